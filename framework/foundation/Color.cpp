@@ -1,0 +1,41 @@
+#include "framework/foundation/Color.h"
+
+namespace Vilo {
+
+Color Color::Black(0, 0, 0, 255);
+Color Color::White(255, 255, 255, 255);
+Color Color::Red(255, 0, 0, 255);
+Color Color::Green(0, 255, 0, 255);
+Color Color::Blue(0, 0, 255, 255);
+Color Color::Yellow(255, 255, 0, 255);
+
+Color::Color(int packed)
+    : mRed((packed >> 16) & 0xFF), mGreen((packed >> 8) & 0xFF), mBlue(packed & 0xFF),
+      mAlpha((packed >> 24) & 0xFF) {
+    if (mAlpha == 0) mAlpha = 255;
+}
+
+Color::Color(int packedRGB, int alpha)
+    : mRed((packedRGB >> 16) & 0xFF), mGreen((packedRGB >> 8) & 0xFF), mBlue(packedRGB & 0xFF), mAlpha(alpha) {}
+
+long Color::ToInt() const {
+    return static_cast<int>((static_cast<unsigned>(mAlpha) << 24) | (static_cast<unsigned>(mRed) << 16) |
+                            (static_cast<unsigned>(mGreen) << 8) | static_cast<unsigned>(mBlue));
+}
+
+Color Color::FromInt(unsigned long packed) {
+    return Color(static_cast<int>((packed >> 16) & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+                 static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 24) & 0xFF));
+}
+
+Color Color::FAlpha(float fraction) {
+    return Color(255, 255, 255, static_cast<int>(255 * fraction));
+}
+
+bool operator==(const Color& a, const Color& b) {
+    return a.mRed == b.mRed && a.mGreen == b.mGreen && a.mBlue == b.mBlue && a.mAlpha == b.mAlpha;
+}
+
+bool operator!=(const Color& a, const Color& b) { return !(a == b); }
+
+} // namespace Vilo
