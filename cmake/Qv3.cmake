@@ -29,5 +29,5 @@ function(qv3_module_tests name dir)
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QV3_HEADLESS=1")
+    PROPERTIES ENVIRONMENT "QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
 endfunction()

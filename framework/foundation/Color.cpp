@@ -2,12 +2,13 @@
 
 namespace Vilo {
 
-Color Color::Black(0, 0, 0, 255);
-Color Color::White(255, 255, 255, 255);
-Color Color::Red(255, 0, 0, 255);
-Color Color::Green(0, 255, 0, 255);
-Color Color::Blue(0, 0, 255, 255);
-Color Color::Yellow(255, 255, 0, 255);
+// Constant-initialised, so static initialisers in other files can use them.
+constinit Color Color::Black(0, 0, 0, 255);
+constinit Color Color::White(255, 255, 255, 255);
+constinit Color Color::Red(255, 0, 0, 255);
+constinit Color Color::Green(0, 255, 0, 255);
+constinit Color Color::Blue(0, 0, 255, 255);
+constinit Color Color::Yellow(255, 255, 0, 255);
 
 Color::Color(int packed)
     : mRed((packed >> 16) & 0xFF), mGreen((packed >> 8) & 0xFF), mBlue(packed & 0xFF),

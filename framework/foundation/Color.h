@@ -18,9 +18,9 @@ public:
     static Color Blue;
     static Color Yellow;
 
-    Color() : mRed(0), mGreen(0), mBlue(0), mAlpha(255) {}
-    Color(int red, int green, int blue) : mRed(red), mGreen(green), mBlue(blue), mAlpha(255) {}
-    Color(int red, int green, int blue, int alpha) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
+    constexpr Color() : mRed(0), mGreen(0), mBlue(0), mAlpha(255) {}
+    constexpr Color(int red, int green, int blue) : mRed(red), mGreen(green), mBlue(blue), mAlpha(255) {}
+    constexpr Color(int red, int green, int blue, int alpha) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
     // 0xAARRGGBB; an alpha byte of 0 means opaque, so 0xRRGGBB literals work.
     explicit Color(int packed);
     // 0x??RRGGBB with an explicit alpha; the top byte of packedRGB is ignored.

@@ -4,19 +4,21 @@ namespace Vilo {
 
 void Ratio::Set(int numerator, int denominator) {
     // Euclid with truncating remainders; a is 0 only when both inputs are 0.
-    int a = numerator;
-    int b = denominator;
+    // Worked in 64 bits so that INT_MIN with -1 cannot trap.
+    long long a = numerator;
+    long long b = denominator;
     while (b != 0) {
-        int t = b;
+        long long t = b;
         b = a % b;
         a = t;
     }
-    mNumerator = numerator;
-    mDenominator = denominator;
-    if (a != 0) {
-        mNumerator /= a;
-        mDenominator /= a;
+    if (a == 0) {
+        mNumerator = numerator;
+        mDenominator = denominator;
+        return;
     }
+    mNumerator = static_cast<int>(numerator / a);
+    mDenominator = static_cast<int>(denominator / a);
 }
 
 } // namespace Vilo

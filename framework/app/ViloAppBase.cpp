@@ -1,0 +1,202 @@
+#include "framework/app/ViloAppBase.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/app/ResStreamsManager.h"
+#include "framework/foundation/Buffer.h"
+#include "framework/foundation/PakInterface.h"
+#include "framework/foundation/PropertiesParser.h"
+#include "framework/graphics/SysFont.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/IAppDriver.h"
+#include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/IFileDriver.h"
+#include "framework/platform/ios/IServiceDrivers.h"
+
+namespace Vilo {
+
+ViloAppBase* gViloAppBase = nullptr;
+
+ViloAppBase::ViloAppBase()
+    : mMainThread(GetCurrentRunningThread())
+{
+    InitFileDriver();
+    mFileDriver = gFileDriver;
+    mAppDriver = IAppDriver::CreateAppDriver(this);
+    mAudioDriver = IAudioDriver::CreateAudioDriver(this);
+    mGamepadDriver = IGamepadDriver::CreateGamepadDriver();
+    mProfileDriver = IProfileDriver::CreateProfileDriver();
+    mSaveGameDriver = ISaveGameDriver::CreateSaveGameDriver();
+    mHttpDriver = IHttpDriver::CreateHttpDriver(this);
+    mLeaderboardDriver = ILeaderboardDriver::CreateLeaderboardDriver();
+    mAchievementDriver = IAchievementDriver::CreateAchievementDriver();
+    mDiagDriver = IDiagDriver::CreateDiagDriver();
+    gViloAppBase = this;
+    mWidgetManager = new WidgetManager(this);
+    mAppDriver->InitAppDriver();
+    // Fixes the driver's load-data and save-data folders.
+    if (!mFileDriver->InitFileDriver(this)) {
+        Shutdown();
+        return;
+    }
+    mAudioDriver->InitAudioDriver();
+    mGamepadDriver->InitGamepadDriver(this);
+    mResStreamsManager = new ResStreamsManager(this);
+}
+
+ViloAppBase::~ViloAppBase()
+{
+    CleanupSysFont();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    {
+        AutoCrit lock(mCritSect);
+        mSharedImageMap.clear();
+    }
+    mSharedRenderTargetPool.reset();
+    mAppDriver->Shutdown();
+    DeleteDrivers();
+    gViloAppBase = nullptr;
+}
+
+void ViloAppBase::DeleteDrivers()
+{
+    // The app driver joins the loading thread, so it goes after the drivers
+    // that thread could still reach and before the managers it reads.
+    auto release = [](auto*& driver) {
+        delete driver;
+        driver = nullptr;
+    };
+    release(mAudioDriver);
+    release(mGamepadDriver);
+    release(mSaveGameDriver);
+    release(mProfileDriver);
+    release(mHttpDriver);
+    release(mLeaderboardDriver);
+    release(mAchievementDriver);
+    release(mDiagDriver);
+    release(mAppDriver);
+    release(mResStreamsManager);
+    release(gFileDriver);
+    mFileDriver = nullptr;
+}
+
+void ViloAppBase::InitFileDriver()
+{
+    if (gFileDriver == nullptr)
+        gFileDriver = IFileDriver::CreateFileDriver();
+}
+
+bool ViloAppBase::CheckSignature(const Buffer&, const std::string&)
+{
+    return true;
+}
+
+bool ViloAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool)
+{
+    ResStreamsManager* streams = mResStreamsManager;
+    if (streams != nullptr && streams->IsInitialized()) {
+        unsigned group = static_cast<unsigned>(streams->GetLoadedGroupForFile(path));
+        if (group == static_cast<unsigned>(-1))
+            group = streams->GetGroupForFile(path);
+        unsigned char* data = nullptr;
+        unsigned size = 0;
+        if (group != static_cast<unsigned>(-1)
+            && (streams->IsGroupLoaded(group) || streams->ForceLoadGroup(group, path))
+            && streams->GetResidentFileBuffer(group, path, &data, &size)) {
+            buffer->Clear();
+            buffer->SetData(data, static_cast<int>(size));
+            return true;
+        }
+    }
+
+    PFILE* file = p_fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    p_fseek(file, 0, 2);
+    const int length = p_ftell(file);
+    p_fseek(file, 0, 0);
+    std::vector<unsigned char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+    const int read = bytes.empty() ? 0 : p_fread(bytes.data(), 1, length, file);
+    p_fclose(file);
+    bytes.resize(static_cast<size_t>(read));
+    buffer->Clear();
+    buffer->SetData(bytes);
+    return true;
+}
+
+bool ViloAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature, bool)
+{
+    // The locale-folder fallback needs the resource manager, which this
+    // application base does not have yet.
+    Buffer buffer;
+    if (!ReadBufferFromFile(path, &buffer)) {
+        if (!required)
+            return true;
+        Popup(GetString("UNABLE_OPEN_PROPERTIES", L"Unable to open properties file ") + StringToViloString(path));
+        return false;
+    }
+    if (checkSignature && !CheckSignature(buffer, path)) {
+        Popup(GetString("PROPERTIES_SIG_FAILED", L"Signature check failed on ") + StringToViloString(path) + L"'");
+        return false;
+    }
+    PropertiesParser parser(this);
+    if (!parser.ParsePropertiesBuffer(buffer)) {
+        Popup(parser.GetErrorText());
+        return false;
+    }
+    return true;
+}
+
+template <typename Map, typename Value>
+static Value Lookup(const Map& map, const std::string& id, const Value& defaultValue)
+{
+    auto it = map.find(id);
+    return it != map.end() ? it->second : defaultValue;
+}
+
+bool ViloAppBase::GetBoolean(const std::string& id, bool defaultValue)
+{
+    return Lookup(mBoolProperties, id, defaultValue);
+}
+
+int ViloAppBase::GetInteger(const std::string& id, int defaultValue)
+{
+    return Lookup(mIntProperties, id, defaultValue);
+}
+
+ViloString ViloAppBase::GetString(const std::string& id, const ViloString& defaultValue)
+{
+    return Lookup(mStringProperties, id, defaultValue);
+}
+
+ViloString ViloAppBase::GetString(const std::string& id)
+{
+    return GetString(id, ViloString());
+}
+
+void ViloAppBase::SetBoolean(const std::string& id, bool value)
+{
+    mBoolProperties[id] = value;
+}
+
+void ViloAppBase::SetInteger(const std::string& id, int value)
+{
+    mIntProperties[id] = value;
+}
+
+void ViloAppBase::SetDouble(const std::string& id, double value)
+{
+    mDoubleProperties[id] = value;
+}
+
+void ViloAppBase::SetString(const std::string& id, const ViloString& value)
+{
+    mStringProperties[id] = value;
+    int number = 0;
+    if (StringToInt(id, &number))
+        mLocalisedStrings.SetString(number, value, false);
+}
+
+} // namespace Vilo

@@ -1,0 +1,374 @@
+// Image drawing of the drawing context: plain, scaled, stretched, mirrored,
+// rotated, matrix and transform blits, cels, nine-grid boxes and triangles.
+#include <cmath>
+
+#include "framework/foundation/Transform.h"
+#include "framework/foundation/ViloMatrix.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+
+namespace Vilo {
+
+namespace {
+
+TRect<int> WholeImage(const Image* image) { return TRect<int>(0, 0, image->GetWidth(), image->GetHeight()); }
+
+// True when source lies inside the image; sources that do not are never drawn,
+// so no device reads outside an image's pixels.
+bool SourceInsideImage(const Image* image, const TRect<int>& source) {
+    return source.x >= 0 && source.y >= 0 && source.x + source.width <= image->GetWidth() &&
+           source.y + source.height <= image->GetHeight();
+}
+
+} // namespace
+
+TRect<int> Graphics::ScaledRect(int x, int y, int w, int h) const {
+    return TRect<int>(int(mScaleOriginX + std::floor((x - mScaleOriginX) * mScaleX)),
+                      int(mScaleOriginY + std::floor((y - mScaleOriginY) * mScaleY)), int(std::ceil(w * mScaleX)),
+                      int(std::ceil(h * mScaleY)));
+}
+
+void Graphics::DrawImage(Image* image, int x, int y) {
+    if (IsScaled()) {
+        DrawImage(image, x, y, WholeImage(image));
+        return;
+    }
+    x += int(mTransX);
+    y += int(mTransY);
+    TRect<int> dest = TRect<int>(x, y, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
+    TRect<int> source(dest.x - x, dest.y - y, dest.width, dest.height);
+    if (source.width < 1 || source.height < 1) return;
+    SetAsCurrentContext();
+    mDevice->Blt(image, dest.x, dest.y, source, GetImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& source) {
+    if (image == nullptr || !SourceInsideImage(image, source)) return;
+    x += int(mTransX);
+    y += int(mTransY);
+    if (IsScaled()) {
+        SetAsCurrentContext();
+        mDevice->BltStretched(image, ScaledRect(x, y, source.width, source.height), source, mClipRect,
+                              GetImageColor(), mDrawMode, mFastStretch, false);
+        return;
+    }
+    TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
+    TRect<int> narrowed(source.x + dest.x - x, source.y + dest.y - y, dest.width, dest.height);
+    if (narrowed.width < 1 || narrowed.height < 1) return;
+    SetAsCurrentContext();
+    mDevice->Blt(image, dest.x, dest.y, narrowed, GetImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImageF(Image* image, float x, float y) { DrawImageF(image, x, y, WholeImage(image)); }
+
+void Graphics::DrawImageF(Image* image, float x, float y, const TRect<int>& source) {
+    SetAsCurrentContext();
+    mDevice->BltF(image, x + mTransX, y + mTransY, source, mClipRect, GetImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImage(Image* image, const TRect<int>& dest, const TRect<int>& source) {
+    const int x = dest.x + int(mTransX);
+    const int y = dest.y + int(mTransY);
+    TRect<int> target = IsScaled() ? ScaledRect(x, y, dest.width, dest.height)
+                                   : TRect<int>(x, y, dest.width, dest.height);
+    SetAsCurrentContext();
+    mDevice->BltStretched(image, target, source, mClipRect, GetImageColor(), mDrawMode, mFastStretch, false);
+}
+
+void Graphics::DrawImage(Image* image, int x, int y, int w, int h) {
+    SetAsCurrentContext();
+    mDevice->BltStretched(image, TRect<int>(x + int(mTransX), y + int(mTransY), w, h), WholeImage(image),
+                          mClipRect, GetImageColor(), mDrawMode, mFastStretch, false);
+}
+
+void Graphics::DrawImageMirror(Image* image, int x, int y, bool mirror) {
+    DrawImageMirror(image, x, y, WholeImage(image), mirror);
+}
+
+void Graphics::DrawImageMirror(Image* image, int x, int y, const TRect<int>& source, bool mirror) {
+    if (!mirror) {
+        DrawImage(image, x, y, source);
+        return;
+    }
+    x += int(mTransX);
+    y += int(mTransY);
+    if (!SourceInsideImage(image, source)) return;
+    TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
+    // The picture is flipped: columns cut on the left of the destination come
+    // off the right of the source.
+    TRect<int> flipped(source.x + (source.width - dest.width) - (dest.x - x), source.y + dest.y - y, dest.width,
+                       dest.height);
+    if (flipped.width < 1 || flipped.height < 1) return;
+    SetAsCurrentContext();
+    mDevice->BltMirror(image, dest.x, dest.y, flipped, GetImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImageMirror(Image* image, const TRect<int>& dest, const TRect<int>& source, bool mirror) {
+    if (!mirror) {
+        DrawImage(image, dest, source);
+        return;
+    }
+    SetAsCurrentContext();
+    mDevice->BltStretched(image, TRect<int>(dest.x + int(mTransX), dest.y + int(mTransY), dest.width, dest.height),
+                          source, mClipRect, GetImageColor(), mDrawMode, mFastStretch, true);
+}
+
+void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
+                                 const TRect<int>* source) {
+    SetAsCurrentContext();
+    mDevice->BltRotated(image, x + mTransX, y + mTransY, source != nullptr ? *source : WholeImage(image), mClipRect,
+                        GetImageColor(), mDrawMode, angle, centerX, centerY);
+}
+
+void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, const TRect<int>* source) {
+    const TRect<int> area = source != nullptr ? *source : WholeImage(image);
+    DrawImageRotatedF(image, x, y, angle, area.width / 2.0f, area.height / 2.0f, source);
+}
+
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const TRect<int>* source) {
+    const TRect<int> area = source != nullptr ? *source : WholeImage(image);
+    DrawImageRotated(image, x, y, angle, area.width / 2, area.height / 2, source);
+}
+
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
+                                const TRect<int>* source) {
+    DrawImageRotatedF(image, float(x), float(y), angle, float(centerX), float(centerY), source);
+}
+
+void Graphics::DrawImageMatrix(Image* image, const ViloMatrix3& matrix, const TRect<int>& source, float x,
+                               float y) {
+    SetAsCurrentContext();
+    mDevice->BltMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, GetImageColor(), mDrawMode, source,
+                       mLinearBlend);
+}
+
+void Graphics::DrawImageTransform(Image* image, const Transform& transform, float x, float y) {
+    DrawImageTransformHelper(image, transform, WholeImage(image), x, y, false);
+}
+
+void Graphics::DrawImageTransform(Image* image, const Transform& transform, const TRect<int>& source, float x,
+                                  float y) {
+    DrawImageTransformHelper(image, transform, source, x, y, false);
+}
+
+void Graphics::DrawImageTransformF(Image* image, const Transform& transform, float x, float y) {
+    DrawImageTransformHelper(image, transform, WholeImage(image), x, y, true);
+}
+
+void Graphics::DrawImageTransformF(Image* image, const Transform& transform, const TRect<int>& source, float x,
+                                   float y) {
+    DrawImageTransformHelper(image, transform, source, x, y, true);
+}
+
+void Graphics::DrawImageTransformHelper(Image* image, const Transform& transform, const TRect<int>& source,
+                                        float x, float y, bool useFloat) {
+    if (transform.mIsComplex || (Get3D() != nullptr && useFloat)) {
+        DrawImageMatrix(image, transform.GetMatrix(), source, x, y);
+        return;
+    }
+    const float halfW = source.width / 2.0f;
+    const float halfH = source.height / 2.0f;
+
+    if (transform.mHasRotation) {
+        const float cx = halfW - transform.mPreTransX;
+        const float cy = halfH - transform.mPreTransY;
+        const float px = x + transform.mPostTransX - cx + 0.5f;
+        const float py = y + transform.mPostTransY - cy + 0.5f;
+        if (useFloat)
+            DrawImageRotatedF(image, px, py, transform.mAngle, cx, cy, &source);
+        else
+            DrawImageRotated(image, int(px), int(py), transform.mAngle, int(cx), int(cy), &source);
+        return;
+    }
+
+    if (transform.mHasScale) {
+        if (transform.mScaleFactorX == -1 && transform.mScaleFactorY == 1) {
+            DrawImageMirror(image, int(x + transform.mPreTransX + transform.mPostTransX - halfW + 0.5f),
+                            int(y + transform.mPreTransY + transform.mPostTransY - halfH + 0.5f), source, true);
+            return;
+        }
+        const bool mirror = transform.mScaleFactorX == -1;
+        const float sw = halfW * transform.mScaleFactorX;
+        const float sh = halfH * transform.mScaleFactorY;
+        DrawImageMirror(image,
+                        TRect<int>(int(x + transform.mPostTransX - sw), int(y + transform.mPostTransY - sh),
+                                   int(2 * sw), int(2 * sh)),
+                        source, mirror);
+        return;
+    }
+
+    const float px = x + transform.mPreTransX + transform.mPostTransX - halfW + 0.5f;
+    const float py = y + transform.mPreTransY + transform.mPostTransY - halfH + 0.5f;
+    if (useFloat)
+        DrawImageF(image, px, py, source);
+    else
+        DrawImage(image, int(px), int(py), source);
+}
+
+void Graphics::DrawImageCel(Image* image, int x, int y, int cel, int inset) {
+    if (image->mCelCols <= 0) return;
+    DrawImageCel(image, x, y, cel % image->mCelCols, cel / image->mCelCols, inset);
+}
+
+namespace {
+
+// The cel's rectangle shrunk by inset on every side; false when the cel is outside the grid.
+bool CelRect(const Image* image, int col, int row, int inset, TRect<int>& rect) {
+    if (row < 0 || row >= image->mCelRows || col < 0 || col >= image->mCelCols) return false;
+    const int w = image->GetCelWidth();
+    const int h = image->GetCelHeight();
+    rect = TRect<int>(col * w, row * h, w, h);
+    if (inset > 0) rect.Inflate(-inset, -inset);
+    return true;
+}
+
+} // namespace
+
+void Graphics::DrawImageCel(Image* image, int x, int y, int col, int row, int inset) {
+    TRect<int> rect;
+    if (CelRect(image, col, row, inset, rect)) DrawImage(image, x, y, rect);
+}
+
+void Graphics::DrawImageCel(Image* image, const TRect<int>& dest, int cel, int inset) {
+    if (image->mCelCols <= 0) return;
+    DrawImageCel(image, dest, cel % image->mCelCols, cel / image->mCelCols, inset);
+}
+
+void Graphics::DrawImageCel(Image* image, const TRect<int>& dest, int col, int row, int inset) {
+    TRect<int> rect;
+    if (CelRect(image, col, row, inset, rect)) DrawImage(image, dest, rect);
+}
+
+namespace {
+
+// The nine-grid layout of a box: source corner and middle sizes and the
+// destination corner size, which shrinks when the destination is too small.
+struct BoxGrid {
+    int cw, ch; // source corner size
+    int mw, mh; // source middle size
+    int dw, dh; // destination corner size
+    bool squeezed;
+
+    BoxGrid(const TRect<int>& source, const TRect<int>& dest)
+        : cw(source.width / 3),
+          ch(source.height / 3),
+          mw(source.width - 2 * cw),
+          mh(source.height - 2 * ch),
+          dw(cw),
+          dh(ch),
+          squeezed(false) {
+        if (dest.width < 2 * cw) {
+            dw = dest.width / 2 + (dest.width % 2 != 0 ? 1 : 0);
+            squeezed = true;
+        }
+        if (dest.height < 2 * ch) {
+            dh = dest.height / 2 + (dest.height % 2 != 0 ? 1 : 0);
+            squeezed = true;
+        }
+    }
+};
+
+// Tiles of size step needed to cover span; 0 when step is 0.
+int TileCount(int span, int step) { return step != 0 ? (span + step - 1) / step : 0; }
+
+} // namespace
+
+void Graphics::DrawImageBox(const TRect<int>& dest, Image* image) { DrawImageBox(WholeImage(image), dest, image); }
+
+void Graphics::DrawImageBox(const TRect<int>& S, const TRect<int>& D, Image* image) {
+    if (S.width <= 0 || S.height <= 0) return;
+    const BoxGrid g(S, D);
+    const int dw = g.dw;
+    const int dh = g.dh;
+    // A squeezed box draws its corners and edge tiles stretched to the squeezed size.
+    auto piece = [&](const TRect<int>& source, int x, int y, int w, int h) {
+        if (g.squeezed)
+            DrawImage(image, TRect<int>(x, y, w, h), source);
+        else
+            DrawImage(image, x, y, source);
+    };
+    const TRect<int> savedClip = mClipRect;
+
+    piece(TRect<int>(S.x, S.y, g.cw, g.ch), D.x, D.y, dw, dh);
+    piece(TRect<int>(S.x + g.cw + g.mw, S.y, g.cw, g.ch), D.x + D.width - dw, D.y, dw, dh);
+    piece(TRect<int>(S.x, S.y + g.ch + g.mh, g.cw, g.ch), D.x, D.y + D.height - dh, dw, dh);
+    piece(TRect<int>(S.x + g.cw + g.mw, S.y + g.ch + g.mh, g.cw, g.ch), D.x + D.width - dw, D.y + D.height - dh, dw,
+          dh);
+
+    const int n = TileCount(D.width - 2 * dw, g.mw);
+    const int m = TileCount(D.height - 2 * dh, g.mh);
+
+    ClipRect(D.x + dw, D.y, D.width - 2 * dw, D.height);
+    for (int k = 0; k < n; ++k) {
+        piece(TRect<int>(S.x + g.cw, S.y, g.mw, g.ch), D.x + dw + k * g.mw, D.y, g.mw, dh);
+        piece(TRect<int>(S.x + g.cw, S.y + g.ch + g.mh, g.mw, g.ch), D.x + dw + k * g.mw, D.y + D.height - dh, g.mw,
+              dh);
+    }
+    mClipRect = savedClip;
+
+    ClipRect(D.x, D.y + dh, D.width, D.height - 2 * dh);
+    for (int k = 0; k < m; ++k) {
+        piece(TRect<int>(S.x, S.y + g.ch, g.cw, g.mh), D.x, D.y + dh + k * g.mh, dw, g.mh);
+        piece(TRect<int>(S.x + g.cw + g.mw, S.y + g.ch, g.cw, g.mh), D.x + D.width - dw, D.y + dh + k * g.mh, dw,
+              g.mh);
+    }
+    mClipRect = savedClip;
+
+    ClipRect(D.x + dw, D.y + dh, D.width - 2 * dw, D.height - 2 * dh);
+    const TRect<int> center(S.x + g.cw, S.y + g.ch, g.mw, g.mh);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j) DrawImage(image, D.x + dw + i * g.mw, D.y + dh + j * g.mh, center);
+    mClipRect = savedClip;
+}
+
+void Graphics::DrawImageBoxStretch(const TRect<int>& dest, Image* image) {
+    DrawImageBoxStretch(WholeImage(image), dest, image);
+}
+
+void Graphics::DrawImageBoxStretch(const TRect<int>& S, const TRect<int>& D, Image* image) {
+    if (S.width <= 0 || S.height <= 0) return;
+    const BoxGrid g(S, D);
+    const int dw = g.dw;
+    const int dh = g.dh;
+    const int innerW = D.width - 2 * dw;
+    const int innerH = D.height - 2 * dh;
+
+    DrawImage(image, TRect<int>(D.x, D.y, dw, dh), TRect<int>(S.x, S.y, g.cw, g.ch));
+    DrawImage(image, TRect<int>(D.x + D.width - dw, D.y, dw, dh), TRect<int>(S.x + g.cw + g.mw, S.y, g.cw, g.ch));
+    DrawImage(image, TRect<int>(D.x, D.y + D.height - dh, dw, dh), TRect<int>(S.x, S.y + g.ch + g.mh, g.cw, g.ch));
+    DrawImage(image, TRect<int>(D.x + D.width - dw, D.y + D.height - dh, dw, dh),
+              TRect<int>(S.x + g.cw + g.mw, S.y + g.ch + g.mh, g.cw, g.ch));
+    if (innerW > 0) {
+        DrawImage(image, TRect<int>(D.x + dw, D.y, innerW, dh), TRect<int>(S.x + g.cw, S.y, g.mw, g.ch));
+        DrawImage(image, TRect<int>(D.x + dw, D.y + D.height - dh, innerW, dh),
+                  TRect<int>(S.x + g.cw, S.y + g.ch + g.mh, g.mw, g.ch));
+    }
+    if (innerH > 0) {
+        DrawImage(image, TRect<int>(D.x, D.y + dh, dw, innerH), TRect<int>(S.x, S.y + g.ch, g.cw, g.mh));
+        DrawImage(image, TRect<int>(D.x + D.width - dw, D.y + dh, dw, innerH),
+                  TRect<int>(S.x + g.cw + g.mw, S.y + g.ch, g.cw, g.mh));
+    }
+    if (innerW > 0 && innerH > 0)
+        DrawImage(image, TRect<int>(D.x + dw, D.y + dh, innerW, innerH),
+                  TRect<int>(S.x + g.cw, S.y + g.ch, g.mw, g.mh));
+}
+
+void Graphics::DrawTriangleTex(Image* image, const ViloVertex2D& first, const ViloVertex2D& second,
+                               const ViloVertex2D& third) {
+    const ViloVertex2D triangle[1][3] = {{first, second, third}};
+    DrawTrianglesTex(image, triangle, 1);
+}
+
+void Graphics::DrawTrianglesTex(Image* image, const ViloVertex2D (*triangles)[3], int count) {
+    SetAsCurrentContext();
+    mDevice->BltTriangles(image, triangles, count, GetImageColor(), mDrawMode, mTransX, mTransY, mLinearBlend,
+                          &mClipRect);
+}
+
+void Graphics::DrawTrianglesTex(Image* image, const ViloVertex2D (*triangles)[3], int count, const Color& color,
+                                int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
+    SetAsCurrentContext();
+    mDevice->BltTriangles(image, triangles, count, color, drawMode, offsetX, offsetY, blend, clip);
+}
+
+} // namespace Vilo

@@ -1,0 +1,325 @@
+// The image font: construction, tags and sizes, the active layers with their
+// scaled glyph images and metrics, and measuring text.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/ViloAppBase.h"
+#include "framework/foundation/Common.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
+
+namespace Vilo {
+
+bool ImageFont::mOrderedHash = false;
+bool ImageFont::mAlphaCorrectionEnabled = false;
+
+ImageFont::ImageFont() : mFontData(new FontData()) {
+    mFontData->Ref();
+    Register();
+}
+
+ImageFont::ImageFont(ViloAppBase* app, const std::string& path, const std::string& imagePathPrefix) : ImageFont() {
+    mFontData->mImagePathPrefix = imagePathPrefix;
+    if (RestoreFromCacheFile(app, path)) return;
+    mFontData->Load(app, path);
+    mPointSize = mFontData->mDefaultPointSize;
+    mIgnoreLayerTags = false;
+    GenerateActiveFontLayers();
+    mActiveLayersValid = true;
+    mForceScaledImagesWhite = false;
+    // A definition that failed to load is not cached: it would come back
+    // broken on every later run even once its files are mended.
+    if (app != nullptr && app->mWriteFontCacheFiles && mFontData->mLoaded) WriteCacheFile(app, path);
+}
+
+ImageFont::ImageFont(Image* image) : ImageFont() {
+    mFontData->mLoaded = true;
+    bool nameTaken = false;
+    FontLayer* layer = mFontData->AddLayer("", nullptr, &nameTaken);
+    layer->mImage = image != nullptr ? image->AsMemoryImage() : nullptr;
+    layer->mDefaultHeight = layer->mAscent = image != nullptr ? image->mHeight : 0;
+    mSourceImage = image;
+    mPointSize = mFontData->mDefaultPointSize;
+}
+
+ImageFont::ImageFont(Image* image, const std::string& path) : ImageFont() {
+    mFontData->LoadLegacy(image, path);
+    mPointSize = mFontData->mDefaultPointSize;
+    GenerateActiveFontLayers();
+    mActiveLayersValid = true;
+}
+
+ImageFont::ImageFont(const ImageFont& other)
+    : Font(other),
+      mFontData(other.mFontData),
+      mPointSize(other.mPointSize),
+      mTags(other.mTags),
+      mIgnoreLayerTags(other.mIgnoreLayerTags),
+      mActiveLayersValid(other.mActiveLayersValid),
+      mScale(other.mScale),
+      mForceScaledImagesWhite(other.mForceScaledImagesWhite),
+      mAllowAlphaCorrection(other.mAllowAlphaCorrection),
+      mSourceImage(other.mSourceImage),
+      mActiveLayersRevision(other.mActiveLayersRevision) {
+    mFontData->Ref();
+    if (mActiveLayersValid) mActiveLayers = other.mActiveLayers;
+    Register();
+}
+
+ImageFont::~ImageFont() {
+    if (ViloAppBase* app = gViloAppBase) {
+        AutoCrit lock(app->mCritSect);
+        app->mImageFontSet.erase(this);
+    }
+    mActiveLayers.clear();
+    mFontData->DeRef();
+}
+
+void ImageFont::Register() {
+    if (ViloAppBase* app = gViloAppBase) {
+        AutoCrit lock(app->mCritSect);
+        app->mImageFontSet.insert(this);
+    }
+}
+
+Font* ImageFont::Duplicate() { return new ImageFont(*this); }
+
+void ImageFont::SetPointSize(int size) {
+    mPointSize = size;
+    mActiveLayersValid = false;
+}
+
+int ImageFont::GetPointSize() { return mPointSize; }
+
+int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
+
+void ImageFont::SetScale(double scale) {
+    mScale = scale;
+    mActiveLayersValid = false;
+}
+
+bool ImageFont::AddTag(const std::string& tag) {
+    if (HasTag(tag)) return false;
+    mTags.push_back(StringToUpper(tag));
+    mActiveLayersValid = false;
+    return true;
+}
+
+bool ImageFont::RemoveTag(const std::string& tag) {
+    auto found = std::find(mTags.begin(), mTags.end(), StringToUpper(tag));
+    if (found == mTags.end()) return false;
+    mTags.erase(found);
+    mActiveLayersValid = false;
+    return true;
+}
+
+bool ImageFont::HasTag(const std::string& tag) {
+    return std::find(mTags.begin(), mTags.end(), StringToUpper(tag)) != mTags.end();
+}
+
+std::wstring ImageFont::GetDefine(const std::wstring& name) {
+    DataElement* element = mFontData->Dereference(name);
+    return element != nullptr ? mFontData->DataElementToString(element, true) : std::wstring();
+}
+
+void ImageFont::Prepare() {
+    if (mActiveLayersValid && mActiveLayersRevision == mFontData->mRevision) return;
+    GenerateActiveFontLayers();
+    mActiveLayersValid = true;
+}
+
+wchar_t ImageFont::GetMappedChar(wchar_t c) {
+    auto found = mFontData->mCharMap.find(c);
+    return found != mFontData->mCharMap.end() ? found->second : c;
+}
+
+namespace {
+
+bool IsModLayerName(const std::string& name) { return name.size() >= 6 && name.find("__MOD") != std::string::npos; }
+
+bool Contains(const std::vector<std::string>& tags, const std::string& tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+bool TagsAllow(const FontLayer& layer, const std::vector<std::string>& tags) {
+    for (const std::string& tag : layer.mRequiredTags)
+        if (!Contains(tags, tag)) return false;
+    for (const std::string& tag : tags)
+        if (Contains(layer.mExcludedTags, tag)) return false;
+    return true;
+}
+
+// The glyph sheet of a layer, with transparent padding, such that every glyph
+// has a transparent column on both sides and all glyphs the same vertical
+// extent; the glyphs' rectangles and offsets are rewritten to match, so they
+// draw in the same place as before. Scaling then never samples a neighbour's
+// pixels.
+// False when the sheet was uniform already or could not be made.
+bool MakeUniformSheet(FontLayer& layer, ViloAppBase* app) {
+    long long minY = 0, maxY = 0, total = 0;
+    bool uniform = true;
+    for (const CharData& glyph : layer.mCharData.mCharData) {
+        long long top = glyph.mOffset.y, bottom = top + glyph.mImageRect.height;
+        minY = std::min(minY, top);
+        maxY = std::max(maxY, bottom);
+        if (minY != top || maxY != bottom) uniform = false;
+        total += glyph.mImageRect.width + 2LL;
+    }
+    if (uniform || !IsValidImageSize(total, maxY - minY)) return false;
+
+    auto sheet = std::make_shared<MemoryImage>(app);
+    sheet->Create(int(total), int(maxY - minY));
+    sheet->SetImageMode(true, true);
+    Graphics g(sheet.get());
+    Image* source = layer.mImage;
+    long long x = 0;
+    for (CharData& glyph : layer.mCharData.mCharData) {
+        if (source != nullptr)
+            g.DrawImage(source, int(x + 1), int(glyph.mOffset.y - minY), glyph.mImageRect);
+        glyph.mOffset = TPoint<int>(FontClampToInt(glyph.mOffset.x - 1.0), int(minY));
+        int width = FontClampToInt(glyph.mImageRect.width + 2.0);
+        glyph.mImageRect = TRect<int>(FontClampToInt(double(x)), 0, width, int(maxY - minY));
+        x += width;
+    }
+    layer.mImage = sheet.get();
+    layer.mOwnedImage = sheet;
+    return true;
+}
+
+bool SourceInside(const TRect<int>& r, const Image* image) {
+    return r.x >= 0 && r.y >= 0 && r.width >= 0 && r.height >= 0 && (long long)r.x + r.width <= image->mWidth &&
+           (long long)r.y + r.height <= image->mHeight;
+}
+
+// The glyph images of a scaled layer: every glyph's rectangle scaled by
+// factor / divisor, packed side by side into a new image that the active
+// layer owns.
+void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, ViloAppBase* app) {
+    const FontLayer& layer = *active.mBaseLayer;
+    std::vector<TRect<int>> targets;
+    long long x = 0;
+    int maxHeight = 0;
+    for (const CharData& glyph : layer.mCharData.mCharData) {
+        const TRect<int>& r = glyph.mImageRect;
+        double left = std::floor(glyph.mOffset.x * factor / divisor);
+        double right = std::ceil((double(glyph.mOffset.x) + r.width) * factor / divisor);
+        double top = std::floor(glyph.mOffset.y * factor / divisor);
+        double bottom = std::ceil((double(glyph.mOffset.y) + r.height) * factor / divisor);
+        int w = std::max(0, FontClampToInt(right - left - 1));
+        int h = std::max(0, FontClampToInt(bottom - top - 1));
+        TRect<int> target(FontClampToInt(double(x)), 0, w, h);
+        targets.push_back(target);
+        active.mScaledCharRects.emplace(layer.mCharData.GetChar(glyph), target);
+        maxHeight = std::max(maxHeight, h);
+        x += w;
+    }
+    auto image = std::make_shared<MemoryImage>(app);
+    if (IsValidImageSize(x, maxHeight)) image->Create(int(x), maxHeight);
+    Image* sheet = layer.mImage;
+    if (sheet != nullptr && image->mWidth > 0) {
+        Graphics g(image.get());
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const TRect<int>& source = layer.mCharData.mCharData[i].mImageRect;
+            if (SourceInside(source, sheet)) g.DrawImage(sheet, targets[i], source);
+        }
+    }
+    if (forceWhite) {
+        uint32_t* bits = image->GetBits();
+        for (size_t i = 0, n = PixelCount(image->mWidth, image->mHeight); i < n; ++i) bits[i] |= 0x00FFFFFF;
+        image->BitsChanged();
+    }
+    image->AddImageFlags(IMGFLAG_NOTRIREP);
+    image->Palletize();
+    active.mScaledImage = image;
+    active.mImages[7] = image.get();
+}
+
+} // namespace
+
+void ImageFont::GenerateActiveFontLayers() {
+    if (!mFontData->mLoaded) return;
+    // Building may rewrite the shared definition (the uniform sheet), which
+    // other threads read while they draw with fonts on the same definition.
+    AutoCrit lock(gRenderCritSec);
+    mActiveLayers.clear();
+    mAscent = mAscentPadding = mHeight = mLineSpacingOffset = 0;
+    bool first = true;
+    for (FontLayer& layer : mFontData->mLayers) {
+        if (mPointSize < layer.mMinPointSize || (layer.mMaxPointSize != -1 && mPointSize > layer.mMaxPointSize))
+            continue;
+        if (mIgnoreLayerTags || TagsAllow(layer, mTags)) {
+            ActiveFontLayer& active = mActiveLayers.emplace_back();
+            active.mBaseLayer = &layer;
+            active.mUseAlphaCorrectedImages = layer.mImageIsWhite && mAllowAlphaCorrection;
+            double factor = mScale, divisor = 1;
+            bool scaled = mScale != 1.0 || (layer.mPointSize != 0 && layer.mPointSize != mPointSize);
+            if (scaled && layer.mPointSize != 0) {
+                factor = mPointSize * mScale;
+                divisor = layer.mPointSize;
+            }
+            if (!scaled) {
+                if (mSourceImage != nullptr)
+                    active.mImages[7] = mSourceImage->AsMemoryImage();
+                else
+                    active.mImages[7] = layer.mImage;
+                for (const CharData& glyph : layer.mCharData.mCharData)
+                    active.mScaledCharRects.emplace(layer.mCharData.GetChar(glyph), glyph.mImageRect);
+            } else {
+                if (MakeUniformSheet(layer, mFontData->mApp)) ++mFontData->mRevision;
+                BuildScaledLayer(active, factor, divisor, mForceScaledImagesWhite, mFontData->mApp);
+            }
+
+            auto scale = [&](int value) { return FontRound(value * factor / divisor); };
+            mAscent = std::max(mAscent, scale(layer.mAscent));
+            mHeight = std::max(mHeight, scale(layer.mHeight != 0 ? layer.mHeight : layer.mDefaultHeight));
+            int padding = scale(layer.mAscentPadding);
+            if (first || padding < mAscentPadding) mAscentPadding = padding;
+            int lineOffset = scale(layer.mLineSpacingOffset);
+            if (first || lineOffset > mLineSpacingOffset) mLineSpacingOffset = lineOffset;
+        }
+        first = false;
+    }
+    mActiveLayersRevision = mFontData->mRevision;
+}
+
+int ImageFont::GetLayerCount() {
+    return int(std::count_if(mFontData->mLayers.begin(), mFontData->mLayers.end(),
+                             [](const FontLayer& layer) { return !IsModLayerName(layer.mName); }));
+}
+
+int ImageFont::CharWidthKern(wchar_t c, wchar_t previous) {
+    Prepare();
+    c = GetMappedChar(c);
+    if (previous != 0) previous = GetMappedChar(previous);
+    long long widest = 0;
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        const FontLayer& layer = *active.mBaseLayer;
+        // Layers drawn at a point size scale by size; the others by mScale.
+        double factor = mScale, divisor = 1;
+        if (layer.mPointSize != 0) {
+            factor = mPointSize * mScale;
+            divisor = layer.mPointSize;
+        }
+        long long width = FontRound(layer.FindCharData(c).mWidth * factor / divisor);
+        if (previous != 0) {
+            int kern = c == L' ' ? 0 : layer.mSpacing;
+            const CharData& before = layer.FindCharData(previous);
+            for (uint32_t entry : layer.KerningOf(before))
+                if (FontLayer::KerningSecond(entry) == c)
+                    kern = FontClampToInt(kern + FontLayer::KerningOffset(entry) * factor / divisor);
+            width += kern;
+        }
+        widest = std::max(widest, width);
+    }
+    return FontClampToInt(double(widest));
+}
+
+int ImageFont::CharWidth(wchar_t c) { return CharWidthKern(c, 0); }
+
+int ImageFont::StringWidth(const std::wstring& text) {
+    long long width = 0;
+    for (size_t i = 0; i < text.size(); ++i) width += CharWidthKern(text[i], i > 0 ? text[i - 1] : 0);
+    return FontClampToInt(double(width));
+}
+
+} // namespace Vilo

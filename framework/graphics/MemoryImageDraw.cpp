@@ -1,0 +1,456 @@
+// Software drawing of a memory image into its own pixels: fills, lines, the
+// normal and additive blits and the hand-over of matrix and triangle blits to
+// the software rasteriser.
+//
+// The drawing context clips coordinates before they arrive here; every entry
+// point still keeps its writes inside the image and its reads inside the
+// source, so that a caller's mistake can never reach memory outside them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "framework/foundation/ViloMatrix.h"
+#include "framework/foundation/ViloVector.h"
+#include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PixelOps.h"
+#include "framework/swrender/SWHelper.h"
+
+namespace Vilo {
+
+using namespace PixelOps;
+
+namespace {
+
+// Clips a blit of sourceRect to (x, y) against the source's and the
+// destination's bounds; false when nothing is left.
+bool ClipBlt(int& x, int& y, TRect<int>& src, int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
+    auto clipAxis = [](int& dest, int& from, int& length, int sourceSize, int destSize) {
+        if (from < 0) {
+            dest -= from;
+            length += from;
+            from = 0;
+        }
+        if (dest < 0) {
+            from -= dest;
+            length += dest;
+            dest = 0;
+        }
+        length = std::min({length, sourceSize - from, destSize - dest});
+        return length > 0;
+    };
+    return clipAxis(x, src.x, src.width, sourceWidth, destWidth) &&
+           clipAxis(y, src.y, src.height, sourceHeight, destHeight);
+}
+
+// Calls plot(x, y) for the pixels of a sloped line (Bresenham from the first
+// end point, stopping when a diagonal step leaves the end points' bounding box).
+// correctStart adjusts the error term by the start point's fraction.
+template <class Plot>
+void StepLine(double x1, double y1, double x2, double y2, bool correctStart, Plot&& plot) {
+    double minX = std::min(x1, x2), maxX = std::max(x1, x2);
+    double minY = std::min(y1, y2), maxY = std::max(y1, y2);
+    double dx = x2 - x1, dy = y2 - y1;
+    bool xMajor = std::fabs(dy) < std::fabs(dx);
+    // Walk along the major axis: a is the major coordinate, b the minor one.
+    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
+    double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+    if (da < 0) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+        da = -da;
+        db = -db;
+    }
+    int bStep = 1;
+    if (db < 0) {
+        db = -db;
+        bStep = -1;
+    }
+    auto emit = [&](int a, int b) { xMajor ? plot(a, b) : plot(b, a); };
+    emit(int(a1), int(b1));
+    int ca = int(a1 + 1.0), cb = int(b1);
+    int err = int(2 * db - da);
+    int incDiag = int(2 * (db - da));
+    int incStraight = int(2 * db);
+    if (correctStart) err = int(incStraight * (b1 - int(b1)) + err);
+    while (ca <= a2) {
+        if (err > 0) {
+            err += incDiag;
+            cb += bStep;
+            int cx = xMajor ? ca : cb, cy = xMajor ? cb : ca;
+            if (cx < minX || cy < minY || cx > maxX || cy > maxY) return;
+        } else {
+            err += incStraight;
+        }
+        emit(ca, cb);
+        ++ca;
+    }
+}
+
+// Copies count source pixels: a block copy straight from a store.
+template <class Pixels>
+void CopyPixels(uint32_t* to, const Pixels& pixels, size_t from, int count) {
+    if constexpr (std::is_same_v<Pixels, DirectPixels>)
+        std::memcpy(to, pixels.bits + from, size_t(count) * sizeof(uint32_t));
+    else
+        for (int k = 0; k < count; ++k) to[k] = pixels[from + size_t(k)];
+}
+
+// The line colour channel conversion: c for 0..127, c - 1 for 128..255.
+uint32_t LineChannel(uint32_t c) { return ((c * 255 + 127) >> 8) & 255; }
+
+// 0..2^32-1 from a double, saturating instead of wrapping.
+uint32_t SaturateU32(double value) {
+    if (!(value > 0)) return 0;
+    return value >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(value);
+}
+
+} // namespace
+
+void MemoryImage::Clear(Color&) {}
+
+void MemoryImage::Clear() {
+    uint32_t* bits = GetBits();
+    std::fill(bits, bits + PixelCount(mWidth, mHeight), 0u);
+    BitsChanged();
+}
+
+void MemoryImage::FillRect(const TRect<int>& rect, const Color& color, int) {
+    uint32_t* bits = GetBits();
+    TRect<int> r = rect.Intersection(TRect<int>(0, 0, mWidth, mHeight));
+    uint32_t c = PackColor(ClampColor(color));
+    uint32_t a = c >> 24;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        uint32_t* row = bits + PixelCount(mWidth, y) + r.x;
+        if (a == 255) {
+            std::fill(row, row + r.width, c);
+            continue;
+        }
+        uint32_t lastAlpha = 256;
+        Weights wt{};
+        for (int i = 0; i < r.width; ++i) {
+            uint32_t d = row[i];
+            if (A(d) != lastAlpha) {
+                lastAlpha = A(d);
+                wt = NormalWeights(a, lastAlpha);
+            }
+            row[i] = wt.na << 24 | BlendJoint(c, d, wt.w, wt.iw);
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::ClearRect(const TRect<int>& rect) {
+    uint32_t* bits = GetBits();
+    TRect<int> r = rect.Intersection(TRect<int>(0, 0, mWidth, mHeight));
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        uint32_t* row = bits + PixelCount(mWidth, y) + r.x;
+        std::fill(row, row + r.width, 0u);
+    }
+    BitsChanged();
+}
+
+void MemoryImage::FillScanLinesWithCoverage(Span* spans, int count, const Color& color, int,
+                                            const unsigned char* coverage, int coverageX, int coverageY,
+                                            int coverageStride, int coverageHeight) {
+    uint32_t* bits = GetBits();
+    Rgba rgba = ClampColor(color);
+    uint32_t c = PackColor(rgba);
+    for (int s = 0; s < count; ++s) {
+        const Span& span = spans[s];
+        int row = span.y - coverageY;
+        if (span.y < 0 || span.y >= mHeight || row < 0 || row >= coverageHeight) continue;
+        for (int i = 0; i < span.width; ++i) {
+            int x = span.x + i;
+            int column = x - coverageX;
+            if (x < 0 || x >= mWidth || column < 0 || column >= coverageStride) continue;
+            uint32_t k = ((uint32_t(coverage[size_t(row) * size_t(coverageStride) + size_t(column)]) + 1) * rgba.a) >> 8;
+            if (k == 0) continue;
+            uint32_t& d = bits[PixelCount(mWidth, span.y) + size_t(x)];
+            Weights wt = NormalWeights(k, A(d));
+            d = wt.na << 24 | BlendJoint(c, d, wt.w, wt.iw);
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                           bool antiAlias) {
+    if (y1 == y2) {
+        int left = int(std::min(x1, x2)), right = int(std::max(x1, x2));
+        FillRect(TRect<int>(left, int(y1), right - left + 1, int(y2 - y1 + 1)), color, drawMode);
+        return;
+    }
+    if (x1 == x2) {
+        int top = int(std::min(y1, y2)), bottom = int(std::max(y1, y2));
+        FillRect(TRect<int>(int(x1), top, int(x2 - x1 + 1), bottom - top + 1), color, drawMode);
+        return;
+    }
+    if (drawMode == DRAW_MODE_NORMAL)
+        antiAlias ? NormalDrawLineAA(x1, y1, x2, y2, color) : NormalDrawLine(x1, y1, x2, y2, color);
+    else if (drawMode == DRAW_MODE_ADDITIVE)
+        antiAlias ? AdditiveDrawLineAA(x1, y1, x2, y2, color) : AdditiveDrawLine(x1, y1, x2, y2, color);
+    BitsChanged();
+}
+
+void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+    uint32_t* bits = GetBits();
+    Rgba c = ClampColor(color);
+    uint32_t t = 0;
+    if (c.a != 255) {
+        c.r = (c.r * c.a + 128) >> 8;
+        c.g = (c.g * c.a + 128) >> 8;
+        c.b = (c.b * c.a + 128) >> 8;
+        t = 256 - c.a;
+    }
+    uint32_t line = Pack(255, LineChannel(c.r), LineChannel(c.g), LineChannel(c.b));
+    StepLine(x1, y1, x2, y2, true, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+        uint32_t& d = bits[PixelCount(mWidth, y) + size_t(x)];
+        if (t == 0) {
+            d = line;
+            return;
+        }
+        uint32_t sum = line;
+        for (uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu}) sum += (((d & mask) * t + mask / 2) >> 8) & mask;
+        d = sum;
+    });
+}
+
+void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+    uint32_t* bits = GetBits();
+    Rgba c = ClampColor(color);
+    uint32_t addR = c.r * c.a / 255, addG = c.g * c.a / 255, addB = c.b * c.a / 255;
+    StepLine(x1, y1, x2, y2, false, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+        uint32_t& d = bits[PixelCount(mWidth, y) + size_t(x)];
+        d = Pack(255, Clamp255(R(d) + addR), Clamp255(G(d) + addG), Clamp255(B(d) + addB));
+    });
+}
+
+void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
+    uint32_t* bits = GetBits();
+    Rgba rgba = ClampColor(color);
+    uint32_t c = PackColor(rgba);
+    auto plot = [&](int x, int y, uint32_t k) {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+        if (rgba.a != 255) k = (k * (rgba.a + 1)) >> 8;
+        if (k == 0) return;
+        uint32_t& d = bits[PixelCount(mWidth, y) + size_t(x)];
+        Weights wt = NormalWeights(k, A(d));
+        d = wt.na << 24 | BlendJoint(c, d, wt.w, wt.iw);
+    };
+
+    int xs = int(x1), ys = int(y1), xe = int(x2), ye = int(y2);
+    if (ye < ys) {
+        std::swap(xs, xe);
+        std::swap(ys, ye);
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    int n = xe - xs, xStep = 1;
+    double dx = x2 - x1;
+    if (n < 0) {
+        n = -n;
+        dx = -dx;
+        xStep = -1;
+    }
+    int m = ye - ys;
+    double dy = y2 - y1;
+    uint32_t acc = 0x10000u - uint32_t((1 - std::fabs(float(x1 - xs))) * (1 - std::fabs(float(y1 - ys))) * 65536.0f);
+    int cx = xs, cy = ys;
+    plot(cx, cy, 255 - ((acc >> 8) & 255));
+    if (n >= m && n > 0) {
+        uint32_t step = SaturateU32(dy / dx * 65536.0);
+        for (int i = 0; i < n - 1; ++i) {
+            acc += step;
+            if (acc >= 0x10000) {
+                acc &= 0xFFFF;
+                ++cy;
+            }
+            cx += xStep;
+            uint32_t f = (acc >> 8) & 255;
+            plot(cx, cy, 255 - f);
+            if (cy < mHeight - 1) plot(cx, cy + 1, f);
+        }
+    } else if (m > n) {
+        uint32_t step = SaturateU32(dx / dy * 65536.0);
+        for (int i = 0; i < m - 1; ++i) {
+            acc += step;
+            if (acc >= 0x10000) {
+                acc &= 0xFFFF;
+                cx += xStep;
+            }
+            ++cy;
+            uint32_t f = (acc >> 8) & 255;
+            plot(cx, cy, 255 - f);
+            plot(cx + xStep, cy, f);
+        }
+    }
+    plot(xe, ye, 255 - ((acc >> 8) & 255));
+    BitsChanged();
+}
+
+void MemoryImage::Blt(Image* source, int x, int y, const TRect<int>& sourceRect, const Color& color, int drawMode) {
+    if (source) source->mUsedAsSource = true;
+    if (drawMode == DRAW_MODE_NORMAL)
+        NormalBlt(source, x, y, sourceRect, color);
+    else if (drawMode == DRAW_MODE_ADDITIVE)
+        AdditiveBlt(source, x, y, sourceRect, color);
+}
+
+void MemoryImage::BltF(Image* source, float x, float y, const TRect<int>& sourceRect, const TRect<int>& clip,
+                       const Color& color, int drawMode) {
+    if (source) source->mUsedAsSource = true;
+    BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
+}
+
+namespace {
+
+// Clips a blit of src from source to (x, y) and hands each row to
+// drawRow(pixels, from, to, width): the reader of the source's pixels, the
+// row's first source index and its first destination pixel.
+template <class DrawRow>
+void ForEachBlitRow(MemoryImage& dest, MemoryImage& source, int x, int y, TRect<int> src, DrawRow&& drawRow) {
+    uint32_t* bits = dest.GetBits();
+    if (!ClipBlt(x, y, src, source.mWidth, source.mHeight, dest.mWidth, dest.mHeight)) return;
+    VisitSourcePixels(&source, [&](auto pixels) {
+        for (int j = 0; j < src.height; ++j)
+            drawRow(pixels, (size_t(src.y) + size_t(j)) * size_t(source.mWidth) + size_t(src.x),
+                    bits + PixelCount(dest.mWidth, y + j) + x, src.width);
+    });
+}
+
+// A blit whose every pixel goes through one blend kernel.
+template <class Kernel>
+void BlendBlit(MemoryImage& dest, MemoryImage& source, int x, int y, const TRect<int>& src, const Kernel& kernel) {
+    ForEachBlitRow(dest, source, x, y, src, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
+        BlendSpan(to, pixels, from, width, kernel);
+    });
+}
+
+} // namespace
+
+void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& sourceRect, const Color& color) {
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source) return;
+    source->mUsedAsSource = true;
+    bool white = color == Color::White;
+    Rgba c = ClampColor(color);
+    if (white && !mAnyTranslucent && !mAnyTransparent) {
+        // Opaque destination, white: copy opaque runs, skip transparent ones,
+        // blend translucent ones with each pixel's own alpha.
+        const uint8_t* runs = source->GetRLAlphaData();
+        ForEachBlitRow(*this, *source, x, y, sourceRect, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
+            for (int i = 0; i < width;) {
+                int n = std::min<int>(runs[from + size_t(i)], width - i);
+                uint32_t a = A(pixels[from + size_t(i)]);
+                if (a == 255)
+                    CopyPixels(to + i, pixels, from + size_t(i), n);
+                else if (a != 0)
+                    BlendSpan(to + i, pixels, from + size_t(i), n, OwnAlphaOntoOpaque{});
+                i += n;
+            }
+        });
+    } else if (white) {
+        BlendBlit(*this, *source, x, y, sourceRect, WhiteBlend{});
+    } else if (c.r == c.g && c.g == c.b) {
+        BlendBlit(*this, *source, x, y, sourceRect, GreyBlend{c.r, c.a});
+    } else {
+        BlendBlit(*this, *source, x, y, sourceRect, ColourBlend{c.r, c.g, c.b, c.a});
+    }
+    BitsChanged();
+}
+
+void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sourceRect, const Color& color) {
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source) return;
+    source->mUsedAsSource = true;
+    Rgba c = ClampColor(color);
+    uint32_t mr = c.r * c.a / 255, mg = c.g * c.a / 255, mb = c.b * c.a / 255;
+    bool white = color == Color::White;
+    if (white && source->mAnyTranslucent)
+        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{});
+    else if (white)
+        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, false>{});
+    else if (source->mAnyTranslucent)
+        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<true, true>{mr, mg, mb});
+    else
+        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<true, false>{mr, mg, mb});
+    BitsChanged();
+}
+
+void MemoryImage::BltMatrix(Image* source, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
+                            const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
+    if (source) source->mUsedAsSource = true;
+    BltMatrixHelper(source, x, y, matrix, clip, color, drawMode, sourceRect, blend);
+    BitsChanged();
+}
+
+void MemoryImage::BltTriangles(Image* source, const ViloVertex2D (*triangles)[3], int count, const Color& color,
+                               int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
+    if (source) source->mUsedAsSource = true;
+    // Without a clip rectangle the triangles are clipped to the image.
+    TRect<int> bounds(0, 0, mWidth, mHeight);
+    BltTrianglesTexHelper(source, triangles, count, color, drawMode, offsetX, offsetY, blend, clip ? *clip : bounds);
+    BitsChanged();
+}
+
+namespace {
+
+// The rasteriser's destination format: alpha written opaque when the image
+// was declared opaque.
+int RasterFormat(const MemoryImage& image) {
+    bool opaque = image.mModeForced && !image.mAnyTransparent && !image.mAnyTranslucent;
+    return opaque ? SWHelper::kFormatRGB888 : SWHelper::kFormatARGB8888;
+}
+
+} // namespace
+
+void MemoryImage::BltMatrixHelper(Image* image, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
+                                  const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
+    uint32_t* bits = GetBits();
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source || source->mWidth <= 0 || source->mHeight <= 0) return;
+    float hw = float(sourceRect.width) / 2, hh = float(sourceRect.height) / 2;
+    float sw = float(source->mWidth), sh = float(source->mHeight);
+    float uLeft = float(sourceRect.x) / sw, uRight = float(sourceRect.x + sourceRect.width) / sw;
+    float vTop = float(sourceRect.y) / sh, vBottom = float(sourceRect.y + sourceRect.height) / sh;
+    SWHelper::XYZStruct points[4] = {
+        {-hw, -hh, uLeft, vTop, 0xFFFFFFFF},
+        {hw, -hh, uRight, vTop, 0xFFFFFFFF},
+        {-hw, hh, uLeft, vBottom, 0xFFFFFFFF},
+        {hw, hh, uRight, vBottom, 0xFFFFFFFF},
+    };
+    for (SWHelper::XYZStruct& p : points) {
+        ViloVector3 moved = matrix * ViloVector3(p.x, p.y, 1);
+        p.x = moved.x + x - 0.5f;
+        p.y = moved.y + y - 0.5f;
+    }
+    TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
+    SWHelper::SWDrawShape(points, 4, source, color, drawMode, inside, bits, mWidth * 4, RasterFormat(*this), blend,
+                          false);
+}
+
+void MemoryImage::BltTrianglesTexHelper(Image* image, const ViloVertex2D (*triangles)[3], int count,
+                                        const Color& color, int drawMode, float offsetX, float offsetY, bool blend,
+                                        const TRect<int>& clip) {
+    uint32_t* bits = GetBits();
+    MemoryImage* texture = image ? image->AsMemoryImage() : nullptr;
+    TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
+    for (int t = 0; t < count; ++t) {
+        SWHelper::XYZStruct points[3];
+        bool vertexColours = false;
+        for (int k = 0; k < 3; ++k) {
+            const ViloVertex2D& v = triangles[t][k];
+            points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
+            vertexColours |= v.color != 0;
+        }
+        SWHelper::SWDrawShape(points, 3, texture, color, drawMode, inside, bits, mWidth * 4, RasterFormat(*this),
+                              blend, vertexColours);
+    }
+}
+
+} // namespace Vilo

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "framework/graphics/BlitKernels.h"
+
+namespace Vilo::testing {
+namespace {
+
+using namespace PixelOps;
+
+// The four-pixel path of every kernel must give exactly the pixels of its
+// one-pixel path: spans of random pixels (alphas biased to 0, 255 and the
+// values in between, destinations opaque or not) are run through BlendSpan
+// and compared with the kernel applied pixel by pixel.
+template <class Kernel>
+void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name) {
+    std::mt19937 random(1234);
+    auto pixel = [&](bool opaque) {
+        uint32_t rgb = random() & 0x00FFFFFF;
+        uint32_t alphas[] = {0, 255, 1, 128, 254, uint32_t(random() & 255)};
+        uint32_t a = opaque ? 255 : alphas[random() % 6];
+        return a << 24 | rgb;
+    };
+    for (bool opaqueDest : {true, false}) {
+        std::vector<uint32_t> source(1031), dest(1031);
+        for (uint32_t& p : source) p = pixel(false);
+        for (uint32_t& p : dest) p = pixel(opaqueDest);
+        std::vector<uint32_t> expected(dest);
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = kernel.Scalar(source[i], expected[i]);
+        BlendSpan(dest.data(), DirectPixels{source.data()}, 0, int(dest.size()), kernel);
+        for (size_t i = 0; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], expected[i]) << name << " pixel " << i << std::hex << " source " << source[i];
+    }
+}
+
+TEST(BlitKernels, FourPixelPathsMatchTheOnePixelArithmetic) {
+    ExpectSpanMatchesPixels(OwnAlphaOntoOpaque{}, "own alpha");
+    ExpectSpanMatchesPixels(WhiteBlend{}, "white");
+    for (uint32_t ca : {255u, 128u, 1u}) {
+        ExpectSpanMatchesPixels(GreyBlend{200, ca}, "grey");
+        ExpectSpanMatchesPixels(GreyBlend{255, ca}, "grey 255");
+        ExpectSpanMatchesPixels(ColourBlend{255, 200, 100, ca}, "colour");
+        ExpectSpanMatchesPixels(ColourBlend{0, 255, 7, ca}, "colour");
+    }
+    ExpectSpanMatchesPixels(AdditiveBlend<false, true>{}, "additive weighted");
+    ExpectSpanMatchesPixels(AdditiveBlend<false, false>{}, "additive");
+    ExpectSpanMatchesPixels(AdditiveBlend<true, true>{255, 127, 3}, "additive colour weighted");
+    ExpectSpanMatchesPixels(AdditiveBlend<true, false>{255, 127, 3}, "additive colour");
+}
+
+TEST(BlitKernels, PaletteSourcesReadThroughTheirIndices) {
+    const uint32_t palette[2] = {0x80FF0000, 0xFF00FF00};
+    const uint8_t indices[6] = {0, 1, 1, 0, 1, 0};
+    std::vector<uint32_t> dest(6, 0xFF000000);
+    BlendSpan(dest.data(), PalettePixels{palette, indices}, 0, 6, AdditiveBlend<false, false>{});
+    EXPECT_EQ(dest, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00, 0xFFFF0000}));
+}
+
+} // namespace
+} // namespace Vilo::testing

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/graphics/tests/ImageFontFixture.h"
+
+namespace Vilo::testing {
+namespace {
+
+using ImageFontTest = FontTest;
+
+FontLayer& MainLayer(ImageFont& font) { return *font.mFontData->mLayerMap.at("MAIN"); }
+
+TEST_F(ImageFontTest, MeasuringAddsSpacingAndKerningBetweenCharacters) {
+    auto font = LetterFont("LayerSetSpacing Main 1;\nLayerSetKerningPairs Main ('AV') (-3);");
+    struct Case {
+        wchar_t c, previous;
+        int width;
+    };
+    const Case cases[] = {
+        {L'A', 0, 4},    // the glyph's advance
+        {L'V', L'A', 2}, // + spacing 1 - kerning 3
+        {L'B', L'A', 5}, // + spacing
+        {L' ', L'A', 2}, // a space never gets the spacing
+        {L'A', L'V', 5},
+        {L'x', L'A', 1}, // a missing glyph: spacing only
+    };
+    for (const Case& c : cases) EXPECT_EQ(font->CharWidthKern(c.c, c.previous), c.width) << char(c.c);
+    EXPECT_EQ(font->CharWidth(L'V'), 4) << "no spacing or kerning";
+    EXPECT_EQ(font->StringWidth(L""), 0);
+    EXPECT_EQ(font->StringWidth(L"AVB"), 4 + 2 + 5);
+    EXPECT_EQ(font->StringWidth(L"A "), 4 + 2);
+}
+
+TEST_F(ImageFontTest, ScaledWidthsRoundFromPointFiveOhOne) {
+    auto font = LetterFont("LayerSetCharWidths Main ('A' 'B') (10 -3);");
+    const std::pair<double, int> cases[] = {{0.55, 6}, {0.45, 5}, {1.0, 10}, {0.5, 5}, {2.0, 20}};
+    for (auto [scale, width] : cases) {
+        font->SetScale(scale);
+        EXPECT_EQ(font->CharWidth(L'A'), width) << scale;
+    }
+    font->SetScale(1.0);
+    EXPECT_EQ(font->CharWidth(L'B'), 0) << "a negative width is clamped";
+    auto wider = LetterFont("LayerSetCharWidths Main ('B') (-3);\nCreateLayer Other;\n"
+                            "LayerSetCharWidths Other ('B') (2);",
+                            "wider.txt");
+    EXPECT_EQ(wider->CharWidth(L'B'), 2) << "the widest layer counts";
+}
+
+TEST_F(ImageFontTest, LayersFollowTagsAndPointRanges) {
+    auto font = LetterFont("CreateLayerFrom Bold Main;\nLayerRequireTags Bold ('BOLD');\n"
+                           "LayerSetCharWidths Bold ('A') (9);\n"
+                           "CreateLayerFrom Big Main;\nLayerPointRange Big 20 -1;\n"
+                           "LayerSetCharWidths Big ('A') (15);\n"
+                           "CreateLayerFrom NotThin Main;\nLayerExcludeTags NotThin ('THIN');\n"
+                           "LayerSetCharWidths NotThin ('A') (6);\n");
+    EXPECT_EQ(font->GetPointSize(), 12);
+    EXPECT_EQ(font->CharWidth(L'A'), 6);
+    EXPECT_TRUE(font->AddTag("bold"));
+    EXPECT_FALSE(font->AddTag("BoLd"));
+    EXPECT_TRUE(font->HasTag("Bold"));
+    EXPECT_EQ(font->CharWidth(L'A'), 9);
+    EXPECT_TRUE(font->AddTag("thin"));
+    font->Prepare();
+    EXPECT_EQ(font->mActiveLayers.size(), 2u) << "Main and Bold; NotThin is excluded";
+    EXPECT_TRUE(font->RemoveTag("BOLD"));
+    EXPECT_FALSE(font->RemoveTag("bold"));
+    EXPECT_EQ(font->CharWidth(L'A'), 4);
+    font->SetPointSize(20);
+    EXPECT_EQ(font->CharWidth(L'A'), 15) << "a range without an upper bound";
+    font->mIgnoreLayerTags = true;
+    font->SetPointSize(12);
+    EXPECT_EQ(font->CharWidth(L'A'), 9) << "tags ignored, the point range still applies";
+    EXPECT_EQ(font->GetLayerCount(), 4);
+}
+
+TEST_F(ImageFontTest, MetricsComeFromTheActiveLayers) {
+    auto font = LetterFont("LayerSetAscentPadding Main 2;\nLayerSetLineSpacingOffset Main 2;\n"
+                           "CreateLayer Other;\nLayerSetAscentPadding Other -1;\n"
+                           "LayerSetLineSpacingOffset Other -1;\nLayerSetAscent Other 8;\n"
+                           "LayerSetHeight Other 11;\n"
+                           "CreateLayer Mod__MOD;\n");
+    EXPECT_EQ(font->GetAscent(), 8);
+    EXPECT_EQ(font->GetHeight(), 11);
+    EXPECT_EQ(font->GetAscentPadding(), -1) << "the smallest";
+    EXPECT_EQ(font->GetLineSpacingOffset(), 2) << "the largest";
+    EXPECT_EQ(font->GetLineSpacing(), 13);
+    EXPECT_EQ(font->GetLayerCount(), 2) << "colour companions are not counted";
+}
+
+TEST_F(ImageFontTest, PointSizeLayersScaleTheirGlyphs) {
+    WriteSheet("blocks.png", {"#########", "#########", "#########", "#########"});
+    WriteText("sized.txt", "SetDefaultPointSize 10;\nCreateLayer Main;\nLayerSetImage Main 'blocks.png';\n"
+                           "LayerSetImageMap Main ('W') ((0 0 9 4));\nLayerSetCharWidths Main ('W') (9);\n"
+                           "LayerSetPointSize Main 20;\nLayerSetAscent Main 4;\n");
+    ImageFont font(&mApp, Path("sized.txt"));
+    ASSERT_EQ(font.mActiveLayers.size(), 1u);
+    ActiveFontLayer& active = font.mActiveLayers.front();
+    // x: floor(0) to ceil(4.5), a width of 5 - 0 - 1; y: 0 to ceil(2), a height of 1.
+    EXPECT_EQ(active.mScaledCharRects.at(L'W'), TRect<int>(0, 0, 4, 1));
+    EXPECT_NE(static_cast<MemoryImage*>(active.mImages[7]), static_cast<MemoryImage*>(MainLayer(font).mImage));
+    EXPECT_TRUE(active.mImages[7]->HasImageFlag(IMGFLAG_NOTRIREP));
+    EXPECT_EQ(font.CharWidth(L'W'), 5) << "round(4.5)";
+    EXPECT_EQ(font.GetAscent(), 2);
+
+    font.SetPointSize(20);
+    font.Prepare();
+    ActiveFontLayer& unscaled = font.mActiveLayers.front();
+    EXPECT_EQ(unscaled.mScaledCharRects.at(L'W'), TRect<int>(0, 0, 9, 4));
+    EXPECT_EQ(static_cast<MemoryImage*>(unscaled.mImages[7]), static_cast<MemoryImage*>(MainLayer(font).mImage));
+    EXPECT_EQ(font.CharWidth(L'W'), 9);
+}
+
+TEST_F(ImageFontTest, RewritingASharedSheetRebuildsFontsBuiltOnTheOldOne) {
+    // Glyphs of different vertical extent: scaling first pads the sheet.
+    auto font = LetterFont("LayerSetCharOffsets Main ('V') ((0 1));");
+    auto canvas = BlackCanvas(&mApp, 20, 10);
+    Graphics g(canvas.get());
+    font->DrawString(&g, 1, 6, L"ABV", Color::White, TRect<int>(0, 0, 20, 10));
+    const std::vector<uint32_t> before = Pixels(*canvas);
+
+    std::unique_ptr<Font> scaled(font->Duplicate());
+    static_cast<ImageFont*>(scaled.get())->SetScale(0.5);
+    EXPECT_EQ(scaled->StringWidth(L"AB"), 4);
+    EXPECT_EQ(font->mFontData->mRevision.load(), 1);
+    EXPECT_EQ(MainLayer(*font).FindCharData(L'B').mImageRect, TRect<int>(5, 0, 5, 6)) << "padded, one extent";
+    EXPECT_EQ(MainLayer(*font).FindCharData(L'B').mOffset.x, -1);
+
+    auto again = BlackCanvas(&mApp, 20, 10);
+    Graphics g2(again.get());
+    font->DrawString(&g2, 1, 6, L"ABV", Color::White, TRect<int>(0, 0, 20, 10));
+    EXPECT_EQ(font->mActiveLayersRevision, 1) << "the unscaled font rebuilt";
+    // The padded sheet draws the same pixels as the old one (its copies of the
+    // glyphs went through a blit, which may round 255 to 254).
+    const std::vector<uint32_t> after = Pixels(*again);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i] == 0xFF000000, after[i] == 0xFF000000) << i;
+        for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(int(before[i] >> shift & 0xFF), int(after[i] >> shift & 0xFF), 1);
+    }
+}
+
+TEST_F(ImageFontTest, MeasuringNeverChangesTheSharedDefinition) {
+    auto font = LetterFont("LayerSetKerningPairs Main ('AV') (-1);");
+    FontLayer& layer = MainLayer(*font);
+    const size_t glyphs = layer.mCharData.mCharData.size();
+    EXPECT_EQ(font->StringWidth(L"xyz\u00e9\U0001F600"), 0);
+    EXPECT_EQ(layer.mCharData.mCharData.size(), glyphs) << "absent characters add no glyphs";
+
+    layer.GetCharData(0xFFFD)->mWidth = 7;
+    EXPECT_EQ(font->CharWidth(0x1F600), 7) << "characters above U+FFFF measure as U+FFFD";
+    EXPECT_EQ(font->CharWidth(0xF600), 0);
+
+    // Duplicates on several threads measure and draw one definition.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            std::unique_ptr<Font> copy(font->Duplicate());
+            for (int i = 0; i < 500; ++i)
+                if (copy->StringWidth(L"AVB q\u4E2D") != 4 + 3 + 4 + 2) ++wrong;
+        });
+    threads.emplace_back([&] {
+        std::unique_ptr<Font> copy(font->Duplicate());
+        auto canvas = BlackCanvas(nullptr, 40, 10);
+        Graphics g(canvas.get());
+        for (int i = 0; i < 200; ++i) copy->DrawString(&g, 0, 6, L"AVB q\u4E2D", Color::White, TRect<int>(0, 0, 40, 10));
+    });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(layer.mCharData.mCharData.size(), glyphs + 1);
+}
+
+TEST_F(ImageFontTest, DuplicatesKeepScaledImagesAliveAndRegisterThemselves) {
+    auto font = LetterFont();
+    font->SetScale(2.0);
+    font->Prepare();
+    std::unique_ptr<Font> copy(font->Duplicate());
+    EXPECT_EQ(mApp.mImageFontSet.count(static_cast<ImageFont*>(copy.get())), 1u);
+    EXPECT_EQ(copy->AsImageFont()->mFontData, font->mFontData);
+    EXPECT_EQ(font->mFontData->mRefCount.load(), 2);
+    MemoryImage* scaled = font->mActiveLayers.front().mImages[7];
+    font.reset();
+    EXPECT_EQ(mApp.mImageFontSet.size(), 1u);
+    ImageFont& left = *copy->AsImageFont();
+    EXPECT_EQ(static_cast<MemoryImage*>(left.mActiveLayers.front().mImages[7]), scaled);
+    auto canvas = BlackCanvas(&mApp, 30, 20);
+    Graphics g(canvas.get());
+    left.DrawString(&g, 0, 12, L"B", Color::White, TRect<int>(0, 0, 30, 20));
+    EXPECT_TRUE(NearWhite(canvas->GetBits()[5 * 30 + 2])) << "the scaled block is drawn";
+}
+
+} // namespace
+} // namespace Vilo::testing

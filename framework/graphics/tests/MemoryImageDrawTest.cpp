@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <vector>
+
+#include "framework/foundation/ViloMatrix.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/swrender/SWTri.h"
+
+namespace Vilo::testing {
+namespace {
+
+// An image of the given pixels, committed (so its transparency flags are known).
+struct Pixels {
+    MemoryImage image{nullptr};
+    Pixels(int width, int height, std::vector<uint32_t> bits) { image.SetBits(bits.data(), width, height, true); }
+    Pixels(int width, int height, uint32_t fill) : Pixels(width, height, std::vector<uint32_t>(size_t(width * height), fill)) {}
+    uint32_t At(int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
+    std::vector<uint32_t> All() {
+        const uint32_t* bits = image.GetBits();
+        return std::vector<uint32_t>(bits, bits + image.mWidth * image.mHeight);
+    }
+};
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+TEST(MemoryImageFill, OpaqueFillWritesThePackedColourInsideTheRectOnly) {
+    Pixels dest(4, 3, 0x00000000);
+    dest.image.FillRect(TRect<int>(1, 1, 2, 5), Color(10, 20, 30, 255), DRAW_MODE_ADDITIVE);
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0, 0, 0, 0,                          //
+                                                 0, 0xFF0A141E, 0xFF0A141E, 0,        //
+                                                 0, 0xFF0A141E, 0xFF0A141E, 0}));     // clipped to the image
+}
+
+TEST(MemoryImageFill, TranslucentFillsBlendNormallyWhateverTheMode) {
+    struct Case {
+        uint32_t dest;
+        Color color;
+        uint32_t expected;
+    } cases[] = {
+        {0x80112233, Color(200, 100, 50, 0), 0x80112233},   // alpha 0 changes nothing
+        {kOpaqueBlack, Color(200, 100, 50, 128), 0xFF643219}, // w = 128 on opaque: half
+        {0x00000000, Color(200, 100, 50, 128), 0x80C76331},   // onto transparent: w = 255, new alpha 128
+    };
+    for (const Case& c : cases) {
+        Pixels dest(2, 1, c.dest);
+        dest.image.FillRect(TRect<int>(0, 0, 2, 1), c.color, DRAW_MODE_ADDITIVE);
+        EXPECT_EQ(dest.At(1, 0), c.expected) << std::hex << c.dest;
+    }
+}
+
+TEST(MemoryImageFill, ClearAndClearRect) {
+    Pixels dest(3, 2, 0xFF123456);
+    dest.image.ClearRect(TRect<int>(1, 0, 5, 1));
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFF123456, 0, 0, 0xFF123456, 0xFF123456, 0xFF123456}));
+    Color red(255, 0, 0);
+    dest.image.Clear(red); // a memory image ignores a colour clear
+    EXPECT_EQ(dest.At(0, 0), 0xFF123456u);
+    dest.image.Clear();
+    EXPECT_EQ(dest.All(), std::vector<uint32_t>(6, 0));
+}
+
+TEST(MemoryImageFill, CoverageScalesEachPixelsOpacity) {
+    Pixels dest(4, 2, kOpaqueBlack);
+    const unsigned char coverage[] = {255, 0, 255, 9, 9, 9};
+    RenderDevice::Span spans[] = {{0, 0, 3}, {1, 2, 5}};
+    // Coverage rows of 3 bytes starting at (0, 0): the second span runs past the
+    // map's columns and the image's edge, which draw nothing.
+    dest.image.FillScanLinesWithCoverage(spans, 2, Color(255, 255, 255, 255), 0, coverage, 0, 0, 3, 2);
+    // (c * 255 + d) >> 8 with d = 0 for coverage 255.
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFFFEFEFE, kOpaqueBlack, 0xFFFEFEFE, kOpaqueBlack, //
+                                                 kOpaqueBlack, kOpaqueBlack, 0xFF080808, kOpaqueBlack}));
+    Pixels half(1, 1, kOpaqueBlack);
+    RenderDevice::Span one{0, 0, 1};
+    half.image.FillScanLinesWithCoverage(&one, 1, Color(255, 255, 255, 128), 0, coverage, 0, 0, 1, 1);
+    EXPECT_EQ(half.At(0, 0), 0xFF7F7F7Fu); // effective alpha 128
+}
+
+TEST(MemoryImageLine, StraightLinesAreFillsCoveringBothEnds) {
+    Pixels dest(8, 8, 0u);
+    dest.image.DrawLine(2.7, 5.2, 6.1, 5.2, Color(1, 2, 3, 255), DRAW_MODE_NORMAL, false);
+    dest.image.DrawLine(1, 6, 1, 3, Color(1, 2, 3, 255), DRAW_MODE_ADDITIVE, false);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool onLine = (y == 5 && x >= 2 && x <= 6) || (x == 1 && y >= 3 && y <= 6);
+            EXPECT_EQ(dest.At(x, y), onLine ? 0xFF010203u : 0u) << x << "," << y;
+        }
+}
+
+TEST(MemoryImageLine, SlopedLinesConvertChannelsAndStepByBresenham) {
+    Pixels dest(6, 4, 0x00000000);
+    dest.image.DrawLine(0, 0, 5, 2, Color(100, 200, 50, 255), DRAW_MODE_NORMAL, false);
+    const uint32_t L = 0xFF64C732; // 200 becomes 199 on lines
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{L, L, 0, 0, 0, 0, //
+                                                 0, 0, L, L, 0, 0, //
+                                                 0, 0, 0, 0, L, L, //
+                                                 0, 0, 0, 0, 0, 0}));
+    Pixels white(3, 3, 0u);
+    white.image.DrawLine(0, 0, 2, 2, Color::White, DRAW_MODE_NORMAL, false);
+    EXPECT_EQ(white.At(1, 1), 0xFFFEFEFEu);
+}
+
+TEST(MemoryImageLine, AdditiveSlopedLinesSaturateAndOtherModesDrawNothing) {
+    Pixels dest(3, 3, 0x40C80A0A);
+    dest.image.DrawLine(0, 0, 2, 2, Color(100, 100, 100, 255), DRAW_MODE_ADDITIVE, false);
+    EXPECT_EQ(dest.At(1, 1), 0xFFFF6E6Eu); // alpha forced to 255, red saturated
+    EXPECT_EQ(dest.At(1, 0), 0x40C80A0Au);
+    int changes = dest.image.mBitsChangedCount;
+    dest.image.DrawLine(0, 2, 2, 0, Color(100, 100, 100, 255), 2, false);
+    EXPECT_EQ(dest.At(1, 1), 0xFFFF6E6Eu);
+    EXPECT_EQ(dest.image.mBitsChangedCount, changes + 1);
+}
+
+TEST(MemoryImageLine, AntiAliasedLinesStayInsideTheImage) {
+    Pixels dest(4, 4, 0u);
+    dest.image.DrawLine(-3.5, -1.2, 9.7, 6.1, Color::White, DRAW_MODE_NORMAL, true);
+    dest.image.DrawLine(2.2, 2.3, 2.6, 2.9, Color::White, DRAW_MODE_NORMAL, true); // a single cell
+    EXPECT_NE(dest.At(2, 2), 0u);
+}
+
+// A white source row with alphas 0, 0, 255, 128 onto an opaque destination.
+struct BlitRow : ::testing::Test {
+    Pixels source{4, 1, {0x00FFFFFF, 0x00FFFFFF, 0xFFFFFFFF, 0x80FFFFFF}};
+    Pixels dest{4, 1, 0xFF643333};
+};
+
+TEST_F(BlitRow, RunLengthPathOntoOpaqueDestination) {
+    dest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
+    // red and green (s * 128 + d * 128) >> 8, blue (s * 128 >> 8) + (d * 128 >> 8)
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFF643333, 0xFF643333, 0xFFFFFFFF, 0xFFB19998}));
+    EXPECT_TRUE(source.image.mUsedAsSource);
+}
+
+TEST_F(BlitRow, ColourMultiplierTakesTheGeneralPath) {
+    dest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 4, 1), Color(255, 255, 255, 128), DRAW_MODE_NORMAL);
+    // effective alphas 0, 0, 128, 64; grey colours scale red and blue by 255 >> 8
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFF643333, 0xFF643333, 0xFFB19898, 0xFF8A6565}));
+}
+
+TEST_F(BlitRow, TintedBlitMultipliesEachChannel) {
+    Pixels white(1, 1, 0xFFFFFFFF);
+    Pixels black(1, 1, kOpaqueBlack);
+    black.image.Blt(&white.image, 0, 0, TRect<int>(0, 0, 1, 1), Color(255, 0, 128, 255), DRAW_MODE_NORMAL);
+    EXPECT_EQ(black.At(0, 0), 0xFFFD007Fu);
+}
+
+TEST_F(BlitRow, BlendingOntoTransparentPixelsKeepsTheSourceColour) {
+    Pixels clear(4, 1, 0x00000000);
+    clear.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
+    // w = 255 with iw = 1: even opaque pixels lose one step.
+    EXPECT_EQ(clear.All(), (std::vector<uint32_t>{0, 0, 0xFFFEFEFE, 0x80FEFEFE}));
+}
+
+TEST_F(BlitRow, AdditiveBlitsKeepTheDestinationAlpha) {
+    Pixels translucentDest(4, 1, 0x40643333);
+    translucentDest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, DRAW_MODE_ADDITIVE);
+    // translucent source: each channel adds s * A(s) >> 8
+    EXPECT_EQ(translucentDest.All(), (std::vector<uint32_t>{0x40643333, 0x40643333, 0x40FFFFFF, 0x40E3B2B2}));
+
+    // Without translucent pixels the colour of transparent pixels is added too.
+    Pixels binary(2, 1, {0x00102030, 0xFF808080});
+    Pixels onto(2, 1, 0xFF101010);
+    onto.image.Blt(&binary.image, 0, 0, TRect<int>(0, 0, 2, 1), Color::White, DRAW_MODE_ADDITIVE);
+    EXPECT_EQ(onto.All(), (std::vector<uint32_t>{0xFF203040, 0xFF909090}));
+    onto.image.Blt(&binary.image, 0, 0, TRect<int>(0, 0, 2, 1), Color(255, 0, 255, 128), DRAW_MODE_ADDITIVE);
+    EXPECT_EQ(onto.At(1, 0), 0xFFD090D0u); // 128 * 128 >> 8 added to red and blue
+}
+
+TEST_F(BlitRow, UnknownModesAndMissingSourcesDrawNothing) {
+    int changes = dest.image.mBitsChangedCount;
+    dest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, 2);
+    dest.image.Blt(nullptr, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
+    Image notMemory;
+    dest.image.Blt(&notMemory, 0, 0, TRect<int>(0, 0, 4, 1), Color::White, DRAW_MODE_ADDITIVE);
+    EXPECT_EQ(dest.image.mBitsChangedCount, changes);
+    EXPECT_EQ(dest.At(2, 0), 0xFF643333u);
+}
+
+TEST(MemoryImageBlit, SourceAndDestinationAreClippedToTheirImages) {
+    Pixels source(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    Pixels dest(3, 3, kOpaqueBlack);
+    dest.image.Blt(&source.image, -1, 2, TRect<int>(-1, 0, 5, 5), Color::White, DRAW_MODE_NORMAL);
+    // Source column -1 would land at x = -1: source (0,0) and (1,0) land at (0,2) and (1,2).
+    const uint32_t B = kOpaqueBlack;
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{B, B, B, B, B, B, 0xFF000001, 0xFF000002, B}));
+    dest.image.Blt(&source.image, 1, 0, TRect<int>(1, 1, 1, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(dest.At(1, 0), 0xFF000004u);
+}
+
+TEST(MemoryImageBlit, PaletteSourcesDrawLikeTheirPixels) {
+    Pixels source(3, 1, {0xFF102030, 0x80FFFFFF, 0xFF102030});
+    ASSERT_TRUE(source.image.Palletize());
+    Pixels dest(3, 1, kOpaqueBlack);
+    dest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFF102030, 0xFF7F7F7F, 0xFF102030}));
+    EXPECT_EQ(source.image.mBits, nullptr) << "drawing reads the palette form without rebuilding the store";
+}
+
+TEST(MemoryImageRotated, AngleZeroDropsEdgeColumnsAndTurns255Into253) {
+    Pixels source(4, 4, 0xFFFFFFFF);
+    Pixels dest(6, 6, 0u);
+    dest.image.BltF(&source.image, 0, 0, TRect<int>(0, 0, 4, 4), TRect<int>(0, 0, 6, 6), Color::White,
+                    DRAW_MODE_NORMAL);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            bool drawn = x >= 1 && x <= 2 && y <= 2;
+            EXPECT_EQ(dest.At(x, y), drawn ? 0xFFFDFDFDu : 0u) << x << "," << y;
+        }
+}
+
+TEST(MemoryImageRotated, ModesColoursAndCels) {
+    // A sheet of two cels side by side on two rows; the second row's right cel is green.
+    std::vector<uint32_t> sheet(8 * 8, 0xFFFF0000);
+    for (int y = 4; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) sheet[size_t(y * 8 + x)] = 0xFF00FF00;
+    Pixels source(8, 8, sheet);
+    Pixels dest(4, 4, 0xFF101010);
+    dest.image.BltRotated(&source.image, 0, 0, TRect<int>(4, 4, 4, 4), TRect<int>(0, 0, 4, 4), Color::White, 2, 0.0,
+                          0, 0);
+    EXPECT_EQ(dest.At(1, 1), 0xFF10FF10u); // mode 2 adds like mode 1: green saturates
+    Pixels tinted(4, 4, kOpaqueBlack);
+    tinted.image.BltRotated(&source.image, 0, 0, TRect<int>(4, 4, 4, 4), TRect<int>(0, 0, 4, 4),
+                            Color(255, 128, 255, 255), DRAW_MODE_NORMAL, 0.0, 0, 0);
+    EXPECT_EQ(tinted.At(1, 1), 0xFF007E00u); // weights scaled by alpha, green by (128 + 1)
+}
+
+TEST(MemoryImageRotated, QuarterTurnAboutTheCentre) {
+    // An 8x8 source, left half red, right half blue, turned by 90 degrees about its centre.
+    std::vector<uint32_t> bits(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) bits[size_t(y * 8 + x)] = x < 4 ? 0xFFFF0000 : 0xFF0000FF;
+    Pixels source(8, 8, bits);
+    Pixels dest(16, 16, kOpaqueBlack);
+    dest.image.BltRotated(&source.image, 4, 4, TRect<int>(0, 0, 8, 8), TRect<int>(0, 0, 16, 16), Color::White,
+                          DRAW_MODE_NORMAL, std::numbers::pi / 2, 4, 4);
+    // Screen (x, y) samples the source at (12 - y, x - 4): the left half lands below the centre.
+    EXPECT_EQ(dest.At(8, 10), 0xFFFD0000u);
+    EXPECT_EQ(dest.At(8, 6), 0xFF0000FDu);
+    EXPECT_EQ(dest.At(1, 1), kOpaqueBlack);
+    EXPECT_EQ(dest.At(14, 14), kOpaqueBlack);
+}
+
+TEST(MemoryImageRotated, SourceRectanglesOutsideTheSourceAreClipped) {
+    Pixels source(4, 4, 0xFFFFFFFF);
+    Pixels dest(8, 8, 0u);
+    dest.image.BltRotated(&source.image, 0, 0, TRect<int>(-100, -100, 1000, 1000), TRect<int>(0, 0, 8, 8),
+                          Color::White, DRAW_MODE_NORMAL, 0.3, 500, 500);
+    dest.image.BltRotated(&source.image, 1e9f, -1e9f, TRect<int>(0, 0, 4, 4), TRect<int>(-5, -5, 100, 100),
+                          Color::White, DRAW_MODE_ADDITIVE, 1.0, 0, 0);
+    SUCCEED(); // nothing read or written outside the images (checked by the sanitizer build)
+}
+
+TEST(MemoryImageStretch, ClipHelpersMapTheCutBackToTheSource) {
+    TRect<float> sourceOut;
+    TRect<int> destOut;
+    ASSERT_TRUE(MemoryImage::StretchBltClipHelper(TRect<int>(0, 0, 50, 50), TRect<int>(60, 0, 1000, 1000),
+                                                  TRect<int>(10, 10, 100, 100), sourceOut, destOut));
+    EXPECT_EQ(destOut, TRect<int>(60, 10, 50, 100));
+    EXPECT_FLOAT_EQ(sourceOut.x, 25);
+    EXPECT_FLOAT_EQ(sourceOut.y, 0);
+    EXPECT_FLOAT_EQ(sourceOut.width, 25);
+    EXPECT_FLOAT_EQ(sourceOut.height, 50);
+    ASSERT_TRUE(MemoryImage::StretchBltMirrorClipHelper(TRect<int>(0, 0, 50, 50), TRect<int>(60, 0, 1000, 1000),
+                                                        TRect<int>(10, 10, 100, 100), sourceOut, destOut));
+    EXPECT_FLOAT_EQ(sourceOut.x, 0);
+    EXPECT_FALSE(MemoryImage::StretchBltClipHelper(TRect<int>(0, 0, 50, 50), TRect<int>(500, 0, 10, 10),
+                                                   TRect<int>(10, 10, 100, 100), sourceOut, destOut));
+    EXPECT_FALSE(MemoryImage::StretchBltClipHelper(TRect<int>(0, 0, 50, 50), TRect<int>(0, 0, 10, 10),
+                                                   TRect<int>(0, 0, 0, 10), sourceOut, destOut));
+}
+
+TEST(MemoryImageStretch, SlowStretchAveragesAndIgnoresTheColour) {
+    Pixels source(2, 1, {0xFFFF0000, 0xFF0000FF});
+    for (Color color : {Color::White, Color(255, 0, 0, 40)}) {
+        Pixels dest(1, 1, kOpaqueBlack);
+        dest.image.BltStretched(&source.image, TRect<int>(0, 0, 1, 1), TRect<int>(0, 0, 2, 1), TRect<int>(0, 0, 1, 1),
+                                color, DRAW_MODE_NORMAL, false, false);
+        EXPECT_EQ(dest.At(0, 0), 0xFF7E007Eu);
+    }
+}
+
+TEST(MemoryImageStretch, SlowStretchEnlargesBetweenNeighbours) {
+    Pixels source(2, 1, {0xFF000000, 0xFFFFFFFF});
+    Pixels dest(3, 1, 0xFF000000);
+    dest.image.BltStretched(&source.image, TRect<int>(0, 0, 3, 1), TRect<int>(0, 0, 2, 1), TRect<int>(0, 0, 3, 1),
+                            Color::White, DRAW_MODE_NORMAL, false, false);
+    EXPECT_EQ(dest.At(0, 0), 0xFF000000u);
+    EXPECT_GT(dest.At(1, 0) & 0xFF, 100u);
+    EXPECT_LT(dest.At(1, 0) & 0xFF, 160u);
+    EXPECT_GT(dest.At(2, 0) & 0xFF, 240u);
+}
+
+TEST(MemoryImageStretch, FastStretchSamplesNearestAndDrawsOnlyWithWhite) {
+    Pixels source(2, 2, {0xFF100000, 0xFF200000, 0xFF300000, 0x00400000});
+    Pixels dest(4, 4, kOpaqueBlack);
+    dest.image.BltStretched(&source.image, TRect<int>(0, 0, 4, 4), TRect<int>(0, 0, 2, 2), TRect<int>(0, 0, 4, 4),
+                            Color::White, DRAW_MODE_NORMAL, true, false);
+    // Opaque pixels blend with w = 255: each channel loses one step.
+    const uint32_t a = 0xFF0F0000, b = 0xFF1F0000, c = 0xFF2F0000, B = kOpaqueBlack;
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{a, a, b, b, a, a, b, b, c, c, B, B, c, c, B, B}));
+    Pixels faded(2, 2, kOpaqueBlack);
+    faded.image.BltStretched(&source.image, TRect<int>(0, 0, 2, 2), TRect<int>(0, 0, 2, 2), TRect<int>(0, 0, 2, 2),
+                             Color(255, 255, 255, 254), DRAW_MODE_NORMAL, true, false);
+    EXPECT_EQ(faded.At(0, 0), kOpaqueBlack);
+}
+
+TEST(MemoryImageStretch, MirroredStretchDrawsNothingAndLeavesTheSourceUnmarked) {
+    Pixels source(2, 2, 0xFFFFFFFF);
+    Pixels dest(2, 2, kOpaqueBlack);
+    dest.image.BltStretched(&source.image, TRect<int>(0, 0, 2, 2), TRect<int>(0, 0, 2, 2), TRect<int>(0, 0, 2, 2),
+                            Color::White, DRAW_MODE_NORMAL, true, true);
+    EXPECT_EQ(dest.At(0, 0), kOpaqueBlack);
+    EXPECT_FALSE(source.image.mUsedAsSource);
+}
+
+TEST(MemoryImageStretch, SourcesOutsideTheImageReadNothingOutside) {
+    Pixels source(4, 4, 0xFFFFFFFF);
+    Pixels dest(8, 8, 0u);
+    for (bool fast : {true, false}) {
+        dest.image.BltStretched(&source.image, TRect<int>(-3, -3, 20, 20), TRect<int>(-10, -10, 50, 50),
+                                TRect<int>(0, 0, 8, 8), Color::White, DRAW_MODE_NORMAL, fast, false);
+        dest.image.BltStretched(&source.image, TRect<int>(0, 0, 8, 8), TRect<int>(3, 3, 60, 2),
+                                TRect<int>(0, 0, 8, 8), Color::White, DRAW_MODE_NORMAL, fast, false);
+    }
+    SUCCEED(); // checked by the sanitizer build
+}
+
+// Matrix and triangle blits draw through the software rasteriser, whose
+// filler table the application fills at start-up.
+struct MemoryImageRasterised : ::testing::Test {
+    MemoryImageRasterised() { SWTri_AddAllDrawTriFuncs(); }
+};
+
+TEST_F(MemoryImageRasterised, MatrixBlitPlacesTheSourceCentredOnThePosition) {
+    Pixels source(4, 4, 0xFFFF0000);
+    Pixels dest(10, 10, kOpaqueBlack);
+    ViloMatrix3 identity;
+    identity.LoadIdentity();
+    dest.image.BltMatrix(&source.image, 5, 5, identity, TRect<int>(0, 0, 10, 10), Color::White,
+                         DRAW_MODE_NORMAL, TRect<int>(0, 0, 4, 4), false);
+    for (uint32_t inside : {dest.At(4, 4), dest.At(5, 5)}) {
+        EXPECT_GT(inside >> 16 & 255, 200u);
+        EXPECT_LT(inside & 0xFFFF, 0x1F1Fu);
+    }
+    EXPECT_EQ(dest.At(0, 0), kOpaqueBlack);
+    EXPECT_EQ(dest.At(9, 9), kOpaqueBlack);
+    EXPECT_TRUE(source.image.mUsedAsSource);
+}
+
+TEST_F(MemoryImageRasterised, TrianglesWithoutClipStayInsideTheImage) {
+    // A white texture, vertices without colours of their own: the call's colour tints it.
+    Pixels texture(4, 4, 0xFFFFFFFF);
+    Pixels dest(6, 6, kOpaqueBlack);
+    const ViloVertex2D tris[1][3] = {{{-20, -20, 0, 0}, {40, -20, 1, 0}, {-20, 40, 0, 1}}};
+    int changes = dest.image.mBitsChangedCount;
+    dest.image.BltTriangles(&texture.image, tris, 1, Color(0, 255, 0, 255), DRAW_MODE_NORMAL, 0, 0, false, nullptr);
+    for (uint32_t p : dest.All()) {
+        EXPECT_GT(p >> 8 & 255, 200u);
+        EXPECT_LT(p >> 16 & 255, 30u);
+    }
+    EXPECT_EQ(dest.image.mBitsChangedCount, changes + 1);
+    EXPECT_TRUE(texture.image.mUsedAsSource);
+}
+
+} // namespace
+} // namespace Vilo::testing

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Vilo {
+
+class Buffer;
+class MemoryImage;
+class ViloAppBase;
+
+// The platform's application services: start-up, the update step, the
+// loading thread, the settings store, whole-file writes, URLs and the
+// keyboard. The application base forwards to it.
+class IAppDriver {
+public:
+    virtual ~IAppDriver() = default;
+
+    // Creates the platform's app driver for the application; the caller owns it.
+    static IAppDriver* CreateAppDriver(ViloAppBase* app);
+
+    // Start-up, in the order the platform calls them.
+    virtual void InitAppDriver() = 0;
+    virtual void InitPreAppLaunch() = 0;
+    virtual void Init() = 0;
+    virtual void Start() = 0;
+
+    // Frames.
+    virtual bool UpdateAppStep(bool* updated) = 0;
+    virtual void ClearUpdateBacklog(bool relax) = 0;
+
+    // Input and the keyboard.
+    virtual void TouchesCanceled() = 0;
+    virtual bool KeyDown(int key) = 0;
+    virtual bool DebugKeyDown(int key) = 0;
+    virtual void ShowKeyboard() = 0;
+    virtual void HideKeyboard() = 0;
+    virtual void CopyToClipboard(const std::string& text) = 0;
+    virtual std::string GetClipboard() = 0;
+    virtual void SetCursor(int cursor) = 0;
+    virtual void EnableCustomCursors(bool on) = 0;
+
+    // Loading thread.
+    virtual void StartLoadingThread() = 0;
+    virtual double GetLoadingThreadProgress() = 0;
+
+    // Process, messages and URLs.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter) = 0;
+    virtual void Shutdown() = 0;
+    virtual void DoExit(int code) = 0;
+    virtual void BeginPopup() = 0;
+    virtual void EndPopup() = 0;
+    virtual int MsgBox(const std::string& text, const std::string& title, int flags) = 0;
+    virtual int MsgBox(const std::wstring& text, const std::wstring& title, int flags) = 0;
+    virtual void Popup(const std::string& text) = 0;
+    virtual void Popup(const std::wstring& text) = 0;
+    virtual std::string GetGameSEHInfo() = 0;
+    virtual void DoParseCmdLine() = 0;
+    virtual void ParseCmdLine(const std::string& line) = 0;
+    virtual void HandleCmdLineParam(const std::string& key, const std::string& value) = 0;
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force) = 0;
+    virtual void Set3DAcclerated(bool is3D, bool reinit) = 0;
+    virtual bool IsUIOrientationAllowed(int orientation) = 0;
+    virtual int GetUIOrientation() = 0;
+    virtual void OpenImagePicker() = 0;
+
+    // Whole files in the data area.
+    virtual bool WriteBytesToFile(const std::string& path, const void* data, unsigned long length) = 0;
+
+    // Settings store under the application's registry key.
+    virtual bool ConfigWriteString(const std::string& key, const std::string& value) = 0;
+    virtual bool ConfigWriteString(const std::string& key, const std::wstring& value) = 0;
+    virtual bool ConfigWriteInteger(const std::string& key, int value) = 0;
+    virtual bool ConfigWriteBoolean(const std::string& key, bool value) = 0;
+    virtual bool ConfigWriteData(const std::string& key, const unsigned char* data, unsigned long length) = 0;
+    virtual bool ConfigReadString(const std::string& key, std::string* value) = 0;
+    virtual bool ConfigReadString(const std::string& key, std::wstring* value) = 0;
+    virtual bool ConfigReadInteger(const std::string& key, int* value) = 0;
+    virtual bool ConfigReadBoolean(const std::string& key, bool* value) = 0;
+    virtual bool ConfigReadData(const std::string& key, unsigned char* data, unsigned long* length) = 0;
+    virtual void ReadFromConfig() = 0;
+    virtual void WriteToConfig() = 0;
+};
+
+} // namespace Vilo

@@ -1,0 +1,341 @@
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+
+#include <algorithm>
+
+#include "framework/app/ViloAppBase.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/foundation/MTRand.h"
+#include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/IFileDriver.h"
+#include "framework/platform/ios/Touch.h"
+#include "framework/platform/ios/ViloTime.h"
+#include "hostkit/events/Events.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/prefs/Prefs.h"
+
+namespace Vilo {
+
+IAppDriver* IAppDriver::CreateAppDriver(ViloAppBase* app) { return new iPhoneOSAppDriver(app); }
+
+iPhoneOSAppDriver::iPhoneOSAppDriver(ViloAppBase* app) : mApp(app) {}
+
+iPhoneOSAppDriver::~iPhoneOSAppDriver() {
+    // The loading thread works on the application; it must end before the
+    // application it reads goes away.
+    if (mLoadingThread.joinable()) mLoadingThread.join();
+}
+
+void iPhoneOSAppDriver::InitAppDriver() {
+    mApp->mProductId = "Product";
+    mApp->mTitle = L"ViloApp";
+    mApp->mProductVersion = "1.0";
+}
+
+void iPhoneOSAppDriver::InitPreAppLaunch() {
+    mApp->InitPropertiesHook();
+    mApp->ReadFromRegistry();
+    mApp->mFileDriver->InitSaveDataFolder();
+    DoParseCmdLine();
+    mApp->PreDisplayHook();
+    mApp->mWidgetManager->Resize(TRect<int>(0, 0, mApp->mWidth, mApp->mHeight),
+                                 TRect<int>(0, 0, mApp->mWidth, mApp->mHeight));
+    mApp->mSoundManager = mApp->mAudioDriver->CreateSoundManager();
+    mApp->SetSfxVolume(mApp->mSfxVolume);
+    mApp->mMusicInterface = mApp->CreateMusicInterface();
+    mApp->SetMusicVolume(mApp->mMusicVolume);
+}
+
+void iPhoneOSAppDriver::Start() {
+    if (mApp->mAutoStartLoadingThread) StartLoadingThread();
+    ClearUpdateBacklog(false);
+}
+
+bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
+    if (updated) *updated = false;
+    if (mUpdateState == 3) mUpdateState = 0;
+    ++mApp->mUpdateDepth;
+    if (mUpdateState == 0) {
+        ProcessUIEvents();
+        if (mUpdateState == 0) mUpdateState = 1;
+    }
+    if (mUpdateState == 1 || mUpdateState == 2) {
+        const int before = mApp->mUpdateCount;
+        Process(true);
+        if (updated) *updated = mApp->mUpdateCount != before;
+    }
+    --mApp->mUpdateDepth;
+    return true;
+}
+
+bool iPhoneOSAppDriver::Process(bool allowSleep) {
+    const double frameTime = mApp->mFrameTime;
+    UpdateFTimeAcc();
+    bool done = false;
+    if (mUpdateState == 1) {
+        ++mUpdatesInARow;
+        if ((mUpdatesInARow < mMaxUpdatesInARow || !mApp->mLoaded) && mTimeAccumulator >= frameTime) {
+            DoUpdateFrames();
+            mUpdateState = 2;
+            mUpdatedSinceDraw = true;
+            done = true;
+        }
+    } else if (mUpdateState == 2) {
+        mUpdateState = 3;
+        mApp->ProcessSafeDeleteList();
+        mTimeAccumulator -= frameTime;
+        if (mBacklogCountdown > 0) mTimeAccumulator = 0;
+        done = true;
+    }
+    if (!done) {
+        mUpdateState = 3;
+        mUpdatesInARow = 0;
+        if (mUpdatedSinceDraw) {
+            DrawDirtyStuff();
+        } else {
+            const int wait = static_cast<int>(frameTime - mTimeAccumulator);
+            if (wait > 0) {
+                if (!allowSleep) return false;
+                ViloSleep(static_cast<unsigned>(wait));
+            }
+        }
+    }
+    mApp->ProcessSafeDeleteList();
+    return true;
+}
+
+void iPhoneOSAppDriver::UpdateFTimeAcc() {
+    const uint64_t now = ViloTime();
+    if (mLastTimeAcc != 0) {
+        const int elapsed = static_cast<int>(now - mLastTimeAcc);
+        mTimeAccumulator = std::min(mTimeAccumulator + elapsed, 200.0);
+        if (mBacklogCountdown >= 1) mBacklogCountdown = std::max(mBacklogCountdown - elapsed, 0);
+    }
+    mLastTimeAcc = now;
+}
+
+void iPhoneOSAppDriver::ClearUpdateBacklog(bool relax) {
+    mLastTimeAcc = ViloTime();
+    mTimeAccumulator = 0;
+    if (relax) mBacklogCountdown = 1000;
+}
+
+void iPhoneOSAppDriver::DoUpdateFrames() {
+    if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
+        mApp->mLoaded = true;
+        mApp->LoadingThreadCompleted();
+    }
+    mApp->UpdateFrames();
+}
+
+void iPhoneOSAppDriver::DrawDirtyStuff() {
+    if (mApp->mWidgetManager->mScreenImage != nullptr) {
+        MTAutoDisallowRand noRandom;
+        mApp->mWidgetManager->DrawScreen();
+    }
+    mUpdatedSinceDraw = false;
+}
+
+void iPhoneOSAppDriver::ProcessUIEvents() {
+    while (std::optional<hostkit::events::Event> event = hostkit::events::TakeDue(ViloTime())) {
+        switch (event->kind) {
+        case hostkit::events::Event::Kind::Touch: DeliverTouch(*event); break;
+        case hostkit::events::Event::Kind::Key: KeyDown(event->key); break;
+        case hostkit::events::Event::Kind::Text: DeliverText(event->text); break;
+        }
+    }
+}
+
+void iPhoneOSAppDriver::DeliverTouch(const hostkit::events::Event& event) {
+    int x = static_cast<int>(event.x);
+    int y = static_cast<int>(event.y);
+    mApp->mWidgetManager->RemapMouse(x, y);
+    const bool known = mTouches.count(event.touchId) != 0;
+    if (!known && event.phase != hostkit::events::Phase::Began) return; // a finger we never saw land
+    TouchState& state = mTouches[event.touchId];
+    Touch touch;
+    touch.mTouchHandle = &state;
+    touch.mX = x;
+    touch.mY = y;
+    touch.mPrevX = known ? state.x : x;
+    touch.mPrevY = known ? state.y : y;
+    touch.mTimestamp = static_cast<double>(event.atMs) / 1000.0;
+    touch.mPhase = static_cast<int>(event.phase);
+    state = {x, y};
+    switch (event.phase) {
+    case hostkit::events::Phase::Began: mApp->TouchBegan(&touch); break;
+    case hostkit::events::Phase::Moved:
+    case hostkit::events::Phase::Stationary: mApp->TouchMoved(&touch); break;
+    case hostkit::events::Phase::Ended:
+        mApp->TouchEnded(&touch);
+        mTouches.erase(event.touchId);
+        break;
+    case hostkit::events::Phase::Cancelled: TouchesCanceled(); break;
+    }
+}
+
+void iPhoneOSAppDriver::DeliverText(const std::u32string& text) {
+    for (char32_t c : text) {
+        // Characters outside the display string's range cannot be typed.
+        if (c > 0xFFFF) continue;
+        mApp->mWidgetManager->KeyDown(static_cast<int>(c));
+        mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(c));
+    }
+}
+
+void iPhoneOSAppDriver::TouchesCanceled() {
+    mApp->TouchesCanceled();
+    mTouches.clear();
+}
+
+bool iPhoneOSAppDriver::KeyDown(int key) {
+    mApp->mWidgetManager->KeyDown(key);
+    mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(key));
+    return false;
+}
+
+bool iPhoneOSAppDriver::DebugKeyDown(int key) { return key == '?' || key == ',' || key == '.'; }
+
+void iPhoneOSAppDriver::StartLoadingThread() {
+    if (mApp->mLoadingThreadStarted) return;
+    mApp->mLoadingThreadStarted = true;
+    ViloAppBase* app = mApp;
+    mLoadingThread = std::thread([app] {
+        app->LoadingThreadProc();
+        app->mLoadingThreadCompleted = true;
+    });
+}
+
+double iPhoneOSAppDriver::GetLoadingThreadProgress() {
+    if (mApp->mLoaded) return 1.0;
+    const int count = mApp->mLoadingTaskCount;
+    if (mApp->mLoadingThreadStarted && count > 0)
+        return std::min(static_cast<double>(mApp->mLoadingTasksDone) / count, 1.0);
+    return 0.0;
+}
+
+// No browser is started from here: the open is recorded in the log and
+// counts as done.
+bool iPhoneOSAppDriver::OpenURL(const std::string& url, bool shutdownAfter) {
+    if (mApp->mUrlOpenPending && url == mApp->mOpeningUrl) return true;
+    mApp->mShutdownAfterUrlOpen = shutdownAfter;
+    mApp->mUrlOpenPending = true;
+    mApp->mOpeningUrl = url;
+    mApp->mOpeningUrlTime = ViloTime();
+    hostkit::log::Write(hostkit::log::Stream::System, "OpenURL " + url);
+    mApp->URLOpenSucceeded(url);
+    mApp->mUrlOpenPending = false;
+    return true;
+}
+
+void iPhoneOSAppDriver::Popup(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::System, text); }
+
+bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* data, unsigned long length) {
+    const std::string fixed = mApp->mFileDriver->FixPath(path);
+    const size_t slash = fixed.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) mApp->mFileDriver->MakeFolders(fixed.substr(0, slash));
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    return hostkit::fs::WriteFileAtomic(fixed, std::span<const uint8_t>(bytes, bytes ? length : 0)).ok();
+}
+
+bool iPhoneOSAppDriver::InitConfig() {
+    if (!mConfigDomain.empty()) return true;
+    if (mApp->mRegKey.empty()) return false;
+    std::string domain = "com." + mApp->mRegKey;
+    std::replace(domain.begin(), domain.end(), '\\', '.');
+    mConfigDomain = domain;
+    return true;
+}
+
+namespace {
+
+using hostkit::prefs::Value;
+
+template <class T>
+bool WriteConfig(const std::string& domain, const std::string& key, const T& value) {
+    hostkit::prefs::Domain* store = hostkit::prefs::Open(domain);
+    return store != nullptr && store->Set(key, Value(value));
+}
+
+template <class T>
+const T* ReadConfig(const std::string& domain, const std::string& key, std::optional<Value>& holder) {
+    hostkit::prefs::Domain* store = hostkit::prefs::Open(domain);
+    if (store == nullptr) return nullptr;
+    holder = store->Get(key);
+    return holder ? std::get_if<T>(&*holder) : nullptr;
+}
+
+} // namespace
+
+bool iPhoneOSAppDriver::ConfigWriteString(const std::string& key, const std::string& value) {
+    if (!InitConfig()) return false;
+    if (std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }))
+        return false;
+    return WriteConfig(mConfigDomain, key, value);
+}
+
+bool iPhoneOSAppDriver::ConfigWriteString(const std::string& key, const std::wstring& value) {
+    if (!InitConfig()) return false;
+    std::u16string units;
+    for (wchar_t c : value) units.push_back(static_cast<char16_t>(c));
+    return WriteConfig(mConfigDomain, key, units);
+}
+
+bool iPhoneOSAppDriver::ConfigWriteInteger(const std::string& key, int value) {
+    return InitConfig() && WriteConfig(mConfigDomain, key, static_cast<int32_t>(value));
+}
+
+bool iPhoneOSAppDriver::ConfigWriteBoolean(const std::string& key, bool value) {
+    return InitConfig() && WriteConfig(mConfigDomain, key, value);
+}
+
+bool iPhoneOSAppDriver::ConfigWriteData(const std::string& key, const unsigned char* data, unsigned long length) {
+    return InitConfig() && WriteConfig(mConfigDomain, key, std::vector<uint8_t>(data, data + (data ? length : 0)));
+}
+
+// Text reads: each stored unit (narrow reads keep its low byte), up to the first zero.
+template <class Char>
+static bool ReadText(const std::string& domain, const std::string& key, std::basic_string<Char>* value) {
+    std::optional<Value> holder;
+    std::basic_string<Char> out;
+    if (const std::u16string* wide = ReadConfig<std::u16string>(domain, key, holder)) {
+        for (char16_t unit : *wide) {
+            const Char c = static_cast<Char>(sizeof(Char) == 1 ? (unit & 0xFF) : unit);
+            if (c == 0) break;
+            out.push_back(c);
+        }
+    } else if (const std::string* narrow = ReadConfig<std::string>(domain, key, holder)) {
+        for (char unit : *narrow) {
+            if (unit == 0) break;
+            out.push_back(static_cast<Char>(static_cast<unsigned char>(unit)));
+        }
+    } else {
+        return false;
+    }
+    *value = out;
+    return true;
+}
+
+bool iPhoneOSAppDriver::ConfigReadString(const std::string& key, std::string* value) {
+    return InitConfig() && ReadText(mConfigDomain, key, value);
+}
+
+bool iPhoneOSAppDriver::ConfigReadString(const std::string& key, std::wstring* value) {
+    return InitConfig() && ReadText(mConfigDomain, key, value);
+}
+
+bool iPhoneOSAppDriver::ConfigReadInteger(const std::string& key, int* value) {
+    std::optional<Value> holder;
+    const int32_t* stored = InitConfig() ? ReadConfig<int32_t>(mConfigDomain, key, holder) : nullptr;
+    if (stored) *value = *stored;
+    return stored != nullptr;
+}
+
+bool iPhoneOSAppDriver::ConfigReadBoolean(const std::string& key, bool* value) {
+    std::optional<Value> holder;
+    const bool* stored = InitConfig() ? ReadConfig<bool>(mConfigDomain, key, holder) : nullptr;
+    if (stored) *value = *stored;
+    return stored != nullptr;
+}
+
+} // namespace Vilo

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <map>
+#include <thread>
+
+#include "framework/platform/ios/IAppDriver.h"
+
+namespace hostkit::events {
+struct Event;
+}
+
+namespace Vilo {
+
+// The app driver on this host: fixed update steps on the program's clock,
+// scripted input when headless, the settings store in the host's
+// preferences and the loading thread.
+class iPhoneOSAppDriver : public IAppDriver {
+public:
+    explicit iPhoneOSAppDriver(ViloAppBase* app);
+    ~iPhoneOSAppDriver() override;
+
+    void InitAppDriver() override;
+    void InitPreAppLaunch() override;
+    void Init() override {}
+    void Start() override;
+
+    bool UpdateAppStep(bool* updated) override;
+    void ClearUpdateBacklog(bool relax) override;
+
+    void TouchesCanceled() override;
+    bool KeyDown(int key) override;
+    bool DebugKeyDown(int key) override;
+    void ShowKeyboard() override { mKeyboardShown = true; }
+    void HideKeyboard() override { mKeyboardShown = false; }
+    void CopyToClipboard(const std::string&) override {}
+    std::string GetClipboard() override { return std::string(); }
+    void SetCursor(int) override {}
+    void EnableCustomCursors(bool) override {}
+
+    void StartLoadingThread() override;
+    double GetLoadingThreadProgress() override;
+
+    bool OpenURL(const std::string& url, bool shutdownAfter) override;
+    void Shutdown() override {}
+    void DoExit(int) override {}
+    void BeginPopup() override {}
+    void EndPopup() override {}
+    int MsgBox(const std::string&, const std::string&, int) override { return 0; }
+    int MsgBox(const std::wstring&, const std::wstring&, int) override { return 0; }
+    void Popup(const std::string& text) override;
+    void Popup(const std::wstring&) override {}
+    std::string GetGameSEHInfo() override { return std::string(); }
+    void DoParseCmdLine() override {}
+    void ParseCmdLine(const std::string&) override {}
+    void HandleCmdLineParam(const std::string&, const std::string&) override {}
+    void SwitchScreenMode(bool, bool, bool) override {}
+    void Set3DAcclerated(bool, bool) override {}
+    bool IsUIOrientationAllowed(int orientation) override { return orientation >= 1 && orientation <= 4; }
+    int GetUIOrientation() override { return mOrientation; }
+    void OpenImagePicker() override {}
+
+    bool WriteBytesToFile(const std::string& path, const void* data, unsigned long length) override;
+
+    bool ConfigWriteString(const std::string& key, const std::string& value) override;
+    bool ConfigWriteString(const std::string& key, const std::wstring& value) override;
+    bool ConfigWriteInteger(const std::string& key, int value) override;
+    bool ConfigWriteBoolean(const std::string& key, bool value) override;
+    bool ConfigWriteData(const std::string& key, const unsigned char* data, unsigned long length) override;
+    bool ConfigReadString(const std::string& key, std::string* value) override;
+    bool ConfigReadString(const std::string& key, std::wstring* value) override;
+    bool ConfigReadInteger(const std::string& key, int* value) override;
+    bool ConfigReadBoolean(const std::string& key, bool* value) override;
+    bool ConfigReadData(const std::string&, unsigned char*, unsigned long*) override { return false; }
+    void ReadFromConfig() override {}
+    void WriteToConfig() override {}
+
+    // The settings domain: "com." and the registry key with '\' as '.'.
+    const std::string& ConfigDomain() const { return mConfigDomain; }
+    bool IsKeyboardShown() const { return mKeyboardShown; }
+
+    // Timing of the update step (milliseconds).
+    int mMaxUpdatesInARow = 10;
+    double mTimeAccumulator = 0;
+
+private:
+    bool InitConfig();
+    bool Process(bool allowSleep);
+    void UpdateFTimeAcc();
+    void DoUpdateFrames();
+    void DrawDirtyStuff();
+    // One pass over the pending platform events: the scripted input now due.
+    void ProcessUIEvents();
+    void DeliverTouch(const hostkit::events::Event& event);
+    void DeliverText(const std::u32string& text);
+
+    ViloAppBase* mApp;
+    std::string mConfigDomain;
+    int mUpdateState = 0;
+    uint64_t mLastTimeAcc = 0;
+    int mBacklogCountdown = 0;
+    int mUpdatesInARow = 0;
+    bool mUpdatedSinceDraw = true;
+    bool mKeyboardShown = false;
+    int mOrientation = 1;
+    std::thread mLoadingThread;
+    struct TouchState {
+        int x = 0, y = 0;
+    };
+    std::map<int, TouchState> mTouches; // active fingers by id
+};
+
+} // namespace Vilo

@@ -1,0 +1,39 @@
+#include "framework/swrender/SWTri.h"
+
+namespace Vilo {
+
+DrawTriangleFunc gDrawTriFunc[256] = {};
+
+int SWTri_FormatSlot(int format) {
+    switch (format) {
+    case SWHelper::kFormatRGB555:
+        return 3;
+    case SWHelper::kFormatRGB565:
+        return 2;
+    case SWHelper::kFormatRGB888:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void SWTri_AddAllDrawTriFuncs() {
+    SWTri_Add8888DrawTriFuncs();
+    SWTri_Add0888DrawTriFuncs();
+    SWTri_Add0565DrawTriFuncs();
+    SWTri_Add0555DrawTriFuncs();
+}
+
+namespace SWHelper {
+
+void SWDrawTriangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vertices, unsigned* destBits,
+                    unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
+                    bool additive) {
+    int index = (additive ? 128 : 0) + SWTri_FormatSlot(format) * 32 + (tex ? 16 : 0) + (texAlpha ? 8 : 0) +
+                (mod ? 4 : 0) + (glob ? 2 : 0) + (blend ? 1 : 0);
+    if (DrawTriangleFunc filler = gDrawTriFunc[index]) filler(vertices, destBits, destPitch, texture, diffuse);
+}
+
+} // namespace SWHelper
+
+} // namespace Vilo

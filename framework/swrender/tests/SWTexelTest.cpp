@@ -1,0 +1,61 @@
+#include "framework/swrender/SWTexel.h"
+#include "framework/swrender/tests/SWTestSupport.h"
+
+namespace Vilo::SWTest {
+namespace {
+
+using SWRaster::FetchTexelBilinear;
+using SWRaster::FetchTexelNearest;
+
+// Row 0: four opaque colours; row 1: opaque black, opaque white, white of
+// alpha 0x80, white of alpha 0; row 2: opaque white.
+const Texture& Fixture() {
+    static const Texture texture(4, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, //
+                                     0xFF000000, 0xFFFFFFFF, 0x80FFFFFF, 0x00FFFFFF, //
+                                     0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    return texture;
+}
+
+TEST(TexelFetch, NearestTakesTheTexelWhoseSquareHoldsThePoint) {
+    const struct {
+        int32_t u, v;
+        uint32_t expected;
+    } cases[] = {
+        {0x2FFFF, 0x10000, 0x80FFFFFF},
+        {0x30000, 0x10000, 0x00FFFFFF},
+        {0x2C000, 0x4000, 0xFF778899},
+        {0x40000, 0x00000, 0xFF000000}, // u of the width: the next row's first texel
+        {0x00000, 0x30000, 0},          // below the last row
+        {-1, 0x10000, 0},               // column 0xFFFF
+    };
+    for (auto c : cases) EXPECT_EQ(c.expected, FetchTexelNearest(*Fixture().Info(), c.u, c.v)) << c.u << "," << c.v;
+}
+
+TEST(TexelFetch, BilinearWeighsFourTexelsByShareAndAlpha) {
+    const struct {
+        int32_t u, v;
+        uint32_t expected;
+    } cases[] = {
+        {0x18000, 0x18000, 0xFEFDFDFD}, // centre of opaque white: weights never add to 255
+        {0x28000, 0x18000, 0x7F7E7E7E}, // centre of alpha 0x80
+        {0x38000, 0x18000, 0x00000000}, // centre of alpha 0
+        {0x10000, 0x18000, 0xFE7E7E7E}, // halfway black to white
+        {0x40000, 0x18000, 0x7F7E7E7E}, // right of the row's end: next row's first texel
+        {0x18000, 0x30000, 0x7F7E7E7E}, // halfway to the row below the texture
+        {0x18000, 0x40000, 0x00000000}, // all four below
+        {0x08000, 0x08000, 0xFE102132}, // centre of texel 0: the floors are 0
+        {0x04000, 0x18000, 0xFE292E32}, // left of column 0: the row above's last texel
+        {0x20000, 0x20000, 0xDCDBDBDB}, // where four meet, one of them of alpha 0x80
+        {0x18000, 0x2C000, 0xBFBEBEBE}, // three quarters down the last row
+    };
+    for (auto c : cases) EXPECT_EQ(c.expected, FetchTexelBilinear(*Fixture().Info(), c.u, c.v)) << c.u << "," << c.v;
+
+    const Texture white(2, 2, 0xFFFFFFFF);
+    EXPECT_EQ(0xFCFBFBFBu, FetchTexelBilinear(*white.Info(), 0x10000, 0x10000));
+    EXPECT_EQ(0xFBFAFAFAu, FetchTexelBilinear(*white.Info(), 0x8302, 0xD554));
+    const Texture empty(4, {});
+    EXPECT_EQ(0u, FetchTexelBilinear(*empty.Info(), 0x8000, 0x8000));
+}
+
+} // namespace
+} // namespace Vilo::SWTest

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Scripted input for headless runs: touches, keys and typed text, each due at
+// a time of the (virtual) monotonic clock. The application's event pump takes
+// the events that are due and delivers them as if they came from the screen.
+namespace hostkit::events {
+
+enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
+
+struct Event {
+    enum class Kind { Touch, Key, Text };
+    Kind kind = Kind::Touch;
+    uint64_t atMs = 0;  // due at this monotonic time
+    int touchId = 0;    // touches: the finger
+    Phase phase = Phase::Began;
+    float x = 0, y = 0; // touches: screen position
+    int key = 0;        // keys: the key code
+    std::u32string text; // text: the characters typed
+};
+
+// Queues an event; events run in time order, equal times in queue order.
+void Inject(const Event& event);
+// Queues a script: an array of {"t": ms, "touch": {"id", "phase", "x", "y"}},
+// {"t": ms, "key": code} or {"t": ms, "text": "..."}. Times are relative to
+// now. Nothing is queued and false returned when any entry is malformed.
+bool Play(const nlohmann::json& script);
+// Removes and returns the first event due at nowMs, if any.
+std::optional<Event> TakeDue(uint64_t nowMs);
+// Events still queued.
+size_t Pending();
+// Drops every queued event.
+void Clear();
+
+} // namespace hostkit::events

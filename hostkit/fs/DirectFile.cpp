@@ -1,0 +1,94 @@
+#include "hostkit/fs/Fs.h"
+
+#include "hostkit/fault/Fault.h"
+#include "hostkit/fs/Posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace hostkit::fs {
+
+std::unique_ptr<DirectFile> DirectFile::Open(const std::string& path) {
+    const int fd = posix::Open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    // The bytes go straight into the caller's buffers and are read once.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
+    return std::unique_ptr<DirectFile>(new DirectFile(fd));
+}
+
+DirectFile::~DirectFile() {
+    if (mState == State::InFlight) {
+        ::aio_cancel(mFd, &mControl);
+        const aiocb* list[1] = {&mControl};
+        while (::aio_error(&mControl) == EINPROGRESS)
+            ::aio_suspend(list, 1, nullptr);
+        ::aio_return(&mControl);
+    }
+    ::close(mFd);
+}
+
+void DirectFile::Seek(uint64_t position) {
+    if (mState != State::InFlight)
+        mPosition = position;
+}
+
+bool DirectFile::Read(void* destination, uint64_t count) {
+    if (mState == State::InFlight)
+        return false;
+    mBytesRead = 0;
+    mError = 0;
+    if (std::optional<fault::Spec> f = fault::Hit("fs.read")) {
+        // An injected failure or short read completes at once.
+        if (f->partialBytes < 0) {
+            mError = f->code;
+            mState = State::Failed;
+        } else {
+            ssize_t got = ::pread(mFd, destination, std::min<uint64_t>(count, f->partialBytes),
+                                  static_cast<off_t>(mPosition));
+            mBytesRead = got > 0 ? static_cast<uint64_t>(got) : 0;
+            mState = State::Done;
+        }
+        mPosition += count;
+        return true;
+    }
+    std::memset(&mControl, 0, sizeof mControl);
+    mControl.aio_fildes = mFd;
+    mControl.aio_offset = static_cast<off_t>(mPosition);
+    mControl.aio_buf = destination;
+    mControl.aio_nbytes = count;
+    mControl.aio_sigevent.sigev_notify = SIGEV_NONE;
+    if (::aio_read(&mControl) != 0) {
+        mError = errno;
+        mState = State::Failed;
+        return false;
+    }
+    mState = State::InFlight;
+    mPosition += count;
+    return true;
+}
+
+int DirectFile::Status() {
+    if (mState == State::InFlight) {
+        if (fault::Hit("fs.aio"))
+            return kBusy;
+        int error = ::aio_error(&mControl);
+        if (error == EINPROGRESS)
+            return kBusy;
+        ssize_t got = ::aio_return(&mControl);
+        if (error != 0 || got < 0) {
+            mError = error ? error : EIO;
+            mState = State::Failed;
+        } else {
+            mBytesRead = static_cast<uint64_t>(got);
+            mState = State::Done;
+        }
+    }
+    return mState == State::Failed ? kFailed : kDone;
+}
+
+} // namespace hostkit::fs

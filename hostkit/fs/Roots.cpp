@@ -1,0 +1,124 @@
+#include "hostkit/fs/Fs.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace hostkit::fs {
+namespace {
+
+struct Roots {
+    std::mutex mutex;
+    bool fixed = false;
+    bool sandboxReady = false;
+    std::string content;
+    std::string data;
+};
+
+Roots& Get() {
+    static Roots roots;
+    return roots;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Absolute and normalised, without a trailing '/' (except for "/" itself).
+std::string Absolute(const std::string& path) {
+    std::string p = path;
+    if (p.empty() || p[0] != '/') {
+        char buf[4096];
+        std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+        p = cwd + "/" + p;
+    }
+    std::string n = Normalize(p).value_or("/");
+    while (n.size() > 1 && n.back() == '/')
+        n.pop_back();
+    return n;
+}
+
+std::string DefaultContent() {
+    if (std::string env = Env("QV3_CONTENT_DIR"); !env.empty())
+        return env;
+    return QV3_DEFAULT_CONTENT_DIR;
+}
+
+std::string DefaultData() {
+    if (std::string env = Env("QV3_DATA_DIR"); !env.empty())
+        return env;
+    if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty())
+        return xdg + "/qv3";
+    return Env("HOME") + "/.local/share/qv3";
+}
+
+void FixLocked(Roots& r, const std::string& content, const std::string& data) {
+    r.content = Absolute(content.empty() ? DefaultContent() : content);
+    r.data = Absolute(data.empty() ? DefaultData() : data);
+    r.fixed = true;
+    r.sandboxReady = false;
+}
+
+} // namespace
+
+std::string ContentDir() {
+    Roots& r = Get();
+    std::lock_guard lock(r.mutex);
+    if (!r.fixed)
+        FixLocked(r, "", "");
+    return r.content;
+}
+
+std::string DataDir() {
+    Roots& r = Get();
+    std::lock_guard lock(r.mutex);
+    if (!r.fixed)
+        FixLocked(r, "", "");
+    if (!r.sandboxReady) {
+        for (const char* sub : {"/Documents", "/Library/Caches", "/Library/Preferences", "/tmp"})
+            MakeFolders(r.data + sub);
+        r.sandboxReady = true;
+    }
+    return r.data;
+}
+
+std::string DocumentsDir() {
+    return DataDir() + "/Documents";
+}
+
+std::string CachesDir() {
+    return DataDir() + "/Library/Caches";
+}
+
+std::string TempDir() {
+    return DataDir() + "/tmp";
+}
+
+bool SetRoots(const std::string& content, const std::string& data) {
+    Roots& r = Get();
+    std::lock_guard lock(r.mutex);
+    if (r.fixed)
+        return false;
+    FixLocked(r, content, data);
+    return true;
+}
+
+namespace testing {
+
+void ForceRoots(const std::string& content, const std::string& data) {
+    Roots& r = Get();
+    std::lock_guard lock(r.mutex);
+    FixLocked(r, content, data);
+}
+
+void ForgetRoots() {
+    Roots& r = Get();
+    std::lock_guard lock(r.mutex);
+    r.fixed = false;
+    r.sandboxReady = false;
+}
+
+} // namespace testing
+} // namespace hostkit::fs

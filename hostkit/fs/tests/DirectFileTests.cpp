@@ -1,0 +1,97 @@
+#include "hostkit/fs/Fs.h"
+
+#include "hostkit/fault/Fault.h"
+#include "hostkit/testing/Testing.h"
+
+#include <gtest/gtest.h>
+
+namespace hostkit::fs {
+namespace {
+
+class DirectFileTest : public hostkit::testing::HostTest {
+protected:
+    DirectFileTest() {
+        bytes.resize(10000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i % 251);
+        path = roots.Data() + "/bundle.rsb";
+        EXPECT_TRUE(WriteFileAtomic(path, bytes).ok());
+    }
+
+    static int Wait(DirectFile& f) {
+        int s;
+        while ((s = f.Status()) == DirectFile::kBusy) {
+        }
+        return s;
+    }
+
+    Bytes bytes;
+    std::string path;
+};
+
+TEST_F(DirectFileTest, ReadsBlocksAtTheSeekPosition) {
+    std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Status(), DirectFile::kDone); // idle
+    uint8_t block[2048];
+    f->Seek(4096);
+    ASSERT_TRUE(f->Read(block, sizeof block));
+    ASSERT_EQ(Wait(*f), DirectFile::kDone);
+    EXPECT_EQ(f->BytesRead(), 2048u);
+    EXPECT_TRUE(std::equal(block, block + 2048, bytes.begin() + 4096));
+    // The position moved on by the request; the last block is short.
+    ASSERT_TRUE(f->Read(block, sizeof block));
+    ASSERT_EQ(Wait(*f), DirectFile::kDone);
+    ASSERT_TRUE(f->Read(block, sizeof block));
+    ASSERT_EQ(Wait(*f), DirectFile::kDone);
+    EXPECT_EQ(f->BytesRead(), 10000u - 8192u);
+    EXPECT_TRUE(std::equal(block, block + f->BytesRead(), bytes.begin() + 8192));
+}
+
+TEST_F(DirectFileTest, OneRequestAtATime) {
+    std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+    ASSERT_TRUE(f);
+    fault::Arm("fs.aio", {.times = 3}); // three polls see the request in flight
+    uint8_t a[100], b[100];
+    ASSERT_TRUE(f->Read(a, sizeof a));
+    EXPECT_EQ(f->Status(), DirectFile::kBusy);
+    EXPECT_FALSE(f->Read(b, sizeof b));
+    f->Seek(0); // ignored while in flight
+    EXPECT_EQ(f->Status(), DirectFile::kBusy);
+    EXPECT_EQ(f->Status(), DirectFile::kBusy);
+    EXPECT_EQ(Wait(*f), DirectFile::kDone);
+    ASSERT_TRUE(f->Read(b, sizeof b));
+    ASSERT_EQ(Wait(*f), DirectFile::kDone);
+    EXPECT_TRUE(std::equal(b, b + 100, bytes.begin() + 100));
+}
+
+TEST_F(DirectFileTest, InjectedFailuresAndShortReads) {
+    EXPECT_FALSE(DirectFile::Open(roots.Data() + "/missing"));
+    fault::Arm("fs.open");
+    EXPECT_FALSE(DirectFile::Open(path));
+
+    std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+    ASSERT_TRUE(f);
+    uint8_t block[1000];
+    fault::Arm("fs.read", {.code = EIO});
+    ASSERT_TRUE(f->Read(block, sizeof block));
+    EXPECT_EQ(Wait(*f), DirectFile::kFailed);
+    EXPECT_EQ(f->Error(), EIO);
+    fault::Arm("fs.read", {.partialBytes = 10});
+    ASSERT_TRUE(f->Read(block, sizeof block)); // a new request clears the failure
+    EXPECT_EQ(Wait(*f), DirectFile::kDone);
+    EXPECT_EQ(f->BytesRead(), 10u);
+    EXPECT_TRUE(std::equal(block, block + 10, bytes.begin() + 1000));
+}
+
+TEST_F(DirectFileTest, DestroyingWithARequestInFlightIsSafe) {
+    std::vector<uint8_t> whole(bytes.size());
+    for (int i = 0; i < 20; ++i) {
+        std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->Read(whole.data(), whole.size()));
+    }
+}
+
+} // namespace
+} // namespace hostkit::fs

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's printed lines (popup texts, system log lines, error texts).
+// Out goes to standard output, Err and System to standard error; tests
+// capture them instead.
+namespace hostkit::log {
+
+enum class Stream { Out, Err, System };
+
+struct Line {
+    Stream stream;
+    std::string text;
+    bool operator==(const Line&) const = default;
+};
+
+void Write(Stream stream, std::string_view line);
+
+// While capturing, lines are kept in memory and not printed.
+void Capture(bool on);
+// The captured lines, oldest first; the store is emptied.
+std::vector<Line> Take();
+
+} // namespace hostkit::log

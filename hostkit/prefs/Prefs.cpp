@@ -1,0 +1,146 @@
+#include "hostkit/prefs/Prefs.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "hostkit/fault/Fault.h"
+#include "hostkit/fs/Fs.h"
+
+namespace hostkit::prefs {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Store {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<Domain>> domains;
+    std::map<std::string, std::map<std::string, Value>> values; // by domain, then key
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+std::string FilePath(const std::string& domain) {
+    return fs::DataDir() + "/Library/Preferences/" + domain + ".json";
+}
+
+// Tagged JSON form of a value: {"t": kind, "v": value}.
+Json Encode(const Value& value) {
+    struct Visitor {
+        Json operator()(bool v) const { return {{"t", "bool"}, {"v", v}}; }
+        Json operator()(int32_t v) const { return {{"t", "i32"}, {"v", v}}; }
+        Json operator()(const std::string& v) const { return {{"t", "text"}, {"v", v}}; }
+        Json operator()(const std::u16string& v) const {
+            return {{"t", "wtext"}, {"v", std::vector<uint16_t>(v.begin(), v.end())}};
+        }
+        Json operator()(const std::vector<uint8_t>& v) const { return {{"t", "bytes"}, {"v", v}}; }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+std::optional<Value> Decode(const Json& json) {
+    if (!json.is_object() || !json.contains("t") || !json.contains("v")) return std::nullopt;
+    const Json& t = json["t"];
+    const Json& v = json["v"];
+    if (!t.is_string()) return std::nullopt;
+    const std::string kind = t.get<std::string>();
+    try {
+        if (kind == "bool" && v.is_boolean()) return Value(v.get<bool>());
+        if (kind == "i32" && v.is_number_integer()) return Value(v.get<int32_t>());
+        if (kind == "text" && v.is_string()) return Value(v.get<std::string>());
+        if (kind == "wtext" && v.is_array()) {
+            std::u16string text;
+            for (const Json& unit : v) text.push_back(static_cast<char16_t>(unit.get<uint16_t>()));
+            return Value(text);
+        }
+        if (kind == "bytes" && v.is_array()) return Value(v.get<std::vector<uint8_t>>());
+    } catch (const Json::exception&) {
+    }
+    return std::nullopt;
+}
+
+// Reads a domain's file; a missing or damaged file gives an empty domain and
+// entries that cannot be decoded are dropped.
+std::map<std::string, Value> Load(const std::string& domain) {
+    std::map<std::string, Value> values;
+    std::optional<fs::Bytes> bytes = fs::ReadFile(FilePath(domain));
+    if (!bytes) return values;
+    Json json = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (!json.is_object()) return values;
+    for (auto& [key, item] : json.items())
+        if (std::optional<Value> value = Decode(item)) values.emplace(key, *value);
+    return values;
+}
+
+bool ValidName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos
+           && name.find("..") == std::string_view::npos;
+}
+
+} // namespace
+
+Domain::Domain(std::string name) : mName(std::move(name)) {}
+
+std::optional<Value> Domain::Get(const std::string& key) const {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    const auto& values = store.values[mName];
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Domain::Set(const std::string& key, const Value& value) { return Save(key, value); }
+
+bool Domain::Remove(const std::string& key) { return Save(key, std::nullopt); }
+
+bool Domain::Save(const std::string& key, const std::optional<Value>& value) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    std::map<std::string, Value> changed = store.values[mName];
+    if (value)
+        changed.insert_or_assign(key, *value);
+    else
+        changed.erase(key);
+
+    if (fault::Hit("prefs.write")) return false;
+    Json json = Json::object();
+    for (const auto& [k, v] : changed) json[k] = Encode(v);
+    const std::string text = json.dump(1);
+    const std::string path = FilePath(mName);
+    if (!fs::MakeFolders(fs::DataDir() + "/Library/Preferences")) return false;
+    if (!fs::WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+        return false;
+    store.values[mName] = std::move(changed);
+    return true;
+}
+
+Domain* Open(std::string_view name) {
+    if (!ValidName(name)) return nullptr;
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    std::string key(name);
+    auto it = store.domains.find(key);
+    if (it != store.domains.end()) return it->second.get();
+    store.values[key] = Load(key);
+    Domain* domain = new Domain(key);
+    store.domains.emplace(key, std::unique_ptr<Domain>(domain));
+    return domain;
+}
+
+namespace testing {
+void Forget() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    store.domains.clear();
+    store.values.clear();
+}
+} // namespace testing
+
+} // namespace hostkit::prefs

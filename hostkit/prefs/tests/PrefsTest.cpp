@@ -1,0 +1,66 @@
+#include "hostkit/prefs/Prefs.h"
+
+#include <fstream>
+
+#include "hostkit/fault/Fault.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/testing/Testing.h"
+
+namespace hostkit::prefs {
+namespace {
+
+class PrefsTest : public hostkit::testing::HostTest {
+protected:
+    PrefsTest() { testing::Forget(); }
+    ~PrefsTest() override { testing::Forget(); }
+};
+
+TEST_F(PrefsTest, ValuesKeepTheirKindAcrossAReload) {
+    Domain* domain = Open("com.Studio.Game");
+    ASSERT_NE(domain, nullptr);
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"flag", Value(true)},
+        {"count", Value(int32_t(-7))},
+        {"name", Value(std::string("Ann"))},
+        {"wide", Value(std::u16string(u"\u4E2D\xD800x"))}, // a lone surrogate survives
+        {"blob", Value(std::vector<uint8_t>{0, 255, 3})},
+    };
+    for (const auto& [key, value] : cases) EXPECT_TRUE(domain->Set(key, value)) << key;
+
+    testing::Forget();
+    domain = Open("com.Studio.Game");
+    for (const auto& [key, value] : cases) {
+        std::optional<Value> read = domain->Get(key);
+        ASSERT_TRUE(read) << key;
+        EXPECT_EQ(*read, value) << key;
+    }
+    EXPECT_FALSE(domain->Get("absent"));
+    EXPECT_TRUE(domain->Remove("flag"));
+    EXPECT_FALSE(domain->Get("flag"));
+}
+
+TEST_F(PrefsTest, RefusesNamesThatLeaveTheFolder) {
+    for (const char* name : {"", "a/b", "a\\b", "..", "x..y"}) EXPECT_EQ(Open(name), nullptr) << name;
+}
+
+TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndValue) {
+    Domain* domain = Open("d");
+    ASSERT_TRUE(domain->Set("k", Value(int32_t(1))));
+    fault::Arm("prefs.write");
+    EXPECT_FALSE(domain->Set("k", Value(int32_t(2))));
+    EXPECT_EQ(domain->Get("k"), Value(int32_t(1)));
+    testing::Forget();
+    EXPECT_EQ(Open("d")->Get("k"), Value(int32_t(1)));
+}
+
+TEST_F(PrefsTest, ADamagedFileReadsAsEmpty) {
+    fs::MakeFolders(fs::DataDir() + "/Library/Preferences");
+    std::ofstream(fs::DataDir() + "/Library/Preferences/bad.json") << "{\"k\": {\"t\":\"i32\",\"v\":\"x\"}, \"j\": [";
+    Domain* domain = Open("bad");
+    ASSERT_NE(domain, nullptr);
+    EXPECT_FALSE(domain->Get("k"));
+    EXPECT_TRUE(domain->Set("k", Value(true)));
+}
+
+} // namespace
+} // namespace hostkit::prefs

@@ -1,0 +1,59 @@
+#include "hostkit/testing/Testing.h"
+
+#include "hostkit/clock/Clock.h"
+#include "hostkit/fault/Fault.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/settings/Settings.h"
+
+#include <cstdlib>
+
+namespace hostkit::testing {
+
+void Reset() {
+    settings::testing::Clear();
+    clock::testing::Reset();
+    fault::DisarmAll();
+    log::Capture(false);
+    log::Take();
+    fs::testing::ForgetRoots();
+}
+
+TempRoots::TempRoots() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qv3-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot create a temporary folder under " << pattern;
+        return;
+    }
+    mBase = pattern;
+    mContent = mBase + "/content";
+    mData = mBase + "/data";
+    fs::MakeFolders(mContent);
+    fs::testing::ForceRoots(mContent, mData);
+    fs::DataDir(); // creates the sandbox folders
+}
+
+TempRoots::~TempRoots() {
+    fs::testing::ForgetRoots();
+    if (!mBase.empty())
+        fs::RemoveTree(mBase);
+}
+
+void TempRoots::WriteContent(const std::string& relativePath, const std::string& bytes) const {
+    const std::string path = mContent + "/" + relativePath;
+    fs::MakeFolders(path.substr(0, path.find_last_of('/')));
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    ASSERT_TRUE(fs::WriteFileAtomic(path, {data, bytes.size()}).ok()) << path;
+}
+
+HostTest::HostTest() {
+    Reset();
+    fs::testing::ForceRoots(roots.Content(), roots.Data());
+}
+
+HostTest::~HostTest() {
+    Reset();
+}
+
+} // namespace hostkit::testing
