@@ -68,6 +68,9 @@ void ViloAppBase::DeleteDrivers()
         delete driver;
         driver = nullptr;
     };
+    // The audio driver owns the sound manager and the music player.
+    mSoundManager = nullptr;
+    mMusicInterface = nullptr;
     release(mAudioDriver);
     release(mGamepadDriver);
     release(mSaveGameDriver);

@@ -63,8 +63,10 @@ void ViloAppBase::Init() {
     mGamepadDriver->InitGamepadDriver(this);
 }
 
+// Without an audio driver the music goes to one silent player shared by all.
 MusicInterface* ViloAppBase::CreateMusicInterface() {
-    return mAudioDriver ? mAudioDriver->CreateMusicInterface() : new MusicInterface;
+    static MusicInterface silent;
+    return mAudioDriver ? mAudioDriver->CreateMusicInterface() : &silent;
 }
 
 void ViloAppBase::SafeDeleteWidget(Widget* widget) { mSafeDeleteList.push_back({mUpdateDepth, widget}); }

@@ -346,7 +346,7 @@ bool LayerSetKerningPairs(FontData&, CommandArgs& args) {
         if (offsets[i] < INT16_MIN || offsets[i] > INT16_MAX || sorted.size() == 0xFFFF) args.TypeError();
         else if (second != 0) sorted.emplace_back(first, second, offsets[i]);
     }
-    std::qsort(sorted.data(), sorted.size(), sizeof(SortedKern), SortedKern::Compare);
+    if (!sorted.empty()) std::qsort(sorted.data(), sorted.size(), sizeof(SortedKern), SortedKern::Compare);
     // The table is replaced, so no glyph may keep entries of an earlier one.
     for (CharData& glyph : layer->mCharData.mCharData) glyph.mKerningFirst = glyph.mKerningCount = 0;
     layer->mKerning.resize(sorted.size());

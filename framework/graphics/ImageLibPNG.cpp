@@ -25,6 +25,7 @@ struct PngContext {
     size_t pos = 0;
     std::string error;
     Image* image = nullptr;
+    std::vector<png_bytep> rows; // here, not on the stack: libpng errors jump over destructors
 };
 
 // libpng's error function: records and prints the message, then jumps back.
@@ -63,10 +64,10 @@ void ReadImage(png_structp png, png_infop info, PngContext& context, const std::
 
     context.image = NewImage(int(width), int(height), name);
     if (!context.image) return;
-    std::vector<png_bytep> rows(height);
+    context.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(context.image->GetBits() + size_t(y) * width);
-    png_read_image(png, rows.data());
+        context.rows[y] = reinterpret_cast<png_bytep>(context.image->GetBits() + size_t(y) * width);
+    png_read_image(png, context.rows.data());
     png_read_end(png, nullptr);
 }
 

@@ -61,7 +61,7 @@ private:
     double mMasterVolume = 1.0;
 };
 
-// Makes the sound manager and the music player.
+// Makes the sound manager and the music player; both stay owned by the driver.
 class IAudioDriver {
 public:
     virtual ~IAudioDriver() = default;

@@ -60,11 +60,23 @@ bool SoundManager::IsLoaded(int id) const { return id >= 0 && id < kMaxSounds &&
 
 namespace {
 
+// Owns the sound manager and the music player it makes: the application
+// only borrows them.
 class iPhoneOSAudioDriver final : public IAudioDriver {
 public:
     bool InitAudioDriver() override { return true; }
-    SoundManager* CreateSoundManager() override { return new SoundManager; }
-    MusicInterface* CreateMusicInterface() override { return new MusicInterface; }
+    SoundManager* CreateSoundManager() override {
+        mSoundManagers.push_back(std::make_unique<SoundManager>());
+        return mSoundManagers.back().get();
+    }
+    MusicInterface* CreateMusicInterface() override {
+        mMusicInterfaces.push_back(std::make_unique<MusicInterface>());
+        return mMusicInterfaces.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<SoundManager>> mSoundManagers;
+    std::vector<std::unique_ptr<MusicInterface>> mMusicInterfaces;
 };
 
 } // namespace
