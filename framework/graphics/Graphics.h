@@ -124,9 +124,9 @@ protected:
     ~RenderDevice() = default;
 };
 
-// Accepts every call and draws nothing: the device of contexts whose destination
-// no other device accepts.
-class NullRenderDevice : public RenderDevice {
+// A software device with a single, stateless drawing context: no 3D, no
+// polygon fills. Shared by the null device and the memory images.
+class SingleContextRenderDevice : public RenderDevice {
 public:
     RenderDevice3D* Get3D() override { return nullptr; }
     bool CanFillPoly() override { return false; }
@@ -136,12 +136,24 @@ public:
     HRenderContext GetCurrentContext() const override { return HRenderContext(1ul); }
     void PushState() override {}
     void PopState() override {}
+    void FillPoly(const TPoint<int>*, int, const TRect<int>*, const Color&, int, int, int) override {}
+
+protected:
+    SingleContextRenderDevice() = default;
+    SingleContextRenderDevice(const SingleContextRenderDevice&) = default;
+    SingleContextRenderDevice& operator=(const SingleContextRenderDevice&) = default;
+    ~SingleContextRenderDevice() = default;
+};
+
+// Accepts every call and draws nothing: the device of contexts whose destination
+// no other device accepts.
+class NullRenderDevice : public SingleContextRenderDevice {
+public:
     void Clear(Color&) override {}
     void ClearRect(const TRect<int>&) override {}
     void FillRect(const TRect<int>&, const Color&, int) override {}
     void FillScanLinesWithCoverage(Span*, int, const Color&, int, const unsigned char*, int, int, int,
                                    int) override {}
-    void FillPoly(const TPoint<int>*, int, const TRect<int>*, const Color&, int, int, int) override {}
     void DrawLine(double, double, double, double, const Color&, int, bool) override {}
     void Blt(Image*, int, int, const TRect<int>&, const Color&, int) override {}
     void BltF(Image*, float, float, const TRect<int>&, const TRect<int>&, const Color&, int) override {}

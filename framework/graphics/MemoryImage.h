@@ -18,7 +18,7 @@ class ViloMatrix3;
 // (palette, premultiplied native form, alpha and additive run tables,
 // triangle representations) rebuilt on demand. It is also the software render
 // device that draws into its own pixels.
-class MemoryImage : public Image, public RenderDevice {
+class MemoryImage : public Image, public SingleContextRenderDevice {
 public:
     // Triangles covering the visible part of every cel.
     class TriRep {
@@ -140,15 +140,6 @@ public:
     virtual bool BuildTriRep(TriRep* rep, bool additive, bool force);
     virtual bool BuildTriReps(bool force);
 
-    RenderDevice3D* Get3D() override { return nullptr; }
-    bool CanFillPoly() override { return false; }
-    HRenderContext CreateContext(Image*, const HRenderContext&) override { return HRenderContext(1ul); }
-    void DeleteContext(const HRenderContext&) override {}
-    void SetCurrentContext(const HRenderContext&) override {}
-    HRenderContext GetCurrentContext() const override { return HRenderContext(1ul); }
-    void PushState() override {}
-    void PopState() override {}
-    void FillPoly(const TPoint<int>*, int, const TRect<int>*, const Color&, int, int, int) override {}
     // Mirrored blits have no software path on a memory image.
     void BltMirror(Image*, int, int, const TRect<int>&, const Color&, int) override {}
 

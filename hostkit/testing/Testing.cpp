@@ -1,9 +1,11 @@
 #include "hostkit/testing/Testing.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/Settings.h"
 
 #include <cstdlib>
@@ -16,6 +18,8 @@ void Reset() {
     fault::DisarmAll();
     log::Capture(false);
     log::Take();
+    events::Clear();
+    prefs::testing::Forget();
     fs::testing::ForgetRoots();
 }
 

@@ -1,0 +1,152 @@
+// rsbpack: packs a content folder and its resource manifest into a
+// resource-stream bundle.
+//
+//   rsbpack <content folder> <manifest, relative to the folder> <output bundle>
+//
+// Every group of the manifest becomes a bundle group holding, as resident
+// files, the files its resources name (the exact path, or the path with any
+// extension, since images and sounds are declared without one), plus their
+// alpha images and font images. Composite groups and the manifest's records go
+// into the bundle as they are declared. A malformed manifest or a resource
+// whose file is missing fails with the manifest's error or the id named.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "framework/app/ResourceManager.h"
+#include "framework/app/ViloAppBase.h"
+#include "tools/rsbpack/RsbWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files under the folder that the declared path names, as paths relative
+// to the folder: the path itself, else every "<path>.<extension>".
+std::vector<std::string> FilesOf(const fs::path& root, std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    std::error_code error;
+    if (fs::is_regular_file(root / path, error))
+        return {path};
+    std::vector<std::string> found;
+    const fs::path declared(path);
+    const fs::path folder = root / declared.parent_path();
+    const std::string stem = declared.filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(stem, 0) == 0)
+            found.push_back((declared.parent_path() / entry.path().filename()).generic_string());
+    return found;
+}
+
+rsb::Resource ManifestRecord(const Vilo::ResourceManager::BaseRes& res)
+{
+    rsb::Resource out;
+    out.mType = uint16_t(res.mType);
+    out.mId = res.mId;
+    out.mPath = res.mPath;
+    for (const auto& [key, value] : res.mXMLAttributes)
+        out.mAttributes.emplace_back(Vilo::WStringToString(key), Vilo::WStringToString(value));
+    if (res.mType == Vilo::ResType_Image) {
+        const auto& image = static_cast<const Vilo::ResourceManager::ImageRes&>(res);
+        out.mImage.mFlags = uint16_t((image.mNoTriRep ? 1 : 0) | (image.mAtlas ? 2 : 0) | (image.mParentId.empty() ? 0 : 4));
+        out.mImage.mOffsetX = int16_t(image.mOffset.x);
+        out.mImage.mOffsetY = int16_t(image.mOffset.y);
+        out.mImage.mAtlasX = int16_t(image.mAtlasX);
+        out.mImage.mAtlasY = int16_t(image.mAtlasY);
+        out.mImage.mAtlasW = int16_t(image.mAtlasW);
+        out.mImage.mAtlasH = int16_t(image.mAtlasH);
+        out.mImage.mRows = int16_t(image.mRows);
+        out.mImage.mCols = int16_t(image.mCols);
+        out.mImage.mParentId = image.mParentId;
+    }
+    return out;
+}
+
+// The files a record needs besides its own path.
+std::vector<std::string> ExtraPaths(const Vilo::ResourceManager::BaseRes& res)
+{
+    if (res.mType == Vilo::ResType_Image) {
+        const auto& image = static_cast<const Vilo::ResourceManager::ImageRes&>(res);
+        return {image.mAlphaImage, image.mAlphaGridImage};
+    }
+    if (res.mType == Vilo::ResType_Font)
+        return {static_cast<const Vilo::ResourceManager::FontRes&>(res).mImagePath};
+    return {};
+}
+
+// Fills the bundle from the parsed manifest; false with the text on a missing file.
+bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* bundle, std::string* error)
+{
+    for (auto& [name, records] : manager.mResGroupMap) {
+        if (name.empty())
+            continue;
+        rsb::Group group{name, {}, {}, true, 0};
+        rsb::SubGroup sub{name, 0, 0, {}};
+        std::set<std::string> added;
+        for (const Vilo::ResourceManager::BaseRes* res : records) {
+            sub.mArtRes = uint32_t(res->mArtRes);
+            sub.mLocale = uint32_t(res->mLocale);
+            sub.mResources.push_back(ManifestRecord(*res));
+            if (res->mPath[0] == '!')
+                continue;
+            std::vector<std::string> files = FilesOf(root, res->mPath);
+            if (files.empty()) {
+                *error = std::string("Resource file not found for ") + res->mId + ": " + res->mPath;
+                return false;
+            }
+            for (const std::string& extra : ExtraPaths(*res))
+                if (!extra.empty())
+                    for (const std::string& file : FilesOf(root, extra))
+                        files.push_back(file);
+            for (const std::string& file : files)
+                if (added.insert(file).second)
+                    group.mFiles.push_back({file, ReadAll(root / file)});
+        }
+        bundle->mGroups.push_back(std::move(group));
+        bundle->mManifest.push_back({name, {std::move(sub)}});
+    }
+    for (const auto& [name, composite] : manager.mCompositeResGroupMap) {
+        rsb::Composite out{name, {}};
+        for (const auto& child : composite.mSubGroups)
+            out.mChildren.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale)});
+        bundle->mComposites.push_back(std::move(out));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <content folder> <manifest> <output bundle>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    // The manifest is read through the file layer, which needs its driver.
+    Vilo::ViloAppBase::InitFileDriver();
+    Vilo::ResourceManager manager(nullptr);
+    if (!manager.ParseResourcesFile((fs::absolute(root) / argv[2]).string())) {
+        std::fprintf(stderr, "rsbpack: %s: %s\n", argv[2], manager.GetErrorText().c_str());
+        return 1;
+    }
+    rsb::Bundle bundle;
+    std::string error;
+    if (!Collect(manager, root, &bundle, &error) || !rsb::WriteFile(bundle, argv[3], &error)) {
+        std::fprintf(stderr, "rsbpack: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
