@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/app/ResStreamsDriver.h"
 #include "framework/app/ResStreamsManager.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/PakInterface.h"
 #include "framework/foundation/PropertiesParser.h"
@@ -26,6 +28,7 @@ ViloAppBase::ViloAppBase()
     mAppDriver = IAppDriver::CreateAppDriver(this);
     mAudioDriver = IAudioDriver::CreateAudioDriver(this);
     mGamepadDriver = IGamepadDriver::CreateGamepadDriver();
+    mResStreamsDriver = IResStreamsDriver::CreateResStreamsDriver();
     mProfileDriver = IProfileDriver::CreateProfileDriver();
     mSaveGameDriver = ISaveGameDriver::CreateSaveGameDriver();
     mHttpDriver = IHttpDriver::CreateHttpDriver(this);
@@ -34,6 +37,7 @@ ViloAppBase::ViloAppBase()
     mDiagDriver = IDiagDriver::CreateDiagDriver();
     gViloAppBase = this;
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     mAppDriver->InitAppDriver();
     // Fixes the driver's load-data and save-data folders.
     if (!mFileDriver->InitFileDriver(this)) {
@@ -50,6 +54,9 @@ ViloAppBase::~ViloAppBase()
     CleanupSysFont();
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    // Resources hold shared images, so they go before the shared-image map.
+    delete mResourceManager;
+    mResourceManager = nullptr;
     {
         AutoCrit lock(mCritSect);
         mSharedImageMap.clear();
@@ -81,6 +88,7 @@ void ViloAppBase::DeleteDrivers()
     release(mDiagDriver);
     release(mAppDriver);
     release(mResStreamsManager);
+    release(mResStreamsDriver);
     release(gFileDriver);
     mFileDriver = nullptr;
 }

@@ -296,10 +296,10 @@ public:
     std::map<std::string, int> mIntProperties;
     std::map<std::string, double> mDoubleProperties;
     std::map<std::string, std::vector<std::wstring>> mStringVectorProperties;
-    ResourceManager* mResourceManager = nullptr; // owned; made by the resource layer
+    ResourceManager* mResourceManager = nullptr; // owned
     KelLoc mLocalisedStrings;
     ResStreamsManager* mResStreamsManager = nullptr;
-    IResStreamsDriver* mResStreamsDriver = nullptr; // the platform's resource-stream driver
+    IResStreamsDriver* mResStreamsDriver = nullptr; // owned; the platform's resource-stream driver
     ViloThreadHandle mMainThread;
     LeaderboardManager* mLeaderboardManager = nullptr; // owned when set
 
