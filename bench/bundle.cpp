@@ -49,9 +49,10 @@ struct Fixture {
         uncompressedSize = kTextures * size_t(kSide) * kSide * 4;
         app = std::make_unique<Vilo::ViloAppBase>();
         driver.InitWithApp(app.get());
+        savedDriver = app->mResStreamsDriver;
         app->mResStreamsDriver = &driver;
     }
-    ~Fixture() { app->mResStreamsDriver = nullptr; }
+    ~Fixture() { app->mResStreamsDriver = savedDriver; }
 
     static size_t CompressedSize(const std::vector<uint8_t>& bytes)
     {
@@ -63,6 +64,7 @@ struct Fixture {
     std::vector<uint8_t> compressed;
     size_t uncompressedSize = 0;
     Vilo::iPhoneOSResStreamsDriver driver;
+    Vilo::IResStreamsDriver* savedDriver = nullptr;
     std::unique_ptr<Vilo::ViloAppBase> app;
 };
 

@@ -429,7 +429,7 @@ void BaseResStreamsDriver::ContinueDecompressStream(uint8_t* out, uint32_t outLe
 }
 
 // One inflate call over the kept input into the kept output. Errors are
-// reported (the spec'd loop would ask for continuations for ever): corrupt or
+// reported rather than retried for ever: corrupt or
 // truncated data, a failed set-up, and a call that can make no progress
 // while input remains.
 void BaseResStreamsDriver::RunDecompressProcess()

@@ -17,7 +17,8 @@ protected:
     ~RsbPackTest() override
     {
         streams.reset();
-        app.mResStreamsDriver = mSavedDriver;
+        if (app.mResStreamsDriver == &driver)
+            app.mResStreamsDriver = mSavedDriver;
     }
 
     int Pack(const std::string& manifest)

@@ -353,7 +353,7 @@ TEST(TriRep, LevelsAndRegionsFollowTheirRules) {
 
     image.BitsChanged();
     EXPECT_TRUE(image.mNormalTriRep.mLevels.empty());
-    image.mCelCols = 0; // decision 2-1: an empty grid has no regions and no crash
+    image.mCelCols = 0; // an empty grid has no regions and no crash
     image.CommitBits();
     EXPECT_TRUE(image.mNormalTriRep.mLevels.empty());
 }
