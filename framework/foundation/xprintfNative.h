@@ -1,7 +1,8 @@
 #pragma once
 
 // One native conversion of the printf engine ("%-8.3f", or a directive named
-// by a conversion character): reading its specification and rendering it.
+// by a conversion character): parsing its flags, width and precision, and
+// rendering the value.
 // Internal to the engine.
 
 #include "framework/foundation/xprintf.h"
