@@ -1,5 +1,9 @@
 #include "framework/app/ResStreams.h"
 
+#include <cstring>
+
+#include "framework/graphics/Image.h"
+
 namespace Vilo {
 
 bool ResStreamIsTiledFormat(uint32_t format)
@@ -31,11 +35,37 @@ uint32_t ResStreamTextureTileSize(const ResStreamTextureDescriptor& texture)
 
 bool ResStreamTextureIsValid(const ResStreamTextureDescriptor& texture)
 {
-    if (texture.mWidth == 0 || texture.mHeight == 0)
+    if (texture.mWidth == 0 || texture.mHeight == 0 || !IsValidImageSize(texture.mWidth, texture.mHeight))
         return false;
     if (uint64_t(texture.mWidth) * ResStreamBytesPerPixel(texture.mFormat) != texture.mPitch)
         return false;
     return !ResStreamIsTiledFormat(texture.mFormat) || texture.mWidth % kResStreamTileSide == 0;
+}
+
+namespace {
+
+// A channel of n bits widened to 8 bits.
+uint32_t Widen(uint32_t value, int bits)
+{
+    return (value << (8 - bits)) | (value >> (2 * bits - 8));
+}
+
+} // namespace
+
+void ResStreamToARGB(uint32_t format, const uint8_t* data, uint32_t count, uint32_t* out)
+{
+    if (format == kResStreamFormatBGRA8888) {
+        std::memcpy(out, data, size_t(count) * 4); // B, G, R, A bytes are a little-endian 0xAARRGGBB
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t v = uint32_t(data[2 * i]) | uint32_t(data[2 * i + 1]) << 8;
+        if (format == kResStreamFormatRGB565 || format == kResStreamFormatTiledRGB565)
+            out[i] = 0xFF000000u | Widen(v >> 11, 5) << 16 | Widen(v >> 5 & 0x3F, 6) << 8 | Widen(v & 0x1F, 5);
+        else // 4-4-4-4, red in the top bits
+            out[i] = (v & 0xF) * 0x11u << 24 | (v >> 12) * 0x11u << 16 | (v >> 8 & 0xF) * 0x11u << 8
+                | (v >> 4 & 0xF) * 0x11u;
+    }
 }
 
 void CompiledMap::Init(const void* data, uint32_t sizeInBytes)

@@ -163,9 +163,11 @@ uint64_t ResStreamTextureDataSize(const ResStreamTextureDescriptor& texture);
 // tiled ones; 0 for a texture of width 0.
 uint32_t ResStreamTextureTileSize(const ResStreamTextureDescriptor& texture);
 // Whether the record describes a texture the loader can cut into tiles
-// without a zero divisor: a size, a pitch of exactly one row of pixels and,
-// for tiled formats, a width of whole tiles.
+// without a zero divisor: a size the framework takes for an image, a pitch
+// of exactly one row of pixels and, for tiled formats, a width of whole tiles.
 bool ResStreamTextureIsValid(const ResStreamTextureDescriptor& texture);
+// Converts count pixels of the format (little-endian words) to 0xAARRGGBB.
+void ResStreamToARGB(uint32_t format, const uint8_t* data, uint32_t count, uint32_t* out);
 inline uint64_t ResStreamPadded(uint64_t size)
 {
     return (size + kResStreamTexturePadding - 1) / kResStreamTexturePadding * kResStreamTexturePadding;

@@ -7,6 +7,7 @@
 #include "framework/app/ResStreamsManager.h"
 #include "framework/foundation/SimpleMemPool.h"
 #include "framework/platform/ios/IFileDriver.h"
+#include "framework/render/DeviceImage.h"
 
 namespace Vilo {
 
@@ -481,6 +482,7 @@ IResStreamsDriver* IResStreamsDriver::CreateResStreamsDriver()
 bool iPhoneOSResStreamsDriver::InitWithApp(ViloAppBase* app)
 {
     BaseResStreamsDriver::InitWithApp(app);
+    mApp = app;
     mGraphicsDriver = nullptr;
     return true;
 }
@@ -516,20 +518,52 @@ bool iPhoneOSResStreamsDriver::DestroyPool(ResStreamsPool* pool)
     return true;
 }
 
+// Deletes the old group's textures and makes the new group's, each of its
+// record's size with no pixels yet; false when their memory cannot be had.
 bool iPhoneOSResStreamsDriver::AttachGroupToPool(ResStreamsPool*, int, ResStreamsGroup* oldGroup,
                                                  ResStreamsGroup* newGroup)
 {
-    if (oldGroup != nullptr)
+    if (oldGroup != nullptr) {
+        for (uint32_t name : oldGroup->mTextureRefs)
+            mTextures.erase(name);
         oldGroup->mTextureRefs.clear();
-    if (newGroup != nullptr)
-        newGroup->mTextureRefs.assign(newGroup->GetNumTextures(), 0);
+    }
+    if (newGroup == nullptr)
+        return true;
+    for (uint32_t i = 0; i < newGroup->GetNumTextures(); ++i) {
+        const ResStreamTextureDescriptor* texture = newGroup->GetTextureDescriptor(i);
+        TextureStore store;
+        store.mWidth = texture->mWidth;
+        store.mHeight = texture->mHeight;
+        store.mPixels.reset(static_cast<uint32_t*>(std::calloc(PixelCount(int(store.mWidth), int(store.mHeight)), 4)));
+        if (!store.mPixels)
+            return false;
+        mTextures.emplace(++mLastTextureName, std::move(store));
+        newGroup->mTextureRefs.push_back(mLastTextureName);
+    }
     return true;
 }
 
-Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string&, uint32_t, ResStreamFileGPULocationInfo*,
-                                                       ResStreamTextureDescriptor*)
+// A new device image of the entry's size (at most the texture's) holding the
+// texture's top-left pixels; a format without alpha makes an opaque image.
+Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string& name, uint32_t textureRef,
+                                                       ResStreamFileGPULocationInfo* entry,
+                                                       ResStreamTextureDescriptor* texture)
 {
-    return nullptr; // wrapping a texture as an image needs the render devices
+    auto found = mTextures.find(textureRef);
+    if (found == mTextures.end())
+        return nullptr;
+    const TextureStore& store = found->second;
+    const uint32_t width = std::min(entry->mWidth, store.mWidth), height = std::min(entry->mHeight, store.mHeight);
+    std::vector<uint32_t> bits(PixelCount(int(width), int(height)));
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(&bits[size_t(y) * width], &store.mPixels[size_t(y) * store.mWidth], size_t(width) * 4);
+    auto* image = new DeviceImage(mApp);
+    image->SetBits(bits.data(), int(width), int(height), false);
+    image->mSourcePath = name;
+    if (texture->mFormat == kResStreamFormatRGB565)
+        image->SetImageMode(false, false);
+    return image;
 }
 
 uint32_t iPhoneOSResStreamsDriver::GetGPUDataSizeForTexture(const ResStreamTextureDescriptor* texture)
@@ -550,9 +584,19 @@ IResStreamsDriver::Task* iPhoneOSResStreamsDriver::CreateDecodeTask(TaskResource
     return new iPhoneOSDecodeTask(this, buffer, offset, texture, textureRef, firstTile, tileCount);
 }
 
-void iPhoneOSResStreamsDriver::UploadTexturePart(uint32_t, const ResStreamTextureDescriptor&, uint32_t, uint32_t,
-                                                 uint32_t, uint32_t, const uint8_t*)
+void iPhoneOSResStreamsDriver::UploadTexturePart(uint32_t textureRef, const ResStreamTextureDescriptor& texture,
+                                                 uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                                 const uint8_t* data)
 {
+    auto found = mTextures.find(textureRef);
+    if (found == mTextures.end() || x >= found->second.mWidth)
+        return;
+    TextureStore& store = found->second;
+    const uint32_t bpp = ResStreamBytesPerPixel(texture.mFormat);
+    const uint32_t columns = std::min(width, store.mWidth - x);
+    for (uint32_t row = 0; row < height && y + row < store.mHeight; ++row)
+        ResStreamToARGB(texture.mFormat, data + size_t(row) * width * bpp, columns,
+                        &store.mPixels[size_t(y + row) * store.mWidth + x]);
 }
 
 } // namespace Vilo

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <zlib.h>
@@ -186,8 +189,10 @@ private:
     uint32_t mProduced = 0;
 };
 
-// Pool memory, group textures and texture decoding. Texture uploads go
-// through UploadTexturePart, which hands the pixels to the GL device.
+// Pool memory, group textures and texture decoding. Until the GL devices
+// take the uploads, a texture is a store of 0xAARRGGBB pixels in main memory,
+// named like a GL texture: the decode tasks write into it and the images of
+// a loaded group are made from it.
 class iPhoneOSResStreamsDriver : public BaseResStreamsDriver {
 public:
     iPhoneOSResStreamsDriver() = default;
@@ -211,15 +216,25 @@ public:
     uint32_t GetReadBufferCount() override { return 4; }
     uint32_t GetDecompressBufferCount() override { return 4; }
 
-    // Writes a rectangle of pixels (rows of width pixels, packed) into the
-    // texture. The GL upload needs the render devices; until they exist
-    // nothing is uploaded.
-    virtual void UploadTexturePart(uint32_t textureRef, const ResStreamTextureDescriptor& texture, uint32_t x,
-                                   uint32_t y, uint32_t width, uint32_t height, const uint8_t* data);
+    // Writes a rectangle of pixels in the texture's format (rows of width
+    // pixels, packed) into the texture; the part outside it is left out.
+    void UploadTexturePart(uint32_t textureRef, const ResStreamTextureDescriptor& texture, uint32_t x, uint32_t y,
+                           uint32_t width, uint32_t height, const uint8_t* data);
 
 protected:
+    // A texture's pixels, top row first; calloc'd, so that a texture's
+    // memory is only touched where its data arrives.
+    struct TextureStore {
+        uint32_t mWidth = 0;
+        uint32_t mHeight = 0;
+        std::unique_ptr<uint32_t[], void (*)(void*)> mPixels{nullptr, std::free};
+    };
+
+    ViloAppBase* mApp = nullptr;
     IGraphicsDriver* mGraphicsDriver = nullptr;
     bool mPowerOfTwo = false;
+    uint32_t mLastTextureName = 0;
+    std::unordered_map<uint32_t, TextureStore> mTextures;
 };
 
 } // namespace Vilo

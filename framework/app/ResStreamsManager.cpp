@@ -535,6 +535,10 @@ bool ResStreamsManager::UpdatePass()
         task->Execute();
         mRunningTasks.push_back(task);
     }
+    // Only running tasks release buffers: with none running, a pending task
+    // that cannot start now never will (a driver without buffers).
+    if (mRunningTasks.empty() && !mPendingTasks.empty())
+        return Fail("the stream driver has no free buffer for its tasks");
     for (size_t i = 0; i < mRunningTasks.size();) {
         Task* task = mRunningTasks[i];
         task->Update();
@@ -604,8 +608,12 @@ void ResStreamsManager::StartResidentDataLoad(ResStreamsLoadDesc* desc)
         return;
     }
     ResStreamsPool::Instance& instance = pool->mInstances[desc->mPoolInstance];
-    mDriver->AttachGroupToPool(pool, desc->mPoolInstance, instance.mAttached, group);
+    const bool attached = mDriver->AttachGroupToPool(pool, desc->mPoolInstance, instance.mAttached, group);
     instance.mAttached = group;
+    if (!attached) {
+        Fail("no memory for the textures of group " + group->mName);
+        return;
+    }
     group->StartLoad();
     mBundleFile->DirectSeek(group->mFileOffset);
     // A resident part must at least hold the group header with its file map.
@@ -797,6 +805,16 @@ int ResStreamsManager::GetLoadedGroupForFile(const std::string& path)
 {
     int group = -1;
     return GetLoadedFileData(path, &group) != nullptr ? group : -1;
+}
+
+unsigned ResStreamsManager::GetResidentGroupForFile(const std::string& path)
+{
+    unsigned group = static_cast<unsigned>(GetLoadedGroupForFile(path));
+    if (group == kNoGroup)
+        group = GetGroupForFile(path);
+    if (group != kNoGroup && (IsGroupLoaded(group) || ForceLoadGroup(group, path)))
+        return group;
+    return kNoGroup;
 }
 
 const ResStreamFileGPULocationInfo* ResStreamsManager::FindEntry(unsigned group, const std::string& path, int* index)

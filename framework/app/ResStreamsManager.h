@@ -8,6 +8,7 @@
 
 #include "framework/app/ResStreams.h"
 #include "framework/app/ResStreamsDriver.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/foundation/CritSect.h"
 
 struct PFILE;
@@ -15,7 +16,6 @@ struct PFILE;
 namespace Vilo {
 
 class Image;
-class ResourceManager;
 class ResStreamsPool;
 class ViloAppBase;
 
@@ -150,6 +150,9 @@ public:
     unsigned GetGroupForFile(const std::string& path);
     // The first loaded group whose file index holds the path, or -1.
     int GetLoadedGroupForFile(const std::string& path);
+    // The group holding the path, loaded at once (ForceLoadGroup) when it is
+    // not yet; -1 when no group holds it or it cannot be loaded.
+    unsigned GetResidentGroupForFile(const std::string& path);
     const ResStreamFileGPULocationInfo* GetLoadedFileData(const std::string& path, int* group);
     // The bytes of a resident file of the group (-1: the first loaded group
     // that holds it); they stay owned by the group.
@@ -157,8 +160,16 @@ public:
     // A new file-layer handle over a resident file's bytes (not owned by the
     // handle); null when the file is not resident in the group.
     PFILE* GetPakFileFromResidentBuffer(unsigned group, const std::string& path);
+    // A new image (owned by the caller) of a texture of the group (-1: the
+    // first loaded group that holds it); false for any other entry.
     bool GetImage(unsigned group, const std::string& path, Image** image);
+    // Fills the resource manager with the records of the bundle's manifest;
+    // false, with the manager's failure naming the fault, when the manifest
+    // tables do not fit the index.
+    bool LoadResourcesManifest(ResourceManager* manager);
+
 private:
+    struct ManifestLoadContext;
     using Task = IResStreamsDriver::Task;
     enum : uint32_t { kAuxResident = 0x0001, kAuxGPU = 0x0002, kAuxPlain = 0x1000, kAuxCompressed = 0x2000 };
 
@@ -187,6 +198,28 @@ private:
     void Queue(Task* task, ResStreamsLoadDesc* desc, uint32_t aux);
     void ExecuteTasks() {}
     bool UpdatePass();
+
+    // The binary manifest (ResStreamsManifest.cpp).
+    bool LoadResourceFromManifest(ManifestLoadContext& context, uint32_t offset);
+    bool LoadCommonResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc,
+                                        ResourceManager::BaseRes* res);
+    bool LoadImageResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadSoundResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadFontResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadKelAnimResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadPIEffectResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadRenderEffectResourceFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    bool LoadGenericResFileFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    // The record of the type from the descriptor's common part, or null when
+    // it cannot be registered.
+    template <class Res>
+    Res* LoadRecordFromManifest(ManifestLoadContext& context, const ResStream_BaseResDesc& desc);
+    // The descriptor's attributes as (key, value or null) pairs; false when
+    // the list lies outside the index.
+    bool ReadAttributes(const ResStream_BaseResDesc& desc,
+                        std::vector<std::pair<const char*, const char*>>* attributes) const;
+    // A record of the index: the address of size bytes at offset, or null when they do not fit.
+    const uint8_t* HeaderAt(uint64_t offset, uint64_t size) const;
 
     // The entry of the path in the group (-1: the first loaded group holding it; index receives it).
     const ResStreamFileGPULocationInfo* FindEntry(unsigned group, const std::string& path, int* index);

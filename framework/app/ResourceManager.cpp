@@ -1,6 +1,7 @@
 // The resource manager's records, group loading and unloading, the getters
 // and the failure state. Manifest parsing is in ResourceManifest.cpp, handles
-// and bound globals in ResourceRef.cpp.
+// and bound globals in ResourceRef.cpp, the loaders of single records in the
+// ResourceLoader*.cpp files.
 
 #include "framework/app/ResourceManager.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
@@ -34,8 +36,22 @@ bool StringLessNoCase::operator()(const std::string& a, const std::string& b) co
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
+void ResourceLoadCrit::Lock()
+{
+    ResStreamsManager* streams = mApp != nullptr ? mApp->mResStreamsManager : nullptr;
+    if (streams == nullptr || !streams->IsInitialized() || !mApp->IsMainThread()) {
+        mMutex.lock();
+        return;
+    }
+    while (!mMutex.try_lock()) {
+        streams->Update();
+        std::this_thread::yield();
+    }
+}
+
 ResourceManager::ResourceManager(ViloAppBase* app)
     : mApp(app)
+    , mLoadCrit(app)
 {
 }
 
@@ -69,7 +85,7 @@ ResourceManager::BaseRes* ResourceManager::GetBaseRes(int type, const std::strin
 {
     if (type < 0 || type >= ResType_Count)
         return nullptr;
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (mArtResSuffix.empty()) {
         mArtResSuffix = StrFormat("|%d", mArtRes);
         mLocaleSuffix = StrFormat("||%8x", mLocale);
@@ -87,7 +103,7 @@ ResourceManager::BaseRes* ResourceManager::GetBaseRes(int type, const std::strin
 
 void ResourceManager::Deref(BaseRes* res)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (res->mRefCount > 0 && --res->mRefCount == 0)
         res->DeleteResource();
 }
@@ -117,7 +133,7 @@ bool ResourceManager::SubGroupMatches(const SubGroup& sub) const
 void ResourceManager::StartLoadResources(const std::string& group, bool isSubGroup)
 {
     BringInGroup(group);
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (!isSubGroup) {
         mError.clear();
         mHasFailed = false;
@@ -147,7 +163,7 @@ void ResourceManager::StartLoadResources(const std::string& group, bool isSubGro
 
 bool ResourceManager::LoadNextResource()
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (HadError() || mCurResGroupList == nullptr)
         return false;
     while (mCurResGroupListItr != mCurResGroupList->end()) {
@@ -188,7 +204,7 @@ bool ResourceManager::LoadResources(const std::string& group)
 
 void ResourceManager::DeleteResources(ResMap& map, const std::string& group)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     std::vector<std::string> names;
     auto composite = mCompositeResGroupMap.find(group);
     if (composite != mCompositeResGroupMap.end())
@@ -211,114 +227,9 @@ void ResourceManager::DeleteResources(const std::string& group)
     ResStreamsManager* streams = mApp ? mApp->mResStreamsManager : nullptr;
     if (streams != nullptr && streams->IsInitialized())
         streams->DeleteGroup(group);
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     for (ResMap& map : mResMaps)
         DeleteResources(map, group);
-}
-
-// Loading one record
-
-bool ResourceManager::DoLoadResource(BaseRes* res, bool* skipped)
-{
-    *skipped = res->mFromProgram;
-    if (res->mFromProgram)
-        return true;
-    switch (res->mType) {
-    case ResType_Image:
-        return DoLoadImage(static_cast<ImageRes*>(res));
-    case ResType_Sound:
-        return DoLoadSound(static_cast<SoundRes*>(res));
-    case ResType_Font:
-        return DoLoadFont(static_cast<FontRes*>(res));
-    case ResType_KelAnim:
-        return DoLoadKelAnim(static_cast<KelAnimRes*>(res));
-    case ResType_PIEffect:
-        return DoLoadPIEffect(static_cast<PIEffectRes*>(res));
-    case ResType_RenderEffect:
-        return DoLoadRenderEffect(static_cast<RenderEffectRes*>(res));
-    default:
-        return DoLoadGenericResFile(static_cast<GenericResFileRes*>(res));
-    }
-}
-
-bool ResourceManager::DoLoadImage(ImageRes* res)
-{
-    AutoCrit lock(mLoadCrit);
-    if (mApp == nullptr)
-        return Fail(StrFormat("Failed to load image: %s", res->mPath));
-    bool isNew = false;
-    SharedImageRef image = mApp->GetSharedImage(res->mPath, res->mVariant, &isNew, !res->mNoTriRep, false);
-    DeviceImage* device = image;
-    if (device == nullptr)
-        return Fail(StrFormat("Failed to load image: %s", res->mPath));
-    res->mImage = image;
-    if (isNew)
-        res->ApplyConfig();
-    if (res->mGlobalPtr != nullptr)
-        *static_cast<Image**>(res->mGlobalPtr) = device;
-    ResourceLoadedHook(res);
-    return true;
-}
-
-void ResourceManager::ImageRes::ApplyConfig()
-{
-    DeviceImage* image = mImage;
-    if (image == nullptr)
-        return;
-    uint32_t flags = 0;
-    if (mMinimizeSubdivisions) flags |= IMGFLAG_MINSUBDIVIDE;
-    if (mA4R4G4B4) flags |= IMGFLAG_A4R4G4B4;
-    if (mA8R8G8B8) flags |= IMGFLAG_A8R8G8B8;
-    if (mCubeMap) flags |= IMGFLAG_CUBEMAP;
-    else if (mVolumeMap) flags |= IMGFLAG_VOLUMEMAP;
-    if (mNoTriRep) flags |= IMGFLAG_NOTRIREP;
-    if (mAtlas) flags |= IMGFLAG_ATLAS | IMGFLAG_MINSUBDIVIDE;
-    image->AddImageFlags(flags);
-    image->mCelRows = mRows;
-    image->mCelCols = mCols;
-    if (mAnimInfo.mPlayMode != AnimInfo::ANIM_NONE)
-        image->mAnim = std::make_unique<AnimInfo>(mAnimInfo);
-}
-
-void ResourceManager::ImageRes::DeleteResource()
-{
-    mImage.Release();
-    if (mGlobalPtr != nullptr)
-        *static_cast<Image**>(mGlobalPtr) = nullptr;
-}
-
-bool ResourceManager::DoLoadGenericResFile(GenericResFileRes* res)
-{
-    AutoCrit lock(mLoadCrit);
-    res->mFile = new GenericResFile{res->mPath};
-    if (res->mGlobalPtr != nullptr)
-        *static_cast<GenericResFile**>(res->mGlobalPtr) = res->mFile;
-    return true;
-}
-
-void ResourceManager::GenericResFileRes::DeleteResource()
-{
-    delete mFile;
-    mFile = nullptr;
-    if (mGlobalPtr != nullptr)
-        *static_cast<GenericResFile**>(mGlobalPtr) = nullptr;
-}
-
-// The loaders of sounds, fonts, animations and effects come with those
-// subsystems; until then a load of such a record fails naming it.
-bool ResourceManager::DoLoadSound(SoundRes* res) { return Fail(StrFormat("No loader for sound: %s", res->mId)); }
-bool ResourceManager::DoLoadFont(FontRes* res) { return Fail(StrFormat("No loader for font: %s", res->mId)); }
-bool ResourceManager::DoLoadKelAnim(KelAnimRes* res)
-{
-    return Fail(StrFormat("No loader for KelAnim: %s", res->mId));
-}
-bool ResourceManager::DoLoadPIEffect(PIEffectRes* res)
-{
-    return Fail(StrFormat("No loader for PIEffect: %s", res->mId));
-}
-bool ResourceManager::DoLoadRenderEffect(RenderEffectRes* res)
-{
-    return Fail(StrFormat("No loader for RenderEffect: %s", res->mId));
 }
 
 void ResourceManager::ResourceLoadedHook(BaseRes*) {}
@@ -331,7 +242,7 @@ SharedImageRef ResourceManager::LoadImage(const std::string& id)
     if (base == nullptr)
         return {};
     BringInGroup(base->mResGroup);
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     auto* res = static_cast<ImageRes*>(base);
     if (!res->mHeld) {
         res->mHeld = true;
@@ -346,7 +257,7 @@ SharedImageRef ResourceManager::LoadImage(const std::string& id)
 
 void ResourceManager::DeleteImage(const std::string& id)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     BaseRes* res = GetBaseRes(ResType_Image, id);
     if (res != nullptr && res->mHeld) {
         res->mHeld = false;
@@ -356,7 +267,7 @@ void ResourceManager::DeleteImage(const std::string& id)
 
 int ResourceManager::LoadSound(const std::string& id)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     auto* res = static_cast<SoundRes*>(GetBaseRes(ResType_Sound, id));
     if (res == nullptr)
         return -1;
@@ -373,7 +284,7 @@ int ResourceManager::LoadSound(const std::string& id)
 
 bool ResourceManager::ReplaceSound(const std::string& id, int newId)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     auto* res = static_cast<SoundRes*>(GetBaseRes(ResType_Sound, id));
     if (res == nullptr)
         return false;
@@ -481,7 +392,7 @@ GenericResFile* ResourceManager::GetGenericResFileThrow(const std::string& id)
 
 int ResourceManager::GetNumResources(const std::string& group, bool filterArtRes, bool filterLocale)
 {
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     int count = 0;
     for (const ResMap& map : mResMaps) {
         if (group.empty() && !filterArtRes && !filterLocale) {
@@ -496,14 +407,20 @@ int ResourceManager::GetNumResources(const std::string& group, bool filterArtRes
     return count;
 }
 
+// Both sides are compared upper-cased and with '/' as a backslash, so that a path
+// finds the record declared with the same path in either spelling.
 std::string ResourceManager::GetIdByPath(const std::string& path)
 {
-    std::string key = UpperCase(path);
-    std::replace(key.begin(), key.end(), '/', '\\');
-    AutoCrit lock(mLoadCrit);
+    auto key = [](const char* text) {
+        std::string upper = UpperCase(text);
+        std::replace(upper.begin(), upper.end(), '/', '\\');
+        return upper;
+    };
+    const std::string wanted = key(path.c_str());
+    AutoResourceLoadCrit lock(mLoadCrit);
     for (const ResMap& map : mResMaps)
         for (const auto& [id, res] : map)
-            if (UpperCase(res->mPath) == key)
+            if (key(res->mPath) == wanted)
                 return res->mId;
     return {};
 }

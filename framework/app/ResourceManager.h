@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstring>
 #include <exception>
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 namespace Vilo {
 
+class DeviceImage;
 class Font;
 class KelAnim;
 class PIEffect;
@@ -36,6 +39,33 @@ enum ResType {
 // Orders group names without regard to case.
 struct StringLessNoCase {
     bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// The resource manager's recursive lock. A thread that holds it may be
+// waiting for a bundle group, which only the main thread's stream updates
+// load; so the main thread never blocks on it: while another thread holds
+// it, the main thread keeps the resource streams updating.
+class ResourceLoadCrit {
+public:
+    explicit ResourceLoadCrit(ViloAppBase* app) : mApp(app) {}
+    void Lock();
+    void Unlock() { mMutex.unlock(); }
+
+private:
+    ViloAppBase* mApp;
+    std::recursive_mutex mMutex;
+};
+
+// Holds a resource lock for the lifetime of a scope.
+class AutoResourceLoadCrit {
+public:
+    explicit AutoResourceLoadCrit(ResourceLoadCrit& crit) : mCrit(crit) { mCrit.Lock(); }
+    ~AutoResourceLoadCrit() { mCrit.Unlock(); }
+    AutoResourceLoadCrit(const AutoResourceLoadCrit&) = delete;
+    AutoResourceLoadCrit& operator=(const AutoResourceLoadCrit&) = delete;
+
+private:
+    ResourceLoadCrit& mCrit;
 };
 
 // A plain file declared by the manifest; it only records its path.
@@ -169,6 +199,10 @@ public:
 
     bool Fail(const std::string& text);
     bool HadError() const { return mHasFailed; }
+    // Replace the image's alpha by the blue channel of the record's alpha
+    // image, or of its one-cel alpha grid repeated over every cel.
+    bool LoadAlphaImage(ImageRes* res, DeviceImage* image);
+    bool LoadAlphaGridImage(ImageRes* res, DeviceImage* image);
     std::string GetErrorText() const { return mError; }
     // Drops one reference; the last one unloads the record's object.
     void Deref(BaseRes* res);
@@ -207,7 +241,7 @@ public:
     int mCurCompositeSubGroupIndex = 0;
     int mArtRes = 0;
     int mLocale = 0x454E5553; // ENUS
-    CritSect mLoadCrit;
+    ResourceLoadCrit mLoadCrit;
     std::string mArtResSuffix;
     std::string mLocaleSuffix;
     std::string mArtResLocaleSuffix;
@@ -261,6 +295,25 @@ public:
     virtual void DeleteResource() {}
     virtual void ApplyConfig() {}
 
+    // A "!ref:" record stands for the record its path names after the prefix.
+    bool IsAlias() const { return std::strncmp(mPath, "!ref:", 5) == 0; }
+    const char* AliasTarget() const { return mPath + 5; }
+    // Writes the object into the bound global, if any.
+    template <class T> void WriteGlobal(T value)
+    {
+        if (mGlobalPtr != nullptr)
+            *static_cast<T*>(mGlobalPtr) = value;
+    }
+    // Unloads an object the record owns (an alias holds a handle instead).
+    template <class T> void DeleteOwned(T*& object)
+    {
+        if (!IsAlias())
+            delete object;
+        object = nullptr;
+        mResourceRef.Release();
+        WriteGlobal<T*>(nullptr);
+    }
+
     ResourceManager* mResourceManager = nullptr;
     void* mGlobalPtr = nullptr;
     ResourceRef mResourceRef;
@@ -300,6 +353,8 @@ public:
 class ResourceManager::SoundRes : public BaseRes {
 public:
     SoundRes() : BaseRes(ResType_Sound) {}
+    void DeleteResource() override;
+    void ApplyConfig() override;
     int mSoundId = -1;
     double mVolume = -1;
     int mPan = 0;
@@ -308,6 +363,8 @@ public:
 class ResourceManager::FontRes : public BaseRes {
 public:
     FontRes() : BaseRes(ResType_Font) {}
+    void DeleteResource() override;
+    void ApplyConfig() override;
     Font* mFont = nullptr;
     Image* mImage = nullptr;
     std::string mImagePath, mTags;
@@ -318,18 +375,21 @@ public:
 class ResourceManager::KelAnimRes : public BaseRes {
 public:
     KelAnimRes() : BaseRes(ResType_KelAnim) {}
+    void DeleteResource() override;
     KelAnim* mAnim = nullptr;
 };
 
 class ResourceManager::PIEffectRes : public BaseRes {
 public:
     PIEffectRes() : BaseRes(ResType_PIEffect) {}
+    void DeleteResource() override;
     PIEffect* mEffect = nullptr;
 };
 
 class ResourceManager::RenderEffectRes : public BaseRes {
 public:
     RenderEffectRes() : BaseRes(ResType_RenderEffect) {}
+    void DeleteResource() override;
     RenderEffectDefinition* mDefinition = nullptr;
     std::string mSrcPath;
 };

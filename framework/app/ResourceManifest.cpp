@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/XMLParser.h"
@@ -93,6 +94,10 @@ bool ResourceManager::ParseResourcesFile(const std::string& fileName)
             InitResourceGen(found->second);
     }
     mResourceFile = fileName;
+    // An open bundle carries its own binary manifest.
+    ResStreamsManager* streams = mApp != nullptr ? mApp->mResStreamsManager : nullptr;
+    if (streams != nullptr && streams->IsInitialized())
+        return streams->LoadResourcesManifest(this);
     ReleaseXMLParser();
     mXMLParser = new XMLParser;
     if (!mXMLParser->OpenFile(fileName)) {
@@ -250,7 +255,7 @@ bool ResourceManager::ParseCommonResource(XMLElement* element, BaseRes* res, Res
     res->mPath = res->mPathStr.c_str();
     res->mArtRes = mCurSectionArtRes;
     res->mLocale = mCurSectionLocale;
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (!map.emplace(id, res).second)
         return Fail("Resource already defined.");
     if (res->mPathStr[0] != '!') {

@@ -31,7 +31,7 @@ ResourceRef::ResourceRef(const ResourceRef& other)
     : mBaseResP(other.mBaseResP)
 {
     if (mBaseResP != nullptr) {
-        AutoCrit lock(mBaseResP->mResourceManager->mLoadCrit);
+        AutoResourceLoadCrit lock(mBaseResP->mResourceManager->mLoadCrit);
         ++mBaseResP->mRefCount;
     }
 }
@@ -43,7 +43,7 @@ ResourceRef& ResourceRef::operator=(const ResourceRef& other)
     Release();
     mBaseResP = other.mBaseResP;
     if (mBaseResP != nullptr) {
-        AutoCrit lock(mBaseResP->mResourceManager->mLoadCrit);
+        AutoResourceLoadCrit lock(mBaseResP->mResourceManager->mLoadCrit);
         ++mBaseResP->mRefCount;
     }
     return *this;
@@ -62,9 +62,9 @@ namespace {
 
 // The record under the key, looked up under the manager's lock; null when none.
 template <class Map, class Key>
-ResourceManager::BaseRes* FindLocked(CritSect& crit, const Map& map, const Key& key)
+ResourceManager::BaseRes* FindLocked(ResourceLoadCrit& crit, const Map& map, const Key& key)
 {
-    AutoCrit lock(crit);
+    AutoResourceLoadCrit lock(crit);
     auto found = map.find(key);
     return found != map.end() ? found->second : nullptr;
 }
@@ -119,7 +119,7 @@ ResourceRef ResourceManager::GetResourceRef(BaseRes* res)
     if (res == nullptr)
         return {};
     BringInGroup(res->mResGroup);
-    AutoCrit lock(mLoadCrit);
+    AutoResourceLoadCrit lock(mLoadCrit);
     if (res->mRefCount == 0) {
         bool skipped = false;
         DoLoadResource(res, &skipped);
@@ -177,7 +177,7 @@ void ResourceManager::RegisterGlobalPtr(const std::string& id, void* address)
         BaseRes* res = GetBaseRes(type, id);
         if (res == nullptr)
             continue;
-        AutoCrit lock(mLoadCrit);
+        AutoResourceLoadCrit lock(mLoadCrit);
         res->mGlobalPtr = address;
         mGlobalPtrMap[address] = res;
         return;

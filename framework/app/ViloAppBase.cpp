@@ -52,6 +52,7 @@ ViloAppBase::ViloAppBase()
 ViloAppBase::~ViloAppBase()
 {
     CleanupSysFont();
+    DeleteDialogs();
     delete mWidgetManager;
     mWidgetManager = nullptr;
     // Resources hold shared images, so they go before the shared-image map.

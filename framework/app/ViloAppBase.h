@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/ButtonListener.h"
+#include "framework/app/DialogListener.h"
 #include "framework/foundation/Common.h"
 #include "framework/foundation/CritSect.h"
 #include "framework/foundation/KelLoc.h"
@@ -19,6 +21,8 @@
 namespace Vilo {
 
 class Buffer;
+class Color;
+class DeviceImage;
 class Dialog;
 class Graphics;
 class IAchievementDriver;
@@ -45,32 +49,8 @@ class ResourceManager;
 class SoundManager;
 class Widget;
 class WidgetManager;
+struct FlagsMod;
 struct Touch;
-
-// Reports of a button-like control, each with the control's id first.
-class ButtonListener {
-public:
-    virtual void ButtonPress(int) {}
-    virtual void ButtonPress(int id, int) { ButtonPress(id); }
-    virtual void ButtonDepress(int) {}
-    virtual void ButtonDownTick(int) {}
-    virtual void ButtonMouseEnter(int) {}
-    virtual void ButtonMouseLeave(int) {}
-    virtual void ButtonMouseMove(int, int, int) {}
-
-protected:
-    ~ButtonListener() = default;
-};
-
-// Reports of a dialog's buttons.
-class DialogListener {
-public:
-    virtual void DialogButtonPress(int, int) {}
-    virtual void DialogButtonDepress(int, int) {}
-
-protected:
-    ~DialogListener() = default;
-};
 
 // A widget waiting for deletion, with the update depth it was queued at.
 struct WidgetSafeDeleteInfo {
@@ -105,6 +85,9 @@ public:
     virtual void LoadingThreadProc() {}
     virtual void WriteToRegistry();
     virtual void ReadFromRegistry();
+    // A new, unregistered dialog; the game makes its own dialog classes here.
+    virtual Dialog* NewDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
+                              const ViloString& footer, int buttonMode);
     virtual void PreDisplayHook() {}
     virtual bool IsUIOrientationAllowed(int orientation);
     virtual void UIOrientationChanged(int) {}
@@ -149,8 +132,26 @@ public:
     virtual void SwitchScreenMode();
     virtual void SwitchScreenMode(bool windowed);
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    // The dialog registry: open dialogs by id, owned by the application.
+    // Replaces the dialog of that id with a new one and shows it.
+    virtual Dialog* DoDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
+                             const ViloString& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    // Registers and shows the dialog, placing it when it has no width yet;
+    // belowModal applies to the widgets below it while it is modal.
+    virtual void AddDialog(int id, Dialog* dialog, const FlagsMod& belowModal);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual void AddDialog(Dialog* dialog);
+    // Unregisters the dialog; false when no dialog has that id.
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual int GetDialogCount();
     virtual void ModalOpen() {}
     virtual void ModalClose() {}
+    // Standard dialog buttons 1000 and 1001 become button ids dialog id + 2000 and + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     virtual bool KeyDown(int key);
@@ -252,6 +253,9 @@ public:
     std::string mRegKey;
     int mPreferredX = -1, mPreferredY = -1, mPreferredWidth = -1, mPreferredHeight = -1;
     int mWidth = 640, mHeight = 480;
+    // The ES 2.0 graphics driver draws frames into a swap image while this is
+    // set (FrameNeedsSwapScreenImage picks per frame); the game turns it off.
+    bool mUseSwapScreenImage = true;
     bool mAllowExtendedChars = true;
     double mMusicVolume = 0.85, mSfxVolume = 0.85;
     CritSect mGetImageCritSect; // serialises image creation
@@ -311,14 +315,28 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     // Makes the 3D device drop the image's texture.
     void Remove3DData(MemoryImage* image);
-    // A new unshared device image decoded from the file (blank: an empty one); null on failure.
-    Image* GetImage(const std::string& path, bool commitBits, bool allowTriReps, bool blank);
-    // The shared image of (file name, variant), loaded by the first caller while others wait.
-    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew,
-                                  bool allowTriReps, bool blank);
+    // A new unshared device image, from a loaded bundle's texture or decoded
+    // from the file (blank: an empty one); null on failure.
+    virtual Image* GetImage(const std::string& path, bool commitBits, bool allowTriReps, bool blank);
+    // The shared image of (file name, variant), loaded by the first caller
+    // while others wait. "file|id" names the image resource id when the
+    // resource manager has it.
+    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew,
+                                          bool allowTriReps, bool blank);
+    // Makes the image (owned by the entry from now) the shared image of (file name, variant).
+    virtual SharedImageRef SetSharedImage(const std::string& fileName, const std::string& variant, DeviceImage* image,
+                                          bool* isNew);
+    // The existing shared image, or an empty handle; never loads.
+    virtual SharedImageRef CheckSharedImage(const std::string& fileName, const std::string& variant);
     // Deletes the shared images nobody holds; run at the end of every update step.
     void CleanSharedImages();
     SharedRenderTarget::Pool* GetSharedRenderTargetPool();
+    // Pixel utilities; the first two ignore images that are not memory images.
+    void ColorizeImage(Image* image, const Color& color);
+    void MirrorImage(Image* image);
+    void RotateImageHue(MemoryImage* image, int offset);
+    // An opaque 0xAARRGGBB colour from hue, saturation and lightness, each 0..255.
+    uint32_t HSLToRGB(int h, int s, int l);
 
     IGraphicsDriver* mGraphicsDriver = nullptr; // not owned
     CritSect mCritSect;                         // the application lock; guards the shared-image map
@@ -332,6 +350,8 @@ public:
 
 private:
     void DeleteDrivers();
+    // Detaches and deletes the dialogs still registered.
+    void DeleteDialogs();
 };
 
 // The one application base; null while none exists.

@@ -1,7 +1,13 @@
 #include "framework/app/Widget.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/platform/ios/Touch.h"
 
 namespace Vilo {
@@ -143,6 +149,79 @@ int Widget::GetNumDigits(int value) {
     return digits;
 }
 
+TRect<int> Widget::WriteCenteredLine(Graphics* g, int y, const std::wstring& text) {
+    Font* font = g->GetFont();
+    const int width = g->StringWidth(text);
+    const int x = (mWidth - width) / 2;
+    g->DrawString(text, x, y);
+    return font != nullptr ? TRect<int>(x, y - font->GetAscent(), width, font->GetHeight()) : TRect<int>(x, y, 0, 0);
+}
+
+TRect<int> Widget::WriteCenteredLine(Graphics* g, int y, const std::wstring& text, Color color, Color shadowColor,
+                                     const TPoint<int>& offset) {
+    Font* font = g->GetFont();
+    const int width = g->StringWidth(text);
+    const int x = (mWidth - width) / 2;
+    g->SetColor(shadowColor);
+    g->DrawString(text, x + offset.x, y + offset.y);
+    g->SetColor(color);
+    g->DrawString(text, x, y);
+    if (font == nullptr) return TRect<int>(x, y, 0, 0);
+    return TRect<int>(x + std::min(offset.x, 0), y + std::min(offset.y, 0) - font->GetAscent(),
+                      width + std::abs(offset.x), font->GetHeight() + std::abs(offset.y));
+}
+
+namespace {
+
+// Sets the Graphics' coloured-text switch to the widgets' setting for the
+// life of the scope.
+class ColoredStringScope {
+public:
+    explicit ColoredStringScope(Graphics* g) : mGraphics(g), mOld(g->mWriteColoredString) {
+        g->mWriteColoredString = Widget::mWriteColoredString;
+    }
+    ~ColoredStringScope() { mGraphics->mWriteColoredString = mOld; }
+    ColoredStringScope(const ColoredStringScope&) = delete;
+    ColoredStringScope& operator=(const ColoredStringScope&) = delete;
+
+private:
+    Graphics* mGraphics;
+    bool mOld;
+};
+
+} // namespace
+
+int Widget::WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                        int offset, int length) {
+    ColoredStringScope scope(g);
+    return g->WriteString(text, x, y, width, justification, draw, offset, length, -1);
+}
+
+int Widget::WriteWordWrapped(Graphics* g, const TRect<int>& rect, const std::wstring& text, int lineSpacing,
+                             int justification) {
+    ColoredStringScope scope(g);
+    return g->WriteWordWrapped(rect, text, lineSpacing, justification, nullptr, -1, nullptr, nullptr, true);
+}
+
+int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing) {
+    return g->GetWordWrappedHeight(width, text, lineSpacing, nullptr, nullptr);
+}
+
+void Widget::WriteNumberFromStrip(Graphics* g, int value, int x, int y, Image* strip, int spacing) {
+    const int glyphWidth = strip->GetWidth() / 10;
+    const int digits = GetNumDigits(value);
+    long long power = 1;
+    for (int i = 1; i < digits; ++i) power *= 10;
+    for (int j = 0; j < digits; ++j, power /= 10) {
+        const int digit = static_cast<int>(value / power % 10);
+        const int glyphX = x + j * (spacing + glyphWidth);
+        g->PushState();
+        g->ClipRect(glyphX, y, glyphWidth, strip->GetHeight());
+        g->DrawImage(strip, glyphX - glyphWidth * digit, y);
+        g->PopState();
+    }
+}
+
 bool Widget::Contains(int x, int y) { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
 
 TRect<int> Widget::GetInsetRect() {
@@ -167,6 +246,10 @@ void Widget::WidgetRemovedHelper() {
     MarkDirtyFull();
     if (manager->mGamepadSelection == this) manager->SetGamepadSelection(nullptr, 0);
     mManager = nullptr;
+}
+
+Font* NewFallbackFont(int pointSize, int script) {
+    return new SysFont(gViloAppBase, "Arial Unicode MS", pointSize, script);
 }
 
 } // namespace Vilo

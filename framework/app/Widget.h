@@ -9,6 +9,8 @@
 
 namespace Vilo {
 
+class Font;
+class Image;
 struct Touch;
 using KeyCode = int;
 using GamepadButton = int;
@@ -66,7 +68,18 @@ public:
     virtual void GamepadButtonDown(GamepadButton button, int player, unsigned flags);
     virtual void GamepadButtonUp(GamepadButton button, int player, unsigned flags);
     virtual void GamepadAxisMove(GamepadAxis axis, int player, float value);
+    // Text in the Graphics' current font and colour.
+    virtual TRect<int> WriteCenteredLine(Graphics* g, int y, const std::wstring& text);
+    virtual TRect<int> WriteCenteredLine(Graphics* g, int y, const std::wstring& text, Color color,
+                                         Color shadowColor, const TPoint<int>& offset);
+    virtual int WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification,
+                            bool draw, int offset, int length);
+    virtual int WriteWordWrapped(Graphics* g, const TRect<int>& rect, const std::wstring& text, int lineSpacing,
+                                 int justification);
+    virtual int GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing);
     virtual int GetNumDigits(int value);
+    // Draws the value with the glyphs 0 to 9 that lie side by side in the strip.
+    virtual void WriteNumberFromStrip(Graphics* g, int value, int x, int y, Image* strip, int spacing);
     virtual bool Contains(int x, int y);
     virtual TRect<int> GetInsetRect();
 
@@ -94,5 +107,9 @@ public:
 
     static bool mWriteColoredString;
 };
+
+// The system font a control without a font of its own creates on first
+// need: "Arial Unicode MS" at the given size, for the application.
+Font* NewFallbackFont(int pointSize, int script = 0);
 
 } // namespace Vilo

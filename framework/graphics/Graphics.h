@@ -28,6 +28,10 @@ class ImageFont;
 class Graphics;
 class Graphics3D;
 
+// True when the program draws through a 3D render device; the app driver
+// sets it at start.
+extern bool gIs3D;
+
 // Draw modes: an argument of most device calls and a state of the drawing context.
 enum {
     DRAW_MODE_NORMAL = 0,   // source * source alpha + destination * (1 - source alpha)
@@ -172,11 +176,14 @@ public:
 class MeshListener {
 public:
     virtual void MeshPreLoad(Mesh*) {}
+    // Every property of every piece: set name, piece name, key, value.
     virtual void MeshHandleProperty(Mesh*, const std::string&, const std::string&, const std::string&,
                                     const std::string&) {}
-    // The texture image for a mesh texture; the last string is the texture file's path.
-    virtual SharedImageRef MeshLoadTex(Mesh* mesh, const std::string& textureName, const std::string& setName,
-                                       const std::string& meshDir, const std::string& texturePath) = 0;
+    // The image for a piece's texture, or an empty reference to let the mesh
+    // load the file itself. key names the property ("texture0.fileName" or
+    // "bump.fileName") whose value is fileName, as written in the mesh file.
+    virtual SharedImageRef MeshLoadTex(Mesh* mesh, const std::string& setName, const std::string& pieceName,
+                                       const std::string& key, const std::string& fileName) = 0;
     virtual void MeshPreDraw(Mesh*) {}
     virtual void MeshPostDraw(Mesh*) {}
     virtual void MeshPreDrawSet(Mesh*, const std::string&, const std::string&, bool) {}
@@ -472,6 +479,17 @@ public:
         MASK_DRAW_INSIDE = 3,   // what is drawn next shows only where the mask was written
         MASK_DRAW_OUTSIDE = 4,  // what is drawn next shows only where it was not
     };
+
+    // The colours of a light as the 3D devices are handed them.
+    struct LightColors {
+        Color mDiffuse = Color(255, 255, 255, 255);
+        Color mSpecular = Color(0, 0, 0, 255);
+        Color mAmbient = Color(0, 0, 0, 255);
+        float mFactor = 1.0f;
+    };
+
+    // How a texture stage gets its coordinates; the GL devices take only the vertices'.
+    enum ETexCoordGen { TEXCOORDGEN_NONE = 0 };
 
     Graphics3D(Graphics* owner, RenderDevice3D* device, const HRenderContext& context);
 

@@ -11,6 +11,8 @@
 
 namespace Vilo {
 
+bool gIs3D = false;
+
 Image GraphicsState::mStaticImage;
 
 namespace {

@@ -165,11 +165,15 @@ public:
                                            TRect<int>& destOut);
 
 protected:
-    // Hand-over of matrix and triangle blits to the software rasteriser.
-    void BltMatrixHelper(Image* source, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
-                         const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend);
-    void BltTrianglesTexHelper(Image* source, const ViloVertex2D (*triangles)[3], int count, const Color& color,
-                               int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>& clip);
+    // Hand-over of matrix and triangle blits to the software rasteriser,
+    // drawing into target: the first pixel of rows pitch bytes apart in the
+    // rasteriser's pixel format (SWHelper::kFormat...), the image's size.
+    void BltMatrixHelper(void* target, int pitch, int format, Image* source, float x, float y,
+                         const ViloMatrix3& matrix, const TRect<int>& clip, const Color& color, int drawMode,
+                         const TRect<int>& sourceRect, bool blend);
+    void BltTrianglesTexHelper(void* target, int pitch, int format, Image* source,
+                               const ViloVertex2D (*triangles)[3], int count, const Color& color, int drawMode,
+                               float offsetX, float offsetY, bool blend, const TRect<int>& clip);
 };
 
 } // namespace Vilo

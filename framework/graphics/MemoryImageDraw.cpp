@@ -13,7 +13,9 @@
 
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/foundation/ViloVector.h"
+#include "framework/graphics/BlitClip.h"
 #include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/LineWalk.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
 #include "framework/swrender/SWHelper.h"
@@ -23,71 +25,6 @@ namespace Vilo {
 using namespace PixelOps;
 
 namespace {
-
-// Clips a blit of sourceRect to (x, y) against the source's and the
-// destination's bounds; false when nothing is left.
-bool ClipBlt(int& x, int& y, TRect<int>& src, int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
-    auto clipAxis = [](int& dest, int& from, int& length, int sourceSize, int destSize) {
-        if (from < 0) {
-            dest -= from;
-            length += from;
-            from = 0;
-        }
-        if (dest < 0) {
-            from -= dest;
-            length += dest;
-            dest = 0;
-        }
-        length = std::min({length, sourceSize - from, destSize - dest});
-        return length > 0;
-    };
-    return clipAxis(x, src.x, src.width, sourceWidth, destWidth) &&
-           clipAxis(y, src.y, src.height, sourceHeight, destHeight);
-}
-
-// Calls plot(x, y) for the pixels of a sloped line (Bresenham from the first
-// end point, stopping when a diagonal step leaves the end points' bounding box).
-// correctStart adjusts the error term by the start point's fraction.
-template <class Plot>
-void StepLine(double x1, double y1, double x2, double y2, bool correctStart, Plot&& plot) {
-    double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    bool xMajor = std::fabs(dy) < std::fabs(dx);
-    // Walk along the major axis: a is the major coordinate, b the minor one.
-    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
-    double da = xMajor ? dx : dy, db = xMajor ? dy : dx;
-    if (da < 0) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-        da = -da;
-        db = -db;
-    }
-    int bStep = 1;
-    if (db < 0) {
-        db = -db;
-        bStep = -1;
-    }
-    auto emit = [&](int a, int b) { xMajor ? plot(a, b) : plot(b, a); };
-    emit(int(a1), int(b1));
-    int ca = int(a1 + 1.0), cb = int(b1);
-    int err = int(2 * db - da);
-    int incDiag = int(2 * (db - da));
-    int incStraight = int(2 * db);
-    if (correctStart) err = int(incStraight * (b1 - int(b1)) + err);
-    while (ca <= a2) {
-        if (err > 0) {
-            err += incDiag;
-            cb += bStep;
-            int cx = xMajor ? ca : cb, cy = xMajor ? cb : ca;
-            if (cx < minX || cy < minY || cx > maxX || cy > maxY) return;
-        } else {
-            err += incStraight;
-        }
-        emit(ca, cb);
-        ++ca;
-    }
-}
 
 // Copies count source pixels: a block copy straight from a store.
 template <class Pixels>
@@ -100,12 +37,6 @@ void CopyPixels(uint32_t* to, const Pixels& pixels, size_t from, int count) {
 
 // The line colour channel conversion: c for 0..127, c - 1 for 128..255.
 uint32_t LineChannel(uint32_t c) { return ((c * 255 + 127) >> 8) & 255; }
-
-// 0..2^32-1 from a double, saturating instead of wrapping.
-uint32_t SaturateU32(double value) {
-    if (!(value > 0)) return 0;
-    return value >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(value);
-}
 
 } // namespace
 
@@ -206,7 +137,7 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
         t = 256 - c.a;
     }
     uint32_t line = Pack(255, LineChannel(c.r), LineChannel(c.g), LineChannel(c.b));
-    StepLine(x1, y1, x2, y2, true, [&](int x, int y) {
+    LineWalk::StepLine(x1, y1, x2, y2, true, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
         uint32_t& d = bits[PixelCount(mWidth, y) + size_t(x)];
         if (t == 0) {
@@ -223,7 +154,7 @@ void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, c
     uint32_t* bits = GetBits();
     Rgba c = ClampColor(color);
     uint32_t addR = c.r * c.a / 255, addG = c.g * c.a / 255, addB = c.b * c.a / 255;
-    StepLine(x1, y1, x2, y2, false, [&](int x, int y) {
+    LineWalk::StepLine(x1, y1, x2, y2, false, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
         uint32_t& d = bits[PixelCount(mWidth, y) + size_t(x)];
         d = Pack(255, Clamp255(R(d) + addR), Clamp255(G(d) + addG), Clamp255(B(d) + addB));
@@ -243,53 +174,7 @@ void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, c
         d = wt.na << 24 | BlendJoint(c, d, wt.w, wt.iw);
     };
 
-    int xs = int(x1), ys = int(y1), xe = int(x2), ye = int(y2);
-    if (ye < ys) {
-        std::swap(xs, xe);
-        std::swap(ys, ye);
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    int n = xe - xs, xStep = 1;
-    double dx = x2 - x1;
-    if (n < 0) {
-        n = -n;
-        dx = -dx;
-        xStep = -1;
-    }
-    int m = ye - ys;
-    double dy = y2 - y1;
-    uint32_t acc = 0x10000u - uint32_t((1 - std::fabs(float(x1 - xs))) * (1 - std::fabs(float(y1 - ys))) * 65536.0f);
-    int cx = xs, cy = ys;
-    plot(cx, cy, 255 - ((acc >> 8) & 255));
-    if (n >= m && n > 0) {
-        uint32_t step = SaturateU32(dy / dx * 65536.0);
-        for (int i = 0; i < n - 1; ++i) {
-            acc += step;
-            if (acc >= 0x10000) {
-                acc &= 0xFFFF;
-                ++cy;
-            }
-            cx += xStep;
-            uint32_t f = (acc >> 8) & 255;
-            plot(cx, cy, 255 - f);
-            if (cy < mHeight - 1) plot(cx, cy + 1, f);
-        }
-    } else if (m > n) {
-        uint32_t step = SaturateU32(dx / dy * 65536.0);
-        for (int i = 0; i < m - 1; ++i) {
-            acc += step;
-            if (acc >= 0x10000) {
-                acc &= 0xFFFF;
-                cx += xStep;
-            }
-            ++cy;
-            uint32_t f = (acc >> 8) & 255;
-            plot(cx, cy, 255 - f);
-            plot(cx + xStep, cy, f);
-        }
-    }
-    plot(xe, ye, 255 - ((acc >> 8) & 255));
+    LineWalk::WuLine(x1, y1, x2, y2, mHeight, plot);
     BitsChanged();
 }
 
@@ -315,7 +200,7 @@ namespace {
 template <class DrawRow>
 void ForEachBlitRow(MemoryImage& dest, MemoryImage& source, int x, int y, TRect<int> src, DrawRow&& drawRow) {
     uint32_t* bits = dest.GetBits();
-    if (!ClipBlt(x, y, src, source.mWidth, source.mHeight, dest.mWidth, dest.mHeight)) return;
+    if (!BlitClip::ClipBlt(x, y, src, source.mWidth, source.mHeight, dest.mWidth, dest.mHeight)) return;
     VisitSourcePixels(&source, [&](auto pixels) {
         for (int j = 0; j < src.height; ++j)
             drawRow(pixels, (size_t(src.y) + size_t(j)) * size_t(source.mWidth) + size_t(src.x),
@@ -382,22 +267,6 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
     BitsChanged();
 }
 
-void MemoryImage::BltMatrix(Image* source, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
-                            const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
-    if (source) source->mUsedAsSource = true;
-    BltMatrixHelper(source, x, y, matrix, clip, color, drawMode, sourceRect, blend);
-    BitsChanged();
-}
-
-void MemoryImage::BltTriangles(Image* source, const ViloVertex2D (*triangles)[3], int count, const Color& color,
-                               int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
-    if (source) source->mUsedAsSource = true;
-    // Without a clip rectangle the triangles are clipped to the image.
-    TRect<int> bounds(0, 0, mWidth, mHeight);
-    BltTrianglesTexHelper(source, triangles, count, color, drawMode, offsetX, offsetY, blend, clip ? *clip : bounds);
-    BitsChanged();
-}
-
 namespace {
 
 // The rasteriser's destination format: alpha written opaque when the image
@@ -409,9 +278,28 @@ int RasterFormat(const MemoryImage& image) {
 
 } // namespace
 
-void MemoryImage::BltMatrixHelper(Image* image, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
-                                  const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
-    uint32_t* bits = GetBits();
+void MemoryImage::BltMatrix(Image* source, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
+                            const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
+    if (source) source->mUsedAsSource = true;
+    BltMatrixHelper(GetBits(), mWidth * 4, RasterFormat(*this), source, x, y, matrix, clip, color, drawMode,
+                    sourceRect, blend);
+    BitsChanged();
+}
+
+void MemoryImage::BltTriangles(Image* source, const ViloVertex2D (*triangles)[3], int count, const Color& color,
+                               int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
+    if (source) source->mUsedAsSource = true;
+    // Without a clip rectangle the triangles are clipped to the image.
+    TRect<int> bounds(0, 0, mWidth, mHeight);
+    BltTrianglesTexHelper(GetBits(), mWidth * 4, RasterFormat(*this), source, triangles, count, color, drawMode,
+                          offsetX, offsetY, blend, clip ? *clip : bounds);
+    BitsChanged();
+}
+
+
+void MemoryImage::BltMatrixHelper(void* target, int pitch, int format, Image* image, float x, float y,
+                                  const ViloMatrix3& matrix, const TRect<int>& clip, const Color& color, int drawMode,
+                                  const TRect<int>& sourceRect, bool blend) {
     MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
     if (!source || source->mWidth <= 0 || source->mHeight <= 0) return;
     float hw = float(sourceRect.width) / 2, hh = float(sourceRect.height) / 2;
@@ -430,14 +318,13 @@ void MemoryImage::BltMatrixHelper(Image* image, float x, float y, const ViloMatr
         p.y = moved.y + y - 0.5f;
     }
     TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
-    SWHelper::SWDrawShape(points, 4, source, color, drawMode, inside, bits, mWidth * 4, RasterFormat(*this), blend,
-                          false);
+    SWHelper::SWDrawShape(points, 4, source, color, drawMode, inside, target, pitch, format, blend, false);
 }
 
-void MemoryImage::BltTrianglesTexHelper(Image* image, const ViloVertex2D (*triangles)[3], int count,
-                                        const Color& color, int drawMode, float offsetX, float offsetY, bool blend,
+void MemoryImage::BltTrianglesTexHelper(void* target, int pitch, int format, Image* image,
+                                        const ViloVertex2D (*triangles)[3], int count, const Color& color,
+                                        int drawMode, float offsetX, float offsetY, bool blend,
                                         const TRect<int>& clip) {
-    uint32_t* bits = GetBits();
     MemoryImage* texture = image ? image->AsMemoryImage() : nullptr;
     TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
     for (int t = 0; t < count; ++t) {
@@ -448,8 +335,8 @@ void MemoryImage::BltTrianglesTexHelper(Image* image, const ViloVertex2D (*trian
             points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
             vertexColours |= v.color != 0;
         }
-        SWHelper::SWDrawShape(points, 3, texture, color, drawMode, inside, bits, mWidth * 4, RasterFormat(*this),
-                              blend, vertexColours);
+        SWHelper::SWDrawShape(points, 3, texture, color, drawMode, inside, target, pitch, format, blend,
+                              vertexColours);
     }
 }
 

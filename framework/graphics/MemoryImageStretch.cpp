@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/BlitClip.h"
 #include "framework/graphics/BlitKernels.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
@@ -22,44 +23,6 @@ namespace {
 int64_t ToFixed(double value) {
     if (!(value == value)) return 0;
     return int64_t(std::clamp(value, -1e15, 1e15));
-}
-
-// Keeps the source rectangle of a rotated blit inside the source, moving the
-// position and the centre so that what remains lands where it would have.
-bool ClipRotatedSource(TRect<int>& rect, float& x, float& y, float& centerX, float& centerY, int width, int height) {
-    if (rect.x < 0) {
-        rect.width += rect.x;
-        centerX += float(rect.x);
-        x -= float(rect.x);
-        rect.x = 0;
-    }
-    if (rect.y < 0) {
-        rect.height += rect.y;
-        centerY += float(rect.y);
-        y -= float(rect.y);
-        rect.y = 0;
-    }
-    rect.width = std::min(rect.width, width - rect.x);
-    rect.height = std::min(rect.height, height - rect.y);
-    return rect.width > 0 && rect.height > 0;
-}
-
-// Narrows [start, end] to the pixels whose 16.16 position p + i * dp keeps
-// both bilinear texels inside [0, size - 1]; false when the row is empty.
-bool LimitSpan(int64_t p, int64_t dp, int size, int64_t& start, int64_t& end) {
-    int64_t s = int64_t(size) << 16;
-    if (dp < 0) {
-        if ((p >> 16) < 0) return false;
-        start = std::max(start, (s - 0x27FFF - p) / dp);
-        end = std::min(end, (0x7FFF - p) / dp);
-    } else if (dp > 0) {
-        if ((p >> 16) >= size - 1) return false;
-        start = std::max(start, (0x10000 - p) / dp);
-        end = std::min(end, (s - 0x17FFF - p) / dp);
-    } else if (p < 0 || p >= (int64_t(size - 1) << 16)) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -92,7 +55,7 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const TRect<int>& s
     MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
     if (!source) return;
     TRect<int> rect = sourceRect;
-    if (!ClipRotatedSource(rect, x, y, centerX, centerY, source->mWidth, source->mHeight)) return;
+    if (!BlitClip::ClipRotatedSource(rect, x, y, centerX, centerY, source->mWidth, source->mHeight)) return;
     TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
     TRect<float> destRect;
     if (!BltRotatedClipHelper(x, y, rect, inside, angle, destRect, centerX, centerY)) return;
@@ -115,7 +78,9 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const TRect<int>& s
             int64_t u = ToFixed((cosA * dx - sinA * dy + centerX) * 65536.0);
             int64_t v = ToFixed((cosA * dy + sinA * dx + centerY) * 65536.0);
             int64_t start = 0, end = int64_t(destRect.width - 1.0);
-            if (!LimitSpan(u, dU, rect.width, start, end) || !LimitSpan(v, dV, rect.height, start, end)) continue;
+            if (!BlitClip::LimitSpan(u, dU, rect.width, 0x7FFF, start, end) ||
+                !BlitClip::LimitSpan(v, dV, rect.height, 0x7FFF, start, end))
+                continue;
             u += start * dU;
             v += start * dV;
             uint32_t* to = bits + PixelCount(mWidth, destY + r) + destX;

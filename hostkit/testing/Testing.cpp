@@ -4,6 +4,7 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/Settings.h"
@@ -21,6 +22,7 @@ void Reset() {
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
+    gl::testing::Reset();
 }
 
 TempRoots::TempRoots() {

@@ -9,7 +9,8 @@
 namespace hostkit::testing {
 
 // Virtual clock at the settings epoch, empty settings, no faults armed, log
-// capture off and emptied, roots forgotten (read again on next use).
+// capture off and emptied, roots forgotten (read again on next use), no
+// presented GL frames.
 void Reset();
 
 // Temporary content and data roots for the life of the object: a fresh

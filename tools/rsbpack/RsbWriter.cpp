@@ -107,7 +107,7 @@ struct GroupData {
     uint32_t mGPUUncompressed = 0;
 };
 
-bool BuildGroup(const Group& group, uint32_t firstTexture, GroupData* out, std::string* error)
+bool BuildGroup(const Group& group, GroupData* out, std::string* error)
 {
     Bytes data;
     std::vector<std::pair<std::string, std::vector<uint32_t>>> entries;
@@ -141,7 +141,6 @@ bool BuildGroup(const Group& group, uint32_t firstTexture, GroupData* out, std::
         std::memcpy(words.data(), &entry, sizeof(entry));
         entries.emplace_back(texture.mPath, std::move(words));
     }
-    (void)firstTexture;
     const std::vector<uint32_t> map = CompileMap(std::move(entries));
     Vilo::ResStreamGroupHeader header{};
     header.mFileMapSize = static_cast<uint32_t>(map.size() * 4);
@@ -214,7 +213,7 @@ std::vector<uint8_t> Write(const Bundle& bundle, std::string* error, Layout* lay
     std::vector<Vilo::ResStreamTextureDescriptor> textures;
     for (size_t i = 0; i < bundle.mGroups.size(); ++i) {
         const Group& group = bundle.mGroups[i];
-        if (!BuildGroup(group, static_cast<uint32_t>(textures.size()), &data[i], error))
+        if (!BuildGroup(group, &data[i], error))
             return {};
         Vilo::ResStreamGroupDescriptor& g = groups[i];
         std::memset(&g, 0, sizeof(g));

@@ -3,21 +3,28 @@
 //
 //   rsbpack <content folder> <manifest, relative to the folder> <output bundle>
 //
-// Every group of the manifest becomes a bundle group holding, as resident
-// files, the files its resources name (the exact path, or the path with any
-// extension, since images and sounds are declared without one), plus their
-// alpha images and font images. Composite groups and the manifest's records go
-// into the bundle as they are declared. A malformed manifest or a resource
-// whose file is missing fails with the manifest's error or the id named.
+// Every group of the manifest becomes a bundle group. Its images are decoded
+// and stored as textures (32-bit, B, G, R, A) under their path followed by
+// ".ptx", where the application looks for them; the files its other resources
+// name (the exact path, or the path with any extension, since sounds are
+// declared without one) and the alpha and font images are resident files.
+// Atlas cuts and program-supplied records name no file. Composite groups and
+// the manifest's records go into the bundle as they are declared. A malformed
+// manifest, or a resource whose file is missing or does not decode, fails
+// with the manifest's error or the id named.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
+#include "framework/app/ResStreams.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
+#include "framework/graphics/ImageLib.h"
 #include "tools/rsbpack/RsbWriter.h"
 
 namespace {
@@ -86,6 +93,32 @@ std::vector<std::string> ExtraPaths(const Vilo::ResourceManager::BaseRes& res)
     return {};
 }
 
+bool IsAtlasCut(const Vilo::ResourceManager::BaseRes& res)
+{
+    return res.mType == Vilo::ResType_Image
+        && !static_cast<const Vilo::ResourceManager::ImageRes&>(res).mParentId.empty();
+}
+
+// The image decoded (with its alpha file, as the application decodes it) as
+// a texture of the group; false with the id named when it does not decode.
+bool AddTexture(const fs::path& root, const Vilo::ResourceManager::BaseRes& res, rsb::Group* group, std::string* error)
+{
+    std::string path = res.mPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage((fs::absolute(root) / path).string(), true, -1));
+    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
+        *error = std::string("Image not found or not decodable for ") + res.mId + ": " + res.mPath;
+        return false;
+    }
+    rsb::Texture texture{std::string(res.mPath) + ".ptx", uint32_t(image->GetWidth()), uint32_t(image->GetHeight()),
+                         Vilo::kResStreamFormatBGRA8888, {}, 0};
+    // 0xAARRGGBB words stored little-endian are the bytes B, G, R, A.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image->GetBits());
+    texture.mData.assign(bytes, bytes + size_t(texture.mWidth) * texture.mHeight * 4);
+    group->mTextures.push_back(std::move(texture));
+    return true;
+}
+
 // Fills the bundle from the parsed manifest; false with the text on a missing file.
 bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* bundle, std::string* error)
 {
@@ -99,12 +132,18 @@ bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* 
             sub.mArtRes = uint32_t(res->mArtRes);
             sub.mLocale = uint32_t(res->mLocale);
             sub.mResources.push_back(ManifestRecord(*res));
-            if (res->mPath[0] == '!')
+            if (res->mPath[0] == '!' || IsAtlasCut(*res))
                 continue;
-            std::vector<std::string> files = FilesOf(root, res->mPath);
-            if (files.empty()) {
-                *error = std::string("Resource file not found for ") + res->mId + ": " + res->mPath;
-                return false;
+            std::vector<std::string> files;
+            if (res->mType == Vilo::ResType_Image) {
+                if (!AddTexture(root, *res, &group, error))
+                    return false;
+            } else {
+                files = FilesOf(root, res->mPath);
+                if (files.empty()) {
+                    *error = std::string("Resource file not found for ") + res->mId + ": " + res->mPath;
+                    return false;
+                }
             }
             for (const std::string& extra : ExtraPaths(*res))
                 if (!extra.empty())
@@ -117,11 +156,17 @@ bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* 
         bundle->mGroups.push_back(std::move(group));
         bundle->mManifest.push_back({name, {std::move(sub)}});
     }
+    // A composite is a stream composite and a manifest group whose
+    // sub-groups name its children; their records are in their own groups.
     for (const auto& [name, composite] : manager.mCompositeResGroupMap) {
         rsb::Composite out{name, {}};
-        for (const auto& child : composite.mSubGroups)
+        rsb::ManifestGroup manifest{name, {}};
+        for (const auto& child : composite.mSubGroups) {
             out.mChildren.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale)});
+            manifest.mSubGroups.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale), {}});
+        }
         bundle->mComposites.push_back(std::move(out));
+        bundle->mManifest.push_back(std::move(manifest));
     }
     return true;
 }

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/graphics/MemoryImage.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
 #include "tools/rsbpack/RsbWriter.h"
@@ -40,31 +42,16 @@ rsb::Texture MakeTexture(int t, const std::string& path, uint32_t w, uint32_t h,
     return texture;
 }
 
-// A driver that names each texture and keeps what the decode tasks upload,
-// so that tests can compare the textures with their sources.
-class CapturingDriver : public Vilo::iPhoneOSResStreamsDriver {
-public:
-    bool AttachGroupToPool(Vilo::ResStreamsPool* pool, int instance, Vilo::ResStreamsGroup* oldGroup,
-                           Vilo::ResStreamsGroup* newGroup) override
-    {
-        iPhoneOSResStreamsDriver::AttachGroupToPool(pool, instance, oldGroup, newGroup);
-        if (newGroup)
-            for (uint32_t& name : newGroup->mTextureRefs)
-                name = ++mNextName;
-        return true;
-    }
-    void UploadTexturePart(uint32_t name, const Vilo::ResStreamTextureDescriptor& t, uint32_t x, uint32_t y,
-                           uint32_t w, uint32_t h, const uint8_t* data) override
-    {
-        const uint32_t bpp = Vilo::ResStreamBytesPerPixel(t.mFormat);
-        std::vector<uint8_t>& pixels = mTextures[name];
-        pixels.resize(size_t(t.mWidth) * t.mHeight * bpp);
-        for (uint32_t row = 0; row < h && y + row < t.mHeight; ++row)
-            std::memcpy(&pixels[(size_t(y + row) * t.mWidth + x) * bpp], data + size_t(row) * w * bpp, size_t(w) * bpp);
-    }
-    uint32_t mNextName = 0;
-    std::map<uint32_t, std::vector<uint8_t>> mTextures;
-};
+// The 0xAARRGGBB colour of pixel (x, y) of texture t as MakeTexture writes it.
+uint32_t ExpectedColor(int t, uint32_t format, uint32_t x, uint32_t y)
+{
+    uint8_t bytes[4];
+    for (uint32_t b = 0; b < Vilo::ResStreamBytesPerPixel(format); ++b)
+        bytes[b] = Pixel(t, x, y, b);
+    uint32_t color = 0;
+    Vilo::ResStreamToARGB(format, bytes, 1, &color);
+    return color;
+}
 
 class ResStreamsManagerTest : public hostkit::testing::HostTest {
 protected:
@@ -118,8 +105,24 @@ protected:
         return std::string(reinterpret_cast<char*>(data), size);
     }
 
+    // The image of a loaded texture, checked pixel by pixel against its source.
+    void ExpectTexture(const std::string& path, int t, uint32_t format, uint32_t width, uint32_t height)
+    {
+        Vilo::Image* image = nullptr;
+        ASSERT_TRUE(streams->GetImage(ResStreamsManager::kNoGroup, path, &image)) << path;
+        std::unique_ptr<Vilo::Image> owned(image);
+        Vilo::MemoryImage* memory = image->AsMemoryImage();
+        ASSERT_NE(memory, nullptr);
+        ASSERT_EQ(memory->GetWidth(), int(width)) << path;
+        ASSERT_EQ(memory->GetHeight(), int(height)) << path;
+        const uint32_t* bits = memory->GetBits();
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                ASSERT_EQ(bits[y * width + x], ExpectedColor(t, format, x, y)) << path << " " << x << "," << y;
+    }
+
     Vilo::ViloAppBase app;
-    CapturingDriver driver;
+    Vilo::iPhoneOSResStreamsDriver driver;
     Vilo::IResStreamsDriver* mSavedDriver = nullptr;
     std::unique_ptr<ResStreamsManager> streams;
 };
@@ -141,17 +144,48 @@ TEST_F(ResStreamsManagerTest, LoadsGroupsWrittenByTheToolWithTheirFilesAndTextur
     EXPECT_EQ(streams->GetLoadedGroupForFile("images/tile.ptx"), 0);
 
     // Every texture arrives whole, through inflation and tile cutting.
-    ASSERT_EQ(driver.mTextures.size(), 3u);
-    const rsb::Group source = SampleBundle().mGroups[0];
-    for (int t = 0; t < 3; ++t) {
-        const rsb::Texture& texture = source.mTextures[t];
-        const uint32_t bpp = Vilo::ResStreamBytesPerPixel(texture.mFormat);
-        const std::vector<uint8_t>& got = driver.mTextures[static_cast<uint32_t>(t + 1)];
-        ASSERT_EQ(got.size(), size_t(texture.mWidth) * texture.mHeight * bpp);
-        for (uint32_t y = 0; y < texture.mHeight; ++y)
-            for (uint32_t x = 0; x < texture.mWidth; ++x)
-                ASSERT_EQ(got[(y * texture.mWidth + x) * bpp], Pixel(t + 1, x, y, 0)) << t << " " << x << "," << y;
+    ExpectTexture("images/gem.png.ptx", 1, 0, 100, 60);
+    ExpectTexture("IMAGES/TILE.PTX", 2, 21, 64, 64);
+    ExpectTexture("images/flat.ptx", 3, 2, 33, 7);
+    Vilo::Image* image = nullptr;
+    EXPECT_FALSE(streams->GetImage(common, "properties/a.txt", &image)); // a resident file is no texture
+}
+
+TEST_F(ResStreamsManagerTest, TexturesConvertToColoursPerFormat)
+{
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> bytes;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {0, {0x10, 0x20, 0x30, 0x40}, 0x40302010}, // B, G, R, A
+        {1, {0x0F, 0xF0}, 0xFFFF0000},             // 4-4-4-4: red 15, alpha 15
+        {21, {0x30, 0x12}, 0x00112233},
+        {2, {0x00, 0xF8}, 0xFFFF0000}, // 5-6-5: red 31
+        {22, {0xE0, 0x07}, 0xFF00FF00},
+        {7, {0x0F, 0xF0}, 0xFFFF0000}, // unknown codes are 4-4-4-4
+    };
+    for (const Case& c : cases) {
+        uint32_t color = 0;
+        Vilo::ResStreamToARGB(c.format, c.bytes.data(), 1, &color);
+        EXPECT_EQ(color, c.color) << c.format;
     }
+}
+
+// More textures than the driver's fixed decode-task pool holds, all cut from
+// one read: the tasks past the pool come from the heap.
+TEST_F(ResStreamsManagerTest, ManySmallTexturesOutgrowTheTaskPools)
+{
+    rsb::Bundle bundle;
+    rsb::Group many{"Many", {{"m.txt", Bytes("m")}}, {}, false, 0};
+    for (int t = 0; t < 40; ++t)
+        many.mTextures.push_back(MakeTexture(t, "t" + std::to_string(t) + ".ptx", 32, 32, 0));
+    bundle.mGroups = {many};
+    ASSERT_TRUE(Open(Write(bundle)));
+    ASSERT_TRUE(streams->ForceLoadGroup("Many", "")) << streams->GetErrorText();
+    for (int t : {0, 31, 32, 39})
+        ExpectTexture("t" + std::to_string(t) + ".ptx", t, 0, 32, 32);
 }
 
 TEST_F(ResStreamsManagerTest, CompositesFollowTheActiveChildrenAndGroupsReload)
@@ -294,3 +328,128 @@ TEST_F(ResStreamsManagerTest, HostileGroupDataFailsTheLoad)
 }
 
 } // namespace
+
+namespace {
+
+rsb::Bundle ManifestBundle()
+{
+    rsb::Bundle bundle;
+    bundle.mGroups = {{"Init", {{"a.txt", Bytes("a")}}, {}, true, 0}};
+    rsb::Resource gem{0, "IMAGE_GEM", "images/gem", {{"anim", "loop"}, {"framedelay", "5"}, {"nobits", std::nullopt}}, {}};
+    gem.mImage = rsb::ImageRecord{1 | 4, -2, 3, 1, 2, 10, 20, 2, 3, "IMAGE_ATLAS"};
+    rsb::Resource sound{1, "SOUND_BOOM", "sounds/boom", {{"volume", "0.5"}, {"pan", "-20"}}, {}};
+    rsb::Resource dup{1, "SOUND_BOOM", "sounds/other", {}, {}};
+    rsb::Resource font{2, "FONT_MAIN", "fonts/main.txt", {{"image", "fonts/main.png"}, {"Tags", "big"}}, {}};
+    rsb::Resource file{6, "DATA", "data.bin", {}, {}};
+    bundle.mManifest = {{"Init", {{"Init", 0, 0, {gem, sound, dup, font}}, {"Init_960", 960, 0, {file}}}}};
+    return bundle;
+}
+
+} // namespace
+
+TEST_F(ResStreamsManagerTest, TheBundleManifestFillsTheResourceManager)
+{
+    ASSERT_TRUE(Open(Write(ManifestBundle())));
+    Vilo::ResourceManager manager(&app);
+    // The duplicate id is left out; the rest of the manifest loads.
+    ASSERT_TRUE(streams->LoadResourcesManifest(&manager)) << manager.GetErrorText();
+
+    auto* gem = static_cast<Vilo::ResourceManager::ImageRes*>(manager.GetBaseRes(Vilo::ResType_Image, "IMAGE_GEM"));
+    ASSERT_NE(gem, nullptr);
+    EXPECT_STREQ(gem->mPath, "images/gem");
+    EXPECT_STREQ(gem->mResGroup, "Init");
+    EXPECT_STREQ(gem->mParentGroup, "Init");
+    EXPECT_TRUE(gem->mNoTriRep);
+    EXPECT_FALSE(gem->mAtlas);
+    EXPECT_EQ(gem->mOffset.x, -2);
+    EXPECT_EQ(gem->mOffset.y, 3);
+    EXPECT_EQ(gem->mParentId, "IMAGE_ATLAS");
+    EXPECT_EQ(gem->mAtlasW, 10);
+    EXPECT_EQ(gem->mAtlasH, 20);
+    EXPECT_EQ(gem->mRows, 2);
+    EXPECT_EQ(gem->mCols, 3);
+    EXPECT_EQ(gem->mAnimInfo.mPlayMode, Vilo::AnimInfo::ANIM_LOOP);
+    EXPECT_EQ(gem->mAnimInfo.mDelayPerFrame, 5);
+    EXPECT_TRUE(gem->mPurgeBits); // "nobits" without a value
+
+    auto* sound = static_cast<Vilo::ResourceManager::SoundRes*>(manager.GetBaseRes(Vilo::ResType_Sound, "SOUND_BOOM"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_STREQ(sound->mPath, "sounds/boom");
+    EXPECT_DOUBLE_EQ(sound->mVolume, 0.5);
+    EXPECT_EQ(sound->mPan, -20);
+    auto* font = static_cast<Vilo::ResourceManager::FontRes*>(manager.GetBaseRes(Vilo::ResType_Font, "FONT_MAIN"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mImagePath, "fonts/main.png");
+    EXPECT_EQ(font->mTags, "big");
+
+    EXPECT_EQ(manager.mResGroupMap["Init"].size(), 3u);
+    EXPECT_EQ(manager.mResGroupMap["Init_960"].size(), 1u);
+    const auto& subGroups = manager.mCompositeResGroupMap["Init"].mSubGroups;
+    ASSERT_EQ(subGroups.size(), 2u);
+    EXPECT_EQ(subGroups.back().mName, "Init_960");
+    EXPECT_EQ(subGroups.back().mArtRes, 960);
+}
+
+// A manifest table that does not fit the index fails the parse, naming the
+// bundle; nothing is read past the index.
+TEST_F(ResStreamsManagerTest, HostileManifestsFailNamingTheBundle)
+{
+    namespace H = Vilo::ResStreamHeader;
+    const std::vector<uint8_t> good = Write(ManifestBundle());
+    auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto get = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &good[at], 4);
+        return v;
+    };
+    const uint32_t table = get(H::kManifestGroupTableOffset);
+    const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> cases = {
+        {"group count past the index", [&](auto& b) { put(b, H::kManifestGroupCount, 0x7FFFFFFF); }},
+        {"sub-group count past the index", [&](auto& b) { put(b, table + 4, 0x7FFFFFFF); }},
+        {"resource count past the index", [&](auto& b) { put(b, table + 12 + 12, 0x40000000); }},
+        {"group name outside the string pool", [&](auto& b) { put(b, table, 0xFFFFFFF0); }},
+    };
+    for (const auto& [name, corrupt] : cases) {
+        std::vector<uint8_t> bytes = good;
+        corrupt(bytes);
+        ASSERT_TRUE(Open(bytes)) << name;
+        Vilo::ResourceManager manager(&app);
+        EXPECT_FALSE(streams->LoadResourcesManifest(&manager)) << name;
+        EXPECT_NE(manager.GetErrorText().find("main.rsb"), std::string::npos) << name << ": " << manager.GetErrorText();
+    }
+}
+
+// Bundles with random damage anywhere: opening, loading every group, the
+// lookups and the manifest either work or fail; nothing is read out of
+// bounds (the sanitizer build checks) and no load spins for ever.
+TEST_F(ResStreamsManagerTest, RandomlyDamagedBundlesFailCleanly)
+{
+    rsb::Bundle bundle = SampleBundle();
+    bundle.mManifest = ManifestBundle().mManifest;
+    const std::vector<uint8_t> good = Write(bundle);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 150; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int flips = 1 + int(next() % 4);
+        for (int i = 0; i < flips; ++i) {
+            // Most damage goes to the index, where every field is a size or an offset.
+            const size_t range = next() % 4 != 0 ? std::min<size_t>(bytes.size(), 4096) : bytes.size();
+            bytes[next() % range] ^= static_cast<uint8_t>(1u << (next() % 8));
+        }
+        if (!Open(bytes))
+            continue;
+        for (const char* group : {"Common", "Extra", "Bare", "Menu"})
+            streams->ForceLoadGroup(group, "");
+        Resident("properties/a.txt");
+        Vilo::Image* image = nullptr;
+        if (streams->GetImage(ResStreamsManager::kNoGroup, "images/gem.png.ptx", &image))
+            delete image;
+        Vilo::ResourceManager manager(&app);
+        streams->LoadResourcesManifest(&manager);
+        streams->DeleteGroup("Menu");
+    }
+}

@@ -1,12 +1,19 @@
 #include "framework/app/ResourceManager.h"
 
+#include <atomic>
 #include <thread>
 #include <utility>
 
+#include "framework/anim/KelAnim.h"
+#include "framework/anim/KelAnimWriter.h"
+#include "framework/anim/PIEffect.h"
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/render/DeviceImage.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
+#include "tools/rsbpack/RsbWriter.h"
 
 namespace {
 
@@ -22,7 +29,7 @@ const char* const kManifest = R"(<?xml version="1.0"?>
   </Resources>
   <Resources id="Game" parent="Init">
     <Image id="GEM" path="gem" rows="2" cols="1" anim="PingPong" framedelay="5"/>
-    <Image id="GEM_COPY" path="gem"/>
+    <Image id="GEM_COPY" path="gem" rows="2"/>
     <Image id="PROG" path="!program"/>
     <SetDefaults path="sounds" idprefix="SOUND_"/>
     <Sound path="sounds/boom.ogg" volume="0.5" pan="-20"/>
@@ -316,6 +323,182 @@ TEST_F(ResourceManagerTest, LoadingThreadAndMainThreadShareTheManager)
     loader.join();
     EXPECT_TRUE(loaded) << manager.GetErrorText();
     EXPECT_EQ(Res("IMAGE_GEM")->mRefCount, 1);
+}
+
+// Pixel i of a test PNG has blue (i * 3) & 0xFF.
+uint32_t TestBlue(int i) { return uint32_t(i * 0x010203) & 0xFF; }
+
+TEST_F(ResourceManagerTest, AliasesShareTheirTargetsAndFailNamingMissingOnes)
+{
+    ASSERT_TRUE(Parse(R"(<ResourceManifest version="2"><Resources id="A">
+        <Image id="GEM" path="images/gem"/><Image id="ALIAS" path="!ref:GEM"/>
+      </Resources><Resources id="B"><Sound id="SREF" path="!ref:NOSUCH"/><Image id="IREF" path="!ref:NONE"/>
+      </Resources></ResourceManifest>)"));
+    ASSERT_TRUE(manager.LoadResources("A")) << manager.GetErrorText();
+    Vilo::SharedImageRef alias = manager.GetImage("ALIAS");
+    EXPECT_NE(alias.mShared, nullptr);
+    EXPECT_EQ(alias.mShared, manager.GetImage("GEM").mShared);
+    alias.Release();
+    EXPECT_EQ(Res("GEM")->mRefCount, 2); // the group's and the alias's handle
+    manager.DeleteResources("A");
+    EXPECT_EQ(Res("GEM")->mRefCount, 0);
+    EXPECT_EQ(manager.GetImage("GEM").mShared, nullptr);
+
+    EXPECT_FALSE(manager.LoadResources("B"));
+    EXPECT_EQ(manager.GetErrorText(), "Ref sound not found: NOSUCH");
+    EXPECT_EQ(manager.LoadImage("IREF").mShared, nullptr);
+    EXPECT_EQ(manager.GetErrorText(), "Ref sound not found: NOSUCH"); // the first failure's text stays
+}
+
+TEST_F(ResourceManagerTest, AlphaImagesAndGridsReplaceTheAlphaChannel)
+{
+    WritePng("images/mask.png", 4, 2);
+    WritePng("images/cel.png", 2, 2);
+    ASSERT_TRUE(Parse(R"(<ResourceManifest version="2"><Resources id="A">
+        <Image id="MASKED" path="images/gem" alphaimage="images/mask"/>
+        <Image id="GRID" path="images/fr" alphagrid="images/cel" rows="1" cols="2"/>
+      </Resources><Resources id="B">
+        <Image id="BAD" path="images/logo" alphagrid="images/mask" rows="1" cols="2"/>
+      </Resources></ResourceManifest>)"));
+    ASSERT_TRUE(manager.LoadResources("A")) << manager.GetErrorText();
+    const uint32_t* masked = static_cast<Vilo::DeviceImage*>(manager.GetImage("MASKED"))->GetBits();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(masked[i] >> 24, TestBlue(i)) << i;
+    // One 2 x 2 cel of alpha repeated over both cels of the 4 x 2 image.
+    const uint32_t* grid = static_cast<Vilo::DeviceImage*>(manager.GetImage("GRID"))->GetBits();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(grid[y * 4 + x] >> 24, TestBlue(y * 2 + x % 2)) << x << "," << y;
+
+    EXPECT_FALSE(manager.LoadResources("B"));
+    EXPECT_EQ(manager.GetErrorText(), "GridAlphaImage size mismatch between images/logo and images/mask");
+    EXPECT_EQ(manager.GetImage("BAD").mShared, nullptr); // not stored in the record
+}
+
+TEST_F(ResourceManagerTest, AnimationsAndEffectsThatFailToLoadNameTheirFile)
+{
+    ASSERT_TRUE(Parse(R"(<ResourceManifest version="2"><Resources id="A">
+        <KelAnim id="ANIM" path="anims/none.kam"/></Resources><Resources id="B">
+        <PIEffect id="FX" path="effects/none.kpf"/></Resources></ResourceManifest>)"));
+    Vilo::KelAnim* animGlobal = nullptr;
+    manager.RegisterGlobalPtr("ANIM", &animGlobal);
+    EXPECT_FALSE(manager.LoadResources("A"));
+    EXPECT_EQ(manager.GetErrorText().rfind("KelAnim loading error: ", 0), 0u) << manager.GetErrorText();
+    EXPECT_NE(manager.GetErrorText().find(" on file anims/none.kam"), std::string::npos) << manager.GetErrorText();
+    EXPECT_EQ(animGlobal, nullptr);
+    EXPECT_EQ(manager.GetKelAnimThrow("ANIM"), nullptr);
+
+    EXPECT_FALSE(manager.LoadResources("B"));
+    EXPECT_EQ(manager.GetErrorText().rfind("PIEffect loading error: ", 0), 0u) << manager.GetErrorText();
+    EXPECT_NE(manager.GetErrorText().find(" on file effects/none.kpf"), std::string::npos) << manager.GetErrorText();
+}
+
+// Animations made for another screen size take the scale of their path,
+// halved for the small art resolutions; large help animations also scale
+// their rectangle.
+TEST_F(ResourceManagerTest, AnimationsTakeTheScaleOfTheirPathAndArtResolution)
+{
+    Vilo::KamFile kam;
+    kam.mRect = Vilo::TRect<int>(100, 50, 200, 100);
+    kam.mMainSprite = Vilo::KamSpriteRecord{};
+    kam.mMainSprite->mFrames.resize(1);
+    for (const char* path : {"images/960/anims/spider/spider.kam", "images/1536/help/a.kam", "anims/plain.kam"})
+        roots.WriteContent(path, Vilo::WriteKam(kam));
+    manager.mArtRes = 480;
+    ASSERT_TRUE(Parse(R"(<ResourceManifest version="2"><Resources id="A">
+        <KelAnim id="SPIDER" path="images\960\anims\spider\spider.kam"/>
+        <KelAnim id="HELP" path="images\1536\help\a.kam"/><KelAnim id="PLAIN" path="anims/plain.kam"/>
+      </Resources></ResourceManifest>)"));
+    Vilo::KelAnim* spiderGlobal = nullptr;
+    manager.RegisterGlobalPtr("SPIDER", &spiderGlobal);
+    ASSERT_TRUE(manager.LoadResources("A")) << manager.GetErrorText();
+
+    Vilo::KelAnim* spider = manager.GetKelAnimThrow("SPIDER");
+    ASSERT_NE(spider, nullptr);
+    EXPECT_EQ(spiderGlobal, spider);
+    EXPECT_FLOAT_EQ(spider->mDrawScale, 0.4f);
+    EXPECT_FLOAT_EQ(spider->mImageScale, 0.4f);
+    Vilo::KelAnim* help = manager.GetKelAnimThrow("HELP");
+    ASSERT_NE(help, nullptr);
+    EXPECT_FLOAT_EQ(help->mDrawScale, 0.45f);
+    EXPECT_EQ(help->mAnimRect.x, 45); // 100 x 0.45
+    EXPECT_EQ(help->mAnimRect.width, 90);
+    EXPECT_FLOAT_EQ(manager.GetKelAnimThrow("PLAIN")->mDrawScale, 0.5f);
+
+    manager.DeleteResources("A");
+    EXPECT_EQ(spiderGlobal, nullptr);
+    EXPECT_EQ(manager.GetKelAnimThrow("SPIDER"), nullptr);
+}
+
+// Resources of a bundle opened by the application: the bundle's manifest
+// replaces the XML one, and an image of a group comes from its texture.
+class BundleResourcesTest : public ResourceManagerTest {
+protected:
+    BundleResourcesTest()
+    {
+        rsb::Bundle bundle;
+        rsb::Texture far{"images/far.ptx", 4, 2, Vilo::kResStreamFormatBGRA8888, {}, 0};
+        for (int i = 0; i < 8; ++i)
+            for (int b = 0; b < 4; ++b)
+                far.mData.push_back(uint8_t(i * 16 + b));
+        bundle.mGroups = {{"Game", {{"g.txt", {'g'}}}, {}, true, 0}, {"Far", {}, {far}, true, 0}};
+        const rsb::Resource farImage{0, "IMAGE_FAR", "images/far", {}, {}};
+        const rsb::Resource logo{0, "IMAGE_LOGO", "images/logo", {}, {}};
+        bundle.mManifest = {{"Game", {{"Game", 0, 0, {farImage, logo}}}}};
+        std::string error;
+        const std::vector<uint8_t> bytes = rsb::Write(bundle, &error);
+        EXPECT_TRUE(hostkit::fs::WriteFileAtomic(roots.Content() + "/main.rsb", bytes).ok()) << error;
+        app.mResStreamsDriver->InitWithApp(&app);
+        EXPECT_TRUE(app.mResStreamsManager->InitializeWithRSB("main.rsb")) << app.mResStreamsManager->GetErrorText();
+        roots.WriteContent("properties/resources.xml", "not read: the bundle has the manifest");
+        EXPECT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText();
+    }
+
+    void ExpectFarImage()
+    {
+        Vilo::DeviceImage* image = manager.GetImage("IMAGE_FAR");
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetWidth(), 4);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(image->GetBits()[i], uint32_t(i * 16) * 0x01010101u + 0x03020100u) << i;
+    }
+};
+
+// The "Game" group's image lies in the "Far" group: the loading thread
+// holds the manager's lock while it waits for the main thread to load that
+// group; the main thread, taking the same lock, keeps loading streams
+// instead of blocking.
+TEST_F(BundleResourcesTest, LoadsOnTheLoadingThreadWhileTheMainThreadUsesTheManager)
+{
+    std::atomic<bool> done{false};
+    bool loaded = false;
+    std::thread loader([&] {
+        loaded = manager.LoadResources("Game");
+        done = true;
+    });
+    while (!done) {
+        app.mResStreamsManager->Update();
+        manager.GetBaseRes(ResType_Image, "IMAGE_LOGO");
+    }
+    loader.join();
+    ASSERT_TRUE(loaded) << manager.GetErrorText();
+    EXPECT_TRUE(app.mResStreamsManager->IsGroupLoaded("Far"));
+    ExpectFarImage();
+    EXPECT_EQ(static_cast<Vilo::DeviceImage*>(manager.GetImage("IMAGE_LOGO"))->GetWidth(), 4); // from its file
+}
+
+TEST_F(BundleResourcesTest, GroupsUnloadAndReloadOnTheMainThread)
+{
+    ASSERT_TRUE(manager.LoadResources("Game")) << manager.GetErrorText();
+    ExpectFarImage();
+    EXPECT_TRUE(app.mResStreamsManager->IsGroupLoaded("Game"));
+    manager.DeleteResources("Game");
+    EXPECT_EQ(manager.GetImage("IMAGE_FAR").mShared, nullptr);
+    EXPECT_FALSE(app.mResStreamsManager->IsGroupLoaded("Game"));
+    app.CleanSharedImages();
+    EXPECT_TRUE(app.mSharedImageMap.empty());
+    ASSERT_TRUE(manager.LoadResources("Game")) << manager.GetErrorText();
+    ExpectFarImage();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 namespace Vilo {
 
+class DeviceImage;
+class DeviceSurface;
+class Mesh;
 class RenderDevice;
 class RenderDevice3D;
 
@@ -23,6 +26,20 @@ public:
     virtual RenderDevice* GetRenderDevice() = 0;
     virtual NativeDisplay* GetNativeDisplayInfo() { return this; }
     virtual unsigned long GetRenderModeFlags() = 0;
+    // Every mesh registers here for its whole life; this platform keeps no list.
+    virtual void AddMesh(Mesh*) {}
+    virtual void RemoveMesh(Mesh*) {}
+
+    // Device images and their platform surfaces. The defaults are this
+    // platform's answers: every drawing goes through a 3D device, there is
+    // no platform surface to draw into, and no list of device images is kept.
+    virtual bool Is3D() { return true; }
+    // Compared with a surface's own version to tell whether it still fits.
+    virtual int GetVersion() { return 0; }
+    virtual void AddDeviceImage(DeviceImage*) {}
+    virtual void RemoveDeviceImage(DeviceImage*) {}
+    // A new surface owned by the caller, or null.
+    virtual DeviceSurface* CreateDeviceSurface() { return nullptr; }
 };
 
 } // namespace Vilo

@@ -3,6 +3,7 @@
 #include <map>
 #include <thread>
 
+#include "framework/foundation/ViloMatrix.h"
 #include "framework/platform/ios/IAppDriver.h"
 
 namespace hostkit::events {
@@ -10,6 +11,8 @@ struct Event;
 }
 
 namespace Vilo {
+
+class EAGLView;
 
 // The app driver on this host: fixed update steps on the program's clock,
 // scripted input when headless, the settings store in the host's
@@ -77,6 +80,18 @@ public:
     // The settings domain: "com." and the registry key with '\' as '.'.
     const std::string& ConfigDomain() const { return mConfigDomain; }
     bool IsKeyboardShown() const { return mKeyboardShown; }
+
+    // The matrix that maps framework coordinates to the screen in its current
+    // orientation; the render devices project with it when they draw to the screen.
+    const ViloMatrix4* GetScreenMatrix() const { return &mScreenMatrix; }
+    // Rebuilds the screen matrix for the game area and the GL view size, rotated
+    // by the angle (degrees), and records the angle.
+    void SetupScreenMatrix(float degrees);
+    ViloMatrix4 mScreenMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // The angle of the last SetupScreenMatrix; the ES 1.1 projection reads it.
+    float mScreenRotation = 0.0f;
+    // The GL view the app draws into; not owned (the window's owner keeps it).
+    EAGLView* mGLView = nullptr;
 
     // Timing of the update step (milliseconds).
     int mMaxUpdatesInARow = 10;

@@ -1,0 +1,207 @@
+#include "framework/platform/ios/EAGLView.h"
+
+#include <cstring>
+
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/render/tn_ES_Common.h"
+
+namespace Vilo {
+
+using hostkit::gl::Api;
+using hostkit::gl::Context;
+using hostkit::gl::FramebufferFunctionsFor;
+
+GLRenderer::GLRenderer(Api api) : mApi(api) {}
+
+GLRenderer::~GLRenderer() {
+    if (mContext && mContext->MakeCurrent()) {
+        releaseGLResources();
+        mContext->ClearCurrent();
+    }
+}
+
+bool GLRenderer::init() {
+    mContext = Context::Create(mApi);
+    if (!mContext || !mContext->MakeCurrent()) return false;
+    mLoadingContext = Context::Create(mApi, mContext.get());
+    createGLResources();
+    return true;
+}
+
+void GLRenderer::createGLResources() {
+    const hostkit::gl::FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
+    fb.genFramebuffers(1, &mDefaultFramebuffer);
+    fb.genRenderbuffers(1, &mColorRenderbuffer);
+    BindFramebuffer(mDefaultFramebuffer);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColorRenderbuffer);
+}
+
+void GLRenderer::releaseGLResources() {
+    const hostkit::gl::FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
+    if (mDefaultFramebuffer != 0) {
+        if (mApi == Api::ES2)
+            tn_glDeleteFramebuffers(1, &mDefaultFramebuffer);
+        else
+            fb.deleteFramebuffers(1, &mDefaultFramebuffer);
+        mDefaultFramebuffer = 0;
+    }
+    if (mColorRenderbuffer != 0) {
+        fb.deleteRenderbuffers(1, &mColorRenderbuffer);
+        mColorRenderbuffer = 0;
+    }
+}
+
+bool GLRenderer::resizeFromLayer(const hostkit::gl::Layer& layer) {
+    const hostkit::gl::FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
+    fb.bindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
+    if (!mContext->RenderbufferStorageFromLayer(layer)) return false;
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &mBackingWidth);
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &mBackingHeight);
+    BindFramebuffer(mDefaultFramebuffer);
+    return fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GLRenderer::setLoadingContext() { return mLoadingContext && mLoadingContext->MakeCurrent(); }
+
+void GLRenderer::swapBuffers() {
+    FramebufferFunctionsFor(mApi).bindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
+    mContext->PresentRenderbuffer();
+}
+
+std::unique_ptr<ES1Renderer> ES1Renderer::Create() {
+    std::unique_ptr<ES1Renderer> renderer(new ES1Renderer());
+    if (!renderer->init()) return nullptr;
+    return renderer;
+}
+
+bool ES1Renderer::resizeFromLayer(const hostkit::gl::Layer& layer) {
+    if (mBackingWidth > 0 || mBackingHeight > 0) {
+        releaseGLResources();
+        createGLResources();
+    }
+    return GLRenderer::resizeFromLayer(layer);
+}
+
+bool ES1Renderer::setCurrentContext() {
+    if (!mContext->MakeCurrent()) return false;
+    BindFramebuffer(mDefaultFramebuffer);
+    return true;
+}
+
+// The ES 1.1 device binds its framebuffers directly, outside the caches.
+void ES1Renderer::BindFramebuffer(GLuint framebuffer) {
+    hostkit::gl::Fn().glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+}
+
+std::unique_ptr<ES2Renderer> ES2Renderer::Create() {
+    std::unique_ptr<ES2Renderer> renderer(new ES2Renderer());
+    if (!renderer->init()) return nullptr;
+    const GLubyte* extensions = hostkit::gl::Fn().glGetString(GL_EXTENSIONS);
+    renderer->mHasDiscardEXT =
+        extensions && std::strstr(reinterpret_cast<const char*>(extensions), "EXT_discard_framebuffer") != nullptr;
+    return renderer;
+}
+
+bool ES2Renderer::resizeFromLayer(const hostkit::gl::Layer& layer) {
+    if (!mContext->MakeCurrent()) return false;
+    return GLRenderer::resizeFromLayer(layer);
+}
+
+bool ES2Renderer::setCurrentContext() {
+    if (!mContext->MakeCurrent()) return false;
+    BindFramebuffer(mDefaultFramebuffer);
+    return true;
+}
+
+void ES2Renderer::swapBuffers() {
+    GLRenderer::swapBuffers();
+    if (!mHasDiscardEXT) return;
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    hostkit::gl::Fn().glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
+}
+
+// The ES 2.0 device binds framebuffers through the cache, so the view's bind
+// goes through it too and the cache keeps knowing what is bound.
+void ES2Renderer::BindFramebuffer(GLuint framebuffer) { tn_glBindFramebuffer(GL_FRAMEBUFFER, framebuffer); }
+
+std::unique_ptr<EAGLView> EAGLView::initWithFrame(int pointsWidth, int pointsHeight, bool useGLES20) {
+    std::unique_ptr<EAGLView> view(new EAGLView());
+    view->mView = hostkit::gl::View::Create({pointsWidth, pointsHeight, 1.0f});
+    hostkit::gl::Layer& layer = view->mView->layer();
+    layer.opaque = true;
+    layer.format = hostkit::gl::Layer::Format::RGB565;
+    view->IsOpenGLES20 = true;
+    view->FirstPass = false;
+    if (useGLES20) view->mRenderer = ES2Renderer::Create();
+    if (!view->mRenderer) {
+        view->IsOpenGLES20 = false;
+        view->mRenderer = ES1Renderer::Create();
+        if (!view->mRenderer) return nullptr;
+    }
+    return view;
+}
+
+void EAGLView::layoutSubviews() { mRenderer->resizeFromLayer(mView->layer()); }
+
+void EAGLView::swapBuffers() {
+    if (!FirstPass) {
+        FirstPass = true;
+        return;
+    }
+    mRenderer->swapBuffers();
+}
+
+namespace {
+
+EAGLView* ViewOf(iPhoneOSAppDriver* appDriver) { return appDriver ? appDriver->mGLView : nullptr; }
+
+} // namespace
+
+bool IsOpenGLES20(iPhoneOSAppDriver* appDriver) {
+    EAGLView* view = ViewOf(appDriver);
+    return view && view->IsOpenGLES20;
+}
+
+GLuint GetGLViewSysFBO(iPhoneOSAppDriver* appDriver) {
+    EAGLView* view = ViewOf(appDriver);
+    return view ? view->getSysFBO() : 0;
+}
+
+void SetLoadingContext(iPhoneOSAppDriver* appDriver) {
+    if (EAGLView* view = ViewOf(appDriver)) view->setLoadingContext();
+}
+
+void SetGLViewContext(iPhoneOSAppDriver* appDriver) {
+    if (EAGLView* view = ViewOf(appDriver)) view->setCurrentContext();
+}
+
+void PresentGLView(iPhoneOSAppDriver* appDriver) {
+    if (EAGLView* view = ViewOf(appDriver)) view->swapBuffers();
+}
+
+bool CanSetGLViewScaleFactor(iPhoneOSAppDriver* appDriver) { return ViewOf(appDriver) != nullptr; }
+
+void SetGLViewScaleFactor(iPhoneOSAppDriver* appDriver, float scale) {
+    if (EAGLView* view = ViewOf(appDriver)) {
+        view->SetContentScaleFactor(scale);
+        view->layoutSubviews();
+    }
+}
+
+float GetGLViewScaleFactor(iPhoneOSAppDriver* appDriver) {
+    EAGLView* view = ViewOf(appDriver);
+    return view ? view->GetContentScaleFactor() : 1.0f;
+}
+
+TPoint<int> GetScreenSizeInPoints(iPhoneOSAppDriver* appDriver) {
+    EAGLView* view = ViewOf(appDriver);
+    return view ? view->GetSizeInPoints() : TPoint<int>();
+}
+
+TPoint<int> GetGLViewSize(iPhoneOSAppDriver* appDriver) {
+    EAGLView* view = ViewOf(appDriver);
+    return view ? view->GetSizeInPixels() : TPoint<int>();
+}
+
+} // namespace Vilo

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/foundation/ViloTransform.h"
+#include "framework/render/tests/GLDeviceTestKit.h"
+
+namespace Vilo::testing {
+namespace {
+
+class GLBlits : public ::testing::TestWithParam<GLApi> {};
+
+// A smooth image: colour ramps across and down, alpha from 64 to 255.
+std::unique_ptr<DeviceImage> Gradient(int width, int height) {
+    std::vector<uint32_t> bits(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t a = 64 + uint32_t(191 * x / (width - 1)), r = uint32_t(8 * x), g = uint32_t(8 * y),
+                           b = uint32_t(200 - 4 * (x + y));
+            bits[size_t(y) * size_t(width) + size_t(x)] = a << 24 | r << 16 | g << 8 | b;
+        }
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), width, height, true);
+    return image;
+}
+
+TEST_P(GLBlits, BltMatchesSoftwareInBothDrawModesAndColours) {
+    GLDevice gl(GetParam(), 48, 40);
+    ASSERT_TRUE(gl.ok());
+    auto software = gl.SoftwareTarget();
+    auto image = Gradient(24, 16);
+    struct Draw {
+        int x, y;
+        Color color;
+        int mode;
+    };
+    const Draw draws[] = {{1, 2, Color::White, 0},
+                          {20, 10, Color(200, 100, 255, 180), 0},
+                          {4, 22, Color::White, 1},
+                          {14, 18, Color(255, 128, 64, 200), 1}};
+    for (const Draw& d : draws) {
+        gl.device().Blt(image.get(), d.x, d.y, TRect<int>(0, 0, 24, 16), d.color, d.mode);
+        software->Blt(image.get(), d.x, d.y, TRect<int>(0, 0, 24, 16), d.color, d.mode);
+    }
+    EXPECT_EQ(CountDifferences(gl.Pixels(), software->GetBits(), gl.width(), gl.height(), 4), 0);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// Rotation about the centre: the software rotator samples at pixel corners
+// and GL at pixel centres, so on a smooth image they differ by half a
+// pixel's slope; the outermost ring of pixels is left out.
+TEST_P(GLBlits, RotatedBltMatchesSoftware) {
+    GLDevice gl(GetParam(), 48, 48);
+    ASSERT_TRUE(gl.ok());
+    auto software = gl.SoftwareTarget();
+    std::vector<uint32_t> bits(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) bits[size_t(y) * 32 + size_t(x)] = 0xFF000000u | uint32_t(6 * x) << 16 | uint32_t(6 * y) << 8 | 90;
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), 32, 32, true);
+    const TRect<int> all(0, 0, 48, 48);
+    const double angle = 0.5;
+    gl.device().BltRotated(image.get(), 8, 8, TRect<int>(0, 0, 32, 32), all, Color::White, 0, angle, 16, 16);
+    software->BltRotated(image.get(), 8, 8, TRect<int>(0, 0, 32, 32), all, Color::White, 0, angle, 16, 16);
+    const auto pixels = gl.Pixels();
+    const float c = std::cos(float(angle)), s = std::sin(float(angle));
+    int compared = 0, differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            // The pixel centre in source space (the inverse of the blit's rotation).
+            const float dx = float(x) + 0.5f - 24, dy = float(y) + 0.5f - 24;
+            const float u = c * dx - s * dy + 16, v = s * dx + c * dy + 16;
+            if (u < 2 || v < 2 || u > 30 || v > 30) continue;
+            ++compared;
+            differing += RgbDistance(gl.Pixel(pixels, x, y), software->GetBits()[size_t(y) * 48 + size_t(x)]) > 8;
+        }
+    EXPECT_GT(compared, 400);
+    EXPECT_EQ(differing, 0);
+    // A positive angle turns counter-clockwise on screen: the source's top-right corner moves up and left.
+    const float tx = c * 14 + s * -14 + 24, ty = -s * 14 + c * -14 + 24;
+    EXPECT_LT(ty, 10.0f);
+    EXPECT_GT(RgbDistance(gl.Pixel(pixels, int(tx) - 1, int(ty) + 1), 0xFF000000), 100);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// Stretching, mirroring and clipping of a 2 x 2 block image (blocks of one colour, so the result is exact).
+TEST_P(GLBlits, StretchedMirroredAndClippedBlits) {
+    GLDevice gl(GetParam(), 64, 32);
+    ASSERT_TRUE(gl.ok());
+    const std::vector<uint32_t> bits = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), 2, 2, true);
+    gl.With([](auto& device) { device.SetTextureLinearFilter(0, false); });
+    const TRect<int> all(0, 0, 64, 32);
+    gl.device().BltStretched(image.get(), TRect<int>(0, 0, 16, 16), TRect<int>(0, 0, 2, 2), all, Color::White, 0, true,
+                             false);
+    gl.device().BltStretched(image.get(), TRect<int>(16, 0, 16, 16), TRect<int>(0, 0, 2, 2), all, Color::White, 0,
+                             false, true);
+    gl.device().BltMirror(image.get(), 40, 0, TRect<int>(0, 0, 2, 2), Color::White, 0);
+    // A clip that cuts the destination: only the clipped part is drawn.
+    gl.device().BltF(image.get(), 44.0f, 20.0f, TRect<int>(0, 0, 2, 2), TRect<int>(45, 0, 10, 21), Color::White, 0);
+    const auto pixels = gl.Pixels();
+    EXPECT_EQ(gl.Pixel(pixels, 3, 3), 0xFFFF0000u);
+    EXPECT_EQ(gl.Pixel(pixels, 12, 3), 0xFF00FF00u);
+    EXPECT_EQ(gl.Pixel(pixels, 3, 12), 0xFF0000FFu);
+    EXPECT_EQ(gl.Pixel(pixels, 15, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(gl.Pixel(pixels, 16, 0), 0xFF00FF00u); // mirrored: the right column on the left
+    EXPECT_EQ(gl.Pixel(pixels, 31, 0), 0xFFFF0000u);
+    EXPECT_EQ(gl.Pixel(pixels, 40, 0), 0xFF00FF00u);
+    EXPECT_EQ(gl.Pixel(pixels, 41, 1), 0xFF0000FFu);
+    EXPECT_EQ(gl.Pixel(pixels, 44, 20) & 0xFFFFFF, 0u);
+    EXPECT_EQ(gl.Pixel(pixels, 45, 20), 0xFF00FF00u);
+    EXPECT_EQ(gl.Pixel(pixels, 45, 21) & 0xFFFFFF, 0u);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// An image wider than one texture is drawn from its pieces without a seam.
+TEST(GLBlitsES2, ASourceAcrossTwoPiecesIsDrawnWhole) {
+    GLDevice gl(GLApi::ES2, 200, 2);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> bits(5000 * 2);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = 0xFF000000u | uint32_t(i * 2654435761u) % 0xFFFFFF;
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), 5000, 2, true);
+    gl.device().Blt(image.get(), 0, 0, TRect<int>(4000, 0, 200, 2), Color::White, 0);
+    const auto pixels = gl.Pixels();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(gl.Pixel(pixels, x, y), bits[size_t(y) * 5000 + 4000 + size_t(x)]) << x << ", " << y;
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+TEST_P(GLBlits, TrianglesUseVertexOrDrawColour) {
+    GLDevice gl(GetParam(), 32, 16);
+    ASSERT_TRUE(gl.ok());
+    auto white = FilledImage(4, 4, 0xFFFFFFFF);
+    const ViloVertex2D triangles[2][3] = {
+        {ViloVertex2D(0, 0, 0, 0), ViloVertex2D(16, 0, 1, 0), ViloVertex2D(0, 16, 0, 1)},
+        {ViloVertex2D(16, 0, 0, 0, 0x80FF0000), ViloVertex2D(32, 0, 1, 0, 0x80FF0000),
+         ViloVertex2D(16, 16, 0, 1, 0x80FF0000)}};
+    gl.device().BltTriangles(white.get(), triangles, 2, Color(0, 255, 0, 255), 0, 0, 0, false, nullptr);
+    const auto pixels = gl.Pixels();
+    EXPECT_EQ(gl.Pixel(pixels, 2, 2), 0xFF00FF00u);
+    EXPECT_LE(RgbDistance(gl.Pixel(pixels, 18, 2), 0xFF800000u), 1);
+    EXPECT_EQ(gl.Pixel(pixels, 14, 14) & 0xFFFFFF, 0u);
+    gl.device().RemoveImageRenderData(white.get());
+}
+
+// A pushed transform moves plain blits onto the transformed path; popping restores them.
+TEST_P(GLBlits, TransformStackAppliesToBlits) {
+    GLDevice gl(GetParam(), 32, 16);
+    ASSERT_TRUE(gl.ok());
+    auto image = FilledImage(2, 2, 0xFF445566);
+    ViloTransform2D a, b;
+    a.Translate(10, 0);
+    b.Translate(0, 5);
+    gl.device().PushTransform(a, false);
+    gl.device().PushTransform(b, true);
+    gl.device().Blt(image.get(), 1, 1, TRect<int>(0, 0, 2, 2), Color::White, 0);
+    ViloMatrix3 popped;
+    gl.device().PopTransform(popped);
+    EXPECT_FLOAT_EQ(popped.m[0][2], 10.0f);
+    EXPECT_FLOAT_EQ(popped.m[1][2], 5.0f);
+    gl.device().PopTransform();
+    gl.device().PopTransform(popped); // empty: the identity
+    EXPECT_FLOAT_EQ(popped.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(popped.m[0][2], 0.0f);
+    gl.device().Blt(image.get(), 1, 1, TRect<int>(0, 0, 2, 2), Color::White, 0);
+    const auto pixels = gl.Pixels();
+    EXPECT_EQ(gl.Pixel(pixels, 11, 6), 0xFF445566u);
+    EXPECT_EQ(gl.Pixel(pixels, 12, 7), 0xFF445566u);
+    EXPECT_EQ(gl.Pixel(pixels, 1, 1), 0xFF445566u);
+    EXPECT_EQ(gl.Pixel(pixels, 13, 8) & 0xFFFFFF, 0u);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GLBlits, ::testing::Values(GLApi::ES2, GLApi::ES1), ApiName);
+
+} // namespace
+} // namespace Vilo::testing

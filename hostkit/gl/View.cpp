@@ -1,0 +1,139 @@
+// The GL view: its layer, renderbuffer storage from the layer, presenting,
+// and the frames tests read back.
+
+#include <algorithm>
+#include <mutex>
+
+#include "hostkit/fault/Fault.h"
+#include "hostkit/gl/Gl.h"
+
+namespace hostkit::gl {
+
+FramebufferFunctions FramebufferFunctionsFor(Api api) {
+    const Functions& gl = Fn();
+    if (api == Api::ES1)
+        return {gl.glBindFramebufferOES,         gl.glGenFramebuffersOES,      gl.glDeleteFramebuffersOES,
+                gl.glBindRenderbufferOES,        gl.glGenRenderbuffersOES,     gl.glDeleteRenderbuffersOES,
+                gl.glFramebufferRenderbufferOES, gl.glGetRenderbufferParameterivOES,
+                gl.glRenderbufferStorageOES,     gl.glCheckFramebufferStatusOES};
+    return {gl.glBindFramebuffer,         gl.glGenFramebuffers,          gl.glDeleteFramebuffers,
+            gl.glBindRenderbuffer,        gl.glGenRenderbuffers,         gl.glDeleteRenderbuffers,
+            gl.glFramebufferRenderbuffer, gl.glGetRenderbufferParameteriv, gl.glRenderbufferStorage,
+            gl.glCheckFramebufferStatus};
+}
+
+namespace {
+
+// glReadPixels of the bound read framebuffer, rows turned top-down.
+testing::Frame ReadBound(int x, int y, int w, int h) {
+    testing::Frame frame;
+    if (w <= 0 || h <= 0) return frame;
+    const Functions& gl = Fn();
+    // RGBA rows are whole words, so GL's default pack alignment of 4 fits.
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    gl.glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    frame.width = w;
+    frame.height = h;
+    frame.rgba.resize(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int r = 0; r < h; ++r)
+        std::copy_n(bottomUp.data() + size_t(h - 1 - r) * row, row, frame.rgba.data() + size_t(r) * row);
+    return frame;
+}
+
+struct Presented {
+    std::mutex mutex;
+    testing::Frame frame;
+    int count = 0;
+};
+
+Presented& Frames() {
+    static Presented presented;
+    return presented;
+}
+
+void DrainErrors() {
+    while (Fn().glGetError() != GL_NO_ERROR) {
+    }
+}
+
+} // namespace
+
+std::unique_ptr<View> View::Create(const Config& config) { return std::unique_ptr<View>(new View(config)); }
+
+View::View(const Config& config) : mConfig(config) { SetScale(config.scale); }
+
+void View::SetScale(float scale) {
+    mConfig.scale = scale;
+    mLayer.pixelW = int(float(mConfig.pointsW) * scale);
+    mLayer.pixelH = int(float(mConfig.pointsH) * scale);
+}
+
+bool Context::RenderbufferStorageFromLayer(const Layer& layer) {
+    if (fault::Hit("gl.storage") || Current() != this || layer.pixelW <= 0 || layer.pixelH <= 0) return false;
+    const bool rgb565 = layer.format == Layer::Format::RGB565;
+    DrainErrors();
+    FramebufferFunctionsFor(mApi).renderbufferStorage(GL_RENDERBUFFER, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
+                                                      layer.pixelW, layer.pixelH);
+    return Fn().glGetError() == GL_NO_ERROR;
+}
+
+bool Context::PresentRenderbuffer() {
+    if (Current() != this) return false;
+    const Functions& gl = Fn();
+    const FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
+    GLint renderbuffer = 0, previous = 0, w = 0, h = 0;
+    gl.glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+    if (renderbuffer == 0) return false;
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+
+    // The renderbuffer is read through a framebuffer of our own, so the
+    // caller's framebuffers and their bindings stay as they were.
+    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    fb.genFramebuffers(1, &framebuffer);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
+    testing::Frame frame = ReadBound(0, 0, w, h);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    fb.deleteFramebuffers(1, &framebuffer);
+
+    Presented& presented = Frames();
+    std::lock_guard lock(presented.mutex);
+    presented.frame = std::move(frame);
+    ++presented.count;
+    return true;
+}
+
+namespace testing {
+
+uint32_t Frame::Argb(int x, int y) const {
+    const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+Frame LastPresentedFrame() {
+    std::lock_guard lock(Frames().mutex);
+    return Frames().frame;
+}
+
+int PresentCount() {
+    std::lock_guard lock(Frames().mutex);
+    return Frames().count;
+}
+
+Frame ReadPixels(int x, int y, int w, int h) {
+    if (!Context::Current()) return Frame{};
+    Fn().glFinish();
+    return ReadBound(x, y, w, h);
+}
+
+void Reset() {
+    std::lock_guard lock(Frames().mutex);
+    Frames().frame = Frame{};
+    Frames().count = 0;
+}
+
+} // namespace testing
+} // namespace hostkit::gl
