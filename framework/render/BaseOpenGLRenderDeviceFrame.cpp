@@ -101,9 +101,17 @@ bool BaseOpenGLRenderDevice<V, S, D>::PreDraw() {
     mStateManager->ApplyContextDefaults();
     SetDefaultState(nullptr, true);
     mStateManager->PushState();
-    if (mStateManager->CommitState()) return true;
-    mStateManager->SetContext(remembered);
-    return false;
+    if (!mStateManager->CommitState()) {
+        mStateManager->SetContext(remembered);
+        return false;
+    }
+    // A context that stayed current across the end of the last frame draws
+    // on with its own states and projection, not the root's screen defaults.
+    if (GLContext* context = ContextOf(mCurrentContext)) {
+        mStateManager->SetContext(&context->mStateContext);
+        Self().SetOrthoMatrix(context->mImage ? context->mImage->AsMemoryImage() : nullptr);
+    }
+    return true;
 }
 
 template <class V, class S, class D>

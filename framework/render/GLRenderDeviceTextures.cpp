@@ -370,16 +370,9 @@ bool BaseRenderDevice<V, T, E, D>::CopyImageToTexture(GLTexHolder texture, int, 
 template <class V, class T, class E, class D>
 void BaseRenderDevice<V, T, E, D>::ReleaseTexture(TextureData* data, GLTexHolder& texture) {
     if (data->mFramebufferInfo.externalTexture) return;
-    // A later texture may get the same name: a stage the state manager takes
-    // to hold this one must be bound again when next drawn with.
-    auto& manager = *static_cast<D*>(this)->mStateManager;
-    for (unsigned long stage = 0; stage < manager.kStages; ++stage) {
-        auto& state = manager.Misc(manager.MISC_TEXTURE, stage);
-        if (state.mLastCommittedValue.GetDword() != texture.name) continue;
-        state.mLastCommittedValue = RenderStateManager::StateValue(0xFFFFFFFFul);
-        state.SetDirty();
-    }
     tn_glDeleteTextures(1, &texture.name);
+    // A later texture may get the same name: stages that held this one bind again.
+    static_cast<D*>(this)->mStateManager->ForgetTexture(texture.name);
 }
 
 // ---------------------------------------------------------------- device operations

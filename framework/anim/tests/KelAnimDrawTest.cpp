@@ -172,6 +172,9 @@ TEST_F(KelAnimDrawTest, PicksTheCheapestCallForTheTransform) {
     rotated.mAngle = 0.5f;
     rotated.mX = 50;
     rotated.mY = 50;
+    KamMove skewed = MoveTo(0, 50, 50);
+    skewed.mShape = KamMove::Shape::Matrix;
+    skewed.m01 = 0.5f;
     const struct {
         const char* what;
         KamMove move;
@@ -184,6 +187,7 @@ TEST_F(KelAnimDrawTest, PicksTheCheapestCallForTheTransform) {
         {"fractional translation, tinted", MoveTo(0, 10.5f, 20), true, Argb(128, 0, 255)},
         {"rotation", rotated, false, Argb(0, 0, 255)},
         {"rotation, tinted", rotated, true, Argb(64, 64, 255)},
+        {"matrix", skewed, true, Argb(255, 0, 0)},
     };
     for (const auto& c : cases) {
         auto anim = LoadFile(File(OneImage(3, c.move)));

@@ -16,6 +16,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/swrender/SWTri.h"
 #include "hostkit/testing/Testing.h"
 
 namespace kelanimtest {
@@ -108,7 +109,12 @@ inline KamSpriteRecord Sprite(const std::string& name, int frames, float rate = 
 
 class KelAnimTest : public hostkit::testing::HostTest {
 protected:
-    KelAnimTest() { app.mAutoStartLoadingThread = false; }
+    KelAnimTest() {
+        app.mAutoStartLoadingThread = false;
+        // The software rasteriser's triangle fillers, for matrix blits and
+        // particles drawn into memory images.
+        SWTri_AddAllDrawTriFuncs();
+    }
 
     // Writes an animation file below the content root.
     void WriteKam(const std::string& path, const KamFile& file) { roots.WriteContent(path, Vilo::WriteKam(file)); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
@@ -113,6 +114,33 @@ TEST_P(GLDeviceTest, SceneBeginsOnceAndEndsOnce) {
     }
     device->Flush(0x2);
     EXPECT_FALSE(device->SceneBegun());
+}
+
+// A context that stays current across the end of a frame draws the next
+// frame with its own projection again.
+TEST_P(GLDeviceTest, ContextCurrentAcrossFramesKeepsItsProjection) {
+    ASSERT_TRUE(stack.ok());
+    RenderDevice3D* device = stack.device();
+    auto target = RenderTargetImage(stack, 32, 16);
+    const HRenderContext context = device->CreateContext(target.get(), HRenderContext());
+    ASSERT_TRUE(context.IsValid());
+    device->SetCurrentContext(context);
+    auto viewport = [&] {
+        unsigned long x, y, w, h;
+        if (stack.es20())
+            stack.es20()->GetStateManager()->GetViewport(x, y, w, h);
+        else
+            stack.es11()->GetStateManager()->GetViewport(x, y, w, h);
+        return std::pair<unsigned long, unsigned long>(w, h);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        device->FillRect(TRect<int>(0, 0, 4, 4), Color(255, 255, 255, 255), 0);
+        EXPECT_EQ(viewport(), (std::pair<unsigned long, unsigned long>(32, 16)));
+        EXPECT_EQ(device->GetCurrentContext(), context);
+        device->Flush(0x2);
+    }
+    device->DeleteContext(context);
 }
 
 TEST_P(GLDeviceTest, OrthoMatrixForScreenAndOffscreenTargets) {

@@ -181,8 +181,8 @@ protected:
         return lines;
     }
 
+    CountingDriver mDriver; // outlives the application's images, which know it
     ViloAppBase mApp;
-    CountingDriver mDriver;
     RecordingListener mListener;
 };
 
@@ -311,9 +311,8 @@ TEST_F(MeshLoaderTest, UnreadableOrDamagedFileFailsByNameAndKeepsTheMesh) {
     MeshFile file;
     file.mSets = {{"s", {MakePiece("p", {})}}};
     WriteMesh("m.msh", file);
-    std::vector<unsigned char> damaged = file.Write();
-    damaged.resize(damaged.size() - 1);
-    roots.WriteContent("cut.msh", std::string(damaged.begin(), damaged.end()));
+    const std::vector<unsigned char> whole = file.Write();
+    roots.WriteContent("cut.msh", std::string(whole.begin(), whole.end() - 1));
     MeshFile version3 = file;
     version3.mVersion = 3;
     WriteMesh("v3.msh", version3);
