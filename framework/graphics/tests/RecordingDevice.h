@@ -202,8 +202,10 @@ public:
 
 // An application base whose graphics driver is the recording driver.
 struct RecordingApp {
-    ViloAppBase mApp;
+    // The driver outlives the application: images the application deletes
+    // unregister from the driver they were made with.
     RecordingDriver mDriver;
+    ViloAppBase mApp;
     RecordingApp() { mApp.mGraphicsDriver = &mDriver; }
     ~RecordingApp() { mApp.mGraphicsDriver = nullptr; }
     RecordingDevice& Device() { return mDriver.mDevice; }
