@@ -2,6 +2,7 @@
 
 #include "framework/anim/PIEffect.h"
 #include "framework/anim/PIMath.h"
+#include "hostkit/fs/Fs.h"
 
 namespace Vilo {
 
@@ -20,18 +21,11 @@ void AlignRead(const Buffer& buffer) { buffer.SeekReadBit(unsigned((buffer.mRead
 
 int BytesBefore(const Buffer& buffer, int end) { return end - buffer.GetCurrReadBytePos(); }
 
-// A name a saved state may load: a path inside the content folder, so
-// neither absolute, nor with a drive, nor stepping up with "..".
+// A name a saved state may load: a path that stays inside the content folder
+// and names no drive.
 bool IsContentPath(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
+    return !name.empty() && name.find(':') == std::string::npos &&
+           hostkit::fs::Resolve(name, hostkit::fs::Root::Content).has_value();
 }
 
 bool Finite(const TPoint<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
