@@ -22,7 +22,7 @@
 
 namespace Vilo::testing {
 
-enum class GLApi { ES2, ES1 };
+using GLApi = hostkit::gl::Api;
 
 inline std::string ApiName(const ::testing::TestParamInfo<GLApi>& info) {
     return info.param == GLApi::ES2 ? "ES2" : "ES1";
@@ -53,18 +53,17 @@ public:
     }
 
     GLDevice(GLApi api, int width, int height) : mApi(api), mWidth(width), mHeight(height) {
-        mContext = hostkit::gl::Context::Create(api == GLApi::ES2 ? hostkit::gl::Api::ES2 : hostkit::gl::Api::ES1);
+        mContext = hostkit::gl::Context::Create(api);
         if (!mContext || !mContext->MakeCurrent()) return;
-        const auto& gl = hostkit::gl::Fn();
         const bool es2 = api == GLApi::ES2;
-        (es2 ? gl.glGenFramebuffers : gl.glGenFramebuffersOES)(1, &mFramebuffer);
-        (es2 ? gl.glGenRenderbuffers : gl.glGenRenderbuffersOES)(1, &mRenderbuffer);
-        (es2 ? gl.glBindRenderbuffer : gl.glBindRenderbufferOES)(GL_RENDERBUFFER, mRenderbuffer);
-        (es2 ? gl.glRenderbufferStorage : gl.glRenderbufferStorageOES)(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-        (es2 ? gl.glBindFramebuffer : gl.glBindFramebufferOES)(GL_FRAMEBUFFER, mFramebuffer);
-        (es2 ? gl.glFramebufferRenderbuffer : gl.glFramebufferRenderbufferOES)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                                               GL_RENDERBUFFER, mRenderbuffer);
-        (es2 ? gl.glBindFramebuffer : gl.glBindFramebufferOES)(GL_FRAMEBUFFER, 0);
+        const auto fb = hostkit::gl::FramebufferFunctionsFor(api);
+        fb.genFramebuffers(1, &mFramebuffer);
+        fb.genRenderbuffers(1, &mRenderbuffer);
+        fb.bindRenderbuffer(GL_RENDERBUFFER, mRenderbuffer);
+        fb.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffer);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
 
         mDevice.reset(es2 ? CreateGL20RenderDevice(nullptr) : CreateGL11RenderDevice(nullptr));
         if (es2)
@@ -85,10 +84,9 @@ public:
         mDevice->DeleteContext(mRenderContext);
         mDevice->RemoveImageRenderData(mTarget.get());
         mDevice.reset();
-        const auto& gl = hostkit::gl::Fn();
-        const bool es2 = mApi == GLApi::ES2;
-        (es2 ? gl.glDeleteFramebuffers : gl.glDeleteFramebuffersOES)(1, &mFramebuffer);
-        (es2 ? gl.glDeleteRenderbuffers : gl.glDeleteRenderbuffersOES)(1, &mRenderbuffer);
+        const auto fb = hostkit::gl::FramebufferFunctionsFor(mApi);
+        fb.deleteFramebuffers(1, &mFramebuffer);
+        fb.deleteRenderbuffers(1, &mRenderbuffer);
     }
 
     bool ok() const { return mDevice != nullptr; }
@@ -118,10 +116,11 @@ public:
         const auto& gl = hostkit::gl::Fn();
         GLint bound = 0;
         gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        (mApi == GLApi::ES2 ? gl.glBindFramebuffer : gl.glBindFramebufferOES)(GL_FRAMEBUFFER, mFramebuffer);
+        const auto fb = hostkit::gl::FramebufferFunctionsFor(mApi);
+        fb.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
         std::vector<uint8_t> rgba(size_t(mWidth) * size_t(mHeight) * 4);
         gl.glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        (mApi == GLApi::ES2 ? gl.glBindFramebuffer : gl.glBindFramebufferOES)(GL_FRAMEBUFFER, GLuint(bound));
+        fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
         std::vector<uint32_t> argb(size_t(mWidth) * size_t(mHeight));
         for (size_t i = 0; i < argb.size(); ++i)
             argb[i] = uint32_t(rgba[4 * i + 3]) << 24 | uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 |
