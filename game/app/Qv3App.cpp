@@ -9,6 +9,8 @@
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/UnderDialogWidget.h"
 #include "hostkit/events/Events.h"
 
 namespace Vilo {
@@ -21,9 +23,19 @@ Qv3App::Qv3App()
       mQv3MusicInterface(std::make_unique<Qv3MusicInterface>()) {
     gApp = this;
     mCurveTable->CalculateAllCurvedVals();
+    mUnderDialogWidget = std::make_unique<UnderDialogWidget>();
+    mUnderDialogWidget->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mUnderDialogWidget.get());
+    mUnderDialogWidget->SetVisible(false);
+    mInterfaceWidgets[kUnderDialogSlot] = mUnderDialogWidget.get();
+    mTooltipManager = std::make_unique<TooltipManager>();
+    mTooltipManager->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mTooltipManager.get());
 }
 
 Qv3App::~Qv3App() {
+    for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     if (gApp == this) gApp = nullptr;
 }
 

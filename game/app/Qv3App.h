@@ -16,6 +16,8 @@ class PreCalculatedCurvedValManager;
 class Profile;
 class Qv3MusicInterface;
 class Qv3Widget;
+class TooltipManager;
+class UnderDialogWidget;
 
 // The game's application object: the curve table, the interface widgets and
 // the state machine that shows and hides them, the dimmed back behind
@@ -50,6 +52,10 @@ public:
     virtual bool IsKeyboardShowing();
 
     std::unique_ptr<PreCalculatedCurvedValManager> mCurveTable;
+    // The veil under dialogs (interface slot 3) and the tooltip layer, made
+    // at start and kept in the widget tree.
+    std::unique_ptr<UnderDialogWidget> mUnderDialogWidget;
+    std::unique_ptr<TooltipManager> mTooltipManager;
     Qv3Widget* mInterfaceWidgets[kInterfaceSlots] = {};
     std::map<InterfaceState, InterfaceStateInfo> mInterfaceStateTable; // filled by the shell (or a test)
     InterfaceState mInterfaceState = 0;

@@ -9,6 +9,7 @@
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/Tooltip.h"
 
 namespace Vilo {
 
@@ -124,6 +125,7 @@ void Qv3Widget::Show() {
     CopyCurve(GetShowCurve(), false);
     mWidgetState = STATE_SHOWING;
     PlayMenuMusic();
+    if (gApp != nullptr && gApp->mTooltipManager) gApp->mTooltipManager->ClearTooltipsWithAnimation();
     mTargetX = mRestX;
     mSlideAllowed = false;
     mAdvanceCurve = !mIsSlidingMenu;
