@@ -48,12 +48,21 @@ public:
 
     // Publishes a marker (subscribing a marker id first when needed) and
     // waits, at most ten seconds, until it has been delivered: everything
-    // queued before it has run.
+    // queued before it has run. Work that tasks queue in turn (dead letters,
+    // error reports, what handlers publish) lands behind the marker, so three
+    // rounds let three generations of it run.
     bool Settle(ulqeventbus_EventBus* bus) {
         if (!mMarkerSubscribed) {
             Subscribe(bus, "@test.marker", {kMarkerChannel});
             mMarkerSubscribed = true;
         }
+        for (int round = 0; round < 3; ++round)
+            if (!SettleOnce(bus)) return false;
+        return true;
+    }
+
+private:
+    bool SettleOnce(ulqeventbus_EventBus* bus) {
         const std::string action = "m" + std::to_string(++mMarkers);
         const ulqeventbus_Event marker{kMarkerChannel, action.c_str(), nullptr, nullptr};
         ulqeventbus_publish(bus, ulqeventbus_globalToken(), sizeof marker, &marker);
@@ -65,6 +74,7 @@ public:
         });
     }
 
+public:
     // Calls recorded so far, marker and control traffic of the marker left out.
     std::vector<Received> Calls() {
         std::lock_guard lock(mMutex);
