@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/crypto/Crypto.h"
 #include "hostkit/fs/Fs.h"
 
 namespace ulqcentralservices {
@@ -14,6 +15,21 @@ std::string stringStoreKeyToString(StringStoreKey key) {
     const auto index = int32_t(key);
     if (index < 0 || index >= int32_t(std::size(kTexts))) return {};
     return kTexts[index];
+}
+
+std::string md5Bytes(const Platform& platform, size_t count, const uint8_t* bytes) {
+    static const uint8_t kNothing = 0;
+    uint8_t digest[16];
+    platform.md5(count, bytes ? bytes : &kNothing, digest);
+    return hostkit::crypto::Hex(digest);
+}
+
+std::string md5Bytes(const Platform& platform, const std::vector<uint8_t>& bytes) {
+    return md5Bytes(platform, bytes.size(), bytes.data());
+}
+
+std::string md5String(const Platform& platform, const std::string& text) {
+    return md5Bytes(platform, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
 }
 
 bool isSafePrivateName(const std::string& name) {

@@ -131,6 +131,11 @@ public:
     virtual void registerApplicationEvent(TextCallback callback) = 0;
 };
 
+// The MD5 digest of Platform::md5 as 32 lower-case hexadecimal digits.
+std::string md5Bytes(const Platform& platform, const std::vector<uint8_t>& bytes);
+std::string md5Bytes(const Platform& platform, size_t count, const uint8_t* bytes);
+std::string md5String(const Platform& platform, const std::string& text);
+
 // True for a private file name that stays inside the private folder: not
 // empty, no leading "/", no ".." step, no NUL byte.
 bool isSafePrivateName(const std::string& name);

@@ -13,6 +13,25 @@
 
 namespace ulqcentralservices::testing {
 
+// A signal that a test waits on with a bounded deadline; its config sets it
+// when a bus is torn down.
+struct Flag {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool set = false;
+    const ulqeventbus_Config config{this, [](void* flag) { static_cast<Flag*>(flag)->Set(); }};
+
+    void Set() {
+        std::lock_guard lock(mutex);
+        set = true;
+        wake.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, std::chrono::seconds(10), [&] { return set; });
+    }
+};
+
 // What one handler call received; absent texts as "(null)".
 struct Received {
     std::string id, channel, action, sender, data;

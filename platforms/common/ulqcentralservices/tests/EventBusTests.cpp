@@ -15,21 +15,7 @@ namespace {
 using testing::BusRecorder;
 using testing::Received;
 
-// A signal that a test can wait on with a bounded deadline.
-struct Flag {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool set = false;
-    void Set() {
-        std::lock_guard lock(mutex);
-        set = true;
-        wake.notify_all();
-    }
-    bool Wait() {
-        std::unique_lock lock(mutex);
-        return wake.wait_for(lock, std::chrono::seconds(10), [&] { return set; });
-    }
-};
+using testing::Flag;
 
 ulqeventbus_Event Event(const char* channel, const char* action, const char* sender = nullptr,
                         const char* data = nullptr) {
@@ -44,8 +30,7 @@ protected:
     EventBusTest() {
         static std::atomic<uintptr_t> next{1000};
         bus = reinterpret_cast<ulqeventbus_EventBus*>(next++);
-        const ulqeventbus_Config config{&tornDown, [](void* flag) { static_cast<Flag*>(flag)->Set(); }};
-        EXPECT_TRUE(createEventBus(bus, &config, "test-bus"));
+        EXPECT_TRUE(createEventBus(bus, &tornDown.config, "test-bus"));
     }
     ~EventBusTest() override {
         if (destroyEventBus(bus)) {
@@ -332,8 +317,7 @@ TEST(EventBusLifecycle, TeardownDrainsTheQueueAndReleasesEveryone) {
     for (bool fromHandler : {false, true}) {
         auto* bus = reinterpret_cast<ulqeventbus_EventBus*>(fromHandler ? 900 : 901);
         Flag done;
-        const ulqeventbus_Config config{&done, [](void* flag) { static_cast<Flag*>(flag)->Set(); }};
-        ASSERT_TRUE(createEventBus(bus, &config, "teardown"));
+        ASSERT_TRUE(createEventBus(bus, &done.config, "teardown"));
         BusRecorder rec;
         std::atomic<int> delivered{0};
         Flag queued;
