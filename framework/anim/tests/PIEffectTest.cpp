@@ -278,12 +278,17 @@ TEST_F(EffectTest, StartStateOfTheFileReplacesTheFirstUpdate) {
 }
 
 TEST_F(EffectTest, TruncatedCorruptAndHostileFilesFailNamingTheFile) {
-    const std::vector<uint8_t> good = WritePIEffect(SprayEffect());
+    // Two placed emitters in the layer: a cut inside the first leaves the
+    // second unread, and nothing of either may stay behind.
+    PIEffectFile twoPlaced = SprayEffect();
+    twoPlaced.mLayers[0].mEmitterInstanceDefVector.push_back(twoPlaced.mLayers[0].mEmitterInstanceDefVector[0]);
+    const std::vector<uint8_t> good = WritePIEffect(twoPlaced);
     for (size_t length = 0; length < good.size(); ++length) {
         WriteFile("fx/cut.kpf", Bytes(std::vector<uint8_t>(good.begin(), good.begin() + long(length))));
         PIEffect effect;
         ASSERT_FALSE(effect.LoadEffect("fx/cut.kpf")) << length;
         ASSERT_NE(effect.mError.find("fx/cut.kpf"), std::string::npos) << length << ": " << effect.mError;
+        ASSERT_TRUE(effect.mLayerVector.empty()) << length;
         effect.Update();
     }
 
