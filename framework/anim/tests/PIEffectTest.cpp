@@ -162,6 +162,24 @@ TEST_F(EffectTest, FirstUpdatesAdvanceTheTimelineAndPreRollRunsPasses) {
     EXPECT_EQ(rolled.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 11);
 }
 
+// An area emitter of 3 x 6,000,000 points fills the particle cap on every
+// pass; a pre-roll of 768 frames would run 2,560 such passes.
+TEST_F(EffectTest, PreRollStopsOnceItsPassesReachTheWorkBound) {
+    PIEffectFile file = BasicEffect();
+    PIEmitterInstanceDef& placed = file.mLayers[0].mEmitterInstanceDefVector[0];
+    placed.mEmitterGeom = PI_GEOM_AREA;
+    placed.mNumberOfPoints = 3;
+    placed.mNumberOfRows = 6000000;
+    file.mPreRollFrames = 768;
+    PIEffect effect;
+    ASSERT_TRUE(Load(effect, file, "fx/area.kpf")) << effect.mError;
+    effect.Update();
+    EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, PIEffect::kMaxLiveMembers);
+    EXPECT_GT(effect.mFramePos, 1.0f) << "the pre-roll ran passes";
+    EXPECT_LT(effect.mFramePos, 768.0f) << "and stopped at the work bound";
+    effect.Update(); // later updates run one pass each
+}
+
 TEST_F(EffectTest, StateSavedAndLoadedIntoADuplicateRestoresEveryParticle) {
     PIEffect effect;
     ASSERT_TRUE(Load(effect, SprayEffect()));
