@@ -307,6 +307,9 @@ bool ResStreamsManager::CheckIndex()
         mPools[i].InitDescriptor(desc);
     }
     mGroups.resize(groupCount);
+    // Per pool: its groups and the largest resident part among them.
+    std::vector<uint32_t> poolGroups(poolCount, 0);
+    std::vector<uint64_t> poolLargest(poolCount, 0);
     for (uint32_t j = 0; j < groupCount; ++j) {
         const auto* desc = reinterpret_cast<const ResStreamGroupDescriptor*>(
             h + U32(h, H::kGroupTableOffset) + uint64_t(j) * U32(h, H::kGroupRecordSize));
@@ -336,7 +339,18 @@ bool ResStreamsManager::CheckIndex()
         if (desc->mGPUDataSize > 0 && stored != gpuSize)
             return Fail("group " + name + ": GPU part does not match its textures");
         mGroups[j].mPool = &mPools[desc->mPoolIndex];
+        ++poolGroups[desc->mPoolIndex];
+        poolLargest[desc->mPoolIndex] = std::max(poolLargest[desc->mPoolIndex], resident);
     }
+    // An instance holds the resident part of one group of its pool, so a pool
+    // needs no larger instances than its largest group (up to a page)
+    // and no more of them than it has groups: larger claims would only make
+    // the first load allocate memory the bundle can never fill.
+    for (uint32_t i = 0; i < poolCount; ++i)
+        if (poolGroups[i] > 0
+            && (mPools[i].mInstanceSize > ResStreamPadded(std::max<uint64_t>(poolLargest[i], 1))
+                || mPools[i].mInstanceCount > poolGroups[i]))
+            return Fail("pool " + mPools[i].mName + ": instances larger or more than its groups need");
     mGroupCount = groupCount;
     mPoolCount = poolCount;
     mManifestGroupCount = U32(h, H::kManifestGroupCount);

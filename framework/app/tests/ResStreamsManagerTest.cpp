@@ -252,6 +252,8 @@ TEST_F(ResStreamsManagerTest, HostileIndexesAreRefused)
     std::memcpy(&groupTable, &good[H::kGroupTableOffset], 4);
     auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
     const size_t group0 = groupTable;
+    uint32_t pool0;
+    std::memcpy(&pool0, &good[H::kPoolTableOffset], 4);
     const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> cases = {
         {"truncated header", [](auto& b) { b.resize(100); }},
         {"header past the end", [&](auto& b) { put(b, H::kHeaderSize, static_cast<uint32_t>(b.size() + 1)); }},
@@ -273,6 +275,8 @@ TEST_F(ResStreamsManagerTest, HostileIndexesAreRefused)
              put(b, textures + 24, 32);
          }},
         {"texture table past the header", [&](auto& b) { put(b, group0 + 200, 0x0FFFFFFF); }},
+        {"pool instance far larger than its group", [&](auto& b) { put(b, pool0 + 128, 0xFFFFFDFB); }},
+        {"more pool instances than the pool has groups", [&](auto& b) { put(b, pool0 + 136, 2); }},
     };
     for (const auto& [name, corrupt] : cases) {
         std::vector<uint8_t> bytes = good;
