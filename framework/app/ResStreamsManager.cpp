@@ -62,11 +62,12 @@ const ResStreamFileGPULocationInfo* ResStreamsGroup::GetFileIndexData(const std:
     if (entry == nullptr)
         return nullptr;
     // Entries come from the resident part: a resident file must lie in the
-    // data area and a texture must be one of the group's.
+    // data area and a texture must be one of the group's, with an image of at
+    // least one pixel.
     if (entry->mKind == ResStreamFileGPULocationInfo::kResident)
         return uint64_t(entry->mOffset) + entry->mSize <= mDescriptor->mDataAreaSize ? entry : nullptr;
     if (entry->mKind == ResStreamFileGPULocationInfo::kTexture)
-        return entry->mTextureIndex < mTextureCount ? entry : nullptr;
+        return entry->mTextureIndex < mTextureCount && entry->mWidth > 0 && entry->mHeight > 0 ? entry : nullptr;
     return nullptr;
 }
 

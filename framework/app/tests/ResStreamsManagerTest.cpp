@@ -1,5 +1,6 @@
 #include "framework/app/ResStreamsManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -328,6 +329,28 @@ TEST_F(ResStreamsManagerTest, HostileGroupDataFailsTheLoad)
         EXPECT_FALSE(streams->IsGroupLoaded("Common")) << name;
         EXPECT_NE(streams->GetErrorText().find("main.rsb"), std::string::npos) << name;
         EXPECT_FALSE(streams->ForceLoadGroup("Extra", "")) << name; // no further load makes progress
+    }
+}
+
+// A texture entry of the file map whose image has no pixels is refused; the
+// group's other textures still give their images.
+TEST_F(ResStreamsManagerTest, TextureEntryOfNoPixelsGivesNoImage)
+{
+    const std::vector<uint8_t> good = Write(SampleBundle());
+    // The entry of images/gem.png.ptx: a texture, index 0, 100 x 60.
+    const uint32_t entry[8] = {Vilo::ResStreamFileGPULocationInfo::kTexture, 0, 0, 0, 0, 0, 100, 60};
+    const auto* first = reinterpret_cast<const uint8_t*>(entry);
+    const auto at = std::search(good.begin(), good.end(), first, first + sizeof(entry));
+    ASSERT_NE(at, good.end());
+    for (size_t field : {24, 28}) { // the width, then the height
+        std::vector<uint8_t> bytes = good;
+        std::fill_n(bytes.begin() + (at - good.begin()) + long(field), 4, 0);
+        ASSERT_TRUE(Open(bytes)) << field;
+        ASSERT_TRUE(streams->ForceLoadGroup("Common", "")) << field;
+        Vilo::Image* image = nullptr;
+        EXPECT_FALSE(streams->GetImage(ResStreamsManager::kNoGroup, "images/gem.png.ptx", &image)) << field;
+        EXPECT_EQ(image, nullptr) << field;
+        ExpectTexture("images/flat.ptx", 3, 2, 33, 7);
     }
 }
 
