@@ -7,6 +7,7 @@
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
 
 #include <cstdlib>
@@ -23,6 +24,7 @@ void Reset() {
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
     gl::testing::Reset();
+    record::Clear();
 }
 
 TempRoots::TempRoots() {
