@@ -497,6 +497,17 @@ TEST(ObjectPoolTest, AllocatesLastInFirstOutAndGrowsABlockAtATime) {
     pool.Free(next);
     for (Item* item : items) pool.Free(item);
     EXPECT_EQ(pool.GetLiveCount(), 0);
+
+    // Over many blocks, freed slots come back from whichever block held them.
+    std::vector<Item*> many;
+    for (int i = 0; i < 40 * n; ++i) many.push_back(pool.Alloc());
+    EXPECT_EQ(pool.GetBlockCount(), 40);
+    for (size_t i = 0; i < many.size(); i += 7) pool.Free(many[i]);
+    for (size_t i = many.size(); i-- > 0;)
+        if (i % 7 == 0) {
+            EXPECT_EQ(pool.Alloc(), many[i]) << i;
+        }
+    EXPECT_EQ(pool.GetLiveCount(), 40 * n);
 }
 
 } // namespace
