@@ -6,6 +6,7 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
@@ -20,6 +21,7 @@ void Reset() {
     fault::DisarmAll();
     log::Capture(false);
     log::Take();
+    notify::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
