@@ -10,6 +10,7 @@
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/usernotif/UserNotif.h"
 
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ void Reset() {
     log::Capture(false);
     log::Take();
     notify::testing::Reset();
+    usernotif::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
