@@ -25,8 +25,10 @@ Center::Center() : mState(std::make_unique<State>()) {}
 Center::~Center() = default;
 
 Center& Center::Default() {
-    static Center center;
-    return center;
+    // Never destroyed: observers may leave the centre while static objects
+    // are destroyed at exit.
+    static Center* center = new Center;
+    return *center;
 }
 
 Token Center::Observe(std::string name, const void* senderFilter, std::function<void(const Note&)> fn) {
