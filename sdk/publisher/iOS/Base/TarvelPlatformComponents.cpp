@@ -6,6 +6,7 @@
 #include "sdk/publisher/iOS/Base/TarvelApplicationEnvironmentImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelApplicationLifeCycleImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
+#include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
 
 const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformComponents() {
     static const std::vector<ComponentSlot> slots{
@@ -18,7 +19,8 @@ const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformCompon
          [](TarvelBaseCore& core) -> TarvelComponentRef {
              return std::make_shared<TarvelApplicationLifeCycleImpl>(core);
          }},
-        {"com.qo.tarvel.persistence", 3, nullptr},
+        {"com.qo.tarvel.persistence", 3,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelPersistenceServiceImpl>(); }},
         {"com.qo.tarvel.network", 4, nullptr},
         {"com.qo.tarvel.veltraidmanager", 7, nullptr},
         {"com.qo.tarvel.environment.veltra", 5, nullptr},
