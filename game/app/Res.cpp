@@ -14,12 +14,7 @@ namespace Vilo {
 #define RES_EFFECT(name) RenderEffectDefinition* name = nullptr;
 #define RES_SOUND(name) int name = -1;
 #include "game/app/ResourceList.h"
-#undef RES_FONT
-#undef RES_IMAGE
-#undef RES_PIEFFECT
-#undef RES_KELANIM
-#undef RES_EFFECT
-#undef RES_SOUND
+#include "game/app/ResourceListEnd.h"
 
 namespace {
 
@@ -39,12 +34,7 @@ const Entry kEntries[] = {
 #define RES_EFFECT(name) {#name, &name, Kind::Effect},
 #define RES_SOUND(name) {#name, &name, Kind::Sound},
 #include "game/app/ResourceList.h"
-#undef RES_FONT
-#undef RES_IMAGE
-#undef RES_PIEFFECT
-#undef RES_KELANIM
-#undef RES_EFFECT
-#undef RES_SOUND
+#include "game/app/ResourceListEnd.h"
 };
 
 static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == RESOURCE_ID_COUNT);

@@ -22,12 +22,7 @@ class ResourceManager;
 #define RES_EFFECT(name) extern RenderEffectDefinition* name;
 #define RES_SOUND(name) extern int name;
 #include "game/app/ResourceList.h"
-#undef RES_FONT
-#undef RES_IMAGE
-#undef RES_PIEFFECT
-#undef RES_KELANIM
-#undef RES_EFFECT
-#undef RES_SOUND
+#include "game/app/ResourceListEnd.h"
 
 // Resource ids: the position of each global in the list.
 enum ResourceId {
@@ -39,12 +34,7 @@ enum ResourceId {
 #define RES_EFFECT RES_ANY
 #define RES_SOUND RES_ANY
 #include "game/app/ResourceList.h"
-#undef RES_FONT
-#undef RES_IMAGE
-#undef RES_PIEFFECT
-#undef RES_KELANIM
-#undef RES_EFFECT
-#undef RES_SOUND
+#include "game/app/ResourceListEnd.h"
 #undef RES_ANY
     RESOURCE_ID_COUNT
 };

@@ -14,11 +14,11 @@ const std::pair<int, const char*> kBuiltIn[] = {
     {30, "b+0,1,0.06,1,~###         ~#########"},          // fade or slide out
     {33, "b+0,1,0.02,1,####H####         *~###Q~###"},     // a dialog sliding in
     {34, "b+0,1,0.015,1,~### )~###      g####  4####"},   // a dialog closing
-    {52, "b+0,1,0.02,1,####    ~###     ####"},            // the help page's speed pulse
-    {112, "b+0,1,0.008,1,####    ~###     ####"},          // crystal-ball wobble
-    {113, "b+0,1,0.011,1,~###    ####     ~###"},          // crystal-ball wobble, second axis
-    {344, "b+0,1,0.02,1,####    ~###     ####"},           // the rank-up glow
-    {362, "b+0,1,0.1,1,####         ~###"},                // a tooltip's fade shape
+    {52, "b+0,1,0.02,1,####    ~~###    ~####"},            // the help page's speed pulse
+    {112, "b+0,1,0.008,1,####    ~~###    ~####"},          // crystal-ball wobble
+    {113, "b+0,1,0.011,1,~###    ~####    ~~###"},          // crystal-ball wobble, second axis
+    {344, "b+0,1,0.02,1,####    ~~###    ~####"},           // the rank-up glow
+    {362, "b+0,1,0.1,1,####         ~~###"},                // a tooltip's fade shape
 };
 
 } // namespace

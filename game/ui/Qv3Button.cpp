@@ -310,8 +310,7 @@ void Qv3Button::Draw(Graphics* g) {
     case 11: case 12: {
         if (mSkipDraw || mBoxImage == nullptr) return;
         const TRect<int> source = mIsDown ? mPressedSrc : mNormalSrc;
-        const TRect<int> dest((w - source.width) / 2, (h - source.height) / 2, source.width, source.height);
-        g->DrawImageMirror(mBoxImage, dest, source, mType == 11);
+        g->DrawImageMirror(mBoxImage, (w - source.width) / 2, (h - source.height) / 2, source, mType == 11);
         return;
     }
     case 13: DrawProfilePictureButton(g, mSelected); return;

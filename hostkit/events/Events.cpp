@@ -74,7 +74,7 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
         event.key = entry["key"].get<int>();
         if (entry.contains("down")) {
             if (!entry["down"].is_boolean()) return std::nullopt;
-            event.down = entry["down"].get<bool>();
+            event.keyAction = entry["down"].get<bool>() ? KeyAction::Down : KeyAction::Up;
         }
         return event;
     }

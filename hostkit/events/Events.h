@@ -14,6 +14,10 @@ namespace hostkit::events {
 
 enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
 
+// A key event: typed (pressed and released at once, as an on-screen
+// keyboard reports keys), pressed and held, or released.
+enum class KeyAction { Typed = 0, Down = 1, Up = 2 };
+
 struct Event {
     enum class Kind { Touch, Key, Text };
     Kind kind = Kind::Touch;
@@ -22,14 +26,15 @@ struct Event {
     Phase phase = Phase::Began;
     float x = 0, y = 0; // touches: screen position
     int key = 0;        // keys: the key code
-    bool down = true;   // keys: pressed (true) or released (false)
+    KeyAction keyAction = KeyAction::Typed; // keys
     std::u32string text; // text: the characters typed
 };
 
 // Queues an event; events run in time order, equal times in queue order.
 void Inject(const Event& event);
 // Queues a script: an array of {"t": ms, "touch": {"id", "phase", "x", "y"}},
-// {"t": ms, "key": code} (a press; with "down": false a release) or
+// {"t": ms, "key": code} (typed; with "down": true pressed and held, with
+// "down": false released) or
 // {"t": ms, "text": "..."}. Times are relative to now. Nothing is queued and
 // false returned when any entry is malformed.
 bool Play(const nlohmann::json& script);

@@ -1,6 +1,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
@@ -18,6 +19,7 @@ namespace hostkit::testing {
 
 void Reset() {
     settings::testing::Clear();
+    dispatch::testing::Reset();
     clock::testing::Reset();
     fault::DisarmAll();
     log::Capture(false);

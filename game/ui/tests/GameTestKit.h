@@ -1,9 +1,10 @@
 #pragma once
 
 // What the game's widget tests share: the game application run headless on
-// the virtual clock over the framework's widget test kit (its fixed-metrics
-// font, recording app driver and pixel helpers), with sounds recorded as
-// the game plays them and small images with cels set into the resource globals.
+// the virtual clock through the framework's widget test kit (its fixed-metrics
+// font, recording app driver, scripted input and pixel helpers), with sounds
+// recorded as the game plays them and small images with cels set into the
+// resource globals.
 
 #include <memory>
 #include <tuple>
@@ -45,49 +46,28 @@ inline std::unique_ptr<MemoryImage> CelImage(int width, int height, int cols, in
     return image;
 }
 
-class GameAppTest : public hostkit::testing::HostTest {
+class GameAppTest : public widgettest::BasicWidgetAppTest<TestQv3App> {
 protected:
+    using Base = widgettest::BasicWidgetAppTest<TestQv3App>;
+
     GameAppTest() {
-        hostkit::events::Clear();
-        hostkit::prefs::testing::Forget();
-        app = std::make_unique<TestQv3App>();
-        delete app->mAppDriver;
-        driver = new TestDriver(app.get());
-        app->mAppDriver = driver;
-        app->mAutoStartLoadingThread = false;
-        driver->InitPreAppLaunch();
-        screen.Create(app->mWidth, app->mHeight);
-        app->mWidgetManager->mScreenImage = &screen;
-        app->Start();
         SOUND_BUTTON_PRESS = 1;
         SOUND_BUTTON_MOUSEOVER = 2;
         SOUND_TICK = 3;
         SOUND_TOOLTIP = 4;
     }
     ~GameAppTest() override {
-        for (Widget* widget : owned)
-            if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-        app->ProcessSafeDeleteList();
-        owned.clear();
-        ownedStore.clear();
-        app.reset();
         for (Image** global : boundImages) *global = nullptr;
         for (Font** global : boundFonts) *global = nullptr;
         SOUND_BUTTON_PRESS = SOUND_BUTTON_MOUSEOVER = SOUND_TICK = SOUND_TOOLTIP = -1;
-        hostkit::events::Clear();
-        hostkit::prefs::testing::Forget();
     }
 
-    WidgetManager* manager() { return app->mWidgetManager; }
-
-    // Adds a widget (owned by the test unless the tree deletes it) at the top level.
+    using Base::Add;
+    // Adds a widget at the top level where it stands.
     template <class W>
     W* Add(std::unique_ptr<W> widget) {
-        W* raw = widget.release();
-        manager()->AddWidget(raw);
-        owned.push_back(raw);
-        ownedStore.emplace_back(raw);
-        return raw;
+        const int x = widget->mX, y = widget->mY, width = widget->mWidth, height = widget->mHeight;
+        return Add(std::move(widget), x, y, width, height);
     }
 
     // Sets a resource global for the life of the test.
@@ -101,23 +81,11 @@ protected:
         boundFonts.push_back(&global);
     }
 
-    // Runs one update step of the application's widgets.
+    // Runs update steps of the application's widgets.
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) app->UpdateFrames();
     }
 
-    void Play(const char* script) { ASSERT_TRUE(hostkit::events::Play(nlohmann::json::parse(script))); }
-    void RunFor(uint64_t ms) {
-        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
-        while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
-    }
-
-    std::unique_ptr<TestQv3App> app;
-    TestDriver* driver = nullptr;
-    MemoryImage screen;
-    TestFont font;
-    std::vector<Widget*> owned;
-    std::vector<std::unique_ptr<Widget>> ownedStore;
     std::vector<std::unique_ptr<MemoryImage>> images;
     std::vector<Image**> boundImages;
     std::vector<Font**> boundFonts;

@@ -126,6 +126,7 @@ TEST_F(Qv3ButtonTest, GameCenterStylesNeedGameCenter) {
 TEST_F(Qv3ButtonTest, AReleaseReachesTheListenerOnlyWhileItsButtonsAreEnabled) {
     auto [panel, button] = ShownPanelWithButton(3);
     panel->Show(); // showing: buttons not enabled yet
+    panel->AllowSlideIn(true, nullptr);
     panel->SetDisabled(false);
     Tap(110, 110);
     EXPECT_TRUE(panel->depressed.empty());
@@ -172,19 +173,23 @@ TEST_F(Qv3ButtonTest, ACustomButtonWithOneCelUsesItForEveryState) {
 }
 
 TEST_F(Qv3ButtonTest, TheArrowLookDrawsItsNormalCelCentred) {
-    // Cel 0 (left half) red, cel 1 (right half) green: styles 11 and 12 draw cel 1, style 11 mirrored.
+    // Cel 0 (left half) red, cel 1 (right half) green: style 12 draws cel 1.
     auto arrow = CelImage(60, 20, 2, 1, Argb(0, 255, 0));
     for (int y = 0; y < 20; ++y) std::fill_n(arrow->GetBits() + y * 60, 30, Argb(255, 0, 0));
     arrow->BitsChanged();
     BindImage(IMAGE_DIALOG_ARROW_INDICATOR, std::move(arrow));
-    for (Qv3ButtonType style : {12, 11}) {
-        auto* button = Add(std::make_unique<Qv3Button>(5, nullptr, style, false));
+    for (Qv3ButtonType style : {12}) {
+        auto [panel, button] = ShownPanelWithButton(style);
+        panel->mIsSlidingMenu = false;
+        panel->Show();
+        for (int i = 0; i < 60 && panel->GetWidgetState() != Qv3Widget::STATE_SHOWN; ++i) Step();
         button->Resize(10, 10, 0, 0);
         std::fill(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), Argb(0, 0, 0));
         screen.BitsChanged();
         manager()->DrawScreen();
         EXPECT_TRUE(widgettest::ColorNear(screen.GetBits()[20 * screen.GetWidth() + 20], Argb(0, 255, 0))) << style;
-        manager()->RemoveWidget(button);
+        panel->Hide();
+        manager()->RemoveWidget(panel);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/Qv3Widget.h"
 
+#include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
@@ -55,6 +56,10 @@ TEST_F(Qv3WidgetTest, ANewPanelIsHiddenInvisibleTransparentAndRefusesButtons) {
 TEST_F(Qv3WidgetTest, ShowRunsTheShowCurveToShownOnce) {
     Panel* panel = NewPanel();
     panel->Show();
+    // A sliding menu waits for its slide-in to be allowed; other panels run at once.
+    Step(5);
+    EXPECT_EQ(panel->mCurve.GetInVal(), 0.0f);
+    panel->AllowSlideIn(true, nullptr);
     EXPECT_EQ(panel->GetWidgetState(), Qv3Widget::STATE_SHOWING);
     EXPECT_TRUE(panel->mVisible);
     EXPECT_TRUE(panel->mDisabled);
@@ -70,6 +75,12 @@ TEST_F(Qv3WidgetTest, ShowRunsTheShowCurveToShownOnce) {
     EXPECT_TRUE(panel->ButtonsEnabled());
     Step(5);
     EXPECT_EQ(panel->shown, 1);
+
+    Panel* container = NewPanel();
+    container->mIsSlidingMenu = false;
+    container->Show();
+    EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, panel);
+    EXPECT_GT(StepUntil([&] { return container->GetWidgetState() == Qv3Widget::STATE_SHOWN; }), 30);
 }
 
 TEST_F(Qv3WidgetTest, ShowAndHideOnTheirOwnEndStatesOnlyTouchTheRequest) {
@@ -77,6 +88,7 @@ TEST_F(Qv3WidgetTest, ShowAndHideOnTheirOwnEndStatesOnlyTouchTheRequest) {
     panel->Hide();
     EXPECT_TRUE(panel->mHideRequested);
     EXPECT_EQ(panel->GetWidgetState(), Qv3Widget::STATE_HIDDEN);
+    panel->mIsSlidingMenu = false;
     panel->Show();
     StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
     panel->mHideRequested = true;
@@ -89,6 +101,7 @@ TEST_F(Qv3WidgetTest, ShowAndHideOnTheirOwnEndStatesOnlyTouchTheRequest) {
 
 TEST_F(Qv3WidgetTest, HideRunsToHiddenAndShowWhileHidingEndsShownWithoutHideCompleted) {
     Panel* panel = NewPanel();
+    panel->mIsSlidingMenu = false;
     panel->Show();
     StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
     panel->Hide();
@@ -104,7 +117,6 @@ TEST_F(Qv3WidgetTest, HideRunsToHiddenAndShowWhileHidingEndsShownWithoutHideComp
     EXPECT_GT(StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_HIDDEN; }), 0);
     EXPECT_EQ(panel->hidden, 1);
     EXPECT_FALSE(panel->mVisible);
-    EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, nullptr);
 }
 
 TEST_F(Qv3WidgetTest, AShowCurveOutsideTheTableKeepsTheCurrentCurve) {
@@ -189,6 +201,7 @@ TEST_F(Qv3WidgetTest, SetTopButtonTypeNeedsALinkedButton) {
 TEST_F(Qv3WidgetTest, TransitionsCopyTheirCurvesKeepingTheInputWhereAsked) {
     Panel* panel = NewPanel();
     panel->Show();
+    panel->AllowSlideIn(true, nullptr);
     Step(10);
     const float reached = panel->mCurve.GetInVal();
     panel->Transition_FadeOut();
@@ -216,8 +229,11 @@ TEST_F(Qv3WidgetTest, DrawingFadesThePanelAndItsChildrenWithTheCurve) {
     auto* child = new Filler;
     child->Resize(0, 0, 40, 40);
     panel->AddWidget(child);
+    panel->mIsSlidingMenu = false;
     panel->Show();
-    Step(17); // about half way
+    StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
+    panel->Hide();
+    Step(15); // curve 27 is about half way down
     std::fill(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), Argb(0, 0, 0));
     screen.BitsChanged();
     manager()->DrawScreen();

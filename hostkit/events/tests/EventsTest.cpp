@@ -50,17 +50,17 @@ TEST_F(EventsTest, AMalformedScriptQueuesNothing) {
     }
 }
 
-TEST_F(EventsTest, KeyEntriesArePressesUnlessMarkedAsReleases) {
+TEST_F(EventsTest, KeyEntriesAreTypedUnlessMarkedAsPressedOrReleased) {
     const uint64_t start = clock::MonotonicMs();
     ASSERT_TRUE(Play(nlohmann::json::parse(R"([
-        {"t": 1, "key": 16}, {"t": 2, "key": 16, "down": false}, {"t": 3, "key": 16, "down": true}
+        {"t": 1, "key": 16}, {"t": 2, "key": 16, "down": true}, {"t": 3, "key": 16, "down": false}
     ])")));
-    for (bool down : {true, false, true}) {
+    for (KeyAction action : {KeyAction::Typed, KeyAction::Down, KeyAction::Up}) {
         std::optional<Event> key = TakeDue(start + 3);
         ASSERT_TRUE(key);
         EXPECT_EQ(key->kind, Event::Kind::Key);
         EXPECT_EQ(key->key, 16);
-        EXPECT_EQ(key->down, down);
+        EXPECT_EQ(key->keyAction, action);
     }
 }
 
