@@ -5,6 +5,7 @@
 
 #include "sdk/publisher/iOS/Base/TarvelApplicationEnvironmentImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelApplicationLifeCycleImpl.h"
+#include "sdk/publisher/iOS/Base/TarvelLocalNotificationsImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
 
@@ -25,7 +26,8 @@ const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformCompon
         {"com.qo.tarvel.veltraidmanager", 7, nullptr},
         {"com.qo.tarvel.environment.veltra", 5, nullptr},
         {"com.qo.tarvel.veltranetwork", 6, nullptr},
-        {"com.qo.tarvel.base.localNotifications", 9, nullptr},
+        {"com.qo.tarvel.base.localNotifications", 9,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelLocalNotificationsImpl>(); }},
         {"com.qo.tarvel.operationaltelemetrydispatch", 8, nullptr},
     };
     return slots;
