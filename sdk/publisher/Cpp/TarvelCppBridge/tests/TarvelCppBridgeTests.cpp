@@ -3,6 +3,7 @@
 
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
+#include "sdk/publisher/persistence/TarvelPersistenceService.h"
 
 #include "hostkit/log/Log.h"
 #include "hostkit/testing/Testing.h"
@@ -93,6 +94,33 @@ TEST_F(FacadeTest, MissingComponentsReadAsEmpty) {
     int ran = 0;
     TarvelCppAutoReleasePool::wrapThread([&] { ++ran; });
     EXPECT_EQ(ran, 1);
+}
+
+} // namespace
+} // namespace Qo::Tarvel::Base
+
+namespace Qo::Tarvel::Base {
+namespace {
+
+TEST_F(FacadeTest, PersistenceStorageMapping) {
+    PersistenceService service = PersistenceService::getComponent();
+    struct Case {
+        int storage;
+        int32_t location;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 1}, Case{9, 1}}) {
+        SCOPED_TRACE(c.storage);
+        Persistence handle =
+            service.getPersistenceForTarvelComponent("test.facade", static_cast<Persistence::Storage>(c.storage));
+        handle.setValue("k", "v" + std::to_string(c.storage));
+        TarvelPersistenceRef store =
+            TarvelPersistenceService::getPersistenceForTarvelComponent("test.facade", c.location);
+        EXPECT_EQ(store->getStringValue("k"), "v" + std::to_string(c.storage));
+        EXPECT_EQ(handle.getStringValue("k"), "v" + std::to_string(c.storage));
+    }
+    Persistence none = service.getPersistenceForTarvelComponent("", Persistence::Document);
+    none.setValue("k", "v");
+    EXPECT_EQ(none.getStringValue("k"), "");
 }
 
 } // namespace
