@@ -6,7 +6,9 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 
 #include <cstdlib>
@@ -23,6 +25,8 @@ void Reset() {
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
     gl::testing::Reset();
+    net::testing::Reset();
+    runloop::testing::Reset();
 }
 
 TempRoots::TempRoots() {
