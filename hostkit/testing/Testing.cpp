@@ -8,6 +8,7 @@
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
 
@@ -27,6 +28,7 @@ void Reset() {
     fs::testing::ForgetRoots();
     gl::testing::Reset();
     record::Clear();
+    privacy::testing::Reset();
 }
 
 TempRoots::TempRoots() {
