@@ -5,6 +5,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
 namespace ulqcentralservices {
@@ -19,14 +20,6 @@ std::optional<std::string> percentDecode(const std::string& text) {
             !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
             return std::nullopt;
     return urlDecode(text);
-}
-
-bool isWebURL(const std::string& url) {
-    std::string scheme, authority;
-    parseURI(url, &scheme, &authority, nullptr, nullptr, nullptr);
-    scheme = stringLowerCase(scheme);
-    return (scheme == "http" || scheme == "https") && !authority.empty() &&
-           url.find_first_of(" \t\r\n") == std::string::npos;
 }
 
 } // namespace
