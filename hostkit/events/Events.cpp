@@ -12,6 +12,7 @@ namespace {
 
 std::mutex gMutex;
 std::deque<Event> gQueue; // sorted by time, stable
+bool gKeyboardShown = false;
 
 void InsertLocked(const Event& event) {
     auto at = std::upper_bound(gQueue.begin(), gQueue.end(), event.atMs,
@@ -71,6 +72,10 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
     if (entry.contains("key") && entry["key"].is_number_integer()) {
         event.kind = Event::Kind::Key;
         event.key = entry["key"].get<int>();
+        if (entry.contains("down")) {
+            if (!entry["down"].is_boolean()) return std::nullopt;
+            event.keyAction = entry["down"].get<bool>() ? KeyAction::Down : KeyAction::Up;
+        }
         return event;
     }
     if (entry.contains("text") && entry["text"].is_string()) {
@@ -120,6 +125,17 @@ size_t Pending() {
 void Clear() {
     std::lock_guard lock(gMutex);
     gQueue.clear();
+    gKeyboardShown = false;
+}
+
+bool KeyboardShown() {
+    std::lock_guard lock(gMutex);
+    return gKeyboardShown;
+}
+
+void SetKeyboardShown(bool shown) {
+    std::lock_guard lock(gMutex);
+    gKeyboardShown = shown;
 }
 
 } // namespace hostkit::events
