@@ -35,6 +35,18 @@ bool isWebURL(const std::string& url) {
            url.find_first_of(" \t\r\n") == std::string::npos;
 }
 
+void recordPresent(const std::string& controller, void* over) {
+    hostkit::record::Add("ui", "Present",
+                         hostkit::Dict{{"controller", controller},
+                                       {"over", int64_t(reinterpret_cast<uintptr_t>(over))},
+                                       {"style", "overFullScreen"},
+                                       {"transition", "crossDissolve"}});
+}
+
+void recordDismiss(const std::string& controller) {
+    hostkit::record::Add("ui", "Dismiss", hostkit::Dict{{"controller", controller}});
+}
+
 UCS_WebViewImpl::UCS_WebViewImpl() = default;
 
 UCS_WebViewImpl::~UCS_WebViewImpl() { mWebView.SetDelegate(nullptr); }
@@ -110,18 +122,14 @@ UCS_WebViewController::~UCS_WebViewController() {
 }
 
 void UCS_WebViewController::present(void* over) {
-    hostkit::record::Add("ui", "Present",
-                         hostkit::Dict{{"controller", "UCS_WebViewController"},
-                                       {"over", int64_t(reinterpret_cast<uintptr_t>(over))},
-                                       {"style", "overFullScreen"},
-                                       {"transition", "crossDissolve"}});
+    recordPresent("UCS_WebViewController", over);
     mPresented = true;
     std::lock_guard lock(presentedControllers().mutex);
     presentedControllers().controllers.insert(shared_from_this());
 }
 
 void UCS_WebViewController::dismiss(std::function<void()> completion) {
-    hostkit::record::Add("ui", "Dismiss", hostkit::Dict{{"controller", "UCS_WebViewController"}});
+    recordDismiss("UCS_WebViewController");
     mPresented = false;
     std::shared_ptr<UCS_WebViewController> keep = shared_from_this();
     {

@@ -87,6 +87,11 @@ private:
     bool mPresented = false;
 };
 
+// Records a full-screen presentation (cross-dissolve, over the full screen)
+// and its dismissal under "ui".
+void recordPresent(const std::string& controller, void* over);
+void recordDismiss(const std::string& controller);
+
 // True for an http or https URL with a host: the only addresses a page may
 // hand to the system.
 bool isWebURL(const std::string& url);
