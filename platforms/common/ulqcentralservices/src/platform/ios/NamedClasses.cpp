@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/eventbus_server_objc.h"
 
 namespace ulqcentralservices {
 namespace {
@@ -24,6 +25,9 @@ Registry& registry() {
         auto* made = new Registry;
         made->entries.emplace("UCSStringStore",
                               Entry{typeid(UCSStringStore), [] { return static_cast<void*>(&UCSStringStore::Instance()); }});
+        made->entries.emplace("UlqEventBusIOS", Entry{typeid(UlqEventBusIOS), [] {
+                                  return static_cast<void*>(&UlqEventBusIOS::sharedInstance());
+                              }});
         return made;
     }();
     return *r;
