@@ -162,12 +162,59 @@ void IOSPlatform::sendHTTPRequest(const std::string& url, const std::string&, co
     });
 }
 
-void IOSPlatform::downloadFile(const std::string& url, const std::string&, const HTTPOptions&,
+void IOSPlatform::downloadFile(const std::string& url, const std::string& destination, const HTTPOptions& options,
                                DownloadCallback callback, bool) {
-    log(40, "UCS", "HTTP unavailable: " + url);
-    if (callback) hostkit::dispatch::Global(hostkit::dispatch::Priority::Background).Async([callback] {
-        callback(-1, "");
-    });
+    downloadAttempt(url, destination, options.timeoutMs, std::move(callback), 5);
+}
+
+// One attempt: resume from the URL's ".dl" file when a valid one exists;
+// on failure keep what can be resumed and try again after 1, 2, 3, 4, 5 s.
+void IOSPlatform::downloadAttempt(const std::string& url, const std::string& destination, int64_t timeoutMs,
+                                  DownloadCallback callback, int retriesLeft) {
+    const std::string resumeName = md5String(*this, url) + ".dl";
+    std::optional<std::string> resume;
+    std::vector<uint8_t> bytes;
+    if (readPrivateData(resumeName, bytes, nullptr)) {
+        removePrivateData(privateFilePath(resumeName));
+        Json record;
+        std::string error;
+        // Resume data of another URL, or damaged, is dropped: a fresh start.
+        if (parseJSONText(std::string(bytes.begin(), bytes.end()), record, error) &&
+            config::getString(record, "url", "") == url)
+            resume = std::string(bytes.begin(), bytes.end());
+    }
+    const auto finish = [callback](int code, const std::string& path) {
+        if (callback) callback(code, path);
+    };
+    if (!mDownloadTask) {
+        log(40, "UCS", "No download engine for " + url);
+        hostkit::dispatch::Global(hostkit::dispatch::Priority::Background).Async([finish] { finish(-1, ""); });
+        return;
+    }
+    std::weak_ptr<IOSPlatform> weak = weak_from_this();
+    mDownloadTask(url, timeoutMs, resume,
+                  [weak, url, destination, timeoutMs, callback, retriesLeft, resumeName, finish](const DownloadOutcome& o) {
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (!o.ok) {
+                          if (o.resumeData)
+                              self->writePrivateData(resumeName, o.resumeData->size(),
+                                                     reinterpret_cast<const uint8_t*>(o.resumeData->data()));
+                          if (retriesLeft == 0) return finish(-1, "");
+                          hostkit::dispatch::Global(hostkit::dispatch::Priority::Background)
+                              .After(uint64_t(6 - retriesLeft) * 1000, [weak, url, destination, timeoutMs, callback,
+                                                                        retriesLeft] {
+                                  if (auto platform = weak.lock())
+                                      platform->downloadAttempt(url, destination, timeoutMs, callback, retriesLeft - 1);
+                              });
+                          return;
+                      }
+                      const size_t slash = destination.rfind('/');
+                      if (slash != std::string::npos && slash > 0) hostkit::fs::MakeFolders(destination.substr(0, slash));
+                      hostkit::fs::Remove(destination);
+                      if (!hostkit::fs::Rename(o.tempFile, destination).ok()) return finish(-2, "");
+                      finish(o.status, destination);
+                  });
 }
 
 void IOSPlatform::scheduleEvent(int64_t delayMs, Task task) {

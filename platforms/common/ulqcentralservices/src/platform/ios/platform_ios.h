@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platforms/common/ulqcentralservices/src/platform.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
@@ -24,6 +25,18 @@ public:
 private:
     int mObserver;
 };
+
+// One attempt at a download, as the URL-loading engine runs it: from the
+// start, or from resume data an earlier attempt left.
+struct DownloadOutcome {
+    bool ok = false;
+    int status = 0;                       // the reply's status when ok
+    std::string tempFile;                 // the downloaded file when ok
+    std::optional<std::string> resumeData; // what a failed attempt leaves to resume from
+};
+using DownloadTask = std::function<void(const std::string& url, int64_t timeoutMs,
+                                        const std::optional<std::string>& resumeData,
+                                        std::function<void(const DownloadOutcome&)> done)>;
 
 // The platform boundary on the host's services and simulators.
 class IOSPlatform : public Platform, public std::enable_shared_from_this<IOSPlatform> {
@@ -68,12 +81,17 @@ public:
     void presentToast(const std::string& text) override;
     void registerApplicationEvent(TextCallback callback) override;
 
+    // The engine downloads run on.
+    void setDownloadTask(DownloadTask task) { mDownloadTask = std::move(task); }
+
     // Web pages on screen, by the UUID they were stored under.
     size_t openWebViews() const;
     std::shared_ptr<UlqConsentUI> consentUI() const { return mConsentUI; }
 
 private:
     bool osAtLeastMinimum() const;
+    void downloadAttempt(const std::string& url, const std::string& destination, int64_t timeoutMs,
+                         DownloadCallback callback, int retriesLeft);
 
     UlqTrackingManagerProxy& mTrackingProxy;
     std::function<void*()> mRootViewControllerGetter;
@@ -86,6 +104,7 @@ private:
     mutable std::mutex mMutex; // guards the two below
     OSVersion mMinOS{14, 5, 0};
     std::unique_ptr<UCSApplicationEventProxy> mApplicationEventProxy;
+    DownloadTask mDownloadTask;
 };
 
 std::shared_ptr<Platform> createPlatformIOS(std::function<void*()> rootViewControllerGetter);
