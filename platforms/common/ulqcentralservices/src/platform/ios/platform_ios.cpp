@@ -17,6 +17,7 @@
 #include "hostkit/url/Url.h"
 #include "hostkit/value/Value.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/url_loading.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
 namespace ulqcentralservices {
@@ -146,20 +147,15 @@ IOSPlatform::IOSPlatform(std::function<void*()> rootViewControllerGetter)
     facts.openURL = [](const std::string& url) { hostkit::url::Open(url); };
     mConsentUI = std::make_shared<UlqConsentUI>(mRootViewControllerGetter, std::move(facts));
     mTrackingProxy.setMinOSForIDFAConsentFlowMajor(14, 5, 0);
+    mDownloadTask = hostDownloadTask();
     startCMPDetection();
 }
 
 bool IOSPlatform::isNewInstall() const { return !hostkit::fs::Stat(privateFilePath("tags")).isDir; }
 
-// HTTP runs on the host's URL-loading engine, which this platform does not
-// reach yet: every transfer fails as a failed transfer does, once, off the
-// caller's stack.
-void IOSPlatform::sendHTTPRequest(const std::string& url, const std::string&, const Headers&, const std::string&,
-                                  const HTTPOptions&, HTTPCallback callback) {
-    log(40, "UCS", "HTTP unavailable: " + url);
-    if (callback) hostkit::dispatch::Global(hostkit::dispatch::Priority::Background).Async([callback] {
-        callback(-1, {}, {});
-    });
+void IOSPlatform::sendHTTPRequest(const std::string& url, const std::string& method, const Headers& headers,
+                                  const std::string& body, const HTTPOptions& options, HTTPCallback callback) {
+    sendHTTP(url, method, headers, body, options.timeoutMs, std::move(callback));
 }
 
 void IOSPlatform::downloadFile(const std::string& url, const std::string& destination, const HTTPOptions& options,
