@@ -7,9 +7,11 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -31,6 +33,8 @@ void Reset() {
     fs::testing::ForgetRoots();
     gl::testing::Reset();
     record::Clear();
+    net::testing::Reset();
+    runloop::testing::Reset();
 }
 
 TempRoots::TempRoots() {
