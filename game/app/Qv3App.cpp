@@ -4,6 +4,7 @@
 
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
@@ -21,9 +22,11 @@ Qv3App::Qv3App()
       mQv3MusicInterface(std::make_unique<Qv3MusicInterface>()) {
     gApp = this;
     mCurveTable->CalculateAllCurvedVals();
+    InitBoardServices();
 }
 
 Qv3App::~Qv3App() {
+    ShutdownBoardServices();
     if (gApp == this) gApp = nullptr;
 }
 
