@@ -6,6 +6,7 @@
 
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
@@ -36,9 +37,11 @@ Qv3App::Qv3App()
     mTooltipManager = std::make_unique<TooltipManager>();
     mTooltipManager->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mTooltipManager.get());
+    InitBoardServices();
 }
 
 Qv3App::~Qv3App() {
+    ShutdownBoardServices();
     for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
         if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     if (gApp == this) gApp = nullptr;

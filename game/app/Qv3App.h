@@ -11,6 +11,7 @@
 namespace Vilo {
 
 class Board;
+class GraphicsRecorder;
 class HighScoreMgr;
 class PreCalculatedCurvedValManager;
 class Profile;
@@ -94,6 +95,15 @@ public:
 
     // Updates since the player last acted.
     static int mIdleTicksForButton;
+
+    // What the board needs of the application (Qv3AppBoard.cpp).
+    // Makes the board's shared services (the graphics recorder gGR).
+    void InitBoardServices();
+    void ShutdownBoardServices();
+    std::unique_ptr<GraphicsRecorder> mGraphicsRecorder;
+    // Game steps run in the last frame; effects thin out from 4 on.
+    int GetFrameStep() const { return mFrameStep; }
+    int mFrameStep = 1;
 };
 
 // The one game application; null while none exists.

@@ -37,6 +37,7 @@ struct Virtual {
 };
 
 std::atomic<Mode> gMode{Mode::Undecided};
+std::atomic<testing::AdvanceHook> gAdvanceHook{nullptr};
 
 Virtual& V() {
     static Virtual v;
@@ -159,10 +160,24 @@ void Redecide() {
 
 void Advance(uint64_t ms) {
     RequireVirtual("Advance");
+    const uint64_t target = VirtualNowMs() + ms;
+    if (AdvanceHook hook = gAdvanceHook.load(std::memory_order_acquire))
+        hook(target);
+    else
+        MoveTo(target);
+}
+
+void SetAdvanceHook(AdvanceHook hook) {
+    gAdvanceHook.store(hook, std::memory_order_release);
+}
+
+void MoveTo(uint64_t ms) {
+    RequireVirtual("MoveTo");
     Virtual& v = V();
     {
         std::lock_guard lock(v.mutex);
-        v.nowMs += ms;
+        if (ms > v.nowMs)
+            v.nowMs = ms;
     }
     v.moved.notify_all();
 }

@@ -37,7 +37,15 @@ void Reset();
 // the environment.
 void Redecide();
 // Moves virtual time on and wakes the waits it reaches. Virtual clock only.
+// With an advance hook installed (the run loops install one), the hook moves
+// the time instead, so that it can fire timers in time order on the way.
 void Advance(uint64_t ms);
+// Takes over Advance: gets the target time and must reach it with MoveTo.
+using AdvanceHook = void (*)(uint64_t targetMs);
+void SetAdvanceHook(AdvanceHook hook);
+// Moves virtual time forward to ms (never back) and wakes the waits it
+// reaches. Virtual clock only.
+void MoveTo(uint64_t ms);
 // Threads blocked in SleepMs on the virtual clock.
 int Sleepers();
 // Sets the virtual wall clock; the monotonic clock does not move.

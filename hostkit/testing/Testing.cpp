@@ -7,9 +7,14 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/usernotif/UserNotif.h"
 
 #include <cstdlib>
 
@@ -22,11 +27,16 @@ void Reset() {
     fault::DisarmAll();
     log::Capture(false);
     log::Take();
+    notify::testing::Reset();
+    usernotif::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
     gl::testing::Reset();
     record::Clear();
+    privacy::testing::Reset();
+    net::testing::Reset();
+    runloop::testing::Reset();
 }
 
 TempRoots::TempRoots() {

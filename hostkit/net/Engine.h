@@ -1,0 +1,38 @@
+#pragma once
+
+#include "hostkit/net/Net.h"
+
+#include <memory>
+
+// The curl worker behind Transfer: one multi handle on its own thread.
+namespace hostkit::net::detail {
+
+// What the worker reports about one job, in order.
+struct Report {
+    enum class Kind { Response, Data, Finish, Error } kind = Kind::Finish;
+    Response response;
+    Bytes data;
+    Error error;
+};
+
+class Job {
+public:
+    virtual ~Job() = default;
+    // Called on the worker thread; the receiver posts it to its loop.
+    virtual void Deliver(Report report) = 0;
+};
+
+// Starts the request; reports go to job until it ends or is cancelled. The
+// request's URL must already have passed the policy checks.
+void Submit(const Request& request, std::shared_ptr<Job> job);
+// Stops the job's transfer; nothing more is reported.
+void Cancel(const std::shared_ptr<Job>& job);
+// Cancels every job.
+void CancelAll();
+
+// Why the URL may not be fetched: bad, unsupported scheme, offline host.
+std::optional<Error> CheckUrl(const std::string& url);
+// Why a redirect from one URL to another may not be followed.
+std::optional<Error> CheckRedirect(const std::string& from, const std::string& to);
+
+} // namespace hostkit::net::detail
