@@ -23,7 +23,8 @@ std::optional<nlohmann::json> Read(std::string_view magic, std::span<const uint8
         return std::nullopt;
     if (bytes.size() < magic.size() || !std::equal(magic.begin(), magic.end(), bytes.begin()))
         return std::nullopt;
-    nlohmann::json body = nlohmann::json::parse(bytes.begin() + magic.size(), bytes.end(), nullptr, false);
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    nlohmann::json body = nlohmann::json::parse(text + magic.size(), text + bytes.size(), nullptr, false);
     if (body.is_discarded())
         return std::nullopt;
     return body;

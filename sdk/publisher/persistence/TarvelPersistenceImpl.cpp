@@ -70,7 +70,10 @@ std::optional<std::string> TarvelPersistenceImpl::getPersistencePath(const std::
         return std::nullopt;
     }
     folder += "/persistence";
-    if (hostkit::fs::Status made = hostkit::fs::MakeFolders(folder); !made.ok()) {
+    hostkit::fs::Status made;
+    if (!hostkit::fs::Stat(folder).isDir)
+        made = hostkit::fs::MakeFolders(folder);
+    if (!made.ok()) {
         Log().writeTitle(TARVEL_LOG_ERROR, "Persistence",
                          "Cannot create persistence folder for id[%s] in storage %s on path %s for error %s",
                          identifier.c_str(), TarvelPersistenceService::persistenceStorageToName(location).c_str(),

@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cctype>
 #include <memory>
 #include <sstream>
 
@@ -81,20 +82,6 @@ Qo::Tarvel::Json::Value ToJson(const hostkit::Value& value) {
         return object;
     }
     return Json::Value(Json::nullValue);
-}
-
-int Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
 }
 
 } // namespace
@@ -167,32 +154,25 @@ std::array<uint8_t, 32> TarvelUtility::SHA256Hash(const std::string& text) {
 }
 
 TarvelUtility::Bytes TarvelUtility::base64DataFromString(const std::string& text) {
-    Bytes out;
-    uint32_t group = 0;
-    int pending = 0;
+    // The alphabet's characters up to the first "=", the rest skipped.
+    std::string clean;
+    bool padded = false;
     for (char c : text) {
         if (c == '=') {
-            if (pending == 2)
-                out.push_back(static_cast<uint8_t>(group >> 4));
-            else if (pending == 3) {
-                out.push_back(static_cast<uint8_t>(group >> 10));
-                out.push_back(static_cast<uint8_t>(group >> 2));
-            }
-            return out; // one pending character yields nothing
+            padded = true;
+            break;
         }
-        const int digit = Base64Digit(c);
-        if (digit < 0)
-            continue;
-        group = (group << 6) | static_cast<uint32_t>(digit);
-        if (++pending == 4) {
-            out.push_back(static_cast<uint8_t>(group >> 16));
-            out.push_back(static_cast<uint8_t>(group >> 8));
-            out.push_back(static_cast<uint8_t>(group));
-            group = 0;
-            pending = 0;
-        }
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/')
+            clean += c;
     }
-    return out;
+    // A partial group counts only when "=" ends it with two or three
+    // characters; otherwise it is dropped.
+    const size_t partial = clean.size() % 4;
+    if (padded && partial >= 2)
+        clean.append(4 - partial, '=');
+    else
+        clean.resize(clean.size() - partial);
+    return hostkit::DecodeBase64(clean).value_or(Bytes{});
 }
 
 std::optional<TarvelUtility::Bytes> TarvelUtility::ipspLoadDataWithKey(const std::string& name, bool fromCacheDir) {

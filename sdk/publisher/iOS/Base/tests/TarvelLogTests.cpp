@@ -58,7 +58,10 @@ TEST_F(TarvelLogTest, LevelsFromThePlistAndTheCore) {
                           Case{R"({"Level":"silent"})", "{}", 700}, Case{R"({"Level":"loud"})", "{}", 500},
                           Case{R"({"Level":true})", R"({"TarvelConfiguration":"int"})", 100},
                           Case{nullptr, R"({"TarvelConfiguration":"stage"})", 100},
-                          Case{nullptr, R"({"TarvelConfiguration":"live"})", 500}}) {
+                          Case{nullptr, R"({"TarvelConfiguration":"live"})", 500},
+                          // Damaged files read as no file.
+                          Case{"{\"Level\":", R"({"TarvelConfiguration":"int"})", 100},
+                          Case{"[\"Level\",\"warn\"]", "{}", 500}, Case{"\xff\xfe", "{}", 500}}) {
         SCOPED_TRACE(c.plist ? c.plist : "no plist");
         WriteInfo(c.info);
         if (c.plist)
