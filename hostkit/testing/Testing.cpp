@@ -10,6 +10,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
@@ -33,6 +34,7 @@ void Reset() {
     fs::testing::ForgetRoots();
     gl::testing::Reset();
     record::Clear();
+    privacy::testing::Reset();
     net::testing::Reset();
     runloop::testing::Reset();
 }
