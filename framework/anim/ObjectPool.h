@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -32,23 +34,24 @@ public:
         return new (SlotAddress(slot)) T();
     }
 
-    // Destroys obj and returns its slot; obj must come from this pool.
+    // Destroys obj and returns its slot; obj must come from this pool. The
+    // block is found by its address in logarithmic time, so freeing every
+    // object of a pool of many blocks stays linear in the objects.
     void Free(T* obj) {
         const std::byte* p = reinterpret_cast<const std::byte*>(obj);
-        for (int b = int(mBlocks.size()) - 1; b >= 0; --b) {
-            const std::byte* start = mBlocks[size_t(b)]->bytes;
-            if (p >= start && p < start + kBlockBytes) {
-                obj->~T();
-                mFreeSlots.push_back(b * kPerBlock + int((p - start) / std::ptrdiff_t(sizeof(T))));
-                return;
-            }
-        }
+        auto after = mBlockStarts.upper_bound(p);
+        if (after == mBlockStarts.begin()) return;
+        const auto& [start, b] = *std::prev(after);
+        if (p >= start + kBlockBytes) return;
+        obj->~T();
+        mFreeSlots.push_back(b * kPerBlock + int((p - start) / std::ptrdiff_t(sizeof(T))));
     }
 
     // Adds one block; its slots become free, the highest on top.
     void GrowPool() {
         int b = int(mBlocks.size());
         mBlocks.push_back(std::make_unique<Block>());
+        mBlockStarts.emplace(mBlocks.back()->bytes, b);
         for (int i = 0; i < kPerBlock; ++i) mFreeSlots.push_back(b * kPerBlock + i);
     }
 
@@ -67,6 +70,7 @@ private:
     }
 
     std::vector<std::unique_ptr<Block>> mBlocks;
+    std::map<const std::byte*, int> mBlockStarts; // a block's first byte -> its index
     std::vector<int> mFreeSlots; // a stack; the top is the next slot handed out
 };
 

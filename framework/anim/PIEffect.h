@@ -208,6 +208,10 @@ public:
     static constexpr int kMaxLiveMembers = 1 << 18;
     // Extra update passes one Update runs for pre-roll or warm-up at most.
     static constexpr int kMaxExtraPasses = 10000;
+    // The work of one Update over all its passes at most, counted as one per
+    // pass of a placed emitter plus the members it holds after the pass: no
+    // further pre-roll or warm-up pass starts beyond it.
+    static constexpr long long kMaxUpdateWork = 1 << 22;
 
     // The reader's state: the file's bytes, the read position, the next
     // 1024-byte block the checksum has not taken yet, and whether a read ran

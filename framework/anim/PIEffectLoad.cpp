@@ -848,13 +848,21 @@ bool PIEffect::LoadEffect(const std::string& fileName) {
         mStartState.Clear();
     }
 
+    mReadBuffer.Clear();
+    if (!mError.empty()) {
+        // A load that stopped part way fails as a whole: nothing half-built
+        // (a placed emitter without its definition, say) stays behind.
+        const std::string error = mError;
+        Clear();
+        mError = error;
+        return false;
+    }
     PruneUnused();
     ParseNotes();
     DetermineGroupFlags();
-    mReadBuffer.Clear();
-    if (mError.empty()) WriteToCache();
-    mLoaded = mError.empty();
-    return mLoaded;
+    WriteToCache();
+    mLoaded = true;
+    return true;
 }
 
 void PIEffect::WriteToCache() {

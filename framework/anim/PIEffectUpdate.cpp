@@ -184,8 +184,9 @@ void PIEffect::Update() {
     }
     const float u = UpdatesPerSecond();
     const float frameRate = float(mFrameRate);
-    
+
     int extraPasses = 0;
+    long long work = 0;
     do {
         mEmitterCount = 0;
         mParticleCount = 0;
@@ -282,6 +283,8 @@ void PIEffect::Update() {
                         UpdateParticleGroup(&layer, &instance, &instance.mParticleGroup);
                         particles = instance.mParticleGroup.mCount;
                     }
+                    work += 1 + particles;
+                    if (work > kMaxUpdateWork) passes = 0;
                 }
                 mEmitterCount += active;
                 mParticleCount += particles;
@@ -289,9 +292,10 @@ void PIEffect::Update() {
         }
         first = false;
         // A pre-roll stops when the timeline does not advance (no frame
-        // rate) or after kMaxExtraPasses passes.
+        // rate), after kMaxExtraPasses passes or once the passes' work
+        // reaches kMaxUpdateWork.
         if (!(mFramePos > previous)) break;
-    } while (mFramePos < float(mPreRollFrames) && extraPasses++ < kMaxExtraPasses);
+    } while (mFramePos < float(mPreRollFrames) && extraPasses++ < kMaxExtraPasses && work <= kMaxUpdateWork);
 }
 
 void PIEffect::UpdateParticleDef(PILayer* layer, PIEmitter* emitter, PIEmitterInstance* instance,

@@ -62,11 +62,12 @@ const ResStreamFileGPULocationInfo* ResStreamsGroup::GetFileIndexData(const std:
     if (entry == nullptr)
         return nullptr;
     // Entries come from the resident part: a resident file must lie in the
-    // data area and a texture must be one of the group's.
+    // data area and a texture must be one of the group's, with an image of at
+    // least one pixel.
     if (entry->mKind == ResStreamFileGPULocationInfo::kResident)
         return uint64_t(entry->mOffset) + entry->mSize <= mDescriptor->mDataAreaSize ? entry : nullptr;
     if (entry->mKind == ResStreamFileGPULocationInfo::kTexture)
-        return entry->mTextureIndex < mTextureCount ? entry : nullptr;
+        return entry->mTextureIndex < mTextureCount && entry->mWidth > 0 && entry->mHeight > 0 ? entry : nullptr;
     return nullptr;
 }
 
@@ -307,6 +308,9 @@ bool ResStreamsManager::CheckIndex()
         mPools[i].InitDescriptor(desc);
     }
     mGroups.resize(groupCount);
+    // Per pool: its groups and the largest resident part among them.
+    std::vector<uint32_t> poolGroups(poolCount, 0);
+    std::vector<uint64_t> poolLargest(poolCount, 0);
     for (uint32_t j = 0; j < groupCount; ++j) {
         const auto* desc = reinterpret_cast<const ResStreamGroupDescriptor*>(
             h + U32(h, H::kGroupTableOffset) + uint64_t(j) * U32(h, H::kGroupRecordSize));
@@ -336,7 +340,18 @@ bool ResStreamsManager::CheckIndex()
         if (desc->mGPUDataSize > 0 && stored != gpuSize)
             return Fail("group " + name + ": GPU part does not match its textures");
         mGroups[j].mPool = &mPools[desc->mPoolIndex];
+        ++poolGroups[desc->mPoolIndex];
+        poolLargest[desc->mPoolIndex] = std::max(poolLargest[desc->mPoolIndex], resident);
     }
+    // An instance holds the resident part of one group of its pool, so a pool
+    // needs no larger instances than its largest group (up to a page)
+    // and no more of them than it has groups: larger claims would only make
+    // the first load allocate memory the bundle can never fill.
+    for (uint32_t i = 0; i < poolCount; ++i)
+        if (poolGroups[i] > 0
+            && (mPools[i].mInstanceSize > ResStreamPadded(std::max<uint64_t>(poolLargest[i], 1))
+                || mPools[i].mInstanceCount > poolGroups[i]))
+            return Fail("pool " + mPools[i].mName + ": instances larger or more than its groups need");
     mGroupCount = groupCount;
     mPoolCount = poolCount;
     mManifestGroupCount = U32(h, H::kManifestGroupCount);

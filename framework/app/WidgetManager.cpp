@@ -263,6 +263,12 @@ bool WidgetManager::KeyDown(KeyCode code) {
     return true;
 }
 
+bool WidgetManager::KeyUp(KeyCode code) {
+    if (code >= 0 && code <= 254) mKeyDown[static_cast<size_t>(code)] = false;
+    if (mFocusWidget != nullptr) mFocusWidget->KeyUp(code);
+    return true;
+}
+
 bool WidgetManager::KeyChar(wchar_t ch) {
     if (ch == 9 && mKeyDown[17]) {
         if (mTabTarget != nullptr) mTabTarget->KeyChar(ch);

@@ -54,7 +54,10 @@ public:
     void TouchEnded(Touch* touch);
     void TouchesCanceled() {}
 
+    // A key press marks the key as held until its release; KeyUp clears the
+    // mark and passes the release to the focus widget.
     bool KeyDown(KeyCode code);
+    bool KeyUp(KeyCode code);
     bool KeyChar(wchar_t ch);
 
     void SetBaseModal(Widget* widget, const FlagsMod& belowMod);

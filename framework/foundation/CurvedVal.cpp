@@ -307,7 +307,7 @@ float CurvedVal::GetInVal() {
         input = mInVal;
         if (mTimeDriven) {
             if (mUpdateCounter)
-                input = mInMin + static_cast<float>(*mUpdateCounter - mStartUpdate) * mInIncrement;
+                input = mInMin + static_cast<float>(int64_t{*mUpdateCounter} - mStartUpdate) * mInIncrement;
             input = mMode == Wrap || mMode == Bounce ? WrapIntoRange(input) : std::min(input, mInMax);
         }
     }
@@ -364,7 +364,12 @@ bool CurvedVal::SetInVal(float in, bool realignClock) {
     mTriggered = false;
     mPrevIn = in;
     // The clock is realigned at 100 update steps per unit of input.
-    if (mTimeDriven && realignClock) mStartUpdate -= TruncToInt((in - mInVal) * 100.0);
+    // Summed in 64 bits and held in the int range: with a wide input range
+    // each realignment moves the start by up to an int's range.
+    if (mTimeDriven && realignClock)
+        mStartUpdate = static_cast<int>(std::clamp<int64_t>(int64_t{mStartUpdate} - TruncToInt((in - mInVal) * 100.0),
+                                                            std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
     mInVal = in;
     if (CheckClamping()) return true;
     mTriggered = true;

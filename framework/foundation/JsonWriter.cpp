@@ -90,27 +90,27 @@ void JsonWriter::AppendValue(std::string& out, const StructuredData::Value* valu
     // stack of the containers still open (no recursion, whatever the depth).
     struct Open {
         const StructuredData::Value* end;
-        char close;
+        bool object;
     };
     std::vector<Open> open;
     const StructuredData::Value* v = value;
     while (v != nullptr) {
         AppendIndent(out, open.size());
-        if (!open.empty() && v->HasName()) {
-            AppendString(out, v->Name());
+        // A member of an object always has its name written, "" when empty.
+        if (!open.empty() && (v->HasName() || open.back().object)) {
+            AppendString(out, v->HasName() ? v->Name() : "");
             out += separator;
         }
         if (v->IsContainer()) {
-            const char close = v->IsObject() ? '}' : ']';
             out += v->IsObject() ? '{' : '[';
             out += newline;
             if (v->ChildrenBegin() != v->ChildrenEnd()) {
-                open.push_back({v->ChildrenEnd(), close});
+                open.push_back({v->ChildrenEnd(), v->IsObject()});
                 v = v->ChildrenBegin();
                 continue;
             }
             AppendIndent(out, open.size());
-            out += close;
+            out += v->IsObject() ? '}' : ']';
         } else {
             AppendScalar(out, v);
         }
@@ -126,7 +126,7 @@ void JsonWriter::AppendValue(std::string& out, const StructuredData::Value* valu
                 break;
             }
             out += newline;
-            const char close = open.back().close;
+            const char close = open.back().object ? '}' : ']';
             open.pop_back();
             AppendIndent(out, open.size());
             out += close;

@@ -22,13 +22,18 @@ public:
 
     // The overlap of two rectangles. Rectangles that touch along an edge give
     // a zero-width (or zero-height) rectangle there; disjoint ones give (0,0,0,0).
+    // Integer edges are found in a wider type, so rectangles that reach past
+    // the type's range do not wrap.
     TRect Intersection(const TRect& r) const {
-        T left = std::max(x, r.x);
-        T right = std::min(x + width, r.x + r.width);
-        T top = std::max(y, r.y);
-        T bottom = std::min(y + height, r.y + r.height);
+        using Wide = std::conditional_t<std::is_integral_v<T>, long long, T>;
+        const Wide left = std::max<Wide>(x, r.x);
+        const Wide right = std::min<Wide>(Wide(x) + width, Wide(r.x) + r.width);
+        const Wide top = std::max<Wide>(y, r.y);
+        const Wide bottom = std::min<Wide>(Wide(y) + height, Wide(r.y) + r.height);
         if (right - left < 0 || bottom - top < 0) return TRect();
-        return TRect(left, top, right - left, bottom - top);
+        // No wider than the rectangle with the larger left (or top) edge, so
+        // the size fits T.
+        return TRect(T(left), T(top), T(right - left), T(bottom - top));
     }
 
     // True when the rectangles share an area; touching ones do not intersect.

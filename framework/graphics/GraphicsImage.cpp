@@ -1,6 +1,8 @@
 // Image drawing of the drawing context: plain, scaled, stretched, mirrored,
 // rotated, matrix and transform blits, cels, nine-grid boxes and triangles.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/foundation/Transform.h"
 #include "framework/foundation/ViloMatrix.h"
@@ -16,8 +18,20 @@ TRect<int> WholeImage(const Image* image) { return TRect<int>(0, 0, image->GetWi
 // True when source lies inside the image; sources that do not are never drawn,
 // so no device reads outside an image's pixels.
 bool SourceInsideImage(const Image* image, const TRect<int>& source) {
-    return source.x >= 0 && source.y >= 0 && source.x + source.width <= image->GetWidth() &&
-           source.y + source.height <= image->GetHeight();
+    return source.x >= 0 && source.y >= 0 && (long long)source.x + source.width <= image->GetWidth() &&
+           (long long)source.y + source.height <= image->GetHeight();
+}
+
+// How far into a rectangle at position `at` its non-empty clipped part starts,
+// at `clippedAt`. That part lies inside the rectangle, so the distance fits an
+// int even where subtracting the two positions as ints would overflow.
+int ClipOffset(int clippedAt, int at) { return int((long long)clippedAt - at); }
+
+// A position moved by the context's translation, held in the int range (text
+// places glyphs of absurd offsets at the ends of that range).
+int Translated(int at, float by) {
+    return int(std::clamp<long long>((long long)at + int(by), std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -33,19 +47,19 @@ void Graphics::DrawImage(Image* image, int x, int y) {
         DrawImage(image, x, y, WholeImage(image));
         return;
     }
-    x += int(mTransX);
-    y += int(mTransY);
+    x = Translated(x, mTransX);
+    y = Translated(y, mTransY);
     TRect<int> dest = TRect<int>(x, y, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
-    TRect<int> source(dest.x - x, dest.y - y, dest.width, dest.height);
-    if (source.width < 1 || source.height < 1) return;
+    if (dest.width < 1 || dest.height < 1) return;
+    TRect<int> source(ClipOffset(dest.x, x), ClipOffset(dest.y, y), dest.width, dest.height);
     SetAsCurrentContext();
     mDevice->Blt(image, dest.x, dest.y, source, GetImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& source) {
     if (image == nullptr || !SourceInsideImage(image, source)) return;
-    x += int(mTransX);
-    y += int(mTransY);
+    x = Translated(x, mTransX);
+    y = Translated(y, mTransY);
     if (IsScaled()) {
         SetAsCurrentContext();
         mDevice->BltStretched(image, ScaledRect(x, y, source.width, source.height), source, mClipRect,
@@ -53,8 +67,8 @@ void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& source) {
         return;
     }
     TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
-    TRect<int> narrowed(source.x + dest.x - x, source.y + dest.y - y, dest.width, dest.height);
-    if (narrowed.width < 1 || narrowed.height < 1) return;
+    if (dest.width < 1 || dest.height < 1) return;
+    TRect<int> narrowed(source.x + ClipOffset(dest.x, x), source.y + ClipOffset(dest.y, y), dest.width, dest.height);
     SetAsCurrentContext();
     mDevice->Blt(image, dest.x, dest.y, narrowed, GetImageColor(), mDrawMode);
 }
@@ -90,15 +104,15 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const TRect<int>& sou
         DrawImage(image, x, y, source);
         return;
     }
-    x += int(mTransX);
-    y += int(mTransY);
+    x = Translated(x, mTransX);
+    y = Translated(y, mTransY);
     if (!SourceInsideImage(image, source)) return;
     TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
+    if (dest.width < 1 || dest.height < 1) return;
     // The picture is flipped: columns cut on the left of the destination come
     // off the right of the source.
-    TRect<int> flipped(source.x + (source.width - dest.width) - (dest.x - x), source.y + dest.y - y, dest.width,
-                       dest.height);
-    if (flipped.width < 1 || flipped.height < 1) return;
+    TRect<int> flipped(source.x + (source.width - dest.width) - ClipOffset(dest.x, x), source.y + ClipOffset(dest.y, y),
+                       dest.width, dest.height);
     SetAsCurrentContext();
     mDevice->BltMirror(image, dest.x, dest.y, flipped, GetImageColor(), mDrawMode);
 }

@@ -186,41 +186,78 @@ bool MakeUniformSheet(FontLayer& layer, ViloAppBase* app) {
     return true;
 }
 
-bool SourceInside(const TRect<int>& r, const Image* image) {
-    return r.x >= 0 && r.y >= 0 && r.width >= 0 && r.height >= 0 && (long long)r.x + r.width <= image->mWidth &&
-           (long long)r.y + r.height <= image->mHeight;
+// The factor and divisor a layer's glyphs scale by at a point size and scale;
+// false when the layer draws from its own sheet unscaled.
+bool LayerScaling(const FontLayer& layer, int pointSize, double scale, double* factor, double* divisor) {
+    *factor = scale;
+    *divisor = 1;
+    const bool scaled = scale != 1.0 || (layer.mPointSize != 0 && layer.mPointSize != pointSize);
+    if (scaled && layer.mPointSize != 0) {
+        *factor = pointSize * scale;
+        *divisor = layer.mPointSize;
+    }
+    return scaled;
+}
+
+// The size of a glyph's image in a scaled layer: its offset and rectangle
+// scaled by factor / divisor.
+TPoint<int> ScaledGlyphSize(const CharData& glyph, double factor, double divisor) {
+    const TRect<int>& r = glyph.mImageRect;
+    double left = std::floor(glyph.mOffset.x * factor / divisor);
+    double right = std::ceil((double(glyph.mOffset.x) + r.width) * factor / divisor);
+    double top = std::floor(glyph.mOffset.y * factor / divisor);
+    double bottom = std::ceil((double(glyph.mOffset.y) + r.height) * factor / divisor);
+    return TPoint<int>(std::max(0, FontClampToInt(right - left - 1)), std::max(0, FontClampToInt(bottom - top - 1)));
+}
+
+// A scaled sheet holds at most this many times the pixels of the layer's
+// glyphs at scale 1 (16 times their width and height), or kMinSheetBound
+// pixels: stretching glyphs into a larger one takes seconds for no font a
+// device shows.
+constexpr double kMaxSheetGrowth = 256;
+constexpr double kMinSheetBound = 1 << 20;
+
+double SheetPixels(const FontLayer& layer, double factor, double divisor) {
+    double width = 0;
+    int height = 0;
+    for (const CharData& glyph : layer.mCharData.mCharData) {
+        const TPoint<int> size = ScaledGlyphSize(glyph, factor, divisor);
+        width += size.x;
+        height = std::max(height, size.y);
+    }
+    return width * height;
+}
+
+bool ScaledSheetFits(const FontLayer& layer, double factor, double divisor) {
+    return SheetPixels(layer, factor, divisor) <= std::max(kMinSheetBound, kMaxSheetGrowth * SheetPixels(layer, 1, 1));
 }
 
 // The glyph images of a scaled layer: every glyph's rectangle scaled by
 // factor / divisor, packed side by side into a new image that the active
-// layer owns.
+// layer owns. A sheet beyond the image limits or the bound above stays
+// empty: its glyphs draw nothing.
 void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, ViloAppBase* app) {
     const FontLayer& layer = *active.mBaseLayer;
     std::vector<TRect<int>> targets;
     long long x = 0;
     int maxHeight = 0;
     for (const CharData& glyph : layer.mCharData.mCharData) {
-        const TRect<int>& r = glyph.mImageRect;
-        double left = std::floor(glyph.mOffset.x * factor / divisor);
-        double right = std::ceil((double(glyph.mOffset.x) + r.width) * factor / divisor);
-        double top = std::floor(glyph.mOffset.y * factor / divisor);
-        double bottom = std::ceil((double(glyph.mOffset.y) + r.height) * factor / divisor);
-        int w = std::max(0, FontClampToInt(right - left - 1));
-        int h = std::max(0, FontClampToInt(bottom - top - 1));
-        TRect<int> target(FontClampToInt(double(x)), 0, w, h);
+        const TPoint<int> size = ScaledGlyphSize(glyph, factor, divisor);
+        TRect<int> target(FontClampToInt(double(x)), 0, size.x, size.y);
         targets.push_back(target);
         active.mScaledCharRects.emplace(layer.mCharData.GetChar(glyph), target);
-        maxHeight = std::max(maxHeight, h);
-        x += w;
+        maxHeight = std::max(maxHeight, size.y);
+        x += size.x;
     }
     auto image = std::make_shared<MemoryImage>(app);
-    if (IsValidImageSize(x, maxHeight)) image->Create(int(x), maxHeight);
+    if (IsValidImageSize(x, maxHeight) && ScaledSheetFits(layer, factor, divisor)) image->Create(int(x), maxHeight);
     Image* sheet = layer.mImage;
     if (sheet != nullptr && image->mWidth > 0) {
         Graphics g(image.get());
         for (size_t i = 0; i < targets.size(); ++i) {
             const TRect<int>& source = layer.mCharData.mCharData[i].mImageRect;
-            if (SourceInside(source, sheet)) g.DrawImage(sheet, targets[i], source);
+            if (source.width > 0 && source.height > 0 && GlyphRectOnSheet(source, sheet))
+                g.DrawImage(sheet, targets[i], source);
         }
     }
     if (forceWhite) {
@@ -251,13 +288,8 @@ void ImageFont::GenerateActiveFontLayers() {
             ActiveFontLayer& active = mActiveLayers.emplace_back();
             active.mBaseLayer = &layer;
             active.mUseAlphaCorrectedImages = layer.mImageIsWhite && mAllowAlphaCorrection;
-            double factor = mScale, divisor = 1;
-            bool scaled = mScale != 1.0 || (layer.mPointSize != 0 && layer.mPointSize != mPointSize);
-            if (scaled && layer.mPointSize != 0) {
-                factor = mPointSize * mScale;
-                divisor = layer.mPointSize;
-            }
-            if (!scaled) {
+            double factor, divisor;
+            if (!LayerScaling(layer, mPointSize, mScale, &factor, &divisor)) {
                 if (mSourceImage != nullptr)
                     active.mImages[7] = mSourceImage->AsMemoryImage();
                 else
@@ -269,7 +301,10 @@ void ImageFont::GenerateActiveFontLayers() {
                 BuildScaledLayer(active, factor, divisor, mForceScaledImagesWhite, mFontData->mApp);
             }
 
-            auto scale = [&](int value) { return FontRound(value * factor / divisor); };
+            // Scaled metrics stay within what a sheet can hold, as loaded ones do.
+            auto scale = [&](int value) {
+                return std::clamp(FontRound(value * factor / divisor), -kMaxFontMetric, kMaxFontMetric);
+            };
             mAscent = std::max(mAscent, scale(layer.mAscent));
             mHeight = std::max(mHeight, scale(layer.mHeight != 0 ? layer.mHeight : layer.mDefaultHeight));
             int padding = scale(layer.mAscentPadding);
@@ -280,6 +315,15 @@ void ImageFont::GenerateActiveFontLayers() {
         first = false;
     }
     mActiveLayersRevision = mFontData->mRevision;
+}
+
+bool ImageFont::ScaledSheetsFit() const {
+    for (const FontLayer& layer : mFontData->mLayers) {
+        double factor, divisor;
+        if (LayerScaling(layer, mPointSize, mScale, &factor, &divisor) && !ScaledSheetFits(layer, factor, divisor))
+            return false;
+    }
+    return true;
 }
 
 int ImageFont::GetLayerCount() {

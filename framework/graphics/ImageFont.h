@@ -22,6 +22,7 @@
 #include "framework/foundation/Point.h"
 #include "framework/foundation/Rect.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/SharedImage.h"
 
 // A kerning pair while a layer's kerning table is being sorted.
@@ -307,10 +308,25 @@ private:
     // Back to an empty definition, as after construction.
     void ResetDefinition();
     bool ReadPayload(void* src, int size, bool convertEndian);
+    // True when no layer's scaled glyph sheet, at the font's point size and
+    // scale, is far larger than the layer's glyphs themselves.
+    bool ScaledSheetsFit() const;
     // Fills the order buckets with the glyph draws of text.
     void CollectGlyphDraws(int x, int y, const std::wstring& text, const Color& color,
                           std::list<TRect<int>>* drawnRects, int* width);
 };
+
+// The largest magnitude of a font's lengths (heights, ascents, offsets,
+// advances, spacing) and point sizes: a few sides of the largest sheet, so
+// that sums of them stay far inside the int range.
+constexpr int kMaxFontMetric = 4 * kMaxImageSide;
+inline bool FontMetricInRange(long long value) { return value >= -kMaxFontMetric && value <= kMaxFontMetric; }
+// True when a glyph rectangle has no negative size and lies on the sheet;
+// one without pixels (a space) may lie anywhere.
+bool GlyphRectOnSheet(const TRect<int>& rect, const Image* sheet);
+// True when every glyph of the layer lies on its sheet and the layer's
+// lengths and point size are in range: what every font loader checks.
+bool FontLayerIsSound(const FontLayer& layer);
 
 // Font arithmetic on values that come from descriptors and cache files:
 // doubles become ints clamped to the int range (NaN gives 0), so absurd

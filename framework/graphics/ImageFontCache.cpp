@@ -172,7 +172,8 @@ void WriteLayer(PayloadWriter& out, const FontLayer& layer) {
 }
 
 // Reads one layer record into a new layer of data; false when its image
-// could not be obtained (the record itself may still be fine).
+// could not be obtained (the record itself may still be fine) or the layer
+// is not sound.
 bool ReadLayer(PayloadReader& in, FontData& data) {
     FontLayer& layer = data.mLayers.emplace_back(&data);
     layer.mName = in.Str();
@@ -216,13 +217,16 @@ bool ReadLayer(PayloadReader& in, FontData& data) {
 
     if (!in.Ok()) return false;
     // A layer that never had a sheet needs none.
-    if (layer.mImageFileName.empty()) return true;
-    if (data.mApp == nullptr) return false;
-    layer.mImage = data.mApp->GetSharedImage(data.mImagePathPrefix + layer.mImageFileName, "", nullptr, true, false);
-    MemoryImage* image = layer.mImage;
-    if (image == nullptr) return false;
-    image->mPurgeRequested = true;
-    return true;
+    if (!layer.mImageFileName.empty()) {
+        if (data.mApp == nullptr) return false;
+        layer.mImage = data.mApp->GetSharedImage(data.mImagePathPrefix + layer.mImageFileName, "", nullptr, true, false);
+        MemoryImage* image = layer.mImage;
+        if (image == nullptr) return false;
+        image->mPurgeRequested = true;
+    }
+    // Glyphs off the sheet, or lengths no sheet holds, come from no font the
+    // loaders accept: the cache is damaged.
+    return FontLayerIsSound(layer);
 }
 
 void Digest(const Buffer& bytes, unsigned char digest[16]) {
@@ -295,8 +299,8 @@ bool ImageFont::ReadPayload(void* src, int size, bool convertEndian) {
         wchar_t from = wchar_t(in.U16());
         data.mCharMap.emplace(from, wchar_t(in.U16()));
     }
-    bool imagesFound = true;
-    for (int i = in.Count(kMinLayerRecordBytes); i > 0 && in.Ok(); --i) imagesFound &= ReadLayer(in, data);
+    bool layersSound = true;
+    for (int i = in.Count(kMinLayerRecordBytes); i > 0 && in.Ok(); --i) layersSound &= ReadLayer(in, data);
     data.mDescriptorPath = in.Str();
     data.mErrorHeader = ToViloString(in.Str());
     mPointSize = in.I32();
@@ -305,9 +309,13 @@ bool ImageFont::ReadPayload(void* src, int size, bool convertEndian) {
     mForceScaledImagesWhite = in.U8();
     mIgnoreLayerTags = in.U8();
     mActiveLayersValid = false;
-    // A payload is exactly what the writer made: nothing may follow it, and
-    // the scale is a number the layers can be scaled by.
-    return in.Ok() && in.AtEnd() && std::isfinite(mScale) && imagesFound;
+    // A payload is exactly what the writer made: nothing may follow it, the
+    // metrics and point sizes are in range, and the scale is a number the
+    // layers can be scaled by into sheets of a real font's size.
+    bool metricsInRange = true;
+    for (int value : {mAscent, mAscentPadding, mHeight, mLineSpacingOffset, mPointSize, data.mDefaultPointSize})
+        metricsInRange &= FontMetricInRange(value);
+    return in.Ok() && in.AtEnd() && layersSound && metricsInRange && std::isfinite(mScale) && ScaledSheetsFit();
 }
 
 // ---- Cache file ----

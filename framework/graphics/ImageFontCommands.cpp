@@ -26,7 +26,11 @@ public:
     DataElement* At(size_t i) const { return mCommand.elements[i + 1]; }
 
     void TypeError() { mTypeError = true; }
-    bool Ok() const { return !mTypeError && !mSizeError; }
+    // Notes a length or point size beyond what a sheet can hold.
+    void CheckMetric(long long value) {
+        if (!FontMetricInRange(value)) mRangeError = true;
+    }
+    bool Ok() const { return !mTypeError && !mSizeError && !mRangeError; }
     // False (no size error noted) when the sizes differ.
     bool SameSize(size_t a, size_t b) {
         if (a != b) mSizeError = true;
@@ -37,6 +41,12 @@ public:
     int Int(size_t i) {
         int value = 0;
         if (At(i)->isList || !StringToInt(Single(At(i))->text, &value)) TypeError();
+        return value;
+    }
+    // An int as written that is a length or point size.
+    int Metric(size_t i) {
+        int value = Int(i);
+        CheckMetric(value);
         return value;
     }
     int ResolvedInt(size_t i) {
@@ -100,6 +110,7 @@ public:
     bool Finish() {
         if (mTypeError) return mFont.Error(L"Invalid Paramater Type");
         if (mSizeError) return mFont.Error(L"List Size Mismatch");
+        if (mRangeError) return mFont.Error(L"Value out of range");
         return true;
     }
 
@@ -108,6 +119,7 @@ private:
     const ListDataElement& mCommand;
     bool mTypeError = false;
     bool mSizeError = false;
+    bool mRangeError = false;
 };
 
 // A handler applies a command whose argument count matched. False fails the
@@ -169,7 +181,7 @@ bool CreateHorzSpanRectList(FontData& font, CommandArgs& args) {
 }
 
 bool SetDefaultPointSize(FontData& font, CommandArgs& args) {
-    int size = args.Int(0);
+    int size = args.Metric(0);
     if (args.Ok()) font.mDefaultPointSize = size;
     return true;
 }
@@ -221,6 +233,8 @@ bool SetLayerValue(FontData&, CommandArgs& args) {
 
 template <int FontLayer::*Field>
 constexpr Handler SetLayerInt = SetLayerValue<Field, &CommandArgs::Int>;
+template <int FontLayer::*Field>
+constexpr Handler SetLayerMetric = SetLayerValue<Field, &CommandArgs::Metric>;
 
 bool LayerPointRange(FontData&, CommandArgs& args) {
     FontLayer* layer = args.Layer(0);
@@ -249,6 +263,10 @@ bool LayerSetImage(FontData& font, CommandArgs& args) {
     layer->mImageFileName = resolved;
     MemoryImage* sheet = image;
     if (sheet == nullptr) return font.Error(L"Failed to Load Image");
+    // Glyphs mapped before (on a copied layer, or the layer's earlier sheet)
+    // must lie on this sheet too.
+    for (const CharData& glyph : layer->mCharData.mCharData)
+        if (!GlyphRectOnSheet(glyph.mImageRect, sheet)) return font.Error(L"Image rectangle out of bounds");
     if (!isNew && sheet->mPalette) {
         const uint32_t* palette = sheet->mPalette.get();
         layer->mImageIsWhite = std::all_of(palette, palette + 256, [](uint32_t c) {
@@ -270,25 +288,24 @@ bool LayerSetDrawMode(FontData&, CommandArgs& args) {
 bool LayerSetOffset(FontData&, CommandArgs& args) {
     FontLayer* layer = args.Layer(0);
     std::vector<int> offset = args.Ints(1, 2);
+    for (int value : offset) args.CheckMetric(value);
     if (args.Ok()) layer->mOffset = TPoint<int>(offset[0], offset[1]);
     return true;
 }
 
-// Per-character ints (widths, orders) into one glyph field.
-template <int CharData::*Field>
+// Per-character ints (widths, orders) into one glyph field; the values of a
+// length field are checked against the length bound.
+template <int CharData::*Field, bool IsLength>
 bool SetCharInts(FontData&, CommandArgs& args) {
     FontLayer* layer = args.Layer(0);
     std::vector<std::wstring> chars = args.Strings(1);
     std::vector<int> values = args.Ints(2);
+    if (IsLength)
+        for (int value : values) args.CheckMetric(value);
     if (!args.Ok() || !args.SameSize(chars.size(), values.size())) return true;
     for (size_t i = 0; i < chars.size(); ++i)
         if (CharData* glyph = args.Glyph(layer, chars[i])) glyph->*Field = values[i];
     return true;
-}
-
-bool InsideImage(const std::vector<int>& r, const Image* image) {
-    return r[0] >= 0 && r[1] >= 0 && (long long)r[0] + r[2] <= image->mWidth &&
-           (long long)r[1] + r[3] <= image->mHeight;
 }
 
 bool LayerSetImageMap(FontData& font, CommandArgs& args) {
@@ -305,15 +322,14 @@ bool LayerSetImageMap(FontData& font, CommandArgs& args) {
             args.TypeError();
             continue;
         }
-        // Zero-width glyphs (spaces) may lie anywhere; no size is negative.
-        if (r[2] < 0 || r[3] < 0 || (r[2] >= 1 && !InsideImage(r, image)))
-            return font.Error(L"Image rectangle out of bounds");
-        if (CharData* glyph = args.Glyph(layer, chars[i])) glyph->mImageRect = TRect<int>(r[0], r[1], r[2], r[3]);
+        const TRect<int> rect(r[0], r[1], r[2], r[3]);
+        if (!GlyphRectOnSheet(rect, image)) return font.Error(L"Image rectangle out of bounds");
+        if (CharData* glyph = args.Glyph(layer, chars[i])) glyph->mImageRect = rect;
     }
     long long height = 0;
     for (const CharData& glyph : layer->mCharData.mCharData)
         height = std::max(height, (long long)glyph.mImageRect.height + glyph.mOffset.y);
-    layer->mDefaultHeight = FontClampToInt(double(height));
+    layer->mDefaultHeight = int(std::clamp<long long>(height, -kMaxFontMetric, kMaxFontMetric));
     return true;
 }
 
@@ -328,6 +344,9 @@ bool LayerSetCharOffsets(FontData& font, CommandArgs& args) {
             args.TypeError();
             continue;
         }
+        args.CheckMetric(p[0]);
+        args.CheckMetric(p[1]);
+        if (!FontMetricInRange(p[0]) || !FontMetricInRange(p[1])) continue;
         if (CharData* glyph = args.Glyph(layer, chars[i])) glyph->mOffset = TPoint<int>(p[0], p[1]);
     }
     return true;
@@ -385,23 +404,23 @@ const Command kCommands[] = {
     {L"LayerRequireTags", 2, AddTags<&FontLayer::mRequiredTags>},
     {L"LayerExcludeTags", 2, AddTags<&FontLayer::mExcludedTags>},
     {L"LayerPointRange", 3, LayerPointRange},
-    {L"LayerSetPointSize", 2, SetLayerInt<&FontLayer::mPointSize>},
-    {L"LayerSetHeight", 2, SetLayerInt<&FontLayer::mHeight>},
+    {L"LayerSetPointSize", 2, SetLayerMetric<&FontLayer::mPointSize>},
+    {L"LayerSetHeight", 2, SetLayerMetric<&FontLayer::mHeight>},
     {L"LayerSetImage", 2, LayerSetImage},
     {L"LayerSetDrawMode", 2, LayerSetDrawMode},
     {L"LayerSetColorMult", 2, SetLayerValue<&FontLayer::mColorMult, &CommandArgs::Colour>},
     {L"LayerSetColorAdd", 2, SetLayerValue<&FontLayer::mColorAdd, &CommandArgs::Colour>},
-    {L"LayerSetAscent", 2, SetLayerInt<&FontLayer::mAscent>},
-    {L"LayerSetAscentPadding", 2, SetLayerInt<&FontLayer::mAscentPadding>},
-    {L"LayerSetLineSpacingOffset", 2, SetLayerInt<&FontLayer::mLineSpacingOffset>},
+    {L"LayerSetAscent", 2, SetLayerMetric<&FontLayer::mAscent>},
+    {L"LayerSetAscentPadding", 2, SetLayerMetric<&FontLayer::mAscentPadding>},
+    {L"LayerSetLineSpacingOffset", 2, SetLayerMetric<&FontLayer::mLineSpacingOffset>},
     {L"LayerSetOffset", 2, LayerSetOffset},
-    {L"LayerSetCharWidths", 3, SetCharInts<&CharData::mWidth>},
-    {L"LayerSetSpacing", 2, SetLayerInt<&FontLayer::mSpacing>},
+    {L"LayerSetCharWidths", 3, SetCharInts<&CharData::mWidth, true>},
+    {L"LayerSetSpacing", 2, SetLayerMetric<&FontLayer::mSpacing>},
     {L"LayerSetImageMap", 3, LayerSetImageMap},
     {L"LayerSetCharOffsets", 3, LayerSetCharOffsets},
     {L"LayerSetKerningPairs", 3, LayerSetKerningPairs},
     {L"LayerSetBaseOrder", 2, SetLayerInt<&FontLayer::mBaseOrder>},
-    {L"LayerSetCharOrders", 3, SetCharInts<&CharData::mOrder>},
+    {L"LayerSetCharOrders", 3, SetCharInts<&CharData::mOrder, false>},
     {L"LayerSetExInfo", 3, LayerSetExInfo},
     {L"LayerSetAlphaCorrection", 2, LayerSetAlphaCorrection},
 };

@@ -28,6 +28,25 @@ int FontClampToInt(double value) {
 
 int FontRound(double value) { return FontClampToInt(value >= 0 ? value + 0.501 : value - 0.501); }
 
+bool GlyphRectOnSheet(const TRect<int>& rect, const Image* sheet) {
+    if (rect.width < 0 || rect.height < 0) return false;
+    if (rect.width == 0 || rect.height == 0) return true;
+    return sheet != nullptr && rect.x >= 0 && rect.y >= 0 && (long long)rect.x + rect.width <= sheet->mWidth &&
+           (long long)rect.y + rect.height <= sheet->mHeight;
+}
+
+bool FontLayerIsSound(const FontLayer& layer) {
+    const Image* sheet = layer.mImage;
+    for (const CharData& glyph : layer.mCharData.mCharData)
+        if (!GlyphRectOnSheet(glyph.mImageRect, sheet) || !FontMetricInRange(glyph.mOffset.x) ||
+            !FontMetricInRange(glyph.mOffset.y) || !FontMetricInRange(glyph.mWidth))
+            return false;
+    for (int value : {layer.mOffset.x, layer.mOffset.y, layer.mSpacing, layer.mPointSize, layer.mAscent,
+                      layer.mAscentPadding, layer.mHeight, layer.mDefaultHeight, layer.mLineSpacingOffset})
+        if (!FontMetricInRange(value)) return false;
+    return true;
+}
+
 // ---- Glyph hash table ----
 
 CharDataHashTable::CharDataHashTable() : mOrdered(false), mHashEntries(kBucketCount) {}
@@ -206,7 +225,9 @@ bool FontData::LoadLegacy(Image* image, const std::string& path) {
         if (widthOf(upper) == 0 && widthOf(upper + 32) != 0) mCharMap.emplace(upper, upper + 32);
     for (wchar_t lower = L'a'; lower <= L'z'; ++lower)
         if (widthOf(lower) == 0 && widthOf(lower - 32) != 0) mCharMap.emplace(lower, lower - 32);
-    mLoaded = true;
+    // Widths that lay glyphs past the end of the strip, or absurd ones, make
+    // a damaged font: it does not load.
+    mLoaded = FontLayerIsSound(layer);
     return true;
 }
 

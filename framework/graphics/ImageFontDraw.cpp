@@ -210,7 +210,7 @@ void ImageFont::CollectGlyphDraws(int x, int y, const std::wstring& text, const 
             double s = mScale;
             if (layer.mPointSize != 0) s *= double(mPointSize) / layer.mPointSize;
             // Whole pixels at scale 1; otherwise scaled and rounded down.
-            auto scaled = [s](long long v) { return s == 1.0 ? v : (long long)std::floor(double(v) * s); };
+            auto scaled = [s](long long v) { return s == 1.0 ? v : (long long)FontClampToInt(std::floor(double(v) * s)); };
             auto truncated = [s](long long v) { return s == 1.0 ? v : (long long)FontClampToInt(double(v) * s); };
             long long destX = penX + scaled((long long)layer.mOffset.x + glyph.mOffset.x);
             long long destY = y - scaled((long long)layer.mAscent - layer.mOffset.y - glyph.mOffset.y);

@@ -12,6 +12,7 @@ namespace {
 
 std::mutex gMutex;
 std::deque<Event> gQueue; // sorted by time, stable
+bool gKeyboardShown = false;
 
 void InsertLocked(const Event& event) {
     auto at = std::upper_bound(gQueue.begin(), gQueue.end(), event.atMs,
@@ -28,25 +29,6 @@ std::optional<Phase> ParsePhase(const std::string& name) {
     for (const auto& [text, phase] : kNames)
         if (name == text) return phase;
     return std::nullopt;
-}
-
-// UTF-8 to code points; nothing for a malformed sequence.
-std::optional<std::u32string> DecodeUtf8(const std::string& text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
 }
 
 std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
@@ -71,6 +53,10 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
     if (entry.contains("key") && entry["key"].is_number_integer()) {
         event.kind = Event::Kind::Key;
         event.key = entry["key"].get<int>();
+        if (entry.contains("down")) {
+            if (!entry["down"].is_boolean()) return std::nullopt;
+            event.keyAction = entry["down"].get<bool>() ? KeyAction::Down : KeyAction::Up;
+        }
         return event;
     }
     if (entry.contains("text") && entry["text"].is_string()) {
@@ -84,6 +70,24 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
 }
 
 } // namespace
+
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
+        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
 
 void Inject(const Event& event) {
     std::lock_guard lock(gMutex);
@@ -120,6 +124,17 @@ size_t Pending() {
 void Clear() {
     std::lock_guard lock(gMutex);
     gQueue.clear();
+    gKeyboardShown = false;
+}
+
+bool KeyboardShown() {
+    std::lock_guard lock(gMutex);
+    return gKeyboardShown;
+}
+
+void SetKeyboardShown(bool shown) {
+    std::lock_guard lock(gMutex);
+    gKeyboardShown = shown;
 }
 
 } // namespace hostkit::events

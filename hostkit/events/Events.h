@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,10 @@ namespace hostkit::events {
 
 enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
 
+// A key event: typed (pressed and released at once, as an on-screen
+// keyboard reports keys), pressed and held, or released.
+enum class KeyAction { Typed = 0, Down = 1, Up = 2 };
+
 struct Event {
     enum class Kind { Touch, Key, Text };
     Kind kind = Kind::Touch;
@@ -22,20 +27,32 @@ struct Event {
     Phase phase = Phase::Began;
     float x = 0, y = 0; // touches: screen position
     int key = 0;        // keys: the key code
+    KeyAction keyAction = KeyAction::Typed; // keys
     std::u32string text; // text: the characters typed
 };
+
+// UTF-8 to code points; nothing for a malformed sequence.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
 
 // Queues an event; events run in time order, equal times in queue order.
 void Inject(const Event& event);
 // Queues a script: an array of {"t": ms, "touch": {"id", "phase", "x", "y"}},
-// {"t": ms, "key": code} or {"t": ms, "text": "..."}. Times are relative to
-// now. Nothing is queued and false returned when any entry is malformed.
+// {"t": ms, "key": code} (typed; with "down": true pressed and held, with
+// "down": false released) or
+// {"t": ms, "text": "..."}. Times are relative to now. Nothing is queued and
+// false returned when any entry is malformed.
 bool Play(const nlohmann::json& script);
 // Removes and returns the first event due at nowMs, if any.
 std::optional<Event> TakeDue(uint64_t nowMs);
 // Events still queued.
 size_t Pending();
-// Drops every queued event.
+// Drops every queued event and lowers the on-screen keyboard.
 void Clear();
+
+// The on-screen keyboard: raised and lowered by the platform layer when a
+// text field asks for it (headless there is no keyboard to see, so this flag
+// is all there is); read by the game to lay itself out around it.
+bool KeyboardShown();
+void SetKeyboardShown(bool shown);
 
 } // namespace hostkit::events

@@ -83,6 +83,12 @@ Status Remove(const std::string& path);
 // Removes a folder and everything in it, depth first, stopping at the first
 // failure. Links are removed, never followed; a plain file is removed too.
 Status RemoveTree(const std::string& path);
+// Marks a file as excluded from (true) or included in (false) the device
+// backup: a user extended attribute, "user.qv3.excludedFromBackup", stands in
+// for the platform's resource value. 0 or an errno value (ENOENT for a missing
+// file, ENOTSUP where the file system keeps no user attributes).
+Status SetExcludedFromBackup(const std::string& path, bool excluded);
+bool IsExcludedFromBackup(const std::string& path);
 // Names in a folder matching a shell pattern (fnmatch), sorted, without "."
 // and "..". Empty when the folder cannot be read.
 std::vector<std::string> List(const std::string& dir, const std::string& pattern = "*");

@@ -1,6 +1,9 @@
 #include "hostkit/testing/Testing.h"
 
+#include "hostkit/app/App.h"
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
@@ -9,7 +12,9 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/ui/Ui.h"
 
 #include <cstdlib>
 
@@ -17,6 +22,7 @@ namespace hostkit::testing {
 
 void Reset() {
     settings::testing::Clear();
+    dispatch::testing::Reset();
     clock::testing::Reset();
     fault::DisarmAll();
     log::Capture(false);
@@ -27,6 +33,10 @@ void Reset() {
     gl::testing::Reset();
     net::testing::Reset();
     runloop::testing::Reset();
+    app::testing::Reset();
+    bundle::testing::Forget();
+    ui::testing::Reset();
+    record::Clear();
 }
 
 TempRoots::TempRoots() {

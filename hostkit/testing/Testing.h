@@ -10,7 +10,7 @@ namespace hostkit::testing {
 
 // Virtual clock at the settings epoch, empty settings, no faults armed, log
 // capture off and emptied, roots forgotten (read again on next use), no
-// presented GL frames.
+// presented GL frames, no recorded calls.
 void Reset();
 
 // Temporary content and data roots for the life of the object: a fresh

@@ -162,6 +162,24 @@ TEST_F(EffectTest, FirstUpdatesAdvanceTheTimelineAndPreRollRunsPasses) {
     EXPECT_EQ(rolled.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 11);
 }
 
+// An area emitter of 3 x 6,000,000 points fills the particle cap on every
+// pass; a pre-roll of 768 frames would run 2,560 such passes.
+TEST_F(EffectTest, PreRollStopsOnceItsPassesReachTheWorkBound) {
+    PIEffectFile file = BasicEffect();
+    PIEmitterInstanceDef& placed = file.mLayers[0].mEmitterInstanceDefVector[0];
+    placed.mEmitterGeom = PI_GEOM_AREA;
+    placed.mNumberOfPoints = 3;
+    placed.mNumberOfRows = 6000000;
+    file.mPreRollFrames = 768;
+    PIEffect effect;
+    ASSERT_TRUE(Load(effect, file, "fx/area.kpf")) << effect.mError;
+    effect.Update();
+    EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, PIEffect::kMaxLiveMembers);
+    EXPECT_GT(effect.mFramePos, 1.0f) << "the pre-roll ran passes";
+    EXPECT_LT(effect.mFramePos, 768.0f) << "and stopped at the work bound";
+    effect.Update(); // later updates run one pass each
+}
+
 TEST_F(EffectTest, StateSavedAndLoadedIntoADuplicateRestoresEveryParticle) {
     PIEffect effect;
     ASSERT_TRUE(Load(effect, SprayEffect()));
@@ -278,12 +296,17 @@ TEST_F(EffectTest, StartStateOfTheFileReplacesTheFirstUpdate) {
 }
 
 TEST_F(EffectTest, TruncatedCorruptAndHostileFilesFailNamingTheFile) {
-    const std::vector<uint8_t> good = WritePIEffect(SprayEffect());
+    // Two placed emitters in the layer: a cut inside the first leaves the
+    // second unread, and nothing of either may stay behind.
+    PIEffectFile twoPlaced = SprayEffect();
+    twoPlaced.mLayers[0].mEmitterInstanceDefVector.push_back(twoPlaced.mLayers[0].mEmitterInstanceDefVector[0]);
+    const std::vector<uint8_t> good = WritePIEffect(twoPlaced);
     for (size_t length = 0; length < good.size(); ++length) {
         WriteFile("fx/cut.kpf", Bytes(std::vector<uint8_t>(good.begin(), good.begin() + long(length))));
         PIEffect effect;
         ASSERT_FALSE(effect.LoadEffect("fx/cut.kpf")) << length;
         ASSERT_NE(effect.mError.find("fx/cut.kpf"), std::string::npos) << length << ": " << effect.mError;
+        ASSERT_TRUE(effect.mLayerVector.empty()) << length;
         effect.Update();
     }
 
@@ -474,6 +497,17 @@ TEST(ObjectPoolTest, AllocatesLastInFirstOutAndGrowsABlockAtATime) {
     pool.Free(next);
     for (Item* item : items) pool.Free(item);
     EXPECT_EQ(pool.GetLiveCount(), 0);
+
+    // Over many blocks, freed slots come back from whichever block held them.
+    std::vector<Item*> many;
+    for (int i = 0; i < 40 * n; ++i) many.push_back(pool.Alloc());
+    EXPECT_EQ(pool.GetBlockCount(), 40);
+    for (size_t i = 0; i < many.size(); i += 7) pool.Free(many[i]);
+    for (size_t i = many.size(); i-- > 0;)
+        if (i % 7 == 0) {
+            EXPECT_EQ(pool.Alloc(), many[i]) << i;
+        }
+    EXPECT_EQ(pool.GetLiveCount(), 40 * n);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/app/ResStreamsManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -252,6 +253,8 @@ TEST_F(ResStreamsManagerTest, HostileIndexesAreRefused)
     std::memcpy(&groupTable, &good[H::kGroupTableOffset], 4);
     auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
     const size_t group0 = groupTable;
+    uint32_t pool0;
+    std::memcpy(&pool0, &good[H::kPoolTableOffset], 4);
     const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> cases = {
         {"truncated header", [](auto& b) { b.resize(100); }},
         {"header past the end", [&](auto& b) { put(b, H::kHeaderSize, static_cast<uint32_t>(b.size() + 1)); }},
@@ -273,6 +276,8 @@ TEST_F(ResStreamsManagerTest, HostileIndexesAreRefused)
              put(b, textures + 24, 32);
          }},
         {"texture table past the header", [&](auto& b) { put(b, group0 + 200, 0x0FFFFFFF); }},
+        {"pool instance far larger than its group", [&](auto& b) { put(b, pool0 + 128, 0xFFFFFDFB); }},
+        {"more pool instances than the pool has groups", [&](auto& b) { put(b, pool0 + 136, 2); }},
     };
     for (const auto& [name, corrupt] : cases) {
         std::vector<uint8_t> bytes = good;
@@ -324,6 +329,28 @@ TEST_F(ResStreamsManagerTest, HostileGroupDataFailsTheLoad)
         EXPECT_FALSE(streams->IsGroupLoaded("Common")) << name;
         EXPECT_NE(streams->GetErrorText().find("main.rsb"), std::string::npos) << name;
         EXPECT_FALSE(streams->ForceLoadGroup("Extra", "")) << name; // no further load makes progress
+    }
+}
+
+// A texture entry of the file map whose image has no pixels is refused; the
+// group's other textures still give their images.
+TEST_F(ResStreamsManagerTest, TextureEntryOfNoPixelsGivesNoImage)
+{
+    const std::vector<uint8_t> good = Write(SampleBundle());
+    // The entry of images/gem.png.ptx: a texture, index 0, 100 x 60.
+    const uint32_t entry[8] = {Vilo::ResStreamFileGPULocationInfo::kTexture, 0, 0, 0, 0, 0, 100, 60};
+    const auto* first = reinterpret_cast<const uint8_t*>(entry);
+    const auto at = std::search(good.begin(), good.end(), first, first + sizeof(entry));
+    ASSERT_NE(at, good.end());
+    for (size_t field : {24, 28}) { // the width, then the height
+        std::vector<uint8_t> bytes = good;
+        std::fill_n(bytes.begin() + (at - good.begin()) + long(field), 4, 0);
+        ASSERT_TRUE(Open(bytes)) << field;
+        ASSERT_TRUE(streams->ForceLoadGroup("Common", "")) << field;
+        Vilo::Image* image = nullptr;
+        EXPECT_FALSE(streams->GetImage(ResStreamsManager::kNoGroup, "images/gem.png.ptx", &image)) << field;
+        EXPECT_EQ(image, nullptr) << field;
+        ExpectTexture("images/flat.ptx", 3, 2, 33, 7);
     }
 }
 

@@ -112,12 +112,15 @@ inline Touch MakeTouch(int x, int y, double seconds) {
     return touch;
 }
 
-class WidgetAppTest : public hostkit::testing::HostTest {
+// A test over a headless application of the given class (TestApp or a
+// subclass's own recording application).
+template <class App>
+class BasicWidgetAppTest : public hostkit::testing::HostTest {
 protected:
-    WidgetAppTest() {
+    BasicWidgetAppTest() {
         hostkit::events::Clear();
         hostkit::prefs::testing::Forget();
-        app = std::make_unique<TestApp>();
+        app = std::make_unique<App>();
         delete app->mAppDriver;
         driver = new TestDriver(app.get());
         app->mAppDriver = driver;
@@ -127,7 +130,7 @@ protected:
         manager()->mScreenImage = &screen;
         app->Start();
     }
-    ~WidgetAppTest() override {
+    ~BasicWidgetAppTest() override {
         for (Widget* widget : owned)
             if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
         app->ProcessSafeDeleteList();
@@ -169,12 +172,14 @@ protected:
         manager()->DrawScreen();
     }
 
-    std::unique_ptr<TestApp> app;
+    std::unique_ptr<App> app;
     TestDriver* driver = nullptr;
     MemoryImage screen;
     std::vector<Widget*> owned;
     std::vector<std::unique_ptr<Widget>> keep;
     TestFont font;
 };
+
+using WidgetAppTest = BasicWidgetAppTest<TestApp>;
 
 } // namespace widgettest

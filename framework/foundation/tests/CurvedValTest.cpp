@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,22 @@ TEST(CurvedValTest, TimeDrivenValueRunsFromTheUpdateCounter) {
     // Realigning the clock moves the start by 100 updates per unit of input.
     v.SetInVal(0.25f, true);
     EXPECT_EQ(v.mStartUpdate, 1000 - 25);
+}
+
+// An input range of 1e10: every realignment moves the start by more than an
+// int holds, so the start saturates instead of wrapping, and the value runs on.
+TEST(CurvedValTest, WideInputRangeRealignsTheClockWithoutWrapping) {
+    int counter = 1000;
+    CurvedVal v;
+    v.mUpdateCounter = &counter;
+    v.SetCurve("b3-100,0,0.01,10000000000,~         ~#", nullptr);
+    ASSERT_TRUE(v.mTimeDriven);
+    ASSERT_EQ(v.mInMax, 1e10f);
+    v.SetInVal(5e9f, true);
+    v.SetInVal(1e10f, true);
+    EXPECT_EQ(v.mStartUpdate, std::numeric_limits<int>::min());
+    EXPECT_NEAR(v.GetInVal(), (1000.0 + 2147483648.0) * 0.01, 1e3);
+    EXPECT_TRUE(std::isfinite(v.GetOutVal()));
 }
 
 TEST(CurvedValTest, ConstantsAndBuiltInShapes) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 
 using Vilo::Ratio;
@@ -50,6 +52,12 @@ TEST(RectTest, IntersectionKeepsTouchingEdges) {
     ExpectRect(a.Intersection(TRect<int>(20, 20, 5, 5)), 0, 0, 0, 0);
     ExpectRect(a.Intersection(TRect<int>(-5, 3, 8, 100)), 0, 3, 3, 7);
     ExpectRect(TRect<float>(0, 0, 1, 1).Intersection(TRect<float>(0.5f, 0.25f, 2, 2)), 0.5f, 0.25f, 0.5f, 0.75f);
+    // Edges past the int range neither wrap nor lose the overlap.
+    const int big = std::numeric_limits<int>::max();
+    ExpectRect(TRect<int>(big - 1, big - 2, 10, 10).Intersection(TRect<int>(0, 0, big, big)), big - 1, big - 2, 1, 2);
+    ExpectRect(TRect<int>(-big, -big, big, big).Intersection(TRect<int>(-1, -1, big, big)), -1, -1, 1, 1);
+    ExpectRect(TRect<int>(-big, 0, big, 1).Intersection(TRect<int>(-big, 0, big, 1)), -big, 0, big, 1);
+    ExpectRect(TRect<int>(-5, 0, big, 1).Intersection(TRect<int>(-big, 0, big, 1)), -5, 0, 5, 1);
 }
 
 TEST(RectTest, IntersectsAndContainsExcludeFarEdges) {

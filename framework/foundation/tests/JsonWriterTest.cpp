@@ -80,6 +80,17 @@ TEST(JsonWriter, NamesAreEscaped) {
     EXPECT_EQ(text, R"({"a\",\"b":1,"list":["named":2]})");
 }
 
+// Members named "" keep their (empty) name, so the text stays JSON.
+TEST(JsonWriter, EmptyMemberNamesAreWritten) {
+    for (const char* text : {R"({"":0})", R"({"":[]})", R"({"":{"":"x"},"b":[{"":null}]})"}) {
+        StructuredData t;
+        ASSERT_TRUE(Read(t, text)) << text;
+        EXPECT_EQ(Write(t.Root()), text);
+        StructuredData back;
+        EXPECT_TRUE(Read(back, Write(t.Root(), JsonWriter::Pretty))) << text;
+    }
+}
+
 TEST(JsonWriter, OutputReadsBackToTheSameValues) {
     StructuredData t;
     ASSERT_TRUE(Read(t, R"({"n": [0.30000000000000004, -1e-7, 123456789.123], "s": "\u0001\"x",

@@ -46,7 +46,22 @@ TEST_F(FontDataTest, DescriptorCommandsAcceptOrRefuseTheirArguments) {
         {"LayerSetImageMap Main ('A') ((0 0 3 5)", L"Unterminated List"},
         {"CreateLayer 'abc", L"Unterminated Single Quotes"},
         {std::string("LayerSetAscent Main 1") + '\0' + "\xFF\x01;", L"Invalid Paramater Type"},
+        // Lengths and point sizes no sheet could hold.
+        {"LayerSetHeight Main 2147483647;", L"Value out of range"},
+        {"LayerSetLineSpacingOffset Main -65537;", L"Value out of range"},
+        {"LayerSetLineSpacingOffset Main 65536;", nullptr},
+        {"LayerSetPointSize Main 100000;", L"Value out of range"},
+        {"SetDefaultPointSize 100000;", L"Value out of range"},
+        {"LayerSetOffset Main (0 -2000000000);", L"Value out of range"},
+        {"LayerSetCharOffsets Main ('A' 'B') ((0 0) (70000 0));", L"Value out of range"},
+        {"LayerSetCharWidths Main ('A') (1073741824);", L"Value out of range"},
+        {"LayerSetCharOrders Main ('A') (1073741824);", nullptr}, // an order is no length
+        // Glyphs mapped on one sheet must lie on the next one too.
+        {"CreateLayerFrom Copy Main; LayerSetImage Copy 'dot.png';", L"Image rectangle out of bounds"},
+        {"LayerSetImage Main 'dot.png';", L"Image rectangle out of bounds"},
+        {"CreateLayer Dot; LayerSetImage Dot 'dot.png'; LayerSetImageMap Dot ('A') ((0 0 1 1));", nullptr},
     };
+    WriteSheet("dot.png", {"#"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commands);
         auto font = LetterFont(c.commands);
@@ -183,6 +198,15 @@ TEST_F(FontDataTest, LegacyWidthFileLaysGlyphsSideBySide) {
     EXPECT_EQ(layer.mCharData.mCharData.size(), 3u) << "a byte above 127 gives no glyph";
     EXPECT_EQ(font.GetMappedChar(L'A'), L'a');
     EXPECT_EQ(font.CharWidth(L'B'), 6);
+
+    // Widths that lay a glyph past the end of the strip (here by 2^30), or an
+    // ascent no strip has, make a damaged font that does not load.
+    for (const char* widths : {"4 12\na 1073741824\nb 5\n", "4 12\na -3\nb 5\n", "4 2147483647\na 5\n"}) {
+        WriteText("far.txt", widths);
+        ImageFont far(&strip, Path("far.txt"));
+        EXPECT_FALSE(far.mFontData->mLoaded) << widths;
+        EXPECT_EQ(far.StringWidth(L"ab"), 0) << widths;
+    }
 
     ImageFont missing(&strip, Path("none.txt"));
     EXPECT_FALSE(missing.mFontData->mLoaded);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "framework/foundation/Transform.h"
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/graphics/Graphics.h"
@@ -45,13 +48,34 @@ TEST_F(GraphicsImageTest, PlainBlitIsClippedHereWithTheSourceNarrowed) {
 
 TEST_F(GraphicsImageTest, SourcesOutsideTheImageDrawNothing) {
     SourceImage image(16, 16);
-    const TRect<int> sources[] = {{8, 8, 16, 16}, {0, 0, 17, 1}, {-1, 0, 4, 4}, {0, -3, 4, 4}};
+    const int big = std::numeric_limits<int>::max();
+    const TRect<int> sources[] = {{8, 8, 16, 16}, {0, 0, 17, 1},       {-1, 0, 4, 4},
+                                  {0, -3, 4, 4},  {big - 1, 0, 3, 1}, {0, big, 1, 2}}; // the last two end past 2^31
     for (const TRect<int>& source : sources) {
         mG.DrawImage(&image, 0, 0, source);
         mG.DrawImageMirror(&image, 0, 0, source, true);
     }
     mG.DrawImage(nullptr, 0, 0, TRect<int>(0, 0, 1, 1));
     EXPECT_TRUE(Device().Calls().empty());
+}
+
+// Positions at the ends of the int range (text clamps absurd glyph offsets
+// there), also moved further out by the translation, are clipped whole.
+TEST_F(GraphicsImageTest, PositionsAtTheEndsOfTheIntRangeAreClippedAway) {
+    SourceImage image(16, 16);
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    for (int translation : {0, -5, 5}) {
+        mG.Translate(translation, translation);
+        for (auto [x, y] : {std::pair{low, 0}, {0, low}, {high, 0}, {high - 4, high - 4}}) {
+            mG.DrawImage(&image, x, y);
+            mG.DrawImage(&image, x, y, TRect<int>(2, 2, 8, 8));
+            mG.DrawImageMirror(&image, x, y, TRect<int>(2, 2, 8, 8), true);
+        }
+        mG.Translate(-translation, -translation);
+    }
+    EXPECT_TRUE(Device().Calls().empty());
+    mG.DrawImage(&image, 96, 98, TRect<int>(2, 2, 8, 8));
+    EXPECT_EQ(Device().Calls(), Calls{Fmt("Blt 96,98 (2,2,4,2) %s 0", kWhite)});
 }
 
 TEST_F(GraphicsImageTest, ScaledContextStretchesAboutTheScaleOrigin) {

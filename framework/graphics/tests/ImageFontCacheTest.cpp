@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,57 @@ TEST_F(ImageFontCacheTest, DamagedCacheFilesCountAsMissesAndAreRebuilt) {
         })) << "the message names the cache file";
         EXPECT_EQ(ReadFile(cache), good) << "the cache file is written anew";
     }
+}
+
+// Caches holding what no loader accepts, made by changing a font restored
+// from a good cache before its payload is written: each one is a miss.
+TEST_F(ImageFontCacheTest, ValuesNoLoaderAcceptsMakeTheCacheAMiss) {
+    mApp.mWriteFontCacheFiles = true;
+    LetterFont("Define K 3;\n");
+    const std::string cache = CacheFile("letters.txt");
+    const Bytes good = ReadFile(cache);
+    ASSERT_GT(good.size(), 16u);
+    auto main = [](ImageFont& font) -> FontLayer& { return *font.mFontData->mLayerMap.at("MAIN"); };
+    const int big = std::numeric_limits<int>::max();
+    struct Change {
+        const char* what;
+        std::function<void(ImageFont&)> apply;
+    };
+    const Change changes[] = {
+        {"a glyph ending past 2^31", [&](ImageFont& f) { main(f).GetCharData(L'A')->mImageRect = {big - 1, 0, 3, 5}; }},
+        {"a glyph off its sheet", [&](ImageFont& f) { main(f).GetCharData(L'B')->mImageRect = {7, 0, 3, 5}; }},
+        {"a layer height of 2^31 - 1", [&](ImageFont& f) { main(f).mHeight = big; }},
+        {"a glyph offset of -2^31", [&](ImageFont& f) { main(f).GetCharData(L'V')->mOffset.y = -big - 1; }},
+        {"a line spacing offset of 2^31 - 1", [](ImageFont& f) { f.mLineSpacingOffset = big; }},
+        {"a point size of 2^31 - 1", [](ImageFont& f) { f.mPointSize = big; }},
+        {"a scale of 1e158", [](ImageFont& f) { f.mScale = 1e158; }},
+        // Both stretch the 3 x 5 glyphs into a sheet of about 2^25 pixels.
+        {"a scale of 1000", [](ImageFont& f) { f.mScale = 1000; }},
+        {"point sizes 1000 to 1", [&](ImageFont& f) {
+             main(f).mPointSize = 1;
+             f.mPointSize = 1000;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ImageFont source(&mApp, Path("letters.txt"));
+        ASSERT_TRUE(Restored(source));
+        c.apply(source);
+        Bytes bytes(good.begin(), good.begin() + 16);
+        const Bytes payload = Payload(source);
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        WriteFile(cache, bytes);
+        hostkit::log::Capture(true);
+        ImageFont font(&mApp, Path("letters.txt"));
+        hostkit::log::Take();
+        EXPECT_FALSE(Restored(font)) << "loaded from the descriptor";
+        EXPECT_TRUE(font.mFontData->mLoaded);
+        EXPECT_EQ(font.GetLineSpacing(), 5);
+        EXPECT_EQ(ReadFile(cache), good) << "the cache file is written anew";
+    }
+    // The unchanged font restores.
+    ImageFont restored(&mApp, Path("letters.txt"));
+    EXPECT_TRUE(Restored(restored));
 }
 
 TEST_F(ImageFontCacheTest, StaleDigestsAndFailedLoadsAndFailedWrites) {

@@ -91,6 +91,28 @@ TEST_F(ImageFontTest, MetricsComeFromTheActiveLayers) {
     EXPECT_EQ(font->GetLayerCount(), 2) << "colour companions are not counted";
 }
 
+// Metrics scaled far up stay within what a sheet holds, so sums of them
+// (line spacing, descent) and the text drawn with them stay in the int range.
+TEST_F(ImageFontTest, ScaledMetricsStayWithinTheMetricBound) {
+    auto font = LetterFont("LayerSetHeight Main 65536;\nLayerSetLineSpacingOffset Main 65536;\n"
+                           "LayerSetAscent Main -65536;\nLayerSetPointSize Main 1;\n");
+    ASSERT_TRUE(font->mFontData->mLoaded) << WStringToString(font->mFontData->errorText);
+    for (int size : {12, 65536}) {
+        font->SetPointSize(size);
+        font->Prepare();
+        EXPECT_EQ(font->GetHeight(), kMaxFontMetric) << size;
+        EXPECT_EQ(font->GetLineSpacing(), 2 * kMaxFontMetric) << size;
+        EXPECT_EQ(font->GetDescent(), kMaxFontMetric) << size; // the ascent is at least 0
+    }
+    font->SetScale(1e158);
+    auto canvas = BlackCanvas(&mApp, 8, 8);
+    Graphics g(canvas.get());
+    g.Translate(-5, -5);
+    font->DrawString(&g, 0, 0, L"AB V", Color::White, TRect<int>(0, 0, 8, 8));
+    EXPECT_EQ(Pixels(*canvas), std::vector<uint32_t>(64, 0xFF000000)) << "nothing of the glyphs fits a sheet";
+    EXPECT_EQ(font->GetLineSpacing(), 2 * kMaxFontMetric);
+}
+
 TEST_F(ImageFontTest, PointSizeLayersScaleTheirGlyphs) {
     WriteSheet("blocks.png", {"#########", "#########", "#########", "#########"});
     WriteText("sized.txt", "SetDefaultPointSize 10;\nCreateLayer Main;\nLayerSetImage Main 'blocks.png';\n"

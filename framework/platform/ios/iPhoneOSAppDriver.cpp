@@ -140,7 +140,7 @@ void iPhoneOSAppDriver::ProcessUIEvents() {
     while (std::optional<hostkit::events::Event> event = hostkit::events::TakeDue(ViloTime())) {
         switch (event->kind) {
         case hostkit::events::Event::Kind::Touch: DeliverTouch(*event); break;
-        case hostkit::events::Event::Kind::Key: KeyDown(event->key); break;
+        case hostkit::events::Event::Kind::Key: DeliverKey(event->key, event->keyAction); break;
         case hostkit::events::Event::Kind::Text: DeliverText(event->text); break;
         }
     }
@@ -178,9 +178,18 @@ void iPhoneOSAppDriver::DeliverText(const std::u32string& text) {
     for (char32_t c : text) {
         // Characters outside the display string's range cannot be typed.
         if (c > 0xFFFF) continue;
-        mApp->mWidgetManager->KeyDown(static_cast<int>(c));
-        mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(c));
+        DeliverKey(static_cast<int>(c), hostkit::events::KeyAction::Typed);
     }
+}
+
+// A typed key is pressed, gives its character and is released at once, so
+// it leaves no key marked as held. A pressed key (its character comes as
+// text) stays marked until its release.
+void iPhoneOSAppDriver::DeliverKey(int key, hostkit::events::KeyAction action) {
+    WidgetManager* manager = mApp->mWidgetManager;
+    if (action != hostkit::events::KeyAction::Up) manager->KeyDown(key);
+    if (action == hostkit::events::KeyAction::Typed) manager->KeyChar(static_cast<wchar_t>(key));
+    if (action != hostkit::events::KeyAction::Down) manager->KeyUp(key);
 }
 
 void iPhoneOSAppDriver::TouchesCanceled() {
@@ -189,8 +198,7 @@ void iPhoneOSAppDriver::TouchesCanceled() {
 }
 
 bool iPhoneOSAppDriver::KeyDown(int key) {
-    mApp->mWidgetManager->KeyDown(key);
-    mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(key));
+    DeliverKey(key, hostkit::events::KeyAction::Typed);
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 namespace hostkit::events {
 struct Event;
+enum class KeyAction;
 }
 
 namespace Vilo {
@@ -107,6 +108,7 @@ private:
     void ProcessUIEvents();
     void DeliverTouch(const hostkit::events::Event& event);
     void DeliverText(const std::u32string& text);
+    void DeliverKey(int key, hostkit::events::KeyAction action);
 
     ViloAppBase* mApp;
     std::string mConfigDomain;

@@ -42,11 +42,34 @@ TEST_F(EventsTest, AMalformedScriptQueuesNothing) {
         R"([{"t": 1, "key": 3}, {"t": -4, "key": 3}])",
         R"([{"t": 1, "touch": {"id": 1, "phase": "began", "x": "0", "y": 0}}])",
         R"([{"t": 1, "text": "\u00e9"}, {"t": 1, "nothing": 0}])",
+        R"([{"t": 1, "key": 16, "down": 0}])",
     };
     for (const char* script : bad) {
         EXPECT_FALSE(Play(nlohmann::json::parse(script))) << script;
         EXPECT_EQ(Pending(), 0u) << script;
     }
+}
+
+TEST_F(EventsTest, KeyEntriesAreTypedUnlessMarkedAsPressedOrReleased) {
+    const uint64_t start = clock::MonotonicMs();
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([
+        {"t": 1, "key": 16}, {"t": 2, "key": 16, "down": true}, {"t": 3, "key": 16, "down": false}
+    ])")));
+    for (KeyAction action : {KeyAction::Typed, KeyAction::Down, KeyAction::Up}) {
+        std::optional<Event> key = TakeDue(start + 3);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->kind, Event::Kind::Key);
+        EXPECT_EQ(key->key, 16);
+        EXPECT_EQ(key->keyAction, action);
+    }
+}
+
+TEST_F(EventsTest, TheKeyboardFlagFollowsThePlatformAndClearLowersIt) {
+    EXPECT_FALSE(KeyboardShown());
+    SetKeyboardShown(true);
+    EXPECT_TRUE(KeyboardShown());
+    Clear();
+    EXPECT_FALSE(KeyboardShown());
 }
 
 } // namespace

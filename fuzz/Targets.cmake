@@ -1,0 +1,18 @@
+# One libFuzzer target per reader (targets/<name>.cpp gives fuzz_<name>), and
+# fuzz_seeds, which writes their seed corpora. Included only by fuzz/run
+# (through Fuzz.cmake), which builds everything with clang and the sanitizers.
+file(GLOB FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp)
+add_custom_target(fuzz_all)
+foreach(source ${FUZZ_TARGETS})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(fuzz_${name} ${source})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE hostkit_testing rsbwriter)
+  qv3_link_whole(fuzz_${name} framework)
+  add_dependencies(fuzz_all fuzz_${name})
+endforeach()
+
+add_executable(fuzz_seeds ${CMAKE_CURRENT_LIST_DIR}/seeds.cpp)
+target_link_libraries(fuzz_seeds PRIVATE hostkit_testing rsbwriter)
+qv3_link_whole(fuzz_seeds framework)
+add_dependencies(fuzz_all fuzz_seeds)

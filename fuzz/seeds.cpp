@@ -1,0 +1,244 @@
+// Writes the seed corpus of every fuzz target: `fuzz_seeds <corpus folder>`
+// fills <corpus folder>/<target>/ with inputs made by the project's own
+// writers (bundle, effect, animation, render-effect, mesh, font cache and
+// structured-data writers, libpng) and small texts.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "framework/anim/PIEffect.h"
+#include "framework/app/ResStreams.h"
+#include "framework/foundation/Buffer.h"
+#include "framework/foundation/JsonReader.h"
+#include "framework/foundation/StructuredData.h"
+#include "framework/render/KelFXFormat.h"
+#include "framework/render/MeshFile.h"
+#include "fuzz/AnimKit.h"
+#include "fuzz/EffectKit.h"
+#include "fuzz/FontKit.h"
+#include "tools/rsbpack/RsbWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Prefixed(uint8_t first, const Bytes& rest) {
+    Bytes bytes{first};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* const kProperties = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- settings -->\n<Properties>\n"
+                                "  <String id=\"2002\">Caf\xC3\xA9 &amp; more</String>\n  <String id=\"empty\"/>\n"
+                                "  <Boolean id=\"on\"> on </Boolean>\n  <Integer id=\"n\">0x1F</Integer>\n"
+                                "  <Double id=\"d\">-2.50</Double>\n"
+                                "  <StringArray id=\"list\"><String>a</String><String>b c</String></StringArray>\n"
+                                "</Properties>\n";
+
+const char* const kManifest = R"(<?xml version="1.0"?>
+<ResourceManifest version="2">
+  <Resources id="Init">
+    <SetDefaults path="images\" idprefix="IMAGE_"/>
+    <Image id="LOGO" path="logo" x="3" y="-4" rows="2" cols="1" anim="PingPong" framedelay="5"/>
+    <Sound id="BOOM" path="sounds/boom.ogg" volume="0.5" pan="-20"/>
+    <Font id="MAIN" path="fonts/main.txt" image="fonts/main.png" tags="big"/>
+    <File id="DATA" path="data.bin"/>
+  </Resources>
+  <Resources id="Hd" parent="Init" res="960" loc="ENUS">
+    <Image id="LOGO" path="logo"/>
+  </Resources>
+  <CompositeResources id="Menu">
+    <Group id="Init" res="480"/>
+    <Group id="Hd"/>
+  </CompositeResources>
+</ResourceManifest>
+)";
+
+const char* const kFontDescriptor = "SetDefaultPointSize 12;\nDefine Rects ((0 0 3 5) (3 0 3 5) (6 0 3 5) (0 0 0 0));\n"
+                                    "CreateLayer Main;\nLayerSetImage Main 'sheet.png';\n"
+                                    "LayerSetImageMap Main ('A' 'B' 'V' ' ') Rects;\n"
+                                    "LayerSetCharWidths Main ('A' 'B' 'V' ' ') (4 4 4 2);\n"
+                                    "LayerSetAscent Main 5;\nLayerSetKerningPairs Main ('AV' 'AB') (-2 1);\n"
+                                    "LayerSetCharOffsets Main ('V') ((1 -1));\nSetCharMap ('a') ('A');\n"
+                                    "CreateLayerFrom Shadow Main;\nLayerSetOffset Shadow (1 1);\n"
+                                    "LayerSetPointSize Shadow 24;\nLayerSetColorMult Shadow (0 0 0 0.5);\n"
+                                    "LayerSetHeight Main 7;\nLayerSetLineSpacingOffset Main 2;\n";
+
+rsb::Texture Texture(const std::string& path, uint32_t side, uint32_t format) {
+    rsb::Texture texture{path, side, side, format, {}, 0};
+    texture.mData.resize(size_t(side) * side * Vilo::ResStreamBytesPerPixel(format), 0x5A);
+    return texture;
+}
+
+Bytes Bundle() {
+    rsb::Bundle bundle;
+    rsb::Group common{"Common", {{"a.txt", FromText("hello")}}, {Texture("t.ptx", 8, 0)}, true, 0};
+    rsb::Group extra{"Extra", {{"b.bin", FromText("0123")}}, {Texture("tiled.ptx", 32, 21)}, false, 2};
+    bundle.mGroups = {common, extra};
+    bundle.mComposites = {{"Menu", {{"Common", 0, 0}, {"Extra", 960, 0}}}};
+    rsb::Resource image{0, "IMAGE_T", "t", {{"anim", "loop"}, {"nobits", std::nullopt}}, {}};
+    image.mImage = rsb::ImageRecord{1, -2, 3, 1, 2, 4, 4, 2, 2, "IMAGE_ATLAS"};
+    rsb::Resource sound{1, "SOUND_BOOM", "sounds/boom", {{"volume", "0.5"}}, {}};
+    bundle.mManifest = {{"Common", {{"Common", 0, 0, {image, sound}}, {"Common_960", 960, 0, {}}}}};
+    std::string error;
+    return rsb::Write(bundle, &error);
+}
+
+Bytes Png(int width, int height) {
+    fuzz::Host& host = fuzz::TheHost();
+    ImageLib::Image image(width, height);
+    for (int i = 0; i < width * height; ++i) image.GetBits()[i] = 0x80000000u | uint32_t(i * 0x030507);
+    host.Write("seed.png", "");
+    ImageLib::WritePNGImage(host.Path("seed.png"), &image);
+    return FileBytes(host.Path("seed.png"));
+}
+
+// A 2 x 2 GIF with a four-colour table and a transparent index.
+Bytes Gif() {
+    return {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0,                  // screen, 4-entry table
+            0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,                              // colours
+            0x21, 0xF9, 4, 1, 0, 0, 3, 0,                                          // transparent index 3
+            0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,                                       // image
+            2, 3, 0x44, 0x34, 0x05, 0,                                             // LZW data
+            0x3B};
+}
+
+// 2 x 2 TGAs: uncompressed 32-bit, and run-length coded 24-bit.
+Bytes Tga(bool runLength) {
+    Bytes header{0, 0, uint8_t(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0,
+                 uint8_t(runLength ? 24 : 32), 8};
+    if (runLength) {
+        for (uint8_t b : {0x81, 10, 20, 30, 0x01, 40, 50, 60, 70, 80, 90}) header.push_back(b);
+    } else {
+        for (int i = 0; i < 16; ++i) header.push_back(uint8_t(i * 17));
+    }
+    return header;
+}
+
+Bytes FontCache() {
+    fuzz::Host& host = fuzz::TheHost();
+    fuzz::WriteSheet(host);
+    host.Write("fonts/seed.txt", kFontDescriptor);
+    Vilo::ImageFont font(&host.app, host.Path("fonts/seed.txt"));
+    Bytes payload(size_t(font.SerializeWrite(nullptr, 0)));
+    font.SerializeWrite(payload.data(), int(payload.size()));
+    return Prefixed(0, payload);
+}
+
+Bytes Effect(bool versioned) {
+    Vilo::PIEffectFile file = fuzz::SeedEffect();
+    file.mVersioned = versioned;
+    const std::vector<uint8_t> bytes = Vilo::WritePIEffect(file);
+    return Prefixed(versioned ? 1 : 0, bytes);
+}
+
+Bytes EffectState(int updates, bool shortForm) {
+    fuzz::EffectHost();
+    Vilo::PIEffect effect;
+    effect.LoadEffect(fuzz::kStateEffect);
+    for (int i = 0; i < updates; ++i) effect.Update();
+    Vilo::Buffer state;
+    effect.SaveState(state, shortForm);
+    return Bytes(state.GetDataPtr(), state.GetDataPtr() + state.GetDataLen());
+}
+
+Bytes Structured() {
+    Vilo::StructuredData tree;
+    std::string text = R"({"a":[1,2.5,"s",true,null,{"":{}}],"b":-9000000000})";
+    Vilo::JsonReader().Read(reinterpret_cast<unsigned char*>(text.data()), unsigned(text.size()), &tree, nullptr);
+    Vilo::Buffer out;
+    tree.WriteToBuffer(&out);
+    return Bytes(out.GetDataPtr(), out.GetDataPtr() + out.GetDataLen());
+}
+
+Bytes Mesh() {
+    Vilo::MeshFile file;
+    Vilo::MeshFile::Piece piece;
+    piece.name = "roof";
+    piece.properties = {{"shine", "2"}, {"tex", "t.png"}};
+    piece.vertexFormat = 0x152;
+    piece.vertexCount = 3;
+    piece.vertices.assign(3 * Vilo::MeshFile::kVertexSize, 7);
+    piece.indices = {2, 1, 0};
+    file.mSets = {{"temple", {piece}}, {"empty", {}}};
+    return file.Write();
+}
+
+std::map<std::string, std::vector<Bytes>> Seeds() {
+    using Technique = Vilo::KelFXFormat::KelFXTechnique;
+    const std::vector<Technique> techniques = {
+        {"Default", 0, {{"void main(){}", "frag A"}, {std::nullopt, "frag B"}}},
+        {"Empty", 1, {}},
+    };
+    std::vector<Bytes> anims;
+    for (int version = 1; version <= 5; ++version) {
+        Vilo::KamFile file = fuzz::SeedKam();
+        file.mVersion = version;
+        anims.push_back(Prefixed(uint8_t(version % 2), FromText(Vilo::WriteKam(file))));
+    }
+    const std::string mod = Vilo::KelAnimModWriter()
+                                .SetKamFile("base.kam")
+                                .Remap("dot*", "dot")
+                                .Colorize("dot", {255, 0, 0, 128})
+                                .HueShift("*", 40)
+                                .SetParam("sound", 0, "bang")
+                                .Text();
+    return {
+        {"xml", {FromText("<?xml version=\"1.0\"?><a b=\"1\" c='x &amp; y'>text<b/><!-- c --><![CDATA[z]]></a>"),
+                 FromText(kProperties)}},
+        {"properties", {FromText(kProperties)}},
+        {"strings", {FromText(kProperties)}},
+        {"descriptor", {FromText("Define X (1 2 'a');\nCmd X \"q\" (3 (4 5)) 0x1F -2.5;\n# note\nOther;")}},
+        {"encoding", {FromText("\xEF\xBB\xBFplain caf\xC3\xA9"), {0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE},
+                      {0xFE, 0xFF, 0, 'a', 0xD8, 0x3D}}},
+        {"json", {FromText(R"({"a":[1,2.5e-3,"s\u00e9\n",true,null,{"":{}}],"b":-9000000000})")}},
+        {"structured", {Structured()}},
+        {"curve", {FromText("b+0,1,0.003333,1,#### Q~###      ~~### O#### "), FromText("b#0,1,0.015,1,#         ~~"),
+                   FromText("b3-100,0,0.01,1,~         ~#"), FromText("b;0,1,0.01,1,#A>^~IKR~")}},
+        {"base64", {FromText("SGVsbG8gd29ybGQ="), FromText("aGk_-w"), FromText("U2V\r\nl ZA==")}},
+        {"png", {Png(4, 3), Png(1, 1)}},
+        {"gif", {Gif()}},
+        {"tga", {Tga(false), Tga(true)}},
+        {"font_descriptor", {Prefixed(0, FromText(kFontDescriptor)), Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
+        {"font_cache", {FontCache()}},
+        {"manifest", {FromText(kManifest)}},
+        {"bundle", {Bundle()}},
+        {"effect", {Effect(true), Effect(false)}},
+        {"effect_state", {EffectState(0, false), EffectState(5, false), EffectState(5, true)}},
+        {"anim", anims},
+        {"anim_mod", {FromText(mod)}},
+        {"render_effect", {Vilo::KelFXFormat::Write(techniques, 0), Vilo::KelFXFormat::Write(techniques, 4)}},
+        {"mesh", {Mesh()}},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
+        return 2;
+    }
+    for (const auto& [target, seeds] : Seeds()) {
+        const std::filesystem::path folder = std::filesystem::path(argv[1]) / target;
+        std::filesystem::create_directories(folder);
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            if (seeds[i].empty()) {
+                std::fprintf(stderr, "seed %zu of %s is empty\n", i, target.c_str());
+                return 1;
+            }
+            std::ofstream(folder / ("seed-" + std::to_string(i)), std::ios::binary)
+                .write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+        }
+    }
+    return 0;
+}

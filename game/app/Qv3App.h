@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/app/ViloApp.h"
+#include "game/ui/UiTypes.h"
+
+namespace Vilo {
+
+class Board;
+class HighScoreMgr;
+class PreCalculatedCurvedValManager;
+class Profile;
+class Qv3MusicInterface;
+class Qv3Widget;
+
+// The game's application object: the curve table, the interface widgets and
+// the state machine that shows and hides them, the dimmed back behind
+// dialogs, the per-update work of the game's widgets, sounds with pan,
+// volume and pitch, and the answers of the game's general dialogs.
+class Qv3App : public ViloApp {
+public:
+    static constexpr int kInterfaceSlots = 24;
+    static constexpr int kUnderDialogSlot = 3;
+
+    // Which interface widgets a state shows (bit n: slot n) and whether it
+    // shows a framed screen or the swipe arrow.
+    struct InterfaceStateInfo {
+        uint32_t mShownSlots = 0;
+        bool mShowsFrame = false;
+        bool mShowsSwipeArrow = false;
+    };
+
+    Qv3App();
+    ~Qv3App() override;
+
+    using ViloAppBase::PlaySample;
+
+    // The game's widget statics, the dimming level, then the base's update.
+    void UpdateFrames() override;
+    // Plays a sound resource: pan -800..800, volume 1 normal, pitch 0 normal.
+    virtual void PlaySample(int soundId, int pan, double volume, double pitch);
+    // Shows the interface widgets of the state and hides the others; with
+    // reorder also brings every interface widget to the front in slot order.
+    virtual void GoToInterfaceState(InterfaceState state, bool reorder);
+    // Whether the on-screen keyboard is up.
+    virtual bool IsKeyboardShowing();
+
+    std::unique_ptr<PreCalculatedCurvedValManager> mCurveTable;
+    Qv3Widget* mInterfaceWidgets[kInterfaceSlots] = {};
+    std::map<InterfaceState, InterfaceStateInfo> mInterfaceStateTable; // filled by the shell (or a test)
+    InterfaceState mInterfaceState = 0;
+    Board* mBoard = nullptr;             // the running board, not owned
+    Profile* mProfile = nullptr;         // the current player, not owned
+    HighScoreMgr* mHighScoreMgr = nullptr; // not owned
+    std::unique_ptr<Qv3MusicInterface> mQv3MusicInterface;
+    int mArtRes = 768;   // art height: 768, or 1536 on the double-resolution screen
+    int mDoubleRes = 0;
+    int mGameMode = 0;
+    bool mGameCenterIsAvailable = false;
+    // The dimmed back: requested by dialogs and panels; the level follows
+    // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
+    bool mBackFadeRequested = false;
+    float mFadeLevel = 0;
+    bool mFadedBack = false;
+
+    // Updates since the player last acted.
+    static int mIdleTicksForButton;
+};
+
+// The one game application; null while none exists.
+extern Qv3App* gApp;
+
+} // namespace Vilo

@@ -1,0 +1,93 @@
+#include "game/app/Res.h"
+
+#include <map>
+#include <mutex>
+
+#include "framework/app/ResourceManager.h"
+
+namespace Vilo {
+
+#define RES_FONT(name) Font* name = nullptr;
+#define RES_IMAGE(name) Image* name = nullptr;
+#define RES_PIEFFECT(name) PIEffect* name = nullptr;
+#define RES_KELANIM(name) KelAnim* name = nullptr;
+#define RES_EFFECT(name) RenderEffectDefinition* name = nullptr;
+#define RES_SOUND(name) int name = -1;
+#include "game/app/ResourceList.h"
+#include "game/app/ResourceListEnd.h"
+
+namespace {
+
+enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound };
+
+struct Entry {
+    const char* name;
+    void* global;
+    Kind kind;
+};
+
+const Entry kEntries[] = {
+#define RES_FONT(name) {#name, &name, Kind::Font},
+#define RES_IMAGE(name) {#name, &name, Kind::Image},
+#define RES_PIEFFECT(name) {#name, &name, Kind::PIEffect},
+#define RES_KELANIM(name) {#name, &name, Kind::KelAnim},
+#define RES_EFFECT(name) {#name, &name, Kind::Effect},
+#define RES_SOUND(name) {#name, &name, Kind::Sound},
+#include "game/app/ResourceList.h"
+#include "game/app/ResourceListEnd.h"
+};
+
+static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == RESOURCE_ID_COUNT);
+
+std::mutex gOffsetMutex;
+bool gRegistered = false;
+TPoint<int> gOffsets[RESOURCE_ID_COUNT];
+
+bool ValidId(int id) { return id >= 0 && id < RESOURCE_ID_COUNT; }
+
+} // namespace
+
+void InitResourceManager(ResourceManager* manager, bool force) {
+    std::lock_guard lock(gOffsetMutex);
+    if ((gRegistered && !force) || manager == nullptr) return;
+    gRegistered = true;
+    for (int id = 0; id < RESOURCE_ID_COUNT; ++id) {
+        manager->RegisterGlobalPtr(kEntries[id].name, kEntries[id].global);
+        gOffsets[id] = kEntries[id].kind == Kind::Image ? manager->GetImageOffset(kEntries[id].name) : TPoint<int>(0, 0);
+    }
+}
+
+int GetIdByStringId(const char* name) {
+    static const std::map<std::string, int> byName = [] {
+        std::map<std::string, int> map;
+        for (int id = 0; id < RESOURCE_ID_COUNT; ++id) map.emplace(kEntries[id].name, id);
+        return map;
+    }();
+    if (name == nullptr) return -1;
+    auto it = byName.find(name);
+    return it != byName.end() ? it->second : -1;
+}
+
+std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : ""; }
+
+Image* GetImageById(int id) {
+    return ValidId(id) && kEntries[id].kind == Kind::Image ? *static_cast<Image**>(kEntries[id].global) : nullptr;
+}
+
+int GetSoundById(int id) {
+    return ValidId(id) && kEntries[id].kind == Kind::Sound ? *static_cast<int*>(kEntries[id].global) : -1;
+}
+
+float ImgXOfs(int id) {
+    if (!ValidId(id)) return 0;
+    std::lock_guard lock(gOffsetMutex);
+    return static_cast<float>(gOffsets[id].x) * 0.78125f;
+}
+
+float ImgYOfs(int id) {
+    if (!ValidId(id)) return 0;
+    std::lock_guard lock(gOffsetMutex);
+    return static_cast<float>(gOffsets[id].y) * 0.78125f;
+}
+
+} // namespace Vilo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+namespace Vilo {
+
+class Font;
+class Image;
+class KelAnim;
+class PIEffect;
+class RenderEffectDefinition;
+class ResourceManager;
+
+// The game's resource globals: the resource manager stores each resource
+// into its global when the resource's group loads and clears it when the
+// group is deleted. Images, fonts, effects and animations are null and
+// sounds -1 while not loaded.
+#define RES_FONT(name) extern Font* name;
+#define RES_IMAGE(name) extern Image* name;
+#define RES_PIEFFECT(name) extern PIEffect* name;
+#define RES_KELANIM(name) extern KelAnim* name;
+#define RES_EFFECT(name) extern RenderEffectDefinition* name;
+#define RES_SOUND(name) extern int name;
+#include "game/app/ResourceList.h"
+#include "game/app/ResourceListEnd.h"
+
+// Resource ids: the position of each global in the list.
+enum ResourceId {
+#define RES_ANY(name) name##_ID,
+#define RES_FONT RES_ANY
+#define RES_IMAGE RES_ANY
+#define RES_PIEFFECT RES_ANY
+#define RES_KELANIM RES_ANY
+#define RES_EFFECT RES_ANY
+#define RES_SOUND RES_ANY
+#include "game/app/ResourceList.h"
+#include "game/app/ResourceListEnd.h"
+#undef RES_ANY
+    RESOURCE_ID_COUNT
+};
+
+// Binds every global to the manager's record of its name (records the
+// manifest lacks stay unbound) and reads the image offsets. Runs once unless forced.
+void InitResourceManager(ResourceManager* manager, bool force);
+// The id of a name, or -1; the name of an id, or "" outside the table.
+int GetIdByStringId(const char* name);
+std::string GetStringIdById(int id);
+// The current value of the id's global: an image (null for any other kind,
+// -1 or an unknown id), or a sound (-1 likewise).
+Image* GetImageById(int id);
+int GetSoundById(int id);
+// The id's image offset in layout units (the manifest's 1536-pixel offset
+// times 1200/1536); 0 without one.
+float ImgXOfs(int id);
+float ImgYOfs(int id);
+
+} // namespace Vilo

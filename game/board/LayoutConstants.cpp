@@ -1,0 +1,9 @@
+#include "game/board/LayoutConstants.h"
+
+namespace Vilo {
+
+int BOARD_X = 344;
+int BOARD_Y = 29;
+int BOARD_UI_SCORE_CENTER_X = 172;
+
+} // namespace Vilo

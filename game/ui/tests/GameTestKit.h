@@ -1,0 +1,94 @@
+#pragma once
+
+// What the game's widget tests share: the game application run headless on
+// the virtual clock through the framework's widget test kit (its fixed-metrics
+// font, recording app driver, scripted input and pixel helpers), with sounds
+// recorded as the game plays them and small images with cels set into the
+// resource globals.
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "framework/app/tests/WidgetTestKit.h"
+#include "game/app/Qv3App.h"
+#include "game/app/Res.h"
+
+namespace gametest {
+
+using namespace Vilo;
+using widgettest::Argb;
+using widgettest::TestDriver;
+using widgettest::TestFont;
+
+// The game application, recording each sound it plays (id, pan, volume, pitch).
+class TestQv3App : public Qv3App {
+public:
+    using Qv3App::PlaySample;
+    void PlaySample(int soundId, int pan, double volume, double pitch) override {
+        sounds.emplace_back(soundId, pan, volume, pitch);
+        Qv3App::PlaySample(soundId, pan, volume, pitch);
+    }
+    int CountSound(int soundId) const {
+        int count = 0;
+        for (const auto& sound : sounds) count += std::get<0>(sound) == soundId;
+        return count;
+    }
+
+    std::vector<std::tuple<int, int, double, double>> sounds;
+};
+
+// An image of one colour cut into cols x rows cels.
+inline std::unique_ptr<MemoryImage> CelImage(int width, int height, int cols, int rows, uint32_t argb) {
+    auto image = widgettest::SolidImage(width, height, argb);
+    image->mCelCols = cols;
+    image->mCelRows = rows;
+    return image;
+}
+
+class GameAppTest : public widgettest::BasicWidgetAppTest<TestQv3App> {
+protected:
+    using Base = widgettest::BasicWidgetAppTest<TestQv3App>;
+
+    GameAppTest() {
+        SOUND_BUTTON_PRESS = 1;
+        SOUND_BUTTON_MOUSEOVER = 2;
+        SOUND_TICK = 3;
+        SOUND_TOOLTIP = 4;
+    }
+    ~GameAppTest() override {
+        for (Image** global : boundImages) *global = nullptr;
+        for (Font** global : boundFonts) *global = nullptr;
+        SOUND_BUTTON_PRESS = SOUND_BUTTON_MOUSEOVER = SOUND_TICK = SOUND_TOOLTIP = -1;
+    }
+
+    using Base::Add;
+    // Adds a widget at the top level where it stands.
+    template <class W>
+    W* Add(std::unique_ptr<W> widget) {
+        const int x = widget->mX, y = widget->mY, width = widget->mWidth, height = widget->mHeight;
+        return Add(std::move(widget), x, y, width, height);
+    }
+
+    // Sets a resource global for the life of the test.
+    void BindImage(Image*& global, std::unique_ptr<MemoryImage> image) {
+        global = image.get();
+        boundImages.push_back(&global);
+        images.push_back(std::move(image));
+    }
+    void BindFont(Font*& global) {
+        global = &font;
+        boundFonts.push_back(&global);
+    }
+
+    // Runs update steps of the application's widgets.
+    void Step(int count = 1) {
+        for (int i = 0; i < count; ++i) app->UpdateFrames();
+    }
+
+    std::vector<std::unique_ptr<MemoryImage>> images;
+    std::vector<Image**> boundImages;
+    std::vector<Font**> boundFonts;
+};
+
+} // namespace gametest

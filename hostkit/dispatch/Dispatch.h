@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Dispatch queues: serial queues, concurrent queues with barriers, the global
+// queues by priority and the main queue. Delays run on the host clock, so a
+// test moves virtual time on instead of waiting.
+namespace hostkit::dispatch {
+
+using Task = std::function<void()>;
+
+class Queue {
+public:
+    virtual ~Queue() = default;
+    // Runs the task on the queue.
+    virtual void Async(Task task) = 0;
+    // Runs the task on the queue once ms milliseconds of the host clock have
+    // passed.
+    virtual void After(uint64_t ms, Task task) = 0;
+    // Runs the task on the queue and waits for it. Never from a task of the
+    // same serial queue.
+    virtual void Sync(Task task) = 0;
+    // On a concurrent queue: runs alone, after every task queued before it
+    // and before every task queued after it. On a serial queue: Async.
+    virtual void BarrierAsync(Task task) = 0;
+    virtual const std::string& Label() const = 0;
+};
+
+enum class Priority { High, Default, Low, Background };
+
+// The main queue: its tasks run on the main thread when the host's loop (or
+// a test's Drain) runs them.
+Queue& Main();
+// Process-wide concurrent queues, one per priority.
+Queue& Global(Priority priority = Priority::Default);
+// A queue of its own; its threads end when the last reference goes and its
+// queued tasks have run.
+std::shared_ptr<Queue> Serial(const std::string& label);
+std::shared_ptr<Queue> Concurrent(const std::string& label);
+
+// Runs the main queue's waiting tasks on the calling thread; the number run.
+int RunMainTasks();
+
+namespace testing {
+// Runs main-queue tasks and waits until every queue is idle and no delayed
+// task is due; false when that takes longer than ten seconds of real time.
+bool Drain();
+// Forgets delayed tasks that have not fired yet (they never run).
+void Reset();
+} // namespace testing
+
+} // namespace hostkit::dispatch

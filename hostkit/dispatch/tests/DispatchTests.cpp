@@ -1,0 +1,104 @@
+#include "hostkit/dispatch/Dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "hostkit/clock/Clock.h"
+#include "hostkit/testing/Testing.h"
+
+namespace hostkit::dispatch {
+namespace {
+
+class DispatchTest : public hostkit::testing::HostTest {};
+
+TEST_F(DispatchTest, SerialQueueRunsInOrderOneAtATime) {
+    auto queue = Serial("s");
+    EXPECT_EQ(queue->Label(), "s");
+    std::vector<int> seen;
+    std::atomic<int> running{0};
+    bool overlapped = false;
+    for (int n = 0; n < 200; ++n)
+        queue->Async([&, n] {
+            if (++running != 1) overlapped = true;
+            seen.push_back(n);
+            --running;
+        });
+    int synced = 0;
+    queue->Sync([&] { synced = int(seen.size()); });
+    EXPECT_EQ(synced, 200);
+    EXPECT_FALSE(overlapped);
+    for (int n = 0; n < 200; ++n) ASSERT_EQ(seen[n], n);
+}
+
+TEST_F(DispatchTest, BarriersRunAloneBetweenConcurrentTasks) {
+    auto queue = Concurrent("c");
+    std::mutex mutex;
+    int running = 0, barriersAlone = 0, value = 0, readsBeforeWrite = 0, readsAfterWrite = 0;
+    const auto reader = [&](bool before) {
+        return [&, before] {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+                ((value == 0) == before ? (before ? readsBeforeWrite : readsAfterWrite) : value) += 1;
+            }
+            std::this_thread::yield();
+            std::lock_guard lock(mutex);
+            --running;
+        };
+    };
+    for (int n = 0; n < 50; ++n) queue->Async(reader(true));
+    queue->BarrierAsync([&] {
+        std::lock_guard lock(mutex);
+        if (running == 0) ++barriersAlone;
+        value = 1000;
+    });
+    for (int n = 0; n < 50; ++n) queue->Async(reader(false));
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_EQ(barriersAlone, 1);
+    EXPECT_EQ(readsBeforeWrite, 50);
+    EXPECT_EQ(readsAfterWrite, 50);
+    EXPECT_EQ(value, 1000); // no read saw the wrong side of the barrier
+}
+
+TEST_F(DispatchTest, DelaysFollowTheHostClock) {
+    std::atomic<int> fired{0};
+    Global(Priority::Background).After(1000, [&] { ++fired; });
+    Main().After(3000, [&] { fired += 10; });
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_EQ(fired, 0);
+    clock::testing::Advance(999);
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_EQ(fired, 0);
+    clock::testing::Advance(1);
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_EQ(fired, 1);
+    clock::testing::Advance(2000);
+    ASSERT_TRUE(testing::Drain()); // the main queue's task runs inside Drain
+    EXPECT_EQ(fired, 11);
+}
+
+TEST_F(DispatchTest, ResetForgetsDelayedTasks) {
+    std::atomic<int> fired{0};
+    Global().After(500, [&] { ++fired; });
+    testing::Reset();
+    clock::testing::Advance(1000);
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(DispatchTest, MainQueueRunsWhenAsked) {
+    int ran = 0;
+    Main().Async([&] { ++ran; });
+    Main().Async([&] { Main().Async([&] { ++ran; }); });
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(RunMainTasks(), 3);
+    EXPECT_EQ(ran, 2);
+    Main().Sync([&] { ++ran; }); // on the main thread: at once
+    EXPECT_EQ(ran, 3);
+}
+
+} // namespace
+} // namespace hostkit::dispatch

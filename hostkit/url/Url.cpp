@@ -1,0 +1,70 @@
+#include "hostkit/url/Url.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <optional>
+
+#include "hostkit/host/Mode.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/Settings.h"
+
+extern char** environ;
+
+namespace hostkit::url {
+
+namespace {
+
+// The scheme in lower case, or empty when the address has none.
+std::string Scheme(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool SchemeInstalled(const std::string& scheme) {
+    if (scheme.empty()) return false;
+    std::optional<nlohmann::json> schemes = settings::Find("url.installedSchemes");
+    if (!schemes || !schemes->is_array()) return scheme == "http" || scheme == "https" || scheme == "mailto";
+    for (const nlohmann::json& entry : *schemes)
+        if (entry.is_string() && entry.get<std::string>() == scheme) return true;
+    return false;
+}
+
+// Hands a web or mail address to the desktop's opener, without a shell.
+void Launch(const std::string& url) {
+    const std::string scheme = Scheme(url);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") return;
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, WNOHANG);
+}
+
+} // namespace
+
+bool CanOpen(const std::string& url) {
+    const bool answer = SchemeInstalled(Scheme(url));
+    record::Add("url", "CanOpen", Value(Dict{{"url", Value(url)}, {"answer", Value(answer)}}));
+    return answer;
+}
+
+void Open(const std::string& url, const std::function<void(bool)>& done) {
+    const bool opened = SchemeInstalled(Scheme(url)) && settings::Get("url.openResult", true);
+    record::Add("url", "Open", Value(Dict{{"url", Value(url)}, {"answer", Value(opened)}}));
+    if (opened && settings::Get("url.launch", false) && !host::Headless()) Launch(url);
+    if (done) done(opened);
+}
+
+void OpenAppSettings() { record::Add("url", "OpenAppSettings"); }
+
+void RequestReview() { record::Add("url", "RequestReview"); }
+
+} // namespace hostkit::url

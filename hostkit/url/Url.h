@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Opening other apps and web pages. Every call is recorded (service "url");
+// the answers come from the settings "url.installedSchemes" (the schemes
+// that some app opens; default http, https and mailto) and "url.openResult"
+// (default true). A browser is started only when "url.launch" is set and the
+// host runs windowed, and only for http, https and mailto addresses.
+namespace hostkit::url {
+
+// Whether an installed app handles the address's scheme.
+bool CanOpen(const std::string& url);
+// Opens the address; done (when given) hears whether it opened, before Open returns.
+void Open(const std::string& url, const std::function<void(bool)>& done = {});
+// Opens the app's page of the system settings.
+void OpenAppSettings();
+// Asks the system to show its review prompt.
+void RequestReview();
+
+} // namespace hostkit::url

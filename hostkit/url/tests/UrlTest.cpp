@@ -1,0 +1,55 @@
+#include "hostkit/url/Url.h"
+
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Testing.h"
+
+namespace hostkit::url {
+namespace {
+
+class UrlTest : public hostkit::testing::HostTest {
+protected:
+    UrlTest() { record::Clear(); }
+};
+
+TEST_F(UrlTest, WebAndMailAddressesOpenByDefaultOthersDoNot) {
+    struct Case {
+        const char* url;
+        bool opens;
+    } cases[] = {{"https://example.com/help", true}, {"HTTP://example.com", true}, {"mailto:a@b.c", true},
+                 {"gamecenter:", false},             {"file:///etc/passwd", false}, {"no scheme", false},
+                 {":empty", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CanOpen(c.url), c.opens) << c.url;
+        bool heard = !c.opens;
+        Open(c.url, [&](bool opened) { heard = opened; });
+        EXPECT_EQ(heard, c.opens) << c.url;
+    }
+    std::vector<record::Call> calls = record::Calls("url");
+    ASSERT_EQ(calls.size(), 2 * std::size(cases));
+    EXPECT_EQ(calls[1].name, "Open");
+    EXPECT_EQ(calls[1].args.Find("url")->AsText(), "https://example.com/help");
+    EXPECT_TRUE(calls[1].args.Find("answer")->AsBool());
+}
+
+TEST_F(UrlTest, InstalledSchemesAndTheOpenResultComeFromSettings) {
+    settings::Override("url.installedSchemes", nlohmann::json::array({"gamecenter", "https"}));
+    EXPECT_TRUE(CanOpen("gamecenter:"));
+    EXPECT_FALSE(CanOpen("mailto:a@b.c"));
+    settings::Override("url.openResult", false);
+    bool heard = true;
+    Open("https://example.com", [&](bool opened) { heard = opened; });
+    EXPECT_FALSE(heard);
+}
+
+TEST_F(UrlTest, SettingsAndReviewRequestsAreRecorded) {
+    OpenAppSettings();
+    RequestReview();
+    std::vector<record::Call> calls = record::Calls("url");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "OpenAppSettings");
+    EXPECT_EQ(calls[1].name, "RequestReview");
+}
+
+} // namespace
+} // namespace hostkit::url

@@ -1,0 +1,48 @@
+#include "sdk/publisher/iOS/Base/TarvelError.h"
+
+#include "sdk/publisher/iOS/Base/TarvelConstants.h"
+
+#include <utility>
+
+TarvelError::TarvelError(TarvelErrorRef cause, std::string domain, int64_t code, std::optional<std::string> reason)
+    : m_domain(std::move(domain)), m_code(code), m_reason(std::move(reason)), m_cause(std::move(cause)) {}
+
+TarvelErrorRef TarvelError::initWithErrorCause(TarvelErrorRef cause, std::string domain, int64_t code,
+                                               std::optional<std::string> reason) {
+    return std::make_shared<const TarvelError>(std::move(cause), std::move(domain), code, std::move(reason));
+}
+
+TarvelErrorRef TarvelError::errorWithErrorCause(TarvelErrorRef cause, int64_t code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string reason = TarvelFormatV(format, args);
+    va_end(args);
+    return initWithErrorCause(std::move(cause), TARVEL_ERROR_DOMAIN, code, std::move(reason));
+}
+
+TarvelErrorRef TarvelError::errorWithErrorCode(int64_t code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string reason = TarvelFormatV(format, args);
+    va_end(args);
+    return initWithErrorCause(nullptr, TARVEL_ERROR_DOMAIN, code, std::move(reason));
+}
+
+TarvelErrorRef TarvelError::errorWithErrorCause(TarvelErrorRef cause, int64_t code) {
+    return initWithErrorCause(std::move(cause), TARVEL_ERROR_DOMAIN, code, std::nullopt);
+}
+
+TarvelErrorRef TarvelError::errorWithErrorCode(int64_t code) {
+    return initWithErrorCause(nullptr, TARVEL_ERROR_DOMAIN, code, std::nullopt);
+}
+
+std::string TarvelError::description() const {
+    std::string text = m_domain + "(" + std::to_string(m_code) + ")";
+    if (m_reason)
+        text += ": " + *m_reason;
+    if (m_cause)
+        text += " Cause:(" + m_cause->description() + ")";
+    else
+        text += " Cause: null";
+    return text;
+}
