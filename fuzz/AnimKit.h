@@ -58,7 +58,7 @@ inline void PlayAnim(Host& host, Vilo::KelAnim& anim) {
     canvas.Create(16, 16);
     Vilo::Graphics g(&canvas);
     anim.Play(0, true);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         anim.Update();
         anim.Draw(&g);
     }

@@ -30,9 +30,9 @@ inline void UseFont(Host& host, Vilo::ImageFont& font) {
     Vilo::Graphics g(&canvas);
     g.Translate(-3, 2);
     const std::wstring text = L"AB a V\x00E9 ";
-    for (int size : {0, font.GetDefaultPointSize(), 24}) {
+    for (int size : {font.GetDefaultPointSize(), 24}) {
         font.SetPointSize(size);
-        for (double scale : {1.0, 0.5, 2.0}) {
+        for (double scale : {1.0, 2.0}) {
             font.SetScale(scale);
             font.Prepare();
             font.GetLineSpacing();

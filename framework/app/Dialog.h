@@ -25,7 +25,7 @@ extern const std::wstring DIALOG_CANCEL_STRING;
 // footer line over a background, with zero, one or two buttons (ids 1000 and
 // 1001) at the bottom. It can be dragged and be modal, and reports its
 // button presses, tagged with its id, to its listener (the application).
-class Dialog : public Widget, public ButtonListener {
+class Dialog : public Widget, public virtual ButtonListener {
 public:
     // Button modes: 0 none, 1 yes/no, 2 ok/cancel, 3 one button labelled with
     // the footer, 4 and 5 the two buy-offer buttons.

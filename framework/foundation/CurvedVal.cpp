@@ -167,7 +167,7 @@ void CurvedVal::ParseDataString(const std::string& curve) {
 
     std::vector<DataPoint> points;
     float position = 0;
-    while (!reader.AtEnd()) {
+    while (!reader.AtEnd() && points.size() < kMaxCurvePoints) {
         DataPoint point{position, CVCharToFloat(reader.Next()), 0};
         if (mHermite) {
             if (reader.Left() < 3) break;  // a cut-off angle ends the body

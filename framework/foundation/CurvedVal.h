@@ -57,6 +57,11 @@ public:
     };
 
     static constexpr int kTableSize = 64;
+    // Points a curve text holds at most; later ones are not read. Far more
+    // than any curve has (its table has 64 entries), and few enough that the
+    // spline through them, whose equations grow with the square of the
+    // points, stays small.
+    static constexpr size_t kMaxCurvePoints = 256;
 
     struct DataPoint {
         float x;      // position 0..1

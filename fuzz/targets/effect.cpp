@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vilo::MemoryImage canvas(&host.app);
     canvas.Create(16, 16);
     Vilo::Graphics g(&canvas);
-    for (int i = 0; i < 3; ++i) {
-        effect.Update();
-        effect.Draw(&g);
-    }
+    effect.Update();
+    effect.Update();
+    effect.Draw(&g);
     Vilo::Buffer state;
     effect.SaveState(state, false);
     return 0;

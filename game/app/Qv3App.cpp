@@ -1,15 +1,23 @@
 #include "game/app/Qv3App.h"
 
+#include "game/app/Res.h"
+
 #include <algorithm>
 
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/player/Profile.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/UnderDialogWidget.h"
 #include "hostkit/events/Events.h"
+#include "hostkit/url/Url.h"
 
 namespace Vilo {
 
@@ -21,9 +29,21 @@ Qv3App::Qv3App()
       mQv3MusicInterface(std::make_unique<Qv3MusicInterface>()) {
     gApp = this;
     mCurveTable->CalculateAllCurvedVals();
+    mUnderDialogWidget = std::make_unique<UnderDialogWidget>();
+    mUnderDialogWidget->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mUnderDialogWidget.get());
+    mUnderDialogWidget->SetVisible(false);
+    mInterfaceWidgets[kUnderDialogSlot] = mUnderDialogWidget.get();
+    mTooltipManager = std::make_unique<TooltipManager>();
+    mTooltipManager->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mTooltipManager.get());
+    InitBoardServices();
 }
 
 Qv3App::~Qv3App() {
+    ShutdownBoardServices();
+    for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     if (gApp == this) gApp = nullptr;
 }
 
@@ -80,5 +100,74 @@ void Qv3App::GoToInterfaceState(InterfaceState state, bool reorder) {
 }
 
 bool Qv3App::IsKeyboardShowing() { return hostkit::events::KeyboardShown(); }
+
+} // namespace Vilo
+
+namespace Vilo {
+
+Dialog* Qv3App::NewDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
+                          const ViloString& footer, int buttonMode) {
+    auto* dialog = new Qv3Dialog(id, modal, header, lines, footer, buttonMode, 3, 3, 3);
+    dialog->SetHeaderFont(FONT_HUGE);
+    dialog->SetLinesFont(FONT_DIALOG);
+    dialog->SetButtonFont(FONT_DIALOG);
+    return dialog;
+}
+
+Qv3Dialog* Qv3App::DoDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
+                            const ViloString& footer, int buttonMode, Qv3ButtonType yesType, Qv3ButtonType noType) {
+    auto* dialog = static_cast<Qv3Dialog*>(ViloAppBase::DoDialog(id, modal, header, lines, footer, buttonMode));
+    for (auto [button, type] : {std::pair{dialog->mFirstButton, yesType}, std::pair{dialog->mSecondButton, noType}})
+        if (auto* game = dynamic_cast<Qv3Button*>(button)) game->SetType(type);
+    return dialog;
+}
+
+Qv3Dialog* Qv3App::OpenURLWithWarning(const std::string& url) {
+    mPendingURL = url;
+    auto* dialog = DoDialog(51, true, mLocalisedStrings.GetString(3196, L"VISIT WEBSITE?"),
+                            mLocalisedStrings.GetString(3197, L"Minimize Quorvin and go to external website?"), L"", 1,
+                            5, 4);
+    if (auto* first = dynamic_cast<Qv3Button*>(dialog->mFirstButton)) {
+        first->SetLabel(mLocalisedStrings.GetString(3198, L"VISIT WEBSITE"));
+        if (auto* second = dynamic_cast<Qv3Button*>(dialog->mSecondButton))
+            second->SetLabel(mLocalisedStrings.GetString(3199, L"CANCEL"));
+        dialog->SizeToContent();
+        dialog->SetButtonPosition(first, 1);
+    }
+    return dialog;
+}
+
+Qv3Dialog* Qv3App::OpenURLWithWarning(const std::string& url, const std::string& fallback) {
+    Qv3Dialog* dialog = OpenURLWithWarning(url);
+    if (!hostkit::url::CanOpen(url)) mPendingURL = fallback;
+    return dialog;
+}
+
+void Qv3App::OpenLastConfirmedWebsite() {
+    if (!mPendingURL.empty()) OpenURL(mPendingURL, false);
+}
+
+void Qv3App::DialogButtonDepress(int dialogId, int buttonId) {
+    auto* dialog = dynamic_cast<Qv3Dialog*>(GetDialog(dialogId));
+    switch (dialogId) {
+    case 44: // Zen information: the Zen tutorial has been seen
+        if (mProfile != nullptr) {
+            mProfile->SetTutorialCleared(23, true);
+            mProfile->WriteProfile();
+        }
+        break;
+    case 51: // leaving the game for a web site
+        if (dialog != nullptr && buttonId == 1000) dialog->mOpenWebsiteOnClose = true;
+        break;
+    case 52: // usage sharing on (1000) or off (1001)
+        if ((buttonId == 1000 || buttonId == 1001) && mProfile != nullptr) {
+            mProfile->mUsageSharing = buttonId == 1000;
+            mProfile->WriteProfile();
+        }
+        break;
+    default: ViloApp::DialogButtonDepress(dialogId, buttonId); break;
+    }
+    if (dialog != nullptr) dialog->Kill();
+}
 
 } // namespace Vilo

@@ -11,11 +11,15 @@
 namespace Vilo {
 
 class Board;
+class GraphicsRecorder;
 class HighScoreMgr;
 class PreCalculatedCurvedValManager;
 class Profile;
+class Qv3Dialog;
 class Qv3MusicInterface;
 class Qv3Widget;
+class TooltipManager;
+class UnderDialogWidget;
 
 // The game's application object: the curve table, the interface widgets and
 // the state machine that shows and hides them, the dimmed back behind
@@ -49,7 +53,28 @@ public:
     // Whether the on-screen keyboard is up.
     virtual bool IsKeyboardShowing();
 
+    // The game's dialogs: a Qv3Dialog with yes and no looks 3, header font
+    // FONT_HUGE, lines and button font FONT_DIALOG.
+    Dialog* NewDialog(int id, bool modal, const ViloString& header, const ViloString& lines, const ViloString& footer,
+                      int buttonMode) override;
+    using ViloAppBase::DoDialog;
+    // DoDialog with the yes and no buttons given their looks.
+    Qv3Dialog* DoDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
+                        const ViloString& footer, int buttonMode, Qv3ButtonType yesType, Qv3ButtonType noType);
+    // The answers of the game's general dialogs, by dialog id; the dialog is then closed.
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    // Remembers the address (or, when the platform cannot open it, the
+    // fallback) and asks the player before leaving the game (dialog 51).
+    virtual Qv3Dialog* OpenURLWithWarning(const std::string& url);
+    virtual Qv3Dialog* OpenURLWithWarning(const std::string& url, const std::string& fallback);
+    // Opens the address the player last confirmed.
+    virtual void OpenLastConfirmedWebsite();
+
     std::unique_ptr<PreCalculatedCurvedValManager> mCurveTable;
+    // The veil under dialogs (interface slot 3) and the tooltip layer, made
+    // at start and kept in the widget tree.
+    std::unique_ptr<UnderDialogWidget> mUnderDialogWidget;
+    std::unique_ptr<TooltipManager> mTooltipManager;
     Qv3Widget* mInterfaceWidgets[kInterfaceSlots] = {};
     std::map<InterfaceState, InterfaceStateInfo> mInterfaceStateTable; // filled by the shell (or a test)
     InterfaceState mInterfaceState = 0;
@@ -66,9 +91,19 @@ public:
     bool mBackFadeRequested = false;
     float mFadeLevel = 0;
     bool mFadedBack = false;
+    std::string mPendingURL;
 
     // Updates since the player last acted.
     static int mIdleTicksForButton;
+
+    // What the board needs of the application (Qv3AppBoard.cpp).
+    // Makes the board's shared services (the graphics recorder gGR).
+    void InitBoardServices();
+    void ShutdownBoardServices();
+    std::unique_ptr<GraphicsRecorder> mGraphicsRecorder;
+    // Game steps run in the last frame; effects thin out from 4 on.
+    int GetFrameStep() const { return mFrameStep; }
+    int mFrameStep = 1;
 };
 
 // The one game application; null while none exists.

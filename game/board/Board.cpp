@@ -1,9 +1,24 @@
 #include "game/board/Board.h"
 
+#include <cwctype>
+
 #include "game/app/Qv3App.h"
+#include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/Piece.h"
 
 namespace Vilo {
+
+Color gAllGemColors[3][8] = {
+    {Color(255, 255, 255), Color(255, 0, 0), Color(255, 255, 255), Color(0, 255, 0), Color(255, 255, 0),
+     Color(255, 0, 255), Color(255, 128, 0), Color(0, 128, 255)},
+    {Color(255, 255, 255), Color(255, 153, 153), Color(255, 255, 255), Color(64, 255, 64), Color(255, 255, 64),
+     Color(255, 64, 255), Color(255, 181, 145), Color(64, 128, 255)},
+    {Color(255, 0, 0), Color(192, 192, 192), Color(0, 224, 0), Color(224, 224, 0), Color(224, 0, 224),
+     Color(255, 128, 0), Color(0, 0, 255), Color(0, 0, 0)},
+};
+Color* const gGemColors = &gAllGemColors[0][1];
+Color* const gPointColors = gAllGemColors[2];
 
 namespace {
 
@@ -16,9 +31,18 @@ int ToBoardUnits(int pixels) {
 
 } // namespace
 
-Board::Board() : Qv3Widget(1, false, 17) {}
+Board::Board()
+    : Qv3Widget(1, false, 17), mRand(), mPreFXManager(std::make_unique<EffectsManager>(this, false)),
+      mPostFXManager(std::make_unique<EffectsManager>(this, true)) {
+    mRand.SRand(Rand());
+    mBoardAlpha.SetConstant(1);
+}
 
 Board::~Board() {
+    ClearAllPieces();
+    // The layers go before the remaining registered pieces could be touched.
+    mPreFXManager.reset();
+    mPostFXManager.reset();
     if (gApp != nullptr && gApp->mBoard == this) gApp->mBoard = nullptr;
 }
 
@@ -27,5 +51,92 @@ int Board::GetBoardX() { return ToBoardUnits(BOARD_X); }
 int Board::GetBoardY() { return ToBoardUnits(BOARD_Y); }
 
 int Board::GetUICenterX() { return ToBoardUnits(BOARD_UI_SCORE_CENTER_X); }
+
+void Board::AddToPieceMap(int id, Piece* piece) { mPieceMap.emplace(id, piece); }
+
+void Board::RemoveFromPieceMap(int id) { mPieceMap.erase(id); }
+
+Piece* Board::GetPieceById(int id) {
+    if (id == -1) return nullptr;
+    auto it = mPieceMap.find(id);
+    return it != mPieceMap.end() ? it->second : nullptr;
+}
+
+Piece* Board::GetPieceAtRowCol(int row, int col) {
+    if (static_cast<unsigned>(row) >= kSize || static_cast<unsigned>(col) >= kSize) return nullptr;
+    return mGrid[row][col];
+}
+
+Piece* Board::GetPieceAtXY(int x, int y) {
+    for (auto& row : mGrid)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->mX <= x && x < piece->mX + kCell && piece->mY <= y && y < piece->mY + kCell)
+                return piece;
+    return nullptr;
+}
+
+Piece* Board::GetPieceAtScreenXY(int x, int y) { return GetPieceAtXY(x - GetBoardX(), y - GetBoardY()); }
+
+void Board::ClearAllPieces() {
+    for (auto& row : mGrid)
+        for (Piece*& piece : row) {
+            delete piece;
+            piece = nullptr;
+        }
+    mSwapData.clear();
+}
+
+bool Board::IsPieceSwapping(Piece* piece, bool anyRecord, bool forwardOnly) {
+    for (const SwapData& swap : mSwapData) {
+        if (swap.mPiece1 != piece && swap.mPiece2 != piece) continue;
+        if (!anyRecord) {
+            if (!swap.mExchanged) return true;
+        } else if (!forwardOnly || (swap.mForward && swap.mHoldTicks == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Board::GetColAt(int x) {
+    if (x < 0 || x >= kSize * kCell) return -1;
+    return x / kCell;
+}
+
+int Board::GetPanPosition(Piece* piece) {
+    if (piece == nullptr) return 0;
+    const int d = static_cast<int>(piece->GetScreenX() + 64) - GetBoardX() - 512;
+    return static_cast<int>(2.0 * d / 1024 * 800);
+}
+
+void Board::ParseGridLayout(const std::wstring& text, std::vector<GridData>& layouts, bool split) {
+    int n = 0;
+    for (wchar_t c : text) {
+        if (std::iswalpha(static_cast<wint_t>(c))) {
+            // A letter before any tile has no tile to mark.
+            if (layouts.empty()) continue;
+            GridData& last = layouts.back();
+            if (n == 0) n = static_cast<int>(last.size()) - 1;
+            if (n <= 0) continue;
+            if (static_cast<int>(last.size()) < n) last.resize(n);
+            last[n - 1].mAttribute = static_cast<int>(c);
+        } else if (c >= L'0' && c <= L'9') {
+            if (split) {
+                if (layouts.empty() || n > 63) {
+                    layouts.emplace_back(64);
+                    n = 0;
+                }
+            } else if (layouts.empty()) {
+                layouts.emplace_back(8);
+            } else if (n / 8 >= static_cast<int>(layouts.back().size()) / 8) {
+                layouts.back().resize(layouts.back().size() + 8);
+            }
+            GridData& last = layouts.back();
+            if (static_cast<int>(last.size()) < n + 1) last.resize(n + 1);
+            last[n].mValue = c - L'0';
+            ++n;
+        }
+    }
+}
 
 } // namespace Vilo

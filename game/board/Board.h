@@ -1,32 +1,120 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "framework/app/DialogListener.h"
+#include "framework/foundation/Color.h"
+#include "framework/foundation/CurvedVal.h"
+#include "framework/foundation/MTRand.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
+
+class EffectsManager;
+class Piece;
+class Widget;
+
+// The gem colour per colour index 0..6 (a view one entry into the first
+// gAllGemColors table), and the three per-colour tint tables of eight entries
+// (entry 0: no colour). The score popups use the third table.
+extern Color gAllGemColors[3][8];
+extern Color* const gGemColors;
+extern Color* const gPointColors;
+
+// One grid-layout tile: a value and an attribute (a character code, 0 for none).
+struct GridTile {
+    int mValue = 0;
+    int mAttribute = 0;
+};
+using GridData = std::vector<GridTile>;
+
+// One swap in flight.
+struct SwapData {
+    Piece* mPiece1 = nullptr;
+    Piece* mPiece2 = nullptr; // null when the target cell is empty
+    int mSwapDir[2] = {0, 0};
+    CurvedVal mSwapCurve;
+    CurvedVal mScaleCurve;
+    bool mForward = true;
+    int mHoldTicks = 0;
+    bool mExchanged = false;
+    bool mForced = false;
+    bool mDestroyTarget = false;
+};
 
 // The 8x8 gem board, a sliding panel of the game. Board units: a virtual
 // screen 1200 high; a cell is 128 units, the board 1024 units square.
 class Board : public Qv3Widget, public DialogListener {
 public:
+    static constexpr int kSize = 8;
+    static constexpr int kCell = 128;
+
     Board();
     ~Board() override;
 
-    // A dialog of the application has closed.
-    virtual void DialogClosed(int) {}
     void DialogButtonDepress(int, int) override {}
 
-    int GetColX(int col) const { return col * 128; }
-    int GetRowY(int row) const { return row * 128; }
+    // Virtual operations of the board, in their slot order.
+    // The game's time limit in seconds; 0 without one.
+    virtual int GetTimeLimit() { return 0; }
+    // Whether effects are to be calm (slower, fainter).
+    virtual bool WantsCalmEffects() { return false; }
+    // A dialog of the application has closed.
+    virtual void DialogClosed(int) {}
     // The board's corner in board units (BOARD_X, BOARD_Y scaled to 1200 high).
     virtual int GetBoardX();
     virtual int GetBoardY();
-    int GetBoardCenterX() { return GetBoardX() + 512; }
-    int GetBoardCenterY() { return GetBoardY() + 512; }
+    virtual float GetAlpha() { return mBoardAlpha.GetOutVal(); }
+    virtual float GetBoardAlpha() { return GetAlpha(); }
+    virtual float GetPieceAlpha() { return (1 - mPauseFade) * GetBoardAlpha(); }
+    virtual void RemoveFromPieceMap(int id);
     // The centre of the board's control column, in board units.
     virtual int GetUICenterX();
-    // The game's time limit in seconds; 0 without one.
-    virtual int GetTimeLimit() { return 0; }
+
+    // Piece registry and grid.
+    // Registers the piece unless the id is taken (the first one stays).
+    void AddToPieceMap(int id, Piece* piece);
+    Piece* GetPieceById(int id);
+    Piece* GetPieceAtRowCol(int row, int col);
+    // The first piece (rows, then columns) whose drawn cell covers the point.
+    Piece* GetPieceAtXY(int x, int y);
+    Piece* GetPieceAtScreenXY(int x, int y);
+    // Deletes every piece of the grid and empties the swap list.
+    void ClearAllPieces();
+    // Whether a swap record names the piece: every record (anyRecord), only
+    // forward records not held (anyRecord and forwardOnly), or only records
+    // whose pieces are not exchanged in the grid (neither).
+    bool IsPieceSwapping(Piece* piece, bool anyRecord, bool forwardOnly);
+
+    // Geometry, in board units.
+    static int GetColAt(int x);
+    static int GetRowAt(int y) { return GetColAt(y); }
+    static int GetColX(int col) { return col * kCell; }
+    static int GetRowY(int row) { return row * kCell; }
+    int GetBoardCenterX() { return GetBoardX() + 512; }
+    int GetBoardCenterY() { return GetBoardY() + 512; }
+    // The stereo pan of a piece's sounds: -800 at the left edge, 800 at the right.
+    int GetPanPosition(Piece* piece);
+
+    // Reads tile layouts: digits add tiles, a letter marks the tile before
+    // it, anything else is skipped. Split: a sequence of 64-tile layouts;
+    // otherwise one layout in rows of 8.
+    static void ParseGridLayout(const std::wstring& text, std::vector<GridData>& layouts, bool split);
+
+    int mNextPieceId = 1;
+    Piece* mGrid[kSize][kSize] = {};
+    std::map<int, Piece*> mPieceMap;
+    MTRand mRand; // every game decision draws from it
+    MTRand mFxRand; // presentation only, never saved
+    std::vector<SwapData> mSwapData;
+    std::unique_ptr<EffectsManager> mPreFXManager;  // under the pieces
+    std::unique_ptr<EffectsManager> mPostFXManager; // over the pieces
+    Widget* mHyperspace = nullptr; // the running level transition
+    float mPauseFade = 0;
+    CurvedVal mBoardAlpha;
 };
 
 } // namespace Vilo

@@ -17,6 +17,10 @@ const std::pair<int, const char*> kBuiltIn[] = {
     {52, "b+0,1,0.02,1,####    ~~###    ~####"},            // the help page's speed pulse
     {112, "b+0,1,0.008,1,####    ~~###    ~####"},          // crystal-ball wobble
     {113, "b+0,1,0.011,1,~###    ~####    ~~###"},          // crystal-ball wobble, second axis
+    {295, "b+0,1,0.02,1,####    ~~###    ~####"},           // a counter gem's danger pulse (looped)
+    {299, "b+0,1,0.05,1,####    ~~###    ~####"},           // butterfly wing flaps: one quick beat
+    {300, "b+0,1,0.04,1,####  ~~###  ####  ~~###  ####"},   // two beats
+    {301, "b+0,1,0.03,1,####  ~~###  ####  ~~###  ####  ~~###  ####"}, // three beats
     {344, "b+0,1,0.02,1,####    ~~###    ~####"},           // the rank-up glow
     {362, "b+0,1,0.1,1,####         ~~###"},                // a tooltip's fade shape
 };

@@ -8,6 +8,7 @@
 #include "framework/foundation/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
+#include "game/board/GraphicsRecorder.h"
 
 namespace Vilo {
 
@@ -73,6 +74,8 @@ void Utils::DrawImageCentered(Graphics* g, Image* image, float x, float y, float
 
 void Utils::DrawImageCentered(Graphics* g, Image* image, float x, float y, int anchors, float scaleX, float scaleY) {
     if (g == nullptr || image == nullptr) return;
+    GraphicsRecorder fallback; // draws without recording when no application recorder exists
+    GraphicsRecorder* recorder = gGR != nullptr ? gGR : &fallback;
     const bool centred = (anchors & (CENTER_X | CENTER_Y)) != 0;
     if (scaleX == 1 || scaleY == 1 || !centred) {
         const float w = image->GetWidth() * scaleX, h = image->GetHeight() * scaleY;
@@ -85,25 +88,39 @@ void Utils::DrawImageCentered(Graphics* g, Image* image, float x, float y, int a
         else if (anchors & ALIGN_BOTTOM)
             y -= h;
         if (scaleX != 1 || scaleY != 1)
-            g->DrawImage(image, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+            recorder->DrawImage(g, image, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                                static_cast<int>(h));
         else if (g->Is3D() && (x != static_cast<int>(x) || y != static_cast<int>(y)))
-            g->DrawImageF(image, x, y);
+            recorder->DrawImageF(g, image, x, y);
         else
-            g->DrawImage(image, static_cast<int>(x), static_cast<int>(y));
+            recorder->DrawImage(g, image, static_cast<int>(x), static_cast<int>(y));
         return;
     }
     Transform transform;
     transform.Scale(scaleX, scaleY);
     transform.Translate(x, y);
-    g->DrawImageTransformF(image, transform, 0, 0);
+    recorder->DrawImageTransformF(g, image, transform, 0, 0);
 }
 
 void Utils::PushScale(Graphics* g, float sx, float sy, float cx, float cy) {
-    g->PushState();
-    g->SetScale(sx, sy, cx, cy);
+    if (g->Get3D() == nullptr) {
+        g->PushState();
+        g->SetScale(sx, sy, cx, cy);
+        return;
+    }
+    ViloTransform2D scale;
+    scale.Translate(-(g->mTransX + cx), -(g->mTransY + cy));
+    scale.Scale(sx, sy);
+    scale.Translate(g->mTransX + cx, g->mTransY + cy);
+    g->Get3D()->PushTransform(scale, true);
 }
 
-void Utils::PopScale(Graphics* g) { g->PopState(); }
+void Utils::PopScale(Graphics* g) {
+    if (g->Get3D() != nullptr)
+        g->Get3D()->PopTransform();
+    else
+        g->PopState();
+}
 
 Color Utils::ColorLerp(const Color& a, const Color& b, float t) {
     auto lerp = [t](int from, int to) { return static_cast<int>(from + (to - from) * t); };

@@ -1,6 +1,8 @@
 #include "game/ui/Qv3Widget.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -9,6 +11,8 @@
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
+#include "game/ui/Tooltip.h"
 
 namespace Vilo {
 
@@ -48,7 +52,23 @@ const Color Qv3Widget::COLOR_DIALOG_1_FILL(112, 4, 67);
 const Color Qv3Widget::COLOR_DIALOG_4_FILL(118, 20, 187);
 const Color Qv3Widget::COLOR_DIALOG_HYPERLINK(255, 255, 255);
 
+namespace {
+
+// Every panel alive, so that a dialog going away can be forgotten by all of
+// them. Panels are also built on the loading thread, hence the lock.
+std::mutex gLivePanelsMutex;
+std::vector<Qv3Widget*>& LivePanels() {
+    static std::vector<Qv3Widget*> panels;
+    return panels;
+}
+
+} // namespace
+
 Qv3Widget::Qv3Widget(Menu_Type menuType, bool withTopButton, Qv3ButtonType) : mMenuType(menuType) {
+    {
+        std::lock_guard lock(gLivePanelsMutex);
+        LivePanels().push_back(this);
+    }
     if (withTopButton) {
         mTopButton = new Qv3Button(10002, this, 23, false);
         AddWidget(mTopButton);
@@ -59,6 +79,10 @@ Qv3Widget::Qv3Widget(Menu_Type menuType, bool withTopButton, Qv3ButtonType) : mM
 }
 
 Qv3Widget::~Qv3Widget() {
+    {
+        std::lock_guard lock(gLivePanelsMutex);
+        std::erase(LivePanels(), this);
+    }
     if (mCurrentSlidingMenu == this) mCurrentSlidingMenu = nullptr;
     RemoveAllWidgets(true, true);
 }
@@ -124,6 +148,7 @@ void Qv3Widget::Show() {
     CopyCurve(GetShowCurve(), false);
     mWidgetState = STATE_SHOWING;
     PlayMenuMusic();
+    if (gApp != nullptr && gApp->mTooltipManager) gApp->mTooltipManager->ClearTooltipsWithAnimation();
     mTargetX = mRestX;
     mSlideAllowed = false;
     mAdvanceCurve = !mIsSlidingMenu;
@@ -217,6 +242,11 @@ void Qv3Widget::Update() {
         arrived = mCurve.GetOutVal() == 1.0f;
     }
     if (mAdvanceCurve && mCurve.mInIncrement != 0) mCurve.IncInVal(mCurve.mInIncrement);
+    if (mSlideDialog != nullptr && arrived) {
+        mSlideDialog->AllowSlideIn(true, mLinkedTopButton);
+        mSlideDialog = nullptr;
+        SetVisible(false);
+    }
     if (mWidgetState == STATE_HIDING && arrived && CurveFinished()) {
         mX = mTargetX;
         SetVisible(false);
@@ -284,6 +314,12 @@ void Qv3Widget::ClearSlide(Qv3Dialog* dialog) {
     if (mCurrentSlidingMenu == nullptr || mCurrentSlidingMenu->mSlideDialog != dialog) return;
     mCurrentSlidingMenu->mSlideDialog = nullptr;
     mCurrentSlidingMenu->mTargetX = mCurrentSlidingMenu->mRestX;
+}
+
+void Qv3Widget::ForgetDialog(Qv3Dialog* dialog) {
+    std::lock_guard lock(gLivePanelsMutex);
+    for (Qv3Widget* panel : LivePanels())
+        if (panel->mSlideDialog == dialog) panel->mSlideDialog = nullptr;
 }
 
 void Qv3Widget::CenterWidgetAt(int x, int y, Widget* widget, bool centreX, bool centreY) {

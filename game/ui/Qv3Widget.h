@@ -82,6 +82,8 @@ public:
     static void NotifyCurrentDialogFinishedSlidingIn(Qv3Dialog* dialog, Qv3ButtonType style);
     // Lets the current sliding menu forget a dialog it made way for.
     static void ClearSlide(Qv3Dialog* dialog);
+    // Lets every live panel forget a dialog that is going away.
+    static void ForgetDialog(Qv3Dialog* dialog);
     static void CenterWidgetAt(int x, int y, Widget* widget, bool centreX, bool centreY);
     static void DisableWidget(Widget* widget, bool disable);
     static void SetOverlayType(OVERLAY_TYPE type) { mOverlayType = type; }

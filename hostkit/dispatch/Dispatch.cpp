@@ -51,6 +51,7 @@ struct Registry {
     std::multimap<uint64_t, Task> timers; // due time on the host clock -> what queues the task
     std::condition_variable timerWake;
     bool timerThread = false;
+    int firing = 0; // delayed tasks taken from timers, not yet queued
 };
 
 Registry& R() {
@@ -123,9 +124,11 @@ void TimerThread() {
         }
         Task fire = std::move(first->second);
         r.timers.erase(first);
+        ++r.firing; // busy until the task sits in its queue
         lock.unlock();
-        fire(); // queues the task; the queue counts as busy from here on
+        fire();
         lock.lock();
+        --r.firing;
         r.changed.notify_all();
     }
 }
@@ -262,7 +265,7 @@ bool Drain() {
         bool waiting;
         {
             std::lock_guard lock(r.mutex);
-            waiting = !r.mainTasks.empty() || (!r.timers.empty() && r.timers.begin()->first <= clock::MonotonicMs());
+            waiting = !r.mainTasks.empty() || r.firing > 0 || (!r.timers.empty() && r.timers.begin()->first <= clock::MonotonicMs());
             for (const auto& weak : r.states)
                 if (auto s = weak.lock()) states.push_back(std::move(s));
         }

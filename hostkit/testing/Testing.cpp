@@ -10,11 +10,14 @@
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
-#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/ui/Ui.h"
+#include "hostkit/usernotif/UserNotif.h"
 
 #include <cstdlib>
 
@@ -27,6 +30,8 @@ void Reset() {
     fault::DisarmAll();
     log::Capture(false);
     log::Take();
+    notify::testing::Reset();
+    usernotif::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
@@ -37,6 +42,7 @@ void Reset() {
     bundle::testing::Forget();
     ui::testing::Reset();
     record::Clear();
+    privacy::testing::Reset();
 }
 
 TempRoots::TempRoots() {

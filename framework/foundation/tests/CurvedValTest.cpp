@@ -138,6 +138,17 @@ TEST(CurvedValTest, WideInputRangeRealignsTheClockWithoutWrapping) {
     EXPECT_TRUE(std::isfinite(v.GetOutVal()));
 }
 
+// A text of 30,000 points (a fuzzing find: the spline through them asked for
+// 57 GB) keeps its first kMaxCurvePoints and evaluates.
+TEST(CurvedValTest, PointsPastTheBoundAreNotRead) {
+    std::string text = "b#0,1,0.015,1,";
+    for (int i = 0; i < 30000; ++i) text += "#!";
+    CurvedVal v(text, nullptr);
+    EXPECT_EQ(v.mCache.spline.points.size(), CurvedVal::kMaxCurvePoints);
+    v.mInVal = 0.5f;
+    EXPECT_TRUE(std::isfinite(v.GetOutVal()));
+}
+
 TEST(CurvedValTest, ConstantsAndBuiltInShapes) {
     CurvedVal c;
     c.SetConstant(5);

@@ -61,11 +61,13 @@ TEST_F(Qv3AppTest, InterfaceStatesShowTheirPanelsAndHideTheOthersInSlotOrder) {
     EXPECT_EQ(log.back(), "9 order");
     EXPECT_EQ(manager()->mChildren.back(), b);
     app->mInterfaceWidgets[5] = app->mInterfaceWidgets[9] = nullptr;
+    EXPECT_TRUE(app->mInterfaceWidgets[Qv3App::kUnderDialogSlot]->mVisible); // its Hide shows it: only the dimming level hides it
 }
 
 TEST_F(Qv3AppTest, TheDimmedBackFollowsTheRequestAndShowsTheLayer) {
-    Widget* layer = Add(std::make_unique<Qv3Widget>(Qv3App::kUnderDialogSlot, false, 0));
-    app->mInterfaceWidgets[Qv3App::kUnderDialogSlot] = static_cast<Qv3Widget*>(layer);
+    Widget* layer = app->mInterfaceWidgets[Qv3App::kUnderDialogSlot];
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->mVisible);
     app->mBackFadeRequested = true;
     Step();
     EXPECT_FLOAT_EQ(app->mFadeLevel, MENU_BACK_FADE_SPEED_IN);
@@ -79,7 +81,6 @@ TEST_F(Qv3AppTest, TheDimmedBackFollowsTheRequestAndShowsTheLayer) {
     Step(200);
     EXPECT_EQ(app->mFadeLevel, 0.0f);
     EXPECT_FALSE(layer->mVisible);
-    app->mInterfaceWidgets[Qv3App::kUnderDialogSlot] = nullptr;
 }
 
 TEST_F(Qv3AppTest, EachUpdateClearsTheDialogBoxMarkAndCountsIdleTicks) {

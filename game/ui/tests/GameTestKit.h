@@ -13,6 +13,7 @@
 #include "framework/app/tests/WidgetTestKit.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/ui/Qv3Widget.h"
 
 namespace gametest {
 
@@ -51,6 +52,8 @@ protected:
     using Base = widgettest::BasicWidgetAppTest<TestQv3App>;
 
     GameAppTest() {
+        Qv3Widget::mLeaveFrame = Qv3Widget::mLeaveSwipeArrow = false;
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
         SOUND_BUTTON_PRESS = 1;
         SOUND_BUTTON_MOUSEOVER = 2;
         SOUND_TICK = 3;

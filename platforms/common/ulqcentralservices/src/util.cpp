@@ -191,10 +191,12 @@ bool tryMergeTags(const Json& config, const std::string& tag, Json& result) {
 }
 
 bool tryMergeTags(const std::string& config, const std::string& tag, std::string& result) {
-    Json merged;
-    const bool hadMembers = tryMergeTags(Json(membersOf(config)), tag, merged);
-    result = dumpJSON(merged);
-    return hadMembers;
+    Json merged = membersOf(config);
+    const Json::object_t members = membersOf(tag);
+    mergeJSONObjects(merged.get_ref<Json::object_t&>(), members);
+    result.clear();
+    dumpJSON(merged, result);
+    return !members.empty();
 }
 
 std::string urlEncode(const std::string& text) {

@@ -46,3 +46,12 @@ std::string TarvelError::description() const {
         text += " Cause: null";
     return text;
 }
+
+hostkit::Value TarvelError::toValue() const {
+    hostkit::Error error{m_domain, m_code, {}};
+    if (m_reason)
+        error.userInfo[TARVEL_DICTIONARY_KEY_REASON_STRING] = hostkit::Value(*m_reason);
+    if (m_cause)
+        error.userInfo[TARVEL_DICTIONARY_KEY_CAUSE_ERROR] = m_cause->toValue();
+    return hostkit::Value(std::move(error));
+}

@@ -2,6 +2,8 @@
 
 #include "sdk/publisher/iOS/Base/TarvelFormat.h"
 
+#include "hostkit/value/Value.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +63,8 @@ public:
 
     // "TarvelError(1006): Empty response from server Cause: null"
     std::string description() const;
+    // The platform error object: {domain, code, userInfo {"reason", "cause"}}.
+    hostkit::Value toValue() const;
 
     TarvelError(TarvelErrorRef cause, std::string domain, int64_t code, std::optional<std::string> reason);
 

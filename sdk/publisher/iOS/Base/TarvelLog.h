@@ -3,6 +3,9 @@
 #include "sdk/publisher/iOS/Base/TarvelComponent.h"
 #include "sdk/publisher/iOS/Base/TarvelFormat.h"
 
+#include "hostkit/value/Value.h"
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -106,7 +109,7 @@ private:
         std::string message;
     };
 
-    int64_t parseLevel(const void* value) const;
+    int64_t parseLevel(const hostkit::Value* value) const;
     void writeLine(int64_t level, const std::string& message);
     void flushCache();
     void startGuardTimer();
@@ -116,7 +119,7 @@ private:
     void closeFile();
 
     std::recursive_mutex m_lock;
-    int64_t m_level = 0;
+    std::atomic<int64_t> m_level{0};
     std::optional<std::string> m_filePath;
     int m_logFile = -1;
     std::string m_formatter;

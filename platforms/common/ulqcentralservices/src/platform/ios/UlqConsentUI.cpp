@@ -4,7 +4,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
-#include "hostkit/record/Record.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
 namespace ulqcentralservices {
@@ -19,14 +19,6 @@ std::optional<std::string> percentDecode(const std::string& text) {
             !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
             return std::nullopt;
     return urlDecode(text);
-}
-
-bool isWebURL(const std::string& url) {
-    std::string scheme, authority;
-    parseURI(url, &scheme, &authority, nullptr, nullptr, nullptr);
-    scheme = stringLowerCase(scheme);
-    return (scheme == "http" || scheme == "https") && !authority.empty() &&
-           url.find_first_of(" \t\r\n") == std::string::npos;
 }
 
 } // namespace
@@ -63,16 +55,12 @@ std::string consentInjectionScript(const Json& config) {
 }
 
 void UlqConsentViewController::present(void* over) {
-    hostkit::record::Add("ui", "Present",
-                         hostkit::Dict{{"controller", "UlqConsentViewController"},
-                                       {"over", int64_t(reinterpret_cast<uintptr_t>(over))},
-                                       {"style", "overFullScreen"},
-                                       {"transition", "crossDissolve"}});
+    recordPresent("UlqConsentViewController", over);
     mPresented = true;
 }
 
 void UlqConsentViewController::dismiss(std::function<void()> completion) {
-    hostkit::record::Add("ui", "Dismiss", hostkit::Dict{{"controller", "UlqConsentViewController"}});
+    recordDismiss("UlqConsentViewController");
     mPresented = false;
     // The dismissal's animation ends on a later turn of the main queue.
     hostkit::dispatch::Main().Async(std::move(completion));

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "framework/app/Dialog.h"
+#include "framework/foundation/CurvedVal.h"
+#include "game/ui/Qv3ButtonListener.h"
+#include "game/ui/UiTypes.h"
+
+namespace Vilo {
+
+class DialogButton;
+class Image;
+class Label;
+class Qv3Button;
+
+// The game's dialog: the framework dialog with a header label and a wrapped
+// message label, game buttons, the game's frame, a fade and zoom on opening
+// and closing, its children locked while it opens, the veil behind it, and a
+// close sequence that tells the current panel, the board and the application.
+// Only its first answer counts.
+class Qv3Dialog : public Dialog, public virtual Qv3ButtonListener {
+public:
+    Qv3Dialog(int id, bool modal, const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
+              int buttonMode, Qv3ButtonType yesType, Qv3ButtonType noType, Qv3ButtonType thirdType);
+    ~Qv3Dialog() override;
+
+    using Dialog::MouseDown;
+    using Dialog::Resize;
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
+    void Resize(int x, int y, int width, int height) override;
+    void GotFocus() override { Widget::GotFocus(); }
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void SetButtonFont(Font*) override {}
+    void SetHeaderFont(Font* font) override;
+    void SetLinesFont(Font* font) override;
+    int GetPreferredHeight(int width) override;
+    void ButtonPress(int id) override;
+    void ButtonDepress(int id) override;
+
+    virtual void SlideInFinished() {}
+    virtual void KilledFinished();
+    // Begins closing; later calls do nothing.
+    virtual void Kill();
+    virtual void LinkUpAssets();
+    // Shows (and fades in) or hides (and fades out) the dialog.
+    virtual void AllowSlideIn(bool allow, Qv3Button* button);
+    // True once the dialog stands at its place.
+    bool ButtonsEnabled() override;
+
+    void PreDraw(Graphics* g);
+    void SizeToContent();
+    void SetMessageFont(Font* font);
+    void EnableDialogExtraPadding() { mExtraPadding = true; }
+    void SetButtonLayOutHorizontal(bool horizontal);
+    void AddButton(DialogButton* button);
+    // Moves the button to that place in the list (clamped to the list); a
+    // button not in the list leaves the order as it is.
+    void SetButtonPosition(DialogButton* button, int index);
+    void SetTopButtonType(Qv3ButtonType type);
+    // Decoration images beside the buttons: at most three, and only those given.
+    void SetDecorImages(std::vector<Image*> images, float angle);
+    // Whether the opening's mouse lock is on.
+    bool IsMouseLocked() const { return mMouseLocked; }
+
+    std::vector<DialogButton*> mButtons;
+    Label* mHeaderLabel = nullptr;  // child
+    Label* mMessageLabel = nullptr; // child
+    int mTargetX = 0;
+    bool mSlideInDone = false;
+    bool mSlideInAllowed = false;
+    CurvedVal mAlphaCurve;
+    CurvedVal mScaleCurve;
+    bool mSlideCurrentMenu = true;
+    Qv3Button* mTopBarButton = nullptr;
+    int mOverlayPriority = -1;
+    bool mKilled = false;
+    int mZoomCenterX = 0, mZoomCenterY = 0;
+    std::list<Widget*> mMouseLockExempt;
+    bool mOpenWebsiteOnClose = false;
+    bool mExtraPadding = false;
+    Qv3Button* mCloseButton = nullptr; // child
+    bool mHorizontalButtons = false;
+    std::vector<Image*> mDecorImages;
+    signed char mDecorCount = 0;
+    float mDecorAngle = 0;
+
+private:
+    Qv3ButtonType TopButtonType() const;
+    // Makes every descendant not exempt mouse-invisible (lock) or visible again.
+    void SetMouseLock(bool locked);
+    bool mMouseLocked = false;
+    bool mScalePushed = false;
+};
+
+} // namespace Vilo

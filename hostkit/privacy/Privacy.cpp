@@ -1,0 +1,113 @@
+#include "hostkit/privacy/Privacy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/prefs/Prefs.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/Settings.h"
+
+namespace hostkit::privacy {
+namespace {
+
+constexpr const char* kService = "sim.privacy";
+
+struct State {
+    std::mutex mutex;
+    std::optional<int> trackingAnswer;
+    bool formAnswered = false;
+};
+
+State& S() {
+    static State* state = new State;
+    return *state;
+}
+
+bool InRegion() { return settings::Get("privacy.cmpRegion", false); }
+
+std::optional<FormError> ConfiguredError() {
+    const std::string text = settings::Get("privacy.cmpError", "");
+    if (text.empty()) return std::nullopt;
+    return FormError{1, text};
+}
+
+void Complete(FormDone done, std::optional<FormError> error) {
+    if (done) dispatch::Main().Async([done = std::move(done), error] { done(error); });
+}
+
+void ShowForm(const char* name, FormDone done) {
+    record::Add(kService, name);
+    if (auto error = ConfiguredError()) return Complete(std::move(done), error);
+    if (InRegion()) {
+        if (auto answers = settings::Find("privacy.cmpAnswers"); answers && answers->is_object()) {
+            prefs::Domain* standard = prefs::Open("standard");
+            for (const auto& [key, value] : answers->items())
+                if (standard && value.is_string()) standard->Set(key, prefs::Value(value.get<std::string>()));
+        }
+        std::lock_guard lock(S().mutex);
+        S().formAnswered = true;
+    }
+    Complete(std::move(done), std::nullopt);
+}
+
+} // namespace
+
+bool TrackingFrameworkPresent() { return settings::Get("privacy.attPresent", true); }
+
+bool TrackingUsageDescribed() { return settings::Get("privacy.attUsageDescription", true); }
+
+int TrackingAuthorizationStatus() {
+    std::lock_guard lock(S().mutex);
+    return S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
+}
+
+void RequestTrackingAuthorization(std::function<void(int status)> done) {
+    record::Add(kService, "RequestTracking");
+    int status;
+    {
+        std::lock_guard lock(S().mutex);
+        status = S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
+        if (status == 0) {
+            status = int(settings::Get<int64_t>("privacy.attAnswer", 3));
+            S().trackingAnswer = status;
+        }
+    }
+    if (done) dispatch::Global().Async([done = std::move(done), status] { done(status); });
+}
+
+std::string AdvertisingIdentifier() {
+    std::string id = settings::Get("privacy.idfa", "00000000-0000-0000-0000-000000000000");
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return id;
+}
+
+void RequestConsentInfoUpdate(bool underAge, FormDone done) {
+    record::Add(kService, "RequestConsentInfoUpdate", Dict{{"underAge", underAge}});
+    Complete(std::move(done), ConfiguredError());
+}
+
+int ConsentStatus() {
+    if (!InRegion()) return 2;
+    std::lock_guard lock(S().mutex);
+    return S().formAnswered ? 3 : 1;
+}
+
+int PrivacyOptionsRequirementStatus() { return InRegion() ? 1 : 2; }
+
+void LoadAndPresentIfRequired(FormDone done) { ShowForm("LoadAndPresentIfRequired", std::move(done)); }
+
+void PresentPrivacyOptionsForm(FormDone done) { ShowForm("PresentPrivacyOptionsForm", std::move(done)); }
+
+namespace testing {
+
+void Reset() {
+    std::lock_guard lock(S().mutex);
+    S().trackingAnswer.reset();
+    S().formAnswered = false;
+}
+
+} // namespace testing
+
+} // namespace hostkit::privacy

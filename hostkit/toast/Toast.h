@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Short messages shown over the application that go away by themselves:
+// shown for holdMs, then faded out over fadeMs on the host clock and removed.
+// Recorded under "ui" as "Toast" (text and look) and "ToastRemoved".
+namespace hostkit::toast {
+
+struct Style {
+    float widthFraction = 0.75f;  // of the screen width
+    float height = 50;            // points
+    float centreY = 0.85f;        // of the screen height
+    float cornerRadius = 20;
+    float backgroundWhite = 0.5f; // opaque grey
+    uint64_t holdMs = 3000;
+    uint64_t fadeMs = 2000;
+};
+
+// Shows the text on the main queue; nothing for an empty text.
+void Show(const std::string& text, const Style& style = {});
+// Toasts on screen now.
+int Visible();
+
+} // namespace hostkit::toast

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Testing.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/NamedClasses.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/UlqTrackingManagerProxy.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
+
+namespace ulqcentralservices {
+namespace {
+
+using hostkit::dispatch::testing::Drain;
+
+class WebViewTest : public hostkit::testing::HostTest {
+protected:
+    WebViewTest() {
+        hostkit::settings::Override("sim.webview.sites",
+                                    {{"https://page.test/", {{"title", "Page"}}}, {"ulq://close", {{"title", "Closed"}}}});
+        hostkit::log::Capture(true);
+        view = std::make_shared<UCS_WebView>([] { return reinterpret_cast<void*>(0x20); },
+                                             [this](const std::string& url) { opened.push_back(url); });
+    }
+    void Show(const std::string& url, const Json& config) {
+        view->show(url, config, [this](const std::string& result, const std::string& error) {
+            results.push_back(result + "|" + error);
+        });
+        ASSERT_TRUE(Drain());
+    }
+    void Navigate(const std::string& url, bool mainFrame = true) {
+        auto controller = view->controller();
+        ASSERT_TRUE(controller);
+        hostkit::web::sim::Navigate(controller->webView().webView(), url,
+                                    hostkit::web::NavigationType::LinkActivated, mainFrame);
+        ASSERT_TRUE(Drain());
+    }
+    size_t UiCalls() { return hostkit::record::Calls("ui").size(); }
+
+    std::shared_ptr<UCS_WebView> view;
+    std::vector<std::string> opened, results;
+};
+
+TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
+    Show("https://page.test/", {{"scheme", "ulq://"}, {"script", "init()"}});
+    EXPECT_EQ(UiCalls(), 1u); // presented after the load finished
+    auto controller = view->controller();
+    EXPECT_EQ(hostkit::web::sim::Scripts(controller->webView().webView()),
+              std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
+    Navigate("https://page.test/");                    // an ordinary navigation is allowed
+    EXPECT_EQ(hostkit::web::sim::Scripts(controller->webView().webView()).size(), 2u);
+    EXPECT_EQ(UiCalls(), 1u);                             // a shown page is not presented again
+    Navigate("https://elsewhere.test/x", false);          // new window: to the system
+    Navigate("javascript:alert(1)", false);               // never handed on
+    EXPECT_EQ(opened, std::vector<std::string>{"https://elsewhere.test/x"});
+    Navigate("ulq://close?reason=done");
+    EXPECT_EQ(results, std::vector<std::string>{"ulq://close?reason=done|"});
+    EXPECT_EQ(UiCalls(), 2u); // dismissed
+    EXPECT_FALSE(view->controller());
+}
+
+TEST_F(WebViewTest, NoSchemeNeverClosesByNavigation) {
+    Show("https://page.test/", Json::object());
+    Navigate("ulq://close");
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(view->controller()->presented());
+}
+
+TEST_F(WebViewTest, MissingFileFailsWithoutPresenting) {
+    Show("file://" + roots.Content() + "/none.html", {{"scheme", "ulq://"}});
+    EXPECT_EQ(results, std::vector<std::string>{"|The file \"none.html\" couldn't be opened because there is no such file."});
+    EXPECT_EQ(UiCalls(), 0u);
+}
+
+TEST_F(WebViewTest, FailureAfterShowingThenOneCloseWithoutSecondCallback) {
+    Show("https://page.test/", {{"scheme", "ulq://"}});
+    auto controller = view->controller();
+    hostkit::web::sim::Fail(controller->webView().webView(), -1005, "The network connection was lost.");
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(results, std::vector<std::string>{"|The network connection was lost."});
+    EXPECT_TRUE(controller->presented()); // the page stays on screen
+    hostkit::web::sim::Navigate(controller->webView().webView(), "ulq://close");
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_FALSE(controller->presented());
+}
+
+class TrackingProxyTest : public hostkit::testing::HostTest {};
+
+TEST_F(TrackingProxyTest, AvailabilityAndStatus) {
+    auto& proxy = UlqTrackingManagerProxy::sharedInstance();
+    struct Case {
+        const char* os;
+        bool present, described, available;
+    };
+    for (Case c : {Case{"14.4.9", true, true, false}, Case{"14.5", true, true, true}, Case{"17.1.2", true, false, false},
+                   Case{"15.0", false, true, false}}) {
+        hostkit::settings::Override("device.systemVersion", c.os);
+        hostkit::settings::Override("privacy.attPresent", c.present);
+        hostkit::settings::Override("privacy.attUsageDescription", c.described);
+        EXPECT_EQ(proxy.available(), c.available) << c.os;
+    }
+    hostkit::settings::Override("privacy.attPresent", true);
+    hostkit::settings::Override("privacy.attUsageDescription", true);
+    hostkit::settings::Override("privacy.att", 2);
+    EXPECT_EQ(proxy.trackingAuthorizationStatus(), 2u);
+    proxy.setMinOSForIDFAConsentFlowMajor(16, 0, 0); // the 15.0 device is now too old
+    EXPECT_FALSE(proxy.available());
+    EXPECT_EQ(proxy.trackingAuthorizationStatus(), 0u);
+    std::atomic<int> calls{0};
+    proxy.requestTrackingAuthorizationWithObject([&](unsigned long) { ++calls; });
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(calls, 0); // not available: nothing asked
+    proxy.setMinOSForIDFAConsentFlowMajor(14, 5, 0);
+}
+
+class StringStoreTest : public hostkit::testing::HostTest {
+protected:
+    StringStoreTest() { hostkit::log::Capture(true); }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (const auto& line : hostkit::log::Take()) out.push_back(line.text);
+        return out;
+    }
+};
+
+TEST_F(StringStoreTest, PluginsAndClearing) {
+    auto& store = UCSStringStore::Instance();
+    EXPECT_EQ(NamedClasses::instance<UCSStringStore>("UCSStringStore"), &store);
+    EXPECT_EQ(NamedClasses::instance<int>("UCSStringStore"), nullptr);
+    store.set("*init", std::string("ulqads"));
+    store.set("*init", std::string("ulqads"));
+    store.set("UserID", std::string("u1"));
+    store.set("*destroy", std::string("nobody"));
+    EXPECT_EQ(store.get("UserID"), "u1"); // read after the writes sees them
+    store.set("*destroy", std::string("ulqads"));
+    EXPECT_EQ(store.get("UserID"), std::nullopt);
+    store.set("*destroy", std::string("ulqads"));
+    store.set("k", std::string("v"));
+    store.set("k", std::nullopt);
+    EXPECT_EQ(store.get("k"), std::nullopt);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"SS: ulqads is already initialized", "SS: Unsupported plugin: nobody",
+                                                 "SS: clear", "SS: ulqads has not been initialized", "SS: clear"}));
+}
+
+TEST_F(StringStoreTest, ConcurrentReadersAndWriters) {
+    auto& store = UCSStringStore::Instance();
+    store.set("*init", std::string("ulqanalytics"));
+    std::atomic<bool> torn{false};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&, w] {
+            for (int n = 0; n < 500; ++n) {
+                const std::string value = std::to_string(w) + ":" + std::to_string(n);
+                store.set("shared" + std::to_string(w), value);
+                if (store.get("shared" + std::to_string(w)) != value) torn = true; // own write seen at once
+            }
+        });
+    for (int r = 0; r < 3; ++r)
+        threads.emplace_back([&] {
+            for (int n = 0; n < 500; ++n) {
+                auto value = store.get("shared0");
+                if (value && value->rfind("0:", 0) != 0) torn = true;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(store.get("shared1"), "1:499");
+    store.set("*destroy", std::string("ulqanalytics"));
+    EXPECT_EQ(store.get("shared1"), std::nullopt);
+}
+
+} // namespace
+} // namespace ulqcentralservices

@@ -1,0 +1,117 @@
+#include "sdk/publisher/iOS/Base/TarvelDeviceInfo.h"
+
+#include "hostkit/crypto/Crypto.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/locale/Locale.h"
+#include "hostkit/settings/Settings.h"
+
+#include <array>
+#include <cctype>
+#include <mutex>
+
+#include <thread>
+
+namespace TarvelDeviceInfo {
+
+std::string systemName() {
+    return hostkit::settings::Get("device.systemName", "iPadOS");
+}
+
+std::string systemVersion() {
+    return hostkit::settings::Get("device.systemVersion", "16.4");
+}
+
+double foundationVersion() {
+    return hostkit::settings::Get("device.foundationVersion", 1953.1);
+}
+
+unsigned cpuCoreCount() {
+    return static_cast<unsigned>(hostkit::settings::Get<int64_t>("device.cores", std::thread::hardware_concurrency()));
+}
+
+unsigned cpuFrequency() {
+    return static_cast<unsigned>(hostkit::settings::Get<int64_t>("device.cpuFrequency", 0));
+}
+
+std::string hardwareModel() {
+    return hostkit::settings::Get("device.hwModel", "J207AP");
+}
+
+std::string machine() {
+    return hostkit::settings::Get("device.machine", "iPad7,5");
+}
+
+uint64_t physicalMemory() {
+    return static_cast<uint64_t>(hostkit::settings::Get<int64_t>("device.memory", 2147483648LL));
+}
+
+std::string modelName() {
+    return hostkit::settings::Get("device.model", "iPad");
+}
+
+std::string architecture() {
+    return hostkit::settings::Get("device.arch", "arm64");
+}
+
+std::optional<std::string> identifierForVendor() {
+    std::string idfv = hostkit::settings::Get("device.idfv", "");
+    if (!idfv.empty())
+        return idfv;
+    // Without a setting: a random UUID made once and kept in the data folder.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::string path = hostkit::fs::DataDir() + "/Library/idfv";
+    if (std::optional<hostkit::fs::Bytes> kept = hostkit::fs::ReadFile(path); kept && kept->size() == 36)
+        return std::string(kept->begin(), kept->end());
+    std::array<uint8_t, 16> bytes;
+    if (!hostkit::crypto::RandomBytes(bytes))
+        return std::nullopt;
+    bytes[6] = (bytes[6] & 0x0F) | 0x40;
+    bytes[8] = (bytes[8] & 0x3F) | 0x80;
+    std::string hex = hostkit::crypto::Hex(bytes);
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                             hex.substr(16, 4) + "-" + hex.substr(20);
+    hostkit::fs::MakeFolders(hostkit::fs::DataDir() + "/Library");
+    if (!hostkit::fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid.data()), uuid.size()}).ok())
+        return std::nullopt;
+    return uuid;
+}
+
+std::optional<std::string> advertisingIdentifier() {
+    std::string idfa = hostkit::settings::Get("privacy.idfa", "");
+    if (idfa.empty())
+        return std::nullopt;
+    return idfa;
+}
+
+bool advertisingTrackingEnabled() {
+    return hostkit::settings::Get<int64_t>("privacy.att", 0) == 3;
+}
+
+int screenWidthPoints() {
+    std::optional<nlohmann::json> points = hostkit::settings::Find("screen.points");
+    return points && points->is_array() && points->size() == 2 && (*points)[0].is_number() ? (*points)[0].get<int>()
+                                                                                          : 1024;
+}
+
+int screenHeightPoints() {
+    std::optional<nlohmann::json> points = hostkit::settings::Find("screen.points");
+    return points && points->is_array() && points->size() == 2 && (*points)[1].is_number() ? (*points)[1].get<int>()
+                                                                                          : 768;
+}
+
+std::vector<std::string> preferredLanguages() {
+    return hostkit::locale::PreferredLanguages();
+}
+
+std::string localeIdentifier() {
+    return hostkit::locale::LocaleId();
+}
+
+std::string countryCode() {
+    return hostkit::locale::CountryCode();
+}
+
+} // namespace TarvelDeviceInfo
