@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,9 @@ struct Event {
     KeyAction keyAction = KeyAction::Typed; // keys
     std::u32string text; // text: the characters typed
 };
+
+// UTF-8 to code points; nothing for a malformed sequence.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
 
 // Queues an event; events run in time order, equal times in queue order.
 void Inject(const Event& event);

@@ -155,6 +155,9 @@ bool Prepare(Active& a) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L); // redirects are checked and followed here
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request: a kept connection the server has closed in
+    // the meantime would stall the next request.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a.errorText);

@@ -1,5 +1,7 @@
 #include "hostkit/testing/Testing.h"
 
+#include "hostkit/app/App.h"
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
@@ -14,6 +16,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
 #include <cstdlib>
@@ -33,10 +36,13 @@ void Reset() {
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
     gl::testing::Reset();
-    record::Clear();
-    privacy::testing::Reset();
     net::testing::Reset();
     runloop::testing::Reset();
+    app::testing::Reset();
+    bundle::testing::Forget();
+    ui::testing::Reset();
+    record::Clear();
+    privacy::testing::Reset();
 }
 
 TempRoots::TempRoots() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/platform/ios/http/IHttpDriver.h"
+
 namespace Vilo {
 
 class ViloAppBase;
@@ -7,7 +9,7 @@ class ViloAppBase;
 // The platform drivers the application base creates and updates but whose
 // services belong to later layers: each answers its own bookkeeping calls.
 // On this platform the gamepad, leaderboard and achievement drivers are null
-// drivers.
+// drivers; the HTTP driver has its own header.
 
 class IGamepadDriver {
 public:
@@ -33,11 +35,6 @@ public:
 class ISaveGameDriver : public IServiceDriver {
 public:
     static ISaveGameDriver* CreateSaveGameDriver();
-};
-
-class IHttpDriver : public IServiceDriver {
-public:
-    static IHttpDriver* CreateHttpDriver(ViloAppBase* app);
 };
 
 class ILeaderboardDriver : public IServiceDriver {

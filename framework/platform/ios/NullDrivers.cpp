@@ -1,6 +1,6 @@
 // The service drivers as far as this layer needs them: they keep no state
 // yet, so Init and Update have nothing to do. Later layers give the profile,
-// save-game, HTTP and diagnostics drivers their bodies.
+// save-game and diagnostics drivers their bodies.
 
 #include "framework/platform/ios/IServiceDrivers.h"
 
@@ -26,7 +26,6 @@ public:
 IGamepadDriver* IGamepadDriver::CreateGamepadDriver() { return new NullGamepadDriver; }
 IProfileDriver* IProfileDriver::CreateProfileDriver() { return new NullServiceDriver<IProfileDriver>; }
 ISaveGameDriver* ISaveGameDriver::CreateSaveGameDriver() { return new NullServiceDriver<ISaveGameDriver>; }
-IHttpDriver* IHttpDriver::CreateHttpDriver(ViloAppBase*) { return new NullServiceDriver<IHttpDriver>; }
 ILeaderboardDriver* ILeaderboardDriver::CreateLeaderboardDriver() { return new NullServiceDriver<ILeaderboardDriver>; }
 IAchievementDriver* IAchievementDriver::CreateAchievementDriver() { return new NullServiceDriver<IAchievementDriver>; }
 IDiagDriver* IDiagDriver::CreateDiagDriver() { return new NullServiceDriver<IDiagDriver>; }

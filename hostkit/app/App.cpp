@@ -1,0 +1,312 @@
+#include "hostkit/app/Detail.h"
+
+#include "hostkit/clock/Clock.h"
+#include "hostkit/host/Mode.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/runloop/RunLoop.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace hostkit::app {
+
+namespace {
+
+struct Host {
+    Delegate* delegate = nullptr;
+    AppState state = AppState::Inactive;
+    bool running = false;
+    int exitCode = 0;
+    double fetchInterval = 0;
+    uint64_t nextTask = 1;
+    std::map<uint64_t, std::function<void()>> tasks;
+    std::map<int, std::unique_ptr<Touch>> touches; // by finger
+};
+
+Host& H() {
+    static Host host;
+    return host;
+}
+
+void Tell(Lifecycle event) {
+    if (H().delegate)
+        H().delegate->OnLifecycle(event);
+}
+
+void DeliverTouch(const events::Event& e) {
+    Host& h = H();
+    auto it = h.touches.find(e.touchId);
+    if (it == h.touches.end()) {
+        if (e.phase != events::Phase::Began)
+            return; // a finger never seen landing
+        it = h.touches.emplace(e.touchId, std::make_unique<Touch>()).first;
+        it->second->id = it->second.get();
+        it->second->prevX = e.x;
+        it->second->prevY = e.y;
+    } else {
+        it->second->prevX = it->second->x;
+        it->second->prevY = it->second->y;
+    }
+    Touch& t = *it->second;
+    t.x = e.x;
+    t.y = e.y;
+    t.phase = e.phase;
+    t.timestamp = static_cast<double>(clock::MonotonicMs()) / 1000.0;
+    std::unique_ptr<Touch> ending;
+    if (e.phase == events::Phase::Ended || e.phase == events::Phase::Cancelled) {
+        ending = std::move(it->second); // alive through the call
+        h.touches.erase(it);
+    }
+    if (h.delegate)
+        h.delegate->OnTouches(e.phase, {&t});
+}
+
+void Deliver(const events::Event& e) {
+    Delegate* d = H().delegate;
+    if (!d)
+        return;
+    switch (e.kind) {
+    case events::Event::Kind::Touch: DeliverTouch(e); break;
+    case events::Event::Kind::Text: d->OnText(e.text); break;
+    case events::Event::Kind::Key:
+        if (e.keyAction != events::KeyAction::Up)
+            d->OnKey(e.key, true);
+        if (e.keyAction != events::KeyAction::Down)
+            d->OnKey(e.key, false);
+        break;
+    }
+}
+
+// Scripted input that has come due, on every pass of the main loop.
+class ScriptSource : public runloop::Source {
+public:
+    bool Ready() override {
+        if (!mNext)
+            mNext = events::TakeDue(clock::MonotonicMs());
+        return mNext.has_value();
+    }
+    void Perform() override {
+        std::optional<events::Event> e = std::move(mNext);
+        mNext.reset();
+        if (e)
+            Deliver(*e);
+    }
+
+private:
+    std::optional<events::Event> mNext;
+};
+
+bool IsInputEntry(const nlohmann::json& entry) {
+    return entry.contains("touch") || entry.contains("key") || entry.contains("text");
+}
+
+// The action of one non-input script entry; nothing when it is malformed.
+std::function<void()> ParseAction(const nlohmann::json& e) {
+    if (e.contains("lifecycle") && e["lifecycle"].is_string()) {
+        const std::string name = e["lifecycle"].get<std::string>();
+        static const char* kNames[] = {"resign", "active", "background", "foreground", "memory", "terminate"};
+        for (const char* n : kNames)
+            if (name == n)
+                return [name] { sim::Lifecycle(name); };
+        return {};
+    }
+    if (e.contains("url") && e["url"].is_string())
+        return [url = e["url"].get<std::string>()] { sim::OpenURL(url); };
+    if (e.contains("fetch"))
+        return [] { sim::PerformFetch(); };
+    if (e.contains("interruption") && e["interruption"].is_number_integer()) {
+        const int type = e["interruption"].get<int>();
+        const int options = e.value("options", 0);
+        return [type, options] {
+            if (H().delegate)
+                H().delegate->OnInterruption(type, options);
+        };
+    }
+    if (e.contains("reachability") && e["reachability"].is_number_unsigned())
+        return [flags = e["reachability"].get<uint32_t>()] { net::sim::SetReachability(flags); };
+    if (e.contains("quit") && e["quit"].is_number_integer())
+        return [code = e["quit"].get<int>()] { Quit(code); };
+    return {};
+}
+
+} // namespace
+
+int Run(Delegate& delegate, const Value& launchOptions) {
+    Host& h = H();
+    h.delegate = &delegate;
+    h.state = AppState::Inactive;
+    h.exitCode = 0;
+    h.running = true;
+    ScriptSource script;
+    runloop::RunLoop& loop = runloop::RunLoop::Main();
+    loop.AddSource(&script, runloop::Mode::Common);
+    std::unique_ptr<runloop::Source> sdl;
+    if (!host::Headless()) {
+        sdl = detail::MakeSdlSource();
+        loop.AddSource(sdl.get(), runloop::Mode::Common);
+    }
+    if (!delegate.DidFinishLaunching(launchOptions))
+        log::Write(log::Stream::System, "hostkit: the application did not finish launching");
+    sim::Lifecycle("active");
+    if (h.running)
+        loop.Run();
+    loop.RemoveSource(&script);
+    if (sdl)
+        loop.RemoveSource(sdl.get());
+    Tell(Lifecycle::Terminate);
+    h.delegate = nullptr;
+    h.running = false;
+    h.touches.clear();
+    return h.exitCode;
+}
+
+void Quit(int code) {
+    Host& h = H();
+    h.exitCode = code;
+    if (h.running) {
+        h.running = false;
+        runloop::RunLoop::Main().Stop();
+    }
+}
+
+bool Running() {
+    return H().running;
+}
+
+AppState State() {
+    return H().state;
+}
+
+uint64_t BeginBackgroundTask(std::function<void()> expired) {
+    const uint64_t id = H().nextTask++;
+    H().tasks.emplace(id, std::move(expired));
+    return id;
+}
+
+void EndBackgroundTask(uint64_t id) {
+    H().tasks.erase(id);
+}
+
+void SetMinimumBackgroundFetchInterval(double seconds) {
+    H().fetchInterval = seconds;
+}
+
+double MinimumBackgroundFetchInterval() {
+    return H().fetchInterval;
+}
+
+bool Play(const nlohmann::json& script) {
+    if (!script.is_array())
+        return false;
+    nlohmann::json input = nlohmann::json::array();
+    std::vector<std::pair<uint64_t, std::function<void()>>> actions;
+    for (const nlohmann::json& entry : script) {
+        if (!entry.is_object() || !entry.contains("t") || !entry["t"].is_number_unsigned())
+            return false;
+        const uint64_t t = entry["t"].get<uint64_t>();
+        if (IsInputEntry(entry)) {
+            input.push_back(entry);
+            actions.emplace_back(t, [] {}); // wakes the loop when the input is due
+            continue;
+        }
+        std::function<void()> action = ParseAction(entry);
+        if (!action)
+            return false;
+        actions.emplace_back(t, std::move(action));
+    }
+    if (!input.empty() && !events::Play(input))
+        return false;
+    for (auto& [t, action] : actions)
+        runloop::RunLoop::Main().PostAfter(static_cast<double>(t), std::move(action));
+    return true;
+}
+
+namespace detail {
+
+void Dispatch(const SdlRecord& record) {
+    switch (record.kind) {
+    case SdlRecord::Kind::Touch:
+    case SdlRecord::Kind::Key:
+    case SdlRecord::Kind::Text: Deliver(record.event); break;
+    case SdlRecord::Kind::Lifecycle: sim::Lifecycle(record.lifecycle); break;
+    case SdlRecord::Kind::Quit: Quit(0); break;
+    case SdlRecord::Kind::None: break;
+    }
+}
+
+} // namespace detail
+
+namespace sim {
+
+void Lifecycle(const std::string& name) {
+    Host& h = H();
+    if (name == "resign" && h.state == AppState::Active) {
+        h.state = AppState::Inactive;
+        Tell(Lifecycle::ResignActive);
+    } else if (name == "active" && h.state == AppState::Inactive) {
+        h.state = AppState::Active;
+        Tell(Lifecycle::BecomeActive);
+    } else if (name == "background" && h.state != AppState::Background) {
+        Lifecycle("resign");
+        h.state = AppState::Background;
+        Tell(Lifecycle::EnterBackground);
+    } else if (name == "foreground" && h.state == AppState::Background) {
+        h.state = AppState::Inactive;
+        Tell(Lifecycle::EnterForeground);
+        Lifecycle("active");
+    } else if (name == "memory") {
+        Tell(Lifecycle::MemoryWarning);
+    } else if (name == "terminate") {
+        Quit(0);
+    }
+}
+
+void PerformFetch(std::function<void(int)> done) {
+    Delegate* d = H().delegate;
+    if (!d) {
+        if (done)
+            done(2);
+        return;
+    }
+    auto called = std::make_shared<bool>(false);
+    d->OnBackgroundFetch([done, called](int result) {
+        if (*called)
+            return; // the system takes one answer
+        *called = true;
+        if (done)
+            done(result);
+    });
+}
+
+void ExpireBackgroundTasks() {
+    std::map<uint64_t, std::function<void()>> tasks;
+    tasks.swap(H().tasks);
+    for (auto& [id, expired] : tasks)
+        if (expired)
+            expired();
+}
+
+bool OpenURL(const std::string& url, const std::string& source) {
+    Delegate* d = H().delegate;
+    return d && d->OpenURL(url, source);
+}
+
+} // namespace sim
+
+namespace testing {
+
+void Reset() {
+    Host& h = H();
+    h.delegate = nullptr;
+    h.state = AppState::Inactive;
+    h.running = false;
+    h.exitCode = 0;
+    h.fetchInterval = 0;
+    h.tasks.clear();
+    h.touches.clear();
+}
+
+} // namespace testing
+} // namespace hostkit::app

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "hostkit/events/Events.h"
+#include "hostkit/value/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+// The application's life on the host: launch, the lifecycle, input and the
+// events that end it. Windowed, SDL events drive it; headless, a script on
+// the virtual clock does. Everything is delivered on the main run loop.
+namespace hostkit::app {
+
+enum class Lifecycle { BecomeActive, ResignActive, EnterBackground, EnterForeground, Terminate, MemoryWarning };
+enum class AppState { Active, Inactive, Background };
+
+// One finger on the screen. The object stays the same from its begin to its
+// end, so its address identifies the finger.
+struct Touch {
+    const void* id = nullptr;
+    float x = 0, y = 0;
+    float prevX = 0, prevY = 0;
+    int taps = 1;
+    double timestamp = 0; // seconds of the monotonic clock
+    events::Phase phase = events::Phase::Began;
+};
+
+// What the application answers. Every operation but DidFinishLaunching has a
+// do-nothing default.
+class Delegate {
+public:
+    virtual ~Delegate() = default;
+    // Launch options: a dictionary ("url" when launched to open one).
+    virtual bool DidFinishLaunching(const Value& options) = 0;
+    virtual void OnLifecycle(Lifecycle) {}
+    virtual bool OpenURL(const std::string& /*url*/, const std::string& /*source*/) { return false; }
+    virtual void OnTouches(events::Phase, const std::vector<Touch*>&) {}
+    virtual void OnKey(int /*code*/, bool /*down*/) {}
+    virtual void OnText(const std::u32string&) {}
+    // done(0 new data, 1 none, 2 failed) must be called once.
+    virtual void OnBackgroundFetch(std::function<void(int)> done) { done(1); }
+    virtual void OnInterruption(int /*type*/, int /*options*/) {}
+};
+
+// Launches the delegate (options as given), makes the application active and
+// serves events on the main run loop until Quit. The last event is Terminate.
+// Answers Quit's code.
+int Run(Delegate& delegate, const Value& launchOptions = Value(Dict{}));
+// Ends Run; the delegate hears Terminate first.
+void Quit(int code = 0);
+// Whether Run is serving events.
+bool Running();
+
+AppState State();
+
+// A task allowed to run on in the background until expired is called.
+uint64_t BeginBackgroundTask(std::function<void()> expired);
+void EndBackgroundTask(uint64_t id);
+void SetMinimumBackgroundFetchInterval(double seconds);
+double MinimumBackgroundFetchInterval();
+
+// Queues a script of app events at times relative to now: the entries of
+// events::Play ("touch", "key", "text") and {"t", "lifecycle": "resign" |
+// "active" | "background" | "foreground" | "memory" | "terminate"},
+// {"t", "url": "..."}, {"t", "fetch": true}, {"t", "interruption": type,
+// "options": n}, {"t", "reachability": flags}, {"t", "quit": code}.
+// Nothing is queued and false answered when an entry is malformed.
+bool Play(const nlohmann::json& script);
+
+// An SDL event as the host's records: a touch, text, key, lifecycle change
+// or quit. The mouse is touch 0 (only while its left button is down), a
+// finger gets the id 1 + its SDL finger id; positions are in points of the
+// given window size.
+struct SdlRecord {
+    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit } kind = Kind::None;
+    events::Event event; // Touch, Key, Text
+    const char* lifecycle = ""; // "resign", "active", "background", "foreground"
+};
+SdlRecord MapSdlEvent(const SDL_Event& event, float windowW, float windowH);
+
+namespace sim {
+// The lifecycle as the system would drive it: "background" from active
+// resigns first; "foreground" from the background becomes active after. A
+// step that does not apply to the current state does nothing.
+void Lifecycle(const std::string& name);
+// Asks the delegate for a background fetch; done hears its result.
+void PerformFetch(std::function<void(int)> done = {});
+// Expires every background task still running.
+void ExpireBackgroundTasks();
+// Opens a URL from another application.
+bool OpenURL(const std::string& url, const std::string& source = "");
+} // namespace sim
+
+namespace testing {
+// Forgets the delegate, state, tasks and queued script.
+void Reset();
+} // namespace testing
+
+} // namespace hostkit::app

@@ -1,0 +1,136 @@
+#include "hostkit/app/Detail.h"
+
+#include "hostkit/clock/Clock.h"
+
+#include <SDL2/SDL.h>
+
+namespace hostkit::app {
+
+namespace {
+
+SdlRecord TouchRecord(int id, events::Phase phase, float x, float y) {
+    SdlRecord r;
+    r.kind = SdlRecord::Kind::Touch;
+    r.event.kind = events::Event::Kind::Touch;
+    r.event.atMs = clock::MonotonicMs();
+    r.event.touchId = id;
+    r.event.phase = phase;
+    r.event.x = x;
+    r.event.y = y;
+    return r;
+}
+
+// Keys the framework knows by code: printable ASCII, backspace, tab, enter,
+// escape and delete. Others are not passed on.
+int KeyCode(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_DELETE: return 127;
+    default: return sym >= 32 && sym < 127 ? static_cast<int>(sym) : 0;
+    }
+}
+
+} // namespace
+
+SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
+    SdlRecord none;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            return none; // fingers come as finger events
+        return TouchRecord(0, e.type == SDL_MOUSEBUTTONDOWN ? events::Phase::Began : events::Phase::Ended,
+                           static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+            return none;
+        return TouchRecord(0, events::Phase::Moved, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const events::Phase phase = e.type == SDL_FINGERDOWN ? events::Phase::Began
+                                    : e.type == SDL_FINGERUP ? events::Phase::Ended
+                                                             : events::Phase::Moved;
+        return TouchRecord(1 + static_cast<int>(e.tfinger.fingerId), phase, e.tfinger.x * windowW, e.tfinger.y * windowH);
+    }
+    case SDL_TEXTINPUT: {
+        std::optional<std::u32string> text = events::DecodeUtf8(e.text.text);
+        if (!text || text->empty())
+            return none;
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::Text;
+        r.event.kind = events::Event::Kind::Text;
+        r.event.atMs = clock::MonotonicMs();
+        r.event.text = *text;
+        return r;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const int code = KeyCode(e.key.keysym.sym);
+        // Printable keys arrive as text; only editing keys go as key presses.
+        if (code == 0 || (code >= 32 && code < 127))
+            return none;
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::Key;
+        r.event.kind = events::Event::Kind::Key;
+        r.event.atMs = clock::MonotonicMs();
+        r.event.key = code;
+        r.event.keyAction = e.type == SDL_KEYDOWN ? events::KeyAction::Down : events::KeyAction::Up;
+        return r;
+    }
+    case SDL_WINDOWEVENT: {
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::Lifecycle;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: r.lifecycle = "resign"; return r;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: r.lifecycle = "active"; return r;
+        case SDL_WINDOWEVENT_MINIMIZED: r.lifecycle = "background"; return r;
+        case SDL_WINDOWEVENT_RESTORED: r.lifecycle = "foreground"; return r;
+        default: return none;
+        }
+    }
+    case SDL_QUIT: {
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::Quit;
+        return r;
+    }
+    default: return none;
+    }
+}
+
+} // namespace hostkit::app
+
+namespace hostkit::app::detail {
+
+// SDL's event queue on the main loop (windowed). SDL cannot wake the loop, so
+// the loop looks every few milliseconds.
+class SdlSource : public runloop::Source {
+public:
+    SdlSource() { mOk = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0; }
+    ~SdlSource() override {
+        if (mOk)
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    bool Ready() override { return mOk && SDL_PollEvent(&mEvent) == 1; }
+    void Perform() override {
+        int w = 1024, h = 768;
+        if (SDL_Window* window = SDL_GetWindowFromID(mEvent.tfinger.windowID))
+            SDL_GetWindowSize(window, &w, &h);
+        Dispatch(MapSdlEvent(mEvent, static_cast<float>(w), static_cast<float>(h)));
+    }
+    int PollIntervalMs() const override { return 5; }
+
+private:
+    bool mOk = false;
+    SDL_Event mEvent{};
+};
+
+std::unique_ptr<runloop::Source> MakeSdlSource() {
+    return std::make_unique<SdlSource>();
+}
+
+} // namespace hostkit::app::detail

@@ -1,0 +1,186 @@
+#include "hostkit/app/App.h"
+
+#include "hostkit/clock/Clock.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/testing/Testing.h"
+
+#include <SDL2/SDL.h>
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace hostkit::app {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Writes every call as "<ms since start> <what>".
+class Recorder : public Delegate {
+public:
+    std::vector<std::string> log;
+    std::vector<const void*> touchIds;
+    uint64_t start = clock::MonotonicMs();
+
+    void Note(const std::string& what) { log.push_back(std::to_string(clock::MonotonicMs() - start) + " " + what); }
+    bool DidFinishLaunching(const Value&) override {
+        Note("launch");
+        return true;
+    }
+    void OnLifecycle(Lifecycle e) override {
+        static const char* kNames[] = {"active", "resign", "background", "foreground", "terminate", "memory"};
+        Note(kNames[static_cast<int>(e)]);
+    }
+    bool OpenURL(const std::string& url, const std::string&) override {
+        Note("url " + url);
+        return true;
+    }
+    void OnTouches(events::Phase phase, const std::vector<Touch*>& touches) override {
+        for (Touch* t : touches) {
+            Note("touch " + std::to_string(static_cast<int>(phase)) + " " + std::to_string(static_cast<int>(t->x)) + ","
+                 + std::to_string(static_cast<int>(t->y)) + " from " + std::to_string(static_cast<int>(t->prevX)));
+            touchIds.push_back(t->id);
+        }
+    }
+    void OnKey(int code, bool down) override { Note("key " + std::to_string(code) + (down ? " down" : " up")); }
+    void OnText(const std::u32string& text) override { Note("text " + std::to_string(text.size())); }
+    void OnBackgroundFetch(std::function<void(int)> done) override {
+        Note("fetch");
+        done(0);
+        done(2); // a second answer is ignored
+    }
+    void OnInterruption(int type, int options) override {
+        Note("interruption " + std::to_string(type) + " " + std::to_string(options));
+    }
+};
+
+class AppTest : public hostkit::testing::HostTest {};
+
+TEST_F(AppTest, ScriptDrivesLaunchInputLifecycleAndQuitAtTheirTimes) {
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([
+        {"t": 100, "touch": {"id": 1, "phase": "began", "x": 10, "y": 20}},
+        {"t": 116, "touch": {"id": 1, "phase": "moved", "x": 30, "y": 40}},
+        {"t": 132, "touch": {"id": 1, "phase": "ended", "x": 30, "y": 40}},
+        {"t": 200, "text": "Ann."},
+        {"t": 210, "key": 8},
+        {"t": 300, "lifecycle": "background"},
+        {"t": 400, "fetch": true},
+        {"t": 500, "lifecycle": "foreground"},
+        {"t": 600, "lifecycle": "memory"},
+        {"t": 700, "url": "qv3://gift?code=1"},
+        {"t": 800, "interruption": 1, "options": 1},
+        {"t": 900, "quit": 3}
+    ])")));
+    Recorder r;
+    EXPECT_EQ(app::Run(r), 3);
+    EXPECT_THAT(r.log, ElementsAre("0 launch", "0 active", "100 touch 0 10,20 from 10", "116 touch 1 30,40 from 10",
+                                   "132 touch 3 30,40 from 30", "200 text 4", "210 key 8 down", "210 key 8 up",
+                                   "300 resign", "300 background", "400 fetch", "500 foreground", "500 active",
+                                   "600 memory", "700 url qv3://gift?code=1", "800 interruption 1 1", "900 terminate"));
+    ASSERT_EQ(r.touchIds.size(), 3u);
+    EXPECT_EQ(r.touchIds[0], r.touchIds[2]); // one object from begin to end
+    EXPECT_FALSE(Running());
+}
+
+TEST_F(AppTest, LifecycleStepsThatDoNotApplyDoNothing) {
+    Recorder r;
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([
+        {"t": 10, "lifecycle": "foreground"}, {"t": 20, "lifecycle": "resign"}, {"t": 30, "lifecycle": "resign"},
+        {"t": 40, "lifecycle": "background"}, {"t": 50, "lifecycle": "background"}, {"t": 60, "lifecycle": "active"},
+        {"t": 70, "reachability": 0}, {"t": 80, "lifecycle": "terminate"}])")));
+    app::Run(r);
+    EXPECT_THAT(r.log, ElementsAre("0 launch", "0 active", "20 resign", "40 background", "80 terminate"));
+    uint32_t flags = 1;
+    net::Reachability::ForHost("x")->GetFlags(flags);
+    EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(AppTest, MalformedScriptsQueueNothing) {
+    for (const char* bad : {R"({"t": 1})", R"([{"t": -1, "quit": 0}])", R"([{"t": 1, "lifecycle": "sleep"}])",
+                            R"([{"t": 1, "quit": 0}, {"t": 2}])", R"([{"t": 1, "touch": {"id": 1}}])"}) {
+        EXPECT_FALSE(Play(nlohmann::json::parse(bad))) << bad;
+    }
+    EXPECT_EQ(events::Pending(), 0u);
+    runloop::testing::RunFor(10);
+    EXPECT_FALSE(Running());
+}
+
+TEST_F(AppTest, BackgroundTasksExpireUnlessEnded) {
+    int expired = 0;
+    const uint64_t a = BeginBackgroundTask([&] { ++expired; });
+    BeginBackgroundTask([&] { expired += 10; });
+    EndBackgroundTask(a);
+    sim::ExpireBackgroundTasks();
+    sim::ExpireBackgroundTasks();
+    EXPECT_EQ(expired, 10);
+    SetMinimumBackgroundFetchInterval(3600);
+    EXPECT_EQ(MinimumBackgroundFetchInterval(), 3600);
+    int result = -1;
+    sim::PerformFetch([&](int r) { result = r; }); // no application: failed
+    EXPECT_EQ(result, 2);
+}
+
+TEST(AppSdl, EventsMapToTheHostsRecords) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 5;
+    e.button.y = 6;
+    SdlRecord r = MapSdlEvent(e, 1024, 768);
+    ASSERT_EQ(r.kind, SdlRecord::Kind::Touch);
+    EXPECT_EQ(r.event.touchId, 0);
+    EXPECT_EQ(r.event.phase, events::Phase::Began);
+    EXPECT_EQ(r.event.x, 5);
+
+    e.button.which = SDL_TOUCH_MOUSEID; // a finger's copy
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::None);
+
+    e = {};
+    e.type = SDL_MOUSEMOTION; // no button held: no touch
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::None);
+    e.motion.state = SDL_BUTTON_LMASK;
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).event.phase, events::Phase::Moved);
+
+    e = {};
+    e.type = SDL_FINGERUP;
+    e.tfinger.fingerId = 2;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    r = MapSdlEvent(e, 1024, 768);
+    EXPECT_EQ(r.event.touchId, 3);
+    EXPECT_EQ(r.event.phase, events::Phase::Ended);
+    EXPECT_EQ(r.event.x, 512);
+    EXPECT_EQ(r.event.y, 192);
+
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "a\xC3\xA9");
+    r = MapSdlEvent(e, 1024, 768);
+    ASSERT_EQ(r.kind, SdlRecord::Kind::Text);
+    EXPECT_EQ(r.event.text, U"a\u00E9");
+
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).event.key, 8);
+    e.key.keysym.sym = SDLK_a; // typed letters come as text
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::None);
+
+    struct Window {
+        Uint8 event;
+        const char* lifecycle;
+    };
+    for (Window w : {Window{SDL_WINDOWEVENT_FOCUS_LOST, "resign"}, Window{SDL_WINDOWEVENT_FOCUS_GAINED, "active"},
+                     Window{SDL_WINDOWEVENT_MINIMIZED, "background"}, Window{SDL_WINDOWEVENT_RESTORED, "foreground"}}) {
+        e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = w.event;
+        EXPECT_STREQ(MapSdlEvent(e, 1024, 768).lifecycle, w.lifecycle);
+    }
+    e = {};
+    e.type = SDL_QUIT;
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::Quit);
+}
+
+} // namespace
+} // namespace hostkit::app

@@ -1,0 +1,245 @@
+#include "hostkit/ui/Ui.h"
+
+#include "hostkit/events/Events.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+
+#include <algorithm>
+
+namespace hostkit::ui {
+
+namespace {
+
+struct UiState {
+    bool statusBarHidden = false;
+    int orientation = kLandscapeRight;
+    TextField* firstResponder = nullptr;
+};
+
+UiState& S() {
+    static UiState s;
+    return s;
+}
+
+} // namespace
+
+Screen& Screen::Main() {
+    static Screen screen;
+    return screen;
+}
+
+Rect Screen::Bounds() const {
+    float w = 1024, h = 768;
+    if (std::optional<nlohmann::json> p = settings::Find("screen.points");
+        p && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number()) {
+        w = (*p)[0].get<float>();
+        h = (*p)[1].get<float>();
+    }
+    return {0, 0, w, h};
+}
+
+float Screen::Scale() const {
+    const double scale = settings::Get("screen.scale", 2.0);
+    return scale > 0 ? static_cast<float>(scale) : 1.0f;
+}
+
+Rect Screen::ApplicationFrame() const {
+    Rect r = Bounds();
+    if (!StatusBar::Hidden()) {
+        r.y += 20;
+        r.h -= 20;
+    }
+    return r;
+}
+
+void StatusBar::SetHidden(bool hidden) {
+    S().statusBarHidden = hidden;
+}
+
+bool StatusBar::Hidden() {
+    return S().statusBarHidden;
+}
+
+int StatusBar::Orientation() {
+    return S().orientation;
+}
+
+void StatusBar::SetOrientation(int orientation) {
+    S().orientation = orientation;
+}
+
+View::~View() {
+    RemoveFromSuperview();
+    for (View* child : mChildren)
+        child->mSuperview = nullptr;
+}
+
+void View::AddSubview(View* child) {
+    if (!child || child == this)
+        return;
+    child->RemoveFromSuperview();
+    child->mSuperview = this;
+    mChildren.push_back(child);
+}
+
+void View::RemoveFromSuperview() {
+    if (!mSuperview)
+        return;
+    auto& siblings = mSuperview->mChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    mSuperview = nullptr;
+}
+
+ViewController::~ViewController() {
+    Window& w = Window::Key();
+    if (w.mRoot == this) {
+        w.mRoot = nullptr;
+        w.mRootView = nullptr;
+    }
+}
+
+View* ViewController::view() {
+    if (!mView)
+        mView = LoadView();
+    return mView.get();
+}
+
+std::unique_ptr<View> ViewController::LoadView() {
+    return std::make_unique<View>(Screen::Main().Bounds());
+}
+
+void ViewController::Present(ViewController* controller, bool, std::function<void()> done) {
+    mPresented = controller;
+    if (done)
+        runloop::RunLoop::Main().Post(std::move(done));
+}
+
+void ViewController::DismissPresented(bool, std::function<void()> done) {
+    mPresented = nullptr;
+    if (done)
+        runloop::RunLoop::Main().Post(std::move(done));
+}
+
+Window& Window::Key() {
+    static Window* window = [] {
+        auto* w = new Window(); // lives for the process, like the platform's
+        w->frame = Screen::Main().Bounds();
+        return w;
+    }();
+    return *window;
+}
+
+void Window::SetRootViewController(ViewController* controller) {
+    // A destroyed controller's view has left the window already.
+    if (mRootView && std::find(Children().begin(), Children().end(), mRootView) != Children().end())
+        mRootView->RemoveFromSuperview();
+    mRoot = controller;
+    mRootView = controller ? controller->view() : nullptr;
+    if (mRootView)
+        AddSubview(mRootView);
+}
+
+TextField::~TextField() {
+    if (S().firstResponder == this) {
+        S().firstResponder = nullptr;
+        events::SetKeyboardShown(false);
+    }
+}
+
+bool TextField::BecomeFirstResponder() {
+    TextField* current = S().firstResponder;
+    if (current == this)
+        return true;
+    if (current && !current->ResignFirstResponder())
+        return false;
+    S().firstResponder = this;
+    events::SetKeyboardShown(true);
+    return true;
+}
+
+bool TextField::ResignFirstResponder() {
+    if (S().firstResponder != this)
+        return true;
+    if (mDelegate && !mDelegate->ShouldEndEditing(*this))
+        return false;
+    S().firstResponder = nullptr;
+    events::SetKeyboardShown(false);
+    return true;
+}
+
+bool TextField::IsFirstResponder() const {
+    return S().firstResponder == this;
+}
+
+TextField* TextField::FirstResponder() {
+    return S().firstResponder;
+}
+
+void TextField::InsertText(const std::u32string& text) {
+    if (!mDelegate || mDelegate->ShouldChangeCharacters(*this, mText.size(), 0, text))
+        mText += text;
+}
+
+void TextField::DeleteBackward() {
+    if (mText.empty()) {
+        if (mDelegate)
+            mDelegate->ShouldChangeCharacters(*this, 0, 0, U"");
+        return;
+    }
+    if (!mDelegate || mDelegate->ShouldChangeCharacters(*this, mText.size() - 1, 1, U""))
+        mText.pop_back();
+}
+
+void TextField::Return() {
+    if (mDelegate)
+        mDelegate->ShouldReturn(*this);
+}
+
+namespace sim {
+
+bool RotateTo(int orientation, double seconds) {
+    ViewController* root = Window::Key().RootViewController();
+    const int from = StatusBar::Orientation();
+    if (!root || orientation == from || !(root->SupportedOrientations() & OrientationMask(orientation)))
+        return false;
+    root->WillRotate(orientation, seconds);
+    StatusBar::SetOrientation(orientation);
+    runloop::RunLoop::Main().PostAfter(seconds * 1000.0, [root, from] {
+        if (Window::Key().RootViewController() == root)
+            root->DidRotate(from);
+    });
+    return true;
+}
+
+void Type(const std::u32string& text) {
+    for (char32_t c : text) {
+        TextField* field = TextField::FirstResponder();
+        if (!field)
+            return;
+        if (c == U'\b')
+            field->DeleteBackward();
+        else if (c == U'\n' || c == U'\r')
+            field->Return();
+        else
+            field->InsertText(std::u32string(1, c));
+    }
+}
+
+} // namespace sim
+
+namespace testing {
+
+void Reset() {
+    UiState& s = S();
+    s.statusBarHidden = false;
+    s.orientation = kLandscapeRight;
+    s.firstResponder = nullptr;
+    Window& w = Window::Key();
+    w.SetRootViewController(nullptr);
+    while (!w.Children().empty())
+        w.Children().back()->RemoveFromSuperview();
+    w.frame = Screen::Main().Bounds();
+}
+
+} // namespace testing
+} // namespace hostkit::ui

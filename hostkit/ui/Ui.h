@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Stand-ins for the platform's screen, windows, views, view controllers and
+// the hidden text field. Main thread only. Sizes are in points; the screen's
+// facts come from the settings "screen.points" ([w, h], default [1024, 768])
+// and "screen.scale" (default 2).
+namespace hostkit::ui {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// Interface orientations as the platform numbers them.
+enum Orientation : int { kPortrait = 1, kPortraitUpsideDown = 2, kLandscapeRight = 3, kLandscapeLeft = 4 };
+inline int OrientationMask(int orientation) { return 1 << orientation; }
+
+class Screen {
+public:
+    static Screen& Main();
+    Rect Bounds() const;
+    float Scale() const;
+    // The bounds less the status bar (20 points at the top) while it shows.
+    Rect ApplicationFrame() const;
+};
+
+class StatusBar {
+public:
+    static void SetHidden(bool hidden);
+    static bool Hidden();
+    static int Orientation();
+    static void SetOrientation(int orientation);
+};
+
+class View {
+public:
+    View() = default;
+    explicit View(Rect frame) : frame(frame) {}
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Rect frame;
+    float alpha = 1;
+    bool hidden = false;
+    bool userInteraction = true;
+    bool multipleTouch = false;
+    float contentScale = 1;
+    std::string name;
+
+    // Views are owned by their creators; a view leaves its superview when it
+    // is destroyed.
+    void AddSubview(View* child);
+    void RemoveFromSuperview();
+    View* Superview() const { return mSuperview; }
+    const std::vector<View*>& Children() const { return mChildren; }
+
+private:
+    View* mSuperview = nullptr;
+    std::vector<View*> mChildren;
+};
+
+class ViewController {
+public:
+    virtual ~ViewController();
+    // The controller's view, made by LoadView on first use.
+    View* view();
+    // The orientations it allows, as a mask of OrientationMask bits.
+    virtual int SupportedOrientations() const { return OrientationMask(kLandscapeLeft) | OrientationMask(kLandscapeRight); }
+    virtual void WillRotate(int /*to*/, double /*seconds*/) {}
+    virtual void DidRotate(int /*from*/) {}
+    // Shows another controller over this one; done runs when it shows.
+    void Present(ViewController* controller, bool animated, std::function<void()> done = {});
+    void DismissPresented(bool animated, std::function<void()> done = {});
+    ViewController* Presented() const { return mPresented; }
+
+protected:
+    // Makes the view; the default one fills the screen.
+    virtual std::unique_ptr<View> LoadView();
+
+private:
+    std::unique_ptr<View> mView;
+    ViewController* mPresented = nullptr;
+};
+
+class Window : public View {
+public:
+    // The application's one window, filling the screen.
+    static Window& Key();
+    void SetRootViewController(ViewController* controller);
+    ViewController* RootViewController() const { return mRoot; }
+
+private:
+    friend class ViewController;
+    ViewController* mRoot = nullptr;
+    View* mRootView = nullptr;
+};
+
+enum class KeyboardType { Default, NumbersAndPunctuation };
+
+class TextField;
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    // Whether the characters at [location, location + length) may become
+    // replacement (empty: a deletion).
+    virtual bool ShouldChangeCharacters(TextField&, size_t /*location*/, size_t /*length*/, const std::u32string&) {
+        return true;
+    }
+    virtual bool ShouldReturn(TextField&) { return true; }
+    virtual bool ShouldEndEditing(TextField&) { return true; }
+};
+
+// A text field that takes the keyboard while it is the first responder;
+// the on-screen keyboard shows (events::KeyboardShown) as long as it is.
+class TextField : public View {
+public:
+    ~TextField() override;
+    void SetDelegate(TextFieldDelegate* delegate) { mDelegate = delegate; }
+    bool BecomeFirstResponder();
+    // Asks the delegate's ShouldEndEditing; false when it refuses.
+    bool ResignFirstResponder();
+    bool IsFirstResponder() const;
+    static TextField* FirstResponder();
+    void SetKeyboardType(KeyboardType type) { mKeyboard = type; }
+    KeyboardType GetKeyboardType() const { return mKeyboard; }
+    const std::u32string& Text() const { return mText; }
+    void SetText(std::u32string text) { mText = std::move(text); }
+
+    // Keyboard input: characters at the caret (the end), the delete key, the
+    // return key. Each goes through the delegate first.
+    void InsertText(const std::u32string& text);
+    void DeleteBackward();
+    void Return();
+
+private:
+    TextFieldDelegate* mDelegate = nullptr;
+    KeyboardType mKeyboard = KeyboardType::Default;
+    std::u32string mText;
+};
+
+namespace sim {
+// Rotates the interface as the device would: when the key window's root
+// controller allows the orientation, it hears WillRotate(to, seconds), the
+// status bar turns at once and DidRotate(from) follows after seconds of the
+// clock. Answers whether it rotated.
+bool RotateTo(int orientation, double seconds);
+// Types into the first responder: '\b' deletes, '\n' returns, anything else
+// is inserted one character at a time.
+void Type(const std::u32string& text);
+} // namespace sim
+
+namespace testing {
+// Status bar shown and landscape right, no first responder, empty window.
+void Reset();
+} // namespace testing
+
+} // namespace hostkit::ui
