@@ -51,7 +51,7 @@ std::atomic<uint64_t> gNextTimerId{1};
 std::atomic<int> gInFlight{0};
 
 int SettleMs() {
-    return settings::Get("runloop.settleMs", 5000);
+    return settings::Get("runloop.settleMs", 30000);
 }
 
 } // namespace

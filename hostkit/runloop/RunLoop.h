@@ -145,7 +145,7 @@ private:
 namespace testing {
 // Runs the main loop's posted work, ready sources and due timers until none
 // is left, without moving the clock; waits in real time for operations in
-// flight to post (up to "runloop.settleMs", default 5000, of silence).
+// flight to post (up to "runloop.settleMs", default 30000, of silence).
 void RunUntilIdle();
 // Runs the main loop with auto-advance until pred() holds or virtualMs have
 // passed; answers pred().
