@@ -31,6 +31,9 @@ public:
     bool realNameSensitive = true;
     bool displayImpressum = false;
     bool euDialogText = false;
+    // Not archived, not mapped: the record was made from the device's region
+    // after a failed lookup, so it must not count as a completed check.
+    bool fromDeviceRegion = false;
 
     // The 13 reply keys in mapping order; each names the field it sets.
     static const std::vector<std::string>& objectMapping();
