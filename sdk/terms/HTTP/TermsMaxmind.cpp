@@ -34,7 +34,7 @@ void TermsMaxmind::downloadLatestTerms() {
     request.headers = {{"Accept", "application/json"}, {"Authorization", BasicCredential()}};
     request.totalTimeoutMs = kAbandonAfterMs;
     const uint64_t id = ++mNextId;
-    hostkit::net::Transfer transfer = hostkit::net::FetchAsync(
+    hostkit::net::Transfer transfer = mCache.FetchAsync(
         std::move(request), [this, id](const hostkit::net::FetchResult& result) { Finished(id, result); },
         hostkit::runloop::RunLoop::Main());
     mRequests.emplace_back(id, transfer);

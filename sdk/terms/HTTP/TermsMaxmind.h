@@ -4,6 +4,7 @@
 #include "Server Data/MaxmindServerData.h"
 #include "Session/DataStore.h"
 
+#include "hostkit/net/Cache.h"
 #include "hostkit/net/Net.h"
 
 #include <cstdint>
@@ -19,7 +20,8 @@ namespace terms {
 // The service's host and account come from the settings "terms.geoIpServiceHost",
 // "terms.geoIpAccountId" and "terms.geoIpLicenceKey". The credential goes only
 // over HTTPS with the peer verified, pre-emptively as HTTP Basic, and is never
-// logged. A request left without an answer for 120 s is abandoned silently.
+// logged. Replies go through a response cache (entity-tag revalidation).
+// A request left without an answer for 120 s is abandoned silently.
 class TermsMaxmind {
 public:
     static constexpr uint64_t kAbandonAfterMs = 120000;
@@ -41,6 +43,8 @@ public:
     void cancelAllOutstandingRequests();
     bool isDownloading() const;
     void clearData() {}
+    // Forgets the stored replies of the response cache.
+    void clearHTTPCacheData() { mCache.Clear(); }
 
     const std::string& baseUrl() const { return mBaseUrl; }
     const std::shared_ptr<DataStore>& dataStore() const { return mDataStore; }
@@ -58,6 +62,8 @@ private:
     std::shared_ptr<DataStore> mDataStore;
     bool mPreCOPPA;
     int32_t mComplianceLevel;
+    // Successful replies are kept and revalidated by their entity tag.
+    hostkit::net::Cache mCache{"TermsGeoIp"};
     uint64_t mNextId = 0;
     std::vector<std::pair<uint64_t, hostkit::net::Transfer>> mRequests;
 };

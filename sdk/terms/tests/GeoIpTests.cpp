@@ -117,6 +117,26 @@ TEST_F(GeoIpTest, RequestAndReply) {
         EXPECT_EQ(line.text.find("AbCdEfGhIjKl"), std::string::npos) << line.text;
 }
 
+TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
+    Reply first = Json(200, R"({"country":{"iso_code":"DE"}})");
+    first.headers = {{"ETag", "\"geo1\""}};
+    server.Route("GET", kPath, std::vector<Reply>{first, Json(304, "")});
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(1));
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(2));
+    ASSERT_EQ(recorder->updates.size(), 2u);
+    EXPECT_EQ(recorder->updates[1]->countryCode, "DE");
+    EXPECT_TRUE(recorder->updates[1]->displayImpressum);
+    EXPECT_EQ(server.Requests().at(1).Header("If-None-Match"), "\"geo1\"");
+
+    lookup->clearHTTPCacheData();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(3));
+    EXPECT_EQ(server.Requests().at(2).Header("If-None-Match"), "");
+}
+
 TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
     server.Route("GET", kPath, Json(200, R"({"country":{"geoname_id":2921044}})"));
     auto lookup = Lookup();
