@@ -4,6 +4,7 @@
 
 #include "game/app/Qv3App.h"
 #include "game/board/Effect.h"
+#include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 
@@ -36,6 +37,45 @@ Board::Board()
       mPostFXManager(std::make_unique<EffectsManager>(this, true)) {
     mRand.SRand(Rand());
     mBoardAlpha.SetConstant(1);
+    mSpeedModeFactor.SetConstant(1);
+}
+
+void Board::Init() {
+    mNeedsUnloadContent = true;
+    mQueuedMoves.clear();
+    ClearAllPieces();
+    mCheckerColor1 = Color(6, 6, 6, 160);
+    mCheckerColor2 = Color(24, 24, 24, 160);
+    mGameOver = false;
+    mGameOverCount = 0;
+    mGameOverState = 0;
+    mFallTicks = mGameTicks = mIdleTicks = mSpeedMatchCount = mUpdateCount = 0;
+    mLastMatchIdleTicks = -1000;
+    mLastMatchGap = 1000;
+    mSpeedModeFactor.SetConstant(1);
+    mSpeedBonusLevel = 0;
+    mSpeedChain = 0;
+    mSpeedBonusPoints = 0;
+    mBlazingSpeedPct = 0;
+    mLastWarningTick = mMoveCounter = mFallDelay = 0;
+    mHypermixerRowLimit = 3;
+    mPointMultiplier = 1;
+    mPoints = mDispPoints = mLevelPointsTotal = mLevel = 0;
+    mLevelBarPct = mCountdownBarPct = 0;
+    mScramblerUses = 2;
+    mDeferredSounds.clear();
+    mLastSwapColor = -1;
+    mTimeUp = false;
+    mHintCooldown = 0;
+    for (int col = 0; col < kSize; ++col) {
+        mColumnBump[col] = 0;
+        mColumnMoveId[col] = -1;
+    }
+    mTimeAnnouncePending = mGetReadyTicks = mGoTicks = 0;
+    mPreFXManager->Clear();
+    mPostFXManager->Clear();
+    if (gGR != nullptr) gGR->ClearOperationsFrom(0);
+    mAppLostFocus = false;
 }
 
 Board::~Board() {

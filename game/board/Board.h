@@ -45,6 +45,17 @@ struct SwapData {
     bool mDestroyTarget = false;
 };
 
+// A move waiting for its game tick.
+struct QueuedMove {
+    int mUpdateTick = 0;
+    int mPieceId = -1;
+    int mRow = 0;
+    int mCol = 0;
+    bool mForced = false;
+    bool mPlayerMove = false;
+    bool mDestroyTarget = false;
+};
+
 // The 8x8 gem board, a sliding panel of the game. Board units: a virtual
 // screen 1200 high; a cell is 128 units, the board 1024 units square.
 class Board : public Qv3Widget, public DialogListener {
@@ -52,8 +63,22 @@ public:
     static constexpr int kSize = 8;
     static constexpr int kCell = 128;
 
+    static constexpr int kNumStats = 41;
+
+    // A sound played at a later game tick.
+    struct DeferredSound {
+        int mSoundId = -1;
+        int mTick = 0;
+        double mVolume = 1;
+    };
+
     Board();
     ~Board() override;
+
+    // Resets the board for a new game: no pieces, swaps or queued moves, the
+    // score, level and speed state back to their start, empty effect layers
+    // and an empty rewind recording.
+    void Init();
 
     void DialogButtonDepress(int, int) override {}
 
@@ -104,12 +129,72 @@ public:
     // otherwise one layout in rows of 8.
     static void ParseGridLayout(const std::wstring& text, std::vector<GridData>& layouts, bool split);
 
+    bool mNeedsUnloadContent = true;
+    bool mContentLoaded = false;
+    std::map<std::string, std::wstring> mParams;
+    float mStepFraction = 0;
     int mNextPieceId = 1;
     Piece* mGrid[kSize][kSize] = {};
     std::map<int, Piece*> mPieceMap;
     MTRand mRand; // every game decision draws from it
     MTRand mFxRand; // presentation only, never saved
+    float mColumnBump[kSize] = {};
+    int mColumnMoveId[kSize] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<SwapData> mSwapData;
+    std::vector<QueuedMove> mQueuedMoves;
+    int mGameStats[kNumStats] = {}; // 0: seconds played, 1: points
+    int mGameOverCount = 0;
+    int mGameOverState = 0; // 0 playing, 1 ending, 2 over
+    int mLevelCompleteTicks = 0;
+    int mPoints = 0;
+    Color mCheckerColor1 = Color(0, 0, 0);
+    Color mCheckerColor2 = Color(0, 0, 0);
+    int mDispPoints = 0;
+    float mLevelBarPct = 0;
+    float mCountdownBarPct = 0;
+    std::vector<int> mBackgroundIdxSet;
+    bool mGameOver = false;
+    int mLevelPointsTotal = 0;
+    int mLevel = 0;
+    int mHypermixerRowLimit = 3;
+    int mPointMultiplier = 1;
+    int mMoveCounter = 0;
+    int mFallDelay = 0;
+    bool mTimeUp = false;
+    int mLastWarningTick = 0;
+    int mScramblerUses = 2;
+    int mMatchCount = 0;
+    int mGameTicks = 0;
+    int mIdleTicks = 0;
+    int mFallTicks = 0;
+    int mLastMatchIdleTicks = -1000;
+    int mLastMatchGap = 1000;
+    int mSpeedMatchCount = 0;
+    CurvedVal mSpeedModeFactor;
+    int mSpeedBonusPoints = 0;
+    double mSpeedBonusLevel = 0;
+    int mSpeedChain = 0;
+    int mSpeedChainMax = 0;
+    float mBlazingSpeedPct = 0;
+    bool mSettled = false;
+    bool mGameLoaded = false;
+    int mLastSwapColor = -1;
+    bool mPaused = false;
+    float mResignFade = 0;
+    std::vector<DeferredSound> mDeferredSounds;
+    int mHintCooldown = 0;
+    int mHintTicks = 0;
+    int mBackgroundIdx = -1;
+    int mScrambleTicks = 0;
+    bool mLevelUpPending = false;
+    bool mExiting = false;
+    Piece* mBombExplodePiece = nullptr;
+    int mTimeAnnouncePending = 0;
+    int mGetReadyTicks = 0;
+    int mGoTicks = 0;
+    bool mAppLostFocus = false;
+    int mContinueCount = 0;
+    int mMatchesSinceContinue = -1;
     std::unique_ptr<EffectsManager> mPreFXManager;  // under the pieces
     std::unique_ptr<EffectsManager> mPostFXManager; // over the pieces
     Widget* mHyperspace = nullptr; // the running level transition

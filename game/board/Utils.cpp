@@ -74,8 +74,8 @@ void Utils::DrawImageCentered(Graphics* g, Image* image, float x, float y, float
 
 void Utils::DrawImageCentered(Graphics* g, Image* image, float x, float y, int anchors, float scaleX, float scaleY) {
     if (g == nullptr || image == nullptr) return;
-    GraphicsRecorder fallback; // draws without recording when no application recorder exists
-    GraphicsRecorder* recorder = gGR != nullptr ? gGR : &fallback;
+    static GraphicsRecorder passThrough; // never records: for drawing without an application
+    GraphicsRecorder* recorder = gGR != nullptr ? gGR : &passThrough;
     const bool centred = (anchors & (CENTER_X | CENTER_Y)) != 0;
     if (scaleX == 1 || scaleY == 1 || !centred) {
         const float w = image->GetWidth() * scaleX, h = image->GetHeight() * scaleY;

@@ -1,5 +1,7 @@
 #include "game/board/Board.h"
 
+#include "game/board/Effect.h"
+#include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -110,6 +112,43 @@ TEST_F(BoardModelTest, ColourTables) {
     EXPECT_EQ(gGemColors[6].ToInt(), Color(0, 128, 255).ToInt());
     EXPECT_EQ(gPointColors[0].ToInt(), Color(255, 0, 0).ToInt());
     EXPECT_EQ(gPointColors[6].ToInt(), Color(0, 0, 255).ToInt());
+}
+
+TEST_F(BoardModelTest, InitClearsTheGameButKeepsTheIdCounter) {
+    Piece* piece = Place(2, 2);
+    Effect* effect = board->mPostFXManager->AllocEffect(5);
+    piece->BindEffect(effect);
+    board->mPostFXManager->AddEffect(effect);
+    board->mQueuedMoves.push_back(QueuedMove{});
+    board->mPoints = 900;
+    board->mLevel = 3;
+    board->mPointMultiplier = 4;
+    board->mUpdateCount = 77;
+    board->mColumnMoveId[5] = 12;
+    board->mScramblerUses = 0;
+    auto image = widgettest::SolidImage(2, 2, Argb(255, 0, 0));
+    image->mSourcePath = "gem";
+    Graphics g(&screen);
+    gGR->mRecording = true;
+    gGR->DrawImage(&g, image.get(), 0, 0);
+    ASSERT_EQ(gGR->GetLastOperationTimestamp(), 0);
+    const int nextId = board->mNextPieceId;
+
+    board->Init();
+    EXPECT_EQ(board->mGrid[2][2], nullptr);
+    EXPECT_TRUE(board->mPieceMap.empty());
+    EXPECT_TRUE(board->mQueuedMoves.empty());
+    EXPECT_TRUE(board->mPostFXManager->GetEffects().empty());
+    EXPECT_EQ(gGR->GetLastOperationTimestamp(), -1);
+    EXPECT_EQ(board->mPoints, 0);
+    EXPECT_EQ(board->mLevel, 0);
+    EXPECT_EQ(board->mPointMultiplier, 1);
+    EXPECT_EQ(board->mUpdateCount, 0);
+    EXPECT_EQ(board->mColumnMoveId[5], -1);
+    EXPECT_EQ(board->mScramblerUses, 2);
+    EXPECT_EQ(board->mCheckerColor2.ToInt(), Color(24, 24, 24, 160).ToInt());
+    EXPECT_EQ(board->mNextPieceId, nextId);
+    gGR->mRecording = false;
 }
 
 TEST(GridLayoutTest, Layouts) {
