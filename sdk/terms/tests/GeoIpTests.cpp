@@ -1,0 +1,197 @@
+#include "HTTP/TermsMaxmind.h"
+
+#include "hostkit/log/Log.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/Testing.h"
+
+#include <gtest/gtest.h>
+
+namespace terms {
+namespace {
+
+using hostkit::testing::LoopbackServer;
+using hostkit::testing::Reply;
+
+Reply Json(int status, std::string body, std::string contentType = "application/json") {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+TEST(CountryRulesTest, ConversionTable) {
+    struct Case {
+        std::optional<std::string> code;
+        std::optional<std::string> country;
+        int64_t age;
+        bool eu, advisory, imprint;
+    };
+    const Case cases[] = {
+        {"DE", "DE", 16, true, false, true},   {"CN", "CN", 16, false, true, false},
+        {"KR", "KR", 18, false, false, false}, {"RU", "RU", 14, false, false, false},
+        {"US", "US", 13, false, false, false}, {"JP", "JP", 13, false, false, false},
+        {"GB", "GB", 16, true, false, false},  {"CH", "CH", 16, true, false, false},
+        {"NO", "NO", 16, true, false, false},  {"TR", "TR", 16, true, false, false},
+        {"XK", "XK", 16, true, false, false},  {"ID", "ID", 16, true, false, false},
+        {"BR", "BR", 16, true, false, false},  {"AU", "AU", 13, false, false, false},
+        // Codes are normalised to two upper-case letters first.
+        {"de", "DE", 16, true, false, true},   {"kr", "KR", 18, false, false, false},
+        {"", std::nullopt, 13, false, false, false},   {"E", std::nullopt, 13, false, false, false},
+        {"D3", std::nullopt, 13, false, false, false}, {"TRX", std::nullopt, 13, false, false, false},
+        {"T,", std::nullopt, 13, false, false, false}, {std::nullopt, std::nullopt, 13, false, false, false},
+    };
+    for (const Case& c : cases) {
+        MaxmindServerData reply;
+        reply.iso_code = c.code;
+        auto data = reply.asTermsData();
+        const std::string name = c.code.value_or("<none>");
+        EXPECT_EQ(data->countryCode, c.country) << name;
+        EXPECT_EQ(data->ageRequired, (hostkit::Number{'q', c.age, 0.0})) << name;
+        EXPECT_EQ(data->euDialogText, c.eu) << name;
+        EXPECT_EQ(data->shouldDisplayChinaAdvisory, (hostkit::Number{'B', c.advisory ? 1 : 0, 0.0})) << name;
+        EXPECT_EQ(data->displayImpressum, c.imprint) << name;
+        // The rest keeps the record's defaults.
+        EXPECT_TRUE(data->requiresTermsAccept && data->realNameSensitive) << name;
+        EXPECT_FALSE(data->termsOfService || data->privacyPolicy || data->fromDeviceRegion) << name;
+    }
+}
+
+struct Recorder : TermsHTTPDelegate {
+    std::vector<std::shared_ptr<TermsServerData>> updates;
+    int failures = 0;
+    void termsUpdatedWithData(std::shared_ptr<TermsServerData> data) override { updates.push_back(std::move(data)); }
+    void termsDownloadFailed() override { ++failures; }
+    int reports() const { return static_cast<int>(updates.size()) + failures; }
+};
+
+class GeoIpTest : public hostkit::testing::HostTest {
+protected:
+    GeoIpTest() : server(LoopbackServer::Scheme::Https) {
+        hostkit::settings::Override("terms.geoIpServiceHost", "127.0.0.1:" + std::to_string(server.Port()));
+        hostkit::settings::Override("terms.geoIpAccountId", "123456");
+        hostkit::settings::Override("terms.geoIpLicenceKey", "AbCdEfGhIjKl");
+        hostkit::settings::Override("locale.id", "fr_FR");
+        hostkit::log::Capture(true);
+    }
+
+    std::unique_ptr<TermsMaxmind> Lookup() {
+        return std::make_unique<TermsMaxmind>(recorder, DataStore::initWithStoreID(std::nullopt), false, 3,
+                                              hostkit::net::Headers{{"Accept-Language", "fr"}});
+    }
+    bool Wait(int reports) {
+        return hostkit::runloop::testing::RunUntil([&] { return recorder->reports() >= reports; }, 60000);
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    static constexpr const char* kPath = "/geoip/v2.1/country/me";
+};
+
+TEST_F(GeoIpTest, RequestAndReply) {
+    server.Route("GET", kPath,
+                 Json(200, R"({"country":{"iso_code":"KR","geoname_id":1835841,"confidence":99}})",
+                      "application/vnd.maxmind.com-country+json; charset=UTF-8; version=2.1"));
+    auto lookup = Lookup();
+    EXPECT_FALSE(lookup->isDownloading());
+    lookup->downloadLatestTerms();
+    EXPECT_TRUE(lookup->isDownloading());
+    EXPECT_EQ(recorder->reports(), 0); // never inside the call
+    ASSERT_TRUE(Wait(1));
+    ASSERT_EQ(recorder->updates.size(), 1u);
+    EXPECT_EQ(recorder->updates[0]->countryCode, "KR");
+    EXPECT_EQ(recorder->updates[0]->ageRequired->AsInt(), 18);
+    EXPECT_FALSE(recorder->updates[0]->fromDeviceRegion);
+    EXPECT_FALSE(lookup->isDownloading());
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, kPath);
+    EXPECT_EQ(requests[0].Header("Accept"), "application/json");
+    EXPECT_EQ(requests[0].Header("Authorization"), "Basic MTIzNDU2OkFiQ2RFZkdoSWpLbA==");
+    EXPECT_EQ(requests[0].Header("Accept-Language"), ""); // the facade's header is never sent
+    for (const auto& line : hostkit::log::Take())
+        EXPECT_EQ(line.text.find("AbCdEfGhIjKl"), std::string::npos) << line.text;
+}
+
+TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
+    Reply first = Json(200, R"({"country":{"iso_code":"DE"}})");
+    first.headers = {{"ETag", "\"geo1\""}};
+    server.Route("GET", kPath, std::vector<Reply>{first, Json(304, "")});
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(1));
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(2));
+    ASSERT_EQ(recorder->updates.size(), 2u);
+    EXPECT_EQ(recorder->updates[1]->countryCode, "DE");
+    EXPECT_TRUE(recorder->updates[1]->displayImpressum);
+    EXPECT_EQ(server.Requests().at(1).Header("If-None-Match"), "\"geo1\"");
+
+    lookup->clearHTTPCacheData();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(3));
+    EXPECT_EQ(server.Requests().at(2).Header("If-None-Match"), "");
+}
+
+TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
+    server.Route("GET", kPath, Json(200, R"({"country":{"geoname_id":2921044}})"));
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(1));
+    ASSERT_EQ(recorder->updates.size(), 1u);
+    EXPECT_FALSE(recorder->updates[0]->countryCode);
+    EXPECT_EQ(recorder->updates[0]->ageRequired->AsInt(), 13);
+}
+
+TEST_F(GeoIpTest, FailuresFallBackToTheDeviceRegionMarked) {
+    const Reply failures[] = {
+        Json(500, "{}"),
+        Json(200, "not json"),
+        Json(200, "[1,2]"),
+        Json(200, std::string(TermsMaxmind::kMaxReplyBytes + 10, ' ') + "{}"),
+    };
+    int expected = 0;
+    for (const Reply& failure : failures) {
+        server.Route("GET", kPath, failure);
+        auto lookup = Lookup();
+        lookup->downloadLatestTerms();
+        ASSERT_TRUE(Wait(++expected));
+        ASSERT_EQ(recorder->updates.size(), static_cast<size_t>(expected)) << failure.body.substr(0, 20);
+        EXPECT_EQ(recorder->updates.back()->countryCode, "FR");
+        EXPECT_TRUE(recorder->updates.back()->euDialogText);
+        EXPECT_TRUE(recorder->updates.back()->fromDeviceRegion);
+    }
+    EXPECT_EQ(recorder->failures, 0);
+
+    hostkit::settings::Override("locale.id", "en");
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(expected + 1));
+    EXPECT_EQ(recorder->failures, 1);
+}
+
+TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
+    Reply held = Json(200, R"({"country":{"iso_code":"DE"}})");
+    held.hold = true;
+    server.Route("GET", kPath, held);
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    lookup->downloadLatestTerms(); // each call sends its own request
+    EXPECT_TRUE(lookup->isDownloading());
+    lookup->cancelAllOutstandingRequests();
+    EXPECT_FALSE(lookup->isDownloading());
+
+    lookup->downloadLatestTerms();
+    hostkit::runloop::testing::RunFor(TermsMaxmind::kAbandonAfterMs + 1000);
+    EXPECT_FALSE(lookup->isDownloading());
+    server.Release();
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_EQ(recorder->reports(), 0);
+}
+
+} // namespace
+} // namespace terms
