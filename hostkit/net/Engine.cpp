@@ -228,6 +228,9 @@ public:
 
     void CancelAll() {
         std::lock_guard lock(mMutex);
+        // Only what was submitted before this call is dropped: a request
+        // submitted right after it (the next test) must still start.
+        mIncoming.clear();
         mCancelAll = true;
         curl_multi_wakeup(mMulti);
     }
@@ -264,20 +267,21 @@ private:
             all = mCancelAll;
             mCancelAll = false;
         }
-        for (auto& a : incoming) {
-            if (all)
-                continue;
-            Start(std::move(a));
-        }
+        auto cancelled = [&](const Job* job) {
+            return std::find(cancels.begin(), cancels.end(), job) != cancels.end();
+        };
+        // Drop first, then start: what arrived after a cancel-all is new work.
         for (auto it = mActive.begin(); it != mActive.end();) {
-            const bool drop = all || std::find(cancels.begin(), cancels.end(), it->second->job.get()) != cancels.end();
-            if (drop) {
+            if (all || cancelled(it->second->job.get())) {
                 curl_multi_remove_handle(mMulti, it->first);
                 it = mActive.erase(it);
             } else {
                 ++it;
             }
         }
+        for (auto& a : incoming)
+            if (!cancelled(a->job.get()))
+                Start(std::move(a));
     }
 
     void Start(std::unique_ptr<Active> a) {

@@ -110,8 +110,10 @@ TEST_F(NetTest, HeldReplyTimesOutOnTheVirtualClockAndNothingFollows) {
     Recorder rec;
     const uint64_t start = clock::MonotonicMs();
     Transfer t = Transfer::Start(q, rec.Make(), runloop::RunLoop::Main());
-    while (server.Held() == 0) // the request reaching the server takes real time
+    // The request reaching the server takes real time; never wait for ever.
+    for (int waited = 0; server.Held() == 0 && waited < 30000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.Held(), 1);
     clock::testing::Advance(999);
     EXPECT_FALSE(rec.ended);
     clock::testing::Advance(1);
