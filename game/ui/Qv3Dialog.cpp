@@ -95,15 +95,7 @@ Qv3Dialog::Qv3Dialog(int id, bool modal, const std::wstring& header, const std::
     LinkUpAssets();
 
     const bool allowed = !mSlideCurrentMenu || !Qv3Widget::SlideCurrent(true, this, TopButtonType());
-    int h = GetPreferredHeight(mWidth);
-    int y = mY;
-    if (h > ScreenHeight()) {
-        y = 0;
-        h = ScreenHeight();
-    } else {
-        y += (mHeight - h) / 2;
-    }
-    Resize(mX, y, mWidth, h);
+    SizeToContent();
     Qv3Widget* current = Qv3Widget::mCurrentSlidingMenu;
     AllowSlideIn(allowed, current != nullptr ? current->mLinkedTopButton : nullptr);
     if (gViloAppBase != nullptr) gViloAppBase->ClearUpdateBacklog(false);
