@@ -441,6 +441,8 @@ public:
     void MaxStat(int index, int value, int moveId = -1);
     int GetMoveStat(int moveId, int index, int fallback);
     void UpdateSpecialRazeStats(int moveId);
+    // A coin found: its sound, 250 points unless it has fired, and the coin count.
+    void CollectCoin(Piece* piece);
     Points* DoAddPoints(int x, int y, int points, Color color, int matchId, bool levelProgress, bool useMultiplier,
                         int moveCreditId, bool force, int breakdown);
 

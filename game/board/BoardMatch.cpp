@@ -173,12 +173,7 @@ void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bo
         piece->mMatchId = set.mSetId;
         piece->mMoveCreditId = credit;
         if (piece->IsFlagSet(Piece::COIN)) {
-            boardapp::PlaySound(SOUND_DIAMOND_MINE_TREASUREFIND);
-            if (!piece->mSpecialFired)
-                AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 250, GemColor(piece->mColor),
-                          piece->mMatchId, true, true, -1, false, 1);
-            ++mCoinsFound;
-            mCoinFlag = true;
+            CollectCoin(piece);
             piece->ClearFlag(Piece::COIN);
         }
         if (!comboDone) comboDone = ComboProcess(piece->mColor);

@@ -80,12 +80,7 @@ void Board::TallyPiece(Piece* piece, bool count) {
 void Board::PieceTallied(Piece* piece) {
     if (piece->IsFlagSet(Piece::COIN)) {
         piece->mAlpha.SetConstant(0);
-        boardapp::PlaySound(SOUND_DIAMOND_MINE_TREASUREFIND);
-        if (!piece->mSpecialFired)
-            AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 250, GemColor(piece->mColor),
-                      piece->mMatchId, true, true, -1, false, 1);
-        ++mCoinsFound;
-        mCoinFlag = true;
+        CollectCoin(piece);
     }
     if (piece->IsFlagSet(Piece::COUNTER_OVERLAY) && mBombExplodePiece == nullptr) {
         boardapp::PlaySound(SOUND_GEM_COUNTDOWN_DESTROYED);
@@ -145,6 +140,15 @@ void Board::UpdatePoints() {
             mCoinFlag = false;
         }
     }
+}
+
+void Board::CollectCoin(Piece* piece) {
+    boardapp::PlaySound(SOUND_DIAMOND_MINE_TREASUREFIND);
+    if (!piece->mSpecialFired)
+        AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 250, GemColor(piece->mColor),
+                  piece->mMatchId, true, true, -1, false, 1);
+    ++mCoinsFound;
+    mCoinFlag = true;
 }
 
 void Board::DepositCoin() {

@@ -189,11 +189,7 @@ void Board::DetonateBlast(Piece* blast) {
         for (Piece* piece : row) {
             if (piece == nullptr || piece == blast || !piece->IsFlagSet(kBlastChainFlags)) continue;
             if (piece->IsFlagSet(Piece::COIN)) {
-                boardapp::PlaySound(SOUND_DIAMOND_MINE_TREASUREFIND);
-                if (!piece->mSpecialFired)
-                    AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 250, GemColor(piece->mColor),
-                              piece->mMatchId, true, true, -1, false, 1);
-                ++mCoinsFound;
+                CollectCoin(piece);
                 piece->ClearFlag(Piece::COIN);
                 chain = std::max(chain, 1);
                 continue;

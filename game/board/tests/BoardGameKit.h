@@ -4,7 +4,10 @@
 // the moves the board itself offers, and a digest of everything the game
 // state holds, for comparing two runs step by step.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,44 @@ inline void StartGame(Board& board) {
     board.LoadContent(false);
     board.Init();
     board.NewGame(false);
+}
+
+// Lays out a resting board from eight rows of text: r w g y p o b are the
+// seven gem colours, an upper-case letter a flame gem of that colour, '*' a
+// hypercube and '.' an empty cell. The board counts as settled and loaded.
+inline void LayOut(Board& board, std::initializer_list<const char*> rows) {
+    static const std::string kColors = "rwgypob";
+    board.mContentLoaded = true;
+    board.ClearAllPieces();
+    // Past tick 0, at which a new piece's change tick would still count.
+    board.mUpdateCount = std::max(board.mUpdateCount, 100);
+    board.mSettled = true;
+    int row = 0;
+    for (const char* text : rows) {
+        for (int col = 0; col < Board::kSize && text[col] != 0; ++col) {
+            const char c = text[col];
+            if (c == '.') continue;
+            Piece* piece = board.CreateNewPiece(row, col);
+            if (c == '*') {
+                piece->mFlags = Piece::HYPERCUBE;
+                continue;
+            }
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            piece->mColor = static_cast<int>(kColors.find(lower));
+            if (c != lower) piece->mFlags = Piece::FLAME;
+        }
+        ++row;
+    }
+}
+
+// Runs game steps until the board rests (or the step budget is spent).
+inline int RunUntilStill(Board& board, int budget = 3000) {
+    int steps = 0;
+    do {
+        board.Update();
+        ++steps;
+    } while (!board.IsBoardStill() && steps < budget);
+    return steps;
 }
 
 // Everything the game depends on, as text: the grid with ids, colours,
