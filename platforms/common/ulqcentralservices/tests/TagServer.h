@@ -9,6 +9,15 @@
 
 namespace ulqcentralservices::testing {
 
+// A lookup answered, waited for while the virtual clock moves on.
+inline GetTagOutput LookupTag(ITagsExt& service, const std::string& name, const std::string& defaultValue = "{}") {
+    Delivered<GetTagOutput> done;
+    service.getTagRaw(name, defaultValue, done.Setter());
+    auto output = WaitAdvancing(done);
+    EXPECT_TRUE(output) << name;
+    return output.value_or(GetTagOutput{});
+}
+
 // The tags server on loopback: version-1 GETs, version-2 POSTs and payload
 // files, answering conditional requests with hashes only and signing replies
 // to requests that carry an integrity key.

@@ -28,13 +28,6 @@ protected:
         made->start(scheduler, reports);
         return made;
     }
-    GetTagOutput Lookup(ITagsExt& service, const std::string& name, const std::string& defaultValue = "{}") {
-        testing::Delivered<GetTagOutput> done;
-        service.getTagRaw(name, defaultValue, done.Setter());
-        auto output = testing::WaitAdvancing(done);
-        EXPECT_TRUE(output) << name;
-        return output.value_or(GetTagOutput{});
-    }
 
     TagServer tagServer{server};
     std::shared_ptr<ProfileService> profile =
@@ -89,7 +82,7 @@ TEST_F(Tags2Test, PostsTheRecentAttributeWritesOfTheTag) {
     EXPECT_EQ(std::string(stored.begin(), stored.end()).find("attributeUpdateStatuses"), std::string::npos);
 
     platform->setToStringStore(StringStoreKey::UserID, "u1");
-    Lookup(*tags, "V");
+    testing::LookupTag(*tags, "V");
     EXPECT_EQ(Requests().back().body.find(R"("playerId": "u1")") != std::string::npos, true);
 }
 
@@ -97,21 +90,21 @@ TEST_F(Tags2Test, RejectedRepliesAndMissingPayloadsAreNotReported) {
     platform->setToStringStore(StringStoreKey::AnalyticsID, "a1");
     tagServer.Set("S", R"({"s":1})");
     auto tags = Make({"S"});
-    EXPECT_EQ(Lookup(*tags, "S").set, R"({"s": 1})");
+    EXPECT_EQ(testing::LookupTag(*tags, "S").set, R"({"s": 1})");
     EXPECT_EQ(Requests().back().Header("X-Integrity-Key").size(), 36u);
     EXPECT_EQ(reports->WaitReports(1).size(), 1u);
     // A reply that fails the integrity check answers from the cache but is
     // not reported as a received tag.
     tagServer.Set("S", R"({"s":2})");
     tagServer.SetSigning(TagServer::Signing::Wrong);
-    EXPECT_EQ(Lookup(*tags, "S").set, R"({"s": 1})");
+    EXPECT_EQ(testing::LookupTag(*tags, "S").set, R"({"s": 1})");
     // A tag without a payloads text, and a failed payload download.
     tagServer.SetRaw("N", R"({"n":1})", "");
     tagServer.SetSigning(TagServer::Signing::None);
-    EXPECT_EQ(Lookup(*tags, "N").set, R"({"n": 1})");
+    EXPECT_EQ(testing::LookupTag(*tags, "N").set, R"({"n": 1})");
     tagServer.SetRaw("F", "{}", dumpJSON(Json{{"p", {{"hash", testing::Md5Hex("gone")}, {"url", server.Url("/none")}}}}));
     server.Route("GET", "/none", testing::Answer(404, "no"));
-    const GetTagOutput failed = Lookup(*tags, "F");
+    const GetTagOutput failed = testing::LookupTag(*tags, "F");
     ASSERT_EQ(failed.payloads.size(), 1u);
     EXPECT_FALSE(failed.payloads[0].downloaded);
     const auto seen = reports->WaitReports(2);
@@ -149,18 +142,18 @@ TEST_F(Tags2Test, TheSplitterFollowsTheBufferedWrites) {
     wait(2);
     const size_t preloads = Requests().size();
     EXPECT_EQ(preloads, 2u);
-    Lookup(splitter, "SDK_CONFIG_CONSENT");
+    testing::LookupTag(splitter, "SDK_CONFIG_CONSENT");
     EXPECT_EQ(lastMethod(), "GET");
     profile->updateValue(UpdateValueInput("deviceOS").valString("ios"), true);
     EXPECT_TRUE(splitter.useV2("SDK_CONFIG_CONSENT"));
     EXPECT_FALSE(splitter.useV2("Plain"));
-    EXPECT_EQ(Lookup(splitter, "SDK_CONFIG_CONSENT").set, R"({"c": 1})");
+    EXPECT_EQ(testing::LookupTag(splitter, "SDK_CONFIG_CONSENT").set, R"({"c": 1})");
     EXPECT_EQ(lastMethod(), "POST");
-    Lookup(splitter, "Plain");
+    testing::LookupTag(splitter, "Plain");
     EXPECT_EQ(lastMethod(), "GET");
     hostkit::clock::testing::Advance(60001);
     EXPECT_FALSE(splitter.useV2("SDK_CONFIG_CONSENT"));
-    Lookup(splitter, "SDK_CONFIG_CONSENT");
+    testing::LookupTag(splitter, "SDK_CONFIG_CONSENT");
     EXPECT_EQ(lastMethod(), "GET");
     EXPECT_EQ(Requests().size(), preloads + 4);
     // Either service answers from what the other cached.

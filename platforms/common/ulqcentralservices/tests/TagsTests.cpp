@@ -26,13 +26,6 @@ protected:
         made->start(scheduler, reports);
         return made;
     }
-    GetTagOutput Lookup(ITagsExt& service, const std::string& name, const std::string& defaultValue = "{}") {
-        testing::Delivered<GetTagOutput> done;
-        service.getTagRaw(name, defaultValue, done.Setter());
-        auto output = testing::WaitAdvancing(done);
-        EXPECT_TRUE(output) << name;
-        return output.value_or(GetTagOutput{});
-    }
     std::string Stored(const std::string& name) {
         std::vector<uint8_t> bytes;
         size_t count = 0;
@@ -77,7 +70,7 @@ TEST_F(TagsTest, LookupsWaitForTheAnalyticsIDThenMergeTheRemoteSet) {
 
     // The next lookup sends the cached hashes; the server confirms with hashes
     // only and the cached set stays, in the answer and on disk.
-    const GetTagOutput again = Lookup(*tags, "T", R"({"k":0})");
+    const GetTagOutput again = testing::LookupTag(*tags, "T", R"({"k":0})");
     EXPECT_EQ(again.set, R"({"k": 1})");
     EXPECT_EQ(Requests().back().Header("X-If-Set-Not-Match"), testing::Md5Hex(R"({"k":1})"));
     GetTagOutput cached;
@@ -93,14 +86,14 @@ TEST_F(TagsTest, PayloadsAreDownloadedCheckedAndReported) {
     tagServer.Set("P", R"({"a":1})", {{"img", "image bytes"}, {"doc", "document"}});
     auto tags = MakeTags();
     tags->setAnalyticsID("s");
-    GetTagOutput output = Lookup(*tags, "P");
+    GetTagOutput output = testing::LookupTag(*tags, "P");
     ASSERT_EQ(output.payloads.size(), 2u);
     for (const PayloadData& payload : output.payloads) EXPECT_TRUE(payload.downloaded) << payload.name;
     EXPECT_EQ(Stored("payloads/" + testing::Md5Hex("image bytes")), "image bytes");
     auto seen = reports->WaitReports(3);
     EXPECT_EQ(seen[1], "payloadDownloaded " + output.payloads[0].name);
     // Found in the cache the second time: listed, not reported again.
-    output = Lookup(*tags, "P");
+    output = testing::LookupTag(*tags, "P");
     ASSERT_EQ(output.payloads.size(), 2u);
     EXPECT_FALSE(output.payloads[0].downloaded);
     seen = reports->WaitReports(4);
@@ -116,11 +109,11 @@ TEST_F(TagsTest, PayloadsAreDownloadedCheckedAndReported) {
     server.Route("GET", "/payload/x", wrong);
     tagServer.SetRaw("Escape", "{}", dumpJSON(Json{{"img", {{"hash", "../../outside"}, {"url", server.Url("/x")}}}}));
     for (const std::string name : {"Bad", "Escape"}) {
-        output = Lookup(*tags, name);
+        output = testing::LookupTag(*tags, name);
         EXPECT_TRUE(output.payloads.empty()) << name;
     }
     EXPECT_EQ(Stored("payloads/" + testing::Md5Hex("expected")), "(missing)");
-    Lookup(*tags, "P"); // a reported lookup after both: nothing was reported for them
+    testing::LookupTag(*tags, "P"); // a reported lookup after both: nothing was reported for them
     seen = reports->WaitReports(5);
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[4].rfind("tagReceived P ", 0), 0u);
@@ -130,14 +123,14 @@ TEST_F(TagsTest, WhiteListedTagsAreSignedAndFailuresAnswerFromTheCache) {
     tagServer.Set("S", R"({"v":1})");
     auto tags = MakeTags({"S"});
     tags->setAnalyticsID("s");
-    EXPECT_EQ(Lookup(*tags, "S").set, R"({"v": 1})");
+    EXPECT_EQ(testing::LookupTag(*tags, "S").set, R"({"v": 1})");
     const std::string key = Requests().back().Header("X-Integrity-Key");
     EXPECT_EQ(key.size(), 36u);
     EXPECT_EQ(reports->WaitReports(1).back(), "tagReceived S remote {\"v\": 1}");
     // A reply signed with another salt is refused: the cached tag answers.
     tagServer.Set("S", R"({"v":2})");
     tagServer.SetSigning(TagServer::Signing::Wrong);
-    const GetTagOutput refused = Lookup(*tags, "S");
+    const GetTagOutput refused = testing::LookupTag(*tags, "S");
     EXPECT_EQ(refused.set, R"({"v": 1})");
     EXPECT_FALSE(refused.fresh);
     EXPECT_EQ(reports->WaitReports(2).back(), "tagReceived S local {\"v\": 1}");
@@ -151,7 +144,7 @@ TEST_F(TagsTest, WhiteListedTagsAreSignedAndFailuresAnswerFromTheCache) {
                                           std::vector<std::string>{TAG_PRELOAD_NAME, "SDK_CONFIG_ULQADS"});
     offline->start(scheduler, reports);
     offline->setAnalyticsID("s");
-    EXPECT_EQ(Lookup(*offline, "S", R"({"w":0})").set, R"({"v": 1, "w": 0})");
+    EXPECT_EQ(testing::LookupTag(*offline, "S", R"({"w":0})").set, R"({"v": 1, "w": 0})");
     EXPECT_EQ(reports->WaitReports(3).back(), "tagReceived S local {\"v\": 1, \"w\": 0}");
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(testing::kTestSalt), std::string::npos);
 }
@@ -175,7 +168,7 @@ TEST_F(TagsTest, ARestartAnswersFromTheCache) {
     {
         auto tags = MakeTags();
         tags->setAnalyticsID("s");
-        Lookup(*tags, "R");
+        testing::LookupTag(*tags, "R");
     }
     auto restarted = MakeTags();
     GetTagOutput local;
@@ -219,7 +212,7 @@ TEST_F(TagsTest, TheFirstAnalyticsIDPreloadsTwoConfigurations) {
     EXPECT_EQ(cached.set, R"({"ads":1})");
     // A later id starts no preload; the preloaded names serve as base names.
     tags->setAnalyticsID("second");
-    Lookup(*tags, "SDK_CONFIG_ULQADS"); // a request after the second id: only the lookup
+    testing::LookupTag(*tags, "SDK_CONFIG_ULQADS"); // a request after the second id: only the lookup
     EXPECT_EQ(Requests().size(), 3u);
     GetTagOutput local;
     tags->io_getTagLocally(local, "SDK_CONFIG_ULQADS_ADS", R"({"x":1})");
