@@ -134,14 +134,28 @@ public:
     void onPayloadDownloaded(const std::string& name, const std::string&) override { add("payloadDownloaded " + name); }
     void onPreload() override {}
     void onDeviceInfo(const DeviceInfo&) override {}
-    void onConsentStatusUpdated(bool, bool, bool, bool, bool, bool, bool, int32_t, bool, bool, bool, bool,
-                                const std::string&, bool) override {}
-    void onConsentEvent(const std::string&, const std::string&, const std::string&, const std::string&,
-                        const Json&) override {}
-    void userAgedUp() override {}
-    void onAgeEvent(bool, bool, bool, const std::string&, bool) override {}
-    void forcedAgeComplete() override {}
-    void updateQoTargetedMarketing(bool) override {}
+    void onConsentStatusUpdated(bool gdpr, bool ccpaAds, bool ccpaOutside, bool notice, bool ads, bool ageGate,
+                                bool underAge, int32_t age, bool preExisting, bool teen, bool attApplies,
+                                bool attAccepted, const std::string& locale, bool marketing) override {
+        const auto b = [](bool v) { return v ? "1" : "0"; };
+        add(std::string("consentStatusUpdated gdpr=") + b(gdpr) + " ccpa=" + b(ccpaAds) + b(ccpaOutside) +
+            " notice=" + b(notice) + " ads=" + b(ads) + " ageGate=" + b(ageGate) + " underAge=" + b(underAge) +
+            " age=" + std::to_string(age) + " pre=" + b(preExisting) + " teen=" + b(teen) + " att=" +
+            b(attApplies) + b(attAccepted) + " locale=" + locale + " marketing=" + b(marketing));
+    }
+    void onConsentEvent(const std::string& where, const std::string& event, const std::string& type,
+                        const std::string& source, const Json& data) override {
+        add("consentEvent " + where + " " + event + " " + type + " " + source + " " + dumpJSON(data));
+    }
+    void userAgedUp() override { add("userAgedUp"); }
+    void onAgeEvent(bool underAge, bool preExisting, bool teen, const std::string& month, bool gdpr) override {
+        add(std::string("ageEvent ") + (underAge ? "1" : "0") + (preExisting ? "1" : "0") + (teen ? "1" : "0") +
+            " " + month + " " + (gdpr ? "1" : "0"));
+    }
+    void forcedAgeComplete() override { add("forcedAgeComplete"); }
+    void updateQoTargetedMarketing(bool accepted) override {
+        add(std::string("updateQoTargetedMarketing ") + (accepted ? "1" : "0"));
+    }
     void onInAppMessageShown(const InAppMessageEvent&) override {}
     void onInAppMessageClicked(const InAppMessageEvent&) override {}
     void onInAppMessageDismissed(const InAppMessageEvent&) override {}
