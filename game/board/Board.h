@@ -147,6 +147,8 @@ public:
     int mGameOverState = 0; // 0 playing, 1 ending, 2 over
     int mLevelCompleteTicks = 0;
     int mPoints = 0;
+    // The rank-score total: each chunk of points scaled by the game speed.
+    int mRankPoints = 0;
     Color mCheckerColor1 = Color(0, 0, 0);
     Color mCheckerColor2 = Color(0, 0, 0);
     int mDispPoints = 0;
@@ -200,6 +202,12 @@ public:
     Widget* mHyperspace = nullptr; // the running level transition
     float mPauseFade = 0;
     CurvedVal mBoardAlpha;
+
+    // What the player data reads of the board.
+    // Divisor of the rank-score total for rank points.
+    virtual float GetSpeedModeFactorScale() { return 1.0f; }
+    // Whether the whole board is at rest: no swap running and no move queued.
+    bool IsBoardStill() { return mSwapData.empty() && mQueuedMoves.empty(); }
 };
 
 } // namespace Vilo
