@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/ViloApp.h"
+#include "framework/foundation/Buffer.h"
+#include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
 
 namespace Vilo {
@@ -104,6 +107,27 @@ public:
     // Game steps run in the last frame; effects thin out from 4 on.
     int GetFrameStep() const { return mFrameStep; }
     int mFrameStep = 1;
+
+    // What the player data needs of the application (Qv3AppPlayer.cpp).
+    // The rank names, the badge names and each badge's level thresholds.
+    std::vector<ViloString> mRanks;
+    std::vector<ViloString> mBadgeNames;
+    std::vector<std::vector<int>> mBadgeScores;
+    std::unique_ptr<Qv3BehaviorControl> mBehaviorControl = std::make_unique<Qv3BehaviorControl>();
+    // The copy of the profile's usage-sharing consent that the reports read.
+    bool mMetricsEnabled = true;
+    int64_t mPlayerAge = 0;
+    // Ads served since the last report: "dfp", "ima", "online_banner",
+    // "interstitial", "offline_banner".
+    int64_t mAdsServed[5] = {};
+    int64_t mDMExtraTimeCount = 0;
+    bool mGameCompleted = false;
+    // Statistics log: one dated line per call.
+    Buffer mStatLog;
+    void LogStatString(const ViloString& text);
+    void LogStatString(const wchar_t* format, ...);
+    // Runs the foreground handling again when the privacy-law data changed.
+    void nativeUpdateCCPAData(bool changed);
 };
 
 // The one game application; null while none exists.

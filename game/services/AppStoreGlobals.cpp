@@ -1,0 +1,7 @@
+#include "game/services/AppStoreGlobals.h"
+
+namespace Vilo {
+
+bool gAppNoAdPurchased = false;
+
+} // namespace Vilo
