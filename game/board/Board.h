@@ -599,8 +599,10 @@ public:
 private:
     struct MatchScan;
     bool IsArriving(Piece* piece);
-    int MatchColor(Piece* piece, const PieceSet& matched);
-    void HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bool vertical, bool ready);
+    // Whether a piece that is not matched in this call shows its colour to the match finder.
+    bool MayShowColor(Piece* piece);
+    int MatchColor(Piece* piece, bool inMatched, bool eligible);
+    void HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, int runColor, bool vertical, bool ready);
     void FinishSets(MatchScan& scan);
 
     void ScramblerTap(Piece* scrambler, int row, int col, int moveId);

@@ -26,6 +26,16 @@ Profile* CurrentProfile();
 void StartTableCurve(CurvedVal& curve, int index);
 // Whether a curve still advances: it has a curve whose input has not reached its end.
 bool IsCurveRunning(const CurvedVal& curve);
+// A curve's current output, quickly for the constant and linear curves that
+// pieces hold at rest.
+inline float CurveOut(CurvedVal& curve) {
+    if (curve.mCurveType <= 1 && !curve.mTimeDriven && curve.mDriver == nullptr && curve.mFastDriver == nullptr &&
+        curve.mMode != 2) {
+        if (curve.mInMin == curve.mInMax) return curve.mOutMin;
+        return curve.mOutMin + (curve.mInVal - curve.mInMin) / (curve.mInMax - curve.mInMin) * (curve.mOutMax - curve.mOutMin);
+    }
+    return curve.GetOutVal();
+}
 // Advances a curve by its own increment scaled by the factor; false once it has ended.
 bool AdvanceCurve(CurvedVal& curve, float factor = 1);
 

@@ -45,23 +45,28 @@ struct Board::MatchScan {
     std::set<int> mCreditMoves;
     int mCascadeSets = 0;
     bool mSetWaited = false;
+    // Per cell, fixed for the call (the grid does not change in it): whether
+    // the piece rests and whether it may show its colour unless matched; and
+    // the matched and waiting marks, mirrored from the sets for the scan.
+    bool mStill[kSize][kSize] = {};
+    bool mEligible[kSize][kSize] = {};
+    bool mMatchedCell[kSize][kSize] = {};
+    bool mWaitingCell[kSize][kSize] = {};
 };
 
 bool Board::IsArriving(Piece* piece) {
     return !IsPieceStill(piece) && piece->mScale.mCurveType != 6 && !IsPieceSwapping(piece, false, true) &&
-           piece->mCanMatch && piece->mExplodeDelay == 0 && piece->mMoveCurve.GetOutVal() == 0 &&
+           piece->mCanMatch && piece->mExplodeDelay == 0 && boardapp::CurveOut(piece->mMoveCurve) == 0 &&
            !piece->IsFlagSet(Piece::MYSTERY);
 }
 
-int Board::MatchColor(Piece* piece, const PieceSet& matched) {
-    if (piece == nullptr) return kNoColor;
-    const bool inMatched = matched.count(piece) != 0;
-    if (!inMatched) {
-        if (piece->mScale.mCurveType == 6 || IsPieceSwapping(piece, false, true)) return kNoColor;
-        if (!piece->mCanMatch || piece->mExplodeDelay != 0 || piece->mMoveCurve.GetOutVal() != 0 ||
-            piece->IsFlagSet(Piece::MYSTERY))
-            return kNoColor;
-    }
+bool Board::MayShowColor(Piece* piece) {
+    return piece->mScale.mCurveType != 6 && !IsPieceSwapping(piece, false, true) && piece->mCanMatch &&
+           piece->mExplodeDelay == 0 && boardapp::CurveOut(piece->mMoveCurve) == 0 && !piece->IsFlagSet(Piece::MYSTERY);
+}
+
+int Board::MatchColor(Piece* piece, bool inMatched, bool eligible) {
+    if (piece == nullptr || (!inMatched && !eligible)) return kNoColor;
     return piece->mChangeTick == mUpdateCount ? piece->mOldColor : piece->mColor;
 }
 
@@ -70,6 +75,12 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
     scan.mFromSwap = fromSwap;
     for (const SwapData& swap : mSwapData)
         if (swap.mForced && boardapp::IsCurveRunning(swap.mSwapCurve)) scan.mForcedPending = true;
+    for (int row = 0; row < kSize; ++row)
+        for (int col = 0; col < kSize; ++col)
+            if (Piece* piece = mGrid[row][col]) {
+                scan.mStill[row][col] = IsPieceStill(piece);
+                scan.mEligible[row][col] = MayShowColor(piece);
+            }
 
     for (int pass = 0; pass < 2; ++pass)
         for (int line = 0; line < kSize; ++line) {
@@ -83,9 +94,10 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
                 const GridCell cell = pass == 0 ? GridCell{k, line} : GridCell{line, k};
                 if (k < kSize) {
                     piece = mGrid[cell.row][cell.col];
-                    ready = piece != nullptr && (IsPieceStill(piece) || scan.mMatched.count(piece) != 0) &&
-                            scan.mWaiting.count(piece) == 0;
-                    color = MatchColor(piece, scan.mMatched);
+                    const bool matched = scan.mMatchedCell[cell.row][cell.col];
+                    ready = piece != nullptr && (scan.mStill[cell.row][cell.col] || matched) &&
+                            !scan.mWaitingCell[cell.row][cell.col];
+                    color = MatchColor(piece, matched, scan.mEligible[cell.row][cell.col]);
                 }
                 if (k < kSize && color != kNoColor && color == runColor) {
                     run.push_back(cell);
@@ -93,7 +105,7 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
                     continue;
                 }
                 if (run.size() >= 3 && runColor != kNoColor)
-                    HandleSet(scan, run, pass == 0, runReady && !scan.mForcedPending);
+                    HandleSet(scan, run, runColor, pass == 0, runReady && !scan.mForcedPending);
                 run.assign(1, cell);
                 runColor = color;
                 runReady = ready;
@@ -107,10 +119,9 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
     return scan.mSets.empty() ? 0 : 1;
 }
 
-void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bool vertical, bool ready) {
+void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, int runColor, bool vertical, bool ready) {
     std::vector<Piece*> run;
     for (const GridCell& cell : runCells) run.push_back(mGrid[cell.row][cell.col]);
-    const int runColor = MatchColor(run[0], scan.mMatched);
 
     MatchSet set;
     set.mSetId = mMoveCounter++;
@@ -152,6 +163,7 @@ void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bo
         for (Piece* piece : run) {
             piece->mMoveCreditId = credit;
             scan.mWaiting.insert(piece);
+            scan.mWaitingCell[piece->mRow][piece->mCol] = true;
         }
         scan.mSetWaited = true;
         return;
@@ -211,6 +223,7 @@ void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bo
         piece->mChangeTick = mUpdateCount;
         piece->mOldColor = piece->mColor;
         scan.mMatched.insert(piece);
+        scan.mMatchedCell[piece->mRow][piece->mCol] = true;
         if (piece->mFlags != 0) continue;
         plain.push_back(piece);
         if (piece->mMoveTick > latestTick) {

@@ -20,7 +20,7 @@ void Board::PushMoveData(Piece* piece, int row, int col) {
 }
 
 bool Board::IsCreditedPieceBusy(Piece* piece) {
-    if (piece->mFallVelocity != 0 || piece->mMoveCurve.GetOutVal() != 0 || piece->mExplodeDelay != 0 ||
+    if (piece->mFallVelocity != 0 || boardapp::CurveOut(piece->mMoveCurve) != 0 || piece->mExplodeDelay != 0 ||
         boardapp::IsCurveRunning(piece->mMoveCurve) || piece->mY != static_cast<float>(piece->mRow * kCell) ||
         (!piece->IsFlagSet(Piece::DIG_TILE) && !piece->mCanMatch) || piece->IsFlagSet(Piece::MYSTERY) ||
         piece->mScale.mCurveType == 6)

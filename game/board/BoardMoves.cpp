@@ -21,7 +21,7 @@ constexpr int kRandomizeExchangeRounds = 2000;
 
 bool Board::IsLoose(Piece* piece) {
     return piece->mScale.mCurveType != 6 && !IsPieceSwapping(piece, false, true) && piece->mCanMatch &&
-           piece->mExplodeDelay == 0 && piece->mMoveCurve.GetOutVal() == 0 && !piece->IsFlagSet(Piece::MYSTERY);
+           piece->mExplodeDelay == 0 && boardapp::CurveOut(piece->mMoveCurve) == 0 && !piece->IsFlagSet(Piece::MYSTERY);
 }
 
 int Board::RunThrough(int row, int col, int color, int dRow, int dCol, Piece* mustInclude, bool& includes,

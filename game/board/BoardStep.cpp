@@ -306,7 +306,7 @@ void Board::UpdatePieceMotion() {
                 piece->mRotPct += 0.02f;
                 if (piece->mRotPct >= 1) piece->mRotPct = 0;
             }
-            const float t = piece->mMoveCurve.GetOutVal();
+            const float t = boardapp::CurveOut(piece->mMoveCurve);
             if (t == 0) {
                 piece->mVelY += piece->mGravity;
                 piece->mX += piece->mVelX;

@@ -28,7 +28,7 @@ bool OnGrid(int row, int col) {
 bool Board::IsPieceMatching(Piece* piece) { return piece->mScale.mCurveType == 6; }
 
 bool Board::IsPieceStill(Piece* piece) {
-    if (piece->mFallVelocity != 0 || piece->mMoveCurve.GetOutVal() != 0 || piece->mExplodeDelay != 0) return false;
+    if (piece->mFallVelocity != 0 || boardapp::CurveOut(piece->mMoveCurve) != 0 || piece->mExplodeDelay != 0) return false;
     if (boardapp::IsCurveRunning(piece->mMoveCurve)) return false;
     if (piece->mY != static_cast<float>(piece->mRow * kCell)) return false;
     if (!piece->mCanMatch && !piece->IsFlagSet(Piece::DIG_TILE)) return false;

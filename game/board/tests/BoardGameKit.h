@@ -13,6 +13,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/Piece.h"
+#include "game/board/Points.h"
 
 namespace gametest {
 
@@ -39,6 +40,7 @@ inline void LayOut(Board& board, std::initializer_list<const char*> rows) {
     static const std::string kColors = "rwgypob";
     board.mContentLoaded = true;
     board.ClearAllPieces();
+    board.mPointsManager->Clear();
     // Past tick 0, at which a new piece's change tick would still count.
     board.mUpdateCount = std::max(board.mUpdateCount, 100);
     board.mSettled = true;
