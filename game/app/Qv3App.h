@@ -83,6 +83,12 @@ public:
     virtual void UnloadContent(const std::string& group, bool notify);
     // Back to the main menu (interface state 1).
     virtual void DoMainMenu(bool animate);
+    // Starts the game of the current mode (interface state 21).
+    virtual void StartSetupGame(bool showHelp);
+    // A mode's help id (the profile's tutorial bit of its help), heading and hint line.
+    static int GetTutorialFlagsForMode(int gameMode);
+    virtual std::wstring GetModeHeading(int gameMode);
+    virtual std::wstring GetModeHint(int gameMode);
     // The rename form of the new-user dialog, filled with the edit-profile
     // panel's displayed name.
     virtual void DoRenameUserDialog();
