@@ -119,6 +119,8 @@ public:
     float mFadeLevel = 0;
     bool mFadedBack = false;
     std::string mPendingURL;
+    // The rank names, lowest rank first (from the rank text table).
+    std::vector<std::wstring> mRankNames;
 
     // Updates since the player last acted.
     static int mIdleTicksForButton;
