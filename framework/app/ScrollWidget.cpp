@@ -209,23 +209,31 @@ void ScrollWidget::TouchMoved(Touch* touch) {
     if (mDragging) {
         TouchMotion(touch);
     } else if (mTracked != nullptr) {
-        const TPoint<int> offset = TrackedOffset();
-        const bool inside = mTracked->GetInsetRect().Contains(touch->mX + offset.x + mTracked->mX,
-                                                                touch->mY + offset.y + mTracked->mY);
-        if (inside && !mTracked->mIsOver) {
-            mTracked->mIsOver = true;
-            mTracked->MouseEnter();
-        } else if (!inside && mTracked->mIsOver) {
-            mTracked->MouseLeave();
-            mTracked->mIsOver = false;
-        }
-        touch->mX += offset.x;
-        touch->mY += offset.y;
-        touch->mPrevX += offset.x;
-        touch->mPrevY += offset.y;
-        mTracked->TouchMoved(touch);
+        MoveTracked(touch);
     }
     MarkDirty();
+}
+
+void ScrollWidget::ShiftTouch(Touch* touch, const TPoint<int>& offset) {
+    touch->mX += offset.x;
+    touch->mY += offset.y;
+    touch->mPrevX += offset.x;
+    touch->mPrevY += offset.y;
+}
+
+void ScrollWidget::MoveTracked(Touch* touch) {
+    const TPoint<int> offset = TrackedOffset();
+    const bool inside = mTracked->GetInsetRect().Contains(touch->mX + offset.x + mTracked->mX,
+                                                            touch->mY + offset.y + mTracked->mY);
+    if (inside && !mTracked->mIsOver) {
+        mTracked->mIsOver = true;
+        mTracked->MouseEnter();
+    } else if (!inside && mTracked->mIsOver) {
+        mTracked->MouseLeave();
+        mTracked->mIsOver = false;
+    }
+    ShiftTouch(touch, offset);
+    mTracked->TouchMoved(touch);
 }
 
 void ScrollWidget::TouchEnded(Touch* touch) {
@@ -235,10 +243,7 @@ void ScrollWidget::TouchEnded(Touch* touch) {
         if (mPaging) SnapToPage();
     } else if (mTracked != nullptr) {
         const TPoint<int> offset = TrackedOffset();
-        touch->mX += offset.x;
-        touch->mY += offset.y;
-        touch->mPrevX += offset.x;
-        touch->mPrevY += offset.y;
+        ShiftTouch(touch, offset);
         Widget* tracked = mTracked;
         mTracked = nullptr;
         tracked->TouchEnded(touch);

@@ -154,8 +154,7 @@ public:
     int mScrollAxes = 0; // bit 0 horizontal, bit 1 vertical can scroll
     int mPageCountH = 0, mPageCountV = 0;
 
-private:
-    void CacheDerivedValues();
+protected:
     // Follows the finger during a drag.
     void TouchMotion(Touch* touch);
     void SnapToPage();
@@ -163,6 +162,14 @@ private:
     TPoint<int> TrackedOffset();
     // Hands the tracked widget a cancellation and forgets it.
     void CancelTracked();
+    // Passes a move to the tracked widget in its coordinates, telling it
+    // when the finger enters or leaves it.
+    void MoveTracked(Touch* touch);
+    // Moves the touch's point and previous point by the offset.
+    static void ShiftTouch(Touch* touch, const TPoint<int>& offset);
+
+private:
+    void CacheDerivedValues();
     void DrawStretchableImage(Graphics* g, Image* image, const TRect<int>& rect, bool vertical);
 };
 

@@ -516,6 +516,7 @@ public:
     void SetMasking(EMaskMode mode, int alphaRef = 0, float maskDepth = 0.25f, float testDepth = 0.5f);
     void ClearMask();
     RenderDevice3D* GetRenderDevice() { return mDevice; }
+    const HRenderContext& GetRenderContext() const { return mContext; }
 
 private:
     Graphics* mOwner;

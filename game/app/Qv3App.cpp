@@ -3,25 +3,41 @@
 #include "game/app/Res.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "framework/app/ResourceManager.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/xprintf.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/player/Profile.h"
+#include "game/ui/EditProfileDialog.h"
+#include "game/ui/Label.h"
+#include "game/ui/NewUserDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
 #include "hostkit/events/Events.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/url/Url.h"
 
 namespace Vilo {
 
 Qv3App* gApp = nullptr;
+
+std::wstring Localised(int id, const wchar_t* defaultText) {
+    return gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(id, defaultText) : defaultText;
+}
+
+std::wstring LocalisedFormat(int id, const wchar_t* defaultFormat) {
+    std::wstring text = Localised(id, defaultFormat);
+    return xprintf::FormatArgsCompatible(defaultFormat, text.c_str()) ? text : defaultFormat;
+}
 int Qv3App::mIdleTicksForButton = 0;
 
 Qv3App::Qv3App()
@@ -147,9 +163,79 @@ void Qv3App::OpenLastConfirmedWebsite() {
     if (!mPendingURL.empty()) OpenURL(mPendingURL, false);
 }
 
+bool Qv3App::AcceptPlayerName(NewUserDialog* dialog) {
+    const std::wstring name = Trim(dialog->GetName());
+    bool accepted = !name.empty();
+    if (accepted && dialog->mId == 2 && mProfile != nullptr) {
+        accepted = mProfile->RenameProfile(dialog->mPreviousName, name);
+        if (accepted && !(mProfile->WriteProfile() && mProfile->WriteProfileList()))
+            hostkit::log::Write(hostkit::log::Stream::Err, "Could not write the profile " + mProfile->GetProfilePath());
+    }
+    if (!accepted) {
+        // The dialog stays and may be answered again.
+        dialog->mMessageLabel->SetText(mLocalisedStrings.GetString(3200, L"You must enter a valid name!"));
+        dialog->mAnswer = INT_MAX;
+    }
+    return accepted;
+}
+
+void Qv3App::LoadContent(const std::string& group, bool) {
+    if (std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group) != mLoadedGroups.end()) return;
+    if (mResourceManager != nullptr && mResourceManager->LoadResources(group)) mLoadedGroups.push_back(group);
+}
+
+void Qv3App::UnloadContent(const std::string& group, bool) {
+    auto listed = std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group);
+    if (listed == mLoadedGroups.end()) return;
+    mLoadedGroups.erase(listed);
+    if (mResourceManager != nullptr) mResourceManager->DeleteResources(group);
+}
+
+void Qv3App::DoMainMenu(bool) { GoToInterfaceState(1, false); }
+
+void Qv3App::StartSetupGame(bool) { GoToInterfaceState(21, false); }
+
+int Qv3App::GetTutorialFlagsForMode(int gameMode) {
+    static const int kHelpIds[] = {21, 0, 22, 17, 10, 20, 18};
+    return gameMode >= 0 && gameMode < 7 ? kHelpIds[gameMode] : 0;
+}
+
+std::wstring Qv3App::GetModeHeading(int gameMode) {
+    static const wchar_t* const kHeadings[] = {L"CLASSIC",     L"ZEN",       L"DIAMOND MINE", L"BUTTERFLIES",
+                                               L"LIGHTNING",   L"ICE STORM", L"POKER"};
+    return gameMode >= 0 && gameMode < 7 ? kHeadings[gameMode] : L"";
+}
+
+std::wstring Qv3App::GetModeHint(int gameMode) {
+    static const wchar_t* const kHints[] = {L"Match raze until there are no more moves.",
+                                            L"Play without pressure, for as long as you like.",
+                                            L"Dig down to find gold and treasures.",
+                                            L"Free the butterflies before the spider gets them.",
+                                            L"Score big before the time runs out.",
+                                            L"Keep the rising ice at bay.",
+                                            L"Make poker hands with your matches."};
+    return gameMode >= 0 && gameMode < 7 ? kHints[gameMode] : L"";
+}
+
+void Qv3App::DoRenameUserDialog() {
+    auto* dialog = new NewUserDialog(true, false);
+    if (mProfile != nullptr) dialog->mPreviousName = mProfile->mName;
+    dialog->mNameEdit->SetText(mEditProfileDialog != nullptr ? mEditProfileDialog->mDisplayedName
+                               : mProfile != nullptr        ? mProfile->mName
+                                                            : L"",
+                               true);
+    AddDialog(dialog->mId, dialog);
+}
+
 void Qv3App::DialogButtonDepress(int dialogId, int buttonId) {
     auto* dialog = dynamic_cast<Qv3Dialog*>(GetDialog(dialogId));
     switch (dialogId) {
+    case 1: // welcome: a name for the new player (1000) or cancel (1001)
+    case 2: // rename (1000 only)
+        if (auto* newUser = dynamic_cast<NewUserDialog*>(dialog);
+            newUser != nullptr && buttonId == 1000 && !AcceptPlayerName(newUser))
+            return;
+        break;
     case 44: // Zen information: the Zen tutorial has been seen
         if (mProfile != nullptr) {
             mProfile->SetTutorialCleared(23, true);

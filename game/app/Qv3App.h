@@ -14,8 +14,10 @@
 namespace Vilo {
 
 class Board;
+class EditProfileDialog;
 class GraphicsRecorder;
 class HighScoreMgr;
+class NewUserDialog;
 class PreCalculatedCurvedValManager;
 class Profile;
 class Qv3Dialog;
@@ -72,12 +74,36 @@ public:
     virtual Qv3Dialog* OpenURLWithWarning(const std::string& url, const std::string& fallback);
     // Opens the address the player last confirmed.
     virtual void OpenLastConfirmedWebsite();
+    // Checks the name a new-user dialog was answered with (a rename goes
+    // through the profile's rules and is written); a refused name shows the
+    // error in the dialog, which stays open. True when accepted.
+    bool AcceptPlayerName(NewUserDialog* dialog);
+    // Loads a resource group on the calling thread unless it is already
+    // listed as loaded; a group loaded completely is listed.
+    virtual void LoadContent(const std::string& group, bool notify);
+    // Unloads a listed group.
+    virtual void UnloadContent(const std::string& group, bool notify);
+    // Back to the main menu (interface state 1).
+    virtual void DoMainMenu(bool animate);
+    // Starts the game of the current mode (interface state 21).
+    virtual void StartSetupGame(bool showHelp);
+    // A mode's help id (the profile's tutorial bit of its help), heading and hint line.
+    static int GetTutorialFlagsForMode(int gameMode);
+    virtual std::wstring GetModeHeading(int gameMode);
+    virtual std::wstring GetModeHint(int gameMode);
+    // The rename form of the new-user dialog, filled with the edit-profile
+    // panel's displayed name.
+    virtual void DoRenameUserDialog();
+
+    // The resource groups loaded so far, in loading order.
+    std::vector<std::string> mLoadedGroups;
 
     std::unique_ptr<PreCalculatedCurvedValManager> mCurveTable;
     // The veil under dialogs (interface slot 3) and the tooltip layer, made
     // at start and kept in the widget tree.
     std::unique_ptr<UnderDialogWidget> mUnderDialogWidget;
     std::unique_ptr<TooltipManager> mTooltipManager;
+    EditProfileDialog* mEditProfileDialog = nullptr; // the edit-profile panel, not owned
     Qv3Widget* mInterfaceWidgets[kInterfaceSlots] = {};
     std::map<InterfaceState, InterfaceStateInfo> mInterfaceStateTable; // filled by the shell (or a test)
     InterfaceState mInterfaceState = 0;
@@ -95,6 +121,8 @@ public:
     float mFadeLevel = 0;
     bool mFadedBack = false;
     std::string mPendingURL;
+    // The rank names, lowest rank first (from the rank text table).
+    std::vector<std::wstring> mRankNames;
 
     // Updates since the player last acted.
     static int mIdleTicksForButton;
@@ -132,5 +160,12 @@ public:
 
 // The one game application; null while none exists.
 extern Qv3App* gApp;
+
+// The localised text of the id, or the call site's English default.
+std::wstring Localised(int id, const wchar_t* defaultText);
+// A localised text that is filled with arguments: used only when its
+// conversions match the default's, so a translation can never read
+// arguments the call site does not pass; otherwise the default.
+std::wstring LocalisedFormat(int id, const wchar_t* defaultFormat);
 
 } // namespace Vilo

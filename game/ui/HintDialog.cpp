@@ -20,10 +20,6 @@ namespace {
 int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 int ScreenHeight() { return gViloAppBase != nullptr ? gViloAppBase->mHeight : 0; }
 
-std::wstring Localised(int id, const wchar_t* text) {
-    return gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(id, text) : text;
-}
-
 } // namespace
 
 TextContainer::TextContainer(const std::wstring& text, int width) {

@@ -79,6 +79,11 @@ protected:
         boundImages.push_back(&global);
         images.push_back(std::move(image));
     }
+    // Keeps an image for the life of the test.
+    Image* BindOwned(std::unique_ptr<MemoryImage> image) {
+        images.push_back(std::move(image));
+        return images.back().get();
+    }
     void BindFont(Font*& global) {
         global = &font;
         boundFonts.push_back(&global);

@@ -1,0 +1,228 @@
+#include "game/ui/CrystalBall.h"
+
+#include <algorithm>
+
+#include "framework/anim/PIEffect.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/foundation/MTRand.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "game/app/Qv3App.h"
+#include "game/app/Res.h"
+#include "game/board/LayoutConstants.h"
+#include "game/board/PreCalculatedCurvedValManager.h"
+#include "game/board/Utils.h"
+#include "game/services/AppStorePriceLabel.h"
+
+namespace Vilo {
+
+namespace {
+
+// Presentation only: the phases that keep several balls out of step.
+MTRand& BallRand() {
+    static MTRand rand;
+    return rand;
+}
+
+std::unique_ptr<PIEffect> EffectCopy(PIEffect* effect) {
+    if (effect == nullptr) return nullptr;
+    std::unique_ptr<PIEffect> copy(effect->Duplicate());
+    copy->mEmitAfterTimeline = true;
+    return copy;
+}
+
+void ScaleEffect(PIEffect* effect, float sx, float sy) {
+    if (effect == nullptr) return;
+    ViloMatrix3 matrix = IdentityMatrix3();
+    matrix.m[0][0] = sx;
+    matrix.m[1][1] = sy;
+    effect->mEffectTransform = matrix;
+}
+
+// Screen units per 1200 board units.
+float BoardUnit() { return gViloAppBase != nullptr ? static_cast<float>(gViloAppBase->mHeight) : 768.0f; }
+
+void StartWobble(CurvedVal& wobble, int entry) {
+    if (gApp == nullptr || !PreCalculatedCurvedValManager::IsEntry(entry)) return;
+    wobble = gApp->mCurveTable->mCurvedVals[entry];
+    if (wobble.mUpdateCounter != nullptr) wobble.mStartUpdate = *wobble.mUpdateCounter;
+    wobble.SetInVal(wobble.mInMin + (wobble.mInMax - wobble.mInMin) * static_cast<float>(BallRand().Next(1000)) / 1000,
+                    false);
+}
+
+} // namespace
+
+CrystalBall::CrystalBall(const std::wstring& line1, const std::wstring& line2, const std::wstring& line3, int id,
+                         ButtonListener* listener, Color fontColor, float scale, float fontScale)
+    : ButtonWidget(id, listener), mLine2(line2), mLine3(line3), mSparkles(EffectCopy(PIEFFECT_CRYSTALBALL)),
+      mRays(EffectCopy(PIEFFECT_CRYSTALRAYS)), mRaysDelay(static_cast<int>(BallRand().Next(200))),
+      mCelPhase(static_cast<int>(BallRand().Next(200))), mFontColor(fontColor), mScaleArg(scale),
+      mFontScale(fontScale) {
+    mLabel = line1;
+    mAlpha.SetConstant(1.0f);
+    mPress.SetConstant(0.0f);
+    mScale.SetConstant(CRYSTALBALL_BASE_SCALE * scale);
+    mRestScale = mScale.GetOutVal();
+    if (IMAGE_CRYSTALBALL != nullptr)
+        Widget::Resize(mX, mY, static_cast<int>(IMAGE_CRYSTALBALL->GetCelWidth() * scale),
+                       static_cast<int>(IMAGE_CRYSTALBALL->GetCelHeight() * scale));
+    if (gIs3D) {
+        StartWobble(mWobbleX, 112);
+        StartWobble(mWobbleY, 113);
+    }
+    mFlagsMod.mAddFlags |= 8;
+}
+
+CrystalBall::~CrystalBall() = default;
+
+void CrystalBall::Update() {
+    ButtonWidget::Update();
+    ++mFrameCount;
+    if (mSparkles) mSparkles->Update();
+    if (mRaysDelay > 0)
+        --mRaysDelay;
+    else if (mRays)
+        mRays->Update();
+    mHighlight = std::clamp(mHighlight + (mIsOver ? 0.05f : -0.05f), 0.0f, 1.0f);
+    if (mAlpha.mInIncrement != 0) mAlpha.IncInVal(mAlpha.mInIncrement);
+}
+
+void CrystalBall::Resize(int x, int y, int width, int height) {
+    Widget::Resize(x, y, width, height);
+    const float s = mScale.GetOutVal() * 5.3f, p = mPress.GetOutVal();
+    ScaleEffect(mSparkles.get(), s * (1 + 0.5f * p), s * (1 + 0.2f * p));
+    ScaleEffect(mRays.get(), s * (1 + 0.5f * p), s * (1 + 0.2f * p));
+}
+
+void CrystalBall::Draw(Graphics* g) {
+    if (mParent != nullptr && mWidth == 0) return;
+    const int centreX = GetAbsPos().x + mWidth / 2;
+    const int screenWidth = gViloAppBase != nullptr ? gViloAppBase->mWidth : 0;
+    if (centreX + CRYSTALBALL_STOP_DRAW_OFFSET < 0 || centreX - CRYSTALBALL_STOP_DRAW_OFFSET > screenWidth) return;
+    if (mScale.GetOutVal() > mRestScale)
+        DeferOverlay(2);
+    else
+        DrawCrystal(g);
+}
+
+void CrystalBall::DrawCrystal(Graphics* g) {
+    const float S = BoardUnit(), p = mPress.GetOutVal();
+    const float a = mAlpha.GetOutVal() * mAlphaFactor;
+    g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));
+    g->PushState();
+    const int cx = mWidth / 2, cy = mHeight / 2;
+    g->TranslateF(static_cast<float>(cx), static_cast<float>(cy));
+    if (!mLocked && mWobble && gIs3D)
+        g->TranslateF(mWobbleX.GetOutVal() * S / 1200 * (1 - p), mWobbleY.GetOutVal() * S / 1200 * (1 - p));
+    const float l = (mScale.GetOutVal() + mHighlight * CRYSTALBALL_HIGHLIGHT_SCALE_1) * 5.3f;
+    const int bright = static_cast<int>(a * std::max(0.0f, (1 - p) * 255));
+    const Color effectColor(bright, bright, bright,
+                            static_cast<int>(a * 255 * g->GetColor().mAlpha / 255));
+    const float ex = (1 + 0.5f * p) * l * S / 1200, ey = (1 + 0.2f * p) * l * S / 1200;
+    auto drawEffect = [&](PIEffect* effect) {
+        if (effect == nullptr || mLocked) return;
+        effect->mColor = effectColor;
+        ScaleEffect(effect, ex, ey);
+        effect->Draw(g);
+    };
+    drawEffect(mRays.get());
+    Color ball = mBallColor;
+    if (mLocked) ball = Color(ball.mRed / 2, ball.mGreen / 2, ball.mBlue / 2, ball.mAlpha);
+    ball.mAlpha = ball.mAlpha * static_cast<int>(a * 255) / 255;
+    g->SetColor(ball);
+    g->SetColorizeImages(true);
+    const float F = mHighlight * CRYSTALBALL_HIGHLIGHT_SCALE_2 + mScale.GetOutVal() / CRYSTALBALL_BASE_SCALE;
+    auto centred = [&](Image* image, int cel, int pad) {
+        if (image == nullptr) return;
+        const int w = static_cast<int>(image->GetCelWidth() * F) - 2 * pad;
+        const int h = static_cast<int>(image->GetCelHeight() * F) - 2 * pad;
+        TRect<int> source = image->GetCelRect(cel);
+        source = TRect<int>(source.x + pad, source.y + pad, source.width - 2 * pad, source.height - 2 * pad);
+        // At its own size the cel is blitted (the software stretch ignores the colour).
+        if (w == source.width && h == source.height)
+            g->DrawImage(image, -w / 2, -h / 2, source);
+        else
+            g->DrawImage(image, TRect<int>(-w / 2, -h / 2, w, h), source);
+    };
+    g->SetDrawMode(DRAW_MODE_ADDITIVE);
+    centred(IMAGE_CRYSTALBALL_SHADOW, 0, 0);
+    g->SetDrawMode(DRAW_MODE_NORMAL);
+    if (IMAGE_CRYSTALBALL != nullptr)
+        centred(IMAGE_CRYSTALBALL, ((mFrameCount + mCelPhase) / 4) % std::max(1, std::min(20, IMAGE_CRYSTALBALL->GetCelCount())),
+                0);
+    if (mIsOver) {
+        g->SetDrawMode(DRAW_MODE_ADDITIVE);
+        centred(IMAGE_CRYSTALBALL_GLOW, 0, CRYSTALBALL_PAD_ADJUST);
+        g->SetDrawMode(DRAW_MODE_NORMAL);
+    }
+    drawEffect(mSparkles.get());
+    g->PopState();
+
+    g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha.GetOutVal() * 255)));
+    if (mBanner && IMAGE_CRYSTALBALL_BANNER != nullptr) {
+        Utils::PushScale(g, mScaleArg, mScaleArg, static_cast<float>(cx), static_cast<float>(cy));
+        g->SetColorizeImages(true);
+        const bool small = S == 768;
+        Utils::DrawImageCentered(g, IMAGE_CRYSTALBALL_BANNER, static_cast<float>(cx - (small ? 25 : 50)),
+                                 static_cast<float>(cy - (small ? 55 : 110)), 3, 1, 1);
+        Utils::PopScale(g);
+    }
+    if (!mLabel.empty() && FONT_CRYSTALBALL != nullptr && mScale.GetOutVal() == mRestScale) DrawText(g, cx, cy);
+}
+
+void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
+    ImageFont* font = dynamic_cast<ImageFont*>(FONT_CRYSTALBALL);
+    Utils::SetFontLayerColor(font, 0, mFontColor);
+    Utils::SetFontLayerColor(font, 1, Color::White);
+    g->SetFont(FONT_CRYSTALBALL);
+    g->PushState();
+    Utils::PushScale(g, mFontScale, mFontScale, static_cast<float>(cx), static_cast<float>(cy));
+    const TRect<int> clip = g->mClipRect;
+    g->mClipRect = TRect<int>(clip.x - 1000, clip.y - 1000, clip.width + 2000, clip.height + 2000);
+    auto line = [&](const std::wstring& text, int y, float scale) {
+        if (scale != 1.0f) Utils::PushScale(g, scale, scale, static_cast<float>(cx), static_cast<float>(cy + y));
+        g->WriteString(text, cx - FONT_CRYSTALBALL->StringWidth(text) / 2, cy + y);
+        if (scale != 1.0f) Utils::PopScale(g);
+    };
+    if (mLocked) {
+        const Color previous = g->GetColor();
+        g->SetColor(Color(std::min(previous.mRed + 5, 255), std::min(previous.mGreen + 5, 255),
+                          std::min(previous.mBlue + 5, 255), static_cast<int>(previous.mAlpha * 0.8f)));
+        const int base = CRYSTALBALL_TEXT_2_1_Y;
+        line(mLabel, base + POKER_CRYSTAL_LINE_1_OFFSET_Y, 1.0f);
+        line(mLine2, base + POKER_CRYSTAL_LINE_2_OFFSET_Y, mLineScale2);
+        line(mLine3, base + POKER_CRYSTAL_LINE_3_OFFSET_Y, mLineScale3);
+        g->SetColor(previous);
+        Image* price = AppStorePriceLabel::GetPokerLabel();
+        if (!mLine3.empty() && mLine3.find(L':') == std::wstring::npos && price != nullptr)
+            Utils::DrawImageCentered(g, price, static_cast<float>(cx),
+                                     static_cast<float>(cy + base + POKER_CRYSTAL_LINE_3_OFFSET_Y +
+                                                        POKER_CRYSTAL_PRICE_OFFSET_Y),
+                                     3, 1, 1);
+    } else if (!mLine3.empty()) {
+        line(mLabel, CRYSTALBALL_TEXT_3_1_Y, 1.0f);
+        line(mLine2, CRYSTALBALL_TEXT_3_2_Y, 1.0f);
+        line(mLine3, CRYSTALBALL_TEXT_3_3_Y, 1.0f);
+    } else if (!mLine2.empty()) {
+        line(mLabel, CRYSTALBALL_TEXT_2_1_Y, 1.0f);
+        line(mLine2, CRYSTALBALL_TEXT_2_2_Y, 1.0f);
+    } else {
+        line(mLabel, CRYSTALBALL_TEXT_1_1_Y, 1.0f);
+    }
+    Utils::PopScale(g);
+    g->PopState();
+}
+
+void CrystalBall::MouseDown(int x, int y, int button, int clickCount) {
+    if (mDisabled) return;
+    ButtonWidget::MouseDown(x, y, button, clickCount);
+    if (gApp != nullptr) gApp->PlaySample(SOUND_BUTTON_PRESS, 0, 1.0, 0);
+}
+
+void CrystalBall::MouseUp(int x, int y, int button, int clickCount) {
+    if (mDisabled) return;
+    ButtonWidget::MouseUp(x, y, button, clickCount);
+    if (gApp != nullptr) gApp->PlaySample(SOUND_BUTTON_MOUSEOVER, 0, 1.0, 0);
+}
+
+} // namespace Vilo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/app/ButtonWidget.h"
+#include "framework/foundation/Color.h"
+#include "framework/foundation/CurvedVal.h"
+
+namespace Vilo {
+
+class PIEffect;
+
+// The large round menu button: an animated crystal ball with a shadow, a
+// glow under the finger, sparkles and rays, and up to three lines of text.
+// Its owner drives the alpha, press and scale curves; above its rest scale
+// the ball draws over its neighbours and shows no text.
+class CrystalBall : public ButtonWidget {
+public:
+    CrystalBall(const std::wstring& line1, const std::wstring& line2, const std::wstring& line3, int id,
+                ButtonListener* listener, Color fontColor, float scale, float fontScale);
+    ~CrystalBall() override;
+
+    using ButtonWidget::MouseDown;
+    using ButtonWidget::MouseUp;
+    using Widget::Resize;
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void Resize(int x, int y, int width, int height) override;
+    void DrawOverlay(Graphics* g) override { DrawCrystal(g); }
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseUp(int x, int y, int button, int clickCount) override;
+    virtual void LinkUpAssets() {}
+    void DrawCrystal(Graphics* g);
+
+    std::wstring mLine2, mLine3;
+    CurvedVal mAlpha;
+    CurvedVal mPress;
+    CurvedVal mScale;
+    float mRestScale;
+    CurvedVal mWobbleX, mWobbleY;
+    std::unique_ptr<PIEffect> mSparkles;
+    std::unique_ptr<PIEffect> mRays;
+    int mRaysDelay;
+    int mCelPhase;
+    float mHighlight = 0;
+    float mAlphaFactor = 0.95f;
+    Color mBallColor = Color::White;
+    Color mFontColor;
+    float mScaleArg;
+    float mFontScale;
+    float mLineScale2 = 1.0f, mLineScale3 = 1.0f;
+    bool mLocked = false;
+    bool mWobble = true;
+    bool mBanner = false;
+    int mFrameCount = 0;
+
+private:
+    void DrawText(Graphics* g, int cx, int cy);
+};
+
+} // namespace Vilo

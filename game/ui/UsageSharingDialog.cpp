@@ -1,0 +1,92 @@
+#include "game/ui/UsageSharingDialog.h"
+
+#include "framework/foundation/Common.h"
+#include "game/app/Qv3App.h"
+#include "game/app/Res.h"
+#include "game/board/LayoutConstants.h"
+#include "game/player/Profile.h"
+#include "game/ui/Label.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/Qv3Widget.h"
+
+namespace Vilo {
+
+namespace {
+
+std::wstring Text(const char* key) { return gViloAppBase != nullptr ? gViloAppBase->GetString(key, L"") : L""; }
+
+Label* BodyLabel(Qv3Dialog* dialog, const std::wstring& text) {
+    auto* label = new Label(FONT_DIALOG, text, 0, 0);
+    label->SetTextBlockEnabled(true);
+    dialog->AddWidget(label);
+    return label;
+}
+
+} // namespace
+
+void UsageSharingListener::ButtonDepress(int id) {
+    if (id != 0 || gApp == nullptr) return;
+    // The privacy page's address: the localised text, by default the configured one.
+    const std::wstring fallback = gApp->GetString("PrivacyPolicyURL", L"https://legal.qorvin.example/privacy");
+    gApp->OpenURLWithWarning(WStringToString(Localised(3582, fallback.c_str())));
+}
+
+UsageSharingDialog::UsageSharingDialog()
+    : Qv3Dialog(52, true, L"", L"", L"", 1, 3, 4, 19), mLinkListener(std::make_unique<UsageSharingListener>()) {
+    mHeaderLabel->SetText(Text("UsageSharingHeaderText"));
+    mBodyTopLabel = BodyLabel(this, Text("UsageSharingBodyTextTop"));
+    mLink = new Qv3HyperlinkWidget(0, mLinkListener.get());
+    mLink->SetFont(FONT_DIALOG);
+    mLink->SetLayerColor(0, Qv3Widget::COLOR_HYPERLINK_FILL);
+    mLink->mUnderlineRows = 0;
+    mLink->mLabel.clear();
+    mLink->mLinkHoverColor = Color(0xDDDDFF);
+    AddWidget(mLink);
+    mBodyLinkLabel = BodyLabel(this, Text("UsageSharingBodyTextLink"));
+    mBodyLinkLabel->SetLayerColor(0, Qv3Widget::COLOR_HYPERLINK_FILL);
+    mBodyBottomLabel = BodyLabel(this, Text("UsageSharingBodyTextBottom"));
+    if (mButtons.size() == 2) {
+        mButton1 = dynamic_cast<Qv3Button*>(mButtons[0]);
+        mButton2 = dynamic_cast<Qv3Button*>(mButtons[1]);
+    }
+    if (mButton1 != nullptr && mButton2 != nullptr) {
+        mButton1->SetLabel(Text("UsageSharingButton1Text"));
+        mButton2->SetLabel(Text("UsageSharingButton2Text"));
+        mButton2->SetType(4);
+        // The answer already in force cannot be given again.
+        const bool sharing = gApp != nullptr && gApp->mProfile != nullptr && gApp->mProfile->mUsageSharing;
+        Qv3Button* current = sharing ? mButton1 : mButton2;
+        current->SetDisabled(true);
+        current->SetType(6);
+    }
+    mCloseButton->mId = 1002;
+    LinkUpAssets();
+    SizeToContent();
+}
+
+int UsageSharingDialog::GetPreferredHeight(int) { return USAGE_SHARING_DIALOG_HEIGHT; }
+
+void UsageSharingDialog::Resize(int x, int y, int width, int height) {
+    Qv3Dialog::Resize(x, y, width, height);
+    if (mBodyBottomLabel == nullptr) return;
+    const int px = DIALOGBOX_MESSAGE_PADDING_X / 2, tw = mWidth - DIALOGBOX_MESSAGE_PADDING_X;
+    const int topHeight = mBodyTopLabel->GetVisibleHeight(tw);
+    mBodyTopLabel->SetTextBlock(TRect<int>(px, DIALOGBOX_MESSAGE_PADDING_TOP, tw, topHeight), false);
+    const int linkY = DIALOGBOX_MESSAGE_PADDING_TOP + topHeight, linkHeight = mBodyLinkLabel->GetVisibleHeight(tw);
+    mBodyLinkLabel->SetTextBlock(TRect<int>(px, linkY, tw, linkHeight), false);
+    mLink->Resize(px, linkY, tw, linkHeight);
+    const int bottomY = linkY + linkHeight, bottomHeight = mBodyBottomLabel->GetVisibleHeight(tw);
+    mBodyBottomLabel->SetTextBlock(TRect<int>(px, bottomY, tw, bottomHeight), false);
+    if (mButton1 == nullptr || mButton2 == nullptr) return;
+    const int buttonY = bottomY + bottomHeight + CCPA_DIALOG_OBJECT_OFFSET_Y;
+    mButton1->Resize(px + CCPA_DIALOG_OBJECT_OFFSET_X, buttonY, 0, 0);
+    mButton2->Resize(px + tw - (CCPA_DIALOG_OBJECT_OFFSET_X + mButton1->mWidth), buttonY, 0, 0);
+}
+
+void UsageSharingDialog::ButtonDepress(int id) {
+    Qv3Dialog::ButtonDepress(id);
+    if (id != 1000 && mListener != nullptr) mListener->DialogButtonDepress(mId, id);
+}
+
+} // namespace Vilo

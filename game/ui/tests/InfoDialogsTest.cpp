@@ -1,0 +1,143 @@
+#include "game/board/Board.h"
+#include "game/board/LayoutConstants.h"
+#include "game/player/Profile.h"
+#include "game/ui/Label.h"
+#include "game/ui/QuestHelpDialog.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/UsageSharingDialog.h"
+#include "game/ui/ZenInfoDialog.h"
+#include "game/ui/tests/GameTestKit.h"
+
+namespace gametest {
+namespace {
+
+class QuestBoard : public Board {
+public:
+    int GetTimeLimit() override { return timeLimit; }
+    int timeLimit = 0;
+};
+
+class InfoDialogsTest : public GameAppTest {
+protected:
+    InfoDialogsTest() {
+        BindFont(FONT_HUGE);
+        BindFont(FONT_DIALOG);
+        BindFont(FONT_SUBHEADER);
+        app->mBoard = &board;
+        app->mProfile = &profile;
+    }
+    ~InfoDialogsTest() override {
+        app->mBoard = nullptr;
+        app->mProfile = nullptr;
+    }
+
+    QuestBoard board;
+    Profile profile;
+};
+
+TEST_F(InfoDialogsTest, QuestHelpStandsOverTheBoardAndShowsItsTexts) {
+    board.mParams["TitleText"] = L"Gem Rush";
+    auto* dialog = new QuestHelpDialog();
+    EXPECT_EQ(app->GetDialog(40), dialog);
+    EXPECT_EQ(dialog->mHeaderLabel->mText, L"Gem Rush");
+    EXPECT_EQ(dialog->mMessageLabel->mText,
+              L"This Quest needs help text. Insert a HelpText parameter in the appropriate quest .XML file");
+    const int A = app->mArtRes;
+    EXPECT_EQ(dialog->mWidth, A * 1000 / 1200);
+    EXPECT_EQ(dialog->mX, A * board.GetBoardCenterX() / 1200 - dialog->mWidth / 2);
+    EXPECT_EQ(dialog->mY, board.mHeight / 2 - dialog->mHeight / 2 - A / 12);
+    EXPECT_EQ(dialog->mZoomCenterX, A * board.GetUICenterX() / 1200);
+    EXPECT_EQ(dialog->mZoomCenterY, A * 820 / 1200);
+    ASSERT_EQ(dialog->mButtons.size(), 1u);
+    EXPECT_EQ(dialog->mButtons[0]->mLabel, L"OK");
+}
+
+TEST_F(InfoDialogsTest, ATimedQuestShowsItsClock) {
+    BindImage(IMAGE_CLOCK_ICON, CelImage(20, 20, 1, 1, Argb(0, 200, 0)));
+    board.mParams["HelpText"] = L"Match them all";
+    for (int limit : {0, 90}) {
+        board.timeLimit = limit;
+        auto dialog = std::make_unique<QuestHelpDialog>();
+        EXPECT_EQ(dialog->mMessageLabel->mText, L"Match them all");
+        Step(200); // fully open
+        MemoryImage target;
+        target.Create(dialog->mWidth, dialog->mHeight);
+        Graphics g(&target);
+        dialog->Draw(&g);
+        const int x = dialog->mWidth - app->mArtRes * 170 / 1200, y = dialog->mHeight / 2;
+        EXPECT_EQ(widgettest::ColorNear(target.GetBits()[(y - 8) * target.GetWidth() + x], Argb(0, 200, 0)), limit > 0)
+            << limit;
+        app->KillDialog(40, true, false);
+    }
+}
+
+TEST_F(InfoDialogsTest, LocalisedFormatsAreUsedOnlyWhenTheirArgumentsMatch) {
+    const struct {
+        const wchar_t* localised;
+        const wchar_t* used;
+    } cases[] = {{L"%d.%02d", L"%d.%02d"}, {L"%s:%d", L"%d:%02d"}, {L"%n", L"%d:%02d"}, {L"%d", L"%d"}};
+    for (const auto& c : cases) {
+        app->mLocalisedStrings.SetString(419, c.localised, true);
+        EXPECT_EQ(LocalisedFormat(419, L"%d:%02d"), c.used) << c.localised;
+    }
+}
+
+TEST_F(InfoDialogsTest, ZenInfoHasItsLinesAndAContinueButtonOfLook5) {
+    auto* dialog = new ZenInfoDialog();
+    app->AddDialog(44, dialog);
+    EXPECT_EQ(dialog->mHeaderLabel->mText, L"ZEN");
+    ASSERT_EQ(dialog->mButtons.size(), 1u);
+    auto* button = dynamic_cast<Qv3Button*>(dialog->mButtons[0]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->mLabel, L"CONTINUE");
+    EXPECT_EQ(button->GetType(), 5);
+    EXPECT_EQ(dialog->mBullet2Label->GetTextBlock(),
+              TRect<int>(ZENINFODIALOG_MSG_LEFT_X + ZENINFODIALOG_GEM_BULLET_WIDTH,
+                         ZENINFODIALOG_MSG_START_Y + 2 * ZENINFODIALOG_MSG_HEIGHT,
+                         ZENINFODIALOG_MSG_WIDTH - ZENINFODIALOG_GEM_BULLET_WIDTH, ZENINFODIALOG_MSG_HEIGHT));
+    EXPECT_EQ(dialog->mNoteLabel->mText, L"Headphones are recommended");
+    EXPECT_EQ(dialog->mX, app->mWidth / 2 - dialog->mWidth / 2);
+}
+
+TEST_F(InfoDialogsTest, UsageSharingGreysTheChoiceInForceAndItsLinkAsksBeforeLeaving) {
+    for (bool sharing : {false, true}) {
+        profile.mUsageSharing = sharing;
+        UsageSharingDialog dialog;
+        EXPECT_EQ(dialog.mButton1->mDisabled, sharing);
+        EXPECT_EQ(dialog.mButton2->mDisabled, !sharing);
+        EXPECT_EQ((sharing ? dialog.mButton1 : dialog.mButton2)->GetType(), 6);
+    }
+    profile.mUsageSharing = false;
+    app->mLocalisedStrings.SetString(3582, L"https://privacy.test/policy", true);
+    auto* dialog = new UsageSharingDialog();
+    app->AddDialog(52, dialog);
+    // Missing keys: empty texts, and the three body parts stacked without gaps.
+    EXPECT_EQ(dialog->mHeaderLabel->mText, L"");
+    const TRect<int> top = dialog->mBodyTopLabel->GetTextBlock(), link = dialog->mBodyLinkLabel->GetTextBlock(),
+                     bottom = dialog->mBodyBottomLabel->GetTextBlock();
+    EXPECT_EQ(link.y, top.y + top.height);
+    EXPECT_EQ(bottom.y, link.y + link.height);
+    EXPECT_EQ(dialog->mLink->GetRect().y, link.y);
+
+    dialog->mLink->mListener->ButtonDepress(0);
+    EXPECT_EQ(app->mPendingURL, "https://privacy.test/policy");
+    EXPECT_NE(app->GetDialog(51), nullptr);
+    EXPECT_FALSE(dialog->mKilled);
+    // The close button closes without changing the choice.
+    dialog->ButtonDepress(1002);
+    EXPECT_TRUE(dialog->mKilled);
+    EXPECT_FALSE(profile.mUsageSharing);
+}
+
+TEST_F(InfoDialogsTest, SharingOnIsStoredInTheProfile) {
+    auto* dialog = new UsageSharingDialog();
+    app->AddDialog(52, dialog);
+    profile.mUsageSharing = false;
+    dialog->ButtonDepress(1000);
+    EXPECT_TRUE(profile.mUsageSharing);
+    EXPECT_TRUE(dialog->mKilled);
+}
+
+} // namespace
+} // namespace gametest
