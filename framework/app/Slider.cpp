@@ -12,7 +12,7 @@ namespace {
 
 // num / den, or 0 when den is not positive (a slider no longer than its
 // thumb, or a step count of 0).
-double Ratio(double num, double den) { return den > 0 ? num / den : 0; }
+double Fraction(double num, double den) { return den > 0 ? num / den : 0; }
 
 // The application cursors a slider shows.
 constexpr int kArrowCursor = 0;
@@ -54,7 +54,7 @@ void Slider::SetStepValue(int step) {
     step = std::max(0, std::min(step, mStepCount));
     if (step == mStep) return;
     mStep = step;
-    SetValue(Ratio(step, mStepCount));
+    SetValue(Fraction(step, mStepCount));
     if (mStepSoundId != -1) gViloAppBase->PlaySample(mStepSoundId);
 }
 
@@ -111,7 +111,7 @@ void Slider::Draw(Graphics* g) {
 void Slider::MouseDown(int x, int y, int) {
     const int position = mHorizontal ? x : y;
     if (!OnThumb(position)) {
-        SetValue(Ratio(position, TrackLength()));
+        SetValue(Fraction(position, TrackLength()));
         return;
     }
     SetAppCursor(kDragCursor);
@@ -124,7 +124,7 @@ void Slider::MouseMove(int x, int y) { SetAppCursor(OnThumb(mHorizontal ? x : y)
 void Slider::MouseDrag(int x, int y) {
     if (!mDragging) return;
     const int grabbed = mHorizontal ? x - mGrabX : y - mGrabY;
-    const double value = std::clamp(Ratio(grabbed, TrackLength() - ThumbLength()), 0.0, 1.0);
+    const double value = std::clamp(Fraction(grabbed, TrackLength() - ThumbLength()), 0.0, 1.0);
     if (value == mValue) return;
     mValue = value;
     if (mListener != nullptr) mListener->SliderVal(mId, mValue);

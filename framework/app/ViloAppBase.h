@@ -15,6 +15,8 @@
 #include "framework/foundation/Common.h"
 #include "framework/foundation/CritSect.h"
 #include "framework/foundation/KelLoc.h"
+#include "framework/foundation/Ratio.h"
+#include "framework/foundation/Rect.h"
 #include "framework/graphics/SharedImage.h"
 #include "framework/platform/ios/ViloThread.h"
 
@@ -295,6 +297,15 @@ public:
     std::atomic<int> mLoadingTaskCount{0}, mLoadingTasksDone{0};
     bool mFractionalUpdates = false;
     bool mWaitForVSync = false;
+    // The game area on the screen (set when the orientation is laid out) and
+    // whether it is centred; the aspect ratios the layout allows; the screen
+    // size in pixels, its larger side as height (the portrait size).
+    TRect<int> mScreenBounds;
+    bool mCenterGameArea = true;
+    Ratio mMinAspect, mMaxAspect, mWideAspect;
+    int mScreenPixelWidth = 0, mScreenPixelHeight = 0;
+    // Saturating add of two 8-bit channels: entry i is min(i, 255).
+    unsigned char mAddClampTable[512] = {};
     std::map<std::string, ViloString> mStringProperties;
     std::map<std::string, bool> mBoolProperties;
     std::map<std::string, int> mIntProperties;

@@ -1,5 +1,6 @@
 #include "hostkit/testing/Testing.h"
 
+#include "hostkit/analytics/Analytics.h"
 #include "hostkit/app/App.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
@@ -43,6 +44,7 @@ void Reset() {
     ui::testing::Reset();
     record::Clear();
     privacy::testing::Reset();
+    analytics::testing::Reset();
 }
 
 TempRoots::TempRoots() {

@@ -101,10 +101,12 @@ TEST_F(PropertiesParserTest, ReportsTheFirstError)
 
 TEST_F(PropertiesParserTest, EmptyDocumentsSucceed)
 {
+    // The app driver's start values (the update-check texts) are there before any document.
+    const auto startValues = app.mStringProperties;
     EXPECT_EQ(Parse(""), L"");
     EXPECT_EQ(Parse("<?xml version=\"1.0\"?>\n  \n"), L"");
     EXPECT_EQ(Parse("<Properties/>"), L"");
-    EXPECT_TRUE(app.mStringProperties.empty());
+    EXPECT_EQ(app.mStringProperties, startValues);
 }
 
 TEST_F(PropertiesParserTest, ValuesBeforeAnErrorStay)

@@ -16,36 +16,6 @@
 
 namespace Vilo {
 
-IAppDriver* IAppDriver::CreateAppDriver(ViloAppBase* app) { return new iPhoneOSAppDriver(app); }
-
-iPhoneOSAppDriver::iPhoneOSAppDriver(ViloAppBase* app) : mApp(app) {}
-
-iPhoneOSAppDriver::~iPhoneOSAppDriver() {
-    // The loading thread works on the application; it must end before the
-    // application it reads goes away.
-    if (mLoadingThread.joinable()) mLoadingThread.join();
-}
-
-void iPhoneOSAppDriver::InitAppDriver() {
-    mApp->mProductId = "Product";
-    mApp->mTitle = L"ViloApp";
-    mApp->mProductVersion = "1.0";
-}
-
-void iPhoneOSAppDriver::InitPreAppLaunch() {
-    mApp->InitPropertiesHook();
-    mApp->ReadFromRegistry();
-    mApp->mFileDriver->InitSaveDataFolder();
-    DoParseCmdLine();
-    mApp->PreDisplayHook();
-    mApp->mWidgetManager->Resize(TRect<int>(0, 0, mApp->mWidth, mApp->mHeight),
-                                 TRect<int>(0, 0, mApp->mWidth, mApp->mHeight));
-    mApp->mSoundManager = mApp->mAudioDriver->CreateSoundManager();
-    mApp->SetSfxVolume(mApp->mSfxVolume);
-    mApp->mMusicInterface = mApp->CreateMusicInterface();
-    mApp->SetMusicVolume(mApp->mMusicVolume);
-}
-
 void iPhoneOSAppDriver::Start() {
     if (mApp->mAutoStartLoadingThread) StartLoadingThread();
     ClearUpdateBacklog(false);
@@ -236,7 +206,6 @@ bool iPhoneOSAppDriver::OpenURL(const std::string& url, bool shutdownAfter) {
     return true;
 }
 
-void iPhoneOSAppDriver::Popup(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::System, text); }
 
 bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* data, unsigned long length) {
     const std::string fixed = mApp->mFileDriver->FixPath(path);

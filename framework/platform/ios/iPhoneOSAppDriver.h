@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <thread>
 
+#include "framework/foundation/Event.h"
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/platform/ios/IAppDriver.h"
 
@@ -11,9 +13,15 @@ struct Event;
 enum class KeyAction;
 }
 
+class ViloURL;
+
 namespace Vilo {
 
+class DeviceImage;
 class EAGLView;
+class GameView;
+class iPhoneOSGraphicsDriver;
+class MemoryImage;
 
 // The app driver on this host: fixed update steps on the program's clock,
 // scripted input when headless, the settings store in the host's
@@ -27,6 +35,26 @@ public:
     void InitPreAppLaunch() override;
     void Init() override {}
     void Start() override;
+    // The launch on the platform: after the window exists, the graphics
+    // driver and the orientation; then the multitouch switch.
+    void InitPostAppLaunch();
+    // Enters the platform's application loop; returns when the process ends.
+    void LaunchApp();
+    void InitWindowCreated();
+    // Drops the graphics driver while its GL view still exists.
+    void ReleaseGraphics();
+    ViloAppBase* GetApp() const { return mApp; }
+    // Forgets the display link's previous timestamp.
+    void InvalidateTimeStamp();
+    // Marks the audio session active.
+    void ActivateAudioSession();
+    // Lays the game area out on the screen for the current orientation.
+    void SetupOrientation();
+    void Remove3DData(MemoryImage* image);
+    DeviceImage* GetOptimizedImage(const std::string& path, bool commitBits, bool allowTriReps);
+    bool ShouldPauseUpdates() const { return mRotationPending; }
+    std::wstring GetBundleShortVersionString();
+    int GetBundleVersionInteger();
 
     bool UpdateAppStep(bool* updated) override;
     void ClearUpdateBacklog(bool relax) override;
@@ -34,8 +62,8 @@ public:
     void TouchesCanceled() override;
     bool KeyDown(int key) override;
     bool DebugKeyDown(int key) override;
-    void ShowKeyboard() override { mKeyboardShown = true; }
-    void HideKeyboard() override { mKeyboardShown = false; }
+    void ShowKeyboard() override;
+    void HideKeyboard() override;
     void CopyToClipboard(const std::string&) override {}
     std::string GetClipboard() override { return std::string(); }
     void SetCursor(int) override {}
@@ -59,9 +87,9 @@ public:
     void HandleCmdLineParam(const std::string&, const std::string&) override {}
     void SwitchScreenMode(bool, bool, bool) override {}
     void Set3DAcclerated(bool, bool) override {}
-    bool IsUIOrientationAllowed(int orientation) override { return orientation >= 1 && orientation <= 4; }
+    bool IsUIOrientationAllowed(int orientation) override;
     int GetUIOrientation() override { return mOrientation; }
-    void OpenImagePicker() override {}
+    void OpenImagePicker() override;
 
     bool WriteBytesToFile(const std::string& path, const void* data, unsigned long length) override;
 
@@ -80,7 +108,35 @@ public:
 
     // The settings domain: "com." and the registry key with '\' as '.'.
     const std::string& ConfigDomain() const { return mConfigDomain; }
+    // Whether the keyboard was last asked to show.
     bool IsKeyboardShown() const { return mKeyboardShown; }
+
+    // What other parts of the program subscribe to: an opened URL (every
+    // listener hears it; handled when one answers true), resign-active
+    // finished, became active, entered background, will become foreground.
+    Event1wRet<8, bool, const ViloURL&> mOpenURLEvent;
+    Event0 mResignActiveFinishedEvent;
+    Event0 mBecameActiveEvent;
+    Event0 mEnteredBackgroundEvent;
+    Event0 mWillEnterForegroundEvent;
+
+    // The game view (the delegate's, not owned) and the graphics driver.
+    GameView* mGameView = nullptr;
+    std::unique_ptr<iPhoneOSGraphicsDriver> mGraphicsDriver;
+    int mGLViewWidth = 0, mGLViewHeight = 0;
+    bool mAudioSessionActive = false;
+    bool mMusicEnabled = false;
+    bool mRotationPending = false;
+    bool mMultiTouch = true;
+    bool mSettingsReady = false;
+    bool mInBackground = false;
+    // The display link's timing: previous timestamp (seconds) and whether it
+    // holds one, frame interval, steps in this frame, remainder (ms).
+    double mPrevTimestamp = 0;
+    bool mPrevTimestampValid = false;
+    double mFrameInterval = 0;
+    int mStepsThisFrame = 1;
+    int mRemainderMs = 0;
 
     // The matrix that maps framework coordinates to the screen in its current
     // orientation; the render devices project with it when they draw to the screen.

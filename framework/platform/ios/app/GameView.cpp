@@ -1,0 +1,39 @@
+#include "framework/platform/ios/app/GameView.h"
+
+#include "framework/app/ViloAppBase.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+
+namespace Vilo {
+
+GameView::GameView(hostkit::ui::Rect frame, bool useGLES20) : hostkit::ui::View(frame) {
+    name = "GameView";
+    mGLView = EAGLView::initWithFrame(static_cast<int>(frame.w), static_cast<int>(frame.h), useGLES20);
+}
+
+GameView::~GameView() = default;
+
+namespace {
+
+// The application frame, sized to the screen in the current orientation.
+hostkit::ui::Rect ScreenFrame() {
+    hostkit::ui::Rect frame = hostkit::ui::Screen::Main().ApplicationFrame();
+    GetScreenSizeHelper(Bridge_GetAppOrientation(), frame.w, frame.h);
+    return frame;
+}
+
+} // namespace
+
+std::unique_ptr<hostkit::ui::View> GameViewController::LoadView() {
+    const bool useGLES20 = gViloAppBase != nullptr && gViloAppBase->GetBoolean("drivers.ios.use_gles20", false);
+    auto view = std::make_unique<GameView>(ScreenFrame(), useGLES20);
+    view->multipleTouch = true;
+    return view;
+}
+
+std::unique_ptr<hostkit::ui::View> ViewContainerController::LoadView() {
+    auto view = std::make_unique<hostkit::ui::View>(ScreenFrame());
+    view->name = "ViewContainer";
+    return view;
+}
+
+} // namespace Vilo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "framework/platform/ios/EAGLView.h"
+#include "hostkit/ui/Ui.h"
+
+class ViloApplicationDelegate;
+
+namespace Vilo {
+
+// The view the game draws into: a platform view that carries the GL view and
+// passes its touches to the event delegate (the application delegate).
+class GameView : public hostkit::ui::View {
+public:
+    // Null GL view when no OpenGL ES context of either API can be made.
+    GameView(hostkit::ui::Rect frame, bool useGLES20);
+    ~GameView() override;
+
+    void setEventDelegate(ViloApplicationDelegate* delegate) { mEventDelegate = delegate; }
+    ViloApplicationDelegate* eventDelegate() const { return mEventDelegate; }
+    EAGLView* glView() const { return mGLView.get(); }
+
+private:
+    ViloApplicationDelegate* mEventDelegate = nullptr;
+    std::unique_ptr<EAGLView> mGLView;
+};
+
+// The controller of the game view: the view fills the screen in the current
+// orientation.
+class GameViewController : public hostkit::ui::ViewController {
+public:
+    GameView* gameView() { return static_cast<GameView*>(view()); }
+    int mToOrientation = 0;
+
+protected:
+    std::unique_ptr<hostkit::ui::View> LoadView() override;
+};
+
+// The window's root controller: a plain view the game view sits in.
+class ViewContainerController : public hostkit::ui::ViewController {
+protected:
+    std::unique_ptr<hostkit::ui::View> LoadView() override;
+};
+
+} // namespace Vilo

@@ -1,0 +1,190 @@
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
+
+#include "framework/app/ViloAppBase.h"
+#include "framework/platform/ios/app/GameView.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "hostkit/analytics/Analytics.h"
+#include "hostkit/bundle/Bundle.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/settings/Settings.h"
+
+namespace Vilo {
+
+int gAppStartMode = 1;
+double gAppLastTimestamp = 0;
+std::string gServerURL;
+bool gMetricsDebugEnabled = false;
+
+} // namespace Vilo
+
+namespace {
+
+ViloApplicationDelegate* gAppDelegate = nullptr;
+
+std::optional<std::string> InfoText(const std::string& key) {
+    const std::optional<hostkit::Value> value = hostkit::bundle::Info(key);
+    if (value && value->Text()) return *value->Text();
+    return std::nullopt;
+}
+
+} // namespace
+
+// Only the first delegate becomes the shared one; a later one is left as it is.
+ViloApplicationDelegate::ViloApplicationDelegate() {
+    if (gAppDelegate != nullptr) return;
+    gAppDelegate = this;
+    _running = true;
+}
+
+ViloApplicationDelegate::~ViloApplicationDelegate() {
+    // The graphics driver draws into the game view: it goes first.
+    if (mAppDriver && mView && mAppDriver->mGameView == mView) mAppDriver->ReleaseGraphics();
+    if (mWindow && mContainerController && mWindow->RootViewController() == mContainerController.get())
+        mWindow->SetRootViewController(nullptr);
+    if (gAppDelegate == this) gAppDelegate = nullptr;
+}
+
+ViloApplicationDelegate* ViloApplicationDelegate::sharedAppDelegate() { return gAppDelegate; }
+
+bool ViloApplicationDelegate::DidFinishLaunching(const hostkit::Value& options) {
+    const hostkit::Dict* dict = options.Map();
+    return didFinishLaunchingWithOptions(dict && !dict->empty() ? &options : nullptr);
+}
+
+bool ViloApplicationDelegate::didFinishLaunchingWithOptions(const hostkit::Value* options) {
+    setServerEnvironment();
+    Vilo::gAppStartMode = getAppStartMode();
+    lastPlayedTimestamp();
+    if (options != nullptr && Vilo::gAppStartMode <= 1) Vilo::gAppStartMode = 5;
+    initApplicaion();
+    return true;
+}
+
+void ViloApplicationDelegate::applicationDidFinishLaunching() {
+    setServerEnvironment();
+    Vilo::gAppStartMode = getAppStartMode();
+    lastPlayedTimestamp();
+    initApplicaion();
+}
+
+void ViloApplicationDelegate::setServerEnvironment() {
+    if (InfoText("ServerEnvironment") == "int")
+        Vilo::gServerURL = hostkit::settings::Get("metrics.testServerBase", "http://127.0.0.1:8090/");
+    Vilo::gMetricsDebugEnabled = InfoText("MetricsDebugEnabled") == "TRUE";
+}
+
+// Versions are compared as texts: turning them into numbers made different
+// versions collide ("1.01" and "10.1") and long ones overflow.
+int ViloApplicationDelegate::getAppStartMode() {
+    const std::optional<std::string> stored = loadAppVersion();
+    const std::optional<std::string> bundleVersion = InfoText("CFBundleVersion");
+    const std::optional<std::string> shortVersion = InfoText("CFBundleShortVersionString");
+    Vilo::SaveStringToDefaults("version_field", (shortVersion.value_or("(null)") + " (" +
+                                                 bundleVersion.value_or("(null)") + ")").c_str());
+    if (!bundleVersion) return 1;
+    if (stored) {
+        if (*stored == *bundleVersion) return 1;
+        saveAppVersion(*bundleVersion);
+        return 2;
+    }
+    saveAppVersion(*bundleVersion);
+    return 3;
+}
+
+void ViloApplicationDelegate::lastPlayedTimestamp() {
+    const double now = hostkit::clock::WallSeconds();
+    const std::optional<hostkit::Value> stored = Vilo::ReadArchivedDefault("LastPlayed");
+    Vilo::gAppLastTimestamp = stored && stored->Num() ? stored->AsDouble() : now;
+    Vilo::SaveArchivedDefault("LastPlayed", hostkit::Value(now));
+}
+
+void ViloApplicationDelegate::saveAppVersion(const std::string& version) {
+    Vilo::SaveArchivedDefault("appVersion", hostkit::Value(version));
+}
+
+std::optional<std::string> ViloApplicationDelegate::loadAppVersion() {
+    const std::optional<hostkit::Value> stored = Vilo::ReadArchivedDefault("appVersion");
+    if (stored && stored->Text()) return *stored->Text();
+    return std::nullopt;
+}
+
+bool ViloApplicationDelegate::initApplicaion() {
+    hostkit::analytics::Configure();
+    hostkit::analytics::StartAttribution(hostkit::settings::Get("attribution.advertiserId", "000"),
+                                         hostkit::settings::Get("attribution.conversionKey", ""));
+    hostkit::analytics::TrackInstall();
+
+    mAppDriver = Vilo::GetAppDriver();
+    mAppBase = mAppDriver ? mAppDriver->GetApp() : nullptr;
+    if (mAppBase == nullptr) {
+        hostkit::log::Write(hostkit::log::Stream::Err, "ViloApplicationDelegate: no app driver to launch");
+        hostkit::app::Quit(1);
+        return false;
+    }
+    mWindow = &hostkit::ui::Window::Key();
+    mWindow->frame = hostkit::ui::Screen::Main().ApplicationFrame();
+    mIsRotating = false;
+
+    mViewController = std::make_unique<Vilo::GameViewController>();
+    mView = mViewController->gameView();
+    if (mView->glView() == nullptr) {
+        // Without a context of either API there is nothing to draw into.
+        hostkit::log::Write(hostkit::log::Stream::Err,
+                            "ViloApplicationDelegate: no OpenGL ES 2.0 or 1.1 context could be made; "
+                            "the application cannot start");
+        mView = nullptr;
+        mViewController.reset();
+        hostkit::app::Quit(1);
+        return false;
+    }
+    mView->setEventDelegate(this);
+    mAppDriver->mGameView = mView;
+    mView->multipleTouch = false;
+
+    mContainerController = std::make_unique<Vilo::ViewContainerController>();
+
+    mTextField = std::make_unique<hostkit::ui::TextField>();
+    mTextField->frame = {0, 0, 10, 10};
+    mTextField->SetDelegate(this);
+    mTextField->SetKeyboardType(hostkit::ui::KeyboardType::Default);
+    mTextField->SetText(U"Xx");
+    mTextField->hidden = true;
+
+    mAppDriver->InitPostAppLaunch();
+
+    mWindow->SetRootViewController(mContainerController.get());
+    mContainerController->view()->AddSubview(mView);
+    hostkit::ui::StatusBar::SetHidden(true);
+
+    mAppBase->Init();
+    mAppBase->Start();
+    hostkit::analytics::SetMessagingDelegate(true);
+    return true;
+}
+
+bool ViloApplicationDelegate::isTextFieldActive() const { return mTextField && mTextField->IsFirstResponder(); }
+
+void ViloApplicationDelegate::activateTextField() {
+    if (mTextField) mTextField->BecomeFirstResponder();
+}
+
+void ViloApplicationDelegate::deactivateTextField() {
+    if (mTextField) mTextField->ResignFirstResponder();
+}
+
+// The photo picker comes with the text-input screens; until then nothing opens.
+void ViloApplicationDelegate::openUserLibrary() {}
+
+void ViloApplicationDelegate::endResignActive() {
+    if (mAppDriver) mAppDriver->mResignActiveFinishedEvent.Execute();
+}
+
+void ViloApplicationDelegate::addCrashlyticsCustomKey(const std::string& key, const std::string& value) {
+    hostkit::analytics::SetCustomKey(key, value);
+}
+
+void ViloApplicationDelegate::addCrashlyticsCustomEvent(const std::string& name, const std::string& value) {
+    hostkit::analytics::LogCustomEvent(name, value);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hostkit/app/App.h"
+#include "hostkit/ui/Ui.h"
+
+namespace Vilo {
+
+class GameView;
+class GameViewController;
+class ViewContainerController;
+class ViloAppBase;
+class iPhoneOSAppDriver;
+
+// How the application was started: 1 ordinary, 2 first launch after the
+// bundle version changed, 3 first launch with no stored version, 4 back from
+// the background (set by the game), 5 launched with launch options.
+extern int gAppStartMode;
+// The last-played time, seconds since 1970.
+extern double gAppLastTimestamp;
+// The metrics server base, set only for the internal test environment.
+extern std::string gServerURL;
+extern bool gMetricsDebugEnabled;
+
+// Runs the application: the driver's InitPreAppLaunch, then LaunchApp, which
+// serves the platform's application loop until the process ends.
+void ViloAppRun(ViloAppBase* app);
+
+} // namespace Vilo
+
+// The platform's application delegate: builds the window, the controllers,
+// the game view and the hidden text field at launch, then starts the
+// application. The first instance made is the shared one.
+class ViloApplicationDelegate : public hostkit::app::Delegate, public hostkit::ui::TextFieldDelegate {
+public:
+    ViloApplicationDelegate();
+    ~ViloApplicationDelegate() override;
+    ViloApplicationDelegate(const ViloApplicationDelegate&) = delete;
+    ViloApplicationDelegate& operator=(const ViloApplicationDelegate&) = delete;
+
+    static ViloApplicationDelegate* sharedAppDelegate();
+
+    // Launch.
+    bool DidFinishLaunching(const hostkit::Value& options) override;
+    // application:didFinishLaunchingWithOptions: (options null when there are
+    // none) and the older form without options.
+    bool didFinishLaunchingWithOptions(const hostkit::Value* options);
+    void applicationDidFinishLaunching();
+    // False when the launch had to stop (no GL view could be made).
+    bool initApplicaion();
+    int getAppStartMode();
+    void setServerEnvironment();
+    void lastPlayedTimestamp();
+    void saveAppVersion(const std::string& version);
+    std::optional<std::string> loadAppVersion();
+
+    // The hidden text field.
+    bool isTextFieldActive() const;
+    void activateTextField();
+    void deactivateTextField();
+    hostkit::ui::TextField* sharedUITextField() { return mTextField.get(); }
+
+    void openUserLibrary();
+    void endResignActive();
+    void addCrashlyticsCustomKey(const std::string& key, const std::string& value);
+    void addCrashlyticsCustomEvent(const std::string& name, const std::string& value);
+
+    hostkit::ui::Window* window() const { return mWindow; }
+    Vilo::GameViewController* viewController() const { return mViewController.get(); }
+    Vilo::GameView* view() const { return mView; }
+    Vilo::iPhoneOSAppDriver* appDriver() const { return mAppDriver; }
+    void setAppDriver(Vilo::iPhoneOSAppDriver* driver) { mAppDriver = driver; }
+    Vilo::ViloAppBase* appBase() const { return mAppBase; }
+    void setAppBase(Vilo::ViloAppBase* app) { mAppBase = app; }
+    bool running() const { return _running; }
+
+private:
+    bool mKeepThisClassLinked = true;
+    Vilo::iPhoneOSAppDriver* mAppDriver = nullptr;
+    Vilo::ViloAppBase* mAppBase = nullptr;
+    hostkit::ui::Window* mWindow = nullptr;
+    std::unique_ptr<Vilo::GameViewController> mViewController;
+    Vilo::GameView* mView = nullptr; // the controller's view
+    std::unique_ptr<Vilo::ViewContainerController> mContainerController;
+    std::unique_ptr<hostkit::ui::TextField> mTextField;
+    double mIdleInterval = 0;
+    bool mIsRotating = false;
+    int mKeyboardChangeCount = 0;
+    bool _running = false;
+};
