@@ -16,6 +16,22 @@ std::string loggedBody(const std::string& body) {
     return body.size() > kLoggedBodyBytes ? body.substr(0, kLoggedBodyBytes) + "..." : body;
 }
 
+// The URL as logged: the value of an "address" query pair (an e-mail
+// address) is personal data and is left out.
+std::string loggedURL(const std::string& url) {
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    std::string out = url.substr(0, query);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    parseQuery(url.substr(query + 1), pairs);
+    char separator = '?';
+    for (const auto& [key, value] : pairs) {
+        out += separator + key + "=" + (key == "address" ? "<redacted>" : value);
+        separator = '&';
+    }
+    return out;
+}
+
 std::string httpCodeMessage(int status) { return "HTTP code = " + std::to_string(status); }
 
 // HTTP header names are not case-sensitive: any spelling of the name counts.
@@ -140,12 +156,12 @@ Platform::Headers NetworkService::requestHeaders(const std::string& method, cons
 void NetworkService::send(const std::string& name, const std::string& method, const std::string& url,
                           const Platform::Headers& headers, const std::string& body, const HTTPOptions* options,
                           ReplyParser parse, Callback callback) {
-    mLogger->v(name + ": method=" + method + ", url=" + url);
+    mLogger->v(name + ": method=" + method + ", url=" + loggedURL(url));
     HTTPOptions resolved;
     httpOptionsOrDefault(options, resolved);
     mPlatform->sendHTTPRequest(
         url, method, headers, body, resolved,
-        [logger = mLogger, name, method, url, parse = std::move(parse), callback = std::move(callback)](
+        [logger = mLogger, name, method, url = loggedURL(url), parse = std::move(parse), callback = std::move(callback)](
             int status, const std::vector<uint8_t>& bytes, const Platform::Headers& replyHeaders) {
             const std::string text(bytes.begin(), bytes.end());
             if (logger->canV())

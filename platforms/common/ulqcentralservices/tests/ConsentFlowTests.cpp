@@ -236,5 +236,46 @@ TEST_F(ConsentFlowTest, TheTrackingPromptSplitsTheFormInTwoPasses) {
               consent.end());
 }
 
+TEST_F(ConsentFlowTest, TheCMPFormDecidesTheAdsAndCCPARecordsTheOptOut) {
+    hostkit::settings::Override("privacy.cmpRegion", true);
+    hostkit::settings::Override("privacy.cmpAnswers", Json{{"IABTCF_PurposeConsents", "1111111111"},
+                                                           {"IABTCF_PurposeLegitimateInterests", "0000001111"}});
+    tagServer.Set(CONSENT_TAG, R"({"gdprApplies":false})"); // no form of its own: the built-in one (versions 2)
+    // Hostile stored values: an answered age gate whose stored age is junk.
+    SetLog(R"([{"status":"ACCEPT","ts":1,"type":"AGE_GATE","version":3}])");
+    platform->writeProperties(PAGEGATE, {{PROP_AGE, "!!not base64"}, {PROP_UNDERAGE, "maybe"}});
+    auto pim = Start();
+    pim->show("launch");
+    auto view = Form();
+    ASSERT_TRUE(view);
+    const Json config = Configuration(*view);
+    EXPECT_EQ(config["show_terms_update"], true);
+    EXPECT_EQ(config["show_age_gate"], false);
+    EXPECT_EQ(config["show_ads_consent"], false); // the CMP form asks instead
+    Play(*view, "consent://?action=load_complete&status=ok");
+    Play(*view, "consent://?action=event&status=NOTICE_ACCEPTED");
+    Dismiss(*view, Json::object());
+    EXPECT_EQ(GameCalls(3)[1], "update launch gdpr=0 ageGate=1 notice=1 ads=0 underAge=0 teen=0 att=00");
+    const auto consent = ConsentReports();
+    EXPECT_NE(std::find(consent.begin(), consent.end(),
+                        "consentEvent launch ADS_CONSENT_DECLINED AD_PERSONALIZATION CMP {\"ver\": 2}"),
+              consent.end())
+        << ::testing::PrintToString(consent);
+    EXPECT_EQ(Store(PCCPA, PROP_APPLY), "true");
+    EXPECT_EQ(Store(PCCPA, PROP_OPT), "true");
+    const auto all = reports->Reports();
+    EXPECT_NE(std::find(all.begin(), all.end(), "updatePPSValueWithoutUserID CCPA_OPT_OUT  bool true upsert"),
+              all.end());
+    EXPECT_NE(Log().find("\"status\": \"DENY\", \"ts\""), std::string::npos);
+
+    // "settings" with the CMP on shows no form of ours, only the CMP's.
+    hostkit::settings::Override("privacy.cmpAnswers", Json{{"IABTCF_PurposeConsents", "1111111111"},
+                                                           {"IABTCF_PurposeLegitimateInterests", "0100001111"}});
+    pim->show("settings");
+    EXPECT_EQ(GameCalls(4).back(), "update settings gdpr=0 ageGate=1 notice=1 ads=1 underAge=0 teen=0 att=00");
+    EXPECT_EQ(Store(PCCPA, PROP_OPT), "false");
+    EXPECT_TRUE(pim->isSettingsUIInteractable());
+}
+
 } // namespace
 } // namespace ulqcentralservices

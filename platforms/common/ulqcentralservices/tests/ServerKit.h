@@ -165,16 +165,25 @@ public:
     void onMarketingIAMShown(const std::string&, const std::string&, const std::string&) override {}
     void onInternalEvent(const std::string&, const std::string&, const std::string&, const std::string&,
                          const TextMap&) override {}
-    void onRequestEmailPin(const std::string&) override {}
+    void onRequestEmailPin(const std::string& email) override { add("requestEmailPin " + email); }
     void logCrosspromoImpressionWithData(const std::string&, const TextMap&) override {}
     void requestTargetSchemeVerification(const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::string&, const CustomAction&,
                                          const std::string&) override {}
-    void addIdentity(const std::string&, const std::string&) override {}
+    void addIdentity(const std::string& key, const std::string& value) override {
+        add("identity " + key + " " + value);
+    }
     void crossPromoAccountLink(const std::string&, const std::string&) override {}
-    void trackRevenue(const std::string&, const std::string&, const std::string&, const std::string&, double,
-                      const std::string&, double, const std::string&, int32_t, const std::string&) override {}
-    void trackOfferWallRevenue(const std::string&, const std::string&, double) override {}
+    void trackRevenue(const std::string& store, const std::string& transactionId, const std::string& sku,
+                      const std::string& consumedDate, double price, const std::string& currency, double localPrice,
+                      const std::string& receiptId, int32_t originatedFrom, const std::string& custom) override {
+        add("trackRevenue " + store + " " + transactionId + " " + sku + " " + consumedDate + " " + dumpJSON(price) +
+            " " + currency + " " + dumpJSON(localPrice) + " " + receiptId + " " + std::to_string(originatedFrom) +
+            " " + custom);
+    }
+    void trackOfferWallRevenue(const std::string& provider, const std::string& currency, double revenue) override {
+        add("trackOfferWallRevenue " + provider + " " + currency + " " + dumpJSON(revenue));
+    }
 
 private:
     void add(std::string line) {
