@@ -131,6 +131,14 @@ struct UrlParts {
 std::optional<UrlParts> SplitUrl(const std::string& url);
 bool IsLoopbackHost(std::string_view host);
 
+// The system's HTTP proxy (settings "net.proxy.host" and "net.proxy.port");
+// nothing when no host is set.
+struct Proxy {
+    std::string host;
+    std::optional<int> port;
+};
+std::optional<Proxy> SystemProxy();
+
 // Reachability flags: reachable 0x2, connection required 0x4, on traffic 0x8,
 // intervention required 0x10, cellular 0x40000.
 class Reachability {

@@ -7,6 +7,8 @@
 #include "sdk/publisher/iOS/Base/TarvelApplicationLifeCycleImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelLocalNotificationsImpl.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
+#include "sdk/publisher/network/TarvelNetworkImpl.h"
+#include "sdk/publisher/network/TarvelOperationalTelemetryDispatchImpl.h"
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
 
 const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformComponents() {
@@ -22,13 +24,15 @@ const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformCompon
          }},
         {"com.qo.tarvel.persistence", 3,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelPersistenceServiceImpl>(); }},
-        {"com.qo.tarvel.network", 4, nullptr},
+        {"com.qo.tarvel.network", 4,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelNetworkImpl>(); }},
         {"com.qo.tarvel.veltraidmanager", 7, nullptr},
         {"com.qo.tarvel.environment.veltra", 5, nullptr},
         {"com.qo.tarvel.veltranetwork", 6, nullptr},
         {"com.qo.tarvel.base.localNotifications", 9,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelLocalNotificationsImpl>(); }},
-        {"com.qo.tarvel.operationaltelemetrydispatch", 8, nullptr},
+        {"com.qo.tarvel.operationaltelemetrydispatch", 8,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelOperationalTelemetryDispatchImpl>(); }},
     };
     return slots;
 }

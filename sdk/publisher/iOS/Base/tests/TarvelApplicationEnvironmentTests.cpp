@@ -181,12 +181,12 @@ TEST_F(TarvelApplicationEnvironmentTest, AgeComplianceByStoredTime) {
 
 TEST_F(TarvelApplicationEnvironmentTest, AgeRefreshWaitsForANetworkStatusChange) {
     Watch();
-    environment->refreshAgeCompliance(); // no network component: status unknown
+    auto network = std::make_shared<TestNetwork>();
+    core->componentManager().registerComponent(network, "com.qo.tarvel.network");
+    environment->refreshAgeCompliance(); // no network
     EXPECT_TRUE(Contains(Lines(), "Adding network observer for age compliance refresh"));
     EXPECT_TRUE(notes.empty());
 
-    auto network = std::make_shared<TestNetwork>();
-    core->componentManager().registerComponent(network, "com.qo.tarvel.network");
     EXPECT_FALSE(environment->checkAndListenForNetworkStatus()); // already listening: not twice
     network->Set(TARVEL_NETWORK_OK);
     // The status change re-ran the refresh; without a backend network here it

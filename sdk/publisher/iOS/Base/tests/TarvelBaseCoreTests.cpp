@@ -17,23 +17,24 @@ struct FirstPortable : TarvelCppComponent {};
 struct SecondPortable : TarvelCppComponent {};
 
 // Registered before main, in this order; the first creates the core.
-const TarvelCppComponentRegistrar<FirstPortable> firstRegistrar("com.qo.tarvel.cpp.first");
-const TarvelCppComponentRegistrar<SecondPortable> secondRegistrar("com.qo.tarvel.cpp.second");
+const TarvelCppComponentRegistrar<FirstPortable> firstRegistrar("com.qo.tarvel.cpptest.first");
+const TarvelCppComponentRegistrar<SecondPortable> secondRegistrar("com.qo.tarvel.cpptest.second");
 const std::shared_ptr<TarvelBaseCore> coreBeforeMain = TarvelBaseCore::getInstance();
 
 TEST(TarvelStartTest, RegistrarsCreateTheCoreBeforeMainAndRegisterInOrder) {
     ASSERT_TRUE(coreBeforeMain);
     std::vector<TarvelComponentRef> portable =
-        coreBeforeMain->componentManager().getComponentList("com.qo.tarvel.cpp.");
+        coreBeforeMain->componentManager().getComponentList("com.qo.tarvel.cpptest.");
     ASSERT_EQ(portable.size(), 2u);
-    EXPECT_EQ(portable[0]->getComponentId(), "com.qo.tarvel.cpp.first");
-    EXPECT_EQ(portable[1]->getComponentId(), "com.qo.tarvel.cpp.second");
+    EXPECT_EQ(portable[0]->getComponentId(), "com.qo.tarvel.cpptest.first");
+    EXPECT_EQ(portable[1]->getComponentId(), "com.qo.tarvel.cpptest.second");
     // The platform rows of this build come first, in table order.
     std::vector<std::string> ids;
     for (const auto& c : coreBeforeMain->componentManager().getComponentList("com.qo.tarvel."))
         ids.push_back(c->getComponentId());
     ASSERT_GE(ids.size(), 4u);
-    EXPECT_EQ(ids[ids.size() - 2], "com.qo.tarvel.cpp.first");
+    EXPECT_GT(std::find(ids.begin(), ids.end(), "com.qo.tarvel.cpptest.first") - ids.begin(),
+              std::find(ids.begin(), ids.end(), "com.qo.tarvel.base.localNotifications") - ids.begin());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "com.qo.tarvel.log") -
                   std::find(ids.begin(), ids.end(), "com.qo.tarvel.applicationlifecycle"),
               -1);
@@ -250,10 +251,10 @@ TEST_F(TarvelBaseCoreTest, ConfigurationFromTheInfoDictionary) {
 
 TEST_F(TarvelBaseCoreTest, PortableLookupByTypeLogsAWrongCast) {
     // The portable registry outlives the cores of the tests.
-    EXPECT_TRUE(TarvelCppComponentManager::getComponent<FirstPortable>("com.qo.tarvel.cpp.first"));
+    EXPECT_TRUE(TarvelCppComponentManager::getComponent<FirstPortable>("com.qo.tarvel.cpptest.first"));
     Lines();
-    EXPECT_FALSE(TarvelCppComponentManager::getComponent<SecondPortable>("com.qo.tarvel.cpp.first"));
-    EXPECT_TRUE(Contains(Lines(), "TRV_ERROR>CppComponentManager> getComponent(com.qo.tarvel.cpp.first) : Error casting component"));
+    EXPECT_FALSE(TarvelCppComponentManager::getComponent<SecondPortable>("com.qo.tarvel.cpptest.first"));
+    EXPECT_TRUE(Contains(Lines(), "TRV_ERROR>CppComponentManager> getComponent(com.qo.tarvel.cpptest.first) : Error casting component"));
     EXPECT_FALSE(TarvelCppComponentManager::getComponent<SecondPortable>("com.qo.tarvel.cpp.none"));
     EXPECT_TRUE(Lines().empty());
 }

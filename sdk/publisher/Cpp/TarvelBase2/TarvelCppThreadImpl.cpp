@@ -1,0 +1,190 @@
+#include "sdk/publisher/Cpp/TarvelBase2/TarvelCppThreadImpl.h"
+
+#include "sdk/publisher/Cpp/TarvelCppBridge/TarvelCppBridge.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace Qo::Tarvel::Base {
+
+namespace {
+
+const char* const kTitle = "TarvelCppThread";
+
+std::string ThreadIdText(std::thread::id id) {
+    std::ostringstream out;
+    out << id;
+    return out.str();
+}
+
+} // namespace
+
+std::shared_ptr<TarvelCppTask> TarvelCppThreadPool::execute(std::function<void()> function, const std::string& name) {
+    return TarvelCppThreadPoolImpl::getInstance().execute(std::move(function), name);
+}
+
+TarvelCppTaskImpl::TarvelCppTaskImpl(std::function<void()> function, std::string name,
+                                     std::weak_ptr<TarvelCppThreadImpl> thread)
+    : m_function(std::move(function)), m_name(name.empty() ? "Unknown" : std::move(name)), m_thread(std::move(thread)) {}
+
+void TarvelCppTaskImpl::wait() {
+    std::unique_lock lock(m_mutex);
+    const std::string caller = ThreadIdText(std::this_thread::get_id());
+    std::shared_ptr<TarvelCppThreadImpl> thread = m_thread.lock();
+    if (m_complete || !thread) {
+        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] No task to wait on.", caller.c_str());
+        return;
+    }
+    const std::string threadName = thread->name();
+    thread.reset();
+    if (threadName == caller) {
+        Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "[Thread %s] Cannot wait on same thread %s [%s].",
+                                   caller.c_str(), threadName.c_str(), m_name.c_str());
+        return;
+    }
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] Wait on thread %s [%s] begins", caller.c_str(),
+                               threadName.c_str(), m_name.c_str());
+    m_condition.wait(lock, [&] { return m_complete || m_thread.expired(); });
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] Wait on thread %s [%s] over", caller.c_str(),
+                               threadName.c_str(), m_name.c_str());
+}
+
+void TarvelCppTaskImpl::onTaskComplete() {
+    std::lock_guard lock(m_mutex);
+    m_complete = true;
+    m_thread.reset();
+    m_condition.notify_all();
+}
+
+std::shared_ptr<TarvelCppTask> TarvelCppThreadImpl::execute(std::function<void()> function, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    auto task = std::make_shared<TarvelCppTaskImpl>(std::move(function), name, weak_from_this());
+    {
+        std::lock_guard condition(m_conditionMutex);
+        m_task = task;
+    }
+    if (m_started) {
+        m_condition.notify_one();
+    } else {
+        // Raises std::system_error when the platform refuses a thread.
+        std::thread thread([self = shared_from_this()] { TarvelCppAutoReleasePool::wrapThread([&] { self->threadMain(); }); });
+        {
+            std::lock_guard condition(m_conditionMutex);
+            m_name = ThreadIdText(thread.get_id());
+        }
+        thread.detach();
+        m_started = true;
+    }
+    return task;
+}
+
+std::string TarvelCppThreadImpl::name() {
+    std::lock_guard condition(m_conditionMutex);
+    return m_name;
+}
+
+void TarvelCppThreadImpl::release() {
+    {
+        std::lock_guard condition(m_conditionMutex);
+        m_releasing = true;
+    }
+    m_condition.notify_one();
+}
+
+void TarvelCppThreadImpl::threadMain() {
+    std::unique_lock lock(m_mutex);
+    const std::string me = name();
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Initiating thread %s", me.c_str());
+    while (m_busy == 0) {
+        m_busy = 1;
+        std::shared_ptr<TarvelCppTaskImpl> task;
+        {
+            std::lock_guard condition(m_conditionMutex);
+            task = std::move(m_task);
+            m_task.reset();
+        }
+        if (task) {
+            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Executing task [%s] on thread %s",
+                                       task->name().c_str(), me.c_str());
+            task->run();
+            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Finished task [%s] on thread %s",
+                                       task->name().c_str(), me.c_str());
+            task->onTaskComplete();
+            task.reset();
+        }
+        std::unique_lock condition(m_conditionMutex);
+        if (m_releasing) {
+            m_busy = 1; // the release path below
+            break;
+        }
+        m_busy = 0;
+        condition.unlock();
+        TarvelCppThreadPoolImpl::getInstance().addIdleThread(shared_from_this());
+        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Thread %s is now idle.", me.c_str());
+        condition.lock();
+        lock.unlock();
+        m_condition.wait(condition, [&] { return m_task || m_releasing; });
+        if (m_releasing && !m_task)
+            m_busy = 1;
+        condition.unlock();
+        lock.lock();
+    }
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Releasing thread %s.", me.c_str());
+    lock.unlock();
+    TarvelCppThreadPoolImpl::getInstance().removeThread(shared_from_this());
+}
+
+TarvelCppThreadPoolImpl::TarvelCppThreadPoolImpl() {
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Hardware concurrency hint: %u",
+                               std::thread::hardware_concurrency());
+}
+
+TarvelCppThreadPoolImpl& TarvelCppThreadPoolImpl::getInstance() {
+    static auto* pool = new TarvelCppThreadPoolImpl;
+    return *pool;
+}
+
+std::shared_ptr<TarvelCppTask> TarvelCppThreadPoolImpl::execute(std::function<void()> function, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    std::shared_ptr<TarvelCppThreadImpl> thread;
+    if (!m_idle.empty()) {
+        thread = m_idle.front();
+        m_idle.pop_front();
+    } else {
+        thread = std::make_shared<TarvelCppThreadImpl>();
+        m_all.push_back(thread);
+    }
+    return thread->execute(std::move(function), name);
+}
+
+void TarvelCppThreadPoolImpl::addIdleThread(const std::shared_ptr<TarvelCppThreadImpl>& thread) {
+    std::lock_guard lock(m_mutex);
+    if (std::find(m_idle.begin(), m_idle.end(), thread) == m_idle.end())
+        m_idle.push_back(thread);
+}
+
+void TarvelCppThreadPoolImpl::removeThread(const std::shared_ptr<TarvelCppThreadImpl>& thread) {
+    std::lock_guard lock(m_mutex);
+    m_idle.remove(thread);
+    m_all.remove(thread);
+}
+
+void TarvelCppThreadPoolImpl::close() {
+    std::lock_guard lock(m_mutex);
+    m_idle.clear();
+    for (const auto& thread : m_all)
+        thread->release();
+}
+
+size_t TarvelCppThreadPoolImpl::threadCount() {
+    std::lock_guard lock(m_mutex);
+    return m_all.size();
+}
+
+size_t TarvelCppThreadPoolImpl::idleCount() {
+    std::lock_guard lock(m_mutex);
+    return m_idle.size();
+}
+
+} // namespace Qo::Tarvel::Base
