@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "HTTP/TermsMaxmind.h"
 
 #include "hostkit/log/Log.h"
@@ -14,13 +15,7 @@ namespace {
 using hostkit::testing::LoopbackServer;
 using hostkit::testing::Reply;
 
-Reply Json(int status, std::string body, std::string contentType = "application/json") {
-    Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
+using fixtures::Json;
 
 TEST(CountryRulesTest, ConversionTable) {
     struct Case {
@@ -59,14 +54,6 @@ TEST(CountryRulesTest, ConversionTable) {
     }
 }
 
-struct Recorder : TermsHTTPDelegate {
-    std::vector<std::shared_ptr<TermsServerData>> updates;
-    int failures = 0;
-    void termsUpdatedWithData(std::shared_ptr<TermsServerData> data) override { updates.push_back(std::move(data)); }
-    void termsDownloadFailed() override { ++failures; }
-    int reports() const { return static_cast<int>(updates.size()) + failures; }
-};
-
 class GeoIpTest : public hostkit::testing::HostTest {
 protected:
     GeoIpTest() : server(LoopbackServer::Scheme::Https) {
@@ -82,23 +69,23 @@ protected:
                                               hostkit::net::Headers{{"Accept-Language", "fr"}});
     }
     bool Wait(int reports) {
-        return hostkit::runloop::testing::RunUntil([&] { return recorder->reports() >= reports; }, 60000);
+        return hostkit::runloop::testing::RunUntil([&] { return recorder->count() >= reports; }, 60000);
     }
 
     LoopbackServer server;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<fixtures::DownloadReports> recorder = std::make_shared<fixtures::DownloadReports>();
     static constexpr const char* kPath = "/geoip/v2.1/country/me";
 };
 
 TEST_F(GeoIpTest, RequestAndReply) {
     server.Route("GET", kPath,
-                 Json(200, R"({"country":{"iso_code":"KR","geoname_id":1835841,"confidence":99}})",
+                 Json(R"({"country":{"iso_code":"KR","geoname_id":1835841,"confidence":99}})", 200,
                       "application/vnd.maxmind.com-country+json; charset=UTF-8; version=2.1"));
     auto lookup = Lookup();
     EXPECT_FALSE(lookup->isDownloading());
     lookup->downloadLatestTerms();
     EXPECT_TRUE(lookup->isDownloading());
-    EXPECT_EQ(recorder->reports(), 0); // never inside the call
+    EXPECT_EQ(recorder->count(), 0); // never inside the call
     ASSERT_TRUE(Wait(1));
     ASSERT_EQ(recorder->updates.size(), 1u);
     EXPECT_EQ(recorder->updates[0]->countryCode, "KR");
@@ -118,9 +105,9 @@ TEST_F(GeoIpTest, RequestAndReply) {
 }
 
 TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
-    Reply first = Json(200, R"({"country":{"iso_code":"DE"}})");
+    Reply first = Json(R"({"country":{"iso_code":"DE"}})");
     first.headers = {{"ETag", "\"geo1\""}};
-    server.Route("GET", kPath, std::vector<Reply>{first, Json(304, "")});
+    server.Route("GET", kPath, std::vector<Reply>{first, Json("", 304)});
     auto lookup = Lookup();
     lookup->downloadLatestTerms();
     ASSERT_TRUE(Wait(1));
@@ -138,7 +125,7 @@ TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
 }
 
 TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
-    server.Route("GET", kPath, Json(200, R"({"country":{"geoname_id":2921044}})"));
+    server.Route("GET", kPath, Json(R"({"country":{"geoname_id":2921044}})"));
     auto lookup = Lookup();
     lookup->downloadLatestTerms();
     ASSERT_TRUE(Wait(1));
@@ -149,10 +136,10 @@ TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
 
 TEST_F(GeoIpTest, FailuresFallBackToTheDeviceRegionMarked) {
     const Reply failures[] = {
-        Json(500, "{}"),
-        Json(200, "not json"),
-        Json(200, "[1,2]"),
-        Json(200, std::string(TermsMaxmind::kMaxReplyBytes + 10, ' ') + "{}"),
+        Json("{}", 500),
+        Json("not json"),
+        Json("[1,2]"),
+        Json(std::string(TermsMaxmind::kMaxReplyBytes + 10, ' ') + "{}"),
     };
     int expected = 0;
     for (const Reply& failure : failures) {
@@ -175,7 +162,7 @@ TEST_F(GeoIpTest, FailuresFallBackToTheDeviceRegionMarked) {
 }
 
 TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
-    Reply held = Json(200, R"({"country":{"iso_code":"DE"}})");
+    Reply held = Json(R"({"country":{"iso_code":"DE"}})");
     held.hold = true;
     server.Route("GET", kPath, held);
     auto lookup = Lookup();
@@ -190,7 +177,7 @@ TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
     EXPECT_FALSE(lookup->isDownloading());
     server.Release();
     hostkit::runloop::testing::RunUntilIdle();
-    EXPECT_EQ(recorder->reports(), 0);
+    EXPECT_EQ(recorder->count(), 0);
 }
 
 } // namespace
