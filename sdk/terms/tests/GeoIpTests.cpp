@@ -4,6 +4,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/testing/GeoIp.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 
@@ -173,11 +174,37 @@ TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
     EXPECT_FALSE(lookup->isDownloading());
 
     lookup->downloadLatestTerms();
+    // The held request never answers: move the clock on without waiting
+    // long in real time for it.
+    hostkit::settings::Override("runloop.settleMs", 200);
     hostkit::runloop::testing::RunFor(TermsMaxmind::kAbandonAfterMs + 1000);
     EXPECT_FALSE(lookup->isDownloading());
     server.Release();
     hostkit::runloop::testing::RunUntilIdle();
     EXPECT_EQ(recorder->count(), 0);
+}
+
+TEST_F(GeoIpTest, SimulatedServiceChecksTheCredential) {
+    hostkit::testing::geoip::Route(server, "123456", "AbCdEfGhIjKl");
+    hostkit::settings::Override("sim.geoip.country", "JP");
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(1));
+    lookup->downloadLatestTerms(); // revalidated: 304, the stored reply
+    ASSERT_TRUE(Wait(2));
+    for (const auto& update : recorder->updates) {
+        EXPECT_EQ(update->countryCode, "JP");
+        EXPECT_FALSE(update->fromDeviceRegion);
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
+
+    // A wrong licence key is refused: the device's region stands in, marked.
+    hostkit::settings::Override("terms.geoIpLicenceKey", "wrong");
+    auto refused = Lookup();
+    refused->downloadLatestTerms();
+    ASSERT_TRUE(Wait(3));
+    EXPECT_EQ(recorder->updates.back()->countryCode, "FR");
+    EXPECT_TRUE(recorder->updates.back()->fromDeviceRegion);
 }
 
 } // namespace
