@@ -4,7 +4,6 @@
 #include "hostkit/settings/Settings.h"
 #include "hostkit/value/Value.h"
 
-#include <algorithm>
 
 namespace terms {
 
@@ -22,36 +21,25 @@ std::string BasicCredential() {
 TermsMaxmind::TermsMaxmind(std::weak_ptr<TermsHTTPDelegate> delegate, std::shared_ptr<DataStore> dataStore,
                            bool preCOPPA, int32_t termsComplianceLevel,
                            std::optional<hostkit::net::Headers> /*additionalHttpHeaders*/)
-    : mDelegate(std::move(delegate)),
-      mBaseUrl("https://" + hostkit::settings::Get("terms.geoIpServiceHost", "") + "/geoip/v2.1/country/me"),
-      mDataStore(std::move(dataStore)), mPreCOPPA(preCOPPA), mComplianceLevel(termsComplianceLevel) {}
+    : mDelegate(std::move(delegate)), mDataStore(std::move(dataStore)), mPreCOPPA(preCOPPA),
+      mComplianceLevel(termsComplianceLevel),
+      mClient("https://" + hostkit::settings::Get("terms.geoIpServiceHost", "") + "/geoip/v2.1/country/me",
+              "TermsGeoIp") {
+    mClient.setDefaultHeader("Accept", "application/json");
+    mClient.setDefaultHeader("Authorization", BasicCredential());
+}
 
 TermsMaxmind::~TermsMaxmind() { cancelAllOutstandingRequests(); }
 
 void TermsMaxmind::downloadLatestTerms() {
-    hostkit::net::Request request;
-    request.url = mBaseUrl;
-    request.headers = {{"Accept", "application/json"}, {"Authorization", BasicCredential()}};
-    request.totalTimeoutMs = kAbandonAfterMs;
-    const uint64_t id = ++mNextId;
-    hostkit::net::Transfer transfer = mCache.FetchAsync(
-        std::move(request), [this, id](const hostkit::net::FetchResult& result) { Finished(id, result); },
-        hostkit::runloop::RunLoop::Main());
-    mRequests.emplace_back(id, transfer);
+    mClient.Get("", [this](const hostkit::net::FetchResult& result) { Finished(result); });
 }
 
-void TermsMaxmind::cancelAllOutstandingRequests() {
-    for (auto& [id, transfer] : mRequests)
-        transfer.Cancel();
-    mRequests.clear();
-}
+void TermsMaxmind::cancelAllOutstandingRequests() { mClient.cancelAllRequests(); }
 
-bool TermsMaxmind::isDownloading() const {
-    return std::any_of(mRequests.begin(), mRequests.end(), [](const auto& r) { return r.second.Active(); });
-}
+bool TermsMaxmind::isDownloading() const { return mClient.hasRequests(); }
 
-void TermsMaxmind::Finished(uint64_t id, const hostkit::net::FetchResult& result) {
-    std::erase_if(mRequests, [id](const auto& r) { return r.first == id; });
+void TermsMaxmind::Finished(const hostkit::net::FetchResult& result) {
     if (result.error) {
         // A request the client gave up on after its 120 s is cancelled: no report.
         if (result.error->code == hostkit::net::kTimedOut || result.error->code == hostkit::net::kCancelled)

@@ -4,7 +4,7 @@
 #include "Server Data/MaxmindServerData.h"
 #include "Session/DataStore.h"
 
-#include "hostkit/net/Cache.h"
+#include "HTTP/HTTPClient.h"
 #include "hostkit/net/Net.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ namespace terms {
 // A request left without an answer for 120 s is abandoned silently.
 class TermsMaxmind {
 public:
-    static constexpr uint64_t kAbandonAfterMs = 120000;
+    static constexpr uint64_t kAbandonAfterMs = HTTPClient::kRequestTimeoutMs;
     // A country reply is a few hundred bytes; anything past this is refused
     // as a failed lookup.
     static constexpr size_t kMaxReplyBytes = 64 * 1024;
@@ -44,28 +44,25 @@ public:
     bool isDownloading() const;
     void clearData() {}
     // Forgets the stored replies of the response cache.
-    void clearHTTPCacheData() { mCache.Clear(); }
+    void clearHTTPCacheData() { mClient.clearCache(); }
 
-    const std::string& baseUrl() const { return mBaseUrl; }
+    const std::string& baseUrl() const { return mClient.baseUrl(); }
     const std::shared_ptr<DataStore>& dataStore() const { return mDataStore; }
     bool preCOPPA() const { return mPreCOPPA; }
     int32_t complianceLevel() const { return mComplianceLevel; }
     void setDelegate(std::weak_ptr<TermsHTTPDelegate> delegate) { mDelegate = std::move(delegate); }
 
 private:
-    void Finished(uint64_t id, const hostkit::net::FetchResult& result);
+    void Finished(const hostkit::net::FetchResult& result);
     void didLoadObject(const std::shared_ptr<MaxmindServerData>& object);
     void didFail();
 
     std::weak_ptr<TermsHTTPDelegate> mDelegate;
-    std::string mBaseUrl;
     std::shared_ptr<DataStore> mDataStore;
     bool mPreCOPPA;
     int32_t mComplianceLevel;
     // Successful replies are kept and revalidated by their entity tag.
-    hostkit::net::Cache mCache{"TermsGeoIp"};
-    uint64_t mNextId = 0;
-    std::vector<std::pair<uint64_t, hostkit::net::Transfer>> mRequests;
+    HTTPClient mClient;
 };
 
 } // namespace terms

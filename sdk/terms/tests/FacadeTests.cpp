@@ -9,6 +9,7 @@
 #include "hostkit/process/Process.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/testing/GeoIp.h"
 #include "hostkit/testing/Loopback.h"
 
 #include <gtest/gtest.h>
@@ -492,11 +493,10 @@ namespace {
 TEST_F(FacadeTest, FirstLaunchLooksTheCountryUp) {
     hostkit::testing::LoopbackServer server(hostkit::testing::LoopbackServer::Scheme::Https);
     hostkit::settings::Override("terms.geoIpServiceHost", "127.0.0.1:" + std::to_string(server.Port()));
-    hostkit::testing::Reply reply;
-    reply.status = 200;
-    reply.contentType = "application/json";
-    reply.body = R"({"country":{"iso_code":"DE"}})";
-    server.Route("GET", "/geoip/v2.1/country/me", reply);
+    hostkit::settings::Override("terms.geoIpAccountId", "654321");
+    hostkit::settings::Override("terms.geoIpLicenceKey", "ZyXwVuTsRqPo");
+    hostkit::settings::Override("sim.geoip.country", "DE");
+    hostkit::testing::geoip::Route(server, "654321", "ZyXwVuTsRqPo");
 
     auto terms = Make(2, true); // pre-COPPA: waits for the country
     EXPECT_TRUE(hostkit::runloop::testing::RunUntil([&] { return !recorder->calls.empty(); }, 60000));

@@ -2,6 +2,14 @@
 
 namespace terms::fixtures {
 
+hostkit::testing::Reply Json(std::string body, int status, std::string contentType) {
+    hostkit::testing::Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
 std::string Png(int width, int height) {
     std::string bytes("\x89PNG\r\n\x1a\n", 8);
     auto be32 = [&](uint32_t v) {

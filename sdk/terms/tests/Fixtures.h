@@ -1,10 +1,15 @@
 #pragma once
 
+#include "HTTP/TermsHTTPDelegate.h"
+
+#include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 // Resource bundles of the terms screens, made in code below the content root.
 namespace terms::fixtures {
@@ -28,5 +33,17 @@ void WriteAgeVerificationBundle(const hostkit::testing::TempRoots& roots,
 
 // "AgeVerificationOverride.bundle" with the given English strings.
 void WriteOverrideBundle(const hostkit::testing::TempRoots& roots, const nlohmann::json& strings);
+
+// A downloader's reports, in order of arrival.
+struct DownloadReports : TermsHTTPDelegate {
+    std::vector<std::shared_ptr<TermsServerData>> updates;
+    int failures = 0;
+    void termsUpdatedWithData(std::shared_ptr<TermsServerData> data) override { updates.push_back(std::move(data)); }
+    void termsDownloadFailed() override { ++failures; }
+    int count() const { return static_cast<int>(updates.size()) + failures; }
+};
+
+// A loopback reply with that body, status and content type.
+hostkit::testing::Reply Json(std::string body, int status = 200, std::string contentType = "application/json");
 
 } // namespace terms::fixtures

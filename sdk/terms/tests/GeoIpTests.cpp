@@ -1,8 +1,10 @@
+#include "Fixtures.h"
 #include "HTTP/TermsMaxmind.h"
 
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/testing/GeoIp.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 
@@ -14,13 +16,7 @@ namespace {
 using hostkit::testing::LoopbackServer;
 using hostkit::testing::Reply;
 
-Reply Json(int status, std::string body, std::string contentType = "application/json") {
-    Reply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
+using fixtures::Json;
 
 TEST(CountryRulesTest, ConversionTable) {
     struct Case {
@@ -59,14 +55,6 @@ TEST(CountryRulesTest, ConversionTable) {
     }
 }
 
-struct Recorder : TermsHTTPDelegate {
-    std::vector<std::shared_ptr<TermsServerData>> updates;
-    int failures = 0;
-    void termsUpdatedWithData(std::shared_ptr<TermsServerData> data) override { updates.push_back(std::move(data)); }
-    void termsDownloadFailed() override { ++failures; }
-    int reports() const { return static_cast<int>(updates.size()) + failures; }
-};
-
 class GeoIpTest : public hostkit::testing::HostTest {
 protected:
     GeoIpTest() : server(LoopbackServer::Scheme::Https) {
@@ -82,23 +70,23 @@ protected:
                                               hostkit::net::Headers{{"Accept-Language", "fr"}});
     }
     bool Wait(int reports) {
-        return hostkit::runloop::testing::RunUntil([&] { return recorder->reports() >= reports; }, 60000);
+        return hostkit::runloop::testing::RunUntil([&] { return recorder->count() >= reports; }, 60000);
     }
 
     LoopbackServer server;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<fixtures::DownloadReports> recorder = std::make_shared<fixtures::DownloadReports>();
     static constexpr const char* kPath = "/geoip/v2.1/country/me";
 };
 
 TEST_F(GeoIpTest, RequestAndReply) {
     server.Route("GET", kPath,
-                 Json(200, R"({"country":{"iso_code":"KR","geoname_id":1835841,"confidence":99}})",
+                 Json(R"({"country":{"iso_code":"KR","geoname_id":1835841,"confidence":99}})", 200,
                       "application/vnd.maxmind.com-country+json; charset=UTF-8; version=2.1"));
     auto lookup = Lookup();
     EXPECT_FALSE(lookup->isDownloading());
     lookup->downloadLatestTerms();
     EXPECT_TRUE(lookup->isDownloading());
-    EXPECT_EQ(recorder->reports(), 0); // never inside the call
+    EXPECT_EQ(recorder->count(), 0); // never inside the call
     ASSERT_TRUE(Wait(1));
     ASSERT_EQ(recorder->updates.size(), 1u);
     EXPECT_EQ(recorder->updates[0]->countryCode, "KR");
@@ -118,9 +106,9 @@ TEST_F(GeoIpTest, RequestAndReply) {
 }
 
 TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
-    Reply first = Json(200, R"({"country":{"iso_code":"DE"}})");
+    Reply first = Json(R"({"country":{"iso_code":"DE"}})");
     first.headers = {{"ETag", "\"geo1\""}};
-    server.Route("GET", kPath, std::vector<Reply>{first, Json(304, "")});
+    server.Route("GET", kPath, std::vector<Reply>{first, Json("", 304)});
     auto lookup = Lookup();
     lookup->downloadLatestTerms();
     ASSERT_TRUE(Wait(1));
@@ -138,7 +126,7 @@ TEST_F(GeoIpTest, NotModifiedReusesTheStoredReply) {
 }
 
 TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
-    server.Route("GET", kPath, Json(200, R"({"country":{"geoname_id":2921044}})"));
+    server.Route("GET", kPath, Json(R"({"country":{"geoname_id":2921044}})"));
     auto lookup = Lookup();
     lookup->downloadLatestTerms();
     ASSERT_TRUE(Wait(1));
@@ -149,10 +137,10 @@ TEST_F(GeoIpTest, AReplyWithoutIsoCodeIsStillAnUpdate) {
 
 TEST_F(GeoIpTest, FailuresFallBackToTheDeviceRegionMarked) {
     const Reply failures[] = {
-        Json(500, "{}"),
-        Json(200, "not json"),
-        Json(200, "[1,2]"),
-        Json(200, std::string(TermsMaxmind::kMaxReplyBytes + 10, ' ') + "{}"),
+        Json("{}", 500),
+        Json("not json"),
+        Json("[1,2]"),
+        Json(std::string(TermsMaxmind::kMaxReplyBytes + 10, ' ') + "{}"),
     };
     int expected = 0;
     for (const Reply& failure : failures) {
@@ -175,7 +163,7 @@ TEST_F(GeoIpTest, FailuresFallBackToTheDeviceRegionMarked) {
 }
 
 TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
-    Reply held = Json(200, R"({"country":{"iso_code":"DE"}})");
+    Reply held = Json(R"({"country":{"iso_code":"DE"}})");
     held.hold = true;
     server.Route("GET", kPath, held);
     auto lookup = Lookup();
@@ -186,13 +174,37 @@ TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
     EXPECT_FALSE(lookup->isDownloading());
 
     lookup->downloadLatestTerms();
-    // The held reply never comes: the run loop need not wait for it before moving the clock.
+    // The held request never answers: move the clock on without waiting
+    // long in real time for it.
     hostkit::settings::Override("runloop.settleMs", 200);
     hostkit::runloop::testing::RunFor(TermsMaxmind::kAbandonAfterMs + 1000);
     EXPECT_FALSE(lookup->isDownloading());
     server.Release();
     hostkit::runloop::testing::RunUntilIdle();
-    EXPECT_EQ(recorder->reports(), 0);
+    EXPECT_EQ(recorder->count(), 0);
+}
+
+TEST_F(GeoIpTest, SimulatedServiceChecksTheCredential) {
+    hostkit::testing::geoip::Route(server, "123456", "AbCdEfGhIjKl");
+    hostkit::settings::Override("sim.geoip.country", "JP");
+    auto lookup = Lookup();
+    lookup->downloadLatestTerms();
+    ASSERT_TRUE(Wait(1));
+    lookup->downloadLatestTerms(); // revalidated: 304, the stored reply
+    ASSERT_TRUE(Wait(2));
+    for (const auto& update : recorder->updates) {
+        EXPECT_EQ(update->countryCode, "JP");
+        EXPECT_FALSE(update->fromDeviceRegion);
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
+
+    // A wrong licence key is refused: the device's region stands in, marked.
+    hostkit::settings::Override("terms.geoIpLicenceKey", "wrong");
+    auto refused = Lookup();
+    refused->downloadLatestTerms();
+    ASSERT_TRUE(Wait(3));
+    EXPECT_EQ(recorder->updates.back()->countryCode, "FR");
+    EXPECT_TRUE(recorder->updates.back()->fromDeviceRegion);
 }
 
 } // namespace
