@@ -27,6 +27,8 @@ void Fill(T (&values)[N], T value) {
 
 } // namespace
 
+int Profile::MAX_CHARS = 12;
+
 Profile::Profile() {
     // One threshold per rank name and one above the top rank; without any
     // rank name one built-in rank keeps every rank index valid.

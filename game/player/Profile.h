@@ -26,6 +26,8 @@ public:
     static constexpr int kVersion = 86;
     static constexpr int kOldestVersion = 71;
     static constexpr int kListVersion = 8;
+    // The longest player name, copied from PROFILE_MAX_CHARS at start.
+    static int MAX_CHARS;
 
     // The first-use hints of the tool and super-tool buttons.
     enum Hint { HINT_C, HINT_D, HINT_B, HINT_S0, HINT_S2, HINT_S3, HINT_S4, HINT_S5, HINT_S6, HINT_SPARE, kNumHints };
@@ -94,6 +96,8 @@ public:
     // The file of a name's profile, and a name's file or folder found without
     // regard to case, absolute; empty when the path is refused.
     static std::string GetProfilePath(const std::wstring& name);
+    // The current player's profile file.
+    std::string GetProfilePath() const { return GetProfilePath(mName); }
     static std::string DataPath(const std::string& relative);
     // Writes the list file and the "LastUser" setting; false when the write failed.
     bool WriteProfileList();
