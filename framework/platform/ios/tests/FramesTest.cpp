@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/platform/ios/app/GameView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -31,6 +32,7 @@ public:
         updates.push_back(hostkit::clock::MonotonicMs());
     }
     void UIOrientationChanged(int orientation) override { turns.push_back(orientation); }
+    bool IsUIOrientationAllowed(int orientation) override { return orientation == 3 || orientation == 4; }
     iPhoneOSAppDriver* driver() { return static_cast<iPhoneOSAppDriver*>(mAppDriver); }
     std::vector<uint64_t> updates;
     std::vector<int> turns;
@@ -216,6 +218,20 @@ TEST_F(FramesTest, RotationSwitchesHalfwayAndPausesUpdatesUntilItEnds) {
     EXPECT_GE(endedAt, 301u);
     EXPECT_LE(endedAt, 311u);
     EXPECT_EQ(app->turns, std::vector<int>{4});
+}
+
+TEST_F(FramesTest, ControllersAllowTheApplicationsOrientationsAndRotateIt) {
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(delegate->viewController()->SupportedOrientations(), 24);
+    EXPECT_EQ(hostkit::ui::Window::Key().RootViewController()->SupportedOrientations(), 24);
+    EXPECT_FALSE(hostkit::ui::sim::RotateTo(1, 0.3)) << "portrait is not allowed";
+    ASSERT_TRUE(hostkit::ui::sim::RotateTo(4, 0.3));
+    EXPECT_TRUE(driver->ShouldPauseUpdates());
+    StepFor(400);
+    EXPECT_EQ(driver->GetUIOrientation(), 4);
+    EXPECT_EQ(Bridge_GetAppOrientation(), 4);
+    EXPECT_EQ(app->turns, std::vector<int>{4});
+    EXPECT_FALSE(driver->ShouldPauseUpdates());
 }
 
 TEST_F(FramesTest, TickDuringRotationBookkeepingOnlyCountsTime) {
