@@ -9,6 +9,9 @@
 #include "framework/platform/ios/IFileDriver.h"
 #include "framework/platform/ios/Touch.h"
 #include "framework/platform/ios/ViloTime.h"
+#include "framework/platform/ios/EAGLView.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
@@ -26,7 +29,8 @@ bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
     if (mUpdateState == 3) mUpdateState = 0;
     ++mApp->mUpdateDepth;
     if (mUpdateState == 0) {
-        ProcessUIEvents();
+        Vilo::ProcessUIEvents(this);
+        DeliverScriptedInput();
         if (mUpdateState == 0) mUpdateState = 1;
     }
     if (mUpdateState == 1 || mUpdateState == 2) {
@@ -45,7 +49,7 @@ bool iPhoneOSAppDriver::Process(bool allowSleep) {
     if (mUpdateState == 1) {
         ++mUpdatesInARow;
         if ((mUpdatesInARow < mMaxUpdatesInARow || !mApp->mLoaded) && mTimeAccumulator >= frameTime) {
-            DoUpdateFrames();
+            DoUpdateFrames(true);
             mUpdateState = 2;
             mUpdatedSinceDraw = true;
             done = true;
@@ -61,7 +65,7 @@ bool iPhoneOSAppDriver::Process(bool allowSleep) {
         mUpdateState = 3;
         mUpdatesInARow = 0;
         if (mUpdatedSinceDraw) {
-            DrawDirtyStuff();
+            DrawDirtyStuff(false);
         } else {
             const int wait = static_cast<int>(frameTime - mTimeAccumulator);
             if (wait > 0) {
@@ -90,23 +94,108 @@ void iPhoneOSAppDriver::ClearUpdateBacklog(bool relax) {
     if (relax) mBacklogCountdown = 1000;
 }
 
-void iPhoneOSAppDriver::DoUpdateFrames() {
-    if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
-        mApp->mLoaded = true;
-        mApp->LoadingThreadCompleted();
+bool iPhoneOSAppDriver::DoUpdateFrames(bool fullStep) {
+    if (fullStep) {
+        if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
+            mApp->mLoaded = true;
+            mApp->LoadingThreadCompleted();
+        }
+        AdvanceRotation();
     }
     mApp->UpdateFrames();
+    return true;
 }
 
-void iPhoneOSAppDriver::DrawDirtyStuff() {
-    if (mApp->mWidgetManager->mScreenImage != nullptr) {
+bool iPhoneOSAppDriver::DrawDirtyStuff(bool force) {
+    if (mInBackground) return false;
+    SetGLViewContext(this);
+    bool drew = false;
+    uint64_t start = 0;
+    {
         MTAutoDisallowRand noRandom;
-        mApp->mWidgetManager->DrawScreen();
+        start = ViloTime();
+        if (mApp->mWidgetManager->mScreenImage != nullptr) drew = mApp->mWidgetManager->DrawScreen();
+    }
+    const uint64_t now = ViloTime();
+    const bool due = static_cast<int32_t>(now - mNextPresentTime) >= 0;
+    if (!(force || ((drew || now - mLastPresentTime >= 1000) && due))) {
+        mUpdatedSinceDraw = false;
+        return false;
+    }
+    mLastPresentTime = now;
+    Redraw();
+    UpdateFTimeAcc();
+    if (mApp->mLoadingThreadStarted && !mApp->mLoadingThreadCompleted) {
+        // While the loading thread works, leave it time between presents.
+        const uint64_t spent = ViloTime() - start;
+        mNextPresentTime += std::max<uint64_t>(spent, 15) + 35;
+        if (static_cast<int32_t>(mNextPresentTime - now) < 0) mNextPresentTime = now;
+    } else {
+        mNextPresentTime = now;
     }
     mUpdatedSinceDraw = false;
+    return true;
 }
 
-void iPhoneOSAppDriver::ProcessUIEvents() {
+void iPhoneOSAppDriver::Redraw() {
+    if (!mInBackground && mGraphicsDriver) mGraphicsDriver->Redraw(nullptr);
+}
+
+void iPhoneOSAppDriver::DisplayLinkUpdateAppStep(double timestamp) {
+    if (mInBackground) return;
+    if (mPrevTimestampValid) mFrameInterval = timestamp - mPrevTimestamp;
+    mPrevTimestamp = timestamp;
+    mPrevTimestampValid = true;
+    SetGLViewContext(this);
+    {
+        MTAutoDisallowRand noRandom;
+        if (mGraphicsDriver) mGraphicsDriver->DetermineScreenImageType();
+        if (mApp->mWidgetManager->mScreenImage != nullptr) mApp->mWidgetManager->DrawScreen();
+    }
+    const int frameTime = std::max(static_cast<int>(mApp->mFrameTime), 1);
+    mRemainderMs += static_cast<int>(mFrameInterval * 1000.0);
+    int steps = mRemainderMs / frameTime;
+    mRemainderMs -= steps * frameTime;
+    steps = std::clamp(steps, 1, 10);
+    for (int i = 0; i < steps; ++i) DoUpdateFrames(i == 0);
+    mApp->ProcessSafeDeleteList();
+    Redraw();
+}
+
+void iPhoneOSAppDriver::InvalidateTimeStamp() {
+    mPrevTimestampValid = false;
+    mFrameInterval = 0;
+    mRemainderMs = 0;
+}
+
+void iPhoneOSAppDriver::RotateUI(int orientation, float seconds) {
+    if (orientation == mOrientation) return;
+    mTargetOrientation = orientation;
+    mRotationStartMs = ViloTime();
+    mRotationDurationMs = static_cast<uint64_t>(seconds * 1000.0f);
+    mRotationPending = true;
+    mRotationHalfway = false;
+}
+
+void iPhoneOSAppDriver::AdvanceRotation() {
+    if (!mRotationPending) return;
+    const uint64_t elapsed = ViloTime() - mRotationStartMs;
+    const bool halfway = mRotationDurationMs < 2 * elapsed;
+    if (halfway != mRotationHalfway) {
+        mOrientation = mTargetOrientation;
+        OrientationChange();
+        mApp->UIOrientationChanged(mTargetOrientation);
+        mRotationHalfway = halfway;
+    }
+    if (elapsed > mRotationDurationMs) mRotationPending = false;
+}
+
+void iPhoneOSAppDriver::OrientationChange() {
+    if (mGraphicsDriver) mGraphicsDriver->ReInitForDeviceRotation(mOrientation);
+    SetupOrientation();
+}
+
+void iPhoneOSAppDriver::DeliverScriptedInput() {
     while (std::optional<hostkit::events::Event> event = hostkit::events::TakeDue(ViloTime())) {
         switch (event->kind) {
         case hostkit::events::Event::Kind::Touch: DeliverTouch(*event); break;

@@ -58,6 +58,15 @@ public:
 
     bool UpdateAppStep(bool* updated) override;
     void ClearUpdateBacklog(bool relax) override;
+    // One display refresh at timestamp (seconds): draw, then 1 to 10 updates
+    // for the time since the previous refresh.
+    void DisplayLinkUpdateAppStep(double timestamp);
+    // Presents the frame unless the application is in the background.
+    void Redraw();
+    // Starts an interface rotation to the orientation over seconds; the
+    // drawing orientation switches halfway.
+    void RotateUI(int orientation, float seconds);
+    void OrientationChange();
 
     void TouchesCanceled() override;
     bool KeyDown(int key) override;
@@ -137,6 +146,12 @@ public:
     double mFrameInterval = 0;
     int mStepsThisFrame = 1;
     int mRemainderMs = 0;
+    // The interface rotation under way.
+    uint64_t mRotationStartMs = 0, mRotationDurationMs = 0;
+    bool mRotationHalfway = false;
+    int mTargetOrientation = 0;
+    // Presenting: the last present and the earliest next one (ms).
+    uint64_t mLastPresentTime = 0, mNextPresentTime = 0;
 
     // The matrix that maps framework coordinates to the screen in its current
     // orientation; the render devices project with it when they draw to the screen.
@@ -158,10 +173,13 @@ private:
     bool InitConfig();
     bool Process(bool allowSleep);
     void UpdateFTimeAcc();
-    void DoUpdateFrames();
-    void DrawDirtyStuff();
-    // One pass over the pending platform events: the scripted input now due.
-    void ProcessUIEvents();
+    bool DoUpdateFrames(bool fullStep);
+    // Draws the widget tree and presents when something was drawn, when a
+    // second passed since the last present, or when forced.
+    bool DrawDirtyStuff(bool force);
+    void AdvanceRotation();
+    // The scripted input now due (headless play and tests).
+    void DeliverScriptedInput();
     void DeliverTouch(const hostkit::events::Event& event);
     void DeliverText(const std::u32string& text);
     void DeliverKey(int key, hostkit::events::KeyAction action);

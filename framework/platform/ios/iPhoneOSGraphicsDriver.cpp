@@ -118,9 +118,14 @@ void iPhoneOSGraphicsDriver::ReInitForDeviceRotation(int) {
         SetGL11BackbufferImage(mAppDriver, mES11Device.get(), mScreenImage.get());
         SetGL11RenderTargetImage(mES11Device.get(), mScreenImage.get());
     } else {
-        SetGL20BackbufferImages(mAppDriver, mES20Device.get(), mScreenImage.get(), mSwapImage.get());
-        if (mApp->mWidgetManager) mApp->mWidgetManager->mScreenImage = GetScreenImage();
+        DetermineScreenImageType();
     }
+}
+
+void iPhoneOSGraphicsDriver::DetermineScreenImageType() {
+    if (!mES20Device) return;
+    SetGL20BackbufferImages(mAppDriver, mES20Device.get(), mScreenImage.get(), mSwapImage.get());
+    if (mApp->mWidgetManager) mApp->mWidgetManager->mScreenImage = GetScreenImage();
 }
 
 bool iPhoneOSGraphicsDriver::Redraw(TRect<int>*) {

@@ -55,6 +55,9 @@ public:
     // Sizes the view and the device's framebuffer, then builds the screen images.
     void Init(int orientation);
     void ReInitForDeviceRotation(int orientation);
+    // ES 2.0: binds the back-buffer images again and gives the widget manager
+    // the image this frame draws into; ES 1.1: nothing.
+    void DetermineScreenImageType();
     DeviceImage* GetImageFromResStream(const std::string& name, void* texture,
                                        ResStreamFileGPULocationInfo* location);
     DeviceImage* GetOptimizedImage(const std::string& path, bool commitBits, bool allowTriReps);

@@ -2,6 +2,7 @@
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 
 namespace Vilo {
 
@@ -28,6 +29,32 @@ std::unique_ptr<hostkit::ui::View> GameViewController::LoadView() {
     auto view = std::make_unique<GameView>(ScreenFrame(), useGLES20);
     view->multipleTouch = true;
     return view;
+}
+
+int GameViewController::SupportedOrientations() const { return AllowedOrientationMask(); }
+
+void GameViewController::WillRotate(int to, double seconds) {
+    mToOrientation = to;
+    Bridge_RotateUI(to, static_cast<float>(seconds));
+}
+
+int ViewContainerController::SupportedOrientations() const { return AllowedOrientationMask(); }
+
+void ViewContainerController::WillRotate(int to, double seconds) { Bridge_RotateUI(to, static_cast<float>(seconds)); }
+
+void Bridge_RotateUI(int orientation, float seconds) {
+    if (gViloAppBase) static_cast<iPhoneOSAppDriver*>(gViloAppBase->mAppDriver)->RotateUI(orientation, seconds);
+}
+
+bool Bridge_IsUIOrientationAllowed(int orientation) {
+    return gViloAppBase != nullptr && gViloAppBase->IsUIOrientationAllowed(orientation);
+}
+
+int AllowedOrientationMask() {
+    int mask = 0;
+    for (int o = 1; o <= 4; ++o)
+        if (Bridge_IsUIOrientationAllowed(o)) mask |= 1 << o;
+    return mask;
 }
 
 std::unique_ptr<hostkit::ui::View> ViewContainerController::LoadView() {

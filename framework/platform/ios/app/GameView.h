@@ -31,6 +31,10 @@ private:
 class GameViewController : public hostkit::ui::ViewController {
 public:
     GameView* gameView() { return static_cast<GameView*>(view()); }
+    // The orientations the application allows, as the platform's mask.
+    int SupportedOrientations() const override;
+    // Notes the orientation and has the app driver rotate the drawing.
+    void WillRotate(int to, double seconds) override;
     int mToOrientation = 0;
 
 protected:
@@ -39,8 +43,18 @@ protected:
 
 // The window's root controller: a plain view the game view sits in.
 class ViewContainerController : public hostkit::ui::ViewController {
+public:
+    int SupportedOrientations() const override;
+    void WillRotate(int to, double seconds) override;
+
 protected:
     std::unique_ptr<hostkit::ui::View> LoadView() override;
 };
+
+// The orientation bridges: through the application base to its driver.
+void Bridge_RotateUI(int orientation, float seconds);
+bool Bridge_IsUIOrientationAllowed(int orientation);
+// The OR of 1 << o for every allowed orientation o of 1 to 4.
+int AllowedOrientationMask();
 
 } // namespace Vilo

@@ -39,6 +39,8 @@ ViloApplicationDelegate::ViloApplicationDelegate() {
 }
 
 ViloApplicationDelegate::~ViloApplicationDelegate() {
+    stopTimer();
+    stopAnimating();
     // The graphics driver draws into the game view: it goes first.
     if (mAppDriver && mView && mAppDriver->mGameView == mView) mAppDriver->ReleaseGraphics();
     if (mWindow && mContainerController && mWindow->RootViewController() == mContainerController.get())

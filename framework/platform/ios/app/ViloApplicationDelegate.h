@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostkit/app/App.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Ui.h"
 
 namespace Vilo {
@@ -57,6 +58,27 @@ public:
     void saveAppVersion(const std::string& version);
     std::optional<std::string> loadAppVersion();
 
+    // Frame sources: a 12.5 ms timer running up to 33 update steps a tick, or
+    // the display refresh.
+    void startTimer();
+    void stopTimer();
+    bool isTimerActive() const { return mTimer != 0; }
+    void timerCallback();
+    void mainLoop();
+    void startAnimating();
+    void stopAnimating();
+    void pauseVsync();
+    void resumeVsync();
+    bool isVsyncEnabled() const { return mDisplayLink != nullptr; }
+    hostkit::runloop::DisplayLink* displayLink() const { return mDisplayLink.get(); }
+    // Stop and start the frames around other screens.
+    void pauseTheGame();
+    void resumeTheGame();
+    bool isGameRunning() const { return _running; }
+    // The 600 ms of rotation bookkeeping during which ticks only count time.
+    void rotateOrientationFrom(int from, int to);
+    bool isRotating() const { return mIsRotating; }
+
     // The hidden text field.
     bool isTextFieldActive() const;
     void activateTextField();
@@ -86,8 +108,19 @@ private:
     Vilo::GameView* mView = nullptr; // the controller's view
     std::unique_ptr<Vilo::ViewContainerController> mContainerController;
     std::unique_ptr<hostkit::ui::TextField> mTextField;
+    hostkit::runloop::TimerId mTimer = 0;
     double mIdleInterval = 0;
     bool mIsRotating = false;
     int mKeyboardChangeCount = 0;
+    bool mRotatedHalfWay = false;
+    int mNewOrientation = 0;
+    uint64_t mStartRotTick = 0, mRotTickTime = 0;
+    bool mStopTimerAfterRotation = false;
+    bool mInTimerCallback = false;
+    std::unique_ptr<hostkit::runloop::DisplayLink> mDisplayLink;
     bool _running = false;
+
+    // The rotation bookkeeping of a tick; stopTimer when the timer was
+    // started for the rotation.
+    void RotationTick(bool mayStopTimer);
 };

@@ -70,6 +70,7 @@ void iPhoneOSAppDriver::InitAppDriver() {
     mApp->mUpdateDepth = 0;
     mUpdatesInARow = 0;
     mBacklogCountdown = 0;
+    mLastPresentTime = mNextPresentTime = ViloTime();
     mApp->mAutoStartLoadingThread = true;
     mApp->mUrlOpenPending = false;
     mApp->mIsWindowed = true;
@@ -148,8 +149,6 @@ void iPhoneOSAppDriver::ReleaseGraphics() {
     mGLView = nullptr;
     mGameView = nullptr;
 }
-
-void iPhoneOSAppDriver::InvalidateTimeStamp() { mPrevTimestampValid = false; }
 
 void iPhoneOSAppDriver::ActivateAudioSession() { mAudioSessionActive = true; }
 

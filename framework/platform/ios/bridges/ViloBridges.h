@@ -42,7 +42,8 @@ void GetScreenSizeInPoints(int* w, int* h);
 void GetScreenSizeInPixels(iPhoneOSAppDriver* appDriver, int* w, int* h);
 // Points times the GL view's scale factor.
 void GetGLViewSize(iPhoneOSAppDriver* appDriver, int* w, int* h);
-// The interface orientation the application is in now (the status bar's).
+// The interface orientation the application draws in (the status bar's
+// before the application exists).
 int Bridge_GetAppOrientation();
 
 // Folders, each ending in '/'; kept after the first call.

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
 #include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
@@ -102,7 +103,10 @@ void GetGLViewSize(iPhoneOSAppDriver* appDriver, int* w, int* h) {
     *h = static_cast<int>(fh * scale);
 }
 
-int Bridge_GetAppOrientation() { return hostkit::ui::StatusBar::Orientation(); }
+// The driver's orientation once the application exists; the status bar's before.
+int Bridge_GetAppOrientation() {
+    return gViloAppBase ? gViloAppBase->GetUIOrientation() : hostkit::ui::StatusBar::Orientation();
+}
 
 const std::string& GetResourceFolder(iPhoneOSAppDriver*) {
     std::optional<std::string>& folder = Kept().resourceFolder;
