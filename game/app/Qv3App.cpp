@@ -193,6 +193,11 @@ void Qv3App::UnloadContent(const std::string& group, bool) {
 
 void Qv3App::DoMainMenu(bool) { GoToInterfaceState(1, false); }
 
+void Qv3App::SaveHighscores(bool) {
+    // The high-score file itself is written by the player-data layer once it
+    // has a file format; until then the tables live for the run.
+}
+
 void Qv3App::StartSetupGame(bool) { GoToInterfaceState(21, false); }
 
 int Qv3App::GetTutorialFlagsForMode(int gameMode) {

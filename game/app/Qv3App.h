@@ -78,6 +78,8 @@ public:
     // through the profile's rules and is written); a refused name shows the
     // error in the dialog, which stays open. True when accepted.
     bool AcceptPlayerName(NewUserDialog* dialog);
+    // Writes the high-score tables.
+    virtual void SaveHighscores(bool force);
     // Loads a resource group on the calling thread unless it is already
     // listed as loaded; a group loaded completely is listed.
     virtual void LoadContent(const std::string& group, bool notify);

@@ -30,6 +30,11 @@ public:
         sounds.emplace_back(soundId, pan, volume, pitch);
         Qv3App::PlaySample(soundId, pan, volume, pitch);
     }
+    void SaveHighscores(bool force) override {
+        ++highscoreSaves;
+        Qv3App::SaveHighscores(force);
+    }
+    int highscoreSaves = 0;
     int CountSound(int soundId) const {
         int count = 0;
         for (const auto& sound : sounds) count += std::get<0>(sound) == soundId;
