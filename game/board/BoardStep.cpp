@@ -161,6 +161,8 @@ void Board::UpdateGame() {
         UpdateMoveData();
         UpdateSwapping();
         UpdateFalling();
+    } else {
+        UpdateBombExplode();
     }
 
     mMultiplierSoundDelay = std::max(0, mMultiplierSoundDelay - 1);
@@ -194,6 +196,7 @@ void Board::UpdateGame() {
 
     UpdateSpeedBonus();
     UpdateCountPopups();
+    UpdateComplements();
 
     if (mMultiplierDisplay < static_cast<float>(mPointMultiplier))
         mMultiplierDisplay = std::min(static_cast<float>(mPointMultiplier), mMultiplierDisplay + 0.04f);

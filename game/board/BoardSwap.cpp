@@ -269,6 +269,7 @@ bool Board::EvaluateSwap(size_t index) {
         matched = false;
     }
     if (matched) MatchMade(swap);
+    else if (forced) DecrementAllDoomRaze(false);
     if (mComboCount == mComboCountSaved && swap->mPiece1->mColor == mLastSwapColor) ComboFailed();
     AddToStat(15, 1, -1, !mInReplay);
     AddToStat(20, 1, -1, !mInReplay);

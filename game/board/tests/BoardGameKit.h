@@ -33,6 +33,12 @@ inline void StartGame(Board& board) {
     board.NewGame(false);
 }
 
+// Rows in which no three cells of a colour line up (alternating, shifted by
+// two); tests build their boards from them and rows of p, o and b, which
+// these rows do not use.
+constexpr const char* kA = "rwgyrwgy";
+constexpr const char* kB = "gyrwgyrw";
+
 // Lays out a resting board from eight rows of text: r w g y p o b are the
 // seven gem colours, an upper-case letter a flame gem of that colour, '*' a
 // hypercube and '.' an empty cell. The board counts as settled and loaded.

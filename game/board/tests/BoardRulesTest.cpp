@@ -6,12 +6,6 @@
 namespace gametest {
 namespace {
 
-// Seven rows in which no three cells of a colour line up; the tests write
-// their own eighth row (and change single cells) with p, o and b, which the
-// seven rows do not use.
-constexpr const char* kA = "rwgyrwgy";
-constexpr const char* kB = "gyrwgyrw";
-
 class BoardRulesTest : public BoardTest {
 protected:
     BoardRulesTest() {
