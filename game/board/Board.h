@@ -627,6 +627,7 @@ private:
     std::vector<std::pair<Piece*, Piece*>> DrawScramblePairs(const std::vector<Piece*>& candidates, int moveId);
     void UndoScramblePairs(const std::vector<std::pair<Piece*, Piece*>>& pairs);
     void ExchangeCells(Piece* a, Piece* b);
+    void MoveLonePiece(Piece* piece, int row, int col);
     void ExchangeForSwap(SwapData& swap, bool firstPass);
     // Decides a swap whose forward half has arrived; true when it is done.
     bool EvaluateSwap(size_t index);

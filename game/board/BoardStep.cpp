@@ -241,11 +241,8 @@ void Board::ExchangeSwapPieces(SwapData& swap) {
     if (b == nullptr) {
         const int fromCol = a->mCol - swap.mSwapDir[0], fromRow = a->mRow - swap.mSwapDir[1];
         if (static_cast<unsigned>(fromCol) >= kSize || static_cast<unsigned>(fromRow) >= kSize) return;
-        // A lone piece moves between its cell and the empty one.
-        if (mGrid[a->mRow][a->mCol] == a) mGrid[a->mRow][a->mCol] = nullptr;
-        a->mCol = fromCol;
-        a->mRow = fromRow;
-        mGrid[fromRow][fromCol] = a;
+        // A lone piece moves between its cell and the one it left.
+        MoveLonePiece(a, fromRow, fromCol);
     } else {
         std::swap(a->mCol, b->mCol);
         std::swap(a->mRow, b->mRow);

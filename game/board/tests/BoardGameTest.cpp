@@ -106,3 +106,50 @@ TEST_F(BoardGameTest, OneSeedAndScriptPlayBitIdenticalGames) {
 
 } // namespace
 } // namespace gametest
+
+namespace gametest {
+namespace {
+
+// Random boards full of special gems, counters and buttons, poked with random
+// swaps, stay consistent: every piece sits in the cell it names and is
+// registered under its id, and the game keeps stepping.
+TEST_F(BoardGameTest, RandomSpecialBoardsStayConsistent) {
+    constexpr int kFlags[] = {0, 0, 0, 0, Piece::FLAME, Piece::STAR, Piece::HYPERCUBE, Piece::MULTIPLIER,
+                              Piece::COIN, Piece::BLAST, Piece::MOVE_BOMB, Piece::COUNTER_OVERLAY, Piece::MYSTERY,
+                              Piece::DETONATOR, Piece::SCRAMBLER, Piece::FLAME | Piece::STAR, Piece::DOOM};
+    MTRand random;
+    random.SRand(2024);
+    for (int round = 0; round < 12; ++round) {
+        SeededBoard board(round + 1);
+        StartGame(board);
+        for (auto& row : board.mGrid)
+            for (Piece* piece : row) {
+                piece->mFlags = kFlags[random.Next(std::size(kFlags))];
+                if (piece->IsFlagSet(Piece::HYPERCUBE)) piece->mColor = -1;
+                piece->mCounter = static_cast<int>(random.Next(4));
+            }
+        for (int step = 0; step < 1500; ++step) {
+            if (step % 7 == 0) {
+                const int row = static_cast<int>(random.Next(8)), col = static_cast<int>(random.Next(8));
+                const int toRow = std::clamp(row + static_cast<int>(random.Next(3)) - 1, 0, 7);
+                const int toCol = std::clamp(col + static_cast<int>(random.Next(3)) - 1, 0, 7);
+                if (Piece* piece = board.GetPieceAtRowCol(row, col))
+                    board.QueueSwap(piece, toRow, toCol, random.Next(4) == 0, random.Next(2) == 0, false);
+            }
+            board.Update();
+        }
+        size_t pieces = 0;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (Piece* piece = board.mGrid[row][col]) {
+                    ++pieces;
+                    EXPECT_EQ(piece->mRow, row);
+                    EXPECT_EQ(piece->mCol, col);
+                    EXPECT_EQ(board.GetPieceById(piece->mId), piece);
+                }
+        EXPECT_EQ(board.mPieceMap.size(), pieces) << "round " << round;
+    }
+}
+
+} // namespace
+} // namespace gametest
