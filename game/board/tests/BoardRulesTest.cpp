@@ -121,13 +121,14 @@ TEST_F(BoardRulesTest, SwapLegality) {
 TEST_F(BoardRulesTest, FlameChainsWaitFifteenStepsAndSparesFreshSpecials) {
     LayOut(*board, {kA, kB, kA, "gyrWWyrw", kA, kB, kA, "obobobob"});
     Piece* first = At(3, 3);
+    const int firstId = first->mId;
     Piece* second = At(3, 4);
     Piece* fresh = At(4, 3);
     board->Flamify(fresh);
     ASSERT_EQ(fresh->mImmuneTicks, 25);
     ASSERT_TRUE(board->TriggerSpecial(first, nullptr));
     board->UpdateExplodeDelays();
-    EXPECT_EQ(board->GetPieceById(first->mId), nullptr);
+    EXPECT_EQ(board->GetPieceById(firstId), nullptr);
     // Set to 15 and counted down once in the same pass: it goes off 15 steps after the first.
     EXPECT_EQ(second->mExplodeDelay, 14);
     EXPECT_EQ(At(4, 3), fresh);
