@@ -213,6 +213,11 @@ void Board::UpdateGame() {
         CheckWin();
     }
 
+    // Hints after GetHintTime() seconds of rest (presentation only: the hint
+    // is drawn from the application's generator and moves no gem).
+    if (mHintSwitch && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
+        ShowHint(false);
+
     if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 3)) {
         ++mGameOverCount;
         if (mGameOverCount >= GetGameOverCountTreshold()) {

@@ -66,6 +66,7 @@ bool Board::TrySwap(Piece* piece, int row, int col, bool forced, bool playerMove
     }
     if (mReplayOffered && !mInReplay) mMovesSinceOffer = mReplayButtonPressed ? 3 : mMovesSinceOffer + 1;
     if (playerMove) {
+        mHintTicks = 0;
         piece->mSelected = false;
         boardapp::StartTableCurve(piece->mSelectorAlpha, kSelectorFadeCurve);
     }

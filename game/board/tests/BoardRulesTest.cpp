@@ -221,6 +221,21 @@ TEST_F(BoardRulesTest, ScrambleLeavesMovesAndNoReadyRun) {
     EXPECT_EQ(board->mScrambleTicks, 0);
 }
 
+TEST_F(BoardRulesTest, AHintComesAfterFifteenSecondsOfRest) {
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, "rwpyrwgy", "ppobobob"});
+    const auto hinted = [&] {
+        for (auto& row : board->mGrid)
+            for (Piece* piece : row)
+                if (piece->mAnimCurveA.mCurveType != 0) return true;
+        return false;
+    };
+    for (int step = 0; step < 1495; ++step) board->Update();
+    EXPECT_FALSE(hinted());
+    for (int step = 0; step < 10; ++step) board->Update();
+    EXPECT_TRUE(hinted());
+    EXPECT_GT(board->mHintCooldown, 290);
+}
+
 TEST_F(BoardRulesTest, TimersAndLevelPoints) {
     struct TimedBoard : Board {
         int GetTimeLimit() override { return 60; }
