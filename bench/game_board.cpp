@@ -28,10 +28,10 @@ using gametest::LayOut;
 using gametest::MoveScript;
 using gametest::SeededBoard;
 
-constexpr const char* kRest[] = {"rwgyrwgy", "gyrwgyrw", "rwgyrwgy", "gyrwgyrw",
-                                 "rwgyrwgy", "gyrwgyrw", "rwgyrwgy", "obobobob"};
-constexpr const char* kRuns[] = {"rwgyrwgy", "gyrwgyrw", "rwgyrwgy", "gyrwgyrw",
-                                 "rwgyrwgy", "gyrwgyrw", "pppyrwgy", "obobooob"};
+using gametest::kA;
+using gametest::kB;
+constexpr const char* kRest[] = {kA, kB, kA, kB, kA, kB, kA, "obobobob"};
+constexpr const char* kRuns[] = {kA, kB, kA, kB, kA, kB, "pppyrwgy", "obobooob"};
 
 void LayOutRows(Board& board, const char* const (&rows)[8]) {
     LayOut(board, {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]});

@@ -100,6 +100,14 @@ void Board::Init() {
     mLevelUpPending = false;
     mScrambleTicks = 0;
     mSetsThisMove = 0;
+    mComplementPlaying = mLastComplementShown = -1;
+    mGemCountShown = mGemCountPopup = mCascadeShown = mCascadePopup = 0;
+    mLastSpeedChain = 0;
+    mBombCurve = CurvedVal();
+    mBombRadiusCurve = CurvedVal();
+    mBombExplodePiece = nullptr;
+    mLightningDarken = 0;
+    mWarningGlowHold = 0;
 }
 
 void Board::NewGame(bool keepBackground) {

@@ -226,12 +226,12 @@ public:
     virtual void DialogClosed(int) {}
     virtual void TallyPiece(Piece* piece, bool count);
     virtual void PieceTallied(Piece* piece);
-    virtual void DoComplement(int) {}
+    virtual void DoComplement(int level);
     virtual void NewHyperMixer() {}
-    virtual void NewCombo() {}
-    virtual bool ComboProcess(int) { return false; }
-    virtual void ComboFailed() {}
-    virtual void ComboCompleted() {}
+    virtual void NewCombo();
+    virtual bool ComboProcess(int color);
+    virtual void ComboFailed();
+    virtual void ComboCompleted();
     virtual void DepositCoin();
     virtual void CoinBalanceChanged();
     virtual Points* AddPoints(int x, int y, int points, Color color, int matchId, bool levelProgress,
@@ -248,7 +248,7 @@ public:
     virtual void _GameOver(bool, bool);
     virtual void GameOver(bool announce);
     virtual void CalcBadges() {}
-    virtual void BombExploded(Piece*) {}
+    virtual void BombExploded(Piece* piece);
     virtual void SetupBackground(int) {}
     virtual void IncPointMult(Piece* piece);
     virtual void Flamify(Piece* piece);
@@ -295,11 +295,11 @@ public:
     virtual bool CreateMatchPowerup(int, Piece*, PieceSet&) { return false; }
     virtual void EndSpeedBonus();
     virtual bool AllowUI() { return true; }
-    virtual void UpdateCountPopups() {}
-    virtual int CalcAwesomeness(int) { return 0; }
+    virtual void UpdateCountPopups();
+    virtual int CalcAwesomeness(int moveId);
     virtual void DoCombineAnim(Piece* piece, Piece* target);
     virtual void ProcessMatches(std::vector<MatchSet>&, PieceSet&, bool) {}
-    virtual void DecrementCounterGem(Piece*, bool) {}
+    virtual void DecrementCounterGem(Piece* piece, bool fromMove);
     virtual void UpdateFalling();
     virtual void UpdateLevelBarEffect() {}
     virtual void CheckCountdownBar();
@@ -455,6 +455,12 @@ public:
     void RandomizeBoard(bool);
     void Scramble(int minMoves);
 
+    // Counter gems, bombs and mystery gems.
+    void DecrementAllCounterRaze(bool fromMove, bool skip);
+    void DecrementAllDoomRaze(bool fromMove);
+    void UpdateBombExplode();
+    void ResolveMysteryGem();
+
     // Move records.
     void PushMoveData(Piece* piece, int row, int col);
     void UpdateMoveData();
@@ -464,6 +470,7 @@ public:
     void AdvanceSpeedChain(int gap);
     void UpdateSpeedBonus();
     void DoSpeedText();
+    void UpdateComplements();
 
     // A gem colour's tint and its score-popup colour; white outside 0..6.
     static Color GemColor(int color);
@@ -581,6 +588,13 @@ public:
     int mComboCountSaved = 0; // its copy at the last swap
     int mStormKind = 1;
     int mLastSpeedChain = 0;
+    int mComplementPlaying = -1;
+    int mLastComplementShown = -1;
+    MoveData mReplayMove; // the move a replay offer shows
+    int mGemCountShown = 0;
+    int mGemCountPopup = 0; // the last gem count shown in its popup
+    int mCascadeShown = 0;
+    int mCascadePopup = 0;
     int mComboLength = 0;
     int mComboColors[5] = {};
     std::unique_ptr<PointsManager> mPointsManager;
@@ -591,6 +605,8 @@ public:
     float mWarningGlowHold = 0;
     bool mThirtySecondsVoice = true;
     CurvedVal mBarCurve; // while at 0 the drawn fill rises faster
+    CurvedVal mBombCurve;       // the exploding bomb's timing
+    CurvedVal mBombRadiusCurve; // its blast radius, 0..1 of 280 units
     uint64_t mDrawCount = 0; // scramble draws, to bound the work
     double mCoinGlow = 0;
     bool mCoinJustCollected = false;
@@ -611,6 +627,7 @@ private:
     std::vector<std::pair<Piece*, Piece*>> DrawScramblePairs(const std::vector<Piece*>& candidates, int moveId);
     void UndoScramblePairs(const std::vector<std::pair<Piece*, Piece*>>& pairs);
     void ExchangeCells(Piece* a, Piece* b);
+    void MoveLonePiece(Piece* piece, int row, int col);
     void ExchangeForSwap(SwapData& swap, bool firstPass);
     // Decides a swap whose forward half has arrived; true when it is done.
     bool EvaluateSwap(size_t index);

@@ -422,6 +422,7 @@ void Board::MatchMade(SwapData* swap) {
     const int last = mLastMatchIdleTicks;
     ++mMatchCount;
     if (swap != nullptr && !swap->mForced) {
+        DecrementAllCounterRaze(false, false);
         if (mContinueCount > 0) ++mMatchesSinceContinue;
     }
     if (!AllowSpeedBonus()) return;

@@ -56,6 +56,7 @@ void Board::EndSpeedBonus() {
 }
 
 void Board::DoSpeedText() {
+    boardapp::PlaySound(SOUND_FLAMEBONUS);
     DoComplement(6);
     mBlazingSpeedPct = 1;
     AddToStat(23, 1);

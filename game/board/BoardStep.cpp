@@ -161,6 +161,8 @@ void Board::UpdateGame() {
         UpdateMoveData();
         UpdateSwapping();
         UpdateFalling();
+    } else {
+        UpdateBombExplode();
     }
 
     mMultiplierSoundDelay = std::max(0, mMultiplierSoundDelay - 1);
@@ -194,6 +196,7 @@ void Board::UpdateGame() {
 
     UpdateSpeedBonus();
     UpdateCountPopups();
+    UpdateComplements();
 
     if (mMultiplierDisplay < static_cast<float>(mPointMultiplier))
         mMultiplierDisplay = std::min(static_cast<float>(mPointMultiplier), mMultiplierDisplay + 0.04f);
@@ -209,6 +212,11 @@ void Board::UpdateGame() {
         UpdateLevelBarEffect();
         CheckWin();
     }
+
+    // Hints after GetHintTime() seconds of rest (presentation only: the hint
+    // is drawn from the application's generator and moves no gem).
+    if (mHintSwitch && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
+        ShowHint(false);
 
     if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 3)) {
         ++mGameOverCount;
@@ -238,11 +246,8 @@ void Board::ExchangeSwapPieces(SwapData& swap) {
     if (b == nullptr) {
         const int fromCol = a->mCol - swap.mSwapDir[0], fromRow = a->mRow - swap.mSwapDir[1];
         if (static_cast<unsigned>(fromCol) >= kSize || static_cast<unsigned>(fromRow) >= kSize) return;
-        // A lone piece moves between its cell and the empty one.
-        if (mGrid[a->mRow][a->mCol] == a) mGrid[a->mRow][a->mCol] = nullptr;
-        a->mCol = fromCol;
-        a->mRow = fromRow;
-        mGrid[fromRow][fromCol] = a;
+        // A lone piece moves between its cell and the one it left.
+        MoveLonePiece(a, fromRow, fromCol);
     } else {
         std::swap(a->mCol, b->mCol);
         std::swap(a->mRow, b->mRow);

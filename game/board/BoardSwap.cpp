@@ -66,6 +66,7 @@ bool Board::TrySwap(Piece* piece, int row, int col, bool forced, bool playerMove
     }
     if (mReplayOffered && !mInReplay) mMovesSinceOffer = mReplayButtonPressed ? 3 : mMovesSinceOffer + 1;
     if (playerMove) {
+        mHintTicks = 0;
         piece->mSelected = false;
         boardapp::StartTableCurve(piece->mSelectorAlpha, kSelectorFadeCurve);
     }
@@ -167,6 +168,23 @@ void Board::UndoScramblePairs(const std::vector<std::pair<Piece*, Piece*>>& pair
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) ExchangeCells(it->first, it->second);
 }
 
+// A piece swapped towards an empty cell moves there; a piece that has fallen
+// into that cell meanwhile takes the moving piece's cell instead of being
+// dropped from the grid.
+void Board::MoveLonePiece(Piece* piece, int row, int col) {
+    Piece* occupant = mGrid[row][col];
+    if (occupant != nullptr && occupant != piece) {
+        occupant->mRow = piece->mRow;
+        occupant->mCol = piece->mCol;
+        mGrid[piece->mRow][piece->mCol] = occupant;
+    } else if (mGrid[piece->mRow][piece->mCol] == piece) {
+        mGrid[piece->mRow][piece->mCol] = nullptr;
+    }
+    piece->mRow = row;
+    piece->mCol = col;
+    mGrid[row][col] = piece;
+}
+
 void Board::ExchangeCells(Piece* a, Piece* b) {
     std::swap(a->mCol, b->mCol);
     std::swap(a->mRow, b->mRow);
@@ -191,10 +209,7 @@ void Board::ExchangeForSwap(SwapData& swap, bool firstPass) {
         DeletePiece(doomed, false);
     }
     if (swap.mPiece2 == nullptr) {
-        if (mGrid[piece->mRow][piece->mCol] == piece) mGrid[piece->mRow][piece->mCol] = nullptr;
-        piece->mCol = toCol;
-        piece->mRow = toRow;
-        mGrid[toRow][toCol] = piece;
+        MoveLonePiece(piece, toRow, toCol);
     } else {
         Piece* other = swap.mPiece2;
         std::swap(piece->mCol, other->mCol);
@@ -269,6 +284,7 @@ bool Board::EvaluateSwap(size_t index) {
         matched = false;
     }
     if (matched) MatchMade(swap);
+    else if (forced) DecrementAllDoomRaze(false);
     if (mComboCount == mComboCountSaved && swap->mPiece1->mColor == mLastSwapColor) ComboFailed();
     AddToStat(15, 1, -1, !mInReplay);
     AddToStat(20, 1, -1, !mInReplay);

@@ -29,6 +29,8 @@ const std::pair<int, const char*> kBuiltIn[] = {
     {36, "b#-1,1,0.04,1,#         ~~"},        // a failed swap travelling back
     {39, "b#1,1.15,0.04,1,#    ~~    ~#"},     // gem scale during a swap (3D)
     {40, "b#1,1.15,0.04,1,#    ~~    ~#"},     // the same on the way back
+    {98, "b#0,1,0.01,2,#         ~~"},        // an exploding bomb's timing, two units of input
+    {100, "b#0,1,0.01,2,#    ~~     ~~"},      // its blast radius, reaching the whole board by the middle
     {279, "b#1,0,0.04,1,#         ~~"},        // a matched gem shrinking away after a swap
     {280, "b#1,0,0.035,1,#         ~~"},       // ... in a cascade
     {281, "b#1,0,0.035,1,#         ~~"},       // ... in a cascade without bulging

@@ -33,6 +33,12 @@ inline void StartGame(Board& board) {
     board.NewGame(false);
 }
 
+// Rows in which no three cells of a colour line up (alternating, shifted by
+// two); tests build their boards from them and rows of p, o and b, which
+// these rows do not use.
+constexpr const char* kA = "rwgyrwgy";
+constexpr const char* kB = "gyrwgyrw";
+
 // Lays out a resting board from eight rows of text: r w g y p o b are the
 // seven gem colours, an upper-case letter a flame gem of that colour, '*' a
 // hypercube and '.' an empty cell. The board counts as settled and loaded.
@@ -106,7 +112,12 @@ public:
         if (board.mGameOverState == 0 && !board.mLevelUpPending && board.CanPlay() && board.mSwapData.empty() &&
             board.IsBoardStill()) {
             int move[4];
-            if (board.FindMove(move, 0, true, true, false, nullptr, true) ||
+            if (moves == scrambleAtMove) {
+                // The scramble tool, used once.
+                board.Scramble(2);
+                ++scrambles;
+                scrambleAtMove = -1;
+            } else if (board.FindMove(move, 0, true, true, false, nullptr, true) ||
                 board.FindMove(move, 0, true, true, false, nullptr, false)) {
                 Piece* piece = board.GetPieceAtRowCol(move[1], move[0]);
                 queued = board.QueueSwap(piece, move[3], move[2], false, true, false);
@@ -118,6 +129,8 @@ public:
     }
 
     int moves = 0;
+    int scrambleAtMove = -1; // the move count at which the script scrambles once
+    int scrambles = 0;
 };
 
 } // namespace gametest

@@ -6,12 +6,6 @@
 namespace gametest {
 namespace {
 
-// Seven rows in which no three cells of a colour line up; the tests write
-// their own eighth row (and change single cells) with p, o and b, which the
-// seven rows do not use.
-constexpr const char* kA = "rwgyrwgy";
-constexpr const char* kB = "gyrwgyrw";
-
 class BoardRulesTest : public BoardTest {
 protected:
     BoardRulesTest() {
@@ -127,13 +121,14 @@ TEST_F(BoardRulesTest, SwapLegality) {
 TEST_F(BoardRulesTest, FlameChainsWaitFifteenStepsAndSparesFreshSpecials) {
     LayOut(*board, {kA, kB, kA, "gyrWWyrw", kA, kB, kA, "obobobob"});
     Piece* first = At(3, 3);
+    const int firstId = first->mId;
     Piece* second = At(3, 4);
     Piece* fresh = At(4, 3);
     board->Flamify(fresh);
     ASSERT_EQ(fresh->mImmuneTicks, 25);
     ASSERT_TRUE(board->TriggerSpecial(first, nullptr));
     board->UpdateExplodeDelays();
-    EXPECT_EQ(board->GetPieceById(first->mId), nullptr);
+    EXPECT_EQ(board->GetPieceById(firstId), nullptr);
     // Set to 15 and counted down once in the same pass: it goes off 15 steps after the first.
     EXPECT_EQ(second->mExplodeDelay, 14);
     EXPECT_EQ(At(4, 3), fresh);
@@ -224,6 +219,21 @@ TEST_F(BoardRulesTest, ScrambleLeavesMovesAndNoReadyRun) {
     EXPECT_TRUE(board->IsBoardStill());
     EXPECT_TRUE(board->FindMove(nullptr, 1, true, true, false, nullptr, false));
     EXPECT_EQ(board->mScrambleTicks, 0);
+}
+
+TEST_F(BoardRulesTest, AHintComesAfterFifteenSecondsOfRest) {
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, "rwpyrwgy", "ppobobob"});
+    const auto hinted = [&] {
+        for (auto& row : board->mGrid)
+            for (Piece* piece : row)
+                if (piece->mAnimCurveA.mCurveType != 0) return true;
+        return false;
+    };
+    for (int step = 0; step < 1495; ++step) board->Update();
+    EXPECT_FALSE(hinted());
+    for (int step = 0; step < 10; ++step) board->Update();
+    EXPECT_TRUE(hinted());
+    EXPECT_GT(board->mHintCooldown, 290);
 }
 
 TEST_F(BoardRulesTest, TimersAndLevelPoints) {

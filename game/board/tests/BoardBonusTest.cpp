@@ -1,0 +1,148 @@
+#include "game/board/Points.h"
+#include "game/board/tests/BoardGameKit.h"
+#include "game/board/tests/BoardTestKit.h"
+
+namespace gametest {
+namespace {
+
+class BoardBonusTest : public BoardTest {
+protected:
+    void LayOutPlain() { LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, "obobobob"}); }
+    Piece* At(int row, int col) { return board->GetPieceAtRowCol(row, col); }
+};
+
+TEST_F(BoardBonusTest, CountersFallPerMoveExceptDoomAndTimeBombs) {
+    LayOutPlain();
+    At(0, 0)->mFlags = Piece::DOOM;
+    At(0, 1)->mFlags = Piece::TIME_BOMB;
+    At(0, 2)->mFlags = Piece::MOVE_BOMB;
+    At(0, 3)->mFlags = Piece::COUNTER_OVERLAY;
+    for (int col = 0; col < 4; ++col) At(0, col)->mCounter = 5;
+    board->DecrementAllCounterRaze(true, false);
+    EXPECT_EQ(At(0, 0)->mCounter, 5);
+    EXPECT_EQ(At(0, 1)->mCounter, 5);
+    EXPECT_EQ(At(0, 2)->mCounter, 4);
+    EXPECT_EQ(At(0, 3)->mCounter, 4);
+    board->DecrementAllCounterRaze(true, true);
+    EXPECT_EQ(At(0, 2)->mCounter, 4);
+    board->DecrementAllDoomRaze(true);
+    EXPECT_EQ(At(0, 0)->mCounter, 4);
+    // Without a move the overlay gem flips, and its number falls mid-flip.
+    board->DecrementCounterGem(At(0, 3), false);
+    EXPECT_EQ(At(0, 3)->mCounter, 4);
+    int steps = 0;
+    while (At(0, 3)->mCounter == 4 && steps < 100) {
+        board->UpdatePieceTimers();
+        ++steps;
+    }
+    EXPECT_EQ(At(0, 3)->mCounter, 3);
+    EXPECT_GT(steps, 10);
+}
+
+TEST_F(BoardBonusTest, ABombExplodesOnceAndNotDuringAWinCountdown) {
+    LayOutPlain();
+    Piece* first = At(3, 3);
+    Piece* second = At(5, 5);
+    board->mLevelCompleteTicks = 10;
+    board->BombExploded(first);
+    EXPECT_EQ(board->mBombExplodePiece, nullptr);
+    board->mLevelCompleteTicks = 0;
+    board->BombExploded(first);
+    EXPECT_EQ(board->mBombExplodePiece, first);
+    EXPECT_EQ(board->mGameOverState, 1);
+    board->BombExploded(second);
+    EXPECT_EQ(board->mBombExplodePiece, first);
+    const int farId = At(0, 0)->mId;
+    for (int step = 0; step < 400; ++step) board->UpdateBombExplode();
+    // The blast reaches 280 units from the bomb's centre: two cells along a line, not the far corner.
+    EXPECT_EQ(At(3, 4), nullptr);
+    EXPECT_EQ(At(4, 4), nullptr);
+    EXPECT_EQ(At(3, 5), nullptr);
+    EXPECT_NE(board->GetPieceById(farId), nullptr);
+    EXPECT_EQ(At(3, 3), first);
+    EXPECT_EQ(first->mFlags, 0);
+}
+
+TEST_F(BoardBonusTest, OnlyTheLeftMysteryGemOfARowResolves) {
+    LayOutPlain();
+    At(2, 1)->mFlags = Piece::MYSTERY;
+    At(2, 5)->mFlags = Piece::MYSTERY;
+    board->ResolveMysteryGem();
+    EXPECT_FALSE(At(2, 1)->IsFlagSet(Piece::MYSTERY));
+    EXPECT_TRUE(At(2, 1)->IsFlagSet(Piece::FLAME | Piece::HYPERCUBE | Piece::STAR));
+    EXPECT_EQ(At(2, 5)->mFlags, Piece::MYSTERY);
+}
+
+TEST_F(BoardBonusTest, ComplementLevelsFollowTheMovesAwesomeness) {
+    struct ReplayBoard : Board {
+        bool SupportsReplays() override { return true; }
+    } replays;
+    struct Case {
+        int stat24, stat17, level;
+    };
+    for (const Case& c : {Case{10, 5, 5}, Case{0, 12, 2}, Case{0, 3, 0}, Case{0, 2, -1}}) {
+        replays.mMoveDataVector.clear();
+        replays.mLastComplementShown = -1;
+        replays.mComplementPlaying = -1;
+        replays.mReplayCapturePending = false;
+        MoveData move;
+        move.mMoveId = 7;
+        move.mStats[24] = c.stat24;
+        move.mStats[17] = c.stat17;
+        replays.mMoveDataVector.push_back(move);
+        replays.UpdateComplements();
+        EXPECT_EQ(replays.mComplementPlaying, c.level) << c.stat24 << "," << c.stat17;
+        // "Good" never captures a move for the replay offer.
+        EXPECT_EQ(replays.mReplayCapturePending, c.level >= 1);
+    }
+}
+
+TEST_F(BoardBonusTest, AChainBonusGrowsTwentyALinkUpToTwoHundred) {
+    for (auto [chain, bonus] : {std::pair{0, 40}, {1, 60}, {8, 200}, {20, 200}}) {
+        board->mPoints = 0;
+        board->mPointsManager->Clear();
+        board->mSpeedChain = chain;
+        board->mLastMatchGap = 0;
+        board->AddPoints(500, 500, 50, Color(), 3, true, true, -1, false, 0);
+        const int before = board->mPoints;
+        board->AdvanceSpeedChain(10);
+        EXPECT_EQ(board->mPoints - before, bonus) << chain;
+        EXPECT_EQ(board->mSpeedChain, chain + 1);
+    }
+    // After the chain ends, the next match starts none however fast it comes.
+    board->EndSpeedBonus();
+    board->AdvanceSpeedChain(1);
+    EXPECT_EQ(board->mSpeedChain, 0);
+}
+
+TEST_F(BoardBonusTest, BlazingSpeedRunsOutAfterEightHundredStormlessSteps) {
+    LayOutPlain();
+    board->mBlazingSpeedPct = 1;
+    board->mSpeedBonusLevel = 1;
+    for (int step = 0; step < 790; ++step) board->Update();
+    EXPECT_GT(board->mBlazingSpeedPct, 0);
+    EXPECT_EQ(board->mSpeedBonusLevel, 1);
+    for (int step = 0; step < 20; ++step) board->Update();
+    EXPECT_EQ(board->mBlazingSpeedPct, 0);
+    EXPECT_EQ(board->mSpeedBonusLevel, 0);
+}
+
+TEST_F(BoardBonusTest, AComboNeverHoldsAColourThreeTimes) {
+    struct ComboBoard : Board {
+        bool WantColorCombos() override { return true; }
+    } combo;
+    combo.mComboLength = 5;
+    for (int round = 0; round < 50; ++round) {
+        combo.NewCombo();
+        int counts[7] = {};
+        for (int i = 0; i < 5; ++i) EXPECT_LE(++counts[combo.mComboColors[i]], 2);
+    }
+    EXPECT_TRUE(combo.ComboProcess(combo.mComboColors[0]));
+    EXPECT_EQ(combo.mComboCount, 1);
+    combo.ComboFailed();
+    combo.ComboFailed();
+    EXPECT_EQ(combo.mComboCount, 0);
+}
+
+} // namespace
+} // namespace gametest
