@@ -66,6 +66,9 @@ void PIM::computeAgeValues(const std::string& birthMonth, bool& underAge, bool& 
     if (dash == std::string::npos || birthMonth.find('-', dash + 1) != std::string::npos) return;
     const int year = std::atoi(birthMonth.substr(0, dash).c_str());
     const int month = std::atoi(birthMonth.substr(dash + 1).c_str());
+    // A month that is no calendar month of a plausible year (the bounds of a
+    // forced age) gives no age, as an unparsable text does.
+    if (year < 1900 || year > 3000 || month < 1 || month > 12) return;
     monthOfBirth = birthMonth.substr(dash + 1);
     if (forceAgeOut) {
         age = forceAgeValue;

@@ -106,6 +106,10 @@ TEST_F(ConsentModelTest, AgesStepUpWhenTheBirthMonthHasPassed) {
         {At(2025, 1, 1), "2012", false, false, -1},
         {At(2025, 1, 1), "2012-05-01", false, false, -1},
         {At(2025, 1, 1), "", false, false, -1},
+        {At(2025, 1, 1), "2012-13", false, false, -1},
+        {At(2025, 1, 1), "-5", false, false, -1},
+        {At(2025, 1, 1), "99999999999-01", false, false, -1},
+        {At(2025, 1, 1), "1899-12", false, false, -1},
     };
     for (const Row& row : rows) {
         hostkit::clock::testing::SetWall(row.now);

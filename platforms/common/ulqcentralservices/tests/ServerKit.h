@@ -73,21 +73,22 @@ std::optional<T> WaitAdvancing(Delivered<T>& delivered, uint64_t stepMs = 100, i
     return delivered.Wait();
 }
 
-// Log lines as "<level> <tag>: <message>", every level passed.
+// Log lines as "<level> <tag>: <message>", every level passed. The lines
+// outlive the object: a reply that arrives after the test still logs safely.
 class LogCapture {
 public:
     LoggerConfig Config(std::shared_ptr<Platform> platform) {
         return LoggerConfig(
             std::move(platform),
-            [this](int level, const std::string& tag, const std::string& message) {
-                std::lock_guard lock(mMutex);
-                mLines.push_back(std::to_string(level) + " " + tag + ": " + message);
+            [state = mState](int level, const std::string& tag, const std::string& message) {
+                std::lock_guard lock(state->mutex);
+                state->lines.push_back(std::to_string(level) + " " + tag + ": " + message);
             },
             [](int, const std::string&) { return true; }, false, false);
     }
     std::vector<std::string> Lines() {
-        std::lock_guard lock(mMutex);
-        return mLines;
+        std::lock_guard lock(mState->mutex);
+        return mState->lines;
     }
     bool Has(const std::string& part) {
         for (const std::string& line : Lines())
@@ -96,8 +97,11 @@ public:
     }
 
 private:
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
+    struct State {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<State> mState = std::make_shared<State>();
 };
 
 // Records the reports of the modules as text lines, in arrival order.

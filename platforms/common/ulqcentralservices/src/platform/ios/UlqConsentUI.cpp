@@ -146,6 +146,8 @@ void UlqConsentView::handleCommand(const std::string& url) {
             const auto finish = [weak, status] {
                 auto view = weak.lock();
                 if (!view) return;
+                // The controller that has disappeared lets go of the view.
+                view->mController.reset();
                 if (auto delegate = view->mDelegate.lock()) delegate->onDismissed(status);
             };
             // A form that never got presented still answers.
