@@ -51,6 +51,13 @@ public:
     std::vector<std::wstring> mProfileNames;
     // Points needed for each rank from rank 1 on, ascending.
     std::vector<long long> mRankThresholds;
+
+    // The game statistics in the board's numbering: two blocks, one of them
+    // live (the board adds to it during play).
+    static constexpr int kNumStats = 41;
+    int mStats[2][kNumStats] = {};
+    int mCurrentStatsBlock = 0;
+    int* GetLiveStats() { return mStats[mCurrentStatsBlock & 1]; }
 };
 
 } // namespace Vilo
