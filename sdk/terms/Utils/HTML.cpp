@@ -2,7 +2,12 @@
 
 #include "Utils/TermsAssert.h"
 
+// GCC 12 reports std::regex's own state as maybe uninitialised when the
+// sanitizers are on; the warning is about the library's code, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace terms::html {
 

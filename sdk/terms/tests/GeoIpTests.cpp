@@ -174,8 +174,7 @@ TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
     EXPECT_FALSE(lookup->isDownloading());
 
     lookup->downloadLatestTerms();
-    // The held request never answers: move the clock on without waiting
-    // long in real time for it.
+    // The held reply never comes: the run loop need not wait for it before moving the clock.
     hostkit::settings::Override("runloop.settleMs", 200);
     hostkit::runloop::testing::RunFor(TermsMaxmind::kAbandonAfterMs + 1000);
     EXPECT_FALSE(lookup->isDownloading());
