@@ -9,6 +9,7 @@
 #include "framework/foundation/Color.h"
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/MTRand.h"
+#include "game/player/Badge.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
@@ -208,6 +209,11 @@ public:
     virtual float GetSpeedModeFactorScale() { return 1.0f; }
     // Whether the whole board is at rest: no swap running and no move queued.
     bool IsBoardStill() { return mSwapData.empty() && mQueuedMoves.empty(); }
+    // Raises the profile's stored badge levels that the game has earned and
+    // moves the ids of the badges just earned to the end of the list
+    // (BoardBadges.cpp); the board's badge manager is made on first use.
+    void SyncUnAwardedBadges(std::vector<int>& badgeIds);
+    std::unique_ptr<BadgeManager> mBadgeManager;
 };
 
 } // namespace Vilo
