@@ -1,12 +1,17 @@
 #include "game/board/Board.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <sstream>
 
 #include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
+#include "game/board/LightningStorm.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/board/Points.h"
 
 namespace Vilo {
 
@@ -23,18 +28,19 @@ Color* const gPointColors = gAllGemColors[2];
 
 namespace {
 
-int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
-
 int ToBoardUnits(int pixels) {
-    const int height = ScreenHeight();
+    const int height = boardapp::ScreenHeight();
     return height != 0 ? pixels * 1200 / height : 0;
 }
 
 } // namespace
 
+bool PieceIdLess::operator()(const Piece* a, const Piece* b) const { return a->mId < b->mId; }
+
 Board::Board()
     : Qv3Widget(1, false, 17), mRand(), mPreFXManager(std::make_unique<EffectsManager>(this, false)),
-      mPostFXManager(std::make_unique<EffectsManager>(this, true)) {
+      mPostFXManager(std::make_unique<EffectsManager>(this, true)),
+      mPointsManager(std::make_unique<PointsManager>(this)) {
     mRand.SRand(Rand());
     mBoardAlpha.SetConstant(1);
     mSpeedModeFactor.SetConstant(1);
@@ -42,6 +48,9 @@ Board::Board()
 
 void Board::Init() {
     mNeedsUnloadContent = true;
+    for (auto it = mLightningStorms.rbegin(); it != mLightningStorms.rend(); ++it) delete *it;
+    mLightningStorms.clear();
+    mMoveDataVector.clear();
     mQueuedMoves.clear();
     ClearAllPieces();
     mCheckerColor1 = Color(6, 6, 6, 160);
@@ -55,34 +64,106 @@ void Board::Init() {
     mSpeedModeFactor.SetConstant(1);
     mSpeedBonusLevel = 0;
     mSpeedChain = 0;
+    mSpeedChainMax = 0;
     mSpeedBonusPoints = 0;
     mBlazingSpeedPct = 0;
     mLastWarningTick = mMoveCounter = mFallDelay = 0;
     mHypermixerRowLimit = 3;
     mPointMultiplier = 1;
-    mPoints = mDispPoints = mLevelPointsTotal = mLevel = 0;
+    mPoints = mRankPoints = 0;
+    mPointBreakdown.clear();
+    AddPointBreakdownSection();
+    mDispPoints = 0;
     mLevelBarPct = mCountdownBarPct = 0;
+    mLevelPointsTotal = mLevel = 0;
     mScramblerUses = 2;
     mDeferredSounds.clear();
+    mComboCount = mComboCountSaved = 0;
     mLastSwapColor = -1;
     mTimeUp = false;
+    mMultiplierSounds.clear();
+    mMultiplierSoundDelay = 0;
     mHintCooldown = 0;
     for (int col = 0; col < kSize; ++col) {
         mColumnBump[col] = 0;
         mColumnMoveId[col] = -1;
     }
+    InitUI();
+    mCoinsFound = mCoinDisplay = mCoinDisplayTarget = mCoinAnimCount = 0;
+    mCoinFlag = false;
     mTimeAnnouncePending = mGetReadyTicks = mGoTicks = 0;
     mPreFXManager->Clear();
     mPostFXManager->Clear();
+    mPointsManager->Clear();
     if (gGR != nullptr) gGR->ClearOperationsFrom(0);
+    mAppLostFocus = false;
+    mLevelUpPending = false;
+    mScrambleTicks = 0;
+    mSetsThisMove = 0;
+}
+
+void Board::NewGame(bool keepBackground) {
+    mPaused = false;
+    mResignFade = 0;
+    if (const int seed = GetRandSeedOverride(); seed != 0) mRand.SRand(static_cast<unsigned long>(seed));
+    std::fill(std::begin(mGameStats), std::end(mGameStats), 0);
+    if (auto it = mParams.find("BackgroundIdx"); it != mParams.end()) mBackgroundIdx = std::wcstol(it->second.c_str(), nullptr, 10);
+    if (auto it = mParams.find("BackgroundIdxSet"); it != mParams.end()) {
+        mBackgroundIdxSet.clear();
+        std::wstringstream list(it->second);
+        for (std::wstring item; std::getline(list, item, L',');)
+            if (!item.empty()) mBackgroundIdxSet.push_back(std::wcstol(item.c_str(), nullptr, 10));
+    }
+    // Always a scene index 0..10, also for a negative parameter.
+    mBackgroundIdx = ((mBackgroundIdx % 11) + 11) % 11;
+    if (!WantsLevelBasedBackground()) {
+        SetupBackground(0);
+    } else if (!keepBackground || mBackgroundIdx != 0) {
+        mBackgroundIdx = -1;
+        SetupBackground(1);
+    }
+    mSettled = false;
+    mGameLoaded = false;
+    const bool autoload = WantAutoload();
+    NewCombo();
+    FillInBlanks(false, autoload);
+    if (!mGameLoaded) {
+        mTimeAnnouncePending = GetTimeLimit() >= 0 ? 1 : 0;
+        mGetReadyTicks = 0;
+        mGoTicks = 25;
+    }
+    mFallTicks = 0;
+    mAppLostFocus = false;
+    if (!mGameLoaded) {
+        mContinueCount = 0;
+        mMatchesSinceContinue = -1;
+    }
+}
+
+void Board::LoadContent(bool background) {
+    if (!background) {
+        RefreshUI();
+        mContentLoaded = true;
+    } else {
+        mBackgroundIdx = -1;
+        SetupBackground(1);
+    }
+}
+
+void Board::Unpause() {
+    mPaused = false;
+    PlayMenuMusic();
     mAppLostFocus = false;
 }
 
 Board::~Board() {
+    for (LightningStorm* storm : mLightningStorms) delete storm;
+    mLightningStorms.clear();
     ClearAllPieces();
     // The layers go before the remaining registered pieces could be touched.
     mPreFXManager.reset();
     mPostFXManager.reset();
+    if (mNeedsUnloadContent) mContentLoaded = false;
     if (gApp != nullptr && gApp->mBoard == this) gApp->mBoard = nullptr;
 }
 
@@ -91,6 +172,8 @@ int Board::GetBoardX() { return ToBoardUnits(BOARD_X); }
 int Board::GetBoardY() { return ToBoardUnits(BOARD_Y); }
 
 int Board::GetUICenterX() { return ToBoardUnits(BOARD_UI_SCORE_CENTER_X); }
+
+int Board::GetTimeDrawX() { return (GetBoardX() + 512) * boardapp::ScreenHeight() / 1200; }
 
 void Board::AddToPieceMap(int id, Piece* piece) { mPieceMap.emplace(id, piece); }
 

@@ -1,21 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/app/DialogListener.h"
+#include "framework/app/Slider.h"
 #include "framework/foundation/Color.h"
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/MTRand.h"
+#include "game/app/Res.h"
 #include "game/player/Badge.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
 
 class EffectsManager;
+class Graphics;
+class Image;
+class LightningStorm;
 class Piece;
+class Points;
+class PointsManager;
+class Serialiser;
 class Widget;
 
 // The gem colour per colour index 0..6 (a view one entry into the first
@@ -36,7 +46,7 @@ using GridData = std::vector<GridTile>;
 struct SwapData {
     Piece* mPiece1 = nullptr;
     Piece* mPiece2 = nullptr; // null when the target cell is empty
-    int mSwapDir[2] = {0, 0};
+    int mSwapDir[2] = {0, 0}; // column step, row step
     CurvedVal mSwapCurve;
     CurvedVal mScaleCurve;
     bool mForward = true;
@@ -57,14 +67,63 @@ struct QueuedMove {
     bool mDestroyTarget = false;
 };
 
+// One run taken by the match finder.
+struct MatchSet {
+    std::vector<Piece*> mPieces;
+    int mSetId = -1;
+    int mMoveCreditId = -1;
+};
+
+// One player move and the statistics it earned while its cascade ran.
+struct MoveData {
+    static constexpr int kNumStats = 41;
+    int mUpdateTick = 0;
+    int mPieceId = -1;
+    int mRow = 0;
+    int mCol = 0;
+    bool mReplayReady = false;
+    int mMoveId = -1;
+    int mStats[kNumStats] = {};
+};
+
+// Sets of pieces ordered by id, so that a replay rebuilding its pieces at new
+// addresses walks them in the same order.
+struct PieceIdLess {
+    bool operator()(const Piece* a, const Piece* b) const;
+};
+using PieceSet = std::set<Piece*, PieceIdLess>;
+
+// Events of the level-up transition.
+enum HYPERSPACEEVENT {
+    HYPERSPACEEVENT_HIDE_BOARD = 0,
+    HYPERSPACEEVENT_NEXT_LEVEL = 2,
+    HYPERSPACEEVENT_SHOW_BOARD = 3,
+    HYPERSPACEEVENT_FINISHED = 5,
+};
+
+// The application dialog of the rank-up screen, shared with the modes and menus.
+constexpr int DIALOG_RANK_UP = 43;
+
+// A cell of the grid.
+struct GridCell {
+    int row;
+    int col;
+};
+
 // The 8x8 gem board, a sliding panel of the game. Board units: a virtual
-// screen 1200 high; a cell is 128 units, the board 1024 units square.
-class Board : public Qv3Widget, public DialogListener {
+// screen 1200 high; a cell is 128 units, the board 1024 units square. The
+// game advances in steps of 10 ms of game time; every game decision draws
+// from mRand, which a saved game carries, and depends only on the seed and
+// the queued moves.
+class Board : public Qv3Widget, public DialogListener, public SliderListener {
 public:
     static constexpr int kSize = 8;
     static constexpr int kCell = 128;
-
-    static constexpr int kNumStats = 41;
+    static constexpr int kNumStats = MoveData::kNumStats;
+    static constexpr int kMaxInt = 2147483647;
+    // Game modes the board itself tells apart.
+    static constexpr int kClassicMode = 0;
+    static constexpr int kButterflyMode = 3;
 
     // A sound played at a later game tick.
     struct DeferredSound {
@@ -76,29 +135,238 @@ public:
     Board();
     ~Board() override;
 
+    // Widget overrides.
+    void Update() override;
+
+    // The board's own virtual operations, in their slot order. Those whose
+    // behaviour belongs to the board's presentation, controls, saved games
+    // and tutorials keep a neutral default here.
+    virtual void DisableUITimeExpired() {}
+    virtual void ContinueReset();
+    virtual bool CanDropQuestStartGem() { return true; }
+    virtual int GetGameOverCountTreshold() { return 400; }
+    virtual void Pause() { mPaused = true; }
+    virtual void Unpause();
+    virtual void UnloadContent() { mContentLoaded = false; }
+    virtual void LoadContent(bool background);
+    virtual void RestartGameRequest() {}
+    virtual bool WantFreezeAutoplay() { return mLevelUpPending; }
+    virtual void WriteUReplayCmd(int) {}
+    virtual void InitUI() {}
+    virtual void RefreshUI() {}
+    virtual void UseTool() {}
+    virtual void UseSuperTool() {}
+    virtual void CreateToolDialog() {}
+    virtual void CreateSuperToolDialog() {}
     // Resets the board for a new game: no pieces, swaps or queued moves, the
     // score, level and speed state back to their start, empty effect layers
     // and an empty rewind recording.
-    void Init();
-
-    void DialogButtonDepress(int, int) override {}
-
-    // Virtual operations of the board, in their slot order.
+    virtual void Init();
+    virtual TRect<int> GetLevelBarRect() { return {}; }
+    virtual TRect<int> GetCountdownBarRect() { return {}; }
+    virtual std::wstring GetSavedGameName(bool) { return L""; }
+    virtual std::string GetMusicName() { return "Classic"; }
+    virtual bool AllowNoMoreMoves();
+    virtual bool AllowSpeedBonus() { return true; }
+    virtual bool AllowPowerups() { return true; }
+    virtual bool AllowLaserRaze() { return true; }
+    virtual bool AllowHints() { return true; }
+    virtual bool HasLargeExplosions() { return false; }
+    virtual bool ForceSwaps() { return false; }
+    virtual bool CanPlay();
+    virtual bool WantsBackground() { return true; }
+    virtual bool WantsLevelBasedBackground() { return false; }
+    virtual bool IsGameSuspended();
+    virtual bool CanPiecesFall();
+    virtual bool IsGamePaused();
     // The game's time limit in seconds; 0 without one.
     virtual int GetTimeLimit() { return 0; }
+    virtual int GetTimeDrawX();
+    virtual int GetHintTime() { return 15; }
+    virtual bool WantsHideOnPause() { return GetTimeLimit() != 0; }
+    virtual bool WantHypermixerEdgeCheck() { return false; }
+    virtual bool WantHypermixerBottomCheck() { return true; }
+    virtual bool WantAnnihilatorReplacement() { return false; }
+    virtual bool SupportsReplays() { return false; }
+    virtual bool WantsWholeGameReplay() { return false; }
     // Whether effects are to be calm (slower, fainter).
     virtual bool WantsCalmEffects() { return false; }
+    virtual bool WantGoAnnouncement() { return true; }
+    virtual bool WantsSunEffect() { return true; }
+    virtual bool WantsTutorialReplays(int) { return true; }
+    virtual int GetGemCountPopupThreshold() { return 10; }
+    virtual int GetMinComplementLevel() { return 0; }
+    virtual float GetGravityFactor();
+    virtual float GetSwapSpeed() { return mSpeedModeFactor.GetOutVal(); }
+    virtual float GetMatchSpeed() { return mSpeedModeFactor.GetOutVal(); }
+    virtual float GetGameSpeed() { return 1.0f; }
+    virtual float GetSpeedModeFactorScale() { return 1.0f; }
+    virtual float GetModePointMultiplier() { return 1.0f; }
+    virtual float GetRankPointMultiplier() { return GetModePointMultiplier(); }
+    virtual std::wstring GetTopWidgetButtonText() { return L""; }
+    virtual int GetBottomWidgetOffset() { return 0; }
+    virtual bool WantColorCombos() { return false; }
+    virtual bool WantExpandedTopWidget() { return false; }
+    virtual bool WantHyperMixers() { return false; }
+    virtual bool WantBulgeCascades() { return true; }
+    virtual bool WantDrawTimer() { return true; }
+    virtual bool WantsTutorial(int) { return false; }
+    virtual bool WantAutoload() { return true; }
+    virtual void HypermixerDropped() {}
+    virtual int GetHyperspaceTransType() { return 0; }
+    // Starts a game after Init: deals a new board (or restores the saved one).
+    virtual void NewGame(bool keepBackground);
+    virtual void ResetUI() {}
+    // The saved game (the container and its content come with saved games).
+    virtual bool SaveGame(Serialiser&) { return false; }
+    virtual bool LoadGame(const Serialiser&, bool) { return false; }
+    virtual void SaveGameExtra(Serialiser&, int) {}
+    virtual void LoadGameExtra(const Serialiser&, int) {}
+    virtual void BoardSettled() {}
     // A dialog of the application has closed.
     virtual void DialogClosed(int) {}
+    virtual void TallyPiece(Piece* piece, bool count);
+    virtual void PieceTallied(Piece* piece);
+    virtual void DoComplement(int) {}
+    virtual void NewHyperMixer() {}
+    virtual void NewCombo() {}
+    virtual bool ComboProcess(int) { return false; }
+    virtual void ComboFailed() {}
+    virtual void ComboCompleted() {}
+    virtual void DepositCoin();
+    virtual void CoinBalanceChanged();
+    virtual Points* AddPoints(int x, int y, int points, Color color, int matchId, bool levelProgress,
+                              bool useMultiplier, int moveCreditId, bool force, int breakdown);
+    virtual void AddPointBreakdownSection() { mPointBreakdown.emplace_back(5, 0); }
+    virtual int GetLevelPoints();
+    virtual int GetLevelPointsTotal() { return mLevelPointsTotal; }
+    virtual void LevelUp();
+    virtual void HyperspaceEvent(HYPERSPACEEVENT event);
+    virtual void GameOverAnnounce() {}
+    virtual void _GameOverAnnounce(bool) {}
+    virtual std::wstring GetLoggingGameName() { return L""; }
+    virtual void LogGameOver(std::wstring) {}
+    virtual void _GameOver(bool, bool);
+    virtual void GameOver(bool announce);
+    virtual void CalcBadges() {}
+    virtual void BombExploded(Piece*) {}
+    virtual void SetupBackground(int) {}
+    virtual void IncPointMult(Piece* piece);
+    virtual void Flamify(Piece* piece);
+    virtual void Hypercubeify(Piece* piece, bool withEffect);
+    virtual void Laserify(Piece* piece);
+    virtual bool WantPointComplements() { return true; }
+    virtual bool IsHypermixerCancelledBy(Piece* piece);
+    virtual void DrawCheckboard(Graphics*) {}
     // The board's corner in board units (BOARD_X, BOARD_Y scaled to 1200 high).
     virtual int GetBoardX();
     virtual int GetBoardY();
     virtual float GetAlpha() { return mBoardAlpha.GetOutVal(); }
     virtual float GetBoardAlpha() { return GetAlpha(); }
     virtual float GetPieceAlpha() { return (1 - mPauseFade) * GetBoardAlpha(); }
+    virtual void DeletePiece(Piece* piece, bool tally);
     virtual void RemoveFromPieceMap(int id);
+    virtual bool IsGameIdle();
+    virtual void DoHypercube(Piece* piece, int color);
+    virtual void DoHypercube(Piece* piece, Piece* other);
+    virtual void ExamineBoard() {}
+    virtual bool WantSpecialPiece(std::vector<Piece*>&) { return false; }
+    virtual bool DropSpecialPiece(std::vector<Piece*>&) { return false; }
+    virtual bool TryingDroppedPieces(std::vector<Piece*>&, int) { return true; }
+    virtual bool PiecesDropped(std::vector<Piece*>&) { return true; }
+    virtual bool CanTimeUp();
+    virtual int GetTicksLeft();
+    virtual float GetLevelPct();
+    virtual float GetCountdownPct();
+    virtual int GetPowerGemThreshold() { return 5; }
+    virtual void SwapSucceeded(SwapData*) {}
+    virtual void SwapFailed(SwapData*) {}
+    virtual bool IsSwapLegal(Piece* piece, int row, int col);
+    virtual bool QueueSwap(Piece* piece, int row, int col, bool forced, bool playerMove, bool destroyTarget);
+    virtual bool TrySwap(Piece* piece, int row, int col, bool forced, bool playerMove, bool destroyTarget);
+    virtual void PieceDestroyedInSwap(Piece*) {}
+    virtual void CelDestroyedBySpecial(int, int) {}
+    virtual void ExplodeAt(int x, int y);
+    virtual bool HasIllegalSet();
+    virtual bool TriggerSpecial(Piece* piece, Piece* by);
+    virtual int FindSets(bool fromSwap, Piece* piece1, Piece* piece2);
+    virtual void ShowHint(bool withEffect);
+    virtual void FillInBlanks(bool allowMatches, bool placeAtTop);
+    virtual void BlanksFilled(bool specialDropped);
+    virtual bool CreateMatchPowerup(int, Piece*, PieceSet&) { return false; }
+    virtual void EndSpeedBonus();
+    virtual bool AllowUI() { return true; }
+    virtual void UpdateCountPopups() {}
+    virtual int CalcAwesomeness(int) { return 0; }
+    virtual void DoCombineAnim(Piece* piece, Piece* target);
+    virtual void ProcessMatches(std::vector<MatchSet>&, PieceSet&, bool) {}
+    virtual void DecrementCounterGem(Piece*, bool) {}
+    virtual void UpdateFalling();
+    virtual void UpdateLevelBarEffect() {}
+    virtual void CheckCountdownBar();
+    virtual bool CheckWin();
+    virtual bool WantWarningGlow(bool);
+    virtual float GetSpeedBonusRamp() { return 0.075f; }
+    virtual Color GetWarningGlowColor() { return Color(255, 0, 0); }
+    virtual bool WantTopLevelBar() { return GetTimeLimit() == 0; }
+    virtual bool WantTopFrame() { return true; }
+    virtual bool WantBottomFrame() { return true; }
+    virtual bool WantDrawButtons() { return true; }
+    virtual bool WantDrawMenuWidget() { return true; }
+    virtual bool WantDrawScore() { return true; }
+    virtual bool WantDrawBackground() { return true; }
+    virtual bool WantCountdownBar() { return GetTimeLimit() > 0; }
+    virtual int GetRandSeedOverride() { return 0; }
+    virtual bool GetTooltipText(Piece*, std::wstring&, std::wstring&) { return false; }
+    virtual void UpdatePoints();
+    virtual void UpdateGame();
+    virtual void BackToMenu() {}
+    virtual void GameOverExit() {}
+    virtual void DoUpdate();
+    virtual void UpdateFinished(bool) {}
+    virtual void DrawHypercube(Graphics*, Piece*) {}
+    virtual void DrawPieceShadow(Graphics*, Piece*) {}
+    virtual void DrawPiece(Graphics*, Piece*, float) {}
+    virtual void DrawStandardPieces(Graphics*, Piece**, int, float) {}
+    virtual void DrawShadowPieces(Graphics*, Piece**, int, float) {}
+    virtual void DrawPieceText(Graphics*, Piece*, float) {}
+    virtual void DrawTopFrame(Graphics*) {}
+    virtual void DrawBottomFrame(Graphics*) {}
+    virtual void DrawLevelBar(Graphics*) {}
+    virtual void DrawCountdownBar(Graphics*) {}
+    virtual void DrawCountPopups(Graphics*) {}
+    virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
+    virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
+    virtual void DrawGameElements(Graphics*) {}
+    virtual void DrawSpeedBonus(Graphics*) {}
+    virtual void DrawPieces(Graphics*, bool) {}
+    virtual void DrawQuestPieces(Graphics*, Piece**, int, bool) {}
+    virtual void DrawButtons(Graphics*) {}
     // The centre of the board's control column, in board units.
     virtual int GetUICenterX();
+    virtual void DrawScoreWidget(Graphics*) {}
+    virtual void FirstDraw() {}
+    virtual void DrawUI(Graphics*) {}
+    virtual void DrawHUD(Graphics*) {}
+    virtual void DrawWarningHUD(Graphics*) {}
+    virtual void DrawHUDText(Graphics*) {}
+    virtual void DrawMenuWidget(Graphics*) {}
+    virtual void DrawBars(Graphics*) {}
+    virtual void DrawTimer(Graphics*) {}
+    void ButtonPress(int) override {}
+    void ButtonMouseLeave(int) override {}
+    void SliderVal(int, double) override {}
+    void DialogButtonDepress(int, int) override {}
+    virtual void DisableUI(bool) {}
+    virtual int GetSidebarTextY() { return 320; }
+    virtual void DrawScore(Graphics*) {}
+    virtual void SubmitHighscore() {}
+    virtual int GetTimerYOffset() { return 0; }
+    virtual Image* GetMultiplierImage() { return nullptr; }
+    virtual int GetMultiplierImageX() { return 0; }
+    virtual int GetMultiplierImageY() { return 0; }
+    virtual void GetLightningZapOffset(int& left, int& top, int& right, int& bottom) { left = top = right = bottom = 0; }
+    virtual int GetContinueCost() { return 0; }
 
     // Piece registry and grid.
     // Registers the piece unless the id is taken (the first one stays).
@@ -114,6 +382,8 @@ public:
     // forward records not held (anyRecord and forwardOnly), or only records
     // whose pieces are not exchanged in the grid (neither).
     bool IsPieceSwapping(Piece* piece, bool anyRecord, bool forwardOnly);
+    bool IsPieceMatching(Piece* piece);
+    bool IsPieceStill(Piece* piece);
 
     // Geometry, in board units.
     static int GetColAt(int x);
@@ -130,6 +400,86 @@ public:
     // otherwise one layout in rows of 8.
     static void ParseGridLayout(const std::wstring& text, std::vector<GridData>& layouts, bool split);
 
+    // Step loop.
+    bool IsBoardStill();
+    void AddDeferredSound(int soundId, int delay, double volume);
+    void PlayDeferredSounds();
+    // The per-piece passes of the game step: timers, then motion.
+    void UpdatePieceTimers();
+    void UpdatePieceMotion();
+    // Runs the level-up once the board is still.
+    void StartLevelUp();
+    void EffectFinished(class Effect*) {}
+
+    // Swaps.
+    void UpdateSwapping();
+    // Exchanges a swap's pieces in the grid and turns its direction round.
+    void ExchangeSwapPieces(SwapData& swap);
+
+    // Matches.
+    void MatchMade(SwapData* swap);
+
+    // Falling and refill.
+    void SetMoveCredit(Piece* piece, int moveId);
+    bool UpdateBulging();
+    Piece* CreateNewPiece(int row, int col);
+    std::vector<int> GetNewGemColors();
+
+    // Special gems.
+    void Butterflyify(Piece* piece);
+    void Blastify(Piece* piece);
+    void StartPieceEffect(Piece*) {}
+    void ExplodeAtHelper(int x, int y);
+    void SmallExplodeAt(Piece* piece, bool flag, bool orange, int x, int y);
+    void BumpColumns(int x, int y, float strength);
+    float BumpColumn(Piece* piece, float strength);
+    void ManualExplosion();
+    // The explode-delay pass of one game step.
+    void UpdateExplodeDelays();
+
+    // Scoring and statistics.
+    void AddToStat(int index, int amount = 1, int moveId = -1, bool toProfile = true);
+    void MaxStat(int index, int value, int moveId = -1);
+    int GetMoveStat(int moveId, int index, int fallback);
+    void UpdateSpecialRazeStats(int moveId);
+    // A coin found: its sound, 250 points unless it has fired, and the coin count.
+    void CollectCoin(Piece* piece);
+    Points* DoAddPoints(int x, int y, int points, Color color, int matchId, bool levelProgress, bool useMultiplier,
+                        int moveCreditId, bool force, int breakdown);
+
+    // Move search.
+    bool FindMove(int* out, int skip, bool horizontal, bool vertical, bool fromBottom, Piece* mustInclude,
+                  bool specialsOnly);
+    bool HasSet(Piece* piece);
+    bool FindRandomMove(int* out, bool specialsOnly);
+    void ShowHint(Piece* piece, bool withEffect);
+    void RandomizeBoard(bool);
+    void Scramble(int minMoves);
+
+    // Move records.
+    void PushMoveData(Piece* piece, int row, int col);
+    void UpdateMoveData();
+    bool IsCreditedPieceBusy(Piece* piece);
+
+    // The speed bonus.
+    void AdvanceSpeedChain(int gap);
+    void UpdateSpeedBonus();
+    void DoSpeedText();
+
+    // A gem colour's tint and its score-popup colour; white outside 0..6.
+    static Color GemColor(int color);
+    static Color PointColor(int color);
+
+    // Lightning storms.
+    void UpdateLightning();
+    // The storm running for the piece with this id, or null.
+    LightningStorm* FindStorm(int pieceId);
+    void DeleteStorm(int pieceId);
+
+    // Timers and bars.
+    void UpdateCountdownBar();
+    static float EaseBar(float current, float target, float upRate, float upStep);
+
     bool mNeedsUnloadContent = true;
     bool mContentLoaded = false;
     std::map<std::string, std::wstring> mParams;
@@ -137,11 +487,12 @@ public:
     int mNextPieceId = 1;
     Piece* mGrid[kSize][kSize] = {};
     std::map<int, Piece*> mPieceMap;
-    MTRand mRand; // every game decision draws from it
+    MTRand mRand;   // every game decision draws from it
     MTRand mFxRand; // presentation only, never saved
     float mColumnBump[kSize] = {};
     int mColumnMoveId[kSize] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<SwapData> mSwapData;
+    std::vector<MoveData> mMoveDataVector;
     std::vector<QueuedMove> mQueuedMoves;
     int mGameStats[kNumStats] = {}; // 0: seconds played, 1: points
     int mGameOverCount = 0;
@@ -181,9 +532,18 @@ public:
     float mBlazingSpeedPct = 0;
     bool mSettled = false;
     bool mGameLoaded = false;
+    std::vector<LightningStorm*> mLightningStorms; // owned
     int mLastSwapColor = -1;
     bool mPaused = false;
     float mResignFade = 0;
+    bool mInReplay = false;
+    bool mRewinding = false;
+    int mRewindTimestamp = 0;
+    bool mReplayCapturePending = false;
+    bool mReplayLevelUp = false;
+    bool mReplayOffered = false;
+    bool mReplayButtonPressed = false;
+    int mMovesSinceOffer = 0;
     std::vector<DeferredSound> mDeferredSounds;
     int mHintCooldown = 0;
     int mHintTicks = 0;
@@ -203,17 +563,84 @@ public:
     Widget* mHyperspace = nullptr; // the running level transition
     float mPauseFade = 0;
     CurvedVal mBoardAlpha;
-
-    // What the player data reads of the board.
-    // Divisor of the rank-score total for rank points.
-    virtual float GetSpeedModeFactorScale() { return 1.0f; }
-    // Whether the whole board is at rest: no swap running and no move queued.
-    bool IsBoardStill() { return mSwapData.empty() && mQueuedMoves.empty(); }
+    // Falling and refill.
+    int mBottomRow = 7;
+    int64_t mLastGemHitTick = 0;
+    std::vector<int> mGemColors = {0, 1, 2, 3, 4, 5, 6};
+    std::vector<int> mExtraGemColors;
+    // Scoring.
+    std::vector<std::vector<int>> mPointBreakdown; // sections of five categories
+    int mCoinsFound = 0;
+    int mCoinDisplay = 0;
+    int mCoinDisplayTarget = 0;
+    bool mCoinFlag = false;
+    int mCoinAnimCount = 0;
+    std::vector<int> mMultiplierSounds; // played one every 40 steps
+    int mMultiplierSoundDelay = 0;
+    int mSetsThisMove = 0;
+    int mComboCount = 0;     // colour-combo progress
+    int mComboCountSaved = 0; // its copy at the last swap
+    int mStormKind = 1;
+    int mLastSpeedChain = 0;
+    int mComboLength = 0;
+    int mComboColors[5] = {};
+    std::unique_ptr<PointsManager> mPointsManager;
+    bool mHintSwitch = true;
+    float mLightningDarken = 0;
+    bool mRankUpPending = false;
+    bool mBadgesPending = false;
+    float mWarningGlowHold = 0;
+    bool mThirtySecondsVoice = true;
+    CurvedVal mBarCurve; // while at 0 the drawn fill rises faster
+    uint64_t mDrawCount = 0; // scramble draws, to bound the work
+    double mCoinGlow = 0;
+    bool mCoinJustCollected = false;
+    float mMultiplierDisplay = 1; // the point multiplier's display value
     // Raises the profile's stored badge levels that the game has earned and
     // moves the ids of the badges just earned to the end of the list
     // (BoardBadges.cpp); the board's badge manager is made on first use.
     void SyncUnAwardedBadges(std::vector<int>& badgeIds);
     std::unique_ptr<BadgeManager> mBadgeManager;
+
+private:
+    struct MatchScan;
+    bool IsArriving(Piece* piece);
+    int MatchColor(Piece* piece, const PieceSet& matched);
+    void HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, bool vertical, bool ready);
+    void FinishSets(MatchScan& scan);
+
+    void ScramblerTap(Piece* scrambler, int row, int col, int moveId);
+    std::vector<Piece*> CollectScrambleCandidates();
+    void StartScrambleGlide(const std::vector<Piece*>& candidates);
+    std::vector<std::pair<Piece*, Piece*>> DrawScramblePairs(const std::vector<Piece*>& candidates, int moveId);
+    void UndoScramblePairs(const std::vector<std::pair<Piece*, Piece*>>& pairs);
+    void ExchangeCells(Piece* a, Piece* b);
+    void ExchangeForSwap(SwapData& swap, bool firstPass);
+    // Decides a swap whose forward half has arrived; true when it is done.
+    bool EvaluateSwap(size_t index);
+    void FailSwap(SwapData& swap);
+
+    bool FillColumn(int col, bool placeAtTop, std::vector<Piece*>& fresh);
+    void ColorNewPieces(std::vector<Piece*>& fresh, bool allowMatches);
+    bool MaybeDropHypermixer(std::vector<Piece*>& fresh);
+
+    void DetonateBlast(Piece* blast);
+
+    bool IsLoose(Piece* piece);
+    int RunThrough(int row, int col, int color, int dRow, int dCol, Piece* mustInclude, bool& includes,
+                   bool looseOnly);
+    bool MoveRuns(Piece* piece, Piece* other, int row, int col, bool horizontal, bool vertical, Piece* mustInclude,
+                  bool specialsOnly);
+    bool ScanRuns(Piece* piece, bool illegalOnly);
+    void PlaceAtTargets(bool toTargets);
+    int CountScrambleMoves();
+
+    bool IsChargedByStorm(int pieceId);
+    void StrikeTarget(LightningStorm& storm, int col, int row);
+    // One tick of a row or column storm; true once it has faded.
+    bool UpdateSweep(LightningStorm& storm);
+
+    std::vector<Piece*> mRandomizePieces;
 };
 
 } // namespace Vilo

@@ -23,7 +23,13 @@ void Effect::Update() {
     mAngle += mDAngle;
     mScale = std::clamp(mScale + mDScale, mMinScale, mMaxScale);
     mAlpha += mDAlpha;
-    if (mAlpha > mMaxAlpha) mAlpha = mMaxAlpha;
+    // At its maximum the alpha turns back when it bounces; otherwise the
+    // effect has run its course (an ember that faded in is done).
+    if (mAlpha > mMaxAlpha) {
+        mAlpha = mMaxAlpha;
+        if (mFlags & FLAG_ALPHA_BOUNCE) mDAlpha = -mDAlpha;
+        else mDead = true;
+    }
     if (mAlpha <= 0 || mScale <= 0) mDead = true;
 }
 

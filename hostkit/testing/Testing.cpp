@@ -71,6 +71,7 @@ void TempRoots::WriteContent(const std::string& relativePath, const std::string&
     fs::MakeFolders(path.substr(0, path.find_last_of('/')));
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     ASSERT_TRUE(fs::WriteFileAtomic(path, {data, bytes.size()}).ok()) << path;
+    bundle::testing::Forget(); // the bundle keeps what it read of the content
 }
 
 HostTest::HostTest() {

@@ -25,7 +25,8 @@ public:
     const std::string& Content() const { return mContent; }
     const std::string& Data() const { return mData; }
 
-    // Writes a file below the content root (folders created), for fixtures.
+    // Writes a file below the content root (folders created), for fixtures;
+    // the bundle reads its files again afterwards.
     void WriteContent(const std::string& relativePath, const std::string& bytes) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "hostkit/net/Cache.h"
 
+#include "hostkit/clock/Clock.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
@@ -68,6 +69,38 @@ TEST_F(CacheTest, RepliesWithoutTagOrIgnoringTheCacheAreNotStored) {
     Get(cache, "/tagged", true);
     EXPECT_FALSE(cache.Lookup(server.Url("/plain")));
     EXPECT_FALSE(cache.Lookup(server.Url("/tagged")));
+}
+
+TEST_F(CacheTest, TimedRuleAnswersFromTheStoreUntilItsTimeOut) {
+    server.Route("GET", "/t", std::vector<Reply>{Answer(200, "one", {{"ETag", "\"a\""}}), Answer(200, "two"),
+                                                 Answer(500, "down")});
+    Cache cache("timed", {.entityTags = false, .timedSeconds = 100.0, .offline = false});
+    EXPECT_EQ(Text(Get(cache, "/t")), "one");
+    clock::testing::Advance(100000);
+    FetchResult cached = Get(cache, "/t"); // exactly the time-out: still fresh
+    EXPECT_EQ(cached.status, 200);
+    EXPECT_EQ(Text(cached), "one");
+    EXPECT_EQ(server.Requests().size(), 1u);
+    clock::testing::Advance(1000);
+    EXPECT_EQ(Text(Get(cache, "/t")), "two"); // stale: to the server, untagged replies stored too
+    EXPECT_EQ(server.Requests().at(1).Header("If-None-Match"), ""); // no conditional requests
+    clock::testing::Advance(200000);
+    EXPECT_EQ(Get(cache, "/t").status, 500); // never the store in place of a failure
+    EXPECT_EQ(Text(Get(cache, "/t", true)), "down");
+}
+
+TEST_F(CacheTest, OfflineRuleAnswersWithAnyStoredReplyOrFailsAtOnce) {
+    server.Route("GET", "/o", Answer(200, "kept"));
+    Cache cache("offline", {.entityTags = false, .timedSeconds = std::nullopt, .offline = true});
+    EXPECT_EQ(Text(Get(cache, "/o")), "kept");
+    sim::SetReachability(0);
+    clock::testing::Advance(86400000);
+    EXPECT_EQ(Text(Get(cache, "/o")), "kept");
+    FetchResult none = Get(cache, "/missing");
+    ASSERT_TRUE(none.error);
+    EXPECT_EQ(none.error->code, kNotConnected);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    sim::SetReachability(0x2);
 }
 
 } // namespace

@@ -186,6 +186,8 @@ TEST_F(GeoIpTest, CancelledAndAbandonedRequestsStaySilent) {
     EXPECT_FALSE(lookup->isDownloading());
 
     lookup->downloadLatestTerms();
+    // The held reply never comes: the run loop need not wait for it before moving the clock.
+    hostkit::settings::Override("runloop.settleMs", 200);
     hostkit::runloop::testing::RunFor(TermsMaxmind::kAbandonAfterMs + 1000);
     EXPECT_FALSE(lookup->isDownloading());
     server.Release();

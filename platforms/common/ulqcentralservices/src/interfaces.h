@@ -57,6 +57,10 @@ class ITagsExt : public ITags {
 public:
     using RawCallback = std::function<void(const GetTagOutput& output)>;
 
+    // Empties the tag cache once when the application version changed; every
+    // tag service runs it when it is made.
+    static void updateTagsCache(std::shared_ptr<Platform> platform);
+
     virtual void start(std::shared_ptr<Scheduler>, std::weak_ptr<IInternalCallback>) {}
     virtual void getTagRaw(const std::string& name, const std::string& defaultValue, RawCallback callback) = 0;
     virtual void io_getTagLocally(GetTagOutput& out, const std::string& name,

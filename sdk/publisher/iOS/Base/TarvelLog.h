@@ -98,7 +98,7 @@ public:
     void connectToCore(TarvelBaseCore* core) override;
     void disconnectFromCore() override;
 
-    // Reads "TarvelLog.plist" and applies it.
+    // Reads the "TarvelLog" property list and applies it.
     void configure();
     // The line name of a level: "TRV_DEBUG", or "TRV(<n>)".
     static std::string levelName(int64_t level);

@@ -11,7 +11,7 @@ namespace TarvelMainBundle {
 
 // The Info dictionary's entry, or nothing.
 std::optional<hostkit::Value> info(const std::string& key);
-// The property list "<name>.plist" of the bundle, or nothing.
+// The property list "<name>" of the bundle (its "<name>.json" file), or nothing.
 std::optional<hostkit::Value> plist(const std::string& name);
 
 } // namespace TarvelMainBundle

@@ -86,7 +86,9 @@ TEST_F(TarvelEncryptorTest, LegacyBlocksAndBadInput) {
     headed.insert(headed.end(), legacy.begin(), legacy.end()); // legacy cipher under the header
     EXPECT_FALSE(encryptor.decrypt(headed));
 
-    Bytes block = *encryptor.encrypt(plain);
+    std::optional<Bytes> encrypted = encryptor.encrypt(plain);
+    ASSERT_TRUE(encrypted);
+    const Bytes& block = *encrypted;
     for (size_t n : {0u, 3u, 4u, 20u, 35u}) // shorter than header, vector and one block
         EXPECT_FALSE(encryptor.decrypt(Bytes(block.begin(), block.begin() + static_cast<long>(n)))) << n;
     Bytes cut(block.begin(), block.end() - 1);

@@ -11,7 +11,7 @@ namespace {
 
 class TarvelLogTest : public SdkTest {
 protected:
-    void WritePlist(const std::string& json) { roots.WriteContent("TarvelLog.plist", json); }
+    void WritePlist(const std::string& json) { roots.WriteContent("TarvelLog.json", json); }
 
     // A log of its own that has connected to the test's core.
     std::unique_ptr<TarvelLogImpl> Connected() {
@@ -67,7 +67,7 @@ TEST_F(TarvelLogTest, LevelsFromThePlistAndTheCore) {
         if (c.plist)
             WritePlist(c.plist);
         else
-            hostkit::fs::Remove(roots.Content() + "/TarvelLog.plist");
+            hostkit::fs::Remove(roots.Content() + "/TarvelLog.json");
         TarvelBaseCore::injectMock(nullptr);
         core = TarvelBaseCore::getInstance();
         auto log = Connected();

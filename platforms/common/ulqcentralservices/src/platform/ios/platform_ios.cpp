@@ -5,6 +5,7 @@
 #include <random>
 
 #include "hostkit/appevents/AppEvents.h"
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
@@ -25,15 +26,8 @@ namespace {
 
 using hostkit::dispatch::Main;
 
-// The application's information dictionary (the content's Info.json).
-Json bundleInfo() {
-    Json info;
-    std::string error;
-    auto bytes = hostkit::fs::ReadFile(hostkit::fs::ContentDir() + "/Info.json");
-    if (!bytes || !parseJSONText(std::string(bytes->begin(), bytes->end()), info, error) || !info.is_object())
-        return Json::object();
-    return info;
-}
+// The application's information dictionary.
+Json bundleInfo() { return hostkit::bundle::Info().ToPlainJson(); }
 
 std::string bundleText(const char* key) { return config::getString(bundleInfo(), key, ""); }
 

@@ -1,0 +1,352 @@
+// Special gems: turning a gem into one, setting it off, the explode-delay
+// chains, flame explosions, shatters and the kick explosions give the columns.
+#include <algorithm>
+#include <cmath>
+
+#include "game/board/Board.h"
+#include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/LightningStorm.h"
+#include "game/board/Piece.h"
+
+namespace Vilo {
+
+namespace {
+
+constexpr int kNonSpecialMask = 0x2E0; // move bomb, time bomb, butterfly, counter overlay
+constexpr int kMergeScaleCurve = 283;
+constexpr int kMergeAlphaCurve = 287;
+constexpr int kMergeMoveCurve = 290;
+constexpr int kBlastChainFlags =
+    Piece::FLAME | Piece::HYPERCUBE | Piece::STAR | Piece::MULTIPLIER | Piece::COIN | Piece::BLAST;
+
+const int* const kMultiplierSounds[] = {&SOUND_MULTIPLIER_UP2_1, &SOUND_MULTIPLIER_UP2_2, &SOUND_MULTIPLIER_UP2_3,
+                                        &SOUND_MULTIPLIER_UP2_4};
+
+} // namespace
+
+void Board::Flamify(Piece* piece) {
+    if (piece == nullptr || piece->mColor == -1) return;
+    piece->SetFlag(Piece::FLAME);
+    const bool calm = WantsCalmEffects();
+    boardapp::PlaySound(SOUND_POWERGEM_CREATED, 0, calm ? 0.5 : 1, calm ? -2 : 0);
+    piece->ClearFlag(kNonSpecialMask);
+    piece->mImmuneTicks = 25;
+}
+
+void Board::Laserify(Piece* piece) {
+    if (piece == nullptr || piece->mColor == -1) return;
+    piece->SetFlag(Piece::STAR);
+    piece->mShakeAmount = 0;
+    const bool calm = WantsCalmEffects();
+    boardapp::PlaySound(SOUND_LASERGEM_CREATED, 0, calm ? 0.5 : 1, calm ? -2 : 0);
+    piece->ClearFlag(kNonSpecialMask);
+    piece->mImmuneTicks = 25;
+}
+
+void Board::Hypercubeify(Piece* piece, bool withEffect) {
+    if (piece == nullptr) return;
+    piece->mFlags = Piece::HYPERCUBE;
+    piece->mChangeTick = mUpdateCount;
+    piece->mOldColor = piece->mColor;
+    piece->mColor = -1;
+    piece->mImmuneTicks = 25;
+    if (withEffect) {
+        const bool calm = WantsCalmEffects();
+        boardapp::PlaySound(SOUND_HYPERCUBE_CREATE, 0, calm ? 0.4 : 1, calm ? -3 : 0);
+    }
+}
+
+void Board::Butterflyify(Piece* piece) {
+    piece->mFlags = 0;
+    piece->ClearBoundEffects();
+    piece->mFlags = Piece::BUTTERFLY;
+    StartPieceEffect(piece);
+}
+
+void Board::Blastify(Piece* piece) {
+    piece->SetFlag(Piece::BLAST);
+    StartPieceEffect(piece);
+}
+
+void Board::IncPointMult(Piece* piece) {
+    const int multiplier = mPointMultiplier;
+    if (!mTimeUp) {
+        if (mMultiplierSounds.empty()) mMultiplierSoundDelay = 0;
+        mMultiplierSounds.push_back(*kMultiplierSounds[std::clamp(multiplier, 1, 4) - 1]);
+        mPointMultiplier = multiplier + 1;
+    }
+    if (piece != nullptr) {
+        const int64_t points = (int64_t{multiplier} + 1) * 1000;
+        AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()),
+                  static_cast<int>(std::min<int64_t>(points, kMaxInt)), GemColor(piece->mColor), piece->mMatchId,
+                  false, false, -1, false, 1);
+    }
+}
+
+bool Board::TriggerSpecial(Piece* piece, Piece* by) {
+    if (piece == nullptr || piece->mSpecialFired) return false;
+    const bool flame = piece->IsFlagSet(Piece::FLAME) && !piece->IsFlagSet(Piece::STAR);
+    if (!flame && !piece->IsFlagSet(Piece::BLAST)) {
+        if (piece->IsFlagSet(Piece::HYPERCUBE) && FindStorm(piece->mId) == nullptr) {
+            int color;
+            if (by != nullptr) color = by->mColor != -1 ? by->mColor : by->mOldColor;
+            else color = piece->mOldColor != -1 ? piece->mOldColor : static_cast<int>(mRand.Next() % 7);
+            DoHypercube(piece, color);
+            return true;
+        }
+        if (piece->IsFlagSet(Piece::STAR) && FindStorm(piece->mId) == nullptr) {
+            piece->mSpecialFired = true;
+            AddToStat(13, 1, piece->mMoveCreditId);
+            mLightningStorms.push_back(new LightningStorm(this, piece, 2));
+            return true;
+        }
+        if (!piece->IsFlagSet(Piece::MULTIPLIER)) return false;
+        piece->mSpecialFired = true;
+    }
+    piece->mExplodeDelay = 1;
+    piece->mDestroyerId = by != nullptr ? by->mId : -1;
+    piece->mDestroyerFlags |= by != nullptr ? by->mFlags : ~0;
+    return true;
+}
+
+void Board::UpdateExplodeDelays() {
+    bool exploded = false, shattered = false, multiplierSounded = false;
+    float explodeX = 0;
+    int explosions = 0;
+    for (int row = 0; row < kSize; ++row)
+        for (int col = 0; col < kSize; ++col) {
+            Piece* piece = mGrid[row][col];
+            if (piece == nullptr || piece->mExplodeDelay <= 0) continue;
+            if (--piece->mExplodeDelay > 0) continue;
+            if (piece->IsFlagSet(Piece::EXPLODE_MARK)) {
+                const int immune = piece->mImmuneTicks;
+                piece->mImmuneTicks = 1;
+                const float x = piece->CX(), y = piece->CY();
+                ExplodeAt(static_cast<int>(x), static_cast<int>(y));
+                if (mGrid[row][col] == piece) {
+                    piece->mImmuneTicks = immune;
+                    piece->ClearFlag(Piece::EXPLODE_MARK);
+                }
+                exploded = true;
+                explodeX += x;
+                ++explosions;
+                continue;
+            }
+            if (piece->IsFlagSet(Piece::FLAME | Piece::BLAST) ||
+                (piece->IsFlagSet(Piece::STAR) && piece->mImmuneTicks > 0)) {
+                if (piece->IsFlagSet(Piece::BLAST)) DetonateBlast(piece);
+                else AddToStat(12, 1, piece->mMoveCreditId);
+                const float x = piece->CX(), y = piece->CY();
+                AddPoints(static_cast<int>(x), static_cast<int>(y), 20, Color(255, 255, 255), piece->mMatchId, true,
+                          true, piece->mMoveCreditId, false, 1);
+                ExplodeAt(static_cast<int>(x), static_cast<int>(y));
+                exploded = true;
+                explodeX += x;
+                ++explosions;
+                continue;
+            }
+            if (piece->IsFlagSet(Piece::COIN | Piece::MULTIPLIER | Piece::STAR | Piece::HYPERCUBE) &&
+                TriggerSpecial(piece, nullptr))
+                continue;
+            if (piece->IsFlagSet(Piece::BUTTERFLY)) {
+                TallyPiece(piece, true);
+                DeletePiece(piece, false);
+                continue;
+            }
+            if (piece->IsFlagSet(Piece::MULTIPLIER)) {
+                if (!multiplierSounded) boardapp::PlaySound(SOUND_MULTIPLIER_HURRAHED);
+                multiplierSounded = true;
+            } else {
+                shattered = true;
+            }
+            if (piece->IsButton())
+                AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 300, Color(255, 255, 255),
+                          piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+            SmallExplodeAt(piece, false, false, static_cast<int>(piece->CX()), static_cast<int>(piece->CY()));
+        }
+    const bool calm = WantsCalmEffects();
+    const double volume = calm ? 0.5 : 1, pitch = calm ? -1 : 0;
+    if (exploded) {
+        boardapp::PlaySound(SOUND_PREBLAST, 0, volume, pitch);
+        const int pan = static_cast<int>((explodeX / explosions - GetBoardX() - 512) / 1024 * 1600);
+        boardapp::PlaySound(SOUND_GEM_SHATTERS, pan, volume, pitch);
+        boardapp::PlaySound(SOUND_BOMB_EXPLODE, 0, volume, pitch);
+    } else if (shattered) {
+        boardapp::PlaySound(SOUND_SMALL_EXPLODE, 0, volume, pitch);
+    }
+}
+
+void Board::DetonateBlast(Piece* blast) {
+    // The first blast gem of a game scores nothing for itself.
+    const int64_t points = int64_t{1000} * mGameStats[21];
+    AddPoints(static_cast<int>(blast->CX()), static_cast<int>(blast->CY()),
+              static_cast<int>(std::min<int64_t>(points, kMaxInt)), GemColor(blast->mColor), blast->mMatchId, false,
+              false, -1, false, 1);
+    AddToStat(21, 1, blast->mMoveCreditId);
+    int chain = 0;
+    for (auto& row : mGrid)
+        for (Piece* piece : row) {
+            if (piece == nullptr || piece == blast || !piece->IsFlagSet(kBlastChainFlags)) continue;
+            if (piece->IsFlagSet(Piece::COIN)) {
+                CollectCoin(piece);
+                piece->ClearFlag(Piece::COIN);
+                chain = std::max(chain, 1);
+                continue;
+            }
+            piece->mMoveCreditId = blast->mMoveCreditId;
+            piece->mExplodeDelay = chain * 25 + 1;
+            piece->mImmuneTicks = 0;
+            ++chain;
+        }
+}
+
+void Board::ExplodeAt(int x, int y) {
+    BumpColumns(x, y, WantsCalmEffects() ? 0.6f : 1.0f);
+    ExplodeAtHelper(x, y);
+}
+
+void Board::ExplodeAtHelper(int x, int y) {
+    Piece* center = GetPieceAtScreenXY(x, y);
+    static constexpr int kNear[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}};
+    static constexpr int kLarge[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1},
+                                        {1, 1},   {0, -2}, {-2, 0}, {2, 0},  {0, 2}, {0, 0}};
+    const bool large = HasLargeExplosions();
+    const int count = large ? 13 : 9;
+    const int baseCol = center != nullptr ? center->mCol : GetColAt(x - GetBoardX());
+    const int baseRow = center != nullptr ? center->mRow : GetRowAt(y - GetBoardY());
+    const bool calm = WantsCalmEffects();
+    for (int i = 0; i < count; ++i) {
+        const int dx = large ? kLarge[i][0] : kNear[i][0];
+        const int dy = large ? kLarge[i][1] : kNear[i][1];
+        const bool isCenter = dx == 0 && dy == 0;
+        const int col = baseCol + dx, row = baseRow + dy;
+        if (static_cast<unsigned>(col) >= kSize || static_cast<unsigned>(row) >= kSize) continue;
+        CelDestroyedBySpecial(col, row);
+        Piece* piece = mGrid[row][col];
+        if (piece == nullptr || (!isCenter && piece->mExplodeDelay > 0)) continue;
+        const bool flameNeighbour = !isCenter && piece->IsFlagSet(Piece::FLAME);
+        if (piece->mImmuneTicks > 0) continue;
+        if (center != nullptr) {
+            piece->mMoveCreditId = std::max(piece->mMoveCreditId, center->mMoveCreditId);
+            if (center->mMatchId == -1) center->mMatchId = mMoveCounter++;
+            piece->mMatchId = center->mMatchId;
+        }
+        const auto setDestroyer = [&] {
+            piece->mDestroyerId = center != nullptr ? center->mId : -1;
+            if (center != nullptr) piece->mDestroyerFlags |= center->mFlags;
+        };
+        if (flameNeighbour) {
+            piece->mExplodeDelay = gApp != nullptr && gApp->mGameMode == kButterflyMode ? 1 : calm ? 25 : 15;
+            setDestroyer();
+            continue;
+        }
+        if (piece->IsFlagSet(Piece::MULTIPLIER)) {
+            piece->mExplodeDelay = 5;
+            setDestroyer();
+            continue;
+        }
+        if (piece->IsFlagSet(Piece::STAR)) {
+            LightningStorm* storm = FindStorm(piece->mId);
+            if (storm != nullptr && storm->mUpdateCnt == 0 && storm->mStormType <= 1) {
+                DeleteStorm(piece->mId);
+                piece->mSpecialFired = false;
+            }
+        }
+        const bool triggerable = piece->IsFlagSet(Piece::STAR) || !piece->IsFlagSet(Piece::FLAME | Piece::BLAST);
+        if (triggerable && !(isCenter && piece == center) && TriggerSpecial(piece, center)) continue;
+        if (!piece->mCanDestroy) continue;
+        piece->mExplodeHit = true;
+        if (center != nullptr) setDestroyer();
+        AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->GetScreenY()), 20, GemColor(piece->mColor),
+                  piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+        DeletePiece(piece, true);
+        if (piece == center) center = nullptr;
+    }
+}
+
+void Board::SmallExplodeAt(Piece* piece, bool, bool, int, int) {
+    if (!piece->IsButton()) {
+        AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->GetScreenY()), 50, GemColor(piece->mColor),
+                  piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+    }
+    piece->mExplodeHit = true;
+    DeletePiece(piece, true);
+}
+
+void Board::BumpColumns(int x, int y, float strength) {
+    const auto kick = [&](float px, float py) {
+        const float dx = px - static_cast<float>(x), dy = py - static_cast<float>(y);
+        const float d = std::sqrt(dx * dx + dy * dy) / 128 - 1;
+        float k = strength / (std::max(d, 0.0f) + 1) * std::fabs(std::sin(std::atan2(dy, dx))) * -5.25f;
+        return k > -0.9f && k < 0 ? 0.0f : k;
+    };
+    for (int col = 0; col < kSize; ++col) {
+        float columnKick = 0;
+        bool haveKick = false;
+        for (int row = kSize - 1; row >= 0; --row) {
+            Piece* piece = mGrid[row][col];
+            if (piece == nullptr || piece->CY() >= static_cast<float>(y)) continue;
+            if (IsPieceSwapping(piece, true, false)) {
+                for (int below = kSize - 1; below >= row; --below)
+                    if (Piece* held = mGrid[below][col]) held->mFallVelocity = std::max(held->mFallVelocity, 0.0f);
+                haveKick = false;
+                continue;
+            }
+            if (!haveKick) {
+                columnKick = kick(piece->CX(), piece->CY());
+                haveKick = true;
+            }
+            piece->mFallVelocity = std::min(piece->mFallVelocity, columnKick);
+        }
+        const float top = kick(static_cast<float>(GetBoardX() + col * kCell + 64), static_cast<float>(GetBoardY() - 64));
+        mColumnBump[col] = std::min(columnKick, top);
+    }
+}
+
+float Board::BumpColumn(Piece* piece, float strength) {
+    const float base = strength * -3.75f;
+    const int col = piece->mCol;
+    if (static_cast<unsigned>(col) >= kSize) return 0;
+    float value = 0;
+    bool haveValue = false;
+    float largest = mColumnBump[col];
+    for (int row = kSize - 1; row >= 0; --row) {
+        Piece* above = mGrid[row][col];
+        if (above == nullptr || above->mY >= piece->mY) continue;
+        float k = base * (1 - std::min(std::fabs(above->mY - piece->mY) / 256, 1.0f));
+        if (k > -0.9f && k < 0) k = 0;
+        if (!haveValue && k != 0) {
+            value = k;
+            haveValue = true;
+        }
+        above->mFallVelocity = std::min(above->mFallVelocity, value);
+        largest = std::max(largest, value);
+    }
+    mColumnBump[col] = largest;
+    return largest;
+}
+
+void Board::DoCombineAnim(Piece* piece, Piece* target) {
+    if (piece == target || (piece->mFlags != 0 && !piece->IsFlagSet(Piece::BUTTERFLY | Piece::TIME_GEM))) return;
+    boardapp::StartTableCurve(piece->mScale, kMergeScaleCurve);
+    piece->mScale.mInIncrement *= GetMatchSpeed();
+    boardapp::StartTableCurve(piece->mMoveCurve, kMergeMoveCurve);
+    piece->mMoveCurve.mInIncrement *= GetMatchSpeed();
+    boardapp::StartTableCurve(piece->mAlpha, kMergeAlphaCurve);
+    piece->mAlpha.mInIncrement *= GetMatchSpeed();
+    piece->mMoveToCol = target->mCol;
+    piece->mMoveToRow = target->mRow;
+}
+
+void Board::ManualExplosion() {
+    // Empty cells of the top row are skipped.
+    for (Piece* piece : mGrid[0]) {
+        if (piece == nullptr) continue;
+        piece->SetFlag(Piece::EXPLODE_MARK);
+        piece->mExplodeDelay = 1;
+        piece->mDestroyerId = piece->mId;
+    }
+}
+
+} // namespace Vilo

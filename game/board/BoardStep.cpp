@@ -1,0 +1,398 @@
+// The board's game step: the per-update speed, the gate of each step and the
+// game step proper, rest detection, pausing and the level-up transition.
+#include <algorithm>
+#include <cmath>
+
+#include "game/board/Board.h"
+#include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/GraphicsRecorder.h"
+#include "game/board/LightningStorm.h"
+#include "game/board/Messager.h"
+#include "game/board/Piece.h"
+#include "game/board/Points.h"
+
+namespace Vilo {
+
+namespace {
+
+// The smoothed number of game steps per update, shared by all boards.
+float aSpeed = 1.0f;
+
+bool AnyDialogOpen(std::initializer_list<int> ids) {
+    for (int id : ids)
+        if (boardapp::IsDialogOpen(id)) return true;
+    return false;
+}
+
+} // namespace
+
+void Board::Update() {
+    if (!mContentLoaded || mAppLostFocus) return;
+    if (!AllowUI()) DisableUI(true);
+
+    float target = 1.0f;
+    float weight = 0.95f;
+    if (mRewinding) {
+        aSpeed = 1.0f;
+    } else if (mInReplay) {
+        if (mUpdateCount - mRewindTimestamp > 9) {
+            target = 0.85f;
+        } else {
+            target = 0.3f;
+            aSpeed = 0.3f;
+        }
+        if (!mSwapData.empty()) target = 0.4f;
+        weight = 0.98f;
+    }
+    const float smoothed = static_cast<float>(weight * double{aSpeed} + (1.0 - weight) * double{target});
+    aSpeed = std::fabs(smoothed - target) < 0.01f ? target : smoothed;
+    aSpeed = GetGameSpeed() * aSpeed;
+
+    const float total = aSpeed + mStepFraction;
+    const int steps = static_cast<int>(total);
+    mStepFraction = total - static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) DoUpdate();
+
+    if (mExiting && mBoardAlpha.GetOutVal() <= 0 && gApp != nullptr && gApp->mBoard == this) {
+        gApp->mBoard = nullptr;
+        if (mParent != nullptr) mParent->RemoveWidget(this);
+        gApp->SafeDeleteWidget(this);
+    }
+}
+
+void Board::DoUpdate() {
+    if (AnyDialogOpen({41, DIALOG_RANK_UP, 39, 62})) {
+        if (gGR != nullptr) gGR->mRecording = false;
+        Qv3Widget::Update();
+        return;
+    }
+    if (boardapp::IsDialogOpen(18) && gGR != nullptr) gGR->mRecording = false;
+
+    const bool appActive = gApp == nullptr || gApp->mActive;
+    const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22});
+    if (!paused) {
+        mPreFXManager->Update();
+        mPostFXManager->Update();
+        mPointsManager->Update();
+    }
+    if (paused) {
+        if (WantsHideOnPause()) mPauseFade = std::min(1.0f, mPauseFade + 0.035f);
+        mResignFade = std::min(1.0f, mResignFade + 0.035f);
+        Qv3Widget::Update();
+        return;
+    }
+    mPauseFade = std::max(0.0f, mPauseFade - 0.075f);
+    mResignFade = std::max(0.0f, mResignFade - 0.075f);
+    if (boardapp::IsDialogOpen(19)) return;
+
+    for (auto& row : mGrid)
+        for (Piece* piece : row)
+            if (piece != nullptr) piece->Update();
+
+    if (mGetReadyTicks > 0 && mGameOverState == 0 && mSettled) --mGetReadyTicks;
+    if (mGoTicks >= 0 && mGameOverState == 0 && mSettled) --mGoTicks;
+
+    if (mRewinding) return;
+
+    if (mReplayCapturePending && IsBoardStill()) mReplayCapturePending = false;
+
+    // Queued moves due now run; overdue ones are dropped once the board rests.
+    for (size_t i = 0; i < mQueuedMoves.size();) {
+        const QueuedMove move = mQueuedMoves[i];
+        if (move.mUpdateTick == mUpdateCount) {
+            if (Piece* piece = GetPieceById(move.mPieceId))
+                TrySwap(piece, move.mRow, move.mCol, move.mForced, move.mPlayerMove, false);
+            ++i;
+        } else if (move.mUpdateTick < mUpdateCount && IsBoardStill()) {
+            mQueuedMoves.erase(mQueuedMoves.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+
+    for (auto& row : mGrid)
+        for (Piece* piece : row) {
+            if (piece == nullptr) continue;
+            boardapp::AdvanceCurve(piece->mMoveCurve);
+            boardapp::AdvanceCurve(piece->mAlpha);
+            boardapp::AdvanceCurve(piece->mAnimCurveA);
+            boardapp::AdvanceCurve(piece->mAnimCurveB);
+        }
+
+    if (mCoinJustCollected) mCoinGlow = std::min(4.0, mCoinGlow + 0.028);
+    else if (!(mTimeUp && mPointMultiplier != 0)) mCoinGlow = std::max(0.0, mCoinGlow - 0.028);
+
+    if (UpdateBulging()) {
+        for (auto& row : mGrid)
+            for (Piece* piece : row)
+                if (piece != nullptr) {
+                    piece->mRotPct += 0.02f;
+                    if (piece->mRotPct >= 1) piece->mRotPct = 0;
+                }
+        return;
+    }
+
+    UpdatePoints();
+    Qv3Widget::Update();
+    UpdateGame();
+}
+
+void Board::UpdateGame() {
+    if (mExiting) return;
+
+    if (!IsGameSuspended()) {
+        ++mGameTicks;
+        if (mGameTicks % 100 == 0) AddToStat(0, 1);
+    }
+
+    // The cascade's matches, found once per step on the board as it stands
+    // before the exchanged swaps (which are taken back for the search).
+    const auto exchangeAll = [this] {
+        for (SwapData& swap : mSwapData)
+            if (swap.mExchanged && swap.mPiece1 != nullptr) ExchangeSwapPieces(swap);
+    };
+    exchangeAll();
+    FindSets(false, nullptr, nullptr);
+    exchangeAll();
+
+    if (mBombExplodePiece == nullptr) {
+        if (mLightningStorms.empty()) FillInBlanks(true, false);
+        UpdateMoveData();
+        UpdateSwapping();
+        UpdateFalling();
+    }
+
+    mMultiplierSoundDelay = std::max(0, mMultiplierSoundDelay - 1);
+    if (mMultiplierSoundDelay == 0 && !mMultiplierSounds.empty()) {
+        boardapp::PlaySound(mMultiplierSounds.front());
+        mMultiplierSounds.erase(mMultiplierSounds.begin());
+        mMultiplierSoundDelay = 40;
+    }
+
+    if (!CanPlay()) {
+        for (auto& row : mGrid)
+            for (Piece* piece : row)
+                if (piece != nullptr && piece->mSelected) {
+                    piece->mSelected = false;
+                    piece->mSelectorAlpha.SetConstant(0);
+                }
+    }
+    for (float& bump : mColumnBump) bump = std::min(bump + 0.29995f, 0.0f);
+
+    UpdatePieceTimers();
+    UpdateExplodeDelays();
+    UpdatePieceMotion();
+
+    if (mLightningStorms.empty()) FillInBlanks(true, false);
+    if (IsBoardStill() && mGameOverState == 0 && !ForceSwaps() && !mLevelUpPending &&
+        !FindMove(nullptr, 0, true, true, false, nullptr, false))
+        GameOver(true);
+
+    UpdateLightning();
+    if (IsGameIdle()) ++mIdleTicks;
+
+    UpdateSpeedBonus();
+    UpdateCountPopups();
+
+    if (mMultiplierDisplay < static_cast<float>(mPointMultiplier))
+        mMultiplierDisplay = std::min(static_cast<float>(mPointMultiplier), mMultiplierDisplay + 0.04f);
+    else
+        mMultiplierDisplay = std::max(static_cast<float>(mPointMultiplier), mMultiplierDisplay - 0.04f);
+
+    // The bars' rules run whether or not their effects exist.
+    if (!WantTopLevelBar()) {
+        UpdateCountdownBar();
+    } else {
+        const bool fast = mBarCurve.GetOutVal() == 0;
+        mLevelBarPct = EaseBar(mLevelBarPct, GetLevelPct(), fast ? 0.0255f : 0.025f, fast ? 0.0012f : 0.0005f);
+        UpdateLevelBarEffect();
+        CheckWin();
+    }
+
+    if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 3)) {
+        ++mGameOverCount;
+        if (mGameOverCount >= GetGameOverCountTreshold()) {
+            mGameOverState = 2;
+            GameOverExit();
+        }
+    }
+
+    if (mLevelUpPending && mQueuedMoves.empty() && IsBoardStill() && !mInReplay && !mReplayLevelUp) StartLevelUp();
+
+    if (mHintCooldown > 0) --mHintCooldown;
+
+    if (mLightningStorms.empty() && mBlazingSpeedPct > 0) {
+        mBlazingSpeedPct = std::max(0.0f, mBlazingSpeedPct - 0.00125f);
+        if (mBlazingSpeedPct == 0) mSpeedBonusLevel = 0;
+    }
+
+    PlayDeferredSounds();
+    if (mFallTicks > 0) --mFallTicks;
+    if (mScrambleTicks > 0) --mScrambleTicks;
+}
+
+void Board::ExchangeSwapPieces(SwapData& swap) {
+    Piece* a = swap.mPiece1;
+    Piece* b = swap.mPiece2;
+    if (b == nullptr) {
+        const int fromCol = a->mCol - swap.mSwapDir[0], fromRow = a->mRow - swap.mSwapDir[1];
+        if (static_cast<unsigned>(fromCol) >= kSize || static_cast<unsigned>(fromRow) >= kSize) return;
+        // A lone piece moves between its cell and the empty one.
+        if (mGrid[a->mRow][a->mCol] == a) mGrid[a->mRow][a->mCol] = nullptr;
+        a->mCol = fromCol;
+        a->mRow = fromRow;
+        mGrid[fromRow][fromCol] = a;
+    } else {
+        std::swap(a->mCol, b->mCol);
+        std::swap(a->mRow, b->mRow);
+        mGrid[a->mRow][a->mCol] = a;
+        mGrid[b->mRow][b->mCol] = b;
+    }
+    swap.mSwapDir[0] = -swap.mSwapDir[0];
+    swap.mSwapDir[1] = -swap.mSwapDir[1];
+}
+
+void Board::UpdatePieceTimers() {
+    const bool stillForBombs = IsBoardStill();
+    for (int row = 0; row < kSize; ++row)
+        for (int col = 0; col < kSize; ++col) {
+            Piece* piece = mGrid[row][col];
+            if (piece == nullptr) continue;
+            if (piece->mImmuneTicks != 0) --piece->mImmuneTicks;
+            if (piece->IsFlagSet(Piece::MOVE_BOMB | Piece::TIME_BOMB | Piece::DOOM) && piece->mCounter == 0 &&
+                stillForBombs)
+                BombExploded(piece);
+            if (piece->mFlipSpeed != 0) {
+                piece->mFlipPhase += piece->mFlipSpeed;
+                if (piece->mFlipPhase < 0) piece->mFlipPhase += 20;
+                if (piece->IsFlagSet(Piece::COUNTER_OVERLAY)) {
+                    if (piece->mFlipPhase >= 20) {
+                        piece->mFlipPhase = piece->mFlipSpeed = 0;
+                    } else if (piece->mFlipPhase >= 5 && piece->mFlipPhase <= 10) {
+                        --piece->mCounter;
+                        piece->StampOverlay();
+                        piece->mFlipPhase = 16;
+                    }
+                }
+            }
+            if (piece->IsFlagSet(Piece::TIME_BOMB) && mGameOverState == 0 && mLevelCompleteTicks == 0 &&
+                !IsGameSuspended() && piece->mCounterPeriod > 0) {
+                piece->mCounterTicks = (piece->mCounterTicks + 1) % piece->mCounterPeriod;
+                if (piece->mCounterTicks == 0) DecrementCounterGem(piece, false);
+            }
+        }
+}
+
+void Board::UpdatePieceMotion() {
+    for (int row = 0; row < kSize; ++row)
+        for (int col = 0; col < kSize; ++col) {
+            Piece* piece = mGrid[row][col];
+            if (piece == nullptr) continue;
+            if (!boardapp::AdvanceCurve(piece->mScale)) {
+                const float scale = piece->mScale.GetOutVal();
+                if (scale > 1) {
+                    boardapp::StartTableCurve(piece->mScale, 284);
+                    if (piece->mScale.mCurveType == 0) piece->mScale.SetConstant(1);
+                } else if (scale == 1) {
+                    if (piece->mScale.mCurveType != 1) piece->mScale.SetConstant(1);
+                } else if (scale <= 0 && !boardapp::IsCurveRunning(piece->mMoveCurve)) {
+                    DeletePiece(piece, true);
+                    continue;
+                }
+            }
+            boardapp::AdvanceCurve(piece->mSelectorAlpha);
+            if (piece->mRotPct != 0 || piece->mSelected) {
+                piece->mRotPct += 0.02f;
+                if (piece->mRotPct >= 1) piece->mRotPct = 0;
+            }
+            const float t = piece->mMoveCurve.GetOutVal();
+            if (t == 0) {
+                piece->mVelY += piece->mGravity;
+                piece->mX += piece->mVelX;
+                piece->mY += piece->mVelY;
+            } else {
+                piece->mX = t * piece->mMoveToCol * kCell + (1 - t) * piece->mCol * kCell;
+                piece->mY = t * piece->mMoveToRow * kCell + (1 - t) * piece->mRow * kCell;
+            }
+        }
+}
+
+bool Board::IsBoardStill() {
+    if (mFallTicks != 0 || !mLightningStorms.empty()) return false;
+    for (auto& row : mGrid)
+        for (Piece* piece : row)
+            if (piece != nullptr && !IsPieceStill(piece)) return false;
+    if (HasSet(nullptr)) return false;
+    if (!mSettled) {
+        mSettled = true;
+        BoardSettled();
+    }
+    return true;
+}
+
+bool Board::IsGameIdle() {
+    if (mFallTicks != 0 || !mLightningStorms.empty() || mScrambleTicks != 0) return false;
+    for (auto& row : mGrid)
+        for (Piece* piece : row) {
+            if (piece == nullptr || IsPieceStill(piece)) continue;
+            bool held = false;
+            for (const SwapData& swap : mSwapData)
+                if (swap.mHoldTicks == 0 && (swap.mPiece1 == piece || swap.mPiece2 == piece)) held = true;
+            if (!held) return false;
+        }
+    return !HasSet(nullptr);
+}
+
+void Board::LevelUp() {
+    if (mGameOver || mLevelUpPending || mHyperspace != nullptr || mGameOverState != 0) return;
+    mLevelUpPending = true;
+}
+
+void Board::StartLevelUp() {
+    mLevelUpPending = false;
+    boardapp::PlaySound(SOUND_VOICE_LEVELCOMPLETE);
+    // Without a transition widget the level moves on at once: the events the
+    // transition would send arrive in their order.
+    HyperspaceEvent(HYPERSPACEEVENT_HIDE_BOARD);
+    HyperspaceEvent(HYPERSPACEEVENT_NEXT_LEVEL);
+    HyperspaceEvent(HYPERSPACEEVENT_SHOW_BOARD);
+    HyperspaceEvent(HYPERSPACEEVENT_FINISHED);
+}
+
+void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
+    switch (event) {
+    case HYPERSPACEEVENT_HIDE_BOARD:
+        SetupBackground(1);
+        break;
+    case HYPERSPACEEVENT_NEXT_LEVEL:
+        ++mLevel;
+        mLevelPointsTotal = 0;
+        mMatchCount = 0;
+        RandomizeBoard(false);
+        break;
+    case HYPERSPACEEVENT_SHOW_BOARD:
+        break;
+    case HYPERSPACEEVENT_FINISHED:
+        mHyperspace = nullptr;
+        break;
+    }
+}
+
+void Board::AddDeferredSound(int soundId, int delay, double volume) {
+    mDeferredSounds.push_back({soundId, mGameTicks + delay, volume});
+}
+
+// Deferred sounds play at their due tick and leave the queue.
+void Board::PlayDeferredSounds() {
+    for (size_t i = 0; i < mDeferredSounds.size();) {
+        if (mDeferredSounds[i].mTick <= mGameTicks) {
+            boardapp::PlaySound(mDeferredSounds[i].mSoundId, 0, mDeferredSounds[i].mVolume);
+            mDeferredSounds.erase(mDeferredSounds.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace Vilo
