@@ -6,4 +6,6 @@ namespace Vilo {
 
 bool GameCenter_IsGameCenterAvailable() { return hostkit::settings::Get("sim.gamecenter.available", false); }
 
+bool GameCenter_IsAuthenticated() { return hostkit::settings::Get("sim.gamecenter.authenticated", false); }
+
 } // namespace Vilo

@@ -8,6 +8,8 @@
 
 #include "framework/app/ViloApp.h"
 #include "framework/foundation/Buffer.h"
+#include "framework/online/MetricsManager.h"
+#include "game/player/Qv3Metrics.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
 
@@ -158,6 +160,17 @@ public:
     void LogStatString(const wchar_t* format, ...);
     // Runs the foreground handling again when the privacy-law data changed.
     void nativeUpdateCCPAData(bool changed);
+    std::unique_ptr<MetricsManager> mMetricsManager;
+    std::unique_ptr<Qv3Metrics> mMetrics;
+    // Set once the age gate found the player old enough.
+    bool mAgeCompliant = false;
+    // Mode headings (GameMode 0-6) and the high-score table ids they map to.
+    static ViloString GetModeHeading(int gameMode);
+    ViloString GetHighScoreTableId(const ViloString& heading);
+    // The first GameMode whose heading is exactly the text; 7 when none is.
+    int ModeHeadingToGameMode(const ViloString& heading);
+    // Writes the high-score file when forced or when the tables changed.
+    void SaveHighscores(bool force);
 };
 
 // The one game application; null while none exists.

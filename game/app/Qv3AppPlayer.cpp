@@ -1,10 +1,13 @@
-// What the player data needs of the application: the statistics log and the
-// privacy-law refresh.
+// What the player data needs of the application: the statistics log, the
+// privacy-law refresh, the mode headings and the high-score file.
 
 #include <cstdarg>
 #include <ctime>
+#include <iterator>
 
 #include "game/app/Qv3App.h"
+#include "game/player/HighScoreMgr.h"
+#include "game/player/Profile.h"
 #include "hostkit/clock/Clock.h"
 
 namespace Vilo {
@@ -28,6 +31,49 @@ void Qv3App::LogStatString(const wchar_t* format, ...) {
 
 void Qv3App::nativeUpdateCCPAData(bool changed) {
     if (changed) AppEnteredForeground();
+}
+
+namespace {
+
+struct ModeText {
+    int id;
+    const wchar_t* text;
+};
+
+// The headings of GameMode 0 to 6, and the high-score table keys in the order they are compared.
+constexpr ModeText kModeHeadings[] = {{3644, L"CLASSIC"},   {3645, L"ZEN"},       {3646, L"DIAMOND MINE"},
+                                      {3648, L"BUTTERFLIES"}, {3647, L"LIGHTNING"}, {3650, L"ICESTORM"},
+                                      {3649, L"POKER"}};
+constexpr ModeText kTableIds[] = {{3208, L"CLASSIC"},   {3209, L"ZEN"},   {3210, L"DIAMOND MINE"},
+                                  {3211, L"LIGHTNING"}, {3212, L"BUTTERFLIES"}, {3213, L"POKER"},
+                                  {3214, L"ICESTORM"}};
+
+ViloString Localised(const ModeText& text) {
+    return gApp != nullptr ? gApp->mLocalisedStrings.GetString(text.id, text.text) : ViloString(text.text);
+}
+
+} // namespace
+
+ViloString Qv3App::GetModeHeading(int gameMode) {
+    if (gameMode < 0 || gameMode >= static_cast<int>(std::size(kModeHeadings))) return ViloString();
+    return Localised(kModeHeadings[gameMode]);
+}
+
+ViloString Qv3App::GetHighScoreTableId(const ViloString& heading) {
+    for (const ModeText& key : kTableIds)
+        if (Localised(key) == heading) return key.text;
+    return heading;
+}
+
+int Qv3App::ModeHeadingToGameMode(const ViloString& heading) {
+    for (int mode = 0; mode < static_cast<int>(std::size(kModeHeadings)); ++mode)
+        if (GetModeHeading(mode) == heading) return mode;
+    return 7;
+}
+
+void Qv3App::SaveHighscores(bool force) {
+    if (mHighScoreMgr == nullptr || !(force || mHighScoreMgr->mChanged)) return;
+    mHighScoreMgr->Save(Profile::DataPath("users\\hiscores.dat"));
 }
 
 } // namespace Vilo

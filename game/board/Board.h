@@ -13,6 +13,7 @@
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/MTRand.h"
 #include "game/app/Res.h"
+#include "game/player/Badge.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
@@ -611,6 +612,11 @@ public:
     double mCoinGlow = 0;
     bool mCoinJustCollected = false;
     float mMultiplierDisplay = 1; // the point multiplier's display value
+    // Raises the profile's stored badge levels that the game has earned and
+    // moves the ids of the badges just earned to the end of the list
+    // (BoardBadges.cpp); the board's badge manager is made on first use.
+    void SyncUnAwardedBadges(std::vector<int>& badgeIds);
+    std::unique_ptr<BadgeManager> mBadgeManager;
 
 private:
     struct MatchScan;

@@ -9,5 +9,7 @@ namespace Vilo {
 extern int BOARD_X;
 extern int BOARD_Y;
 extern int BOARD_UI_SCORE_CENTER_X;
+// The suffix of the badges' Game Center achievement ids.
+extern const char* const BADGE_ID_STRING;
 
 } // namespace Vilo

@@ -9,6 +9,7 @@
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/player/FieldReader.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGlobals.h"
 #include "hostkit/log/Log.h"
@@ -46,61 +47,6 @@ struct AppValues {
         std::copy(std::begin(adsServed), std::end(adsServed), gApp->mAdsServed);
         gApp->mDMExtraTimeCount = dmExtraTime;
     }
-};
-
-// Reads fields of a profile file and notes when the data runs short or a
-// count claims more than the bytes left: every read after that gives 0.
-class FieldReader {
-public:
-    explicit FieldReader(const Buffer& buffer) : mBuffer(buffer) {}
-
-    bool Damaged() const { return mDamaged; }
-    bool Bool() { return Need(1) && mBuffer.ReadBoolean(); }
-    int Byte() { return Need(1) ? mBuffer.ReadByte() : 0; }
-    int Int8() { return Need(1) ? mBuffer.ReadInt8() : 0; }
-    int Int16() { return Need(2) ? mBuffer.ReadShort() : 0; }
-    int Int32() { return Need(4) ? mBuffer.ReadLong() : 0; }
-    int64_t Int64() { return Need(8) ? mBuffer.ReadInt64() : 0; }
-    uint64_t UInt64() { return Need(8) ? mBuffer.ReadUnsignedLongLong() : 0; }
-    float Float() { return Need(4) ? mBuffer.ReadFloat() : 0.0f; }
-    double Double() { return Need(8) ? mBuffer.ReadDouble() : 0.0; }
-    // A count of values of at least unitBytes each, bounded by the bytes left.
-    int Count(int unitBytes) { return Bounded(Int32(), unitBytes); }
-    // A 16-bit count of one-byte values.
-    int Count16() { return Bounded(Int16(), 1); }
-    std::wstring Utf8() {
-        const int count = PeekLength();
-        if (mDamaged) return std::wstring();
-        std::wstring text = mBuffer.ReadUTF8String();
-        if (static_cast<int>(text.size()) != count) mDamaged = true;
-        return text;
-    }
-    std::string Narrow() {
-        PeekLength();
-        return mDamaged ? std::string() : mBuffer.ReadString();
-    }
-
-private:
-    int Bounded(int count, int unitBytes) {
-        if (count < 0 || count > mBuffer.GetBytesAvailable() / unitBytes) mDamaged = true;
-        return mDamaged ? 0 : count;
-    }
-    bool Need(int bytes) {
-        if (mBuffer.GetBytesAvailable() < bytes) mDamaged = true;
-        return !mDamaged;
-    }
-    // The 16-bit length in front of a string, checked against the bytes left.
-    int PeekLength() {
-        if (!Need(2)) return 0;
-        const int position = mBuffer.GetCurrReadBytePos();
-        const int count = mBuffer.ReadShort();
-        mBuffer.SeekReadByte(static_cast<unsigned>(position));
-        if (count < 0 || count > mBuffer.GetBytesAvailable() - 2) mDamaged = true;
-        return count;
-    }
-
-    const Buffer& mBuffer;
-    bool mDamaged = false;
 };
 
 // A count-prefixed array: at most the array's own length is kept, values

@@ -13,6 +13,8 @@ public:
     virtual int GetBoostInitSuperCount() { return 1; }
     // Minutes between two ads that grant a super-tool charge.
     virtual int GetBoostSuperRateMins() { return 180; }
+    // Whether Diamond Mine continues are on (0 or 1).
+    virtual int IsDMContinuesEnabled() { return 0; }
 };
 
 } // namespace Vilo
