@@ -1,7 +1,7 @@
 #include "game/player/Qv3Metrics.h"
 
 #include "framework/online/MetricsManager.h"
-#include "framework/platform/ios/bridges/SystemBridges.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/board/Board.h"
 #include "game/board/Serialiser.h"
 #include "game/player/Profile.h"
