@@ -193,33 +193,11 @@ void Qv3App::UnloadContent(const std::string& group, bool) {
 
 void Qv3App::DoMainMenu(bool) { GoToInterfaceState(1, false); }
 
-void Qv3App::SaveHighscores(bool) {
-    // The high-score file itself is written by the player-data layer once it
-    // has a file format; until then the tables live for the run.
-}
-
 void Qv3App::StartSetupGame(bool) { GoToInterfaceState(21, false); }
 
 int Qv3App::GetTutorialFlagsForMode(int gameMode) {
     static const int kHelpIds[] = {21, 0, 22, 17, 10, 20, 18};
     return gameMode >= 0 && gameMode < 7 ? kHelpIds[gameMode] : 0;
-}
-
-std::wstring Qv3App::GetModeHeading(int gameMode) {
-    static const wchar_t* const kHeadings[] = {L"CLASSIC",     L"ZEN",       L"DIAMOND MINE", L"BUTTERFLIES",
-                                               L"LIGHTNING",   L"ICE STORM", L"POKER"};
-    return gameMode >= 0 && gameMode < 7 ? kHeadings[gameMode] : L"";
-}
-
-std::wstring Qv3App::GetModeHint(int gameMode) {
-    static const wchar_t* const kHints[] = {L"Match raze until there are no more moves.",
-                                            L"Play without pressure, for as long as you like.",
-                                            L"Dig down to find gold and treasures.",
-                                            L"Free the butterflies before the spider gets them.",
-                                            L"Score big before the time runs out.",
-                                            L"Keep the rising ice at bay.",
-                                            L"Make poker hands with your matches."};
-    return gameMode >= 0 && gameMode < 7 ? kHints[gameMode] : L"";
 }
 
 void Qv3App::DoRenameUserDialog() {

@@ -80,8 +80,6 @@ public:
     // through the profile's rules and is written); a refused name shows the
     // error in the dialog, which stays open. True when accepted.
     bool AcceptPlayerName(NewUserDialog* dialog);
-    // Writes the high-score tables.
-    virtual void SaveHighscores(bool force);
     // Loads a resource group on the calling thread unless it is already
     // listed as loaded; a group loaded completely is listed.
     virtual void LoadContent(const std::string& group, bool notify);
@@ -91,10 +89,8 @@ public:
     virtual void DoMainMenu(bool animate);
     // Starts the game of the current mode (interface state 21).
     virtual void StartSetupGame(bool showHelp);
-    // A mode's help id (the profile's tutorial bit of its help), heading and hint line.
+    // A mode's help id (the profile's tutorial bit of its help).
     static int GetTutorialFlagsForMode(int gameMode);
-    virtual std::wstring GetModeHeading(int gameMode);
-    virtual std::wstring GetModeHint(int gameMode);
     // The rename form of the new-user dialog, filled with the edit-profile
     // panel's displayed name.
     virtual void DoRenameUserDialog();
@@ -166,11 +162,13 @@ public:
     bool mAgeCompliant = false;
     // Mode headings (GameMode 0-6) and the high-score table ids they map to.
     static ViloString GetModeHeading(int gameMode);
+    // A mode's hint line; empty for any other value.
+    ViloString GetModeHint(int gameMode);
     ViloString GetHighScoreTableId(const ViloString& heading);
     // The first GameMode whose heading is exactly the text; 7 when none is.
     int ModeHeadingToGameMode(const ViloString& heading);
     // Writes the high-score file when forced or when the tables changed.
-    void SaveHighscores(bool force);
+    virtual void SaveHighscores(bool force);
 };
 
 // The one game application; null while none exists.

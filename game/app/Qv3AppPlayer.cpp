@@ -44,24 +44,33 @@ struct ModeText {
 constexpr ModeText kModeHeadings[] = {{3644, L"CLASSIC"},   {3645, L"ZEN"},       {3646, L"DIAMOND MINE"},
                                       {3648, L"BUTTERFLIES"}, {3647, L"LIGHTNING"}, {3650, L"ICESTORM"},
                                       {3649, L"POKER"}};
+constexpr ModeText kModeHints[] = {
+    {3554, L"Score as many points as possible until there are no more moves."},
+    {3556, L"Relax body and mind in this endless mode."},
+    {3555, L"Score as many points as you can before the time runs out."},
+    {3558, L"Score as many points as you can before a Butterfly Gem reaches the top."},
+    {3751, L"Match Time Raze to earn extra time in this fast-paced High Score mode."},
+    {3555, L"Score as many points as you can before the time runs out."},
+    {3206, L"Play the poker mode"}};
 constexpr ModeText kTableIds[] = {{3208, L"CLASSIC"},   {3209, L"ZEN"},   {3210, L"DIAMOND MINE"},
                                   {3211, L"LIGHTNING"}, {3212, L"BUTTERFLIES"}, {3213, L"POKER"},
                                   {3214, L"ICESTORM"}};
-
-ViloString Localised(const ModeText& text) {
-    return gApp != nullptr ? gApp->mLocalisedStrings.GetString(text.id, text.text) : ViloString(text.text);
-}
 
 } // namespace
 
 ViloString Qv3App::GetModeHeading(int gameMode) {
     if (gameMode < 0 || gameMode >= static_cast<int>(std::size(kModeHeadings))) return ViloString();
-    return Localised(kModeHeadings[gameMode]);
+    return Localised(kModeHeadings[gameMode].id, kModeHeadings[gameMode].text);
+}
+
+ViloString Qv3App::GetModeHint(int gameMode) {
+    if (gameMode < 0 || gameMode >= static_cast<int>(std::size(kModeHints))) return ViloString();
+    return Localised(kModeHints[gameMode].id, kModeHints[gameMode].text);
 }
 
 ViloString Qv3App::GetHighScoreTableId(const ViloString& heading) {
     for (const ModeText& key : kTableIds)
-        if (Localised(key) == heading) return key.text;
+        if (Localised(key.id, key.text) == heading) return key.text;
     return heading;
 }
 

@@ -69,11 +69,11 @@ void HighScoresContainer::LinkUpAssets() {
         const std::wstring score = CommaSeperate(entry.mScore);
         mPlaceLabels[k]->SetText(std::to_wstring(k + 1) + L".");
         mScoreLabels[k]->SetText(score);
-        if (profile != nullptr && entry.mOwnedByProfile && entry.mProfileId == profile->GetProfileId()) {
+        if (profile != nullptr && entry.mPlayerEntry && entry.mProfileId == profile->GetProfileId()) {
             if (mUserRow < 0) mUserRow = k;
-            if (entry.mName != profile->mName || entry.mPictureIndex != profile->GetProfilePictureId()) {
+            if (entry.mName != profile->mName || entry.mPicture != profile->GetProfilePictureId()) {
                 entry.mName = profile->mName;
-                entry.mPictureIndex = profile->GetProfilePictureId();
+                entry.mPicture = profile->GetProfilePictureId();
                 changed = true;
             }
         }
@@ -82,10 +82,10 @@ void HighScoresContainer::LinkUpAssets() {
                                     ? Utils::GetEllipsisString(&measure, entry.mName, mMaxNameWidth - scoreWidth)
                                     : entry.mName);
         // A picture index from the stored table outside the 30 pictures shows none.
-        const bool known = entry.mPictureIndex >= 0 && entry.mPictureIndex < kPictures;
-        mPictures[k]->SetImage(known ? IMAGE_PPS0_ID + entry.mPictureIndex : -1);
+        const bool known = entry.mPicture >= 0 && entry.mPicture < kPictures;
+        mPictures[k]->SetImage(known ? IMAGE_PPS0_ID + entry.mPicture : -1);
         mPictures[k]->SetVisible(known);
-        const bool fresh = entry.mNewScore;
+        const bool fresh = entry.mNew;
         if (fresh) mNewRow = mUserRow = k;
         mPlaceLabels[k]->SetLayerColor(0, fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
         mNameLabels[k]->SetLayerColor(0, fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
@@ -167,7 +167,7 @@ void HighScoresWidget::SetHeading(const std::wstring& heading) { mHeadingLabel->
 
 void HighScoresWidget::UnNewScore() {
     if (mContainer->mTable != nullptr)
-        for (HighScoreTable::Entry& entry : mContainer->mTable->mEntries) entry.mNewScore = false;
+        for (HighScoreTable::Entry& entry : mContainer->mTable->mEntries) entry.mNew = false;
     mContainer->mNewRow = -1;
 }
 

@@ -45,14 +45,14 @@ protected:
 
 TEST_F(HighScoresWidgetTest, TheCurrentPlayersRowsTakeTheNewNameAndAreSavedOnce) {
     for (int row : {2, 6}) {
-        table->mEntries[row].mOwnedByProfile = true;
+        table->mEntries[row].mPlayerEntry = true;
         table->mEntries[row].mProfileId = 4;
         table->mEntries[row].mName = L"Zed";
     }
     HighScoresWidget* widget = Open();
     EXPECT_EQ(app->highscoreSaves, 1);
     EXPECT_EQ(table->mEntries[6].mName, L"Zoe");
-    EXPECT_EQ(table->mEntries[2].mPictureIndex, 3);
+    EXPECT_EQ(table->mEntries[2].mPicture, 3);
     EXPECT_EQ(widget->mContainer->mNameLabels[2]->mText, L"Zoe");
     EXPECT_EQ(widget->mContainer->mUserRow, 2);
     EXPECT_EQ(widget->mContainer->mPlaceLabels[9]->mText, L"10.");
@@ -63,8 +63,12 @@ TEST_F(HighScoresWidgetTest, TheCurrentPlayersRowsTakeTheNewNameAndAreSavedOnce)
 }
 
 TEST_F(HighScoresWidgetTest, HostileStoredValuesAreShownSafely) {
-    table->mEntries[0] = {L"%n%s^FF0000^ and a name far too long to fit", INT_MAX, true, 4, false, 77};
-    table->mEntries[1] = {L"", -5, false, -1, false, -3};
+    table->mEntries[0] = {.mName = L"%n%s^FF0000^ and a name far too long to fit",
+                          .mScore = INT_MAX,
+                          .mNew = true,
+                          .mProfileId = 4,
+                          .mPicture = 77};
+    table->mEntries[1] = {.mName = L"", .mScore = -5, .mProfileId = -1, .mPicture = -3};
     HighScoresWidget* widget = Open();
     HighScoresContainer* rows = widget->mContainer;
     // Name and score fit the width: the name is cut with an ellipsis.
@@ -79,7 +83,7 @@ TEST_F(HighScoresWidgetTest, HostileStoredValuesAreShownSafely) {
     EXPECT_EQ(rows->mNewRow, 0);
     widget->UnNewScore();
     EXPECT_EQ(rows->mNewRow, -1);
-    EXPECT_FALSE(table->mEntries[0].mNewScore);
+    EXPECT_FALSE(table->mEntries[0].mNew);
     DrawScreen();
 }
 
@@ -88,7 +92,7 @@ TEST_F(HighScoresWidgetTest, WithoutThePlayerTheListCentresOnTheFirstRow) {
     EXPECT_EQ(widget->mContainer->mUserRow, 0);
     widget->CenterOnUser();
     EXPECT_EQ(widget->mContainer->mY, 0); // (0 + 1) * item - height / 2 is below 0
-    table->mEntries[9].mOwnedByProfile = true;
+    table->mEntries[9].mPlayerEntry = true;
     table->mEntries[9].mProfileId = 4;
     widget->LinkUpAssets();
     widget->CenterOnUser();
