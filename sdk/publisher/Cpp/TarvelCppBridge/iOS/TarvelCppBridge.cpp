@@ -53,8 +53,9 @@ int Log::getThresholdLevel() {
 }
 
 std::string Network::getHttpProxy() {
-    auto network = TarvelNetwork::getComponent();
-    return network ? network->getHttpProxy().value_or("") : "";
+    // The system's setting, read without the network component (which a
+    // core that is not running would answer with a fatal line).
+    return TarvelNetwork::systemHttpProxy().value_or("");
 }
 
 void Persistence::setValue(const std::string& key, const std::string& value) {
