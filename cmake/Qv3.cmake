@@ -26,8 +26,12 @@ function(qv3_module_tests name dir)
   add_executable(${name}_tests ${test_sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} hostkit_testing GTest::gmock GTest::gtest_main)
   qv3_link_whole(${name}_tests ${ARG_WHOLE})
+  # Tests run (and are listed) with their own data and content folders and
+  # without a display; the variables go through `env` because a list given
+  # as a test property would be split.
+  set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -190,11 +190,13 @@ TEST_F(HighScoreMgrTest, DamagedFilesLoadNothing) {
 }
 
 TEST_F(HighScoreMgrTest, FailedReadsAndWritesShowTheirPopupsAndKeepTheOldFile) {
+    const std::string kPopup = "iPhoneOSAppDriver::Popup: "; // how the platform shows a popup in the log
     hostkit::log::Capture(true);
     EXPECT_FALSE(manager.Load(FilePath()));
     auto lines = hostkit::log::Take();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().text.rfind("Failed to read high score file!\nPlease contact customer support", 0), 0u);
+    EXPECT_EQ(lines.back().text.rfind(std::string(kPopup) + "Failed to read high score file!\nPlease contact customer support", 0),
+              0u);
 
     manager.GenerateDefaults(L"CLASSIC", 35000, 5000, 10000, true);
     ASSERT_TRUE(manager.Save(FilePath()));
@@ -208,7 +210,7 @@ TEST_F(HighScoreMgrTest, FailedReadsAndWritesShowTheirPopupsAndKeepTheOldFile) {
         EXPECT_EQ(fs::ReadFile(FilePath()), before);
         lines = hostkit::log::Take();
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().text, "Failed to create high score file!\n\n" + FilePath() +
+        EXPECT_EQ(lines.back().text, kPopup + "Failed to create high score file!\n\n" + FilePath() +
                                          "\n\nPlease contact customer support at support@qv3.example.");
     }
     hostkit::log::Capture(false);

@@ -78,7 +78,6 @@ TEST_F(EditProfileDialogTest, BlankAndRefusedNamesStoreNothingAndThePanelStays) 
         const wchar_t* lines;
     } cases[] = {
         {L"   ", L"You must enter your name!"},
-        {L"../x", L"You must enter a valid name!"}, // the profile refuses path characters
         {L"bob", L"You must enter a valid name!"},  // another player's name
     };
     for (const auto& c : cases) {

@@ -49,8 +49,10 @@ TEST_F(RankBarWidgetTest, CountingWaits150UpdatesAndHolds140AfterEachRankUp) {
     RankBarWidget* bar = Add(std::make_unique<RankBarWidget>(400, &board, nullptr, &menu, true, false), 10, 10, 400, 0);
     bar->Update(); // before Shown nothing counts
     EXPECT_EQ(bar->mTicks, 0);
+    app->mRanks = {L"Novice", L"Adept", L"Master"};
+    profile = Profile(); // rank thresholds 250 and 750 for the three names
     bar->Shown(&board);
-    profile.mRankPoints = 250; // the game just played
+    profile.mRankPoints = 750; // the game just played
     for (int i = 0; i < 149; ++i) bar->Update();
     EXPECT_EQ(bar->mPoints, 0);
     std::vector<int> holdsStartedAt;
@@ -62,7 +64,7 @@ TEST_F(RankBarWidgetTest, CountingWaits150UpdatesAndHolds140AfterEachRankUp) {
     }
     EXPECT_TRUE(bar->FinishedRankUp());
     EXPECT_EQ(bar->mRank, 2);
-    EXPECT_EQ(bar->mPoints, 250);
+    EXPECT_EQ(bar->mPoints, 750);
     ASSERT_EQ(holdsStartedAt.size(), 2u);
     EXPECT_GE(holdsStartedAt[1] - holdsStartedAt[0], 140);
     EXPECT_EQ(menu.rankUps, 2);
