@@ -9,6 +9,7 @@
 #include "framework/app/ViloApp.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
+#include "framework/online/MoreGamesManager.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
@@ -19,6 +20,7 @@ class Board;
 class EditProfileDialog;
 class GraphicsRecorder;
 class HighScoreMgr;
+class MoreGamesDialog;
 class NewUserDialog;
 class PreCalculatedCurvedValManager;
 class Profile;
@@ -169,6 +171,28 @@ public:
     int ModeHeadingToGameMode(const ViloString& heading);
     // Writes the high-score file when forced or when the tables changed.
     virtual void SaveHighscores(bool force);
+
+    // The more-games panel and the studio links it opens (Qv3AppMoreGames.cpp).
+    // The catalogue of the studio's games, for product "quorvin3" in the device's language.
+    std::unique_ptr<MoreGamesManager> mMoreGamesManager = MakeMoreGamesManager();
+    MoreGamesDialog* mMoreGamesDialog = nullptr; // the panel of interface state 20, not owned
+    // Whether the network can be reached (status 1 or 2 of the HTTP driver).
+    bool IsNetworkAvailable();
+    // Opens the more-games panel; when the catalogue needs a sync the
+    // network cannot give, the no-connection dialog 56 instead.
+    virtual void DoMoreGamesDialog();
+    // The store's review prompt; the rate prompt state becomes 1.
+    virtual void RateGame();
+    // The studio's gifting page, opened without a warning.
+    virtual void HandleGifting();
+    // The studio's pages on the social networks, through their apps when
+    // installed, after the player confirms leaving the game.
+    virtual void HandleFacebook();
+    virtual void HandleTwitter();
+    int mRatePromptState = 0;
+
+private:
+    std::unique_ptr<MoreGamesManager> MakeMoreGamesManager();
 };
 
 // The one game application; null while none exists.

@@ -2,8 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "framework/app/ResourceManager.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -70,8 +72,31 @@ int GetIdByStringId(const char* name) {
 
 std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : ""; }
 
+namespace {
+
+std::mutex gMissingMutex;
+std::set<int> gLoggedMissing;
+
+} // namespace
+
+bool ResourcePresent(const void* resource, int id) {
+    if (resource != nullptr) return true;
+    std::lock_guard lock(gMissingMutex);
+    if (gLoggedMissing.insert(id).second)
+        hostkit::log::Write(hostkit::log::Stream::Err,
+                            "Missing resource " + GetStringIdById(id) + " (id " + std::to_string(id) + ")");
+    return false;
+}
+
+void ForgetLoggedMissingResources() {
+    std::lock_guard lock(gMissingMutex);
+    gLoggedMissing.clear();
+}
+
 Image* GetImageById(int id) {
-    return ValidId(id) && kEntries[id].kind == Kind::Image ? *static_cast<Image**>(kEntries[id].global) : nullptr;
+    if (!ValidId(id) || kEntries[id].kind != Kind::Image) return nullptr;
+    Image* image = *static_cast<Image**>(kEntries[id].global);
+    return ResourcePresent(image, id) ? image : nullptr;
 }
 
 int GetSoundById(int id) {
