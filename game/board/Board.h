@@ -13,6 +13,7 @@
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/MTRand.h"
 #include "game/app/Res.h"
+#include "game/board/Serialiser.h"
 #include "game/player/Badge.h"
 #include "game/ui/Qv3Widget.h"
 
@@ -25,7 +26,8 @@ class LightningStorm;
 class Piece;
 class Points;
 class PointsManager;
-class Serialiser;
+class Qv3Button;
+class SoundInstance;
 class Widget;
 
 // The gem colour per colour index 0..6 (a view one entry into the first
@@ -81,9 +83,25 @@ struct MoveData {
     int mPieceId = -1;
     int mRow = 0;
     int mCol = 0;
+    Serialiser mSnapshot; // the saved game from before the move; empty when read from a file
     bool mReplayReady = false;
     int mMoveId = -1;
     int mStats[kNumStats] = {};
+};
+
+// A state check of a whole-game recording: update tick, points, 0, next
+// piece id, idle ticks.
+struct StateInfo {
+    int mValues[5] = {};
+};
+
+// The start state and the moves of one replay.
+struct ReplayData {
+    Serialiser mState;
+    std::vector<QueuedMove> mQueuedMoves;
+    int mTutorialBits = 0;
+    int mReserved = 0;
+    std::vector<StateInfo> mStateInfos;
 };
 
 // Sets of pieces ordered by id, so that a replay rebuilding its pieces at new
@@ -217,10 +235,15 @@ public:
     // Starts a game after Init: deals a new board (or restores the saved one).
     virtual void NewGame(bool keepBackground);
     virtual void ResetUI() {}
-    // The saved game (the container and its content come with saved games).
-    virtual bool SaveGame(Serialiser&) { return false; }
-    virtual bool LoadGame(const Serialiser&, bool) { return false; }
-    virtual void SaveGameExtra(Serialiser&, int) {}
+    // Writes the whole game into the serialiser; false when nothing was
+    // written (a storm runs, or the board is busy on the way to the menu)
+    // or the mode's chunks failed.
+    virtual bool SaveGame(Serialiser& serialiser);
+    // Replaces the board's state with the saved game, all or nothing: the
+    // board chunk is read and checked in full before the board changes. The
+    // bool closes the replay offer. True when the board chunk was loaded.
+    virtual bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer);
+    virtual bool SaveGameExtra(Serialiser&, int) { return true; }
     virtual void LoadGameExtra(const Serialiser&, int) {}
     virtual void BoardSettled() {}
     // A dialog of the application has closed.
@@ -617,6 +640,91 @@ public:
     // (BoardBadges.cpp); the board's badge manager is made on first use.
     void SyncUnAwardedBadges(std::vector<int>& badgeIds);
     std::unique_ptr<BadgeManager> mBadgeManager;
+
+    // Saved games (BoardSave*.cpp). The file of the mode (or its pre-replay
+    // copy) lives in the current profile's folder.
+    bool SaveGame(bool preReplay);
+    bool LoadGame();
+    bool HasSavedGame();
+    void DeleteSavedGame();
+    // The saved game's path under the data root; empty when the board has no
+    // file name or no profile, or the file layer refuses the path.
+    std::string GetSavedGamePath(bool preReplay);
+    void SaveSwapData(Serialiser& serialiser, const std::vector<SwapData>& swaps);
+    bool LoadSwapData(const Serialiser& serialiser, std::vector<SwapData>& swaps, int count);
+    void SaveQueuedMoves(Buffer& buffer, const std::vector<QueuedMove>& moves);
+    bool LoadQueuedMoves(const Buffer& buffer, std::vector<QueuedMove>& moves, int count);
+    void SaveMoveData(Serialiser& serialiser, const std::vector<MoveData>& moves, int format);
+    bool LoadMoveData(const Serialiser& serialiser, std::vector<MoveData>& moves, int count, int format);
+    bool SaveReplayData(Serialiser& serialiser, const ReplayData& data);
+    bool LoadReplayData(const Serialiser& serialiser, ReplayData& data);
+
+    // Touch and key input (BoardInput.cpp): every move goes through QueueSwap.
+    struct MoveAssistEval {
+        int mFlames = 0;
+        int mStars = 0;
+        int mMultipliers = 0;
+    };
+    using Qv3Widget::MouseDown;
+    using Qv3Widget::MouseUp;
+    void MouseDown(int x, int y, int buttonNum, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    void KeyDown(KeyCode key) override;
+    void KeyChar(wchar_t ch) override;
+    Piece* GetSelectedPiece();
+    bool PointInPiece(Piece* piece, int x, int y);
+    bool PointInPiece(Piece* piece, int x, int y, int margin);
+    Piece* MoveAssistedPiece(Piece* piece, const int& x, const int& y, Piece* selected);
+    int EvalGemSwap(const Piece* piece, int dx, int dy, int& flames, int& multipliers, int& stars);
+    int GetLargestSetAtRow(int row, MoveAssistEval* eval);
+    int GetLargestSetAtCol(int col, MoveAssistEval* eval);
+    // Whether the screen is a tall phone's (wider than 3:2).
+    static bool IsTallScreen();
+    bool mTouchDown = false;
+    int mTouchDownX = 0;
+    int mTouchDownY = 0;
+    int mLastReleasedPieceId = -1; // the selected piece at the last release, by id
+    int mMoveAssistMargin = 0;     // board units; 0 on tablets
+    int mCursorCol = -1;
+    int mCursorRow = -1;
+
+    // Move replays (BoardReplay.cpp).
+    void DoReplaySetup();
+    void ShowReplayWidget();
+    void HideReplayWidget();
+    void RewindToReplay(const ReplayData& data);
+    void UpdateReplay();
+    void UpdateReplayPopup();
+    void DrawReplayWidget(Graphics* g);
+    void DrawReplayOverlay(Graphics* g);
+    Qv3Button* mReplayButton = nullptr; // made with the board's controls; null until then
+    CurvedVal mReplayButtonCurve;       // 0 hidden .. 1 in place
+    CurvedVal mReplayLabelCurve;        // the label's brightness; not drawn below 0
+    CurvedVal mReplayEndCurve;          // the fade at the end of a replay
+    bool mReplayFading = false;         // the end fade runs
+    SoundInstance* mRewindSound = nullptr; // owned by the sound manager
+    bool mTutorialReplay = false;
+    bool mPiecesShowWhileHidden = false;
+
+    bool mLeavingToMenu = false; // set by the application before it leaves for the menu
+    bool mInSaveLoad = false;    // a save or load runs; mode goals ignore removals meanwhile
+    Serialiser mPreMoveSnapshot; // the saved game from before the latest move
+    Serialiser mPreReplayState;  // the game saved when a replay starts
+    ReplayData mWholeGameReplay; // stays empty: no board records whole games
+    ReplayData mMoveReplay;      // the prepared instant replay
+    int mTutorialBits = 0;
+    std::vector<StateInfo> mStateInfos;
+    // Saved display state of the speed bonus and the colour combo.
+    CurvedVal mSpeedBonusCaption;
+    float mSpeedBonusDisp = 0;
+    float mComboDisplay = 0;
+    CurvedVal mComboDisplayCurve;
+    // Reserved values of the saved game, kept as they were read.
+    int mReservedInt = 0;
+    float mReservedFloat = 0;
+    std::wstring mReservedText;
+    CurvedVal mReservedCurves[2];
 
 private:
     struct MatchScan;
