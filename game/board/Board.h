@@ -155,6 +155,10 @@ public:
 
     // Widget overrides.
     void Update() override;
+    // Nothing while the board's alpha is 0; otherwise the panel's drawing.
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
+    // The checkerboard and the HUD; the pieces come with DrawGameElements.
+    void Draw(Graphics* g) override;
 
     // The board's own virtual operations, in their slot order. Those whose
     // behaviour belongs to the board's presentation, controls, saved games
@@ -280,7 +284,7 @@ public:
     virtual void Laserify(Piece* piece);
     virtual bool WantPointComplements() { return true; }
     virtual bool IsHypermixerCancelledBy(Piece* piece);
-    virtual void DrawCheckboard(Graphics*) {}
+    virtual void DrawCheckboard(Graphics* g);
     // The board's corner in board units (BOARD_X, BOARD_Y scaled to 1200 high).
     virtual int GetBoardX();
     virtual int GetBoardY();
@@ -347,11 +351,11 @@ public:
     virtual void GameOverExit() {}
     virtual void DoUpdate();
     virtual void UpdateFinished(bool) {}
-    virtual void DrawHypercube(Graphics*, Piece*) {}
-    virtual void DrawPieceShadow(Graphics*, Piece*) {}
-    virtual void DrawPiece(Graphics*, Piece*, float) {}
-    virtual void DrawStandardPieces(Graphics*, Piece**, int, float) {}
-    virtual void DrawShadowPieces(Graphics*, Piece**, int, float) {}
+    virtual void DrawHypercube(Graphics* g, Piece* piece);
+    virtual void DrawPieceShadow(Graphics* g, Piece* piece);
+    virtual void DrawPiece(Graphics* g, Piece* piece, float scale);
+    virtual void DrawStandardPieces(Graphics* g, Piece** pieces, int count, float scale);
+    virtual void DrawShadowPieces(Graphics* g, Piece** pieces, int count, float scale);
     virtual void DrawPieceText(Graphics*, Piece*, float) {}
     virtual void DrawTopFrame(Graphics*) {}
     virtual void DrawBottomFrame(Graphics*) {}
@@ -360,9 +364,9 @@ public:
     virtual void DrawCountPopups(Graphics*) {}
     virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
     virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
-    virtual void DrawGameElements(Graphics*) {}
+    virtual void DrawGameElements(Graphics* g);
     virtual void DrawSpeedBonus(Graphics*) {}
-    virtual void DrawPieces(Graphics*, bool) {}
+    virtual void DrawPieces(Graphics* g, bool overlayPass);
     virtual void DrawQuestPieces(Graphics*, Piece**, int, bool) {}
     virtual void DrawButtons(Graphics*) {}
     // The centre of the board's control column, in board units.
@@ -688,6 +692,15 @@ public:
     int mMoveAssistMargin = 0;     // board units; 0 on tablets
     int mCursorCol = -1;
     int mCursorRow = -1;
+
+    // Drawing of the field (BoardDraw.cpp).
+    // One gem's image at (x, y) board units: a still gem from the pre-scaled
+    // images (software) or the still-gem cels, a turning or special gem from
+    // its colour's turn cels.
+    void DrawGem(Graphics* g, Piece* piece, int x, int y, float scale, float alpha);
+    bool mShowOverlayEffects = true;
+    bool mShowDebugText = false;
+    CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
 
     // Move replays (BoardReplay.cpp).
     void DoReplaySetup();

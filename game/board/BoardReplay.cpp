@@ -3,7 +3,6 @@
 // state from before the move and plays it once more from its queued moves.
 #include <algorithm>
 
-#include "framework/app/ResourceManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/platform/ios/IAudioDriver.h"
@@ -36,10 +35,8 @@ void SetReplayStatus(int status) {
     if (profile != nullptr && mode >= 0 && mode < Profile::kNumModes) profile->mReplayStates[mode] = status;
 }
 
-TPoint<int> ImageOffset(const char* name) {
-    if (gApp == nullptr || gApp->mResourceManager == nullptr) return {};
-    return gApp->mResourceManager->GetImageOffset(name);
-}
+// An image's draw offset from the resource manifest, in board units.
+TPoint<int> ImageOffset(int id) { return {static_cast<int>(ImgXOfs(id)), static_cast<int>(ImgYOfs(id))}; }
 
 } // namespace
 
@@ -176,7 +173,7 @@ void Board::UpdateReplayPopup() {
     boardapp::AdvanceCurve(mReplayButtonCurve);
     if (mReplayButton == nullptr || IMAGE_INGAMEUI_REPLAY_BUTTON == nullptr || IMAGE_INGAMEUI_REPLAY_WIDGET == nullptr)
         return;
-    const TPoint<int> button = ImageOffset("IMAGE_INGAMEUI_REPLAY_BUTTON");
+    const TPoint<int> button = ImageOffset(IMAGE_INGAMEUI_REPLAY_BUTTON_ID);
     const int x = Pixels(button.x);
     const int y = Pixels(button.y) +
                   static_cast<int>((1 - boardapp::CurveOut(mReplayButtonCurve)) *
@@ -190,8 +187,8 @@ void Board::UpdateReplayPopup() {
 void Board::DrawReplayWidget(Graphics* g) {
     if (boardapp::CurveOut(mReplayButtonCurve) > 0 && IMAGE_INGAMEUI_REPLAY_WIDGET != nullptr &&
         mReplayButton != nullptr) {
-        const TPoint<int> widget = ImageOffset("IMAGE_INGAMEUI_REPLAY_WIDGET");
-        const TPoint<int> button = ImageOffset("IMAGE_INGAMEUI_REPLAY_BUTTON");
+        const TPoint<int> widget = ImageOffset(IMAGE_INGAMEUI_REPLAY_WIDGET_ID);
+        const TPoint<int> button = ImageOffset(IMAGE_INGAMEUI_REPLAY_BUTTON_ID);
         g->DrawImage(IMAGE_INGAMEUI_REPLAY_WIDGET, Pixels(widget.x), mReplayButton->mY - Pixels(button.y - widget.y));
         mReplayButton->Draw(g);
     }
@@ -199,7 +196,7 @@ void Board::DrawReplayWidget(Graphics* g) {
     const float label = mReplayLabelCurve.GetOutVal();
     if (label < 0) return;
     const int frameWidth = IMAGE_INGAMEUI_HINT_FRAME_CLASSIC != nullptr ? IMAGE_INGAMEUI_HINT_FRAME_CLASSIC->GetWidth() : 0;
-    const int x = Pixels(ImageOffset("IMAGE_INGAMEUI_HINT_FRAME_CLASSIC").x) +
+    const int x = Pixels(ImageOffset(IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID).x) +
                   (frameWidth - IMAGE_DIALOG_REPLAY->GetCelWidth()) / 2;
     const int y = Pixels(GetBoardY() + 512) - IMAGE_DIALOG_REPLAY->GetCelHeight() / 2;
     g->DrawImageCel(IMAGE_DIALOG_REPLAY, x, y, 1);
