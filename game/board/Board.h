@@ -104,6 +104,14 @@ struct ReplayData {
     std::vector<StateInfo> mStateInfos;
 };
 
+// A tutorial waiting for the board to rest: its kind, the gem it is about
+// (-1 none; -2 withdrawn) and the replay of the move that caused it.
+struct DeferredTutorial {
+    int mKind = 0;
+    int mPieceId = -1;
+    ReplayData mReplay;
+};
+
 // Sets of pieces ordered by id, so that a replay rebuilding its pieces at new
 // addresses walks them in the same order.
 struct PieceIdLess {
@@ -232,7 +240,7 @@ public:
     virtual bool WantHyperMixers() { return false; }
     virtual bool WantBulgeCascades() { return true; }
     virtual bool WantDrawTimer() { return true; }
-    virtual bool WantsTutorial(int) { return false; }
+    virtual bool WantsTutorial(int kind);
     virtual bool WantAutoload() { return true; }
     virtual void HypermixerDropped() {}
     virtual int GetHyperspaceTransType() { return 0; }
@@ -383,7 +391,7 @@ public:
     void ButtonPress(int) override {}
     void ButtonMouseLeave(int) override {}
     void SliderVal(int, double) override {}
-    void DialogButtonDepress(int, int) override {}
+    void DialogButtonDepress(int dialogId, int buttonId) override;
     virtual void DisableUI(bool) {}
     virtual int GetSidebarTextY() { return 320; }
     virtual void DrawScore(Graphics*) {}
@@ -701,6 +709,17 @@ public:
     bool mShowOverlayEffects = true;
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
+
+    // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
+    // as seen, so a board with no profile never holds one back.
+    void DeferTutorialDialog(int kind, Piece* piece);
+    void CheckForTutorialDialogs();
+    void SetTutorialCleared(int kind, bool cleared);
+    Piece* GetTutorialIrisPiece();
+    // Whether the player has seen the kind, or switched tutorials off (bit 19).
+    bool HasClearedTutorial(int kind);
+    std::vector<DeferredTutorial> mDeferredTutorials;
+    CurvedVal mTutorialIrisCurve; // the iris around the tutorial's gem; 0 none
 
     // Move replays (BoardReplay.cpp).
     void DoReplaySetup();

@@ -410,6 +410,7 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
         mHyperspace = nullptr;
     }
     mLevelUpPending = false;
+    mDeferredTutorials.clear();
 
     LoadGameExtra(s, format);
 

@@ -193,6 +193,7 @@ void Board::UpdateGame() {
     UpdatePieceMotion();
 
     if (mLightningStorms.empty()) FillInBlanks(true, false);
+    if (IsBoardStill()) CheckForTutorialDialogs();
     if (IsBoardStill() && mGameOverState == 0 && !ForceSwaps() && !mLevelUpPending &&
         !FindMove(nullptr, 0, true, true, false, nullptr, false))
         GameOver(true);

@@ -1,6 +1,9 @@
 #include <map>
 #include <set>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+
 #include "game/board/tests/BoardSaveKit.h"
 
 namespace gametest {
@@ -142,6 +145,31 @@ TEST_F(BoardReplayTest, ARewindOverAnEmptyRecordingEndsInItsFirstStep) {
     EXPECT_TRUE(board->mRewinding);
     board->DoUpdate();
     EXPECT_FALSE(board->mRewinding);
+}
+
+// The film overlay: a grey veil over the whole screen and a few lines, the
+// veil stronger while rewinding; nothing outside a replay.
+TEST_F(BoardReplayTest, TheFilmOverlayVeilsTheScreen) {
+    auto board = Fresh(1);
+    MemoryImage image;
+    image.Create(app->mWidth, app->mHeight);
+    auto rowsAt = [&](int level) {
+        std::fill(image.GetBits(), image.GetBits() + app->mWidth * app->mHeight, 0xFF000000u);
+        image.BitsChanged();
+        Graphics g(&image);
+        board->DrawReplayOverlay(&g);
+        int rows = 0;
+        for (int y = 0; y < app->mHeight; ++y) {
+            const int red = static_cast<int>(image.GetBits()[y * app->mWidth + 5] >> 16 & 0xFF);
+            rows += std::abs(red - level) <= 2;
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsAt(0), app->mHeight);
+    board->mInReplay = true;
+    EXPECT_GE(rowsAt(64 * 70 / 255), app->mHeight - 8); // at most four lines of two pixels
+    board->mRewinding = true;
+    EXPECT_GE(rowsAt(64 * 128 / 255), app->mHeight - 2 * 15);
 }
 
 } // namespace

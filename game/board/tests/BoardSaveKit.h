@@ -71,6 +71,7 @@ class BoardSaveTest : public GameAppTest {
 protected:
     BoardSaveTest() {
         profile.mName = L"Saver";
+        profile.SetTutorialCleared(19, true); // tutorials off: games play without dialogs
         app->mProfile = &profile;
     }
     ~BoardSaveTest() override { app->mProfile = nullptr; }
