@@ -20,6 +20,7 @@ class Board;
 class EditProfileDialog;
 class GraphicsRecorder;
 class HighScoreMgr;
+class Image;
 class MoreGamesDialog;
 class NewUserDialog;
 class PreCalculatedCurvedValManager;
@@ -117,6 +118,9 @@ public:
     int mDoubleRes = 0;
     int mGameMode = 0;
     bool mGameCenterIsAvailable = false;
+    // The board's still gems for drawing without a 3D device: 7 colours x 15
+    // pre-scaled sizes, index 7 the natural size (not owned; null until made).
+    Image* mPreScaledGems[7][15] = {};
     // The dimmed back: requested by dialogs and panels; the level follows
     // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
     bool mBackFadeRequested = false;
