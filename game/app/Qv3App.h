@@ -10,6 +10,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
 #include "game/player/Qv3Metrics.h"
+#include "game/modes/quest/QuestDataParser.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
 
@@ -169,6 +170,13 @@ public:
     int ModeHeadingToGameMode(const ViloString& heading);
     // Writes the high-score file when forced or when the tables changed.
     virtual void SaveHighscores(bool force);
+
+    // What the board's presentation needs of the application (Qv3AppPresentation.cpp).
+    // The parsers of "properties\secret.cfg" and "properties\speed.cfg",
+    // which feed the curve table's configuration entries; null until the
+    // configuration files are loaded.
+    std::unique_ptr<QuestDataParser> mSecretConfig;
+    std::unique_ptr<QuestDataParser> mSpeedConfig;
 };
 
 // The one game application; null while none exists.
