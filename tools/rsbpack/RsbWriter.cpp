@@ -194,11 +194,7 @@ std::vector<uint32_t> CompileMap(std::vector<std::pair<std::string, std::vector<
     return out;
 }
 
-// What the reader would misread or drop without a word: names that do not
-// fit their 128-byte fields, map keys of 1024 characters or more, and a
-// second record of one id in a type (the reader keeps the first and reports
-// success).
-static bool Validate(const Bundle& bundle, std::string* error)
+bool Check(const Bundle& bundle, std::string* error)
 {
     constexpr size_t kMaxName = 128, kMaxKey = 1024;
     for (const Group& group : bundle.mGroups) {
@@ -226,8 +222,6 @@ static bool Validate(const Bundle& bundle, std::string* error)
 
 std::vector<uint8_t> Write(const Bundle& bundle, std::string* error, Layout* layout)
 {
-    if (!Validate(bundle, error))
-        return {};
     std::map<std::string, uint32_t> groupIndex;
     for (size_t i = 0; i < bundle.mGroups.size(); ++i)
         groupIndex.emplace(NormalizeKey(bundle.mGroups[i].mName), static_cast<uint32_t>(i));

@@ -246,7 +246,7 @@ int main(int argc, char** argv)
     }
     rsb::Bundle bundle;
     std::string error;
-    if (!Collect(manager, root, &bundle, &error) || !rsb::WriteFile(bundle, argv[3], &error)) {
+    if (!Collect(manager, root, &bundle, &error) || !rsb::Check(bundle, &error) || !rsb::WriteFile(bundle, argv[3], &error)) {
         std::fprintf(stderr, "rsbpack: %s\n", error.c_str());
         return 1;
     }

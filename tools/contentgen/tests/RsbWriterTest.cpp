@@ -22,7 +22,7 @@ rsb::Bundle OneGroup()
 }
 
 // What the reader would misread or drop silently is refused, naming the
-// name, id or group.
+// name, id or group (the composite's children by the writer itself).
 TEST(RsbWriterTest, RefusesWhatTheReaderWouldMisread)
 {
     struct Case {
@@ -46,10 +46,11 @@ TEST(RsbWriterTest, RefusesWhatTheReaderWouldMisread)
         rsb::Bundle bundle = OneGroup();
         c.change(bundle);
         std::string error;
-        EXPECT_TRUE(rsb::Write(bundle, &error).empty()) << c.what;
+        EXPECT_TRUE(!rsb::Check(bundle, &error) || rsb::Write(bundle, &error).empty()) << c.what;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
     }
     std::string error;
+    EXPECT_TRUE(rsb::Check(OneGroup(), &error)) << error;
     EXPECT_FALSE(rsb::Write(OneGroup(), &error).empty()) << error;
 }
 
