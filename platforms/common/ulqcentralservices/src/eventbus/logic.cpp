@@ -8,12 +8,12 @@ namespace ulqcentralservices {
 
 const Logic::Route Logic::kRoutes[14] = {
     {CH_EB_LOGIC, nullptr}, // control, handled before the table
-    {CH_SDK_EVT, nullptr},
+    {CH_SDK_EVT, &Logic::handleSDKEvent},
     {CH_ULQADS_EVT, nullptr},
     {CH_ULQIAP_EVT, nullptr},
     {CH_ULQANALYTICS_EVT, nullptr},
     {CH_ULQAPPTRACKING_EVT, nullptr},
-    {CH_ULQCENTRALSERVICES_EVT, nullptr},
+    {CH_ULQCENTRALSERVICES_EVT, &Logic::handleUlqCentralServicesEvent},
     {CH_ULQCENTRALSERVICES_PROFILESERVICE_EVT, nullptr},
     {CH_ULQCENTRALSERVICES_ULQID_EVT, nullptr},
     {CH_ULQMARKETING_EVT, nullptr},

@@ -132,12 +132,28 @@ public:
     void updateActions(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, Updaters newUpdaters);
 
     static ConfigPreloadResult getConfigPreloadResult(const State& state, const std::string& tagName);
+    // Queues the local and the remote configuration request of one tag.
+    void requestConfig(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& tagName,
+                       const std::string& configuration, bool remoteOnly, bool needsUserId);
+    // Queues the analytics record of an in-app message event until analytics is up.
+    void logInAppMessageEventToUlqAnalytics(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                            const Json& payload, const std::string& kind);
+
+    // Rules, one handler per module channel: (bus, token, action, payload).
+    void handleSDKEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                        const Json& payload);
+    void handleUlqCentralServicesEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                      const std::string& action, const Json& payload);
 
     const State& currentState() const { return *state; }
     size_t pendingCount() const { return pending.size(); }
 
 private:
     explicit Logic(ulqeventbus_EventBus* bus);
+
+    // The configuration events of the central services; false for others.
+    bool handleConfigEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                           const Json& payload);
 
     using Handler = void (Logic::*)(ulqeventbus_EventBus*, ulqeventbus_TokenInternal*, const std::string& action,
                                     const Json& payload);
