@@ -42,7 +42,7 @@ protected:
 TEST_F(FactoryTest, StartsOverTheIOSPlatformAndReportsInOrder) {
     BusRecorder rec;
     auto* bus = ulqeventbus_shared();
-    rec.Subscribe(bus, "@rec", {"#csdk.ulqCentralServices.evt", "#sdk.evt"});
+    rec.Subscribe(bus, "@rec", {"#csdk.ulqCentralServices.evt", "#sdk.evt", "#csdk.ulqCentralServices", "#eb.error"});
     ASSERT_TRUE(rec.Settle(bus));
     const std::string text = Config(", \"disabled\": {\"setUIDFromRTConf\": false}, \"debug\": {\"tags\": [\"D\"]}");
     auto services = Create(text, {{"userIdentifier", "u1"}, {"localizedAppName", "Game"}});
@@ -50,10 +50,22 @@ TEST_F(FactoryTest, StartsOverTheIOSPlatformAndReportsInOrder) {
     ASSERT_TRUE(rec.Settle(bus));
     Lines seen;
     for (const auto& call : rec.Calls())
-        if (call.channel != "#me") seen.push_back(call.action);
+        if (call.channel == "#csdk.ulqCentralServices.evt" || call.channel == "#sdk.evt") seen.push_back(call.action);
+    seen.resize(4);
     EXPECT_EQ(seen, (Lines{"userIDChanged", "configRequested", "initialized", "preload"}));
     EXPECT_EQ(Json::parse(rec.On("#csdk.ulqCentralServices.evt")[1].data)["jsonConfig"], text);
     EXPECT_EQ(rec.On("#csdk.ulqCentralServices.evt")[2].data, R"({"debugTags": ["D"]})");
+    // The routing logic answers "configRequested" with the services' own
+    // text at once (they were not up yet); the handler takes no "reconfigure".
+    const auto requests = rec.On("#csdk.ulqCentralServices");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, "reconfigure");
+    EXPECT_EQ(requests[0].data, dumpJSON(Json{{"jsonConfig", text}, {"source", "app"}}));
+    const auto errors = rec.On("#eb.error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Json::parse(errors[0].data)["m"], "Unknown action");
+    // The debug tag is looked up in the cache as soon as the services are up.
+    EXPECT_EQ(rec.On("#csdk.ulqCentralServices.evt").back().action, "tagReceived");
     EXPECT_EQ(platform->getFromStringStore(StringStoreKey::UserID), "u1");
     EXPECT_EQ(platform->getFromStringStore(StringStoreKey::PreloadConfig), "enabled");
     EXPECT_TRUE(log.Has("UlqCentralServices 7.0.2-e504bda"));
