@@ -144,6 +144,12 @@ public:
                         const Json& payload);
     void handleUlqCentralServicesEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                       const std::string& action, const Json& payload);
+    void handleUlqCentralServicesProfileServiceEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                                     const std::string& action, const Json& payload);
+    void handleUlqCentralServicesUlqIDEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                            const std::string& action, const Json& payload);
+    void handleUlqAppTrackingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                   const std::string& action, const Json& payload);
 
     const State& currentState() const { return *state; }
     size_t pendingCount() const { return pending.size(); }
