@@ -18,7 +18,7 @@ const Logic::Route Logic::kRoutes[14] = {
     {CH_ULQCENTRALSERVICES_ULQID_EVT, &Logic::handleUlqCentralServicesUlqIDEvent},
     {CH_ULQMARKETING_EVT, nullptr},
     {CH_ULQCUSTOMERSUPPORT_EVT, nullptr},
-    {CH_ULQMARKETING_CP_EVT, nullptr},
+    {CH_ULQMARKETING_CP_EVT, &Logic::handleUlqMarketinCrossPromoEvent},
     {CH_OSTRELLCM_EVT, nullptr},
     {CH_ULQMARKETING_PINPOINT_EVT, nullptr},
 };

@@ -16,6 +16,10 @@ namespace ulqcentralservices {
 // made.
 void enableLogic(ulqeventbus_EventBus* bus);
 
+// Whether an install or launch payload's links carry the first-version
+// cross-promotion mark.
+bool IsCrossPromoV1Link(const Json& payload);
+
 inline constexpr const char* ID_HANDLER = "@eb.logic";
 
 // The event channels the Logic listens to, in subscription order.
@@ -150,6 +154,19 @@ public:
                                             const std::string& action, const Json& payload);
     void handleUlqAppTrackingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                    const std::string& action, const Json& payload);
+    void handleUlqMarketinCrossPromoEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                          const std::string& action, const Json& payload);
+
+    // Cross-promotion operations the ads and marketing rules share.
+    void handleCrossPromoEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const Json& payload,
+                               bool install);
+    void sendCrossPromoInstallEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const Json& event);
+    void sendCrossPromoLaunchEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const Json& event);
+    void sendCrossPromoUlqIDAccountLink(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                        const std::string& srcBundleID, const std::string& srcUserID);
+    // The campaign configuration, at most once per non-empty session id.
+    void requestCrossPromoConfigs(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                  const std::string& sessionID);
 
     const State& currentState() const { return *state; }
     size_t pendingCount() const { return pending.size(); }
