@@ -26,7 +26,8 @@ protected:
         modules.Subscribe(bus, "@modules",
                           {CH_ULQADS, CH_ULQIAP, CH_ULQANALYTICS, CH_ULQANALYTICS_PINPOINT, CH_ULQAPPTRACKING,
                            CH_ULQCENTRALSERVICES, CH_ULQCENTRALSERVICES_PROFILESERVICE, CH_ULQCENTRALSERVICES_TAGS,
-                           CH_ULQMARKETING, CH_ULQMARKETING_CP, CH_ULQCUSTOMERSUPPORT, CH_OSTRELLCM, CHANNEL_EB_ERROR,
+                           CH_ULQMARKETING, CH_ULQMARKETING_CP, CH_ULQMARKETING_PINPOINT, CH_ULQCUSTOMERSUPPORT,
+                           CH_OSTRELLCM, CHANNEL_EB_ERROR,
                            "#reply"});
         EXPECT_TRUE(modules.Settle(bus));
     }

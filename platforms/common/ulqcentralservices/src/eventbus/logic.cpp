@@ -11,7 +11,7 @@ const Logic::Route Logic::kRoutes[14] = {
     {CH_SDK_EVT, &Logic::handleSDKEvent},
     {CH_ULQADS_EVT, nullptr},
     {CH_ULQIAP_EVT, nullptr},
-    {CH_ULQANALYTICS_EVT, nullptr},
+    {CH_ULQANALYTICS_EVT, &Logic::handleUlqAnalyticsEvent},
     {CH_ULQAPPTRACKING_EVT, &Logic::handleUlqAppTrackingEvent},
     {CH_ULQCENTRALSERVICES_EVT, &Logic::handleUlqCentralServicesEvent},
     {CH_ULQCENTRALSERVICES_PROFILESERVICE_EVT, &Logic::handleUlqCentralServicesProfileServiceEvent},

@@ -49,6 +49,7 @@ inline constexpr const char* CH_ULQCENTRALSERVICES_PROFILESERVICE = "#csdk.ulqCe
 inline constexpr const char* CH_ULQCENTRALSERVICES_TAGS = "#csdk.ulqCentralServices.tags";
 inline constexpr const char* CH_ULQMARKETING = "#csdk.ulqMarketing";
 inline constexpr const char* CH_ULQMARKETING_CP = "#csdk.ulqMarketing.crossPromo";
+inline constexpr const char* CH_ULQMARKETING_PINPOINT = "#csdk.ulqMarketing.pinpoint";
 inline constexpr const char* CH_ULQCUSTOMERSUPPORT = "#csdk.ulqCustomerSupport";
 inline constexpr const char* CH_OSTRELLCM = "#csdk.qomobileLCM";
 
@@ -154,6 +155,8 @@ public:
                                             const std::string& action, const Json& payload);
     void handleUlqAppTrackingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                    const std::string& action, const Json& payload);
+    void handleUlqAnalyticsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                 const std::string& action, const Json& payload);
     void handleUlqMarketinCrossPromoEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                           const std::string& action, const Json& payload);
 

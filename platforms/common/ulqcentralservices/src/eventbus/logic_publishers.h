@@ -42,6 +42,15 @@ void publishIAMEventToUlqMarketing(ulqeventbus_EventBus* bus, ulqeventbus_TokenI
                                    const std::string& eventName, const std::string& type, const std::string& campaign,
                                    const std::string& treatment);
 
+// "#csdk.ulqCentralServices" "queryRevID".
+void publishQueryRevID(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& userID,
+                       bool alias, const std::string& revID);
+void publishAppTrackingConsentStatusUpdated(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                            bool gdprApplies, bool hasConsent, bool ccpaApplies, bool ageGateApplies,
+                                            bool underAgeUser, bool teen, bool qoTargetedMarketing);
+// The push token as a device and a user attribute.
+void updatePushToken(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& pushToken);
+
 // Configuration routing: one configuration to the module that owns its tag.
 void publishConfig(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& tagName,
                    const std::string& configuration, const std::string& source);
