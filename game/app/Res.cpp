@@ -100,16 +100,19 @@ std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : "
 namespace {
 
 std::mutex gMissingMutex;
-std::set<int> gLoggedMissing;
+std::set<std::string> gLoggedMissing;
 
 } // namespace
 
-bool ResourcePresent(const void* resource, int id) {
+bool ResourcePresent(const void* resource, const char* name) {
     if (resource != nullptr) return true;
     std::lock_guard lock(gMissingMutex);
-    if (gLoggedMissing.insert(id).second)
-        hostkit::log::Write(hostkit::log::Stream::Err,
-                            "Missing resource " + GetStringIdById(id) + " (id " + std::to_string(id) + ")");
+    if (gLoggedMissing.insert(name).second) {
+        // The font aliases are no rows of the table and have no id.
+        const int id = GetIdByStringId(name);
+        hostkit::log::Write(hostkit::log::Stream::Err, "Missing resource " + std::string(name) +
+                                                           (id >= 0 ? " (id " + std::to_string(id) + ")" : std::string()));
+    }
     return false;
 }
 
@@ -121,7 +124,7 @@ void ForgetLoggedMissingResources() {
 Image* GetImageById(int id) {
     if (!ValidId(id) || kEntries[id].kind != Kind::Image) return nullptr;
     Image* image = *static_cast<Image**>(kEntries[id].global);
-    return ResourcePresent(image, id) ? image : nullptr;
+    return ResourcePresent(image, kEntries[id].name) ? image : nullptr;
 }
 
 int GetSoundById(int id) {
