@@ -1,8 +1,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/MusicInterface.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/audio/CoreAudioMusicInterface.h"
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 
 namespace Vilo {
@@ -20,7 +20,7 @@ public:
         return mSoundManagers.back().get();
     }
     MusicInterface* CreateMusicInterface() override {
-        mMusicInterfaces.push_back(std::make_unique<MusicInterface>());
+        mMusicInterfaces.push_back(std::make_unique<CoreAudioMusicInterface>());
         return mMusicInterfaces.back().get();
     }
 
