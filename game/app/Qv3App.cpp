@@ -84,7 +84,7 @@ void Qv3App::PlaySample(int soundId, int pan, double volume, double) {
     SoundInstance* instance = mSoundManager->GetSoundInstance(soundId);
     if (instance == nullptr) return;
     instance->SetPan(std::clamp(pan, -800, 800));
-    instance->mVolume *= volume;
+    instance->SetVolume(instance->GetVolume() * volume);
     instance->Play(false, true);
 }
 

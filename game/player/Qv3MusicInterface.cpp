@@ -32,7 +32,7 @@ Qv3MusicInterface::Qv3MusicInterface() {
 }
 
 void Qv3MusicInterface::PlayMusic(MUSIC_TYPE track, bool loop, float fadeOut, float fadeIn) {
-    if ((track == mCurrentMusic || track == mRequestedId) && mPlaying != nullptr) return;
+    if ((track == mCurrentMusic || track == mSongId) && mCurrentStream.load() != nullptr) return;
     mPendingMusic = FadingOutToWaiting() ? track : -1;
     if (!(fadeOut >= 0)) fadeOut = mDefaultFadeOut;
     if (!(fadeIn >= 0)) fadeIn = mDefaultFadeIn;
@@ -42,7 +42,7 @@ void Qv3MusicInterface::PlayMusic(MUSIC_TYPE track, bool loop, float fadeOut, fl
 
 void Qv3MusicInterface::Update() {
     if (mPendingMusic != -1 &&
-        ((mPendingMusic != mCurrentMusic && mPendingMusic != mRequestedId) || mPlaying == nullptr)) {
+        ((mPendingMusic != mCurrentMusic && mPendingMusic != mSongId) || mCurrentStream.load() == nullptr)) {
         const int track = mPendingMusic;
         if (!FadingOutToWaiting()) mPendingMusic = -1;
         CoreAudioMusicInterface::PlayMusic(track, 0, mDefaultFadeOut, mDefaultFadeIn, true);

@@ -34,7 +34,7 @@ public:
     int mPendingMusic = -1;
 
 private:
-    bool FadingOutToWaiting() const { return mWaiting != nullptr && mVolumeStep != 0; }
+    bool FadingOutToWaiting() const { return mNextStream != nullptr && mFadeStep != 0; }
 };
 
 // A music interface that does nothing: LoadMusic and IsPlaying answer true.

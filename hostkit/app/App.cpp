@@ -1,13 +1,17 @@
 #include "hostkit/app/Detail.h"
 
+#include "hostkit/audio/Audio.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace hostkit::app {
@@ -20,6 +24,8 @@ struct Host {
     bool running = false;
     int exitCode = 0;
     double fetchInterval = 0;
+    // Background tasks begin and end on any thread.
+    std::mutex tasksMutex;
     uint64_t nextTask = 1;
     std::map<uint64_t, std::function<void()>> tasks;
     std::map<int, std::unique_ptr<Touch>> touches; // by finger
@@ -30,9 +36,35 @@ Host& H() {
     return host;
 }
 
+// The notification the system posts beside each lifecycle call of the
+// delegate; none for a memory warning.
+const char* NotificationOf(Lifecycle event) {
+    switch (event) {
+    case Lifecycle::BecomeActive: return notify::kDidBecomeActive;
+    case Lifecycle::ResignActive: return notify::kWillResignActive;
+    case Lifecycle::EnterBackground: return notify::kDidEnterBackground;
+    case Lifecycle::EnterForeground: return notify::kWillEnterForeground;
+    case Lifecycle::Terminate: return notify::kWillTerminate;
+    case Lifecycle::MemoryWarning: return nullptr;
+    }
+    return nullptr;
+}
+
+// The delegate hears the event first, then the observers of its notification.
 void Tell(Lifecycle event) {
     if (H().delegate)
         H().delegate->OnLifecycle(event);
+    if (const char* name = NotificationOf(event))
+        notify::Center::Default().Post(name);
+}
+
+// Serves the main dispatch queue from the main run loop while Run runs.
+void ServeMainQueue(bool on) {
+    if (!on) {
+        dispatch::SetMainQueueWake({});
+        return;
+    }
+    dispatch::SetMainQueueWake([] { runloop::RunLoop::Main().Post([] { dispatch::RunMainTasks(); }); });
 }
 
 void DeliverTouch(const events::Event& e) {
@@ -120,6 +152,9 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
         const int type = e["interruption"].get<int>();
         const int options = e.value("options", 0);
         return [type, options] {
+            // An audio-session interruption: the session's observers hear it
+            // on the main loop as well.
+            audio::sim::Interrupt(type, options);
             if (H().delegate)
                 H().delegate->OnInterruption(type, options);
         };
@@ -147,8 +182,10 @@ int Run(Delegate& delegate, const Value& launchOptions) {
         sdl = detail::MakeSdlSource();
         loop.AddSource(sdl.get(), runloop::Mode::Common);
     }
+    ServeMainQueue(true);
     if (!delegate.DidFinishLaunching(launchOptions))
         log::Write(log::Stream::System, "hostkit: the application did not finish launching");
+    notify::Center::Default().Post(notify::kDidFinishLaunching, nullptr, launchOptions);
     sim::Lifecycle("active");
     if (h.running)
         loop.Run();
@@ -156,6 +193,7 @@ int Run(Delegate& delegate, const Value& launchOptions) {
     if (sdl)
         loop.RemoveSource(sdl.get());
     Tell(Lifecycle::Terminate);
+    ServeMainQueue(false);
     h.delegate = nullptr;
     h.running = false;
     h.touches.clear();
@@ -180,13 +218,22 @@ AppState State() {
 }
 
 uint64_t BeginBackgroundTask(std::function<void()> expired) {
-    const uint64_t id = H().nextTask++;
-    H().tasks.emplace(id, std::move(expired));
+    Host& h = H();
+    std::lock_guard lock(h.tasksMutex);
+    const uint64_t id = h.nextTask++;
+    h.tasks.emplace(id, std::move(expired));
     return id;
 }
 
 void EndBackgroundTask(uint64_t id) {
-    H().tasks.erase(id);
+    std::function<void()> ended; // released outside the lock
+    Host& h = H();
+    std::lock_guard lock(h.tasksMutex);
+    auto it = h.tasks.find(id);
+    if (it == h.tasks.end())
+        return;
+    ended = std::move(it->second);
+    h.tasks.erase(it);
 }
 
 void SetMinimumBackgroundFetchInterval(double seconds) {
@@ -282,7 +329,10 @@ void PerformFetch(std::function<void(int)> done) {
 
 void ExpireBackgroundTasks() {
     std::map<uint64_t, std::function<void()>> tasks;
-    tasks.swap(H().tasks);
+    {
+        std::lock_guard lock(H().tasksMutex);
+        tasks.swap(H().tasks);
+    }
     for (auto& [id, expired] : tasks)
         if (expired)
             expired();
@@ -304,7 +354,11 @@ void Reset() {
     h.running = false;
     h.exitCode = 0;
     h.fetchInterval = 0;
-    h.tasks.clear();
+    std::map<uint64_t, std::function<void()>> tasks;
+    {
+        std::lock_guard lock(h.tasksMutex);
+        tasks.swap(h.tasks);
+    }
     h.touches.clear();
 }
 

@@ -69,7 +69,8 @@ double MinimumBackgroundFetchInterval();
 // events::Play ("touch", "key", "text") and {"t", "lifecycle": "resign" |
 // "active" | "background" | "foreground" | "memory" | "terminate"},
 // {"t", "url": "..."}, {"t", "fetch": true}, {"t", "interruption": type,
-// "options": n}, {"t", "reachability": flags}, {"t", "quit": code}.
+// "options": n} (an audio-session interruption: audio::sim::Interrupt and the
+// delegate's OnInterruption), {"t", "reachability": flags}, {"t", "quit": code}.
 // Nothing is queued and false answered when an entry is malformed.
 bool Play(const nlohmann::json& script);
 

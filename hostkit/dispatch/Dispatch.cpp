@@ -48,6 +48,7 @@ struct Registry {
     std::condition_variable changed;
     std::vector<std::weak_ptr<State>> states;
     std::deque<Task> mainTasks;
+    std::function<void()> mainWake;
     std::multimap<uint64_t, Task> timers; // due time on the host clock -> what queues the task
     std::condition_variable timerWake;
     bool timerThread = false;
@@ -188,11 +189,14 @@ class MainQueue : public Queue {
 public:
     void Async(Task task) override {
         Registry& r = R();
+        std::function<void()> wake;
         {
             std::lock_guard lock(r.mutex);
             r.mainTasks.push_back(std::move(task));
+            wake = r.mainWake;
         }
         r.changed.notify_all();
+        if (wake) wake();
     }
     void After(uint64_t ms, Task task) override {
         ScheduleAfter(ms, [this, task = std::move(task)] { Async(task); });
@@ -252,6 +256,17 @@ int RunMainTasks() {
     }
     if (ran) r.changed.notify_all();
     return ran;
+}
+
+void SetMainQueueWake(std::function<void()> wake) {
+    Registry& r = R();
+    bool waiting;
+    {
+        std::lock_guard lock(r.mutex);
+        r.mainWake = wake;
+        waiting = !r.mainTasks.empty();
+    }
+    if (wake && waiting) wake();
 }
 
 namespace testing {

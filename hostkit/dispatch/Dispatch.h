@@ -43,6 +43,10 @@ std::shared_ptr<Queue> Concurrent(const std::string& label);
 
 // Runs the main queue's waiting tasks on the calling thread; the number run.
 int RunMainTasks();
+// Called (on the queueing thread) after every task queued on the main queue,
+// and once at once when set while tasks wait; the application host sets one
+// so that its run loop serves the queue. An empty function removes it.
+void SetMainQueueWake(std::function<void()> wake);
 
 namespace testing {
 // Runs main-queue tasks and waits until every queue is idle and no delayed

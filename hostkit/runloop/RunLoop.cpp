@@ -110,12 +110,16 @@ void MoveClockTo(double ms) {
 } // namespace
 
 struct Access {
-    // Fires every timer of the mode due now, in time order. Answers how many ran.
+    // Fires every timer of the mode due when the pass begins, in time order,
+    // each at most once. A callback that moves the clock (a frame step that
+    // sleeps) leaves its timer due again: that firing waits for the next
+    // pass, so the pass ends and the caller sees the time it has reached.
+    // Answers how many ran.
     static int RunDueTimers(RunLoop::State& s, Mode mode) {
         int ran = 0;
+        const double now = NowMs() + kSlackMs;
         for (;;) {
             std::unique_lock lock(s.mutex);
-            const double now = NowMs() + kSlackMs;
             std::shared_ptr<Timer> due;
             TimerId dueId = 0;
             for (const auto& [id, t] : s.timers)
@@ -493,8 +497,9 @@ bool RunUntil(const std::function<bool()>& pred, uint64_t virtualMs) {
     const double end = NowMs() + static_cast<double>(virtualMs);
     while (!pred() && NowMs() < end)
         loop.RunOnce(Mode::Default, end - NowMs());
-    // Work that came due at the end runs before the caller looks.
-    while (!pred() && loop.RunOnce(Mode::Default, 0) == Result::Handled) {
+    // Work that came due at the end runs before the caller looks; not when a
+    // callback has carried the clock past the end (its timer is due again).
+    while (!pred() && NowMs() <= end && loop.RunOnce(Mode::Default, 0) == Result::Handled) {
     }
     std::lock_guard lock(s.mutex);
     s.autoAdvance = restore;

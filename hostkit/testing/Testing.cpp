@@ -2,6 +2,7 @@
 
 #include "hostkit/analytics/Analytics.h"
 #include "hostkit/app/App.h"
+#include "hostkit/audio/Audio.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -45,6 +46,7 @@ void Reset() {
     record::Clear();
     privacy::testing::Reset();
     analytics::testing::Reset();
+    audio::testing::Reset();
 }
 
 TempRoots::TempRoots() {

@@ -11,6 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/IAppDriver.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/prefs/Prefs.h"
@@ -165,14 +166,15 @@ TEST_F(AppRunTest, SettingsRoundTripThroughTheStore) {
 }
 
 TEST_F(AppRunTest, MutesKeepAutomaticMutesWithinAllMutes) {
+    auto* sounds = static_cast<CoreAudioSoundManager*>(app->mSoundManager);
     app->Mute(true);
-    EXPECT_EQ(app->mSoundManager->GetVolume(), 0.0);
+    EXPECT_EQ(sounds->VolumeOf(0), 0.0);
     app->SetSfxVolume(0.5);
-    EXPECT_EQ(app->mSoundManager->GetVolume(), 0.0);
+    EXPECT_EQ(sounds->VolumeOf(0), 0.0);
     app->Unmute(false);
     EXPECT_EQ(app->mMuteCount, 0);
     EXPECT_EQ(app->mAutoMuteCount, 0);
-    EXPECT_EQ(app->mSoundManager->GetVolume(), 0.5);
+    EXPECT_EQ(sounds->VolumeOf(0), 0.5);
     app->Unmute(false);
     EXPECT_EQ(app->mMuteCount, 0);
 }

@@ -46,8 +46,20 @@ public:
     ViloAppBase* GetApp() const { return mApp; }
     // Forgets the display link's previous timestamp.
     void InvalidateTimeStamp();
-    // Marks the audio session active.
+    // The audio session: a mixing category while another application plays
+    // music (our music stays off), else a solo one.
     void ActivateAudioSession();
+    void DeactivateAudioSession();
+    bool IsUserMusicPlaying();
+    void IsMusicEnabled(bool enabled) { mMusicEnabled = enabled; }
+    void EnableMusic(bool enable);
+    // Re-establishes the session even when music was already enabled.
+    void ForceEnableMusic();
+    // The game regained focus: session, sounds and music back on.
+    void KickstartTheAudio();
+    // Focus: the application's hooks around the audio switched off and on.
+    void GotFocus();
+    void LostFocus(bool lost);
     // Lays the game area out on the screen for the current orientation.
     void SetupOrientation();
     void Remove3DData(MemoryImage* image);
@@ -135,6 +147,7 @@ public:
     int mGLViewWidth = 0, mGLViewHeight = 0;
     bool mAudioSessionActive = false;
     bool mMusicEnabled = false;
+    bool mFocusLost = false;
     bool mRotationPending = false;
     bool mMultiTouch = true;
     bool mSettingsReady = false;

@@ -1,7 +1,9 @@
 #include "hostkit/app/App.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/Testing.h"
 
@@ -9,6 +11,8 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <set>
+#include <thread>
 
 namespace hostkit::app {
 namespace {
@@ -118,6 +122,81 @@ TEST_F(AppTest, BackgroundTasksExpireUnlessEnded) {
     int result = -1;
     sim::PerformFetch([&](int r) { result = r; }); // no application: failed
     EXPECT_EQ(result, 2);
+}
+
+TEST_F(AppTest, LifecycleNotificationsFollowTheDelegatesCalls) {
+    Recorder r;
+    Value launchOptions;
+    notify::Center::Default().Observe("", nullptr, [&](const notify::Note& n) {
+        r.Note("note " + n.name);
+        if (n.name == notify::kDidFinishLaunching)
+            launchOptions = n.userInfo;
+    });
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([{"t": 10, "lifecycle": "background"},
+        {"t": 20, "lifecycle": "foreground"}, {"t": 30, "lifecycle": "memory"}, {"t": 40, "quit": 0}])")));
+    app::Run(r, Value(Dict{{"url", Value("qv3://x")}}));
+    EXPECT_THAT(r.log, ElementsAre("0 launch", "0 note didFinishLaunching", "0 active", "0 note didBecomeActive",
+                                   "10 resign", "10 note willResignActive", "10 background", "10 note didEnterBackground",
+                                   "20 foreground", "20 note willEnterForeground", "20 active", "20 note didBecomeActive",
+                                   "30 memory", "40 terminate", "40 note willTerminate"));
+    EXPECT_EQ(launchOptions, Value(Dict{{"url", Value("qv3://x")}}));
+}
+
+// Tasks queued on the main dispatch queue, before the launch and from other
+// threads while the loop waits, run on the main thread inside Run.
+TEST_F(AppTest, RunServesTheMainDispatchQueue) {
+    std::vector<std::string> ran;
+    const auto mainThread = std::this_thread::get_id();
+    dispatch::Main().Async([&] { ran.push_back("early"); });
+    struct Launcher : Recorder {
+        std::thread worker;
+        std::function<void()> work;
+        bool DidFinishLaunching(const Value& v) override {
+            worker = std::thread(work);
+            return Recorder::DidFinishLaunching(v);
+        }
+    } r;
+    r.work = [&] {
+        dispatch::Main().Async([&] {
+            ran.push_back(std::this_thread::get_id() == mainThread ? "main" : "elsewhere");
+            Quit(4);
+        });
+    };
+    EXPECT_EQ(app::Run(r), 4);
+    r.worker.join();
+    EXPECT_THAT(ran, ElementsAre("early", "main"));
+    // Outside Run the queue waits for whoever runs it.
+    dispatch::Main().Async([&] { ran.push_back("later"); });
+    runloop::testing::RunUntilIdle();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(dispatch::RunMainTasks(), 1);
+}
+
+TEST_F(AppTest, BackgroundTasksBeginAndEndFromManyThreads) {
+    std::vector<std::thread> threads;
+    std::vector<std::vector<uint64_t>> kept(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &kept] {
+            for (int i = 0; i < 500; ++i) {
+                const uint64_t id = BeginBackgroundTask([] {});
+                if (i % 2)
+                    EndBackgroundTask(id);
+                else
+                    kept[t].push_back(id);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::set<uint64_t> ids;
+    for (const auto& v : kept)
+        ids.insert(v.begin(), v.end());
+    EXPECT_EQ(ids.size(), 1000u); // every id handed out once
+    int expired = 0;
+    for (uint64_t id : ids)
+        EndBackgroundTask(id);
+    BeginBackgroundTask([&] { ++expired; });
+    sim::ExpireBackgroundTasks();
+    EXPECT_EQ(expired, 1);
 }
 
 TEST(AppSdl, EventsMapToTheHostsRecords) {

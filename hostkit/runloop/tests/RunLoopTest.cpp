@@ -47,6 +47,19 @@ TEST_F(RunLoopTest, LateRepeatingTimerFiresOnceThenSkipsMissedPeriodsAndNestedAd
     EXPECT_THAT(fired, ElementsAre(10u, 45u, 50u, 60u)); // 20, 30 and 40 were missed: one late firing
 }
 
+TEST_F(RunLoopTest, RunForEndsWhenATimerCallbackCarriesTheClockPastItsNextPeriod) {
+    // A frame timer whose ticks sleep longer than its period is due again
+    // after every firing: each pass fires it once and RunFor still ends.
+    std::vector<uint64_t> fired;
+    loop.AddTimer(12.5, 12.5, [&] {
+        fired.push_back(Since());
+        clock::SleepMs(110);
+    });
+    RunFor(1000);
+    EXPECT_THAT(fired, ElementsAre(13u, 123u, 233u, 343u, 453u, 563u, 673u, 783u, 893u));
+    EXPECT_EQ(Since(), 1003u);
+}
+
 TEST_F(RunLoopTest, ModesSelectWhichTimersRun) {
     int defaults = 0, commons = 0;
     loop.AddTimer(0, 0, [&] { ++defaults; }, Mode::Default);

@@ -5,6 +5,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "hostkit/analytics/Analytics.h"
+#include "hostkit/audio/Audio.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
@@ -36,9 +37,12 @@ ViloApplicationDelegate::ViloApplicationDelegate() {
     if (gAppDelegate != nullptr) return;
     gAppDelegate = this;
     _running = true;
+    mInterruptionToken = hostkit::audio::session::AddInterruptionObserver(
+        [this](int type, int options) { audioInterrupt(type, options); });
 }
 
 ViloApplicationDelegate::~ViloApplicationDelegate() {
+    if (mInterruptionToken != 0) hostkit::audio::session::RemoveInterruptionObserver(mInterruptionToken);
     stopTimer();
     stopAnimating();
     // The graphics driver draws into the game view: it goes first.
@@ -164,6 +168,12 @@ bool ViloApplicationDelegate::initApplicaion() {
     mAppBase->Start();
     hostkit::analytics::SetMessagingDelegate(true);
     return true;
+}
+
+void ViloApplicationDelegate::audioInterrupt(int type, int options) {
+    if (type != 0 || options != 1 || mAppDriver == nullptr) return;
+    mAppDriver->ForceEnableMusic();
+    mAppDriver->GotFocus();
 }
 
 bool ViloApplicationDelegate::isTextFieldActive() const { return mTextField && mTextField->IsFirstResponder(); }

@@ -85,6 +85,10 @@ public:
     void deactivateTextField();
     hostkit::ui::TextField* sharedUITextField() { return mTextField.get(); }
 
+    // The audio session's interruption: an end that asks to resume brings
+    // the session, sounds and music back.
+    void audioInterrupt(int type, int options);
+
     void openUserLibrary();
     void endResignActive();
     void addCrashlyticsCustomKey(const std::string& key, const std::string& value);
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<Vilo::ViewContainerController> mContainerController;
     std::unique_ptr<hostkit::ui::TextField> mTextField;
     hostkit::runloop::TimerId mTimer = 0;
+    uint64_t mInterruptionToken = 0;
     double mIdleInterval = 0;
     bool mIsRotating = false;
     int mKeyboardChangeCount = 0;

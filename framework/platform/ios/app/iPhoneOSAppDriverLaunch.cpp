@@ -150,8 +150,6 @@ void iPhoneOSAppDriver::ReleaseGraphics() {
     mGameView = nullptr;
 }
 
-void iPhoneOSAppDriver::ActivateAudioSession() { mAudioSessionActive = true; }
-
 void iPhoneOSAppDriver::SetupOrientation() {
     if (!mGraphicsDriver) return;
     const int w = mGraphicsDriver->GetDisplayWidth(), h = mGraphicsDriver->GetDisplayHeight();

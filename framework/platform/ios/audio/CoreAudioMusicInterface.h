@@ -1,57 +1,80 @@
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "framework/app/MusicInterface.h"
+#include "framework/platform/ios/audio/AudioUtils.h"
+#include "framework/platform/ios/audio/CoreAudioMusicStream.h"
 
 namespace Vilo {
 
-// The platform's streamed-music player: one stream per music id, a playing
-// stream and one waiting behind a fade-out, volume ramps counted in update
-// steps. This holds the stream bookkeeping; decoding and output of the
-// streams belong to the audio driver.
+// The game's music through one output queue: every song streamed from its
+// file, one sounding at a time, changes faded out and in over update steps.
 class CoreAudioMusicInterface : public MusicInterface {
 public:
-    struct Stream {
-        int mId = -1;
-        std::string mPath;
-        bool mLoop = false;
-    };
+    CoreAudioMusicInterface() = default;
+    ~CoreAudioMusicInterface() override;
 
-    // Opens (records) the stream of an id.
-    bool LoadMusic(int id, const std::string& path) override;
-    void PauseAllMusic() override { mPaused = true; }
-    void ResumeAllMusic() override { mPaused = false; }
-    // Ramps the volume by its step; at the end of a fade-out the playing
-    // stream stops and the waiting one fades in.
+    bool LoadMusic(int songId, const std::string& path) override;
+    void PlayMusic(int songId, int offset, bool noLoop, uint64_t) override;
+    void StopMusic(int songId) override;
+    void PauseMusic(int songId) override;
+    void ResumeMusic(int songId) override;
+    void StopAllMusic() override;
+    void UnloadMusic(int songId) override;
+    void UnloadAllMusic() override;
+    void PauseAllMusic() override;
+    void ResumeAllMusic() override;
+    void FadeIn(int songId, int offset, double speed, bool noLoop) override;
+    void FadeOut(int songId, bool, double speed) override;
+    void FadeOutAll(bool, double speed) override;
+    bool IsPlaying(int songId) override;
+    void StopFade() override;
+    void SetVolume(double volume) override;
     void Update() override;
 
-    virtual void Enable(bool enabled) { mEnabled = enabled; }
-    // Records the id as requested; nothing more when music is disabled or the
-    // stream is the one playing. Fades the stream in over fadeIn steps when
-    // nothing plays, else makes it the waiting stream and fades the playing
-    // one out over fadeOut steps (at once when the volume or fadeOut is 0).
-    virtual void PlayMusic(int id, int offset, float fadeOut, float fadeIn, bool loop);
-    virtual void StopMusic(float fadeOut);
+    virtual void Enable(bool on);
+    virtual void PlayMusic(int songId, int offset, float fadeOutSteps, float fadeInSteps, bool loop);
+    virtual void StopMusic(float fadeOutSteps);
+    virtual void PauseMusic();
+    virtual void ResumeMusic();
 
-    float mDefaultFadeIn = 0;
-    float mDefaultFadeOut = 0;
-    int mRequestedId = -1;
-    Stream* mPlaying = nullptr;
-    Stream* mWaiting = nullptr;
-    float mWaitingFadeIn = 0;
-    float mVolume = 0;
-    float mVolumeStep = 0; // per update; non-zero while a fade runs
-    int mFadeStepsLeft = 0;
-    bool mEnabled = true;
-    bool mPaused = false;
-    std::map<int, Stream> mStreams;
+    bool mEnabled = false;
+    AudioStreamBasicDescription mFormat;
+    std::unique_ptr<hostkit::audio::Queue> mQueue;
+    std::atomic<uint32_t> mQueueRunning{0};
+    std::map<int, std::unique_ptr<CoreAudioMusicStream>> mStreams;
+    std::atomic<CoreAudioMusicStream*> mCurrentStream{nullptr};
+    CoreAudioMusicStream* mNextStream = nullptr;
+    bool mNextLoop = false;
+    float mNextFadeIn = 0;
+    int mSongId = -1;
+    bool mSongLoop = false;
+    float mSongFadeIn = 0;
+    double mVolume = 0;
+    double mQueueVolume = 0;
+    double mFadeStep = 0;
+    double mVolumeTarget = 0;
+    float mDefaultFadeIn = 10.0f;
+    float mDefaultFadeOut = 50.0f;
 
 private:
-    void Start(Stream* stream, float fadeIn, bool loop);
-    // Ramps from the current volume to the target over the steps.
-    void Fade(float target, float steps);
+    void CreateQueue();
+    void DisposeQueue();
+    void Stop();
+    void FadeIn(CoreAudioMusicStream* stream, float steps, bool loop);
+    void FadeOut(double steps);
+    void SetVolumeTarget(double target, double steps);
+    void SetQueueVolume(double volume);
+    void Start(CoreAudioMusicStream* stream, bool loop);
+    // Closes and forgets a loaded stream, stopping the queue first when it
+    // plays that stream.
+    void Unload(std::map<int, std::unique_ptr<CoreAudioMusicStream>>::iterator it);
+    void FeedAudioQueue(hostkit::audio::Queue& queue, hostkit::audio::Queue::Buffer* buffer);
+    void PropertyChanged(hostkit::audio::Queue& queue, bool running);
 };
 
 } // namespace Vilo

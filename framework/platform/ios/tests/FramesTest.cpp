@@ -102,6 +102,24 @@ TEST_F(FramesTest, TimerTicksRunTenMillisecondUpdates) {
     EXPECT_NEAR(double(app->updates.size()), double(elapsed) / 10.0, 3.0) << elapsed;
 }
 
+// The platform timer on the run loop: its ticks sleep until each next update,
+// so every tick leaves the timer due again; running the loop still ends.
+TEST_F(FramesTest, TimerOnTheRunLoopDrivesOneUpdatePerTenMilliseconds) {
+    ASSERT_TRUE(launched);
+    delegate->resumeTheGame();
+    ASSERT_TRUE(delegate->isTimerActive());
+    const uint64_t start = hostkit::clock::MonotonicMs();
+    hostkit::runloop::testing::RunFor(1000);
+    const uint64_t elapsed = hostkit::clock::MonotonicMs() - start;
+    EXPECT_GE(elapsed, 1000u);
+    EXPECT_LT(elapsed, 1200u);
+    EXPECT_NEAR(double(app->updates.size()), double(elapsed) / 10.0, 3.0) << elapsed;
+    delegate->pauseTheGame();
+    const size_t count = app->updates.size();
+    hostkit::runloop::testing::RunFor(200);
+    EXPECT_EQ(app->updates.size(), count);
+}
+
 TEST_F(FramesTest, CatchingUpIsCappedAtTwoHundredMilliseconds) {
     ASSERT_TRUE(launched);
     driver->mMaxUpdatesInARow = 50;
