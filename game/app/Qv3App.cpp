@@ -59,6 +59,9 @@ Qv3App::Qv3App()
 
 Qv3App::~Qv3App() {
     ShutdownBoardServices();
+    // The more-games panel may outlive the application in the widget tree;
+    // its carousel lets go of the catalogue while the catalogue still exists.
+    if (mMoreGamesDialog != nullptr) mMoreGamesDialog->mGamesWidget.reset();
     for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
         if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     if (gApp == this) gApp = nullptr;

@@ -178,7 +178,7 @@ MoreGamesDialog::~MoreGamesDialog() {
 MoreGamesManager* MoreGamesDialog::Manager() { return gApp != nullptr ? gApp->mMoreGamesManager.get() : nullptr; }
 
 void MoreGamesDialog::EnableContents() {
-    mGamesWidget->SetVisible(true);
+    if (mGamesWidget != nullptr) mGamesWidget->SetVisible(true);
     for (Widget* child : mChildren) DisableWidget(child, false);
     mDisplayed = true;
 }
