@@ -367,8 +367,8 @@ public:
     virtual void DrawPieceText(Graphics*, Piece*, float) {}
     virtual void DrawTopFrame(Graphics*) {}
     virtual void DrawBottomFrame(Graphics*) {}
-    virtual void DrawLevelBar(Graphics*) {}
-    virtual void DrawCountdownBar(Graphics*) {}
+    virtual void DrawLevelBar(Graphics* g);
+    virtual void DrawCountdownBar(Graphics* g);
     virtual void DrawCountPopups(Graphics*) {}
     virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
     virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
@@ -381,13 +381,13 @@ public:
     virtual int GetUICenterX();
     virtual void DrawScoreWidget(Graphics*) {}
     virtual void FirstDraw() {}
-    virtual void DrawUI(Graphics*) {}
+    virtual void DrawUI(Graphics* g);
     virtual void DrawHUD(Graphics*) {}
     virtual void DrawWarningHUD(Graphics*) {}
-    virtual void DrawHUDText(Graphics*) {}
+    virtual void DrawHUDText(Graphics* g);
     virtual void DrawMenuWidget(Graphics*) {}
-    virtual void DrawBars(Graphics*) {}
-    virtual void DrawTimer(Graphics*) {}
+    virtual void DrawBars(Graphics* g);
+    virtual void DrawTimer(Graphics* g);
     void ButtonPress(int) override {}
     void ButtonMouseLeave(int) override {}
     void SliderVal(int, double) override {}
@@ -709,6 +709,11 @@ public:
     bool mShowOverlayEffects = true;
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
+
+    // The HUD (BoardHUD.cpp): the bars' fills and the timer.
+    int mBarFillOffset = 0;    // pixels added to both bars' fill widths
+    CurvedVal mTimerAlpha;     // the timer text's alpha; unset counts as 1
+    bool mHideTimerText = false;
 
     // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
     // as seen, so a board with no profile never holds one back.
