@@ -184,8 +184,9 @@ public:
     virtual void WriteUReplayCmd(int) {}
     virtual void InitUI() {}
     virtual void RefreshUI() {}
-    virtual void UseTool() {}
-    virtual void UseSuperTool() {}
+    // The base tool scrambles the board, the super tool makes a power gem.
+    virtual void UseTool();
+    virtual void UseSuperTool();
     virtual void CreateToolDialog() {}
     virtual void CreateSuperToolDialog() {}
     // Resets the board for a new game: no pieces, swaps or queued moves, the
@@ -709,6 +710,10 @@ public:
     bool mShowOverlayEffects = true;
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
+
+    // Turns a swappable piece, drawn with mRand, into a hypercube or a flame
+    // gem (BoardControls.cpp); nothing when no piece can swap.
+    void PowerGem();
 
     // The HUD (BoardHUD.cpp): the bars' fills and the timer.
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths
