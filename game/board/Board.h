@@ -715,6 +715,10 @@ public:
     // gem (BoardControls.cpp); nothing when no piece can swap.
     void PowerGem();
 
+    // Lifts every piece (1408 - GetBoardY()) units above its cell, from where
+    // it falls back in; empty cells are skipped (BoardTransition.cpp).
+    void MoveRazeOffscreen();
+
     // The HUD (BoardHUD.cpp): the bars' fills and the timer.
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths
     CurvedVal mTimerAlpha;     // the timer text's alpha; unset counts as 1

@@ -39,3 +39,28 @@ TEST_F(PowerGemTest, APowerGemIsPickedFromSwappableGemsOnly) {
 
 } // namespace
 } // namespace gametest
+
+namespace gametest {
+namespace {
+
+using BoardTransitionTest = GameAppTest;
+
+// Every piece goes up by the same height, ready to fall back in; a board with
+// gaps is fine.
+TEST_F(BoardTransitionTest, RazeMoveOffscreenAboveTheirCells) {
+    auto board = std::make_unique<SeededBoard>(2);
+    LayOut(*board, {kA, "gy.wgyrw", kA, kB, kA, kB, kA, "........"});
+    board->MoveRazeOffscreen();
+    const float lift = static_cast<float>(1408 - board->GetBoardY());
+    for (int row = 0; row < 8; ++row)
+        for (Piece* piece : board->mGrid[row])
+            if (piece != nullptr) {
+                EXPECT_EQ(piece->mY, 128.0f * row - lift) << row;
+            }
+    EXPECT_LT(board->mGrid[6][0]->GetScreenY() + 128, 0); // above the screen's top
+    RunUntilStill(*board);
+    EXPECT_EQ(board->mGrid[0][0]->mY, 0.0f); // fallen back in
+}
+
+} // namespace
+} // namespace gametest
