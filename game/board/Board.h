@@ -184,8 +184,9 @@ public:
     virtual void WriteUReplayCmd(int) {}
     virtual void InitUI() {}
     virtual void RefreshUI() {}
-    virtual void UseTool() {}
-    virtual void UseSuperTool() {}
+    // The base tool scrambles the board, the super tool makes a power gem.
+    virtual void UseTool();
+    virtual void UseSuperTool();
     virtual void CreateToolDialog() {}
     virtual void CreateSuperToolDialog() {}
     // Resets the board for a new game: no pieces, swaps or queued moves, the
@@ -367,8 +368,8 @@ public:
     virtual void DrawPieceText(Graphics*, Piece*, float) {}
     virtual void DrawTopFrame(Graphics*) {}
     virtual void DrawBottomFrame(Graphics*) {}
-    virtual void DrawLevelBar(Graphics*) {}
-    virtual void DrawCountdownBar(Graphics*) {}
+    virtual void DrawLevelBar(Graphics* g);
+    virtual void DrawCountdownBar(Graphics* g);
     virtual void DrawCountPopups(Graphics*) {}
     virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
     virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
@@ -381,13 +382,13 @@ public:
     virtual int GetUICenterX();
     virtual void DrawScoreWidget(Graphics*) {}
     virtual void FirstDraw() {}
-    virtual void DrawUI(Graphics*) {}
+    virtual void DrawUI(Graphics* g);
     virtual void DrawHUD(Graphics*) {}
     virtual void DrawWarningHUD(Graphics*) {}
-    virtual void DrawHUDText(Graphics*) {}
+    virtual void DrawHUDText(Graphics* g);
     virtual void DrawMenuWidget(Graphics*) {}
-    virtual void DrawBars(Graphics*) {}
-    virtual void DrawTimer(Graphics*) {}
+    virtual void DrawBars(Graphics* g);
+    virtual void DrawTimer(Graphics* g);
     void ButtonPress(int) override {}
     void ButtonMouseLeave(int) override {}
     void SliderVal(int, double) override {}
@@ -709,6 +710,19 @@ public:
     bool mShowOverlayEffects = true;
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
+
+    // Turns a swappable piece, drawn with mRand, into a hypercube or a flame
+    // gem (BoardControls.cpp); nothing when no piece can swap.
+    void PowerGem();
+
+    // Lifts every piece (1408 - GetBoardY()) units above its cell, from where
+    // it falls back in; empty cells are skipped (BoardTransition.cpp).
+    void MoveRazeOffscreen();
+
+    // The HUD (BoardHUD.cpp): the bars' fills and the timer.
+    int mBarFillOffset = 0;    // pixels added to both bars' fill widths
+    CurvedVal mTimerAlpha;     // the timer text's alpha; unset counts as 1
+    bool mHideTimerText = false;
 
     // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
     // as seen, so a board with no profile never holds one back.

@@ -13,6 +13,8 @@ public:
     virtual int GetBoostInitSuperCount() { return 1; }
     // Minutes between two ads that grant a super-tool charge.
     virtual int GetBoostSuperRateMins() { return 180; }
+    // Percentage (0..100) of power gems that become hypercubes.
+    virtual int GetPowerGemPercent() { return 33; }
     // Whether Diamond Mine continues are on (0 or 1).
     virtual int IsDMContinuesEnabled() { return 0; }
 };
