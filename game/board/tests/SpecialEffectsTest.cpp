@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "framework/anim/KelAnim.h"
+#include "game/board/ButterflyEffect.h"
 #include "game/board/CardGemEffect.h"
 #include "game/board/KelAnimEffect.h"
+#include "game/board/LightningBarFillEffect.h"
 #include "game/board/ParticleEffect.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/board/tests/BoardTestKit.h"
+#include "game/modes/butterfly/ButterflyBoard.h"
 
 namespace {
 
@@ -81,6 +85,44 @@ TEST_F(SpecialEffectsTest, AnimationsAreDrawnAtWholeScales) {
         effect.Update();
         EXPECT_EQ(effect.mKelAnim->mTransform.m[0][0], drawn) << scale;
     }
+}
+
+TEST_F(SpecialEffectsTest, ButterfliesCountThemselvesFlyOffAndLetGoOfTheirTrails) {
+    auto butterflies = std::make_unique<ButterflyBoard>();
+    auto piece = std::make_unique<Piece>(butterflies.get());
+    piece->mColor = 4;
+    EffectsManager& upper = *butterflies->mPostFXManager;
+    auto* special = new ButterflyEffect(piece.get(), butterflies.get(), true);
+    auto* freed = new ButterflyEffect(piece.get(), butterflies.get(), false);
+    piece.reset(); // the butterflies keep no hold on their piece
+    upper.AddEffect(special);
+    upper.AddEffect(freed);
+    EXPECT_EQ(butterflies->mButterflyCount, 1); // the special one is not counted
+    EXPECT_EQ(upper.mEffectLists[Effect::TYPE_PARTICLE_EFFECT].size(), 2u);
+    freed->mX = 1950;
+    Steps(upper, 1); // off the board: its release burst, and it dies
+    EXPECT_TRUE(freed->mDead);
+    EXPECT_EQ(upper.mEffectLists[Effect::TYPE_PARTICLE_EFFECT].size(), 3u);
+    Steps(upper, 24); // collected: the count falls
+    EXPECT_EQ(butterflies->mButterflyCount, 0);
+    butterflies.reset(); // the layers go with the board, the held trail last or first
+    EXPECT_EQ(Effect::msPool.GetInUse(), 0u);
+}
+
+TEST_F(SpecialEffectsTest, TheBarFillBoltComesFromItsOwnPoolAndLives84Updates) {
+    EffectsManager layer(board.get(), true);
+    auto* bolt = new LightningBarFillEffect;
+    layer.AddEffect(bolt);
+    EXPECT_EQ(LightningBarFillEffect::msPool.GetInUse(), 1u);
+    EXPECT_EQ(Effect::msPool.GetInUse(), 0u);
+    Steps(layer, 1);
+    EXPECT_FLOAT_EQ(bolt->mPoints[0][0], static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_START_X));
+    Steps(layer, 82);
+    EXPECT_FALSE(bolt->mDead);
+    Steps(layer, 1);
+    EXPECT_TRUE(bolt->mDead);
+    layer.Clear();
+    EXPECT_EQ(LightningBarFillEffect::msPool.GetInUse(), 0u);
 }
 
 } // namespace
