@@ -177,16 +177,19 @@ TEST_F(TimeBonusTest, TheBonusPicksItsDigitCel) {
 
 TEST_F(TimeBonusTest, MarkersComeFromTheirPoolKeepTheirArcsAndEndWithTheirGem) {
     piece = std::make_unique<Piece>(board.get());
-    piece->mCounter = 1; // intensity 0: one arc is kept
+    piece->mCounter = 1; // intensity 0: one arc is kept, ending at random
     piece->mFlags = Piece::TIME_GEM;
     EffectsManager layer(nullptr, false);
     auto* marker = new TimeBonusEffect(piece.get());
     EXPECT_EQ(TimeBonusEffect::msPool.GetInUse(), 1u);
     layer.AddEffect(marker);
+    int withArc = 0;
     for (int step = 0; step < 50; ++step) {
         layer.Update();
-        EXPECT_GE(marker->mBolts.size(), 1u);
+        EXPECT_LE(marker->mBolts.size(), 1u); // no chance arcs at intensity 0
+        withArc += marker->mBolts.size() == 1u;
     }
+    EXPECT_GT(withArc, 25); // a lost arc comes back at the next update
     piece->mFlags = 0; // the gem is gone: the marker ends once its arcs have
     for (int step = 0; step < 2000 && !marker->mDead; ++step) layer.Update();
     EXPECT_TRUE(marker->mDead);
