@@ -1,14 +1,27 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "framework/foundation/Color.h"
 #include "framework/foundation/CurvedVal.h"
+#include "game/board/LightningZap.h"
 
 namespace Vilo {
 
 class Board;
 class Graphics;
 class Piece;
+
+// One forked arc of a hypercube storm: 8 points at the sevenths from its
+// start to its end, each with two positions (the ribbon's two edges), its
+// progress and the sideways vector its middle bulges along.
+struct Lightning {
+    float mPoints[8][4] = {};
+    float mPercent = 0;
+    float mSideX = 0;
+    float mSideY = 0;
+};
 
 // A lightning storm started by a star gem, a supernova or a hypercube. The
 // board sweeps row and column storms step by step (its lightning update); a
@@ -25,17 +38,24 @@ public:
     };
 
     LightningStorm(Board* board, Piece* piece, int type);
-    ~LightningStorm() = default;
+    ~LightningStorm();
     LightningStorm(const LightningStorm&) = delete;
     LightningStorm& operator=(const LightningStorm&) = delete;
 
-    // One update: the age, the fading intensity and, for a hypercube, its arcs and charges.
+    // One update: the supernova curves, the bolts, the fading intensity
+    // and, for a hypercube, its arcs and charges.
     void Update();
-    void Draw(Graphics*) {}
+    // The supernova's shock waves, the bolts and the arcs.
+    void Draw(Graphics* g);
     // A new arc between two points (board units).
     void AddLightning(int x1, int y1, int x2, int y2);
     // The hypercube storm's charging and arcs (type 7).
     void UpdateLightning();
+    void DrawLightning(Graphics* g);
+
+    // The storm colour of each gem colour (and none, last): left black with
+    // zero alpha, so bolts show their lightened core and arcs their centre.
+    static const Color gStormColors[8];
 
     Board* mBoard;
     int mX = 0; // the source piece's centre relative to the board
@@ -52,7 +72,8 @@ public:
     int mCol = 0;
     int mRow = 0;
     int mStormType = 2;
-    std::vector<float> mArcs; // percent of each hypercube arc
+    std::vector<std::unique_ptr<LightningZap>> mZaps;
+    std::vector<std::unique_ptr<Lightning>> mArcs; // the hypercube's arcs
     std::vector<int> mPieceIds; // pieces being charged; entry 0 is the source
     std::vector<Cell> mCells;   // cells being electrified
     float mIntensity = 1;
@@ -63,7 +84,11 @@ public:
     float mFade = 1;
     int mLifetime = 0; // 0: unlimited
     bool mBusy = false;
-    CurvedVal mLightingCurve;
+    CurvedVal mNovaCurve;      // the supernova's master curve
+    CurvedVal mNovaAlphaCurve; // driven by the master curve
+    CurvedVal mNukeScaleCurve; // driven by the master curve
+    CurvedVal mNukeAlphaCurve; // driven by the master curve
+    CurvedVal mLightingCurve;  // the board's gem lighting
 };
 
 } // namespace Vilo
