@@ -168,8 +168,9 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
             ASSERT_NE(anim, nullptr) << res->mName;
             for (const std::string& label : contentgen::AnimationLabels(res->mName))
                 EXPECT_GE(anim->mMainAnimDef->mMainSpriteDef->GetLabelFrame(label), 0) << res->mName << " " << label;
-            if (res->mName.rfind("KELANIM_HELP_", 0) == 0)
+            if (res->mName.rfind("KELANIM_HELP_", 0) == 0) {
                 EXPECT_GE(anim->mMainAnimDef->mSpriteDefVector.size(), 3u) << res->mName;
+            }
         }
 
         // The loading bar counts one art resolution's records.
@@ -276,8 +277,9 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
         EXPECT_EQ(caf.mInfo.samplerate, 44100) << res->mName;
         EXPECT_EQ(caf.mInfo.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE) << res->mName;
         EXPECT_GE(caf.mInfo.frames, 4410) << res->mName; // 0.1 s at least
-        if (res->mName == "SOUND_SIN500")
+        if (res->mName == "SOUND_SIN500") {
             EXPECT_EQ(caf.mInfo.frames, 4410);
+        }
     }
 }
 
