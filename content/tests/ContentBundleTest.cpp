@@ -287,6 +287,20 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
 TEST_F(ContentBundleTest, DataFilesHoldWhatTheGameNeeds)
 {
     EXPECT_EQ(contentgen::CheckData(QV3_SHIPPED_CONTENT_DIR), std::vector<std::string>{});
+    // The Zen binaural programmes: tone sets, then a timeline from "NOW".
+    int programmes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QV3_SHIPPED_CONTENT_DIR "/binaural")) {
+        std::ifstream in(entry.path());
+        std::string line;
+        bool timeline = false, tones = false;
+        while (std::getline(in, line)) {
+            timeline = timeline || line.rfind("NOW ", 0) == 0;
+            tones = tones || (!timeline && line[0] != '#' && line.find(':') != std::string::npos);
+        }
+        EXPECT_TRUE(timeline && tones) << entry.path();
+        ++programmes;
+    }
+    EXPECT_GE(programmes, 1);
 }
 
 } // namespace
