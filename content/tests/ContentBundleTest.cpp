@@ -168,8 +168,9 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
             ASSERT_NE(anim, nullptr) << res->mName;
             for (const std::string& label : contentgen::AnimationLabels(res->mName))
                 EXPECT_GE(anim->mMainAnimDef->mMainSpriteDef->GetLabelFrame(label), 0) << res->mName << " " << label;
-            if (res->mName.rfind("KELANIM_HELP_", 0) == 0)
+            if (res->mName.rfind("KELANIM_HELP_", 0) == 0) {
                 EXPECT_GE(anim->mMainAnimDef->mSpriteDefVector.size(), 3u) << res->mName;
+            }
         }
 
         // The loading bar counts one art resolution's records.
@@ -276,8 +277,9 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
         EXPECT_EQ(caf.mInfo.samplerate, 44100) << res->mName;
         EXPECT_EQ(caf.mInfo.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE) << res->mName;
         EXPECT_GE(caf.mInfo.frames, 4410) << res->mName; // 0.1 s at least
-        if (res->mName == "SOUND_SIN500")
+        if (res->mName == "SOUND_SIN500") {
             EXPECT_EQ(caf.mInfo.frames, 4410);
+        }
     }
 }
 
@@ -285,6 +287,20 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
 TEST_F(ContentBundleTest, DataFilesHoldWhatTheGameNeeds)
 {
     EXPECT_EQ(contentgen::CheckData(QV3_SHIPPED_CONTENT_DIR), std::vector<std::string>{});
+    // The Zen binaural programmes: tone sets, then a timeline from "NOW".
+    int programmes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QV3_SHIPPED_CONTENT_DIR "/binaural")) {
+        std::ifstream in(entry.path());
+        std::string line;
+        bool timeline = false, tones = false;
+        while (std::getline(in, line)) {
+            timeline = timeline || line.rfind("NOW ", 0) == 0;
+            tones = tones || (!timeline && line[0] != '#' && line.find(':') != std::string::npos);
+        }
+        EXPECT_TRUE(timeline && tones) << entry.path();
+        ++programmes;
+    }
+    EXPECT_GE(programmes, 1);
 }
 
 } // namespace

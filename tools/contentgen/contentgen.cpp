@@ -148,7 +148,7 @@ std::vector<std::function<bool(std::string*)>> LooseSounds(const std::string& st
 bool CopyLooseFiles(const std::string& content, const std::string& out, std::string* error)
 {
     std::vector<fs::path> files;
-    for (const char* folder : {"properties", "locales"})
+    for (const char* folder : {"properties", "locales", "binaural"})
         for (const auto& entry : fs::recursive_directory_iterator(content + "/" + folder))
             if (entry.is_regular_file())
                 files.push_back(entry.path());
