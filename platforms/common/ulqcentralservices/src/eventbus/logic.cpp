@@ -9,7 +9,7 @@ namespace ulqcentralservices {
 const Logic::Route Logic::kRoutes[14] = {
     {CH_EB_LOGIC, nullptr}, // control, handled before the table
     {CH_SDK_EVT, &Logic::handleSDKEvent},
-    {CH_ULQADS_EVT, nullptr},
+    {CH_ULQADS_EVT, &Logic::handleUlqAdsEvent},
     {CH_ULQIAP_EVT, nullptr},
     {CH_ULQANALYTICS_EVT, &Logic::handleUlqAnalyticsEvent},
     {CH_ULQAPPTRACKING_EVT, &Logic::handleUlqAppTrackingEvent},

@@ -155,6 +155,8 @@ public:
                                             const std::string& action, const Json& payload);
     void handleUlqAppTrackingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                    const std::string& action, const Json& payload);
+    void handleUlqAdsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                           const Json& payload);
     void handleUlqAnalyticsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                  const std::string& action, const Json& payload);
     void handleUlqMarketinCrossPromoEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
