@@ -9,18 +9,18 @@ namespace ulqcentralservices {
 const Logic::Route Logic::kRoutes[14] = {
     {CH_EB_LOGIC, nullptr}, // control, handled before the table
     {CH_SDK_EVT, &Logic::handleSDKEvent},
-    {CH_ULQADS_EVT, nullptr},
-    {CH_ULQIAP_EVT, nullptr},
+    {CH_ULQADS_EVT, &Logic::handleUlqAdsEvent},
+    {CH_ULQIAP_EVT, &Logic::handleUlqIAPEvent},
     {CH_ULQANALYTICS_EVT, &Logic::handleUlqAnalyticsEvent},
     {CH_ULQAPPTRACKING_EVT, &Logic::handleUlqAppTrackingEvent},
     {CH_ULQCENTRALSERVICES_EVT, &Logic::handleUlqCentralServicesEvent},
     {CH_ULQCENTRALSERVICES_PROFILESERVICE_EVT, &Logic::handleUlqCentralServicesProfileServiceEvent},
     {CH_ULQCENTRALSERVICES_ULQID_EVT, &Logic::handleUlqCentralServicesUlqIDEvent},
-    {CH_ULQMARKETING_EVT, nullptr},
-    {CH_ULQCUSTOMERSUPPORT_EVT, nullptr},
+    {CH_ULQMARKETING_EVT, &Logic::handleUlqMarketingEvent},
+    {CH_ULQCUSTOMERSUPPORT_EVT, &Logic::handleUlqCustomerSupportEvent},
     {CH_ULQMARKETING_CP_EVT, &Logic::handleUlqMarketinCrossPromoEvent},
-    {CH_OSTRELLCM_EVT, nullptr},
-    {CH_ULQMARKETING_PINPOINT_EVT, nullptr},
+    {CH_OSTRELLCM_EVT, &Logic::handleOstrelLCMEvent},
+    {CH_ULQMARKETING_PINPOINT_EVT, &Logic::handleUlqMarketingEventPinpointEvent},
 };
 
 void enableLogic(ulqeventbus_EventBus* bus) { Logic::create(bus); }

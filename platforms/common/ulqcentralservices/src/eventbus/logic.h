@@ -155,6 +155,18 @@ public:
                                             const std::string& action, const Json& payload);
     void handleUlqAppTrackingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                    const std::string& action, const Json& payload);
+    void handleUlqAdsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                           const Json& payload);
+    void handleUlqIAPEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                           const Json& payload);
+    void handleUlqCustomerSupportEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                       const std::string& action, const Json& payload);
+    void handleOstrelLCMEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& action,
+                              const Json& payload);
+    void handleUlqMarketingEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                 const std::string& action, const Json& payload);
+    void handleUlqMarketingEventPinpointEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
+                                              const std::string& action, const Json& payload);
     void handleUlqAnalyticsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                  const std::string& action, const Json& payload);
     void handleUlqMarketinCrossPromoEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
@@ -193,5 +205,9 @@ private:
     std::unique_ptr<State> state;
     Updaters pending;
 };
+
+// The push token's profile values and its requests to app tracking, customer
+// support and (when asked) marketing.
+Logic::Updaters pushTokenUpdaters(const std::string& pushToken, bool toMarketing);
 
 } // namespace ulqcentralservices

@@ -56,6 +56,30 @@ void updatePushToken(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token
     for (const char* assoc : {"device", "user"}) publishAttribute(bus, token, assoc, "device_token", pushToken, "string", "upsert");
 }
 
+Logic::Updaters pushTokenUpdaters(const std::string& pushToken, bool toMarketing) {
+    const auto setPushToken = [pushToken](const char* channel) {
+        return [pushToken, channel](Bus b, Token t, const State&) {
+            publish(b, t, channel, "setPushToken", Json{{"val", pushToken}});
+        };
+    };
+    Logic::Updaters updaters;
+    updaters.emplace_back("update push token PPS/DPS values",
+                          [](const State& s) { return s.centralServicesReady && !s.userId.empty(); },
+                          [pushToken](Bus b, Token t, const State&) { updatePushToken(b, t, pushToken); });
+    updaters.emplace_back("send push token to UlqAppTracking", [](const State& s) { return s.appTrackingReady; },
+                          setPushToken(CH_ULQAPPTRACKING));
+    updaters.emplace_back("send push token to UlqCustomerSupport", [](const State& s) { return s.customerSupportReady; },
+                          setPushToken(CH_ULQCUSTOMERSUPPORT));
+    if (toMarketing)
+        updaters.emplace_back("send push token to UlqMarketing",
+                              [](const State& s) { return s.marketingReady && !s.userId.empty(); },
+                              [pushToken](Bus b, Token t, const State& s) {
+                                  publish(b, t, CH_ULQMARKETING_PINPOINT, "setPushToken",
+                                          Json{{"val", pushToken}, {"userID", s.userId}});
+                              });
+    return updaters;
+}
+
 void Logic::handleUlqAnalyticsEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token,
                                     const std::string& action, const Json& payload) {
     if (action == "analyticsDeviceID") {
@@ -161,26 +185,7 @@ void Logic::handleUlqAnalyticsEvent(ulqeventbus_EventBus* bus, ulqeventbus_Token
         publish(bus, token, CH_ULQCENTRALSERVICES, action, payload);
     } else if (action == "publishPushToken") {
         if (jsonread::member(payload, "pushToken").is_null()) return;
-        const std::string pushToken = text(payload, "pushToken");
-        const auto setPushToken = [pushToken](const char* channel) {
-            return [pushToken, channel](Bus b, Token t, const State&) {
-                publish(b, t, channel, "setPushToken", Json{{"val", pushToken}});
-            };
-        };
-        Updaters updaters;
-        updaters.emplace_back("update push token PPS/DPS values",
-                              [](const State& s) { return s.centralServicesReady && !s.userId.empty(); },
-                              [pushToken](Bus b, Token t, const State&) { updatePushToken(b, t, pushToken); });
-        updaters.emplace_back("send push token to UlqAppTracking", [](const State& s) { return s.appTrackingReady; },
-                              setPushToken(CH_ULQAPPTRACKING));
-        updaters.emplace_back("send push token to UlqCustomerSupport",
-                              [](const State& s) { return s.customerSupportReady; }, setPushToken(CH_ULQCUSTOMERSUPPORT));
-        updaters.emplace_back("send push token to UlqMarketing",
-                              [](const State& s) { return s.marketingReady && !s.userId.empty(); },
-                              [pushToken](Bus b, Token t, const State& s) {
-                                  publish(b, t, CH_ULQMARKETING_PINPOINT, "setPushToken", Json{{"val", pushToken}, {"userID", s.userId}});
-                              });
-        updateActions(bus, token, std::move(updaters));
+        updateActions(bus, token, pushTokenUpdaters(text(payload, "pushToken"), true));
     }
 }
 

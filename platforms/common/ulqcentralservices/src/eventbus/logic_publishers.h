@@ -51,6 +51,13 @@ void publishAppTrackingConsentStatusUpdated(ulqeventbus_EventBus* bus, ulqeventb
 // The push token as a device and a user attribute.
 void updatePushToken(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& pushToken);
 
+// The ad info objects analytics receives for an ads event.
+Json putAdvertisingInfo(const Json& payload);
+Json putAdvertisingInfoAdShown(const Json& payload);
+// A user timestamp value (seconds) in the profile.
+void updateAdEventTimestamp(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& name,
+                            double seconds);
+
 // Configuration routing: one configuration to the module that owns its tag.
 void publishConfig(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& tagName,
                    const std::string& configuration, const std::string& source);
