@@ -79,7 +79,10 @@ TEST_F(FacadeTest, Write2FiltersBeforeFormattingAndCutsAtTheBuffer) {
     EXPECT_TRUE(hostkit::log::Take().empty());
     TarvelLog::getComponent().setThresholdLevel(0);
     Log::getComponent().write2(500, "T", "%s", std::string(20000, 'x').c_str());
-    std::vector<hostkit::log::Line> lines = hostkit::log::Take();
+    std::vector<hostkit::log::Line> lines;
+    for (const hostkit::log::Line& line : hostkit::log::Take())
+        if (line.text.rfind("TRV_ERROR>T>", 0) == 0) // other components may log meanwhile
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "TRV_ERROR>T> " + std::string(16383, 'x'));
     EXPECT_EQ(Log::getComponent().getThresholdLevel(), 0);
