@@ -6,11 +6,14 @@
 #include "sdk/publisher/iOS/Base/TarvelApplicationEnvironment.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
 #include "sdk/publisher/network/TarvelNetworkImpl.h"
+#include "sdk/publisher/network/TarvelNetworkReachability.h"
 #include "sdk/publisher/persistence/TarvelPersistenceService.h"
 #include "sdk/publisher/persistence/TarvelVeltraIdManager.h"
 #include "sdk/publisher/veltra/TarvelVeltraEnvironmentUpdater.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/testing/Veltra.h"
 
@@ -217,6 +220,26 @@ TEST_F(VeltraEnvironmentTest, NextLaunchRestoresAndValidatesAfterFiveMinutes) {
         EXPECT_EQ(Environment()->isDataAvailable(), true);
         EXPECT_EQ(Environment()->getQoDeviceId(), code == -20093 ? std::optional<std::string>("dev-1") : std::nullopt);
     }
+}
+
+TEST_F(VeltraEnvironmentTest, OfflineAtLaunchTheUpdateWaitsForTheNetwork) {
+    hostkit::net::sim::SetReachability(0);
+    server.Route("HEAD", "/primary", veltra::Json("", 500));
+    server.Route("HEAD", "/secondary", veltra::Json("", 500));
+    Launch();
+    ASSERT_TRUE(WaitFor([] { return TarvelNetwork::getComponent()->getNetworkStatus() == TARVEL_NETWORK_NONE; }));
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_FALSE(Environment()->isDataAvailable());
+    EXPECT_FALSE(Environment()->isUpdateInProgress()); // waiting is not an update
+    EXPECT_TRUE(Api().empty());
+    EXPECT_EQ(Count("startup_requests_started"), 0);
+
+    ServeNetworkChecks(server);
+    hostkit::net::sim::SetReachability(TarvelNetworkReachability::REACHABLE);
+    hostkit::runloop::testing::RunUntilIdle();
+    ASSERT_TRUE(Finished(1));
+    EXPECT_EQ(Events().back(), "startup_requests_finished 1");
+    EXPECT_TRUE(Environment()->isDataAvailable());
 }
 
 TEST_F(VeltraEnvironmentTest, DirectorTimeOutRateLimitsForSixtySeconds) {
