@@ -85,8 +85,13 @@ std::string HeaderAndBodyLog(const std::string& prefix, const std::map<std::stri
     Json::Value parsed;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!text.empty() && reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)
-        && (parsed.isObject() || parsed.isArray())) {
+    bool parsedWhole = false;
+    try {
+        parsedWhole = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr);
+    } catch (const Json::Exception&) {
+        parsedWhole = false; // nesting past the reader's limit: logged as text
+    }
+    if (parsedWhole && (parsed.isObject() || parsed.isArray())) {
         const Json::Value original = parsed;
         redactJson(parsed);
         Json::StreamWriterBuilder writer;

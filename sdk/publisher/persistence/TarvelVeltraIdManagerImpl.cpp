@@ -68,7 +68,14 @@ void TarvelVeltraIdManagerImpl::wakeup() {
     if (!m_observer)
         m_observer = hostkit::notify::Center::Default().Observe(
             VELTRA_ENVIRONMENT_NOTIFICATION_STARTUP_REQUESTS_FINISHED, nullptr,
-            [this](const hostkit::notify::Note&) { onVeltraEnvironmentStartupRequestsFinished(); });
+            [this](const hostkit::notify::Note& note) {
+                // Only a successful update brings an id; reading the
+                // environment after a failed one would start the next update
+                // at once, again and again.
+                const hostkit::Value* result = note.userInfo.Find("result");
+                if (result && result->AsText() == "1")
+                    onVeltraEnvironmentStartupRequestsFinished();
+            });
 }
 
 void TarvelVeltraIdManagerImpl::sleep() {

@@ -143,15 +143,23 @@ void TarvelVeltraNetworkImpl::sendRequest(std::shared_ptr<TarvelVeltraRequest> r
             TarvelError::errorWithErrorCode(TarvelError::NOT_READY, "%s", "Veltra environment is not available"));
         return;
     }
-    std::unique_lock lock(m_lock);
-    if (!environment->isUpdateInProgress()) {
-        if (TarvelErrorRef error = environment->checkAndInitiateVeltraEnvironmentUpdate()) {
-            lock.unlock();
-            connection->errorPriorToSend(error);
-            return;
-        }
+    // Queued before an update is started: an update that ends at once (on
+    // this thread) then finds the request and releases it.
+    {
+        std::lock_guard lock(m_lock);
+        m_pendingRequests.push_back(connection);
     }
-    m_pendingRequests.push_back(connection);
+    if (environment->isUpdateInProgress())
+        return;
+    if (TarvelErrorRef error = environment->checkAndInitiateVeltraEnvironmentUpdate()) {
+        bool stillPending;
+        {
+            std::lock_guard lock(m_lock);
+            stillPending = std::erase(m_pendingRequests, connection) > 0;
+        }
+        if (stillPending)
+            connection->errorPriorToSend(error);
+    }
 }
 
 void TarvelVeltraNetworkImpl::onEnvironmentNotification(const hostkit::notify::Note& note) {

@@ -45,7 +45,11 @@ bool ParseJson(const std::string& text, Json::Value& out) {
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, nullptr);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, nullptr);
+    } catch (const Json::Exception&) {
+        return false; // nesting past the reader's limit
+    }
 }
 
 TarvelCppError Error(int64_t code, const std::string& reason) { return TarvelCppError(code, reason); }

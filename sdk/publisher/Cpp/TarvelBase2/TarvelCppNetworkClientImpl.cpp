@@ -45,7 +45,13 @@ std::string PayloadText(const std::string& bytes) {
     Json::Value json;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!bytes.empty() && reader->parse(bytes.data(), bytes.data() + bytes.size(), &json, nullptr)) {
+    bool parsed = false;
+    try {
+        parsed = !bytes.empty() && reader->parse(bytes.data(), bytes.data() + bytes.size(), &json, nullptr);
+    } catch (const Json::Exception&) {
+        parsed = false; // nesting past the reader's limit
+    }
+    if (parsed) {
         redactJson(json);
         return Json::StyledWriter().write(json);
     }

@@ -11,6 +11,7 @@
 #include "sdk/publisher/network/TarvelOperationalTelemetryDispatchImpl.h"
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
 #include "sdk/publisher/persistence/TarvelVeltraIdManagerImpl.h"
+#include "sdk/publisher/veltra/TarvelVeltraEnvironmentImpl.h"
 #include "sdk/publisher/veltra/TarvelVeltraNetworkImpl.h"
 
 const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformComponents() {
@@ -30,7 +31,8 @@ const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformCompon
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelNetworkImpl>(); }},
         {"com.qo.tarvel.veltraidmanager", 7,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelVeltraIdManagerImpl>(); }},
-        {"com.qo.tarvel.environment.veltra", 5, nullptr},
+        {"com.qo.tarvel.environment.veltra", 5,
+         [](TarvelBaseCore& core) -> TarvelComponentRef { return std::make_shared<TarvelVeltraEnvironmentImpl>(core); }},
         {"com.qo.tarvel.veltranetwork", 6,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelVeltraNetworkImpl>(); }},
         {"com.qo.tarvel.base.localNotifications", 9,

@@ -47,7 +47,9 @@ protected:
     static int Saves(const std::vector<std::string>& lines) {
         int n = 0;
         for (const std::string& l : lines)
-            n += l.find("Synchronize persistence for id[") != std::string::npos;
+            // The SDK's own component stores (identity, environment) are not counted.
+            n += l.find("Synchronize persistence for id[") != std::string::npos &&
+                 l.find("Synchronize persistence for id[[COMPONENT]") == std::string::npos;
         return n;
     }
     static Value Sample() {

@@ -29,14 +29,15 @@ protected:
     VeltraNetworkTest() {
         WriteInfo(R"({"CFBundleIdentifier":"com.tandrel.qv3","CFBundleVersion":"1.2","CFBundleShortVersionString":"1.2"})");
         ServeNetworkChecks(server);
-        TarvelBase::setupTarvel();
-        EXPECT_TRUE(NetworkIsOk());
-        TarvelLog::getComponent().setThresholdLevel(TARVEL_LOG_INFO);
+        // The scripted environment takes the real one's place before the SDK starts.
         environment = std::make_shared<ScriptedEnvironment>();
         environment->setGetDirectionResponseDictionary(
             hostkit::Dict{{"sellId", hostkit::Value::Int(412)}, {"hwId", hostkit::Value::Int(77)}});
         environment->setVeltraAnonymousId(std::string("9001"));
         TarvelBase::registerComponent(environment, environment->getComponentId());
+        TarvelBase::setupTarvel();
+        EXPECT_TRUE(NetworkIsOk());
+        TarvelLog::getComponent().setThresholdLevel(TARVEL_LOG_INFO);
         network = std::dynamic_pointer_cast<TarvelVeltraNetworkImpl>(TarvelVeltraNetwork::getComponent());
         server.Route("GET", "/api/echo", JsonReply(R"({"resultCode":0,"ok":true})"));
     }

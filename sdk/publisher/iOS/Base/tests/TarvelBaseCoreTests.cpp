@@ -109,6 +109,7 @@ TEST_F(TarvelBaseCoreTest, StateTableWithItsMessages) {
         {"SQR", 4, "Cannot restart Tarvel when app is quiting"},
         {"SQT", -1, ""},
     };
+    WriteInfo(R"({"CFBundleIdentifier":"com.tandrel.qv3"})"); // the backend environment reads it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actions);
         TarvelBaseCore::injectMock(nullptr);
@@ -137,7 +138,7 @@ TEST_F(TarvelBaseCoreTest, StateTableWithItsMessages) {
             ASSERT_FALSE(fatal.empty());
             EXPECT_NE(fatal.back().find(c.message), std::string::npos) << fatal.back();
         } else {
-            EXPECT_TRUE(fatal.empty());
+            EXPECT_TRUE(fatal.empty()) << fatal.front();
         }
     }
 }
