@@ -91,6 +91,14 @@ const uint8_t* SampleAt(const StreamFormat& f, const BufferList& data, uint32_t 
 void Decode(const StreamFormat& in, const BufferList& data, uint32_t first, uint32_t frames, uint32_t outChannels,
             float* out) {
     const uint32_t inChannels = in.channelsPerFrame;
+    constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    if (kLittleEndianHost && in.flags == (kFlagSignedInteger | kFlagPacked) && inChannels == outChannels) {
+        // Native 16-bit samples, channel for channel: the common case.
+        const int16_t* p = static_cast<const int16_t*>(data.buffers[0].data) + size_t(first) * inChannels;
+        for (size_t n = 0; n < size_t(frames) * inChannels; ++n)
+            out[n] = static_cast<float>(p[n]) * (1.0f / 32768.0f);
+        return;
+    }
     for (uint32_t k = 0; k < frames; ++k) {
         const uint32_t frame = first + k;
         float* o = out + size_t(k) * outChannels;

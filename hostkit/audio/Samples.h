@@ -2,6 +2,7 @@
 
 #include "hostkit/audio/Audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,6 +53,14 @@ public:
                 mAvail = fetch(chunk);
                 if (mAvail == 0)
                     return produced;
+                continue;
+            }
+            if (step == 1.0 && f == 0 && i >= 1) {
+                // The same rate on a frame boundary: the frames as they are.
+                const uint32_t n = std::min(frames - produced, mAvail - i + 1);
+                std::copy(chunk + (i - 1) * mChannels, chunk + (i - 1 + n) * mChannels, out + produced * mChannels);
+                produced += n;
+                mPos += n;
                 continue;
             }
             for (uint32_t c = 0; c < mChannels; ++c) {

@@ -12,9 +12,12 @@ struct Touch {
     const void* mEventHandle = nullptr;
     int mX = 0, mY = 0;
     int mPrevX = 0, mPrevY = 0;
-    int mTapCount = 1;
+    int mTapCount = 0;
     double mTimestamp = 0; // seconds
     int mPhase = Began;
+
+    // One finger is one touch, wherever it is.
+    bool operator==(const Touch& other) const { return mTouchHandle == other.mTouchHandle; }
 };
 
 } // namespace Vilo

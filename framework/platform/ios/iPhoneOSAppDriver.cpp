@@ -205,28 +205,27 @@ void iPhoneOSAppDriver::DeliverScriptedInput() {
     }
 }
 
+// A scripted finger: its state's address is its identity from begin to end.
 void iPhoneOSAppDriver::DeliverTouch(const hostkit::events::Event& event) {
-    int x = static_cast<int>(event.x);
-    int y = static_cast<int>(event.y);
-    mApp->mWidgetManager->RemapMouse(x, y);
     const bool known = mTouches.count(event.touchId) != 0;
     if (!known && event.phase != hostkit::events::Phase::Began) return; // a finger we never saw land
     TouchState& state = mTouches[event.touchId];
     Touch touch;
     touch.mTouchHandle = &state;
-    touch.mX = x;
-    touch.mY = y;
-    touch.mPrevX = known ? state.x : x;
-    touch.mPrevY = known ? state.y : y;
+    touch.mX = static_cast<int>(event.x);
+    touch.mY = static_cast<int>(event.y);
+    touch.mPrevX = known ? state.x : touch.mX;
+    touch.mPrevY = known ? state.y : touch.mY;
+    touch.mTapCount = 1;
     touch.mTimestamp = static_cast<double>(event.atMs) / 1000.0;
     touch.mPhase = static_cast<int>(event.phase);
-    state = {x, y};
+    state = {touch.mX, touch.mY};
     switch (event.phase) {
-    case hostkit::events::Phase::Began: mApp->TouchBegan(&touch); break;
+    case hostkit::events::Phase::Began: TouchBegan(&touch); break;
     case hostkit::events::Phase::Moved:
-    case hostkit::events::Phase::Stationary: mApp->TouchMoved(&touch); break;
+    case hostkit::events::Phase::Stationary: TouchMoved(&touch); break;
     case hostkit::events::Phase::Ended:
-        mApp->TouchEnded(&touch);
+        TouchEnded(&touch);
         mTouches.erase(event.touchId);
         break;
     case hostkit::events::Phase::Cancelled: TouchesCanceled(); break;
@@ -237,7 +236,12 @@ void iPhoneOSAppDriver::DeliverText(const std::u32string& text) {
     for (char32_t c : text) {
         // Characters outside the display string's range cannot be typed.
         if (c > 0xFFFF) continue;
-        DeliverKey(static_cast<int>(c), hostkit::events::KeyAction::Typed);
+        // A character whose code is also an editing key (46 deletes in an
+        // edit field) goes as the character alone, so "." types a full stop.
+        if (c == 46)
+            mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(c));
+        else
+            DeliverKey(static_cast<int>(c), hostkit::events::KeyAction::Typed);
     }
 }
 
@@ -251,10 +255,6 @@ void iPhoneOSAppDriver::DeliverKey(int key, hostkit::events::KeyAction action) {
     if (action != hostkit::events::KeyAction::Down) manager->KeyUp(key);
 }
 
-void iPhoneOSAppDriver::TouchesCanceled() {
-    mApp->TouchesCanceled();
-    mTouches.clear();
-}
 
 bool iPhoneOSAppDriver::KeyDown(int key) {
     DeliverKey(key, hostkit::events::KeyAction::Typed);

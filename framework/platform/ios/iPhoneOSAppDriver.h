@@ -3,10 +3,12 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "framework/foundation/Event.h"
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/platform/ios/IAppDriver.h"
+#include "framework/platform/ios/Touch.h"
 
 namespace hostkit::events {
 struct Event;
@@ -80,7 +82,15 @@ public:
     void RotateUI(int orientation, float seconds);
     void OrientationChange();
 
+    // Touches in view pixels as the platform reports them: mapped into game
+    // coordinates, kept in the active list and passed on to the application
+    // by the multitouch and focus rules.
+    void TouchBegan(Touch* touch);
+    void TouchMoved(Touch* touch);
+    void TouchEnded(Touch* touch);
     void TouchesCanceled() override;
+    void TransformTouch(Touch* touch);
+    void TransformPoints(int& x, int& y);
     bool KeyDown(int key) override;
     bool DebugKeyDown(int key) override;
     void ShowKeyboard() override;
@@ -148,6 +158,9 @@ public:
     bool mAudioSessionActive = false;
     bool mMusicEnabled = false;
     bool mFocusLost = false;
+    std::vector<Touch> mActiveTouches;
+    Touch mPrimaryTouch;
+    bool mPrimaryTouchActive = false;
     bool mRotationPending = false;
     bool mMultiTouch = true;
     bool mSettingsReady = false;

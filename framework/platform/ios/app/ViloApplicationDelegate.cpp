@@ -1,6 +1,7 @@
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/app/GameView.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -168,6 +169,56 @@ bool ViloApplicationDelegate::initApplicaion() {
     mAppBase->Start();
     hostkit::analytics::SetMessagingDelegate(true);
     return true;
+}
+
+void ViloApplicationDelegate::setTouch(Vilo::Touch& record, const hostkit::app::Touch& touch) {
+    const double scale = Vilo::GetGLViewScaleFactor(mAppDriver);
+    record.mX = static_cast<int>(touch.x * scale);
+    record.mY = static_cast<int>(touch.y * scale);
+    record.mPrevX = static_cast<int>(touch.prevX * scale);
+    record.mPrevY = static_cast<int>(touch.prevY * scale);
+    record.mTouchHandle = touch.id;
+    record.mTapCount = touch.taps;
+    record.mTimestamp = touch.timestamp;
+    const int phase = static_cast<int>(touch.phase);
+    if (phase >= Vilo::Touch::Began && phase <= Vilo::Touch::Cancelled) record.mPhase = phase;
+}
+
+void ViloApplicationDelegate::OnTouches(hostkit::events::Phase phase, const std::vector<hostkit::app::Touch*>& touches) {
+    if (mAppDriver == nullptr) return;
+    switch (phase) {
+    case hostkit::events::Phase::Began: touchesBegan(touches); break;
+    case hostkit::events::Phase::Moved:
+    case hostkit::events::Phase::Stationary: touchesMoved(touches); break;
+    case hostkit::events::Phase::Ended: touchesEnded(touches); break;
+    case hostkit::events::Phase::Cancelled: touchesCancelled(touches); break;
+    }
+}
+
+// Each touch in the set's order, a new record filled from it.
+template <class Pass>
+static void ForEachRecord(ViloApplicationDelegate& d, const std::vector<hostkit::app::Touch*>& touches, Pass pass) {
+    for (const hostkit::app::Touch* t : touches) {
+        Vilo::Touch record;
+        d.setTouch(record, *t);
+        pass(&record);
+    }
+}
+
+void ViloApplicationDelegate::touchesBegan(const std::vector<hostkit::app::Touch*>& touches) {
+    ForEachRecord(*this, touches, [this](Vilo::Touch* t) { mAppDriver->TouchBegan(t); });
+}
+
+void ViloApplicationDelegate::touchesMoved(const std::vector<hostkit::app::Touch*>& touches) {
+    ForEachRecord(*this, touches, [this](Vilo::Touch* t) { mAppDriver->TouchMoved(t); });
+}
+
+void ViloApplicationDelegate::touchesEnded(const std::vector<hostkit::app::Touch*>& touches) {
+    ForEachRecord(*this, touches, [this](Vilo::Touch* t) { mAppDriver->TouchEnded(t); });
+}
+
+void ViloApplicationDelegate::touchesCancelled(const std::vector<hostkit::app::Touch*>&) {
+    mAppDriver->TouchesCanceled();
 }
 
 void ViloApplicationDelegate::audioInterrupt(int type, int options) {

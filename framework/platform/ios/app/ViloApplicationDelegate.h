@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/platform/ios/Touch.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +86,15 @@ public:
     void activateTextField();
     void deactivateTextField();
     hostkit::ui::TextField* sharedUITextField() { return mTextField.get(); }
+
+    // The platform's touch sets: each touch becomes a record for the driver;
+    // a cancel reaches it once for the whole set.
+    void OnTouches(hostkit::events::Phase phase, const std::vector<hostkit::app::Touch*>& touches) override;
+    void setTouch(Vilo::Touch& record, const hostkit::app::Touch& touch);
+    void touchesBegan(const std::vector<hostkit::app::Touch*>& touches);
+    void touchesMoved(const std::vector<hostkit::app::Touch*>& touches);
+    void touchesEnded(const std::vector<hostkit::app::Touch*>& touches);
+    void touchesCancelled(const std::vector<hostkit::app::Touch*>& touches);
 
     // The audio session's interruption: an end that asks to resume brings
     // the session, sounds and music back.
