@@ -11,6 +11,7 @@
 #include "framework/online/MetricsManager.h"
 #include "framework/online/MoreGamesManager.h"
 #include "game/player/Qv3Metrics.h"
+#include "game/modes/quest/QuestDataParser.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
 
@@ -20,6 +21,7 @@ class Board;
 class EditProfileDialog;
 class GraphicsRecorder;
 class HighScoreMgr;
+class Image;
 class MoreGamesDialog;
 class NewUserDialog;
 class PreCalculatedCurvedValManager;
@@ -117,6 +119,9 @@ public:
     int mDoubleRes = 0;
     int mGameMode = 0;
     bool mGameCenterIsAvailable = false;
+    // The board's still gems for drawing without a 3D device: 7 colours x 15
+    // pre-scaled sizes, index 7 the natural size (not owned; null until made).
+    Image* mPreScaledGems[7][15] = {};
     // The dimmed back: requested by dialogs and panels; the level follows
     // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
     bool mBackFadeRequested = false;
@@ -171,6 +176,13 @@ public:
     int ModeHeadingToGameMode(const ViloString& heading);
     // Writes the high-score file when forced or when the tables changed.
     virtual void SaveHighscores(bool force);
+
+    // What the board's presentation needs of the application (Qv3AppPresentation.cpp).
+    // The parsers of "properties\secret.cfg" and "properties\speed.cfg",
+    // which feed the curve table's configuration entries; null until the
+    // configuration files are loaded.
+    std::unique_ptr<QuestDataParser> mSecretConfig;
+    std::unique_ptr<QuestDataParser> mSpeedConfig;
 
     // The more-games panel and the studio links it opens (Qv3AppMoreGames.cpp).
     // The catalogue of the studio's games, for product "quorvin3" in the device's language.

@@ -15,12 +15,36 @@ namespace Vilo {
 #define RES_KELANIM(name) KelAnim* name = nullptr;
 #define RES_EFFECT(name) RenderEffectDefinition* name = nullptr;
 #define RES_SOUND(name) int name = -1;
+#define RES_RESFILE(name) GenericResFile* name = nullptr;
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
 
+Font* FONT_DIALOG = nullptr;
+Font* FONT_HUGE = nullptr;
+Font* FONT_SCORE = nullptr;
+Font* FONT_SUBHEADER = nullptr;
+Font* FONT_FLOATERS = nullptr;
+Font* FONT_CRYSTALBALL = nullptr;
+Font* FONT_SCROLL_AREA = nullptr;
+
 namespace {
 
-enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound };
+// The table's manifest, its target and its locales, registered for the
+// resource manager when it parses the manifest.
+ResGenInfo TableInfo() {
+    ResGenInfo info;
+    info.mToolPath = "tools/contentgen/resgen";
+    info.mPropertiesPath = "properties\\resources.xml";
+    info.mPlatform = "ipad";
+    for (const char* locale : {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"})
+        info.mLocales.push_back(unsigned(locale[0]) << 24 | unsigned(locale[1]) << 16 | unsigned(locale[2]) << 8 |
+                                unsigned(locale[3]));
+    return info;
+}
+
+const AutoInitZuvizoriVad3 gTableRegistration("properties\\resources.xml", TableInfo());
+
+enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound, ResFile };
 
 struct Entry {
     const char* name;
@@ -35,6 +59,7 @@ const Entry kEntries[] = {
 #define RES_KELANIM(name) {#name, &name, Kind::KelAnim},
 #define RES_EFFECT(name) {#name, &name, Kind::Effect},
 #define RES_SOUND(name) {#name, &name, Kind::Sound},
+#define RES_RESFILE(name) {#name, &name, Kind::ResFile},
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
 };
@@ -75,16 +100,19 @@ std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : "
 namespace {
 
 std::mutex gMissingMutex;
-std::set<int> gLoggedMissing;
+std::set<std::string> gLoggedMissing;
 
 } // namespace
 
-bool ResourcePresent(const void* resource, int id) {
+bool ResourcePresent(const void* resource, const char* name) {
     if (resource != nullptr) return true;
     std::lock_guard lock(gMissingMutex);
-    if (gLoggedMissing.insert(id).second)
-        hostkit::log::Write(hostkit::log::Stream::Err,
-                            "Missing resource " + GetStringIdById(id) + " (id " + std::to_string(id) + ")");
+    if (gLoggedMissing.insert(name).second) {
+        // The font aliases are no rows of the table and have no id.
+        const int id = GetIdByStringId(name);
+        hostkit::log::Write(hostkit::log::Stream::Err, "Missing resource " + std::string(name) +
+                                                           (id >= 0 ? " (id " + std::to_string(id) + ")" : std::string()));
+    }
     return false;
 }
 
@@ -96,7 +124,7 @@ void ForgetLoggedMissingResources() {
 Image* GetImageById(int id) {
     if (!ValidId(id) || kEntries[id].kind != Kind::Image) return nullptr;
     Image* image = *static_cast<Image**>(kEntries[id].global);
-    return ResourcePresent(image, id) ? image : nullptr;
+    return ResourcePresent(image, kEntries[id].name) ? image : nullptr;
 }
 
 int GetSoundById(int id) {

@@ -27,6 +27,7 @@ protected:
 TEST_F(PlayersLifeTest, AScriptedGameOnTheBoardIsKeptAcrossARestart) {
     Profile ann;
     ASSERT_TRUE(ann.CreateProfile(L"Ann", true));
+    ann.SetTutorialCleared(19, true); // a seasoned player: no tutorial stops the script
     app->mProfile = &ann;
     const int64_t chargesBefore = ann.mToolCharges[0];
 
