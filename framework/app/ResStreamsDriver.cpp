@@ -8,6 +8,7 @@
 #include "framework/foundation/SimpleMemPool.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "framework/render/DeviceImage.h"
+#include "framework/render/tn_ES_Common.h"
 
 namespace Vilo {
 
@@ -233,6 +234,7 @@ public:
     bool Execute() override
     {
         mDone = true;
+        mDriver->BeginTextureUpload(mTextureRef);
         if (ResStreamIsTiledFormat(mTexture->mFormat))
             UploadTiles();
         else
@@ -338,9 +340,9 @@ bool BaseResStreamsDriver::InitWithApp(ViloAppBase*)
     for (uint32_t i = 0; i < decompressCount; ++i)
         mDecompressBuffers.push_back(new BaseBufferResource(GetDecompressBufferSize()));
     if (mDiskResource == nullptr) {
-        mDecompressThreadResource = new BaseTaskResource(TaskResource_DecompressThread);
-        mDiskResource = new BaseTaskResource(TaskResource_Disk);
-        mGPUResource = new BaseTaskResource(TaskResource_GPU);
+        mDecompressThreadResource = new BaseDecompressThreadResource();
+        mDiskResource = new BaseDiskResource();
+        mGPUResource = new BaseGPUResource();
     }
     return true;
 }
@@ -487,15 +489,6 @@ bool iPhoneOSResStreamsDriver::InitWithApp(ViloAppBase* app)
     return true;
 }
 
-bool iPhoneOSResStreamsDriver::AttachGraphicsDriver(IGraphicsDriver* driver)
-{
-    mGraphicsDriver = driver;
-    // ES 2.0 takes any texture size; the power-of-two rule of ES 1.1 comes
-    // with the render devices.
-    mPowerOfTwo = false;
-    return true;
-}
-
 bool iPhoneOSResStreamsDriver::AllocatePool(ResStreamsPool* pool)
 {
     const uint64_t total = uint64_t(pool->mInstanceSize) * pool->mInstanceCount;
@@ -513,6 +506,10 @@ bool iPhoneOSResStreamsDriver::DestroyPool(ResStreamsPool* pool)
 {
     if (!pool->mInstances.empty())
         std::free(pool->mInstances[0].mMemory);
+    if (UsesGL()) {
+        DropDeviceTexture();
+        tn_glBindTexture(GL_TEXTURE_2D, 0);
+    }
     for (ResStreamsPool::Instance& instance : pool->mInstances)
         instance.mMemory = nullptr;
     return true;
@@ -524,12 +521,16 @@ bool iPhoneOSResStreamsDriver::AttachGroupToPool(ResStreamsPool*, int, ResStream
                                                  ResStreamsGroup* newGroup)
 {
     if (oldGroup != nullptr) {
+        if (UsesGL())
+            DeleteGLTextures(oldGroup->mTextureRefs);
         for (uint32_t name : oldGroup->mTextureRefs)
             mTextures.erase(name);
         oldGroup->mTextureRefs.clear();
     }
     if (newGroup == nullptr)
         return true;
+    if (UsesGL())
+        return CreateGLTextures(newGroup);
     for (uint32_t i = 0; i < newGroup->GetNumTextures(); ++i) {
         const ResStreamTextureDescriptor* texture = newGroup->GetTextureDescriptor(i);
         TextureStore store;
@@ -544,11 +545,22 @@ bool iPhoneOSResStreamsDriver::AttachGroupToPool(ResStreamsPool*, int, ResStream
     return true;
 }
 
-// A new device image of the entry's size (at most the texture's) holding the
-// texture's top-left pixels; a format without alpha makes an opaque image.
+// A new device image of the entry's size: with GL, the graphics driver's
+// wrap of the texture; otherwise one holding the texture's top-left pixels
+// (at most the texture's size). A format without alpha makes an opaque image.
 Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string& name, uint32_t textureRef,
                                                        ResStreamFileGPULocationInfo* entry,
                                                        ResStreamTextureDescriptor* texture)
+{
+    Image* image = UsesGL() ? WrapGLTexture(name, textureRef, entry) : CopyStoredTexture(name, textureRef, entry);
+    if (image != nullptr && texture->mFormat == kResStreamFormatRGB565)
+        if (MemoryImage* memory = image->AsMemoryImage())
+            memory->SetImageMode(false, false);
+    return image;
+}
+
+Image* iPhoneOSResStreamsDriver::CopyStoredTexture(const std::string& name, uint32_t textureRef,
+                                                   const ResStreamFileGPULocationInfo* entry)
 {
     auto found = mTextures.find(textureRef);
     if (found == mTextures.end())
@@ -561,8 +573,6 @@ Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string& name, 
     auto* image = new DeviceImage(mApp);
     image->SetBits(bits.data(), int(width), int(height), false);
     image->mSourcePath = name;
-    if (texture->mFormat == kResStreamFormatRGB565)
-        image->SetImageMode(false, false);
     return image;
 }
 
@@ -588,6 +598,10 @@ void iPhoneOSResStreamsDriver::UploadTexturePart(uint32_t textureRef, const ResS
                                                  uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                                                  const uint8_t* data)
 {
+    if (UsesGL()) {
+        UploadGLTexturePart(texture, x, y, width, height, data);
+        return;
+    }
     auto found = mTextures.find(textureRef);
     if (found == mTextures.end() || x >= found->second.mWidth)
         return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <zlib.h>
@@ -16,6 +17,7 @@ namespace Vilo {
 class IFile;
 class IGraphicsDriver;
 class Image;
+class iPhoneOSGraphicsDriver;
 class ResStreamsGroup;
 class ResStreamsPool;
 class ViloAppBase;
@@ -127,6 +129,24 @@ private:
     std::vector<uint8_t> mBytes;
 };
 
+// The resources that hold no memory and only serialise the tasks that lock
+// them: the bundle file (one read at a time), the inflater (one input at a
+// time) and the GPU.
+class BaseDiskResource : public BaseTaskResource {
+public:
+    BaseDiskResource() : BaseTaskResource(IResStreamsDriver::TaskResource_Disk) {}
+};
+
+class BaseDecompressThreadResource : public BaseTaskResource {
+public:
+    BaseDecompressThreadResource() : BaseTaskResource(IResStreamsDriver::TaskResource_DecompressThread) {}
+};
+
+class BaseGPUResource : public BaseTaskResource {
+public:
+    BaseGPUResource() : BaseTaskResource(IResStreamsDriver::TaskResource_GPU) {}
+};
+
 // Buffers, the inflater and the read and decompression tasks.
 class BaseResStreamsDriver : public IResStreamsDriver {
 public:
@@ -189,10 +209,12 @@ private:
     uint32_t mProduced = 0;
 };
 
-// Pool memory, group textures and texture decoding. Until the GL devices
-// take the uploads, a texture is a store of 0xAARRGGBB pixels in main memory,
-// named like a GL texture: the decode tasks write into it and the images of
-// a loaded group are made from it.
+// Pool memory, group textures and texture decoding. With a GL graphics
+// driver attached a group's textures are GL textures of the render device's
+// context, filled by the decode tasks with glTexSubImage2D and wrapped as
+// device images by the graphics driver. Without one (an application that
+// draws no GL) a texture is a store of 0xAARRGGBB pixels in main memory,
+// named like a GL texture, and its images are memory images.
 class iPhoneOSResStreamsDriver : public BaseResStreamsDriver {
 public:
     iPhoneOSResStreamsDriver() = default;
@@ -216,10 +238,18 @@ public:
     uint32_t GetReadBufferCount() override { return 4; }
     uint32_t GetDecompressBufferCount() override { return 4; }
 
+    // Readies the texture for the UploadTexturePart calls of one decode task:
+    // with GL, binds it with byte-aligned unpacking.
+    void BeginTextureUpload(uint32_t textureRef);
     // Writes a rectangle of pixels in the texture's format (rows of width
     // pixels, packed) into the texture; the part outside it is left out.
     void UploadTexturePart(uint32_t textureRef, const ResStreamTextureDescriptor& texture, uint32_t x, uint32_t y,
                            uint32_t width, uint32_t height, const uint8_t* data);
+
+    // Whether textures are made with GL, and whether their sizes are rounded
+    // up to powers of two (OpenGL ES 1.1 without non-power-of-two textures).
+    bool UsesGL() const { return mGLDriver != nullptr; }
+    bool UsesPowerOfTwoTextures() const { return mPowerOfTwo; }
 
 protected:
     // A texture's pixels, top row first; calloc'd, so that a texture's
@@ -235,6 +265,20 @@ protected:
     bool mPowerOfTwo = false;
     uint32_t mLastTextureName = 0;
     std::unordered_map<uint32_t, TextureStore> mTextures;
+
+private:
+    Image* CopyStoredTexture(const std::string& name, uint32_t textureRef, const ResStreamFileGPULocationInfo* entry);
+
+    // The GL side, with the render device's context current.
+    void DropDeviceTexture();
+    bool CreateGLTextures(ResStreamsGroup* group);
+    void DeleteGLTextures(std::vector<uint32_t>& names);
+    void UploadGLTexturePart(const ResStreamTextureDescriptor& texture, uint32_t x, uint32_t y, uint32_t width,
+                             uint32_t height, const uint8_t* data);
+    Image* WrapGLTexture(const std::string& name, uint32_t textureRef, ResStreamFileGPULocationInfo* entry);
+
+    iPhoneOSGraphicsDriver* mGLDriver = nullptr; // the attached driver when it draws with GL
+    std::unordered_set<uint32_t> mGLTextures;     // the GL textures this driver made and still holds
 };
 
 } // namespace Vilo
