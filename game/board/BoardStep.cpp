@@ -68,7 +68,10 @@ void Board::DoUpdate() {
         Qv3Widget::Update();
         return;
     }
-    if (boardapp::IsDialogOpen(18) && gGR != nullptr) gGR->mRecording = false;
+    if (boardapp::IsDialogOpen(18)) {
+        if (gGR != nullptr) gGR->mRecording = false;
+        boardapp::AdvanceCurve(mTutorialIrisCurve); // the iris opens around the tutorial's gem
+    }
 
     const bool appActive = gApp == nullptr || gApp->mActive;
     const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22});

@@ -61,6 +61,7 @@ TEST_F(BoardTutorialTest, ATutorialIsShownAsDialog18OnceTheBoardRests) {
     EXPECT_EQ(app->GetDialog(18), nullptr);
     Settle();
     EXPECT_NE(dynamic_cast<HintDialog*>(app->GetDialog(18)), nullptr);
+    for (int i = 0; i < 5; ++i) board->Update(); // the iris opens while the dialog stands
     EXPECT_EQ(board->GetTutorialIrisPiece(), piece);
     EXPECT_TRUE(profile.HasClearedTutorial(1));
     EXPECT_TRUE(board->mTutorialBits & (1 << 1));
