@@ -17,6 +17,7 @@
 
 namespace Vilo {
 
+class Background;
 class Board;
 class EditProfileDialog;
 class GraphicsRecorder;
@@ -139,6 +140,12 @@ public:
     void InitBoardServices();
     void ShutdownBoardServices();
     std::unique_ptr<GraphicsRecorder> mGraphicsRecorder;
+    // Scene paths under the content folder that replace the board's chosen
+    // scene when not empty, the second over the first; the board empties the
+    // first at every level-up.
+    std::string mBackgroundOverridePaths[2];
+    // The scene widgets shared between boards; a board never deletes them.
+    Background* mSharedBackgrounds[2] = {};
     // Game steps run in the last frame; effects thin out from 4 on.
     int GetFrameStep() const { return mFrameStep; }
     int mFrameStep = 1;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/app/Qv3App.h"
+#include "game/board/Background.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
 #include "game/board/LightningStorm.h"
@@ -118,15 +119,17 @@ void Board::NewGame(bool keepBackground) {
     mResignFade = 0;
     if (const int seed = GetRandSeedOverride(); seed != 0) mRand.SRand(static_cast<unsigned long>(seed));
     std::fill(std::begin(mGameStats), std::end(mGameStats), 0);
-    if (auto it = mParams.find("BackgroundIdx"); it != mParams.end()) mBackgroundIdx = std::wcstol(it->second.c_str(), nullptr, 10);
+    if (auto it = mParams.find("BackgroundIdx"); it != mParams.end())
+        mBackgroundIdx = static_cast<int>(std::wcstol(it->second.c_str(), nullptr, 10) % 11);
     if (auto it = mParams.find("BackgroundIdxSet"); it != mParams.end()) {
         mBackgroundIdxSet.clear();
         std::wstringstream list(it->second);
         for (std::wstring item; std::getline(list, item, L',');)
-            if (!item.empty()) mBackgroundIdxSet.push_back(std::wcstol(item.c_str(), nullptr, 10));
+            if (const long idx = std::wcstol(item.c_str(), nullptr, 10); !item.empty() && idx >= 0 && idx <= 10)
+                mBackgroundIdxSet.push_back(static_cast<int>(idx)); // only the eleven scenes
     }
-    // Always a scene index 0..10, also for a negative parameter.
-    mBackgroundIdx = ((mBackgroundIdx % 11) + 11) % 11;
+    // A negative index stays negative: SetupBackground then picks a scene.
+    mBackgroundIdx %= 11;
     if (!WantsLevelBasedBackground()) {
         SetupBackground(0);
     } else if (!keepBackground || mBackgroundIdx != 0) {
@@ -166,6 +169,7 @@ void Board::LoadContent(bool background) {
     } else {
         mBackgroundIdx = -1;
         SetupBackground(1);
+        mBackgroundFreshlyLoaded = true;
     }
 }
 
@@ -182,6 +186,7 @@ Board::~Board() {
     // The layers go before the remaining registered pieces could be touched.
     mPreFXManager.reset();
     mPostFXManager.reset();
+    DropBackground();
     if (mNeedsUnloadContent) mContentLoaded = false;
     if (gApp != nullptr && gApp->mBoard == this) gApp->mBoard = nullptr;
 }

@@ -28,6 +28,7 @@ class Points;
 class PointsManager;
 class Qv3Button;
 class SoundInstance;
+class Background;
 class Widget;
 
 // The gem colour per colour index 0..6 (a view one entry into the first
@@ -179,7 +180,8 @@ public:
     virtual void Unpause();
     virtual void UnloadContent() { mContentLoaded = false; }
     virtual void LoadContent(bool background);
-    virtual void RestartGameRequest() {}
+    // Asks whether to abandon the game (dialog 22).
+    virtual void RestartGameRequest();
     virtual bool WantFreezeAutoplay() { return mLevelUpPending; }
     virtual void WriteUReplayCmd(int) {}
     virtual void InitUI() {}
@@ -286,7 +288,9 @@ public:
     virtual void GameOver(bool announce);
     virtual void CalcBadges() {}
     virtual void BombExploded(Piece* piece);
-    virtual void SetupBackground(int) {}
+    // Chooses the scene behind the board and shows it: step 0 keeps the
+    // scene shown or picks one, any other step moves that many scenes on.
+    virtual void SetupBackground(int step);
     virtual void IncPointMult(Piece* piece);
     virtual void Flamify(Piece* piece);
     virtual void Hypercubeify(Piece* piece, bool withEffect);
@@ -331,7 +335,8 @@ public:
     virtual void BlanksFilled(bool specialDropped);
     virtual bool CreateMatchPowerup(int, Piece*, PieceSet&) { return false; }
     virtual void EndSpeedBonus();
-    virtual bool AllowUI() { return true; }
+    // Buttons act only while no level completes and no game-over count runs.
+    virtual bool AllowUI();
     virtual void UpdateCountPopups();
     virtual int CalcAwesomeness(int moveId);
     virtual void DoCombineAnim(Piece* piece, Piece* target);
@@ -353,11 +358,14 @@ public:
     virtual bool WantDrawBackground() { return true; }
     virtual bool WantCountdownBar() { return GetTimeLimit() > 0; }
     virtual int GetRandSeedOverride() { return 0; }
-    virtual bool GetTooltipText(Piece*, std::wstring&, std::wstring&) { return false; }
+    // A special gem's name and explanation (BoardTooltip.cpp); false, with
+    // both texts left alone, for a piece without a tooltip.
+    virtual bool GetTooltipText(Piece* piece, std::wstring& title, std::wstring& text);
     virtual void UpdatePoints();
     virtual void UpdateGame();
-    virtual void BackToMenu() {}
-    virtual void GameOverExit() {}
+    // Leaves the game for the menus, once.
+    virtual void BackToMenu();
+    virtual void GameOverExit() { BackToMenu(); }
     virtual void DoUpdate();
     virtual void UpdateFinished(bool) {}
     virtual void DrawHypercube(Graphics* g, Piece* piece);
@@ -393,6 +401,8 @@ public:
     void ButtonMouseLeave(int) override {}
     void SliderVal(int, double) override {}
     void DialogButtonDepress(int dialogId, int buttonId) override;
+    // The board's buttons: hint 0, tool 9, super tool 10 (BoardControls.cpp).
+    void ButtonDepress(int id) override;
     virtual void DisableUI(bool) {}
     virtual int GetSidebarTextY() { return 320; }
     virtual void DrawScore(Graphics*) {}
@@ -711,9 +721,26 @@ public:
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
 
+    // Controls (BoardControls.cpp). A tool button: its offer without a
+    // charge, its explanation on the mode's first use, else the tool.
+    void PressTool(bool super);
+    // Uses the tool and spends one of the current mode's charges.
+    void UseBoost(bool super);
+    // The answer to the tutorial prompt (BoardTutorial.cpp).
+    void TutorialDialogButton(int buttonId);
+
     // Turns a swappable piece, drawn with mRand, into a hypercube or a flame
     // gem (BoardControls.cpp); nothing when no piece can swap.
     void PowerGem();
+
+    // The scene behind the board (BoardBackground.cpp): replaces the scene
+    // widget by one showing the path, except right after content loading.
+    void SetBackground(std::wstring path);
+    // Takes the scene widget out of the tree and deletes it unless the
+    // application shares it; the board forgets it either way.
+    void DropBackground();
+    Background* mBackground = nullptr; // owned unless one of the application's shared scenes
+    bool mBackgroundFreshlyLoaded = false; // the next SetBackground keeps the scene just set up
 
     // Lifts every piece (1408 - GetBoardY()) units above its cell, from where
     // it falls back in; empty cells are skipped (BoardTransition.cpp).

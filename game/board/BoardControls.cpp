@@ -1,8 +1,12 @@
 // The board's tools: the base tool scrambles the board, the super tool turns
 // a gem drawn from the board's generator into a power gem.
+#include "framework/app/Dialog.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Background.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
+#include "game/player/Profile.h"
 
 namespace Vilo {
 
@@ -13,11 +17,184 @@ namespace {
 constexpr int kPickyDraws = 999;
 constexpr int kMaxDraws = 10000;
 
+// Dialogs whose listener is the board.
+enum BoardDialog {
+    DIALOG_TUTORIAL = 18,
+    DIALOG_RESTART = 22,
+    DIALOG_NO_MOVES = 70,
+    DIALOG_NO_TIME = 73,
+    DIALOG_NOTICE = 74,
+    DIALOG_TOOL_FIRST_USE = 75,
+    DIALOG_SUPER_TOOL_FIRST_USE = 76,
+};
+constexpr int kYes = 1000;
+constexpr int kNo = 1001;
+
+constexpr int kClassic = 0, kDiamondMine = 2, kButterflies = 3;
+
+// A boost's first-use explanation: header and text, each an id with its default.
+struct Explanation {
+    int mHeaderId;
+    const wchar_t* mHeader;
+    int mTextId;
+    const wchar_t* mText;
+};
+
+// The profile's first-use flag of a mode's tool or super tool; null in Zen,
+// which explains nothing.
+bool* FirstUseFlag(Profile& profile, int mode, bool super) {
+    static constexpr int kTool[7] = {Profile::HINT_C, -1, Profile::HINT_D, Profile::HINT_B,
+                                     Profile::HINT_C, Profile::HINT_C, Profile::HINT_C};
+    static constexpr int kSuper[7] = {Profile::HINT_S0, -1, Profile::HINT_S2, Profile::HINT_S3,
+                                      Profile::HINT_S4, Profile::HINT_S5, Profile::HINT_S6};
+    if (mode < 0 || mode > 6) return nullptr;
+    const int hint = super ? kSuper[mode] : kTool[mode];
+    return hint < 0 ? nullptr : &profile.mHints[hint];
+}
+
+Explanation GetExplanation(int mode, bool super) {
+    static const Explanation kTools[7] = {
+        {2004, L"Scramble", 2005, L"Randomly shuffle the raze on the board."},
+        {},
+        {1999, L"Boost", 2026, L"Add 20 seconds to the clock!"},
+        {2012, L"Freeze", 2013, L"Freeze the butterflies for two turns."},
+    };
+    static const Explanation kSupers[7] = {
+        {2006, L"Powergem", 2027, L"Turn a gem into a Hyper Cube or an Exploding Gem!"},
+        {},
+        {2010, L"Digger", 2011, L"This boost digs through the bottom layer of the mine."},
+        {2014, L"Reset", 2015, L"Move all butterflies to the bottom of the game board."},
+        {2017, L"Time Extender", 2018, L"Increase the time bonus of any time raze on the board."},
+        {2045, L"Freeze Time", 2046, L"Temporarily Freeze the board"},
+        {2020, L"Wild Card", 2021, L"Adds a wild card to your hand!"},
+    };
+    if (super) return kSupers[mode];
+    return mode == kDiamondMine || mode == kButterflies ? kTools[mode] : kTools[kClassic];
+}
+
+// Opens one of the board's dialogs with the board as its listener.
+Dialog* OpenDialog(Board* board, int id, const std::wstring& header, const std::wstring& text, int buttonMode) {
+    if (gApp == nullptr) return nullptr;
+    Dialog* dialog = gApp->DoDialog(id, true, header, text, L"", buttonMode);
+    if (dialog != nullptr) dialog->mListener = board;
+    return dialog;
+}
+
+void CloseDialog(int id) {
+    if (gApp != nullptr) gApp->KillDialog(id);
+}
+
+int CurrentMode() { return gApp != nullptr ? gApp->mGameMode : kClassic; }
+
 } // namespace
 
 void Board::UseTool() { Scramble(2); }
 
 void Board::UseSuperTool() { PowerGem(); }
+
+bool Board::AllowUI() { return mLevelCompleteTicks < 1 && mGameOverCount < 1; }
+
+void Board::ButtonDepress(int id) {
+    if (mInReplay || !AllowUI()) return;
+    switch (id) {
+    case 0:
+        if (mPauseFade == 0) ShowHint(true);
+        break;
+    case 9:
+        PressTool(false);
+        break;
+    case 10:
+        PressTool(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::PressTool(bool super) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr) return;
+    if ((super ? profile->GetSuperToolCharges() : profile->GetToolCharges()) <= 0) {
+        if (super) CreateSuperToolDialog();
+        else CreateToolDialog();
+        return;
+    }
+    const int mode = CurrentMode();
+    if (bool* firstUse = FirstUseFlag(*profile, mode, super); firstUse != nullptr && *firstUse) {
+        const Explanation explanation = GetExplanation(mode, super);
+        OpenDialog(this, super ? DIALOG_SUPER_TOOL_FIRST_USE : DIALOG_TOOL_FIRST_USE,
+                   Localised(explanation.mHeaderId, explanation.mHeader),
+                   Localised(explanation.mTextId, explanation.mText), 2);
+        *firstUse = false;
+        profile->WriteProfile();
+        return;
+    }
+    UseBoost(super);
+}
+
+void Board::UseBoost(bool super) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (super) UseSuperTool();
+    else UseTool();
+    if (profile == nullptr) return;
+    if (super) profile->AddSuperToolCharges(CurrentMode(), -1);
+    else profile->AddToolCharges(CurrentMode(), -1);
+}
+
+void Board::RestartGameRequest() {
+    OpenDialog(this, DIALOG_RESTART, Localised(3236, L"RESTART GAME?"),
+               Localised(3237, L"Abandon the current game and start again? Your current game will be lost."), 1);
+}
+
+void Board::DialogButtonDepress(int dialogId, int buttonId) {
+    switch (dialogId) {
+    case DIALOG_TUTORIAL:
+        TutorialDialogButton(buttonId);
+        break;
+    case DIALOG_RESTART:
+        CloseDialog(dialogId);
+        if (buttonId != kYes) break;
+        DeleteSavedGame();
+        mLevelUpPending = false;
+        mHyperspace = nullptr;
+        Init();
+        mReplayOffered = false;
+        NewGame(true);
+        Unpause();
+        break;
+    case DIALOG_NO_MOVES:
+    case DIALOG_NO_TIME:
+        if (buttonId == kNo) {
+            GameOver(true);
+            CloseDialog(dialogId);
+        } else if (buttonId == kYes) {
+            UseTool();
+            // Spent in memory only: the profile is written with the game.
+            if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr)
+                --*profile->ToolCounter(dialogId == DIALOG_NO_MOVES ? kClassic : kDiamondMine);
+            CloseDialog(dialogId);
+        }
+        break;
+    case DIALOG_NOTICE:
+        if (buttonId == kYes || buttonId == kNo) CloseDialog(dialogId);
+        break;
+    case DIALOG_TOOL_FIRST_USE:
+    case DIALOG_SUPER_TOOL_FIRST_USE:
+        CloseDialog(dialogId);
+        if (buttonId == kYes) UseBoost(dialogId == DIALOG_SUPER_TOOL_FIRST_USE);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::BackToMenu() {
+    if (mExiting) return;
+    if (mBackground != nullptr) mBackground->SetVisible(false);
+    if (GetAlpha() > 0) boardapp::StartTableCurve(mBoardAlpha, 86);
+    mExiting = true;
+    DisableUI(true);
+}
 
 void Board::PowerGem() {
     Piece* fallback = nullptr;

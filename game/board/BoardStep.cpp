@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -367,6 +368,7 @@ void Board::LevelUp() {
 void Board::StartLevelUp() {
     mLevelUpPending = false;
     boardapp::PlaySound(SOUND_VOICE_LEVELCOMPLETE);
+    if (gApp != nullptr) gApp->mBackgroundOverridePaths[0].clear();
     // Without a transition widget the level moves on at once: the events the
     // transition would send arrive in their order.
     HyperspaceEvent(HYPERSPACEEVENT_HIDE_BOARD);
@@ -379,6 +381,7 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
     switch (event) {
     case HYPERSPACEEVENT_HIDE_BOARD:
         SetupBackground(1);
+        if (mBackground != nullptr) mBackground->SetVisible(false);
         break;
     case HYPERSPACEEVENT_NEXT_LEVEL:
         ++mLevel;
@@ -387,8 +390,10 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         RandomizeBoard(false);
         break;
     case HYPERSPACEEVENT_SHOW_BOARD:
+        if (mBackground != nullptr) mBackground->SetVisible(true);
         break;
     case HYPERSPACEEVENT_FINISHED:
+        if (mBackground != nullptr) mBackground->SetVisible(true);
         mHyperspace = nullptr;
         break;
     }

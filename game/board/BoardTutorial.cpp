@@ -150,8 +150,8 @@ Piece* Board::GetTutorialIrisPiece() {
     return GetPieceById(mDeferredTutorials.front().mPieceId);
 }
 
-void Board::DialogButtonDepress(int dialogId, int buttonId) {
-    if (dialogId != kTutorialDialog || mDeferredTutorials.empty()) return;
+void Board::TutorialDialogButton(int buttonId) {
+    if (mDeferredTutorials.empty()) return;
     if (buttonId == 1000) {
         mDeferredTutorials.erase(mDeferredTutorials.begin());
     } else {

@@ -21,7 +21,8 @@ using namespace Vilo;
 
 class SeededBoard : public Board {
 public:
-    explicit SeededBoard(int seed) : mSeed(seed) {}
+    // A fixed scene, so that no scene pick draws from the generator before the deal.
+    explicit SeededBoard(int seed) : mSeed(seed) { mParams["BackgroundIdx"] = L"0"; }
     int GetRandSeedOverride() override { return mSeed; }
     int mSeed;
 };
