@@ -2,8 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "framework/app/ResourceManager.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -95,8 +97,34 @@ int GetIdByStringId(const char* name) {
 
 std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : ""; }
 
+namespace {
+
+std::mutex gMissingMutex;
+std::set<std::string> gLoggedMissing;
+
+} // namespace
+
+bool ResourcePresent(const void* resource, const char* name) {
+    if (resource != nullptr) return true;
+    std::lock_guard lock(gMissingMutex);
+    if (gLoggedMissing.insert(name).second) {
+        // The font aliases are no rows of the table and have no id.
+        const int id = GetIdByStringId(name);
+        hostkit::log::Write(hostkit::log::Stream::Err, "Missing resource " + std::string(name) +
+                                                           (id >= 0 ? " (id " + std::to_string(id) + ")" : std::string()));
+    }
+    return false;
+}
+
+void ForgetLoggedMissingResources() {
+    std::lock_guard lock(gMissingMutex);
+    gLoggedMissing.clear();
+}
+
 Image* GetImageById(int id) {
-    return ValidId(id) && kEntries[id].kind == Kind::Image ? *static_cast<Image**>(kEntries[id].global) : nullptr;
+    if (!ValidId(id) || kEntries[id].kind != Kind::Image) return nullptr;
+    Image* image = *static_cast<Image**>(kEntries[id].global);
+    return ResourcePresent(image, kEntries[id].name) ? image : nullptr;
 }
 
 int GetSoundById(int id) {

@@ -63,6 +63,13 @@ std::string GetStringIdById(int id);
 // -1 or an unknown id), or a sound (-1 likewise).
 Image* GetImageById(int id);
 int GetSoundById(int id);
+// Whether a resource global holds its resource. A missing one is logged
+// once per run with its name (and id), so the part that needs it can draw
+// nothing without hiding why.
+bool ResourcePresent(const void* resource, const char* name);
+#define RES_PRESENT(name) ::Vilo::ResourcePresent(name, #name)
+// Forgets which missing resources were logged (tests).
+void ForgetLoggedMissingResources();
 // The id's image offset in layout units (the manifest's 1536-pixel offset
 // times 1200/1536); 0 without one.
 float ImgXOfs(int id);
