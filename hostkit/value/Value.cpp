@@ -14,8 +14,9 @@ struct NumberTag {
     char code;
     const char* tag;
 };
-constexpr NumberTag kNumberTags[] = {{'c', "i8"}, {'i', "i32"}, {'q', "i64"},
-                                     {'f', "f32"}, {'d', "f64"}, {'B', "nb"}};
+constexpr NumberTag kNumberTags[] = {{'c', "i8"},  {'i', "i32"}, {'q', "i64"}, {'f', "f32"},
+                                     {'d', "f64"}, {'B', "nb"},  {'C', "ui8"},  {'s', "i16"},
+                                     {'S', "ui16"}, {'I', "ui32"}, {'Q', "ui64"}};
 
 const char* TagOf(char code) {
     for (const NumberTag& t : kNumberTags)
@@ -86,6 +87,8 @@ std::optional<Value> FromJsonAt(const nlohmann::json& j, int depth) {
     if (std::optional<char> code = CodeOf(tag)) {
         if (*code == 'f' || *code == 'd')
             return v.is_number() ? std::optional<Value>(Value::Float(v.get<double>(), *code)) : std::nullopt;
+        if (*code == 'Q' && v.is_number_unsigned())
+            return Value::UInt(v.get<uint64_t>());
         if (v.is_number_integer())
             return Value::Int(v.is_number_unsigned() ? Saturate(v.get<double>()) : v.get<int64_t>(), *code);
         return std::nullopt;
@@ -187,9 +190,27 @@ nlohmann::json DictToPlain(const Dict& d) {
 
 } // namespace
 
-int64_t Number::AsInt() const { return IsFloat() ? Saturate(d) : i; }
+int64_t Number::AsInt() const {
+    if (IsFloat())
+        return Saturate(d);
+    if (typeCode == 'Q' && i < 0)
+        return std::numeric_limits<int64_t>::max();
+    return i;
+}
 
-double Number::AsDouble() const { return IsFloat() ? d : static_cast<double>(i); }
+uint64_t Number::AsUInt() const {
+    if (IsFloat())
+        return d <= 0 || std::isnan(d) ? 0 : d >= 18446744073709551615.0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(d);
+    if (typeCode == 'Q')
+        return static_cast<uint64_t>(i);
+    return i < 0 ? 0 : static_cast<uint64_t>(i);
+}
+
+double Number::AsDouble() const {
+    if (IsFloat())
+        return d;
+    return typeCode == 'Q' ? static_cast<double>(static_cast<uint64_t>(i)) : static_cast<double>(i);
+}
 
 bool Number::operator==(const Number& o) const {
     if (typeCode != o.typeCode)
@@ -217,6 +238,20 @@ Value Value::Int(int64_t n, char typeCode) {
     case 'i':
         n = static_cast<int32_t>(n);
         break;
+    case 'C':
+        n = static_cast<uint8_t>(n);
+        break;
+    case 's':
+        n = static_cast<int16_t>(n);
+        break;
+    case 'S':
+        n = static_cast<uint16_t>(n);
+        break;
+    case 'I':
+        n = static_cast<uint32_t>(n);
+        break;
+    case 'Q':
+        break;
     case 'B':
         n = n != 0;
         break;
@@ -225,6 +260,8 @@ Value Value::Int(int64_t n, char typeCode) {
     }
     return Value(Number{typeCode, n, 0.0});
 }
+
+Value Value::UInt(uint64_t n) { return Value(Number{'Q', static_cast<int64_t>(n), 0.0}); }
 
 Value Value::Float(double n, char typeCode) {
     if (typeCode == 'f')
@@ -308,7 +345,11 @@ nlohmann::json Value::ToJson() const {
         return Tagged("bool", *Bool());
     case Kind::Number: {
         const Number& n = *Num();
-        return n.IsFloat() ? Tagged(TagOf(n.typeCode), n.d) : Tagged(TagOf(n.typeCode), n.i);
+        if (n.IsFloat())
+            return Tagged(TagOf(n.typeCode), n.d);
+        if (n.typeCode == 'Q')
+            return Tagged(TagOf(n.typeCode), n.AsUInt());
+        return Tagged(TagOf(n.typeCode), n.i);
     }
     case Kind::Text:
         return Tagged("s", *Text());
@@ -351,7 +392,9 @@ nlohmann::json Value::ToPlainJson() const {
     case Kind::Bool:
         return *Bool();
     case Kind::Number:
-        return Num()->IsFloat() ? nlohmann::json(Num()->d) : nlohmann::json(Num()->i);
+        if (Num()->IsFloat())
+            return Num()->d;
+        return Num()->typeCode == 'Q' ? nlohmann::json(Num()->AsUInt()) : nlohmann::json(Num()->i);
     case Kind::Text:
         return *Text();
     case Kind::WText: {

@@ -26,15 +26,19 @@ using Array = std::vector<Value>;
 using Dict = std::map<std::string, Value>;
 using Bytes = std::vector<uint8_t>;
 
-// A number with the platform's type code: 'c' (8-bit), 'i' (32-bit), 'q'
-// (64-bit), 'f' (float), 'd' (double) or 'B' (a truth value kept as a number).
+// A number with the platform's type code: 'c' (8-bit), 's' (16-bit), 'i'
+// (32-bit), 'q' (64-bit), their unsigned forms 'C', 'S', 'I' and 'Q', 'f'
+// (float), 'd' (double) or 'B' (a truth value kept as a number).
 struct Number {
     char typeCode = 'q';
-    int64_t i = 0;   // integer codes
+    int64_t i = 0;   // integer codes ('Q' keeps the bits of its unsigned value)
     double d = 0.0;  // 'f' and 'd'
 
     bool IsFloat() const { return typeCode == 'f' || typeCode == 'd'; }
+    // A 'Q' value above the signed range reads as the largest signed value.
     int64_t AsInt() const;
+    // Negative values read as 0.
+    uint64_t AsUInt() const;
     double AsDouble() const;
     bool operator==(const Number& o) const;
 };
@@ -70,8 +74,11 @@ public:
     Value(Object o);
     Value(Error e);
 
-    // A number of the given type code ('c', 'i', 'q' or 'B' for integers).
+    // A number of the given integer type code ('c', 's', 'i', 'q', 'C', 'S',
+    // 'I', 'Q' or 'B'), cut to that type's width.
     static Value Int(int64_t n, char typeCode = 'q');
+    // An unsigned 64-bit number ('Q').
+    static Value UInt(uint64_t n);
     // A floating number, 'f' or 'd'.
     static Value Float(double n, char typeCode = 'd');
 

@@ -18,6 +18,8 @@ Value Sample() {
         {"f32", Value::Float(0.5, 'f')},
         {"f64", Value(0.1)},
         {"nb", Value::Int(1, 'B')},
+        {"u16n", Value::Int(9, 'S')},
+        {"u64n", Value::UInt(1)},
         {"text", Value("h\xC3\xA9llo")},
         {"wtext", Value(std::u16string{u'a', char16_t(0xD800), u'b'})},
         {"bytes", Value(Bytes{0, 1, 2, 255})},
@@ -41,6 +43,34 @@ TEST(ValueTest, TaggedJsonKeepsEveryKindAndNumberType) {
     EXPECT_EQ(back->Find("obj")->Obj()->className, "Record");
     EXPECT_EQ(back->Find("err")->Err()->code, -1009);
     EXPECT_EQ(Value(int32_t{7}).ToJson().dump(), R"({"t":"i32","v":7})");
+}
+
+TEST(ValueTest, UnsignedAndShortTypeCodesKeepTheirWidthAndRange) {
+    struct Case {
+        Value value;
+        char code;
+        int64_t asInt;
+        uint64_t asUInt;
+        const char* json;
+    };
+    const uint64_t top = std::numeric_limits<uint64_t>::max();
+    const Case cases[] = {
+        {Value::Int(300, 'C'), 'C', 44, 44, R"({"t":"ui8","v":44})"},
+        {Value::Int(-2, 's'), 's', -2, 0, R"({"t":"i16","v":-2})"},
+        {Value::Int(70000, 'S'), 'S', 4464, 4464, R"({"t":"ui16","v":4464})"},
+        {Value::Int(-1, 'I'), 'I', 4294967295, 4294967295, R"({"t":"ui32","v":4294967295})"},
+        {Value::UInt(top), 'Q', std::numeric_limits<int64_t>::max(), top, R"({"t":"ui64","v":18446744073709551615})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(c.value.Num()->typeCode, c.code);
+        EXPECT_EQ(c.value.AsInt(), c.asInt);
+        EXPECT_EQ(c.value.Num()->AsUInt(), c.asUInt);
+        EXPECT_EQ(c.value.ToJson().dump(), c.json);
+        EXPECT_EQ(Value::FromJson(c.value.ToJson()), c.value);
+    }
+    EXPECT_EQ(Value::UInt(top).ToPlainJson().dump(), "18446744073709551615");
+    EXPECT_DOUBLE_EQ(Value::UInt(top).AsDouble(), 18446744073709551615.0);
 }
 
 TEST(ValueTest, MalformedTaggedJsonIsRefused) {

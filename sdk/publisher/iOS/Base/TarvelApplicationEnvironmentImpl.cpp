@@ -7,6 +7,7 @@
 #include "sdk/publisher/iOS/Base/TarvelMainBundle.h"
 #include "sdk/publisher/network/TarvelNetwork.h"
 #include "sdk/publisher/persistence/TarvelPersistenceService.h"
+#include "sdk/publisher/veltra/TarvelVeltraEnvironment.h"
 #include "sdk/publisher/veltra/TarvelVeltraNetwork.h"
 
 #include "hostkit/clock/Clock.h"
@@ -421,7 +422,9 @@ void TarvelApplicationEnvironmentImpl::refreshAgeCompliance() {
         "/rest/agerequirements/ip", 0, [](TarvelVeltraRequest& r) {
             TarvelLog::getComponent().writeTitle(TARVEL_LOG_INFO, "ApplicationEnvironment", "%s",
                                                  "TarvelVeltraRequest completed; request callback triggered");
-            r.setBaseUrl("geoip.url");
+            // The age lookup's base is the director's URL for "geoip.url".
+            auto environment = TarvelVeltraEnvironment::getComponent();
+            r.setBaseUrl(environment ? environment->getServerUrlWithKey("geoip.url").value_or("") : "");
             r.send();
         });
     veltraNetwork->sendRequest(request, [this](TarvelVeltraNetworkConnection& connection) {

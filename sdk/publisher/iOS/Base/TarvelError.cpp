@@ -55,3 +55,16 @@ hostkit::Value TarvelError::toValue() const {
         error.userInfo[TARVEL_DICTIONARY_KEY_CAUSE_ERROR] = m_cause->toValue();
     return hostkit::Value(std::move(error));
 }
+
+TarvelErrorRef TarvelError::fromValue(const hostkit::Value& value) {
+    const hostkit::Error* error = value.Err();
+    if (!error)
+        return nullptr;
+    std::optional<std::string> reason;
+    TarvelErrorRef cause;
+    if (auto it = error->userInfo.find(TARVEL_DICTIONARY_KEY_REASON_STRING); it != error->userInfo.end() && it->second.Text())
+        reason = *it->second.Text();
+    if (auto it = error->userInfo.find(TARVEL_DICTIONARY_KEY_CAUSE_ERROR); it != error->userInfo.end())
+        cause = fromValue(it->second);
+    return initWithErrorCause(cause, error->domain, error->code, reason);
+}

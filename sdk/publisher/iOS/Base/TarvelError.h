@@ -65,6 +65,8 @@ public:
     std::string description() const;
     // The platform error object: {domain, code, userInfo {"reason", "cause"}}.
     hostkit::Value toValue() const;
+    // The error of a platform error object; null for a value of another kind.
+    static TarvelErrorRef fromValue(const hostkit::Value& value);
 
     TarvelError(TarvelErrorRef cause, std::string domain, int64_t code, std::optional<std::string> reason);
 

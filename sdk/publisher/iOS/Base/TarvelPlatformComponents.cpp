@@ -10,6 +10,8 @@
 #include "sdk/publisher/network/TarvelNetworkImpl.h"
 #include "sdk/publisher/network/TarvelOperationalTelemetryDispatchImpl.h"
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
+#include "sdk/publisher/persistence/TarvelVeltraIdManagerImpl.h"
+#include "sdk/publisher/veltra/TarvelVeltraNetworkImpl.h"
 
 const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformComponents() {
     static const std::vector<ComponentSlot> slots{
@@ -26,9 +28,11 @@ const std::vector<TarvelBaseCore::ComponentSlot>& TarvelBaseCore::platformCompon
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelPersistenceServiceImpl>(); }},
         {"com.qo.tarvel.network", 4,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelNetworkImpl>(); }},
-        {"com.qo.tarvel.veltraidmanager", 7, nullptr},
+        {"com.qo.tarvel.veltraidmanager", 7,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelVeltraIdManagerImpl>(); }},
         {"com.qo.tarvel.environment.veltra", 5, nullptr},
-        {"com.qo.tarvel.veltranetwork", 6, nullptr},
+        {"com.qo.tarvel.veltranetwork", 6,
+         [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelVeltraNetworkImpl>(); }},
         {"com.qo.tarvel.base.localNotifications", 9,
          [](TarvelBaseCore&) -> TarvelComponentRef { return std::make_shared<TarvelLocalNotificationsImpl>(); }},
         {"com.qo.tarvel.operationaltelemetrydispatch", 8,

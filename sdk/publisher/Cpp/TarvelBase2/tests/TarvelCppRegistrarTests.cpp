@@ -1,3 +1,4 @@
+#include "sdk/publisher/Cpp/TarvelBase2/TarvelCppAgeComplianceService.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppNetworkClientManager.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppThreadImpl.h"
 #include "sdk/publisher/Cpp/TarvelBase2/tests/TarvelCppTestSupport.h"
@@ -14,7 +15,9 @@ TEST(TarvelCppRegistrarTest, RegistrarsJoinTheCoreBeforeMainInOrder) {
     std::vector<std::string> ids;
     for (const TarvelComponentRef& component : TarvelBase::getComponentList("com.qo.tarvel.cpp."))
         ids.push_back(component->getComponentId());
-    EXPECT_EQ(ids, (std::vector<std::string>{"com.qo.tarvel.cpp.networkclientmanager", "com.qo.tarvel.cpp.networkservice"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"com.qo.tarvel.cpp.networkclientmanager", "com.qo.tarvel.cpp.networkservice",
+                                             "com.qo.tarvel.cpp.agecomplianceservice"}));
+    EXPECT_TRUE(TarvelCppAgeComplianceService::getService());
     auto manager = TarvelCppNetworkClientManager::getComponent();
     EXPECT_EQ(manager->runState(), TarvelCppNetworkClientManager::RUN_STATE_RUNNING); // restore started it
     TarvelBase::teardownTarvel();
