@@ -61,6 +61,7 @@ public:
     }
 
     ulqeventbus_TokenInternal* Subscribe(ulqeventbus_EventBus* bus, const char* id, std::vector<const char*> channels) {
+        mIds.push_back(id);
         channels.push_back(nullptr);
         return ulqeventbus_subscribe(bus, ulqeventbus_globalToken(), id, channels.data(), &Handler, this);
     }
@@ -78,6 +79,44 @@ public:
         for (int round = 0; round < 3; ++round)
             if (!SettleOnce(bus)) return false;
         return true;
+    }
+
+    // Removes every registration made through this recorder (by id) and
+    // waits until the bus has run past the removals, so that no delivery
+    // reaches the recorder once it is destroyed. For the shared bus, which
+    // outlives every test.
+    void Leave(ulqeventbus_EventBus* bus) {
+        if (mMarkerSubscribed) mIds.push_back("@test.marker");
+        for (const std::string& id : mIds)
+            ulqeventbus_subscribe(bus, ulqeventbus_globalToken(), id.c_str(), nullptr, nullptr, nullptr);
+        mIds.clear();
+        mMarkerSubscribed = false;
+        Fence(bus);
+    }
+
+    // Waits until the bus has run every task queued before the call: a
+    // registration made now is confirmed ("subscribed") only after them.
+    static void Fence(ulqeventbus_EventBus* bus) {
+        static std::mutex mutex;
+        static std::condition_variable wake;
+        static int confirmed = 0;
+        int before;
+        {
+            std::lock_guard lock(mutex);
+            before = confirmed;
+        }
+        const auto handler = [](ulqeventbus_EventBus*, ulqeventbus_TokenInternal*, const char*, size_t,
+                                const ulqeventbus_Event* evt, void*) {
+            if (!evt->action || std::string(evt->action) != "subscribed") return;
+            std::lock_guard lock(mutex);
+            ++confirmed;
+            wake.notify_all();
+        };
+        auto* token = ulqeventbus_subscribe(bus, ulqeventbus_globalToken(), "@test.fence", nullptr, handler, nullptr);
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::seconds(10), [&] { return confirmed > before; });
+        lock.unlock();
+        ulqeventbus_unsubscribe(bus, token);
     }
 
 private:
@@ -118,6 +157,7 @@ private:
     std::vector<Received> mCalls;
     bool mMarkerSubscribed = false;
     int mMarkers = 0;
+    std::vector<std::string> mIds;
 };
 
 } // namespace ulqcentralservices::testing

@@ -36,6 +36,8 @@ protected:
     ~EventHandlerTest() override {
         facade.reset();
         rec.Settle(bus);
+        rec.Leave(bus);
+        logicStandIn.Leave(bus);
     }
     void Publish(const char* channel, const char* action, const std::string& data, const char* sender = nullptr) {
         const ulqeventbus_Event evt{channel, action, sender, data.empty() ? nullptr : data.c_str()};

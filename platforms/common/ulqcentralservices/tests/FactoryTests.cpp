@@ -72,6 +72,7 @@ TEST_F(FactoryTest, StartsOverTheIOSPlatformAndReportsInOrder) {
     services.reset();
     ASSERT_TRUE(rec.Settle(bus));
     EXPECT_EQ(rec.On("#sdk.evt").back().action, "destroyed");
+    rec.Leave(bus);
 }
 
 TEST_F(FactoryTest, FailuresGiveADoNothingFacade) {
@@ -178,6 +179,9 @@ TEST_F(FactoryTest, CachedRemoteConfigurationIsMergedBeforeAnyKeyIsRead) {
     auto kept = Create(Config(", \"disabled\": {\"configUpdate\": true}"));
     ASSERT_TRUE(rec.Settle(bus));
     EXPECT_EQ(rec.On("#sdk.evt").size(), 1u); // the local configuration alone
+    services.reset();
+    kept.reset();
+    rec.Leave(bus);
 }
 
 TEST(RealtimeAttributesTest, FirstListOfATagAndTheConsentDefaults) {

@@ -44,6 +44,9 @@ protected:
         services.reset();
         modules.Settle(bus);
         Drain();
+        // Late answers may still publish on the stand-ins' channels: the
+        // recorder leaves the bus before it is destroyed.
+        modules.Leave(bus);
     }
 
     std::shared_ptr<IUlqCentralServices> Create(const std::string& extra = "") {

@@ -197,7 +197,7 @@ private:
                                     const Json& payload);
     struct Route {
         const char* channel;
-        Handler handler; // null: the channel's rules ignore every action
+        Handler handler; // null for the control channel, which dispatch handles first
     };
     static const Route kRoutes[14];
 
