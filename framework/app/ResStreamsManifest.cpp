@@ -23,6 +23,8 @@ struct ResStreamsManager::ManifestLoadContext {
     const char* mGroupName;
     const char* mSubGroupName;
     ResourceManager::ResList* mList;
+    int mArtRes;  // of the sub-group: its records are counted and filtered by it
+    int mLocale;
 };
 
 namespace {
@@ -85,7 +87,8 @@ bool ResStreamsManager::LoadResourcesManifest(ResourceManager* manager)
                 return fail(std::string("bad resource list in manifest group ") + groupName);
             at += uint64_t(resourceCount) * 4;
             composite.mSubGroups.push_back({subName, int(artRes), int(locale)});
-            ManifestLoadContext context{manager, groupName, subName, &manager->mResGroupMap[subName]};
+            ManifestLoadContext context{manager, groupName, subName, &manager->mResGroupMap[subName], int(artRes),
+                                        int(locale)};
             for (uint32_t r = 0; r < resourceCount; ++r)
                 LoadResourceFromManifest(context, Read32(offsets + uint64_t(r) * 4));
         }
@@ -135,6 +138,8 @@ bool ResStreamsManager::LoadCommonResourceFromManifest(ManifestLoadContext& cont
     res->mPath = path;
     res->mResGroup = context.mSubGroupName;
     res->mParentGroup = context.mGroupName;
+    res->mArtRes = context.mArtRes;
+    res->mLocale = context.mLocale;
     res->mFromProgram = false;
     AutoResourceLoadCrit lock(manager->mLoadCrit);
     if (!manager->mResMaps[res->mType].emplace(id, res).second)

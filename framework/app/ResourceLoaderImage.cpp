@@ -61,12 +61,14 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     bool isNew = false;
     if (!reused) {
         // Alpha-only files take the record's colour while this image decodes,
-        // and the raw files read for it are not cached.
+        // and the raw files read for it are not cached. Both settings are this
+        // thread's own: a decode on another thread keeps its colour and its
+        // cache writes.
         ImageLib::gAlphaComposeColor = res->mAlphaColor;
-        const bool cacheWrites = mApp->mCacheWrites;
-        mApp->mCacheWrites = false;
-        image = mApp->GetSharedImage(res->mPath, res->mVariant, &isNew, !res->mNoTriRep, atlasCut);
-        mApp->mCacheWrites = cacheWrites;
+        {
+            NoCacheWritesOnThisThread noCache;
+            image = mApp->GetSharedImage(res->mPath, res->mVariant, &isNew, !res->mNoTriRep, atlasCut);
+        }
         ImageLib::gAlphaComposeColor = kDefaultAlphaColor;
     }
     DeviceImage* device = image;

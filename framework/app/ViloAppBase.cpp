@@ -138,12 +138,15 @@ bool ViloAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bo
     return true;
 }
 
-bool ViloAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature, bool)
+bool ViloAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature, bool localeFallback)
 {
-    // The locale-folder fallback needs the resource manager, which this
-    // application base does not have yet.
     Buffer buffer;
-    if (!ReadBufferFromFile(path, &buffer)) {
+    bool read = ReadBufferFromFile(path, &buffer);
+    if (!read && localeFallback && mResourceManager != nullptr) {
+        buffer.Clear();
+        read = ReadBufferFromFile(mResourceManager->GetLocaleFolder(true) + path, &buffer);
+    }
+    if (!read) {
         if (!required)
             return true;
         Popup(GetString("UNABLE_OPEN_PROPERTIES", L"Unable to open properties file ") + StringToViloString(path));
@@ -159,6 +162,21 @@ bool ViloAppBase::LoadProperties(const std::string& path, bool required, bool ch
         return false;
     }
     return true;
+}
+
+bool ViloAppBase::LoadResourceManifest()
+{
+    if (mResourceManager != nullptr && mResourceManager->ParseResourcesFile("properties/resources.xml"))
+        return true;
+    ShowResourceError(true);
+    return false;
+}
+
+void ViloAppBase::ShowResourceError(bool exit)
+{
+    Popup(mResourceManager != nullptr ? mResourceManager->GetErrorText() : std::string());
+    if (exit)
+        DoExit(0);
 }
 
 template <typename Map, typename Value>

@@ -60,6 +60,21 @@ struct WidgetSafeDeleteInfo {
     Widget* mWidget;
 };
 
+// While one lives, images the calling thread loads are not written to the
+// framework data cache; other threads keep the application's setting.
+class NoCacheWritesOnThisThread {
+public:
+    NoCacheWritesOnThisThread() { ++tDepth; }
+    ~NoCacheWritesOnThisThread() { --tDepth; }
+    NoCacheWritesOnThisThread(const NoCacheWritesOnThisThread&) = delete;
+    NoCacheWritesOnThisThread& operator=(const NoCacheWritesOnThisThread&) = delete;
+
+    static bool Active() { return tDepth > 0; }
+
+private:
+    static thread_local int tDepth;
+};
+
 // The application base: the one object that owns the platform drivers, the
 // widget tree, the property tables, the settings, the localised string table
 // and the resource managers, and runs the update step.
@@ -219,10 +234,16 @@ public:
     bool EraseFile(const std::string& path);
 
     // Properties.
-    // Reads and parses a properties file. A missing file fails only when
-    // required; parse errors are shown with Popup.
+    // Reads and parses a properties file; with localeFallback a file missing
+    // at its path is looked for in the resource manager's locale folder. A
+    // missing file fails only when required; parse errors are shown with Popup.
     bool LoadProperties(const std::string& path, bool required, bool checkSignature, bool localeFallback);
     bool LoadProperties();
+    // Has the resource manager parse "properties/resources.xml"; a failure
+    // is shown and ends the program.
+    bool LoadResourceManifest();
+    // Shows the resource manager's error text; with exit, ends the program.
+    void ShowResourceError(bool exit);
 
     bool GetBoolean(const std::string& id, bool defaultValue);
     int GetInteger(const std::string& id, int defaultValue);

@@ -44,6 +44,8 @@ bool ResolveResourceImage(ResourceManager* resources, std::string* fileName, boo
 
 } // namespace
 
+thread_local int NoCacheWritesOnThisThread::tDepth = 0;
+
 bool ViloAppBase::Is3DAccelerated() { return mGraphicsDriver && mGraphicsDriver->GetRenderDevice3D(); }
 
 void ViloAppBase::AddMemoryImage(MemoryImage* image) {
@@ -93,7 +95,7 @@ Image* ViloAppBase::GetImage(const std::string& path, bool commitBits, bool allo
     std::unique_ptr<ImageLib::Image> decoded(ImageLib::GetImage(path, true, -1));
     if (!decoded) return nullptr;
     image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
-    if (mCacheWrites) image->WriteToCache(GetFullPath(path), kImageCacheKind);
+    if (mCacheWrites && !NoCacheWritesOnThisThread::Active()) image->WriteToCache(GetFullPath(path), kImageCacheKind);
     return image.release();
 }
 

@@ -26,7 +26,11 @@ struct PreModalInfo {
 class WidgetManager : public WidgetContainer {
 public:
     explicit WidgetManager(ViloAppBase* app);
-    ~WidgetManager() override = default;
+    // The manager does not own its children; it frees only its own resources.
+    ~WidgetManager() override { FreeResources(); }
+
+    // Releases what the manager itself holds for drawing; the base holds nothing.
+    virtual void FreeResources() {}
 
     void DisableWidget(Widget* widget) override;
     void SetFocus(Widget* widget) override;

@@ -1,5 +1,6 @@
 #include "framework/foundation/PerfTimer.h"
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/ViloTime.h"
 
 #include <strings.h>
@@ -32,6 +33,7 @@ struct PerfState {
     std::vector<PerfRecord> pending;
     std::map<std::string, PerfInfo, NameLess> stats;
     int64_t collateTime = 0;
+    PerfJournal* journal = nullptr;
 };
 
 PerfState& State() {
@@ -67,6 +69,11 @@ void InsertPerfRecord(PerfState& s, const PerfRecord& r) {
     }
 }
 
+void Push(PerfState& s, const PerfRecord& r) {
+    s.pending.push_back(r);
+    if (s.journal != nullptr) s.journal->AddItem(r.mName, r.mTime, r.mStart);
+}
+
 void CollatePerfRecords(PerfState& s) {
     const int64_t start = Now();
     for (const PerfRecord& r : s.pending)
@@ -83,7 +90,7 @@ void ViloPerf::StartTiming(const char* name) {
         return;
     std::lock_guard lock(s.mutex);
     ++s.startCount;
-    s.pending.push_back({name, Now(), true});
+    Push(s, {name, Now(), true});
 }
 
 void ViloPerf::StopTiming(const char* name) {
@@ -93,7 +100,7 @@ void ViloPerf::StopTiming(const char* name) {
     std::lock_guard lock(s.mutex);
     if (s.startCount == 0)
         return; // started while timing was off
-    s.pending.push_back({name, Now(), false});
+    Push(s, {name, Now(), false});
     if (--s.startCount == 0)
         CollatePerfRecords(s);
 }
@@ -120,6 +127,70 @@ int64_t ViloPerf::GetCollateTime() {
     PerfState& s = State();
     std::lock_guard lock(s.mutex);
     return s.collateTime;
+}
+
+void ViloPerf::SetJournal(PerfJournal* journal) {
+    PerfState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.journal = journal;
+}
+
+bool PerfJournal::OnOtherThread() const { return gViloAppBase != nullptr && !gViloAppBase->IsMainThread(); }
+
+void PerfJournal::AddFrameMarker() {
+    if (!OnOtherThread()) mItems.push_back({nullptr, 0, false});
+}
+
+void PerfJournal::AddItem(const char* name, int64_t time, bool start) {
+    if (OnOtherThread()) return;
+    mItems.push_back({name, time - mBaseTime, start});
+    mDepth += start ? 1 : -1;
+    if (mDepth == 0 && mFlushPending) {
+        mFlushPending = false;
+        Flush();
+        AddFrameMarker();
+    }
+}
+
+int PerfJournal::GetScopeIndex(const char* name) {
+    for (size_t i = 0; i < mScopes.size(); ++i)
+        if (strcasecmp(mScopes[i].mName.c_str(), name) == 0) return static_cast<int>(i);
+    mScopes.push_back(Scope{name});
+    return static_cast<int>(mScopes.size()) - 1;
+}
+
+void PerfJournal::Flush() {
+    const double scale = 1000.0 / PerfTimer::GetCPUSpeed();
+    for (const MemItem& item : mItems) {
+        if (item.mName == nullptr) {
+            mFrames.emplace_back();
+            mNodeLookup.clear();
+            continue;
+        }
+        if (mFrames.empty()) mFrames.emplace_back();
+        Frame& frame = mFrames.back();
+        const double time = static_cast<double>(item.mTime) * scale;
+        if (item.mStart) {
+            const int scope = GetScopeIndex(item.mName);
+            const int parent = mStack.back().mNode;
+            auto [entry, created] = mNodeLookup.try_emplace({parent, scope}, static_cast<int>(frame.mNodes.size()));
+            if (created) frame.mNodes.push_back(Node{parent, scope});
+            ++mScopes[static_cast<size_t>(scope)].mCallCount;
+            ++frame.mNodes[static_cast<size_t>(entry->second)].mCallCount;
+            mStack.push_back({entry->second, time});
+        } else if (mStack.size() > 1) {
+            const DiskStackItem open = mStack.back();
+            mStack.pop_back();
+            Node& node = frame.mNodes[static_cast<size_t>(open.mNode)];
+            Scope& scope = mScopes[static_cast<size_t>(node.mScope)];
+            const double elapsed = time - open.mStartTime;
+            node.mTime += elapsed;
+            scope.mTotalTime += elapsed;
+            if (elapsed > scope.mLongestDuration) scope.mLongestDuration = elapsed;
+            if (mStack.size() == 1) frame.mTotalTime += elapsed;
+        }
+    }
+    mItems.clear();
 }
 
 ViloAutoPerf::ViloAutoPerf(const char* name) : mName(name) {

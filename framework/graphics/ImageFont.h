@@ -185,6 +185,10 @@ public:
     // layer map unless taken. Null (and "Layer Already Exists" reported) when
     // the name was taken; the layer is appended all the same.
     FontLayer* AddLayer(const std::string& name, const FontLayer* copyFrom, bool* nameTaken);
+    // A glyph sheet the resource manifest lists under the path (fetched, or
+    // loaded when not yet), when the application has a resource manager and
+    // no path prefix applies; an empty reference otherwise.
+    SharedImageRef ResourceImage(const std::string& path);
 };
 
 // A layer of an image font that is active for the font's size, scale and

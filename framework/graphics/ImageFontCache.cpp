@@ -219,7 +219,10 @@ bool ReadLayer(PayloadReader& in, FontData& data) {
     // A layer that never had a sheet needs none.
     if (!layer.mImageFileName.empty()) {
         if (data.mApp == nullptr) return false;
-        layer.mImage = data.mApp->GetSharedImage(data.mImagePathPrefix + layer.mImageFileName, "", nullptr, true, false);
+        layer.mImage = data.ResourceImage(layer.mImageFileName);
+        if (static_cast<Image*>(layer.mImage) == nullptr)
+            layer.mImage =
+                data.mApp->GetSharedImage(data.mImagePathPrefix + layer.mImageFileName, "", nullptr, true, false);
         MemoryImage* image = layer.mImage;
         if (image == nullptr) return false;
         image->mPurgeRequested = true;

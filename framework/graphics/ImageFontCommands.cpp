@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
 #include "framework/graphics/ImageFont.h"
@@ -246,6 +247,20 @@ bool LayerPointRange(FontData&, CommandArgs& args) {
     return true;
 }
 
+} // namespace
+
+SharedImageRef FontData::ResourceImage(const std::string& path) {
+    ResourceManager* resources = mApp != nullptr ? mApp->mResourceManager : nullptr;
+    if (resources == nullptr || !mImagePathPrefix.empty()) return SharedImageRef();
+    const std::string id = resources->GetIdByPath(path);
+    if (id.empty()) return SharedImageRef();
+    SharedImageRef image = resources->GetImage(id);
+    if (static_cast<Image*>(image) == nullptr) image = resources->LoadImage(id);
+    return image;
+}
+
+namespace {
+
 bool LayerSetImage(FontData& font, CommandArgs& args) {
     FontLayer* layer = args.Layer(0);
     std::wstring path = args.String(1);
@@ -255,10 +270,11 @@ bool LayerSetImage(FontData& font, CommandArgs& args) {
     bool isNew = false;
     if (ViloAppBase* app = font.mApp) {
         // Glyph sheets never go to the framework data cache.
-        bool cacheWrites = app->mCacheWrites;
-        app->mCacheWrites = false;
-        image = app->GetSharedImage(font.mImagePathPrefix + resolved, "", &isNew, false, false);
-        app->mCacheWrites = cacheWrites;
+        image = font.ResourceImage(resolved);
+        if (static_cast<Image*>(image) == nullptr) {
+            NoCacheWritesOnThisThread noCache;
+            image = app->GetSharedImage(font.mImagePathPrefix + resolved, "", &isNew, false, false);
+        }
     }
     layer->mImageFileName = resolved;
     MemoryImage* sheet = image;

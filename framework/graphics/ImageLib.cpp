@@ -12,7 +12,7 @@
 namespace ImageLib {
 
 bool gAutoLoadAlpha = true;
-int gAlphaComposeColor = 0x00FFFFFF;
+thread_local int gAlphaComposeColor = 0x00FFFFFF;
 
 namespace {
 

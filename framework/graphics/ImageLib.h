@@ -37,8 +37,10 @@ public:
 
 // When false, loads by name never look for an alpha image.
 extern bool gAutoLoadAlpha;
-// The colour given to an alpha image loaded without a colour image.
-extern int gAlphaComposeColor;
+// The colour given to an alpha image loaded without a colour image. Each
+// thread has its own, so a colour set around one decode never reaches a
+// decode running on another thread.
+extern thread_local int gAlphaComposeColor;
 
 // Load by name: name.tga, then .gif, then .png (only the named extension when
 // the path has one), found through the pak layer's search order (-1: its

@@ -16,6 +16,7 @@
 #include "game/player/Profile.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/Label.h"
+#include "game/ui/MoreGamesDialog.h"
 #include "game/ui/NewUserDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
@@ -227,6 +228,9 @@ void Qv3App::DialogButtonDepress(int dialogId, int buttonId) {
         break;
     case 51: // leaving the game for a web site
         if (dialog != nullptr && buttonId == 1000) dialog->mOpenWebsiteOnClose = true;
+        break;
+    case 56: // more games without network: back to the main menu
+        if (mMoreGamesDialog != nullptr) mMoreGamesDialog->CloseMenus();
         break;
     case 52: // usage sharing on (1000) or off (1001)
         if ((buttonId == 1000 || buttonId == 1001) && mProfile != nullptr) {

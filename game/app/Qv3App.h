@@ -9,7 +9,9 @@
 #include "framework/app/ViloApp.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
+#include "framework/online/MoreGamesManager.h"
 #include "game/player/Qv3Metrics.h"
+#include "game/modes/quest/QuestDataParser.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/ui/UiTypes.h"
 
@@ -19,6 +21,8 @@ class Board;
 class EditProfileDialog;
 class GraphicsRecorder;
 class HighScoreMgr;
+class Image;
+class MoreGamesDialog;
 class NewUserDialog;
 class PreCalculatedCurvedValManager;
 class Profile;
@@ -115,6 +119,9 @@ public:
     int mDoubleRes = 0;
     int mGameMode = 0;
     bool mGameCenterIsAvailable = false;
+    // The board's still gems for drawing without a 3D device: 7 colours x 15
+    // pre-scaled sizes, index 7 the natural size (not owned; null until made).
+    Image* mPreScaledGems[7][15] = {};
     // The dimmed back: requested by dialogs and panels; the level follows
     // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
     bool mBackFadeRequested = false;
@@ -169,6 +176,35 @@ public:
     int ModeHeadingToGameMode(const ViloString& heading);
     // Writes the high-score file when forced or when the tables changed.
     virtual void SaveHighscores(bool force);
+
+    // What the board's presentation needs of the application (Qv3AppPresentation.cpp).
+    // The parsers of "properties\secret.cfg" and "properties\speed.cfg",
+    // which feed the curve table's configuration entries; null until the
+    // configuration files are loaded.
+    std::unique_ptr<QuestDataParser> mSecretConfig;
+    std::unique_ptr<QuestDataParser> mSpeedConfig;
+
+    // The more-games panel and the studio links it opens (Qv3AppMoreGames.cpp).
+    // The catalogue of the studio's games, for product "quorvin3" in the device's language.
+    std::unique_ptr<MoreGamesManager> mMoreGamesManager = MakeMoreGamesManager();
+    MoreGamesDialog* mMoreGamesDialog = nullptr; // the panel of interface state 20, not owned
+    // Whether the network can be reached (status 1 or 2 of the HTTP driver).
+    bool IsNetworkAvailable();
+    // Opens the more-games panel; when the catalogue needs a sync the
+    // network cannot give, the no-connection dialog 56 instead.
+    virtual void DoMoreGamesDialog();
+    // The store's review prompt; the rate prompt state becomes 1.
+    virtual void RateGame();
+    // The studio's gifting page, opened without a warning.
+    virtual void HandleGifting();
+    // The studio's pages on the social networks, through their apps when
+    // installed, after the player confirms leaving the game.
+    virtual void HandleFacebook();
+    virtual void HandleTwitter();
+    int mRatePromptState = 0;
+
+private:
+    std::unique_ptr<MoreGamesManager> MakeMoreGamesManager();
 };
 
 // The one game application; null while none exists.

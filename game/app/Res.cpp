@@ -2,8 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "framework/app/ResourceManager.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -13,12 +15,36 @@ namespace Vilo {
 #define RES_KELANIM(name) KelAnim* name = nullptr;
 #define RES_EFFECT(name) RenderEffectDefinition* name = nullptr;
 #define RES_SOUND(name) int name = -1;
+#define RES_RESFILE(name) GenericResFile* name = nullptr;
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
 
+Font* FONT_DIALOG = nullptr;
+Font* FONT_HUGE = nullptr;
+Font* FONT_SCORE = nullptr;
+Font* FONT_SUBHEADER = nullptr;
+Font* FONT_FLOATERS = nullptr;
+Font* FONT_CRYSTALBALL = nullptr;
+Font* FONT_SCROLL_AREA = nullptr;
+
 namespace {
 
-enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound };
+// The table's manifest, its target and its locales, registered for the
+// resource manager when it parses the manifest.
+ResGenInfo TableInfo() {
+    ResGenInfo info;
+    info.mToolPath = "tools/contentgen/resgen";
+    info.mPropertiesPath = "properties\\resources.xml";
+    info.mPlatform = "ipad";
+    for (const char* locale : {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"})
+        info.mLocales.push_back(unsigned(locale[0]) << 24 | unsigned(locale[1]) << 16 | unsigned(locale[2]) << 8 |
+                                unsigned(locale[3]));
+    return info;
+}
+
+const AutoInitZuvizoriVad3 gTableRegistration("properties\\resources.xml", TableInfo());
+
+enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound, ResFile };
 
 struct Entry {
     const char* name;
@@ -33,6 +59,7 @@ const Entry kEntries[] = {
 #define RES_KELANIM(name) {#name, &name, Kind::KelAnim},
 #define RES_EFFECT(name) {#name, &name, Kind::Effect},
 #define RES_SOUND(name) {#name, &name, Kind::Sound},
+#define RES_RESFILE(name) {#name, &name, Kind::ResFile},
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
 };
@@ -70,8 +97,34 @@ int GetIdByStringId(const char* name) {
 
 std::string GetStringIdById(int id) { return ValidId(id) ? kEntries[id].name : ""; }
 
+namespace {
+
+std::mutex gMissingMutex;
+std::set<std::string> gLoggedMissing;
+
+} // namespace
+
+bool ResourcePresent(const void* resource, const char* name) {
+    if (resource != nullptr) return true;
+    std::lock_guard lock(gMissingMutex);
+    if (gLoggedMissing.insert(name).second) {
+        // The font aliases are no rows of the table and have no id.
+        const int id = GetIdByStringId(name);
+        hostkit::log::Write(hostkit::log::Stream::Err, "Missing resource " + std::string(name) +
+                                                           (id >= 0 ? " (id " + std::to_string(id) + ")" : std::string()));
+    }
+    return false;
+}
+
+void ForgetLoggedMissingResources() {
+    std::lock_guard lock(gMissingMutex);
+    gLoggedMissing.clear();
+}
+
 Image* GetImageById(int id) {
-    return ValidId(id) && kEntries[id].kind == Kind::Image ? *static_cast<Image**>(kEntries[id].global) : nullptr;
+    if (!ValidId(id) || kEntries[id].kind != Kind::Image) return nullptr;
+    Image* image = *static_cast<Image**>(kEntries[id].global);
+    return ResourcePresent(image, kEntries[id].name) ? image : nullptr;
 }
 
 int GetSoundById(int id) {

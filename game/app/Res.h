@@ -5,13 +5,15 @@
 namespace Vilo {
 
 class Font;
+class GenericResFile;
 class Image;
 class KelAnim;
 class PIEffect;
 class RenderEffectDefinition;
 class ResourceManager;
 
-// The game's resource globals: the resource manager stores each resource
+// The game's resource globals, one per row of the generated resource table
+// (made from content/resources): the resource manager stores each resource
 // into its global when the resource's group loads and clears it when the
 // group is deleted. Images, fonts, effects and animations are null and
 // sounds -1 while not loaded.
@@ -21,8 +23,19 @@ class ResourceManager;
 #define RES_KELANIM(name) extern KelAnim* name;
 #define RES_EFFECT(name) extern RenderEffectDefinition* name;
 #define RES_SOUND(name) extern int name;
+#define RES_RESFILE(name) extern GenericResFile* name;
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
+
+// The font aliases the loading step points at the fonts of the running art
+// resolution; they are no rows of the table.
+extern Font* FONT_DIALOG;
+extern Font* FONT_HUGE;
+extern Font* FONT_SCORE;
+extern Font* FONT_SUBHEADER;
+extern Font* FONT_FLOATERS;
+extern Font* FONT_CRYSTALBALL;
+extern Font* FONT_SCROLL_AREA;
 
 // Resource ids: the position of each global in the list.
 enum ResourceId {
@@ -33,6 +46,7 @@ enum ResourceId {
 #define RES_KELANIM RES_ANY
 #define RES_EFFECT RES_ANY
 #define RES_SOUND RES_ANY
+#define RES_RESFILE RES_ANY
 #include "game/app/ResourceList.h"
 #include "game/app/ResourceListEnd.h"
 #undef RES_ANY
@@ -49,6 +63,13 @@ std::string GetStringIdById(int id);
 // -1 or an unknown id), or a sound (-1 likewise).
 Image* GetImageById(int id);
 int GetSoundById(int id);
+// Whether a resource global holds its resource. A missing one is logged
+// once per run with its name (and id), so the part that needs it can draw
+// nothing without hiding why.
+bool ResourcePresent(const void* resource, const char* name);
+#define RES_PRESENT(name) ::Vilo::ResourcePresent(name, #name)
+// Forgets which missing resources were logged (tests).
+void ForgetLoggedMissingResources();
 // The id's image offset in layout units (the manifest's 1536-pixel offset
 // times 1200/1536); 0 without one.
 float ImgXOfs(int id);

@@ -42,6 +42,8 @@ Board::Board()
       mPostFXManager(std::make_unique<EffectsManager>(this, true)),
       mPointsManager(std::make_unique<PointsManager>(this)) {
     mRand.SRand(Rand());
+    const int height = boardapp::ScreenHeight();
+    mMoveAssistMargin = height == 768 || height == 1536 ? 0 : IsTallScreen() ? 32 : 96;
     mBoardAlpha.SetConstant(1);
     mSpeedModeFactor.SetConstant(1);
 }
@@ -52,6 +54,7 @@ void Board::Init() {
     mLightningStorms.clear();
     mMoveDataVector.clear();
     mQueuedMoves.clear();
+    mPreMoveSnapshot.Clear();
     ClearAllPieces();
     mCheckerColor1 = Color(6, 6, 6, 160);
     mCheckerColor2 = Color(24, 24, 24, 160);
@@ -133,8 +136,16 @@ void Board::NewGame(bool keepBackground) {
     mSettled = false;
     mGameLoaded = false;
     const bool autoload = WantAutoload();
-    NewCombo();
-    FillInBlanks(false, autoload);
+    if (autoload && LoadGame()) {
+        mGameLoaded = true;
+        mTimeAnnouncePending = 0;
+        mGoTicks = 120;
+        if (WantsHideOnPause()) mGetReadyTicks = 120;
+        else mGoTicks = 25;
+    } else {
+        NewCombo();
+        FillInBlanks(false, autoload);
+    }
     if (!mGameLoaded) {
         mTimeAnnouncePending = GetTimeLimit() >= 0 ? 1 : 0;
         mGetReadyTicks = 0;

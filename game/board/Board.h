@@ -13,6 +13,7 @@
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/MTRand.h"
 #include "game/app/Res.h"
+#include "game/board/Serialiser.h"
 #include "game/player/Badge.h"
 #include "game/ui/Qv3Widget.h"
 
@@ -25,7 +26,8 @@ class LightningStorm;
 class Piece;
 class Points;
 class PointsManager;
-class Serialiser;
+class Qv3Button;
+class SoundInstance;
 class Widget;
 
 // The gem colour per colour index 0..6 (a view one entry into the first
@@ -81,9 +83,33 @@ struct MoveData {
     int mPieceId = -1;
     int mRow = 0;
     int mCol = 0;
+    Serialiser mSnapshot; // the saved game from before the move; empty when read from a file
     bool mReplayReady = false;
     int mMoveId = -1;
     int mStats[kNumStats] = {};
+};
+
+// A state check of a whole-game recording: update tick, points, 0, next
+// piece id, idle ticks.
+struct StateInfo {
+    int mValues[5] = {};
+};
+
+// The start state and the moves of one replay.
+struct ReplayData {
+    Serialiser mState;
+    std::vector<QueuedMove> mQueuedMoves;
+    int mTutorialBits = 0;
+    int mReserved = 0;
+    std::vector<StateInfo> mStateInfos;
+};
+
+// A tutorial waiting for the board to rest: its kind, the gem it is about
+// (-1 none; -2 withdrawn) and the replay of the move that caused it.
+struct DeferredTutorial {
+    int mKind = 0;
+    int mPieceId = -1;
+    ReplayData mReplay;
 };
 
 // Sets of pieces ordered by id, so that a replay rebuilding its pieces at new
@@ -137,6 +163,10 @@ public:
 
     // Widget overrides.
     void Update() override;
+    // Nothing while the board's alpha is 0; otherwise the panel's drawing.
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
+    // The checkerboard and the HUD; the pieces come with DrawGameElements.
+    void Draw(Graphics* g) override;
 
     // The board's own virtual operations, in their slot order. Those whose
     // behaviour belongs to the board's presentation, controls, saved games
@@ -210,17 +240,22 @@ public:
     virtual bool WantHyperMixers() { return false; }
     virtual bool WantBulgeCascades() { return true; }
     virtual bool WantDrawTimer() { return true; }
-    virtual bool WantsTutorial(int) { return false; }
+    virtual bool WantsTutorial(int kind);
     virtual bool WantAutoload() { return true; }
     virtual void HypermixerDropped() {}
     virtual int GetHyperspaceTransType() { return 0; }
     // Starts a game after Init: deals a new board (or restores the saved one).
     virtual void NewGame(bool keepBackground);
     virtual void ResetUI() {}
-    // The saved game (the container and its content come with saved games).
-    virtual bool SaveGame(Serialiser&) { return false; }
-    virtual bool LoadGame(const Serialiser&, bool) { return false; }
-    virtual void SaveGameExtra(Serialiser&, int) {}
+    // Writes the whole game into the serialiser; false when nothing was
+    // written (a storm runs, or the board is busy on the way to the menu)
+    // or the mode's chunks failed.
+    virtual bool SaveGame(Serialiser& serialiser);
+    // Replaces the board's state with the saved game, all or nothing: the
+    // board chunk is read and checked in full before the board changes. The
+    // bool closes the replay offer. True when the board chunk was loaded.
+    virtual bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer);
+    virtual bool SaveGameExtra(Serialiser&, int) { return true; }
     virtual void LoadGameExtra(const Serialiser&, int) {}
     virtual void BoardSettled() {}
     // A dialog of the application has closed.
@@ -257,7 +292,7 @@ public:
     virtual void Laserify(Piece* piece);
     virtual bool WantPointComplements() { return true; }
     virtual bool IsHypermixerCancelledBy(Piece* piece);
-    virtual void DrawCheckboard(Graphics*) {}
+    virtual void DrawCheckboard(Graphics* g);
     // The board's corner in board units (BOARD_X, BOARD_Y scaled to 1200 high).
     virtual int GetBoardX();
     virtual int GetBoardY();
@@ -324,11 +359,11 @@ public:
     virtual void GameOverExit() {}
     virtual void DoUpdate();
     virtual void UpdateFinished(bool) {}
-    virtual void DrawHypercube(Graphics*, Piece*) {}
-    virtual void DrawPieceShadow(Graphics*, Piece*) {}
-    virtual void DrawPiece(Graphics*, Piece*, float) {}
-    virtual void DrawStandardPieces(Graphics*, Piece**, int, float) {}
-    virtual void DrawShadowPieces(Graphics*, Piece**, int, float) {}
+    virtual void DrawHypercube(Graphics* g, Piece* piece);
+    virtual void DrawPieceShadow(Graphics* g, Piece* piece);
+    virtual void DrawPiece(Graphics* g, Piece* piece, float scale);
+    virtual void DrawStandardPieces(Graphics* g, Piece** pieces, int count, float scale);
+    virtual void DrawShadowPieces(Graphics* g, Piece** pieces, int count, float scale);
     virtual void DrawPieceText(Graphics*, Piece*, float) {}
     virtual void DrawTopFrame(Graphics*) {}
     virtual void DrawBottomFrame(Graphics*) {}
@@ -337,9 +372,9 @@ public:
     virtual void DrawCountPopups(Graphics*) {}
     virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
     virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
-    virtual void DrawGameElements(Graphics*) {}
+    virtual void DrawGameElements(Graphics* g);
     virtual void DrawSpeedBonus(Graphics*) {}
-    virtual void DrawPieces(Graphics*, bool) {}
+    virtual void DrawPieces(Graphics* g, bool overlayPass);
     virtual void DrawQuestPieces(Graphics*, Piece**, int, bool) {}
     virtual void DrawButtons(Graphics*) {}
     // The centre of the board's control column, in board units.
@@ -356,7 +391,7 @@ public:
     void ButtonPress(int) override {}
     void ButtonMouseLeave(int) override {}
     void SliderVal(int, double) override {}
-    void DialogButtonDepress(int, int) override {}
+    void DialogButtonDepress(int dialogId, int buttonId) override;
     virtual void DisableUI(bool) {}
     virtual int GetSidebarTextY() { return 320; }
     virtual void DrawScore(Graphics*) {}
@@ -617,6 +652,111 @@ public:
     // (BoardBadges.cpp); the board's badge manager is made on first use.
     void SyncUnAwardedBadges(std::vector<int>& badgeIds);
     std::unique_ptr<BadgeManager> mBadgeManager;
+
+    // Saved games (BoardSave*.cpp). The file of the mode (or its pre-replay
+    // copy) lives in the current profile's folder.
+    bool SaveGame(bool preReplay);
+    bool LoadGame();
+    bool HasSavedGame();
+    void DeleteSavedGame();
+    // The saved game's path under the data root; empty when the board has no
+    // file name or no profile, or the file layer refuses the path.
+    std::string GetSavedGamePath(bool preReplay);
+    void SaveSwapData(Serialiser& serialiser, const std::vector<SwapData>& swaps);
+    bool LoadSwapData(const Serialiser& serialiser, std::vector<SwapData>& swaps, int count);
+    void SaveQueuedMoves(Buffer& buffer, const std::vector<QueuedMove>& moves);
+    bool LoadQueuedMoves(const Buffer& buffer, std::vector<QueuedMove>& moves, int count);
+    void SaveMoveData(Serialiser& serialiser, const std::vector<MoveData>& moves, int format);
+    bool LoadMoveData(const Serialiser& serialiser, std::vector<MoveData>& moves, int count, int format);
+    bool SaveReplayData(Serialiser& serialiser, const ReplayData& data);
+    bool LoadReplayData(const Serialiser& serialiser, ReplayData& data);
+
+    // Touch and key input (BoardInput.cpp): every move goes through QueueSwap.
+    struct MoveAssistEval {
+        int mFlames = 0;
+        int mStars = 0;
+        int mMultipliers = 0;
+    };
+    using Qv3Widget::MouseDown;
+    using Qv3Widget::MouseUp;
+    void MouseDown(int x, int y, int buttonNum, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    void KeyDown(KeyCode key) override;
+    void KeyChar(wchar_t ch) override;
+    Piece* GetSelectedPiece();
+    bool PointInPiece(Piece* piece, int x, int y);
+    bool PointInPiece(Piece* piece, int x, int y, int margin);
+    Piece* MoveAssistedPiece(Piece* piece, const int& x, const int& y, Piece* selected);
+    int EvalGemSwap(const Piece* piece, int dx, int dy, int& flames, int& multipliers, int& stars);
+    int GetLargestSetAtRow(int row, MoveAssistEval* eval);
+    int GetLargestSetAtCol(int col, MoveAssistEval* eval);
+    // Whether the screen is a tall phone's (wider than 3:2).
+    static bool IsTallScreen();
+    bool mTouchDown = false;
+    int mTouchDownX = 0;
+    int mTouchDownY = 0;
+    int mLastReleasedPieceId = -1; // the selected piece at the last release, by id
+    int mMoveAssistMargin = 0;     // board units; 0 on tablets
+    int mCursorCol = -1;
+    int mCursorRow = -1;
+
+    // Drawing of the field (BoardDraw.cpp).
+    // One gem's image at (x, y) board units: a still gem from the pre-scaled
+    // images (software) or the still-gem cels, a turning or special gem from
+    // its colour's turn cels.
+    void DrawGem(Graphics* g, Piece* piece, int x, int y, float scale, float alpha);
+    bool mShowOverlayEffects = true;
+    bool mShowDebugText = false;
+    CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
+
+    // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
+    // as seen, so a board with no profile never holds one back.
+    void DeferTutorialDialog(int kind, Piece* piece);
+    void CheckForTutorialDialogs();
+    void SetTutorialCleared(int kind, bool cleared);
+    Piece* GetTutorialIrisPiece();
+    // Whether the player has seen the kind, or switched tutorials off (bit 19).
+    bool HasClearedTutorial(int kind);
+    std::vector<DeferredTutorial> mDeferredTutorials;
+    CurvedVal mTutorialIrisCurve; // the iris around the tutorial's gem; 0 none
+
+    // Move replays (BoardReplay.cpp).
+    void DoReplaySetup();
+    void ShowReplayWidget();
+    void HideReplayWidget();
+    void RewindToReplay(const ReplayData& data);
+    void UpdateReplay();
+    void UpdateReplayPopup();
+    void DrawReplayWidget(Graphics* g);
+    void DrawReplayOverlay(Graphics* g);
+    Qv3Button* mReplayButton = nullptr; // made with the board's controls; null until then
+    CurvedVal mReplayButtonCurve;       // 0 hidden .. 1 in place
+    CurvedVal mReplayLabelCurve;        // the label's brightness; not drawn below 0
+    CurvedVal mReplayEndCurve;          // the fade at the end of a replay
+    bool mReplayFading = false;         // the end fade runs
+    SoundInstance* mRewindSound = nullptr; // owned by the sound manager
+    bool mTutorialReplay = false;
+    bool mPiecesShowWhileHidden = false;
+
+    bool mLeavingToMenu = false; // set by the application before it leaves for the menu
+    bool mInSaveLoad = false;    // a save or load runs; mode goals ignore removals meanwhile
+    Serialiser mPreMoveSnapshot; // the saved game from before the latest move
+    Serialiser mPreReplayState;  // the game saved when a replay starts
+    ReplayData mWholeGameReplay; // stays empty: no board records whole games
+    ReplayData mMoveReplay;      // the prepared instant replay
+    int mTutorialBits = 0;
+    std::vector<StateInfo> mStateInfos;
+    // Saved display state of the speed bonus and the colour combo.
+    CurvedVal mSpeedBonusCaption;
+    float mSpeedBonusDisp = 0;
+    float mComboDisplay = 0;
+    CurvedVal mComboDisplayCurve;
+    // Reserved values of the saved game, kept as they were read.
+    int mReservedInt = 0;
+    float mReservedFloat = 0;
+    std::wstring mReservedText;
+    CurvedVal mReservedCurves[2];
 
 private:
     struct MatchScan;

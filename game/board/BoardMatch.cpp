@@ -198,6 +198,7 @@ void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, in
             if (!colored || (flags != 0 && !(flags & (Piece::FLAME | Piece::BUTTERFLY | Piece::TIME_GEM)))) continue;
             if (!AllowPowerups()) continue;
             if (WantsTutorial(2)) {
+                DeferTutorialDialog(2, piece);
                 deferredSet = true;
             } else if (!deferredSet) {
                 piece->mScale.SetConstant(1);
@@ -257,6 +258,7 @@ void Board::HandleSet(MatchScan& scan, const std::vector<GridCell>& runCells, in
                                  : place->IsFlagSet(Piece::STAR) || scan.mDeferred.count(place) ? 1
                                                                                                  : 3;
             if (WantsTutorial(tutorial)) {
+                DeferTutorialDialog(tutorial, place);
                 deferredSet = true;
             } else if (!deferredSet) {
                 place->mMoveCreditId = credit;

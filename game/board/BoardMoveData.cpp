@@ -14,6 +14,7 @@ void Board::PushMoveData(Piece* piece, int row, int col) {
     move.mPieceId = piece->mId;
     move.mRow = row;
     move.mCol = col;
+    move.mSnapshot.SetData(mPreMoveSnapshot.mData);
     move.mMoveId = mMoveCounter++;
     mMoveDataVector.push_back(move);
     mSetsThisMove = 0;

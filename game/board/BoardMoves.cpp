@@ -264,6 +264,8 @@ int Board::CountScrambleMoves() {
 }
 
 void Board::Scramble(int minMoves) {
+    mPreMoveSnapshot.Clear();
+    SaveGame(mPreMoveSnapshot);
     mScrambleTicks = 100;
     std::vector<Piece*> candidates = CollectScrambleCandidates();
     const int moveId = mMoveCounter;

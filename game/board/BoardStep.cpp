@@ -67,7 +67,10 @@ void Board::DoUpdate() {
         Qv3Widget::Update();
         return;
     }
-    if (boardapp::IsDialogOpen(18) && gGR != nullptr) gGR->mRecording = false;
+    if (boardapp::IsDialogOpen(18)) {
+        if (gGR != nullptr) gGR->mRecording = false;
+        boardapp::AdvanceCurve(mTutorialIrisCurve); // the iris opens around the tutorial's gem
+    }
 
     const bool appActive = gApp == nullptr || gApp->mActive;
     const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22});
@@ -93,9 +96,15 @@ void Board::DoUpdate() {
     if (mGetReadyTicks > 0 && mGameOverState == 0 && mSettled) --mGetReadyTicks;
     if (mGoTicks >= 0 && mGameOverState == 0 && mSettled) --mGoTicks;
 
+    if (SupportsReplays()) {
+        UpdateReplayPopup();
+        UpdateReplay();
+    } else if (mInReplay || (WantsTutorialReplays(0) && (mTutorialBits & (1 << 19)) == 0)) {
+        UpdateReplay();
+    }
     if (mRewinding) return;
 
-    if (mReplayCapturePending && IsBoardStill()) mReplayCapturePending = false;
+    if (mReplayCapturePending && IsBoardStill()) DoReplaySetup();
 
     // Queued moves due now run; overdue ones are dropped once the board rests.
     for (size_t i = 0; i < mQueuedMoves.size();) {
@@ -187,6 +196,7 @@ void Board::UpdateGame() {
     UpdatePieceMotion();
 
     if (mLightningStorms.empty()) FillInBlanks(true, false);
+    if (IsBoardStill()) CheckForTutorialDialogs();
     if (IsBoardStill() && mGameOverState == 0 && !ForceSwaps() && !mLevelUpPending &&
         !FindMove(nullptr, 0, true, true, false, nullptr, false))
         GameOver(true);

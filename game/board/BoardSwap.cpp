@@ -71,6 +71,12 @@ bool Board::TrySwap(Piece* piece, int row, int col, bool forced, bool playerMove
         boardapp::StartTableCurve(piece->mSelectorAlpha, kSelectorFadeCurve);
     }
     const int moveId = mMoveCounter;
+    if (piece->IsFlagSet(Piece::SCRAMBLER)) {
+        mPreMoveSnapshot.Clear();
+        SaveGame(mPreMoveSnapshot);
+    } else if (Serialiser snapshot; SaveGame(snapshot)) {
+        mPreMoveSnapshot = snapshot;
+    }
     PushMoveData(piece, row, col);
     Piece* target = mGrid[row][col];
     piece->mMoveCreditId = moveId;
@@ -294,6 +300,7 @@ bool Board::EvaluateSwap(size_t index) {
 
 void Board::FailSwap(SwapData& swap) {
     AddToStat(15, 1, -1, !mInReplay);
+    mReplayCapturePending = false;
     SwapFailed(&swap);
     boardapp::PlaySound(SOUND_START_ROTATE);
     swap.mHoldTicks = 0;

@@ -82,7 +82,6 @@ void StartTableCurve(CurvedVal& curve, int index) {
 } // namespace
 
 const OutlineTable& GEM_OUTLINE_RADIUS_POINTS = BuildOutlineTable();
-float GEM_PRE_SCALE_FACTOR = 1.0f;
 
 Piece::Piece(Board* board) : mBoard(board) {
     const int id = board != nullptr ? board->mNextPieceId++ : 0;

@@ -11,6 +11,7 @@ namespace Vilo {
 class Board;
 class Effect;
 class MemoryImage;
+class Serialiser;
 
 // Rotation frames, gem colours and angle steps of the gem outline table.
 constexpr int GEM_OUTLINE_FRAMES = 20;
@@ -81,6 +82,12 @@ public:
     bool IsFlagSet(int flags) const { return (mFlags & flags) != 0; }
     void SetFlag(int flags) { mFlags |= flags; }
     void ClearFlag(int flags) { mFlags &= ~flags; }
+
+    // The saved record (PieceSave.cpp). The format is the saved game's
+    // format word; below 102 the record lacks mButterflyValue. mCounter is
+    // stored as one signed byte, clamped to -128..127.
+    void Save(Serialiser& serialiser);
+    void Load(const Serialiser& serialiser, int format);
 
     // Binds an effect: it follows the piece and counts it as a holder.
     void BindEffect(Effect* effect);

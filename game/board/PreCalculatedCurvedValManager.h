@@ -18,8 +18,8 @@ public:
     // Sets every built-in entry once, then the entries that come from the
     // configuration files.
     void CalculateAllCurvedVals();
-    // The entries taken from the quest configuration files; nothing while the
-    // application has not loaded them.
+    // The entries taken from the mode configuration files (secret.cfg and
+    // speed.cfg); nothing while the application has not loaded both.
     void CalculateCurvedValsFromConfigFiles();
 
     // Whether the index names an entry (0 to 380).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/foundation/Color.h"
+#include "framework/foundation/Rect.h"
 
 namespace Vilo {
 
@@ -40,6 +41,10 @@ public:
     static void PushScale(Graphics* g, float sx, float sy, float cx, float cy);
     static void PopScale(Graphics* g);
     static Color ColorLerp(const Color& a, const Color& b, float t);
+    // Draws the source rectangle of the image at (x, y) through the matrix
+    // R x S: scaled by (sx, sy) first, then rotated by the angle (radians).
+    static void MyDrawImageRotated(Graphics* g, Image* image, const TRect<int>& src, float x, float y, double angle,
+                                   float sx, float sy);
     // The text, or as much of it as fits the width in the current font followed by "...".
     static std::wstring GetEllipsisString(Graphics* g, const std::wstring& text, int width);
     // "mm:ss" under an hour, "hh:mm:ss" from an hour on.

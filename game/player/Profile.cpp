@@ -5,7 +5,7 @@
 #include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
-#include "game/board/LayoutConstantsUI.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 
 namespace Vilo {

@@ -147,7 +147,7 @@ void CrystalBall::DrawCrystal(Graphics* g) {
     g->SetDrawMode(DRAW_MODE_ADDITIVE);
     centred(IMAGE_CRYSTALBALL_SHADOW, 0, 0);
     g->SetDrawMode(DRAW_MODE_NORMAL);
-    if (IMAGE_CRYSTALBALL != nullptr)
+    if (RES_PRESENT(IMAGE_CRYSTALBALL))
         centred(IMAGE_CRYSTALBALL, ((mFrameCount + mCelPhase) / 4) % std::max(1, std::min(20, IMAGE_CRYSTALBALL->GetCelCount())),
                 0);
     if (mIsOver) {
@@ -159,7 +159,7 @@ void CrystalBall::DrawCrystal(Graphics* g) {
     g->PopState();
 
     g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha.GetOutVal() * 255)));
-    if (mBanner && IMAGE_CRYSTALBALL_BANNER != nullptr) {
+    if (mBanner && RES_PRESENT(IMAGE_CRYSTALBALL_BANNER)) {
         Utils::PushScale(g, mScaleArg, mScaleArg, static_cast<float>(cx), static_cast<float>(cy));
         g->SetColorizeImages(true);
         const bool small = S == 768;
@@ -167,7 +167,7 @@ void CrystalBall::DrawCrystal(Graphics* g) {
                                  static_cast<float>(cy - (small ? 55 : 110)), 3, 1, 1);
         Utils::PopScale(g);
     }
-    if (!mLabel.empty() && FONT_CRYSTALBALL != nullptr && mScale.GetOutVal() == mRestScale) DrawText(g, cx, cy);
+    if (!mLabel.empty() && RES_PRESENT(FONT_CRYSTALBALL) && mScale.GetOutVal() == mRestScale) DrawText(g, cx, cy);
 }
 
 void CrystalBall::DrawText(Graphics* g, int cx, int cy) {

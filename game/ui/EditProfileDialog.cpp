@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kPictureButtonBase = 100000;
 
-// The application's lock: the panel is built on the loading thread while
-// the main thread draws and looks resources up.
-CritSect& AppLock() {
-    static CritSect noApp;
-    return gViloAppBase != nullptr ? gViloAppBase->mCritSect : noApp;
-}
-
 Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
 int ProfilePicture() {

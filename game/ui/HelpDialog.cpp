@@ -4,6 +4,7 @@
 
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/Common.h"
+#include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
@@ -123,7 +124,7 @@ void HelpWindow::Draw(Graphics* g) {
     const int alpha = static_cast<int>(mHelpAlpha.GetOutVal() * 255);
     g->SetColor(Color(255, 255, 255, alpha));
     g->SetColorizeImages(true);
-    if (IMAGE_DIALOG_HELP_BOX != nullptr) g->DrawImageBox(TRect<int>(0, 0, mWidth, mHeight), IMAGE_DIALOG_HELP_BOX);
+    if (RES_PRESENT(IMAGE_DIALOG_HELP_BOX)) g->DrawImageBox(TRect<int>(0, 0, mWidth, mHeight), IMAGE_DIALOG_HELP_BOX);
     for (size_t i = 0; i < mAnims.size(); ++i) {
         KelAnim* anim = mAnims[i];
         g->PushState();
@@ -153,7 +154,7 @@ void HelpWindow::Draw(Graphics* g) {
 }
 
 void HelpWindow::DrawPokerHands(Graphics* g) {
-    if (FONT_SUBHEADER == nullptr) return;
+    if (!RES_PRESENT(FONT_SUBHEADER)) return;
     g->PushState();
     g->SetScale(0.3f, 0.3f, 0, 0);
     g->SetFont(FONT_SUBHEADER);
@@ -175,7 +176,7 @@ void HelpWindow::DrawPokerHands(Graphics* g) {
 }
 
 void HelpWindow::DrawSpeedBonus(Graphics* g) {
-    if (FONT_SUBHEADER == nullptr) return;
+    if (!RES_PRESENT(FONT_SUBHEADER)) return;
     const float fade = std::clamp(1.0f - (mTick - 1000) / 30.0f, 0.0f, 1.0f);
     const int alpha = static_cast<int>(fade * 255);
     g->PushState();
@@ -218,7 +219,7 @@ void HelpWindow::DrawSpeedBonus(Graphics* g) {
         }
     }
     g->PopState();
-    if (mTick > 800 && FONT_HUGE != nullptr) {
+    if (mTick > 800 && RES_PRESENT(FONT_HUGE)) {
         const float in = std::min((mTick - 800) / 50.0f, 1.0f);
         g->PushState();
         g->SetScale(0.3f, 0.3f, 0, 0);
@@ -282,6 +283,8 @@ TRect<int> HelpDialog::GetWindowRect(int n, bool wide) {
 }
 
 HelpDialog::HelpDialog() : Qv3Widget(8, false, 20) {
+    // Built on the loading thread: resource lookups happen under the application's lock.
+    AutoCrit lock(AppLock());
     Resize(HELPDIALOG_X, HELPDIALOG_Y, HELPDIALOG_WIDTH, HELPDIALOG_HEIGHT);
     mRestX = mTargetX = HELPDIALOG_X;
     mDrawFrameAsOverlay = true;

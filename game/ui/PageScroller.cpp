@@ -73,6 +73,8 @@ PageScroller::PageScroller()
 }
 
 PageScroller::~PageScroller() {
+    // A panel that deletes its tree recursively has deleted the scroll area already.
+    if (std::find(mChildren.begin(), mChildren.end(), mScrollWidget) == mChildren.end()) return;
     RemoveWidget(mScrollWidget);
     delete mScrollWidget;
 }

@@ -66,7 +66,7 @@ void QuestHelpDialog::Draw(Graphics* g) {
     const int A = ArtRes();
     const int x = mWidth - A * 170 / 1200;
     Utils::DrawImageCentered(g, IMAGE_CLOCK_ICON, static_cast<float>(x), mHeight / 2.0f, 3, 1, 1);
-    if (FONT_DIALOG == nullptr) return;
+    if (!RES_PRESENT(FONT_DIALOG)) return;
     const std::wstring text = StrFormat(LocalisedFormat(419, L"%d:%02d").c_str(), t / 60, t % 60);
     g->SetFont(FONT_DIALOG);
     g->SetColor(Color::White);

@@ -327,7 +327,7 @@ void Qv3Button::Draw(Graphics* g) {
     case 16: {
         centred(IMAGE_DIALOG_BUTTON_LARGE, downAndOver ? mPressedSrc : mNormalSrc);
         static const std::wstring ok = gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(3560, L"OK") : L"OK";
-        if (FONT_SUBHEADER == nullptr) return;
+        if (!RES_PRESENT(FONT_SUBHEADER)) return;
         static const int okWidth = FONT_SUBHEADER->StringWidth(ok);
         g->SetFont(FONT_SUBHEADER);
         g->SetColor(Color::White);
@@ -351,7 +351,7 @@ void Qv3Button::Draw(Graphics* g) {
             return;
         }
         g->DrawImageBox(mNormalSrc, mBoxRect, mBoxImage);
-        if (FONT_SUBHEADER == nullptr) return;
+        if (!RES_PRESENT(FONT_SUBHEADER)) return;
         g->SetFont(FONT_SUBHEADER);
         SetLayer(FONT_SUBHEADER, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
         SetLayer(FONT_SUBHEADER, 1, Color::White);

@@ -42,7 +42,7 @@ void Qv3Checkbox::Draw(Graphics* g) {
     if (box == nullptr) return;
     const int bx = mWidth / 2 - box->GetCelWidth() / 2, by = mHeight / 2 - box->GetCelHeight() / 2;
     g->DrawImage(box, bx, by);
-    if (!mChecked || IMAGE_DIALOG_CHECKBOX_CHECKED == nullptr) return;
+    if (!mChecked || !RES_PRESENT(IMAGE_DIALOG_CHECKBOX_CHECKED)) return;
     const int tx = Qv3Widget::ArtOffsetX(IMAGE_DIALOG_CHECKBOX_CHECKED_ID, IMAGE_DIALOG_CHECKBOX_ID);
     const int ty = Qv3Widget::ArtOffsetY(IMAGE_DIALOG_CHECKBOX_CHECKED_ID, IMAGE_DIALOG_CHECKBOX_ID);
     g->PushState();

@@ -48,7 +48,7 @@ void Qv3EditWidget::Draw(Graphics* g) {
     g->PushState();
     const TRect<int> clip = g->mClipRect;
     g->mClipRect = TRect<int>(clip.x - offset, clip.y, clip.width + 2 * offset, clip.height);
-    if (IMAGE_DIALOG_TEXTBOX != nullptr)
+    if (RES_PRESENT(IMAGE_DIALOG_TEXTBOX))
         g->DrawImageBox(TRect<int>(-offset, 0, mWidth + 2 * offset, mHeight), IMAGE_DIALOG_TEXTBOX);
     g->PopState();
     ImageFont* font = dynamic_cast<ImageFont*>(mFont);

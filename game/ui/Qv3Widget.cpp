@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
 #include "game/board/LayoutConstants.h"
@@ -292,11 +293,15 @@ void Qv3Widget::DrawOverlay(Graphics* g, int priority) {
     if (mDrawFrameAsOverlay) DrawFrame(g);
 }
 
-void Qv3Widget::DrawFrame(Graphics* g) {
+void Qv3Widget::TranslateToPanel(Graphics* g) {
     const int originX = mManager != nullptr ? mManager->mWidgetSpaceRect.x : 0;
     const int originY = mManager != nullptr ? mManager->mWidgetSpaceRect.y : 0;
     g->mTransX = static_cast<float>(mX - originX);
     g->mTransY = static_cast<float>(mY - originY);
+}
+
+void Qv3Widget::DrawFrame(Graphics* g) {
+    TranslateToPanel(g);
     g->SetColor(Color(255, 255, 255, static_cast<int>(mCurve.GetOutVal() * 255)));
     g->SetColorizeImages(true);
     DrawDialogFrame(g, TRect<int>(0, 0, mWidth, mHeight), 1, 1, mTopButton);
@@ -326,6 +331,11 @@ void Qv3Widget::CenterWidgetAt(int x, int y, Widget* widget, bool centreX, bool 
     if (widget == nullptr) return;
     widget->Resize(centreX ? x - widget->mWidth / 2 : x, centreY ? y - widget->mHeight / 2 : y, widget->mWidth,
                    widget->mHeight);
+}
+
+CritSect& Qv3Widget::AppLock() {
+    static CritSect noApp;
+    return gViloAppBase != nullptr ? gViloAppBase->mCritSect : noApp;
 }
 
 void Qv3Widget::DisableWidget(Widget* widget, bool disable) {

@@ -9,6 +9,7 @@
 
 namespace Vilo {
 
+class CritSect;
 class Graphics;
 class Qv3Button;
 class Qv3Dialog;
@@ -86,6 +87,9 @@ public:
     static void ForgetDialog(Qv3Dialog* dialog);
     static void CenterWidgetAt(int x, int y, Widget* widget, bool centreX, bool centreY);
     static void DisableWidget(Widget* widget, bool disable);
+    // The application's lock. Panels built on the loading thread hold it
+    // while they look resources up and register with shared services.
+    static CritSect& AppLock();
     static void SetOverlayType(OVERLAY_TYPE type) { mOverlayType = type; }
 
     // Frame drawing shared by every panel, dialog and list. Images are tiled,
@@ -176,6 +180,9 @@ protected:
     void CopyCurve(int entry, bool keepInput);
     // Whether the curve has finished: no curve, or its input at the end.
     bool CurveFinished();
+    // Moves the drawing origin to the panel's corner for drawing done as an
+    // overlay, outside the panel's own drawing pass.
+    void TranslateToPanel(Graphics* g);
     // Places the top button at the panel's top right.
     void PlaceTopButton();
 };

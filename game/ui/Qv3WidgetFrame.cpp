@@ -119,7 +119,7 @@ void Qv3Widget::DrawDialogBox(Graphics* g, TRect<int> box, bool withFrame, FRAME
     if (mLeaveFrame && mDialogBoxDrawnThisFrame) return;
     {
         Leaving leaving(g, mLeaveFrame);
-        if (IMAGE_DIALOG_DIALOG_BG != nullptr) g->DrawImageBox(box, IMAGE_DIALOG_DIALOG_BG);
+        if (RES_PRESENT(IMAGE_DIALOG_DIALOG_BG)) g->DrawImageBox(box, IMAGE_DIALOG_DIALOG_BG);
         if (withFrame) DrawDialogFrame(g, box, top, bottom, closeButton);
     }
     mDialogBoxDrawnThisFrame = 1;
@@ -127,8 +127,8 @@ void Qv3Widget::DrawDialogBox(Graphics* g, TRect<int> box, bool withFrame, FRAME
 
 void Qv3Widget::DrawDialogFrame(Graphics* g, TRect<int> box, FRAME_DECAL_TOP_TYPE top, FRAME_DECAL_BOTTOM_TYPE bottom,
                                 Qv3Button* button) {
+    if (!RES_PRESENT(IMAGE_DIALOG_FRAME)) return;
     Image* frame = IMAGE_DIALOG_FRAME;
-    if (frame == nullptr) return;
     Leaving leaving(g, mLeaveFrame);
     const int bgW = IMAGE_DIALOG_DIALOG_BG != nullptr ? IMAGE_DIALOG_DIALOG_BG->GetWidth() : 0;
     const int bgH = IMAGE_DIALOG_DIALOG_BG != nullptr ? IMAGE_DIALOG_DIALOG_BG->GetHeight() : 0;
@@ -191,7 +191,7 @@ void Qv3Widget::DrawDialogFrame(Graphics* g, TRect<int> box, FRAME_DECAL_TOP_TYP
             default: piece(X, Y + Hh, Wd, Hh); break;
             }
         }
-        if (top == 1 && IMAGE_DIALOG_FRAME_DECAL_TOP != nullptr) {
+        if (top == 1 && RES_PRESENT(IMAGE_DIALOG_FRAME_DECAL_TOP)) {
             const int dy = ArtOffsetY(IMAGE_DIALOG_FRAME_DECAL_TOP_ID, IMAGE_DIALOG_FRAME_ID);
             if (!opaque)
                 clip.Clip(TRect<int>(X + Wd / 2 + MENU_FRAME_TO_DECAL_OFFSET_1_X - Wt / 2, Y + dy,
@@ -254,7 +254,7 @@ void Qv3Widget::DrawImageCentered(Graphics* g, Image* image, int cel, int x, int
 void Qv3Widget::DrawInlayBox(Graphics* g, TRect<int> r, int, bool card) {
     int left = 0, top = 0, right = 0;
     if (card) {
-        if (IMAGE_DIALOG_SWIPE_CARD != nullptr)
+        if (RES_PRESENT(IMAGE_DIALOG_SWIPE_CARD))
             g->DrawImageBox(TRect<int>(r.x, r.y + LISTBOX_BG_OFFSET_TOP, r.width,
                                        r.height - LISTBOX_BG_OFFSET_TOP - LISTBOX_BG_OFFSET_BOTTOM),
                             IMAGE_DIALOG_SWIPE_CARD);
@@ -299,7 +299,7 @@ void Qv3Widget::DrawBorderInlay(Graphics* g, TRect<int> r) {
     } else {
         g->ClearClipRect();
     }
-    if (IMAGE_DIALOG_BORDER == nullptr) return;
+    if (!RES_PRESENT(IMAGE_DIALOG_BORDER)) return;
     g->DrawImageBox(TRect<int>(r.x - BORDER_INLAY_OFFSET_X, r.y - BORDER_INLAY_OFFSET_Y,
                                r.width + 2 * BORDER_INLAY_OFFSET_X, r.height + 2 * BORDER_INLAY_OFFSET_Y),
                     IMAGE_DIALOG_BORDER);

@@ -58,7 +58,7 @@ void Qv3ZenOptionsButton::DrawTile(Graphics* g) {
     const TRect<int> dest(0, 0, mWidth, mHeight);
     const TRect<int> source = mBoxImage->GetCelRect(0);
     Graphics3D* g3d = g->Get3D();
-    RenderEffect* effect = !mHighlighted && g3d != nullptr && EFFECT_BADGE_GRAYSCALE != nullptr
+    RenderEffect* effect = !mHighlighted && g3d != nullptr && RES_PRESENT(EFFECT_BADGE_GRAYSCALE)
                                ? g3d->GetEffect(EFFECT_BADGE_GRAYSCALE)
                                : nullptr;
     if (effect == nullptr) {

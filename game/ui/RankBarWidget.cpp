@@ -63,7 +63,7 @@ void RankBarWidget::Shown(Board* board) {
     TakeProfileValues();
     mHoldTicks = 0;
     mEffect.reset();
-    if (PIEFFECT_LEVELBAR_PINK == nullptr) return;
+    if (!RES_PRESENT(PIEFFECT_LEVELBAR_PINK)) return;
     mEffect.reset(PIEFFECT_LEVELBAR_PINK->Duplicate());
     mEffect->mEmitAfterTimeline = true;
     ViloMatrix3 matrix = IdentityMatrix3();
@@ -174,19 +174,19 @@ void RankBarWidget::Draw(Graphics* g) {
             g->SetDrawMode(DRAW_MODE_ADDITIVE);
             mEffect->Draw(g);
             g->PopState();
-            if (IMAGE_RANKUP_ENDPIECE != nullptr)
+            if (RES_PRESENT(IMAGE_RANKUP_ENDPIECE))
                 g->DrawImage(IMAGE_RANKUP_ENDPIECE, box.x + fillWidth + RANKBARWIDGET_ENDPIECE_OFFSET_X,
                              RANKBARWIDGET_ENDPIECE_OFFSET_Y);
         }
     }
     if (background != nullptr) g->DrawImageBox(TRect<int>(0, 0, mWidth, mHeight), background);
-    if (mShowCrown && IMAGE_DIALOG_PROGRESS_BAR_CROWN != nullptr)
+    if (mShowCrown && RES_PRESENT(IMAGE_DIALOG_PROGRESS_BAR_CROWN))
         g->DrawImage(IMAGE_DIALOG_PROGRESS_BAR_CROWN,
                      OffsetX(IMAGE_DIALOG_PROGRESS_BAR_CROWN_ID, IMAGE_DIALOG_PROGRESS_BAR_BG_ID),
                      OffsetY(IMAGE_DIALOG_PROGRESS_BAR_CROWN_ID, IMAGE_DIALOG_PROGRESS_BAR_BG_ID) +
                          RANKBARWIDGET_BG_CROWN_Y_OFFSET);
     const float pulse = mPulse.GetOutVal();
-    if (pulse != 0 && IMAGE_DIALOG_PROGRESS_BAR_GLOW != nullptr) {
+    if (pulse != 0 && RES_PRESENT(IMAGE_DIALOG_PROGRESS_BAR_GLOW)) {
         g->PushState();
         g->ClearClipRect();
         g->SetColorizeImages(true);
@@ -198,7 +198,7 @@ void RankBarWidget::Draw(Graphics* g) {
                         IMAGE_DIALOG_PROGRESS_BAR_GLOW);
         g->PopState();
     }
-    if (mShowText && FONT_DIALOG != nullptr) DrawTexts(g, r, nc);
+    if (mShowText && RES_PRESENT(FONT_DIALOG)) DrawTexts(g, r, nc);
 }
 
 void RankBarWidget::DrawTexts(Graphics* g, int rank, int) {

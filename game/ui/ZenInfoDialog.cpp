@@ -51,7 +51,7 @@ ZenInfoDialog::ZenInfoDialog()
 
 void ZenInfoDialog::Draw(Graphics* g) {
     Qv3Dialog::Draw(g);
-    if (IMAGE_DIALOG_DIVIDER_GEM == nullptr) return;
+    if (!RES_PRESENT(IMAGE_DIALOG_DIVIDER_GEM)) return;
     for (Label* label : {mBullet1Label, mBullet2Label, mBullet3Label}) {
         const TRect<int> block = label->GetTextBlock();
         g->DrawImage(IMAGE_DIALOG_DIVIDER_GEM, block.x - ZENINFODIALOG_GEM_BULLET_WIDTH,

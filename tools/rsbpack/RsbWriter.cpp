@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include <zlib.h>
 
@@ -191,6 +192,32 @@ std::vector<uint32_t> CompileMap(std::vector<std::pair<std::string, std::vector<
     std::vector<uint32_t> out;
     Emit(root, out);
     return out;
+}
+
+bool Check(const Bundle& bundle, std::string* error)
+{
+    constexpr size_t kMaxName = 128, kMaxKey = 1024;
+    for (const Group& group : bundle.mGroups) {
+        if (group.mName.size() >= kMaxName)
+            return Fail(error, "group name of 128 bytes or more: " + group.mName);
+        for (const File& file : group.mFiles)
+            if (file.mPath.size() >= kMaxKey)
+                return Fail(error, "file path of 1024 characters or more in group " + group.mName);
+        for (const Texture& texture : group.mTextures)
+            if (texture.mPath.size() >= kMaxKey)
+                return Fail(error, "texture path of 1024 characters or more in group " + group.mName);
+    }
+    for (const Composite& composite : bundle.mComposites)
+        if (composite.mName.size() >= kMaxName)
+            return Fail(error, "composite name of 128 bytes or more: " + composite.mName);
+    std::set<std::pair<uint16_t, std::string>> ids;
+    for (const ManifestGroup& group : bundle.mManifest)
+        for (const SubGroup& sub : group.mSubGroups)
+            for (const Resource& res : sub.mResources)
+                if (!ids.emplace(res.mType, res.mId).second)
+                    return Fail(error, "second record of id " + res.mId + " (type " + std::to_string(res.mType)
+                                           + ") in group " + sub.mName);
+    return true;
 }
 
 std::vector<uint8_t> Write(const Bundle& bundle, std::string* error, Layout* layout)

@@ -86,6 +86,13 @@ struct Layout {
     std::vector<uint32_t> mGroupOffsets; // file offset of each group's resident part
 };
 
+// What the reader would misread or drop without a word: names that do not
+// fit their 128-byte fields, map keys of 1024 characters or more, and a
+// second record of one id in a type (the reader keeps the first and reports
+// success). False with the name, id or group in error. The packer checks
+// every bundle; Write itself also writes such bundles, for the reader's tests.
+bool Check(const Bundle& bundle, std::string* error);
+
 // The bundle's bytes; empty with an error text when the description cannot be
 // written (an unknown group name in a composite, too many children, a texture
 // whose data does not match its size).

@@ -14,10 +14,12 @@
 // with the manifest's error or the id named.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -37,8 +39,22 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether a declared path stays inside the packed folder: relative, with no
+// ".." step.
+bool InsideFolder(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path[0] == '/')
+        return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+
 // The files under the folder that the declared path names, as paths relative
-// to the folder: the path itself, else every "<path>.<extension>".
+// to the folder: the path itself, else every "<path>.<extension>" (in name
+// order, so that the bundle does not depend on the directory's order).
 std::vector<std::string> FilesOf(const fs::path& root, std::string path)
 {
     for (char& c : path)
@@ -54,12 +70,17 @@ std::vector<std::string> FilesOf(const fs::path& root, std::string path)
     for (const auto& entry : fs::directory_iterator(folder, error))
         if (entry.is_regular_file() && entry.path().filename().string().rfind(stem, 0) == 0)
             found.push_back((declared.parent_path() / entry.path().filename()).generic_string());
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-rsb::Resource ManifestRecord(const Vilo::ResourceManager::BaseRes& res)
+bool FitsInt16(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+// The record as the bundle's manifest stores it; false with the id named
+// when an image value does not fit the record's 16-bit fields.
+bool ManifestRecord(const Vilo::ResourceManager::BaseRes& res, rsb::Resource* record, std::string* error)
 {
-    rsb::Resource out;
+    rsb::Resource& out = *record;
     out.mType = uint16_t(res.mType);
     out.mId = res.mId;
     out.mPath = res.mPath;
@@ -77,8 +98,14 @@ rsb::Resource ManifestRecord(const Vilo::ResourceManager::BaseRes& res)
         out.mImage.mRows = int16_t(image.mRows);
         out.mImage.mCols = int16_t(image.mCols);
         out.mImage.mParentId = image.mParentId;
+        for (int value : {image.mOffset.x, image.mOffset.y, image.mAtlasX, image.mAtlasY, image.mAtlasW, image.mAtlasH,
+                          image.mRows, image.mCols})
+            if (!FitsInt16(value)) {
+                *error = std::string("Image offset, atlas rectangle or cel count outside 16 bits for ") + res.mId;
+                return false;
+            }
     }
-    return out;
+    return true;
 }
 
 // The files a record needs besides its own path.
@@ -119,21 +146,47 @@ bool AddTexture(const fs::path& root, const Vilo::ResourceManager::BaseRes& res,
     return true;
 }
 
-// Fills the bundle from the parsed manifest; false with the text on a missing file.
+// Fills the bundle from the parsed manifest; false with the text on a missing
+// file or a path outside the folder. A group that is a composite's child
+// declares its records once, as a sub-group of the composite's manifest
+// group, so that counting the composite's resources finds them.
 bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* bundle, std::string* error)
 {
+    std::map<std::string, rsb::SubGroup*> childSections;
+    std::vector<rsb::ManifestGroup> compositeManifests;
+    for (const auto& [name, composite] : manager.mCompositeResGroupMap) {
+        rsb::ManifestGroup manifest{name, {}};
+        for (const auto& child : composite.mSubGroups)
+            manifest.mSubGroups.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale), {}});
+        compositeManifests.push_back(std::move(manifest));
+    }
+    for (rsb::ManifestGroup& manifest : compositeManifests)
+        for (rsb::SubGroup& sub : manifest.mSubGroups)
+            childSections.emplace(sub.mName, &sub);
+
     for (auto& [name, records] : manager.mResGroupMap) {
         if (name.empty())
             continue;
         rsb::Group group{name, {}, {}, true, 0};
-        rsb::SubGroup sub{name, 0, 0, {}};
+        auto child = childSections.find(name);
+        rsb::SubGroup own{name, 0, 0, {}};
+        rsb::SubGroup& sub = child != childSections.end() ? *child->second : own;
         std::set<std::string> added;
         for (const Vilo::ResourceManager::BaseRes* res : records) {
-            sub.mArtRes = uint32_t(res->mArtRes);
-            sub.mLocale = uint32_t(res->mLocale);
-            sub.mResources.push_back(ManifestRecord(*res));
+            if (&sub == &own) {
+                own.mArtRes = uint32_t(res->mArtRes);
+                own.mLocale = uint32_t(res->mLocale);
+            }
+            rsb::Resource record;
+            if (!ManifestRecord(*res, &record, error))
+                return false;
+            sub.mResources.push_back(std::move(record));
             if (res->mPath[0] == '!' || IsAtlasCut(*res))
                 continue;
+            if (!InsideFolder(res->mPath)) {
+                *error = std::string("Resource path outside the packed folder for ") + res->mId + ": " + res->mPath;
+                return false;
+            }
             std::vector<std::string> files;
             if (res->mType == Vilo::ResType_Image) {
                 if (!AddTexture(root, *res, &group, error))
@@ -145,26 +198,30 @@ bool Collect(Vilo::ResourceManager& manager, const fs::path& root, rsb::Bundle* 
                     return false;
                 }
             }
-            for (const std::string& extra : ExtraPaths(*res))
-                if (!extra.empty())
-                    for (const std::string& file : FilesOf(root, extra))
-                        files.push_back(file);
+            for (const std::string& extra : ExtraPaths(*res)) {
+                if (extra.empty())
+                    continue;
+                if (!InsideFolder(extra)) {
+                    *error = std::string("Resource path outside the packed folder for ") + res->mId + ": " + extra;
+                    return false;
+                }
+                for (const std::string& file : FilesOf(root, extra))
+                    files.push_back(file);
+            }
             for (const std::string& file : files)
                 if (added.insert(file).second)
                     group.mFiles.push_back({file, ReadAll(root / file)});
         }
         bundle->mGroups.push_back(std::move(group));
-        bundle->mManifest.push_back({name, {std::move(sub)}});
+        if (&sub == &own)
+            bundle->mManifest.push_back({name, {std::move(own)}});
     }
     // A composite is a stream composite and a manifest group whose
-    // sub-groups name its children; their records are in their own groups.
-    for (const auto& [name, composite] : manager.mCompositeResGroupMap) {
-        rsb::Composite out{name, {}};
-        rsb::ManifestGroup manifest{name, {}};
-        for (const auto& child : composite.mSubGroups) {
-            out.mChildren.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale)});
-            manifest.mSubGroups.push_back({child.mName, uint32_t(child.mArtRes), uint32_t(child.mLocale), {}});
-        }
+    // sub-groups are its children with their records.
+    for (rsb::ManifestGroup& manifest : compositeManifests) {
+        rsb::Composite out{manifest.mName, {}};
+        for (const rsb::SubGroup& child : manifest.mSubGroups)
+            out.mChildren.push_back({child.mName, child.mArtRes, child.mLocale});
         bundle->mComposites.push_back(std::move(out));
         bundle->mManifest.push_back(std::move(manifest));
     }
@@ -189,7 +246,7 @@ int main(int argc, char** argv)
     }
     rsb::Bundle bundle;
     std::string error;
-    if (!Collect(manager, root, &bundle, &error) || !rsb::WriteFile(bundle, argv[3], &error)) {
+    if (!Collect(manager, root, &bundle, &error) || !rsb::Check(bundle, &error) || !rsb::WriteFile(bundle, argv[3], &error)) {
         std::fprintf(stderr, "rsbpack: %s\n", error.c_str());
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/ResourceManager.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "hostkit/testing/Testing.h"
@@ -14,8 +15,8 @@ using Vilo::ViloString;
 // An application base that keeps its popups and can refuse signatures.
 class TestApp : public Vilo::ViloAppBase {
 public:
-    using Vilo::ViloAppBase::Popup;
     void Popup(const ViloString& text) override { popups.push_back(text); }
+    void Popup(const std::string& text) override { popups.push_back(Vilo::StringToViloString(text)); }
     bool CheckSignature(const Vilo::Buffer&, const std::string&) override { return signatureOk; }
 
     std::vector<ViloString> popups;
@@ -105,6 +106,33 @@ TEST_F(ViloAppBaseTest, LoadsPropertyFiles)
                               L"Signature check failed on properties/ok.xml'",
                               L"Invalid Integer Value: 'x'",
                           }));
+}
+
+TEST_F(ViloAppBaseTest, APropertiesFileMissingAtItsPathIsTakenFromTheLocaleFolder)
+{
+    ASSERT_NE(app.mResourceManager, nullptr);
+    const std::string folder = app.mResourceManager->GetLocaleFolder(true);
+    ASSERT_FALSE(folder.empty());
+    roots.WriteContent(folder + "properties/loc.xml", "<Properties><Integer id=\"loc\">5</Integer></Properties>");
+    EXPECT_FALSE(app.LoadProperties("properties/loc.xml", true, false, false));
+    EXPECT_TRUE(app.LoadProperties("properties/loc.xml", true, false, true));
+    EXPECT_EQ(app.GetInteger("loc", 0), 5);
+    EXPECT_EQ(app.popups.size(), 1u) << "only the load without the fallback failed";
+}
+
+TEST_F(ViloAppBaseTest, TheResourceManifestIsParsedOrItsErrorShown)
+{
+    roots.WriteContent("properties/resources.xml", R"(<?xml version="1.0"?>
+<ResourceManifest version="2"><Resources id="Init"><File id="DATA" path="data.bin"/></Resources></ResourceManifest>
+)");
+    EXPECT_TRUE(app.LoadResourceManifest());
+    EXPECT_TRUE(app.popups.empty());
+
+    roots.WriteContent("properties/resources.xml", "<ResourceManifest version=\"1\"/>");
+    EXPECT_FALSE(app.LoadResourceManifest());
+    ASSERT_EQ(app.popups.size(), 1u);
+    EXPECT_FALSE(app.popups[0].empty());
+    EXPECT_EQ(app.popups[0], Vilo::StringToViloString(app.mResourceManager->GetErrorText()));
 }
 
 } // namespace

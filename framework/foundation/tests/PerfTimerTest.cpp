@@ -92,5 +92,44 @@ TEST_F(PerfTimerTest, ClockIsViloTime) {
     EXPECT_EQ(static_cast<uint64_t>(t), ViloTime());
 }
 
+TEST_F(PerfTimerTest, TheJournalBuildsACallTreePerFrameOnceTheOutermostScopeCloses) {
+    PerfJournal journal(ViloTime());
+    ViloPerf::SetJournal(&journal);
+    ViloPerf::SetTimingOn(true);
+    journal.AddFrameMarker();
+    journal.RequestFlush();
+    for (int call = 0; call < 2; ++call) {
+        ViloPerf::StartTiming("draw");
+        Advance(3);
+        ViloPerf::StartTiming("text");
+        Advance(4);
+        ViloPerf::StopTiming("text");
+        if (call == 0) {
+            EXPECT_FALSE(journal.mItems.empty()); // "draw" still open: nothing flushed
+        }
+        ViloPerf::StopTiming("draw");
+    }
+    ViloPerf::SetJournal(nullptr);
+
+    // The first outermost close flushed one frame; the second call stays kept.
+    ASSERT_EQ(journal.mFrames.size(), 1u);
+    const PerfJournal::Frame& frame = journal.mFrames[0];
+    ASSERT_EQ(frame.mNodes.size(), 2u);
+    EXPECT_EQ(frame.mNodes[0].mParent, -1);
+    EXPECT_EQ(frame.mNodes[1].mParent, 0);
+    EXPECT_EQ(frame.mNodes[0].mTime, 7);
+    EXPECT_EQ(frame.mNodes[1].mTime, 4);
+    EXPECT_EQ(frame.mTotalTime, 7);
+    EXPECT_EQ(journal.mScopes[static_cast<size_t>(journal.GetScopeIndex("TEXT"))].mCallCount, 1);
+    // After the flush a frame marker and the second call's four records.
+    EXPECT_EQ(journal.mItems.size(), 5u);
+    journal.Flush();
+    ASSERT_EQ(journal.mFrames.size(), 2u);
+    EXPECT_EQ(journal.mFrames[1].mTotalTime, 7);
+    EXPECT_EQ(journal.mScopes[static_cast<size_t>(journal.GetScopeIndex("draw"))].mCallCount, 2);
+    EXPECT_EQ(journal.mScopes[static_cast<size_t>(journal.GetScopeIndex("draw"))].mLongestDuration, 7);
+    EXPECT_TRUE(journal.mItems.empty());
+}
+
 } // namespace
 } // namespace Vilo

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/ResourceManager.h"
 #include "framework/graphics/tests/ImageFontFixture.h"
 
 namespace Vilo::testing {
@@ -211,6 +212,25 @@ TEST_F(FontDataTest, LegacyWidthFileLaysGlyphsSideBySide) {
     ImageFont missing(&strip, Path("none.txt"));
     EXPECT_FALSE(missing.mFontData->mLoaded);
     EXPECT_EQ(missing.mFontData->mLayers.size(), 1u) << "the layer stays";
+}
+
+TEST_F(FontDataTest, AGlyphSheetTheManifestListsComesFromTheResourceManager) {
+    WriteLetterFont();
+    roots.WriteContent("resources.xml", R"(<?xml version="1.0"?>
+<ResourceManifest version="2">
+  <Resources id="Fonts"><Image id="LETTER_SHEET" path="fonts/letters.png"/></Resources>
+</ResourceManifest>
+)");
+    ResourceManager* resources = mApp.mResourceManager;
+    ASSERT_NE(resources, nullptr);
+    ASSERT_TRUE(resources->ParseResourcesFile("resources.xml"));
+    // Not loaded yet: the font loads it through the manager, which then holds it.
+    ImageFont font(&mApp, "fonts/letters.txt");
+    ASSERT_TRUE(font.mFontData->mLoaded);
+    Image* sheet = MainLayer(font).mImage;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet, static_cast<Image*>(resources->GetImage("LETTER_SHEET")));
+    EXPECT_EQ(MainLayer(font).mImageFileName, "fonts/letters.png");
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app/ViloAppBase.h"
@@ -404,6 +406,31 @@ TEST_F(ImageLibTest, AlphaImagesMergeByTheirBlueChannel) {
     ImageLib::gAutoLoadAlpha = false;
     ImagePtr noAlpha(ImageLib::GetImage(Path("dir/gem")));
     EXPECT_EQ(noAlpha->GetBits()[0], 0xFF102030u);
+}
+
+// The loading thread sets its colour and its no-cache choice around each
+// decode; neither reaches a decode the main thread runs meanwhile.
+TEST_F(ImageLibTest, AlphaColourAndCacheChoiceBelongToTheDecodingThread) {
+    Write("dir/readme", "");
+    WritePng("dir/_only.png", 1, 1, {0xFF0000C0});
+    auto decodeRounds = [this](int colour, bool noCache, int* wrong) {
+        for (int round = 0; round < 200; ++round) {
+            std::optional<NoCacheWritesOnThisThread> scope;
+            if (noCache) scope.emplace();
+            ImageLib::gAlphaComposeColor = colour;
+            ImagePtr image(ImageLib::GetImage(Path("dir/only")));
+            if (image == nullptr || image->GetBits()[0] != (0xC0000000u | uint32_t(colour))
+                || NoCacheWritesOnThisThread::Active() != noCache)
+                ++*wrong;
+        }
+    };
+    int loaderWrong = 0, mainWrong = 0;
+    std::thread loader(decodeRounds, 0x00123456, true, &loaderWrong);
+    decodeRounds(0x00ABCDEF, false, &mainWrong);
+    loader.join();
+    EXPECT_EQ(loaderWrong, 0);
+    EXPECT_EQ(mainWrong, 0);
+    ImageLib::gAlphaComposeColor = 0x00FFFFFF;
 }
 
 TEST_F(ImageLibTest, BuffersTryPngThenGifFromTheReadPosition) {

@@ -124,7 +124,7 @@ TEST_F(PieceTest, BoundEffectsFollowThePieceUntilDeadOrUnbound) {
     piece.reset();
     EXPECT_EQ(kept->mPieceRel, nullptr);
     EXPECT_EQ(kept->mRefCount, 0);
-    board->mPostFXManager->Update();
+    for (int step = 0; step < 24; ++step) board->mPostFXManager->Update(); // the ember list's collection
     EXPECT_EQ(board->mPostFXManager->GetEffects().size(), 2u);
 }
 

@@ -157,5 +157,14 @@ TEST_F(PageScrollerTest, ANewlySelectedPageBrightensOver25Updates) {
     for (PageWidget* page : pages) page->RemoveAllWidgets(true, true);
 }
 
+TEST_F(PageScrollerTest, APanelDeletingItsWholeTreeTakesTheScrollerWithIt) {
+    auto panel = std::make_unique<Qv3Widget>(6, false, 0);
+    auto* scroller = new PageScroller();
+    scroller->AddPage(new PageWidget(scroller));
+    panel->AddWidget(scroller);
+    panel.reset(); // the panel deletes its children's children first
+    SUCCEED();
+}
+
 } // namespace
 } // namespace gametest

@@ -7,7 +7,47 @@
 
 #include "hostkit/settings/Settings.h"
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
+
+// Every network service that started its thread. When the process exits
+// while one still runs, its thread is stopped before the static objects its
+// completions reach (the core, the log, the file roots) are destroyed. The
+// registry itself is never destroyed, so the exit handler can still use it.
+struct LiveNetworks {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<TarvelNetworkImpl>> networks;
+};
+
+LiveNetworks& Live() {
+    static LiveNetworks* live = new LiveNetworks;
+    return *live;
+}
+
+void StopLiveNetworksAtExit() {
+    std::vector<std::shared_ptr<TarvelNetworkImpl>> running;
+    {
+        LiveNetworks& live = Live();
+        std::lock_guard lock(live.mutex);
+        for (const std::weak_ptr<TarvelNetworkImpl>& network : live.networks)
+            if (std::shared_ptr<TarvelNetworkImpl> held = network.lock())
+                running.push_back(std::move(held));
+        live.networks.clear();
+    }
+    for (const std::shared_ptr<TarvelNetworkImpl>& network : running)
+        network->stopWork();
+}
+
+void Register(std::weak_ptr<TarvelNetworkImpl> network) {
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(StopLiveNetworksAtExit); });
+    LiveNetworks& live = Live();
+    std::lock_guard lock(live.mutex);
+    std::erase_if(live.networks, [](const std::weak_ptr<TarvelNetworkImpl>& n) { return n.expired(); });
+    live.networks.push_back(std::move(network));
+}
 
 std::string Setting(const char* key) {
     return hostkit::settings::Get(key, std::string());
@@ -31,6 +71,7 @@ void TarvelNetworkImpl::startWork() {
     if (m_reachability)
         m_reachability->startNotifier();
     detect(true);
+    Register(weak_from_this());
     m_primaryThread = std::thread([this] { mainWork(); });
 }
 

@@ -210,11 +210,18 @@ TEST_F(VeltraNetworkTest, TelemetryCarriesTheResultCode) {
     Wait(withCode);
     network->sendGetRequest(server.Url(""), "/api/echo2", {}, without.Completion()); // 404
     Wait(without);
-    auto events = dispatch->getEvents("com.qo.tarvel.network");
-    ASSERT_TRUE(events);
-    ASSERT_EQ(events->size(), 2u);
-    EXPECT_EQ(events->at(0)->eventDictionary.at("VELTRA_RESULT_CODE"), "-7");
-    EXPECT_EQ(events->at(1)->eventDictionary.count("VELTRA_RESULT_CODE"), 0u);
+    auto all = dispatch->getEvents("com.qo.tarvel.network");
+    ASSERT_TRUE(all);
+    // The network service's own checks may add events of their own.
+    std::vector<TarvelEventDictionary> events;
+    for (const auto& event : *all) {
+        const auto url = event->eventDictionary.find("URL_ABSOLUTE");
+        if (url != event->eventDictionary.end() && url->second.find("/api/") != std::string::npos)
+            events.push_back(event->eventDictionary);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].at("VELTRA_RESULT_CODE"), "-7");
+    EXPECT_EQ(events[1].count("VELTRA_RESULT_CODE"), 0u);
 }
 
 } // namespace

@@ -71,18 +71,25 @@ protected:
         hostkit::log::Take();
     }
     ~FacadeTest() override { TarvelBaseCore::injectMock(nullptr); }
+
+    // The SDK's own threads may log while a test runs: keep only the lines of
+    // the tag the test writes.
+    static std::vector<hostkit::log::Line> TakeTagged(const std::string& tag) {
+        std::vector<hostkit::log::Line> lines;
+        for (hostkit::log::Line& line : hostkit::log::Take())
+            if (line.text.find(">" + tag + "> ") != std::string::npos)
+                lines.push_back(std::move(line));
+        return lines;
+    }
 };
 
 TEST_F(FacadeTest, Write2FiltersBeforeFormattingAndCutsAtTheBuffer) {
     TarvelLog::getComponent().setThresholdLevel(300);
     Log::getComponent().write2(200, "T", "%s", "below the threshold");
-    EXPECT_TRUE(hostkit::log::Take().empty());
+    EXPECT_TRUE(TakeTagged("T").empty());
     TarvelLog::getComponent().setThresholdLevel(0);
     Log::getComponent().write2(500, "T", "%s", std::string(20000, 'x').c_str());
-    std::vector<hostkit::log::Line> lines;
-    for (const hostkit::log::Line& line : hostkit::log::Take())
-        if (line.text.rfind("TRV_ERROR>T>", 0) == 0) // other components may log meanwhile
-            lines.push_back(line);
+    std::vector<hostkit::log::Line> lines = TakeTagged("T");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "TRV_ERROR>T> " + std::string(16383, 'x'));
     EXPECT_EQ(Log::getComponent().getThresholdLevel(), 0);

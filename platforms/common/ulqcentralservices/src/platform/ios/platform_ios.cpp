@@ -334,6 +334,13 @@ size_t IOSPlatform::openWebViews() const {
     return mWebViews->byId.size();
 }
 
+std::vector<std::shared_ptr<UCS_WebView>> IOSPlatform::webViews() const {
+    std::lock_guard lock(mWebViews->mutex);
+    std::vector<std::shared_ptr<UCS_WebView>> out;
+    for (const auto& [id, view] : mWebViews->byId) out.push_back(view);
+    return out;
+}
+
 bool IOSPlatform::osAtLeastMinimum() const {
     std::lock_guard lock(mMutex);
     return !(UlqTrackingManagerProxy::systemVersion() < mMinOS);

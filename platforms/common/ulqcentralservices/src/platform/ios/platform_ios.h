@@ -86,6 +86,7 @@ public:
 
     // Web pages on screen, by the UUID they were stored under.
     size_t openWebViews() const;
+    std::vector<std::shared_ptr<UCS_WebView>> webViews() const;
     std::shared_ptr<UlqConsentUI> consentUI() const { return mConsentUI; }
 
 private:

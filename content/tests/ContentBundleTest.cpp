@@ -1,0 +1,290 @@
+// The generated content as the game reads it: the manifest and the resource
+// table agree, the shipped bundle opens with the real stream and resource
+// managers, every group loads at both art resolutions, and the data files
+// hold what the game needs to start.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "framework/anim/KelAnim.h"
+#include "framework/anim/KelAnimDef.h"
+#include "framework/anim/PIEffect.h"
+#include "framework/app/ResStreamsManager.h"
+#include "framework/app/ResourceManager.h"
+#include "framework/app/ViloAppBase.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/render/DeviceImage.h"
+#include "game/app/Res.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/testing/Testing.h"
+#include "tools/contentgen/Assets.h"
+#include "tools/contentgen/Configs.h"
+#include "tools/contentgen/ResourceList.h"
+
+namespace {
+
+using Vilo::ResourceManager;
+
+contentgen::ResourceList ShippedList()
+{
+    contentgen::ResourceList list;
+    std::string error;
+    EXPECT_TRUE(contentgen::ReadResourceFolder(QV3_CONTENT_SOURCE_DIR, &list, &error)) << error;
+    return list;
+}
+
+class ContentBundleTest : public ::testing::Test {
+protected:
+    ContentBundleTest()
+    {
+        hostkit::testing::Reset();
+        hostkit::fs::testing::ForceRoots(QV3_SHIPPED_CONTENT_DIR, roots.Data());
+    }
+    ~ContentBundleTest() override { hostkit::testing::Reset(); }
+
+    // An application with the shipped bundle open and its manifest read, at
+    // the art resolution. Sounds count as supplied by the program: the
+    // platform layer's sound manager finds loose files only (they are
+    // checked file by file instead).
+    std::unique_ptr<Vilo::ViloAppBase> OpenBundle(int artRes)
+    {
+        auto app = std::make_unique<Vilo::ViloAppBase>();
+        app->mResStreamsDriver->InitWithApp(app.get());
+        EXPECT_TRUE(app->mResStreamsManager->InitializeWithRSB("main.rsb")) << app->mResStreamsManager->GetErrorText();
+        app->mResourceManager->mArtRes = artRes;
+        EXPECT_TRUE(app->mResourceManager->ParseResourcesFile("properties/resources.xml"))
+            << app->mResourceManager->GetErrorText();
+        for (auto& [id, res] : app->mResourceManager->mResMaps[Vilo::ResType_Sound])
+            res->mFromProgram = true;
+        return app;
+    }
+
+    hostkit::testing::TempRoots roots;
+    contentgen::ResourceList list = ShippedList();
+};
+
+// Walking the manifest gives every kind's names in the table's order; the
+// XML manifest and the bundle's declare the same records.
+TEST_F(ContentBundleTest, ManifestTableAndBundleAgree)
+{
+    std::ifstream in(QV3_CONTENT_STAGE_DIR "/properties/resources.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::map<std::string, std::vector<std::string>> walked; // element -> ids in first-appearance order
+    const std::regex record(R"re(<(\w+) id="([A-Z0-9_]+)")re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), record); it != std::sregex_iterator(); ++it) {
+        std::vector<std::string>& ids = walked[(*it)[1]];
+        if (std::find(ids.begin(), ids.end(), (*it)[2].str()) == ids.end())
+            ids.push_back((*it)[2]);
+    }
+    std::map<std::string, std::vector<std::string>> table;
+    for (int id = 0; id < Vilo::RESOURCE_ID_COUNT; ++id) {
+        const std::string name = Vilo::GetStringIdById(id);
+        ASSERT_EQ(Vilo::GetIdByStringId(name.c_str()), id);
+        const contentgen::Resource* res = list.Find(name);
+        ASSERT_NE(res, nullptr) << name;
+        static const char* const kElements[] = {"Font", "Image", "PIEffect", "KelAnim", "RenderEffect", "Sound", "File"};
+        table[kElements[int(res->mKind)]].push_back(name);
+    }
+    for (const auto& [element, names] : table)
+        EXPECT_EQ(walked[element], names) << element;
+
+    Vilo::ViloAppBase plain;
+    ResourceManager xmlManager(&plain);
+    ASSERT_TRUE(xmlManager.ParseResourcesFile(QV3_CONTENT_STAGE_DIR "/properties/resources.xml"))
+        << xmlManager.GetErrorText();
+    auto app = OpenBundle(768);
+    for (int type = 0; type < Vilo::ResType_Count; ++type) {
+        std::set<std::string> fromXml, fromBundle;
+        for (const auto& [id, res] : xmlManager.mResMaps[type])
+            fromXml.insert(id);
+        for (const auto& [id, res] : app->mResourceManager->mResMaps[type])
+            fromBundle.insert(id);
+        EXPECT_EQ(fromXml, fromBundle) << "type " << type;
+    }
+}
+
+// Every group loads at both art resolutions from the bundle; failures are
+// listed with their texts. The loader art binds at the running resolution and reads back its
+// pixels; records count by art resolution.
+TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
+{
+    for (int artRes : {768, 1536}) {
+        auto app = OpenBundle(artRes);
+        ResourceManager& manager = *app->mResourceManager;
+        std::vector<std::string> failures;
+        for (const std::string& group : list.Groups())
+            if (!manager.LoadResources(group))
+                failures.push_back(group + ": " + manager.GetErrorText());
+        EXPECT_TRUE(failures.empty()) << "at " << artRes << ":\n" << ::testing::PrintToString(failures);
+
+        for (const char* name : {"ATLASIMAGE_ATLAS_LOADER_768_00", "IMAGE_LOADER_WHITEDOT", "IMAGE_LOADER_TANDREL_BLACK_TM",
+                                 "IMAGE_LOADER_TANDREL_LOADER_TANDREL", "IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED"}) {
+            std::string id = name;
+            if (artRes == 1536 && id.rfind("ATLASIMAGE", 0) == 0)
+                id = "ATLASIMAGE_ATLAS_LOADER_1536_00";
+            EXPECT_NE(static_cast<Vilo::DeviceImage*>(manager.GetImageThrow(id, artRes, false)), nullptr) << id;
+        }
+        // A gem cel: opaque in the middle, transparent (colour 0) in the corner.
+        Vilo::SharedImageRef red = manager.GetImage("IMAGE_RAZE_RED");
+        Vilo::DeviceImage* image = red;
+        ASSERT_NE(image, nullptr);
+        const int cell = artRes == 768 ? 82 : 164;
+        EXPECT_EQ(image->GetWidth(), cell * 20);
+        EXPECT_EQ(image->GetHeight(), cell);
+        const uint32_t* bits = image->GetBits();
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(bits[0], 0u);
+        const uint32_t centre = bits[size_t(cell / 2) * size_t(image->GetWidth()) + size_t(cell / 2)];
+        EXPECT_EQ(centre >> 24, 0xFFu);
+        EXPECT_GT(centre >> 16 & 0xFF, centre & 0xFF); // red over blue
+
+        // Effects spawn particles in their named layers and emitters within
+        // 60 steps; animations hold every label their players ask for, help
+        // animations three child sprites.
+        for (const contentgen::Resource* res : list.OfKind(contentgen::Kind::PIEffect)) {
+            Vilo::PIEffect* effect = manager.GetPIEffectThrow(res->mName);
+            ASSERT_NE(effect, nullptr) << res->mName;
+            const contentgen::ParticleLayout layout = contentgen::ParticleLayoutOf(res->mName);
+            for (size_t l = 0; l < layout.mLayers.size(); ++l) {
+                Vilo::PILayer* layer = effect->GetLayer(layout.mLayers[l]);
+                ASSERT_NE(layer, nullptr) << res->mName << " " << layout.mLayers[l];
+                for (const std::string& emitter : layout.mEmitters[l])
+                    EXPECT_NE(layer->GetEmitter(emitter), nullptr) << res->mName << " " << emitter;
+            }
+            for (int step = 0; step < 60 && effect->mParticleCount == 0; ++step)
+                effect->Update();
+            EXPECT_GT(effect->mParticleCount, 0) << res->mName;
+        }
+        for (const contentgen::Resource* res : list.OfKind(contentgen::Kind::KelAnim)) {
+            Vilo::KelAnim* anim = manager.GetKelAnimThrow(res->mName);
+            ASSERT_NE(anim, nullptr) << res->mName;
+            for (const std::string& label : contentgen::AnimationLabels(res->mName))
+                EXPECT_GE(anim->mMainAnimDef->mMainSpriteDef->GetLabelFrame(label), 0) << res->mName << " " << label;
+            if (res->mName.rfind("KELANIM_HELP_", 0) == 0)
+                EXPECT_GE(anim->mMainAnimDef->mSpriteDefVector.size(), 3u) << res->mName;
+        }
+
+        // The loading bar counts one art resolution's records.
+        const int all = manager.GetNumResources("Common", false, false);
+        const int running = manager.GetNumResources("Common", true, false);
+        EXPECT_GT(running, 0);
+        EXPECT_LT(running, all);
+    }
+}
+
+// A backdrop's animation finds its images through the search path a
+// backdrop gives it (one "..\\" more than its folder is deep, then the
+// folder) once its group, found by the animation's file, is loaded.
+TEST_F(ContentBundleTest, BackdropsFindTheirImagesAndCommands)
+{
+    auto app = OpenBundle(1536);
+    Vilo::ResStreamsManager& streams = *app->mResStreamsManager;
+    for (const contentgen::Resource* res : list.OfKind(contentgen::Kind::ResFile)) {
+        const std::string path = res->Path(0);
+        ASSERT_TRUE(app->mResourceManager->LoadResources(res->mGroup)) << app->mResourceManager->GetErrorText();
+        EXPECT_NE(streams.LookupGroup(res->mGroup), Vilo::ResStreamsManager::kNoGroup);
+        const std::string dir = path.substr(0, path.find_last_of('\\'));
+        std::string prefix = "..\\";
+        for (char c : dir)
+            if (c == '\\' || c == '/')
+                prefix += "..\\";
+        Vilo::KelAnim anim(0, nullptr);
+        anim.mImageSearchPathVector = {prefix + dir};
+        ASSERT_TRUE(anim.LoadFile(path, false)) << res->mName;
+        EXPECT_GE(anim.mMainAnimDef->mMainSpriteDef->GetLabelFrame("Idle"), 0) << res->mName;
+        std::set<std::string> commands;
+        for (const auto& frame : anim.mMainAnimDef->mMainSpriteDef->mFrames)
+            for (const auto& command : frame.mCommandVector)
+                commands.insert(Vilo::StringToUpper(command.mCommand));
+        EXPECT_EQ(commands, (std::set<std::string>{"PLAYSAMPLE", "WAITFORSCORE"})) << res->mName;
+        EXPECT_EQ(res->mGroup.find("_COMMON"), std::string::npos);
+    }
+}
+
+// The fonts load with their layers named as the game colours them.
+TEST_F(ContentBundleTest, FontsHaveTheirLayers)
+{
+    auto app = OpenBundle(768);
+    ResourceManager& manager = *app->mResourceManager;
+    ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
+    for (const char* name : {"FONT_LOWRES_DIALOG", "FONT_HIRES_DIALOG", "FONT_LOWRES_INGAME"}) {
+        auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, 768));
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_GT(font->StringWidth(L"Qorvin"), 0) << name;
+        EXPECT_GT(font->GetHeight(), 0) << name;
+    }
+}
+
+// The header of a CAF file held in memory, read with libsndfile.
+struct CafInfo {
+    bool mOpened = false;
+    SF_INFO mInfo{};
+};
+
+CafInfo ReadCaf(const unsigned char* data, unsigned size)
+{
+    struct Memory {
+        const unsigned char* mData;
+        sf_count_t mSize, mAt;
+    } memory{data, sf_count_t(size), 0};
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* user) { return static_cast<Memory*>(user)->mSize; };
+    io.seek = [](sf_count_t offset, int whence, void* user) {
+        auto* m = static_cast<Memory*>(user);
+        m->mAt = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->mAt + offset : m->mSize + offset;
+        return m->mAt;
+    };
+    io.read = [](void* out, sf_count_t count, void* user) {
+        auto* m = static_cast<Memory*>(user);
+        count = std::max<sf_count_t>(0, std::min(count, m->mSize - m->mAt));
+        std::memcpy(out, m->mData + m->mAt, size_t(count));
+        m->mAt += count;
+        return count;
+    };
+    io.write = [](const void*, sf_count_t, void*) { return sf_count_t(0); };
+    io.tell = [](void* user) { return static_cast<Memory*>(user)->mAt; };
+    CafInfo out;
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &out.mInfo, &memory);
+    out.mOpened = file != nullptr;
+    if (file != nullptr)
+        sf_close(file);
+    return out;
+}
+
+// Every sound is a resident file of its group that decodes as 16-bit PCM CAF
+// at 44.1 kHz; the sine loop is exactly 4410 frames.
+TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
+{
+    auto app = OpenBundle(768);
+    Vilo::ResStreamsManager& streams = *app->mResStreamsManager;
+    for (const contentgen::Resource* res : list.OfKind(contentgen::Kind::Sound)) {
+        ASSERT_TRUE(streams.ForceLoadGroup(res->mGroup, ""));
+        unsigned char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(streams.GetResidentFileBuffer(streams.LookupGroup(res->mGroup), res->Path(0) + ".caf", &data, &size))
+            << res->mName;
+        const CafInfo caf = ReadCaf(data, size);
+        ASSERT_TRUE(caf.mOpened) << res->mName;
+        EXPECT_EQ(caf.mInfo.samplerate, 44100) << res->mName;
+        EXPECT_EQ(caf.mInfo.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE) << res->mName;
+        EXPECT_GE(caf.mInfo.frames, 4410) << res->mName; // 0.1 s at least
+        if (res->mName == "SOUND_SIN500")
+            EXPECT_EQ(caf.mInfo.frames, 4410);
+    }
+}
+
+// The shipped data files pass the start-up checks the build makes.
+TEST_F(ContentBundleTest, DataFilesHoldWhatTheGameNeeds)
+{
+    EXPECT_EQ(contentgen::CheckData(QV3_SHIPPED_CONTENT_DIR), std::vector<std::string>{});
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include <cmath>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/board/tests/BoardGameKit.h"
+#include "game/board/tests/BoardTestKit.h"
+
+namespace gametest {
+namespace {
+
+constexpr uint32_t kGemArgb[7] = {0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00, 0xFFFFFF00, 0xFF800080, 0xFFFF8000, 0xFF0000FF};
+constexpr uint32_t kSelectorArgb = 0xFFFF00FF;
+
+// Channels within two steps: blending rounds differently by one or two.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>(actual >> shift & 0xFF), e = static_cast<int>(expected >> shift & 0xFF);
+        if (std::abs(a - e) > 2)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The field drawn on a memory image of 800 x 480 (the whole board fits) with
+// images made here: a flat colour per gem colour for the still gems, turn
+// cels of other colours, shadows and the selection frame.
+class BoardDrawTest : public GameAppTest {
+protected:
+    BoardDrawTest() {
+        image.Create(800, 480);
+        app->mHeight = 480;
+        board = std::make_unique<SeededBoard>(1);
+        LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, kB});
+        board->mVisible = true; // the shown panel
+        board->mCurve.SetConstant(1);
+        board->mCheckerColor1 = Color(255, 0, 0, 255);
+        board->mCheckerColor2 = Color(0, 0, 255, 255);
+        const int cell = 128 * 480 / 1200;
+        for (int color = 0; color < 7; ++color)
+            app->mPreScaledGems[color][7] = BindOwned(widgettest::SolidImage(cell, cell, kGemArgb[color]));
+        BindImage(IMAGE_SELECTOR, widgettest::SolidImage(cell, cell, kSelectorArgb));
+    }
+    ~BoardDrawTest() override { board.reset(); }
+
+    void Clear() {
+        std::fill(image.GetBits(), image.GetBits() + 800 * 480, 0xFF000000u);
+        image.BitsChanged();
+    }
+    void DrawField() {
+        Clear();
+        Graphics g(&image);
+        board->DrawCheckboard(&g);
+        board->DrawGameElements(&g);
+    }
+    // The pixel a few pixels into cell (row, col), or at its centre.
+    uint32_t At(int row, int col, int inset = -1) {
+        const int x = (board->GetBoardX() + col * 128) * 480 / 1200, y = (board->GetBoardY() + row * 128) * 480 / 1200;
+        const int d = inset < 0 ? 25 : inset;
+        return image.GetBits()[(y + d) * 800 + x + d];
+    }
+    uint32_t Gem(int row, int col) { return kGemArgb[board->mGrid[row][col]->mColor]; }
+    // Turn cels of one colour: cel k of n filled with colours[k].
+    void BindTurnCels(Image*& global, std::vector<uint32_t> colours) {
+        const int cell = 128 * 480 / 1200, n = static_cast<int>(colours.size());
+        auto strip = widgettest::SolidImage(cell * n, cell, 0);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell * n; ++x) strip->GetBits()[y * cell * n + x] = colours[x / cell];
+        strip->mCelCols = n;
+        strip->BitsChanged();
+        BindImage(global, std::move(strip));
+    }
+
+    MemoryImage image;
+    std::unique_ptr<SeededBoard> board;
+};
+
+TEST_F(BoardDrawTest, CheckerboardCellsTakeTheirColoursAtBoardAlpha) {
+    DrawField();
+    board->mAppLostFocus = true; // no gems over the cells
+    for (float alpha : {1.0f, 0.5f}) {
+        board->mBoardAlpha.SetConstant(alpha);
+        DrawField();
+        const int level = static_cast<int>(255 * alpha);
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                EXPECT_TRUE(Near(At(row, col, 2), (row + col) % 2 == 0 ? widgettest::Argb(level, 0, 0)
+                                                                        : widgettest::Argb(0, 0, level)))
+                    << row << "," << col << " at " << alpha;
+    }
+    // Blazing Speed turns the cells orange.
+    board->mBoardAlpha.SetConstant(1);
+    board->mBlazingSpeedPct = 1;
+    DrawField();
+    const float s = std::sin(60.0f);
+    const auto blend = [](float c) { return static_cast<int>(c * 200 / 255); };
+    EXPECT_TRUE(Near(At(0, 0, 2), widgettest::Argb(blend(180), blend(100 + 14 * s), blend(48 + 8 * s))));
+    EXPECT_TRUE(Near(At(0, 1, 2), widgettest::Argb(blend(160), blend(90 + 12 * s), blend(40 + 7 * s))));
+}
+
+TEST_F(BoardDrawTest, GemsBySelectionTurnAndShadow) {
+    DrawField();
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) EXPECT_TRUE(Near(At(row, col), Gem(row, col))) << row << "," << col;
+
+    // A turning gem shows its turn cel; a gem of a colour without a gem
+    // image shows its shadow; the selected one its frame.
+    Piece* turning = board->mGrid[2][2];
+    turning->mRotPct = 0.5f;
+    std::vector<uint32_t> cels{0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
+    Image** gemImages[7] = {&IMAGE_RAZE_RED,    &IMAGE_RAZE_WHITE,  &IMAGE_RAZE_GREEN, &IMAGE_RAZE_YELLOW,
+                            &IMAGE_RAZE_PURPLE, &IMAGE_RAZE_ORANGE, &IMAGE_RAZE_BLUE};
+    Image** shadowImages[7] = {&IMAGE_GEMSSHADOW_RED,    &IMAGE_GEMSSHADOW_WHITE,  &IMAGE_GEMSSHADOW_GREEN,
+                               &IMAGE_GEMSSHADOW_YELLOW, &IMAGE_GEMSSHADOW_PURPLE, &IMAGE_GEMSSHADOW_ORANGE,
+                               &IMAGE_GEMSSHADOW_BLUE};
+    BindTurnCels(*gemImages[turning->mColor], cels);
+    Piece* shadowed = board->mGrid[3][3];
+    ASSERT_NE(shadowed->mColor, turning->mColor);
+    shadowed->mRotPct = 0.25f;
+    BindTurnCels(*shadowImages[shadowed->mColor], {0xFF0A0B0C, 0xFF0D0E0F, 0xFF111213, 0xFF141516});
+    if (IMAGE_RAZE_RED == nullptr) BindTurnCels(IMAGE_RAZE_RED, cels); // gives the shadow's cel count
+    Piece* selected = board->mGrid[4][4];
+    selected->mSelected = true;
+    selected->mSelectorAlpha.SetConstant(1);
+    DrawField();
+    EXPECT_TRUE(Near(At(2, 2), cels[2]));
+    EXPECT_TRUE(Near(At(3, 3), 0xFF0D0E0F));
+    EXPECT_TRUE(Near(At(4, 4), kSelectorArgb));
+}
+
+TEST_F(BoardDrawTest, SkippedPiecesAndASwapDrawnOnce) {
+    // Translucent gems show how often a piece was drawn.
+    const int cell = 128 * 480 / 1200;
+    for (int color = 0; color < 7; ++color)
+        app->mPreScaledGems[color][7] = BindOwned(widgettest::SolidImage(cell, cell, 0x80FFFFFF));
+    Piece* moving = board->mGrid[5][5];
+    Piece* partner = board->mGrid[5][6];
+    SwapData swap;
+    swap.mPiece1 = moving;
+    swap.mPiece2 = partner;
+    swap.mSwapCurve.SetConstant(0);
+    swap.mScaleCurve.SetConstant(0);
+    board->mSwapData.push_back(swap);
+    board->mGrid[1][1]->mAlpha.SetConstant(0.005f);
+    DrawField();
+    const uint32_t once = At(0, 0);
+    EXPECT_EQ(At(5, 5), At(5, 7)); // the swap's piece, drawn once like a plain one on a red cell
+    EXPECT_EQ(At(5, 6), At(4, 7));
+    EXPECT_NE(At(0, 0), widgettest::Argb(255, 0, 0));
+    EXPECT_TRUE(Near(At(1, 1), widgettest::Argb(255, 0, 0))); // under 0.01 alpha: the cell only
+    (void)once;
+
+    // With the focus lost the gems are hidden, also the swap's.
+    board->mAppLostFocus = true;
+    DrawField();
+    EXPECT_TRUE(Near(At(5, 5), widgettest::Argb(255, 0, 0)));
+    EXPECT_TRUE(Near(At(0, 0), widgettest::Argb(255, 0, 0)));
+}
+
+TEST_F(BoardDrawTest, TheKeyCursorAndABoardAtAlphaZero) {
+    board->mCursorCol = 2;
+    board->mCursorRow = 6;
+    DrawField();
+    EXPECT_TRUE(Near(At(6, 2), kSelectorArgb));
+    EXPECT_TRUE(Near(At(6, 3), Gem(6, 3)));
+
+    board->mBoardAlpha.SetConstant(0);
+    Clear();
+    Graphics g(&image);
+    board->Resize(0, 0, 800, 480);
+    ModalFlags flags;
+    flags.mUnderFlags = WIDGET_FLAG_DRAW;
+    board->DrawAll(&flags, &g);
+    for (int i = 0; i < 800 * 480; i += 97) ASSERT_EQ(image.GetBits()[i], 0xFF000000u) << i;
+    board->mBoardAlpha.SetConstant(1);
+    board->DrawAll(&flags, &g);
+    EXPECT_TRUE(Near(At(0, 0, 2), widgettest::Argb(255, 0, 0)));
+}
+
+} // namespace
+} // namespace gametest

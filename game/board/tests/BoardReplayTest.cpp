@@ -1,0 +1,176 @@
+#include <map>
+#include <set>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+
+#include "game/board/tests/BoardSaveKit.h"
+
+namespace gametest {
+namespace {
+
+class BoardReplayTest : public BoardSaveTest {
+protected:
+    // Runs the board until nothing moves, nothing is queued and no storm runs.
+    static void Rest(Board& board) {
+        for (int i = 0; i < 5000; ++i) {
+            if (board.IsBoardStill() && board.mQueuedMoves.empty() && board.mSwapData.empty() &&
+                board.mLightningStorms.empty())
+                return;
+            board.Update();
+        }
+        FAIL() << "the board did not come to rest";
+    }
+    // Digests of a copy of the state, stepped on from there, by game tick.
+    std::map<int, std::string> TicksFrom(const Serialiser& state, int steps) {
+        auto twin = Fresh(1);
+        twin->mName.clear();
+        state.SeekReadByte(0);
+        EXPECT_TRUE(twin->LoadGame(state, true));
+        std::map<int, std::string> digests;
+        for (int i = 0; i < steps; ++i) {
+            digests[twin->mUpdateCount] = Digest(*twin);
+            twin->Update();
+        }
+        return digests;
+    }
+    // Runs a replay to its end; the profile's statistics must not move.
+    void RunReplay(Board& board) {
+        const std::vector<int> stats(profile.GetLiveStats(), profile.GetLiveStats() + Board::kNumStats);
+        int guard = 0;
+        while (board.mInReplay && guard++ < 20000) {
+            EXPECT_EQ(profile.mReplayStates[0], 1);
+            board.Update();
+        }
+        EXPECT_FALSE(board.mInReplay);
+        EXPECT_FALSE(board.mRewinding);
+        EXPECT_EQ(profile.mReplayStates[0], 0);
+        EXPECT_EQ(std::vector<int>(profile.GetLiveStats(), profile.GetLiveStats() + Board::kNumStats), stats);
+    }
+};
+
+TEST_F(BoardReplayTest, ASpanOfPlayReplaysToTheSameBoard) {
+    auto board = Played(11, 400);
+    Rest(*board);
+    ReplayData data;
+    ASSERT_TRUE(board->SaveGame(data.mState));
+    const int level = board->mLevel;
+    std::set<std::pair<int, int>> seen;
+    for (int i = 0; i < 5000 && data.mQueuedMoves.size() < 3; ++i) {
+        script.Step(*board);
+        for (const QueuedMove& move : board->mQueuedMoves)
+            if (seen.emplace(move.mUpdateTick, move.mPieceId).second) data.mQueuedMoves.push_back(move);
+    }
+    Rest(*board);
+    ASSERT_EQ(board->mLevel, level) << "the span must not level up";
+    ASSERT_GE(data.mQueuedMoves.size(), 3u);
+    Serialiser end;
+    ASSERT_TRUE(board->SaveGame(end));
+    const std::map<int, std::string> live = TicksFrom(end, 50);
+
+    board->RewindToReplay(data);
+    EXPECT_TRUE(board->mInReplay);
+    RunReplay(*board);
+    ASSERT_TRUE(live.count(board->mUpdateCount)) << board->mUpdateCount;
+    EXPECT_EQ(Digest(*board), live.at(board->mUpdateCount));
+}
+
+// Plays until the board offers a replay of a move.
+class MoveReplayTest : public BoardReplayTest {
+protected:
+    std::unique_ptr<SavingBoard> Offered() {
+        auto board = std::make_unique<SavingBoard>(9);
+        board->mReplays = true;
+        StartGame(*board);
+        // No new move while a captured one waits for the board to rest, so
+        // that the offer holds that move alone.
+        for (int i = 0; i < 20000 && !board->mReplayOffered; ++i) {
+            if (board->mReplayCapturePending) board->Update();
+            else script.Step(*board);
+        }
+        EXPECT_TRUE(board->mReplayOffered);
+        EXPECT_TRUE(board->mReplayMove.mReplayReady);
+        EXPECT_GT(board->mMoveReplay.mState.GetDataLen(), 0);
+        EXPECT_FALSE(board->mMoveReplay.mQueuedMoves.empty());
+        return board;
+    }
+    void Press(Board& board) {
+        board.mReplayButtonPressed = true;
+        board.mTutorialReplay = false;
+        board.RewindToReplay(board.mMoveReplay);
+        EXPECT_TRUE(board.mInReplay);
+    }
+};
+
+TEST_F(MoveReplayTest, WatchedAtOnceItEndsWhereThePlayStood) {
+    auto board = Offered();
+    Rest(*board);
+    Serialiser live;
+    ASSERT_TRUE(board->SaveGame(live));
+    const std::map<int, std::string> digests = TicksFrom(live, 400);
+    Press(*board);
+    EXPECT_FALSE(board->mReplayOffered); // starting the replay closes the offer
+    RunReplay(*board);
+    EXPECT_EQ(board->mMovesSinceOffer, 0);
+    ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
+    EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
+}
+
+TEST_F(MoveReplayTest, WatchedAfterTwoMoreSwapsItFadesAndReloads) {
+    auto board = Offered();
+    const int moves = script.moves;
+    while (script.moves < moves + 2) script.Step(*board);
+    Rest(*board);
+    EXPECT_EQ(board->mMovesSinceOffer, 2);
+    EXPECT_TRUE(board->mReplayOffered);
+    Press(*board);
+    const std::map<int, std::string> digests = TicksFrom(board->mPreReplayState, 50);
+    RunReplay(*board);
+    ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
+    EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
+
+    // A third swap after an offer withdraws it.
+    auto other = Offered();
+    other->mMovesSinceOffer = 3;
+    other->DoUpdate();
+    EXPECT_FALSE(other->mReplayOffered);
+}
+
+TEST_F(BoardReplayTest, ARewindOverAnEmptyRecordingEndsInItsFirstStep) {
+    auto board = Played(4, 200);
+    Rest(*board);
+    ReplayData data;
+    ASSERT_TRUE(board->SaveGame(data.mState));
+    board->RewindToReplay(data);
+    EXPECT_TRUE(board->mRewinding);
+    board->DoUpdate();
+    EXPECT_FALSE(board->mRewinding);
+}
+
+// The film overlay: a grey veil over the whole screen and a few lines, the
+// veil stronger while rewinding; nothing outside a replay.
+TEST_F(BoardReplayTest, TheFilmOverlayVeilsTheScreen) {
+    auto board = Fresh(1);
+    MemoryImage image;
+    image.Create(app->mWidth, app->mHeight);
+    auto rowsAt = [&](int level) {
+        std::fill(image.GetBits(), image.GetBits() + app->mWidth * app->mHeight, 0xFF000000u);
+        image.BitsChanged();
+        Graphics g(&image);
+        board->DrawReplayOverlay(&g);
+        int rows = 0;
+        for (int y = 0; y < app->mHeight; ++y) {
+            const int red = static_cast<int>(image.GetBits()[y * app->mWidth + 5] >> 16 & 0xFF);
+            rows += std::abs(red - level) <= 2;
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsAt(0), app->mHeight);
+    board->mInReplay = true;
+    EXPECT_GE(rowsAt(64 * 70 / 255), app->mHeight - 8); // at most four lines of two pixels
+    board->mRewinding = true;
+    EXPECT_GE(rowsAt(64 * 128 / 255), app->mHeight - 2 * 15);
+}
+
+} // namespace
+} // namespace gametest

@@ -1,0 +1,331 @@
+#include "tools/contentgen/Images.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace contentgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct GemLook {
+    const char* mName;
+    float mHue, mSat;
+    int mSides;
+    float mAngle; // radians
+};
+
+const GemLook kGems[kGemColours] = {
+    {"red", 0, 0.85f, 4, kPi / 4},    {"white", 0, 0.0f, 12, 0},     {"green", 130, 0.8f, 8, 0},
+    {"yellow", 52, 0.85f, 4, 0},      {"purple", 285, 0.7f, 3, -kPi / 2}, {"orange", 28, 0.9f, 6, 0},
+    {"blue", 215, 0.85f, 5, -kPi / 2},
+};
+
+Rgba GemColour(int colour, float value = 0.95f) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
+
+// A lit gem: a bevelled body, a lighter table facet and a highlight.
+void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
+{
+    const Sdf body = [=, shape = GemShape(colour, cel, cell)](float x, float y) { return shape(x - x0, y - y0); };
+    const int cx0 = int(x0), cy0 = int(y0), cx1 = int(x0 + cell), cy1 = int(y0 + cell);
+    c.LitShape(body, GemColour(colour, 0.85f), cell * 0.16f, 0.8f, cx0, cy0, cx1, cy1);
+    const GemLook& look = kGems[colour];
+    const float turn = float(cel) / 20.0f * 2 * kPi / float(look.mSides);
+    const Sdf table = Polygon(x0 + cell / 2, y0 + cell / 2, cell * 0.2f, look.mSides, look.mAngle + turn);
+    c.LitShape(table, GemColour(colour, 1.0f), cell * 0.05f, 0.5f, cx0, cy0, cx1, cy1);
+    c.Glow(x0 + cell * 0.38f, y0 + cell * 0.34f, cell * 0.12f, Rgba{1, 1, 1, 0.55f});
+}
+
+int Scaled(int size1536, int artRes) { return std::max(1, artRes == 768 ? (size1536 + 1) / 2 : size1536); }
+
+// Cel size and grid of an image at the art resolution.
+void Geometry(const Source& src, int artRes, int* w, int* h, int* rows, int* cols)
+{
+    int sw = 64, sh = 64;
+    src.GetPair("size", &sw, &sh);
+    *rows = 1;
+    *cols = 1;
+    src.GetPair("cels", rows, cols);
+    *w = Scaled(sw, artRes);
+    *h = Scaled(sh, artRes);
+}
+
+float Hue(const Resource& res) { return float(res.mSource.GetInt("hue", int(HashName(res.mName) % 360))); }
+
+// A bevelled 9-grid box: dark rim, lit frame, gradient interior.
+void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue)
+{
+    const float radius = std::min(w, h) * 0.18f;
+    const Sdf outer = RoundRect(x + w / 2, y + h / 2, w / 2 - 1, h / 2 - 1, radius);
+    c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(w, h) * 0.08f), 0.5f);
+    const float inset = std::max(2.0f, std::min(w, h) * 0.1f);
+    const Sdf inner = RoundRect(x + w / 2, y + h / 2, w / 2 - inset, h / 2 - inset, std::max(1.0f, radius - inset));
+    c.Fill(inner, [&](float, float py, float) {
+        return Mix(Hsv(hue, 0.35f, 0.32f), Hsv(hue, 0.5f, 0.16f), std::clamp((py - y) / h, 0.0f, 1.0f));
+    });
+    c.Outline(inner, 1.5f, Hsv(hue, 0.2f, 0.9f, 0.6f));
+}
+
+void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
+{
+    const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
+    const Sdf shape = RoundRect(x + w / 2, y + h / 2, w / 2 - 2, h / 2 - 2, std::min(w, h) * 0.45f);
+    c.LitShape(shape, Hsv(hue, 0.75f, value), std::min(w, h) * 0.3f, 0.6f, int(x), int(y), int(x + w), int(y + h));
+    c.Outline(shape, 1.5f, Hsv(hue, 0.6f, 0.3f, 0.9f));
+}
+
+void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
+{
+    static const float kTierHue[] = {28, 0, 48, 200};
+    static const float kTierSat[] = {0.7f, 0.0f, 0.85f, 0.15f};
+    const float cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.45f;
+    c.Shadow(Circle(cx, cy, r), r * 0.05f, r * 0.08f, r * 0.12f, 0.5f);
+    c.LitShape(Circle(cx, cy, r), Hsv(kTierHue[tier], kTierSat[tier], 0.85f), r * 0.2f, 0.9f);
+    c.LitShape(Circle(cx, cy, r * 0.72f), Hsv(hue, 0.7f, 0.75f), r * 0.1f, 0.4f);
+    c.LitShape(Star(cx, cy, r * 0.55f, r * 0.25f, 5, -kPi / 2), Hsv(kTierHue[tier], kTierSat[tier], 1.0f), r * 0.12f,
+               0.9f);
+}
+
+// A seeded landscape: sky gradient, sun, two hill lines and grain.
+void DrawScene(Canvas& c, uint32_t seed, float hue)
+{
+    Rng rng(seed);
+    const float w = float(c.Width()), h = float(c.Height());
+    const float sunX = w * (0.2f + 0.6f * rng.Unit()), sunY = h * (0.2f + 0.2f * rng.Unit());
+    c.Fill(RoundRect(w / 2, h / 2, w / 2 + 2, h / 2 + 2, 0), [&](float, float y, float) {
+        return Mix(Hsv(hue, 0.55f, 0.95f), Hsv(hue + 40, 0.6f, 0.35f), y / h);
+    });
+    c.Glow(sunX, sunY, std::min(w, h) * 0.35f, Hsv(hue + 30, 0.3f, 1.0f, 0.9f));
+    for (int layer = 0; layer < 2; ++layer) {
+        const float base = h * (0.6f + 0.18f * float(layer)), amp = h * (0.12f - 0.04f * float(layer));
+        const float f1 = 1 + rng.Unit() * 3, f2 = 3 + rng.Unit() * 5, p = rng.Unit() * 6;
+        const Rgba colour = Hsv(hue + 80 + 30 * float(layer), 0.55f, 0.45f - 0.15f * float(layer));
+        c.Fill([=](float x, float y) { return base - amp * (std::sin(x / w * f1 * 2 + p) * 0.7f + std::sin(x / w * f2 * 2) * 0.3f) - y; },
+               [&](float, float, float) { return colour; });
+    }
+    c.Noise(seed, 0.025f);
+}
+
+void DrawIcon(Canvas& c, float x, float y, float w, float h, float hue, uint32_t seed)
+{
+    const float cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) * 0.42f;
+    const Sdf disc = Circle(cx, cy, r);
+    c.LitShape(disc, Hsv(hue, 0.65f, 0.8f), r * 0.25f, 0.7f, int(x), int(y), int(x + w), int(y + h));
+    const int symbol = int(seed % 3);
+    const Sdf mark = symbol == 0 ? Star(cx, cy, r * 0.6f, r * 0.28f, 5, -kPi / 2)
+                   : symbol == 1 ? Polygon(cx, cy, r * 0.55f, 3, -kPi / 2)
+                                 : Polygon(cx, cy, r * 0.5f, 4, 0);
+    c.LitShape(mark, Hsv(hue + 180, 0.25f, 1.0f), r * 0.1f, 0.6f, int(x), int(y), int(x + w), int(y + h));
+    c.Outline(disc, std::max(1.0f, r * 0.06f), Hsv(hue, 0.6f, 0.3f, 0.9f));
+}
+
+} // namespace
+
+int GemColourIndex(const std::string& name)
+{
+    for (int i = 0; i < kGemColours; ++i)
+        if (name == kGems[i].mName)
+            return i;
+    return -1;
+}
+
+Sdf GemShape(int colour, int cel, float cell)
+{
+    const GemLook& look = kGems[colour];
+    const float turn = float(cel) / 20.0f * 2 * kPi / float(look.mSides);
+    const float r = cell * (look.mSides == 3 ? 0.46f : look.mSides == 4 && look.mAngle == 0 ? 0.45f : 0.41f);
+    return Polygon(cell / 2, cell / 2, r, look.mSides, look.mAngle + turn);
+}
+
+std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error)
+{
+    const Source& src = res.mSource;
+    const std::string& style = src.mStyle;
+    int w = 0, h = 0, rows = 1, cols = 1;
+    Geometry(src, artRes, &w, &h, &rows, &cols);
+    const float hue = Hue(res);
+    const uint32_t seed = HashName(res.mName);
+    auto canvas = std::make_unique<Canvas>(w * cols, h * rows);
+    Canvas& c = *canvas;
+    const float fw = float(w), fh = float(h);
+    const int gem = GemColourIndex(src.Get("colour"));
+
+    if (style == "gem" || style == "gemshadow" || style == "gemnormal") {
+        if (gem < 0)
+            return *error = "unknown gem colour", nullptr;
+        for (int cel = 0; cel < cols; ++cel) {
+            const float x0 = fw * float(cel);
+            const Sdf shape = [=, s = GemShape(gem, cel, fw)](float x, float y) { return s(x - x0, y); };
+            if (style == "gem") {
+                DrawGem(c, gem, cel, x0, 0, fw);
+            } else if (style == "gemshadow") {
+                Canvas cell(w, h);
+                cell.Fill([&](float x, float y) { return shape(x + x0, y) + fw * 0.02f; },
+                          [](float, float, float) { return Rgba{0, 0, 0, 0.6f}; });
+                cell.Blur(fw * 0.06f);
+                c.Over(cell, int(x0), 0);
+            } else {
+                // The normal of the gem's height field, as the lighting reads it.
+                const float bevel = fw * 0.16f;
+                auto height = [&](float x, float y) {
+                    const float t = std::clamp(-shape(x, y) / bevel, 0.0f, 1.0f);
+                    return std::sqrt(t * (2 - t)) * bevel;
+                };
+                c.Fill(shape, [&](float x, float y, float) {
+                    float nx = height(x - 1, y) - height(x + 1, y), ny = height(x, y - 1) - height(x, y + 1), nz = 2;
+                    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    nx /= len, ny /= len, nz /= len;
+                    return Rgba{nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, nz * 0.5f + 0.5f, 1};
+                });
+            }
+        }
+    } else if (style == "gemstill" || style == "gemoutline") {
+        for (int colour = 0; colour < std::min(cols, kGemColours); ++colour) {
+            if (style == "gemstill") {
+                DrawGem(c, colour, 0, fw * float(colour), 0, fw);
+                continue;
+            }
+            const float x0 = fw * float(colour), inset = fw * 0.05f;
+            const Sdf shape = [=, s = GemShape(colour, 0, fw - 2 * inset)](float x, float y) {
+                return s(x - x0 - inset, y - inset);
+            };
+            Canvas cell(w * cols, h);
+            cell.Outline(shape, fw * 0.05f, Rgba{1, 1, 1, 1});
+            cell.Blur(fw * 0.03f);
+            c.Over(cell, 0, 0);
+        }
+    } else if (style == "gemnum") {
+        if (gem < 0)
+            return *error = "unknown gem colour", nullptr;
+        DrawGem(c, gem, 0, 0, 0, fw);
+        c.Outline(Circle(fw / 2, fh / 2, fw * 0.46f), fw * 0.04f, Rgba{1, 1, 0.6f, 0.9f});
+    } else if (style == "panel" || style == "bar") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20));
+    } else if (style == "button" || style == "check") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col) % 3);
+                if (style == "check")
+                    c.LitShape(Star(fw / 2, fh / 2, fw * 0.3f, fw * 0.12f, 4, 0), Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
+            }
+    } else if (style == "icon" || style == "shard" || style == "card" || style == "wings") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                const float x = fw * float(col), y = fh * float(r);
+                if (style == "card") {
+                    const Sdf card = RoundRect(x + fw / 2, y + fh / 2, fw / 2 - 2, fh / 2 - 2, fw * 0.1f);
+                    c.LitShape(card, Rgba{0.96f, 0.95f, 0.9f, 1}, fw * 0.05f, 0.3f, int(x), int(y), int(x + fw), int(y + fh));
+                    c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.25f, 4, 0), GemColour(col % kGemColours), fw * 0.06f,
+                               0.7f, int(x), int(y), int(x + fw), int(y + fh));
+                } else if (style == "shard") {
+                    c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.4f, 3, float(col) * 0.7f), Hsv(hue, 0.3f, 0.95f),
+                               fw * 0.1f, 0.8f, int(x), int(y), int(x + fw), int(y + fh));
+                } else if (style == "wings") {
+                    const Rgba colour = GemColour(col % kGemColours);
+                    for (float side : {-1.0f, 1.0f})
+                        c.LitShape(Circle(x + fw / 2 + side * fw * 0.22f, y + fh * 0.45f, fw * 0.22f), colour, fw * 0.08f,
+                                   0.6f, int(x), int(y), int(x + fw), int(y + fh));
+                } else {
+                    DrawIcon(c, x, y, fw, fh, hue + float(col * 360 / std::max(1, cols)), seed + uint32_t(col));
+                }
+            }
+    } else if (style == "medal") {
+        DrawMedal(c, fw, fh, hue, int(seed % 4));
+    } else if (style == "ring") {
+        for (int col = 0; col < cols; ++col) {
+            if (col == 0)
+                continue; // no ring
+            static const float kRingHue[] = {0, 28, 0, 48, 200};
+            Canvas cell(w, h);
+            cell.LitShape([=](float x, float y) { return std::fabs(std::hypot(x - fw / 2, y - fh / 2) - fw * 0.42f) - fw * 0.05f; },
+                          Hsv(kRingHue[col % 5], col == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
+            c.Over(cell, w * col, 0);
+        }
+    } else if (style == "picture" || style == "backdrop") {
+        DrawScene(c, seed, hue);
+    } else if (style == "backdroplayer") {
+        // Parallax layers of a backdrop: the sky, then far and near hills
+        // over transparency.
+        const int layer = src.GetInt("layer", 1);
+        Rng rng(seed);
+        if (layer == 1) {
+            DrawScene(c, seed, hue);
+        } else {
+            const float base = fh * (layer == 2 ? 0.55f : 0.75f), amp = fh * (layer == 2 ? 0.15f : 0.1f);
+            const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
+            const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
+            const Sdf hills = [=](float x, float y) {
+                return base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f) - y;
+            };
+            c.LitShape(hills, colour, fh * 0.04f, 0.2f);
+            c.Noise(seed, 0.02f);
+        }
+    } else if (style == "logo") {
+        const Sdf plate = RoundRect(fw / 2, fh / 2, fw / 2 - 2, fh / 2 - 2, fh * 0.3f);
+        c.Shadow(plate, 2, 3, fh * 0.08f, 0.5f);
+        c.LitShape(plate, Hsv(hue, 0.6f, 0.75f), fh * 0.15f, 0.8f);
+        for (int i = 0; i < 3; ++i)
+            c.LitShape(Polygon(fw * (0.3f + 0.2f * float(i)), fh / 2, fh * 0.22f, 4, kPi / 4), GemColour(int((seed + uint32_t(i) * 2) % kGemColours)),
+                       fh * 0.06f, 0.8f);
+    } else if (style == "dot" || style == "glow" || style == "orb" || style == "star" || style == "bolt" ||
+               style == "shadow") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                const float x = fw * float(col), y = fh * float(r), n = float(r * cols + col);
+                Canvas cell(w, h);
+                if (style == "dot")
+                    cell.Glow(fw / 2, fh / 2, std::min(fw, fh) / 2, Rgba{1, 1, 1, 1});
+                else if (style == "glow")
+                    cell.Glow(fw / 2, fh / 2, std::min(fw, fh) / 2, Hsv(hue, 0.5f, 1.0f, 1.0f));
+                else if (style == "shadow")
+                    cell.Glow(fw / 2, fh * 0.6f, std::min(fw, fh) * 0.4f, Rgba{0, 0, 0, 0.7f});
+                else if (style == "star")
+                    cell.LitShape(Star(fw / 2, fh / 2, fw * (0.2f + 0.02f * n), fw * 0.06f, 4, n * 0.2f), Rgba{1, 1, 0.9f, 1},
+                                  fw * 0.05f, 1.0f);
+                else if (style == "bolt") {
+                    Rng rng(seed + uint32_t(col));
+                    float px = fw / 2;
+                    for (int seg = 0; seg < 8; ++seg) {
+                        const float nx = fw / 2 + (rng.Unit() - 0.5f) * fw * 0.6f;
+                        const float ya = fh * float(seg) / 8, yb = fh * float(seg + 1) / 8;
+                        cell.Fill([=](float x2, float y2) {
+                            const float t = std::clamp((y2 - ya) / (yb - ya), 0.0f, 1.0f);
+                            return std::hypot(x2 - (px + (nx - px) * t), y2 - (ya + (yb - ya) * t)) - fw * 0.05f;
+                        }, [](float, float, float) { return Rgba{0.85f, 0.9f, 1, 1}; });
+                        px = nx;
+                    }
+                    cell.Blur(fw * 0.02f);
+                } else {
+                    cell.LitShape(Circle(fw / 2, fh / 2, fw * 0.45f), Hsv(hue + n * 18, 0.4f, 0.9f, 0.85f), fw * 0.4f, 1.0f);
+                }
+                c.Over(cell, int(x), int(y));
+            }
+    } else if (style == "atlas") {
+        // The page holds the cuts that name it, each drawn into its rectangle.
+        const std::string page = res.mName.substr(0, res.mName.rfind('_', res.mName.rfind('_') - 1));
+        for (const Resource& cut : list.mResources) {
+            if (cut.mSource.mStyle != "cut" || page != cut.mSource.Get("atlas"))
+                continue;
+            int r[4] = {0, 0, 0, 0};
+            std::sscanf(cut.mSource.Get("rect").c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]);
+            const int scale = artRes == 768 ? 2 : 1;
+            const float x = float(r[0] / scale), y = float(r[1] / scale), cw = float(r[2] / scale), ch = float(r[3] / scale);
+            const std::string look = cut.mSource.Get("look");
+            if (look == "dot")
+                c.Glow(x + cw / 2, y + ch / 2, std::min(cw, ch) / 2, Rgba{1, 1, 1, 1});
+            else
+                c.LitShape(RoundRect(x + cw / 2, y + ch / 2, cw / 2 - 1, ch / 2 - 1, ch * 0.3f),
+                           Hsv(float(HashName(cut.mName) % 360), 0.5f, 0.85f), ch * 0.15f, 0.8f, int(x), int(y),
+                           int(x + cw), int(y + ch));
+        }
+    } else {
+        return *error = "unknown image style '" + style + "'", nullptr;
+    }
+    return canvas;
+}
+
+} // namespace contentgen

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/contentgen/Paint.h"
+#include "tools/contentgen/ResourceList.h"
+
+namespace contentgen {
+
+// The gem colours in gem order: red, white, green, yellow, purple, orange, blue.
+constexpr int kGemColours = 7;
+int GemColourIndex(const std::string& name); // -1 for an unknown name
+// The outline of gem colour c turned to rotation cel `cel` of 20, centred
+// in a cell of the given size (pixels).
+Sdf GemShape(int colour, int cel, float cell);
+
+// Draws the image of a resource at an art resolution (768 halves every
+// 1536-art size); null with the reason when its style is unknown.
+std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error);
+
+} // namespace contentgen
