@@ -204,8 +204,13 @@ void TarvelCppAgeComplianceImpl::refreshRequirements(UpdateRequirementsCallback 
                     "\"korvex.proxy\" url is not configured in Veltra Director");
 
     TarvelCppHttpRequest request(TarvelCppHttpRequest::GET, base + AgeCompliance::PATH_GEO_AGE_REQUIREMENTS,
-                                 [this, callback](TarvelCppHttpClient& client) {
-                                     onRequirementsReply(client.getResponse(), callback);
+                                 [weak = weak_from_this(), callback](TarvelCppHttpClient& client) {
+                                     // The reply may outlive the service (at exit): then it
+                                     // only reports that the request was dropped.
+                                     if (auto self = weak.lock())
+                                         self->onRequirementsReply(client.getResponse(), callback);
+                                     else if (callback)
+                                         callback(Error(TarvelError::CANCELLED, "Age-compliance service ended"));
                                  });
     request.parameters.insert("client_id", environment.getKorrinClientId());
     if (auto service = TarvelCppNetworkService::getService())
@@ -307,13 +312,14 @@ void TarvelCppAgeComplianceImpl::requestRequirements(RequestRequirementsCallback
                                    "requestRequirements(): RequestRequirementsCallback is null. Skipping invocation.");
         return;
     }
-    updateRequirements([this, callback](const TarvelCppError& error) {
-        if (!error.isNull())
+    updateRequirements([weak = weak_from_this(), callback](const TarvelCppError& error) {
+        auto self = weak.lock();
+        if (!error.isNull() || !self)
             return callback(Json::Value(), error);
         Json::Value held;
         {
-            std::lock_guard lock(mutex);
-            held = requirements;
+            std::lock_guard lock(self->mutex);
+            held = self->requirements;
         }
         callback(held, TarvelCppError());
     });
@@ -340,10 +346,11 @@ void TarvelCppAgeComplianceImpl::checkCompliance(time_t t, CheckComplianceCallba
                                    "checkCompliance(): CheckComplianceCallback is null. Skipping invocation.");
         return;
     }
-    updateRequirements([this, t, callback](const TarvelCppError& error) {
-        if (!error.isNull())
+    updateRequirements([weak = weak_from_this(), t, callback](const TarvelCppError& error) {
+        auto self = weak.lock();
+        if (!error.isNull() || !self)
             return callback(false, error);
-        callback(isCompliant(t), TarvelCppError());
+        callback(self->isCompliant(t), TarvelCppError());
     });
 }
 
@@ -368,8 +375,9 @@ void TarvelCppAgeComplianceImpl::checkAgeCompliance(std::weak_ptr<CheckAgeCallba
 
 void TarvelCppAgeComplianceImpl::checkAgeComplianceWithBirthdate(time_t t, std::weak_ptr<CheckAgeCallback> callback) {
     AGE_TRACE(TARVEL_LOG_VERBOSE);
-    updateRequirements([this, t, callback](const TarvelCppError& error) {
-        deliver(callback, isBirthdateCOPPACompliant(t), error);
+    updateRequirements([weak = weak_from_this(), t, callback](const TarvelCppError& error) {
+        auto self = weak.lock();
+        deliver(callback, self && self->isBirthdateCOPPACompliant(t), error);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppComponent.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,7 +21,11 @@ extern const std::string KEY_TIME_RETRIEVED;
 extern const std::string PATH_GEO_AGE_REQUIREMENTS;
 } // namespace AgeCompliance
 
-class TarvelCppAgeComplianceImpl : public TarvelCppAgeComplianceService, public BaseInternal::TarvelCppComponent {
+// Owned by a shared pointer (the registry's): replies that arrive later hold
+// it only weakly.
+class TarvelCppAgeComplianceImpl : public TarvelCppAgeComplianceService,
+                                   public BaseInternal::TarvelCppComponent,
+                                   public std::enable_shared_from_this<TarvelCppAgeComplianceImpl> {
 public:
     // The birthdate value that means "none set".
     static constexpr time_t NO_BIRTHDATE = INT32_MIN;

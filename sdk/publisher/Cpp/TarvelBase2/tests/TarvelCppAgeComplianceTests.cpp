@@ -75,9 +75,9 @@ protected:
         reply = std::move(r);
     }
     // Asks for the requirements and waits (bounded) for the one answer.
-    std::shared_ptr<Outcome> Request(TarvelCppAgeComplianceImpl& service) {
+    std::shared_ptr<Outcome> Request(TarvelCppAgeComplianceImpl& target) {
         auto outcome = std::make_shared<Outcome>();
-        service.requestRequirements([outcome](const Json::Value& value, const TarvelCppError& error) {
+        target.requestRequirements([outcome](const Json::Value& value, const TarvelCppError& error) {
             outcome->requirements = value;
             outcome->error = error;
             ++outcome->calls;
@@ -130,8 +130,8 @@ TEST_F(AgeComplianceTest, RequirementsRepliesAsTheyCome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.body);
         SetReply(c.reply);
-        TarvelCppAgeComplianceImpl service;
-        auto outcome = Request(service);
+        auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
+        auto outcome = Request(*service);
         EXPECT_EQ(server.Requests().size(), ++requests);
         if (c.error.empty()) {
             EXPECT_TRUE(outcome->error.isNull()) << outcome->error.getReason();
@@ -148,12 +148,12 @@ TEST_F(AgeComplianceTest, RequirementsRepliesAsTheyCome) {
 }
 
 TEST_F(AgeComplianceTest, ValidRequirementsAreKeptForTheRun) {
-    TarvelCppAgeComplianceImpl service;
-    auto first = Request(service);
+    auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
+    auto first = Request(*service);
     EXPECT_EQ(first->requirements["country"].asString(), "US");
     EXPECT_EQ(first->requirements["extra"][0].asInt(), 1); // other members are kept
     hostkit::clock::testing::SetWall(static_cast<double>(Utc(2026, 3, 20)));
-    auto second = Request(service); // answered from memory, even when old
+    auto second = Request(*service); // answered from memory, even when old
     EXPECT_EQ(second->requirements, first->requirements);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
@@ -161,15 +161,15 @@ TEST_F(AgeComplianceTest, ValidRequirementsAreKeptForTheRun) {
 TEST_F(AgeComplianceTest, FailuresBeforeAnyRequest) {
     // No director URL for the proxy.
     environment->setServerUrls(TarvelEnvironmentDataContainer::UrlMap{});
-    TarvelCppAgeComplianceImpl service;
-    auto noUrl = Request(service);
+    auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
+    auto noUrl = Request(*service);
     EXPECT_EQ(noUrl->error.getCode(), 103);
     EXPECT_EQ(noUrl->error.getReason(), "\"korvex.proxy\" url is not configured in Veltra Director");
 
     // A transport error.
     environment->setServerUrls(TarvelEnvironmentDataContainer::UrlMap{
         {"korvex.proxy", "http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort())}});
-    auto refused = Request(service);
+    auto refused = Request(*service);
     EXPECT_EQ(refused->error.getCode(), 1006);
     EXPECT_EQ(refused->error.getReason().rfind("refreshGeoAgeRequirements(): Responded with error ", 0), 0u);
 
@@ -177,12 +177,12 @@ TEST_F(AgeComplianceTest, FailuresBeforeAnyRequest) {
     TarvelBaseCore::injectMock(nullptr);
     core = TarvelBaseCore::getInstance();
     TarvelLog::getComponent().setThresholdLevel(0);
-    auto notReady = Request(service);
+    auto notReady = Request(*service);
     EXPECT_EQ(notReady->error.getCode(), 103);
     EXPECT_EQ(notReady->error.getReason(), "Veltra Environment not ready");
     EXPECT_EQ(server.Requests().size(), 0u);
 
-    service.requestRequirements(nullptr); // refused, logged
+    service->requestRequirements(nullptr); // refused, logged
     EXPECT_TRUE(Contains(Lines(), "requestRequirements(): RequestRequirementsCallback is null. Skipping invocation."));
 }
 
@@ -204,35 +204,35 @@ TEST_F(AgeComplianceTest, CutOffOnTheUtcCalendar) {
 }
 
 TEST_F(AgeComplianceTest, StatusFollowsBirthdateAndRequirementsAge) {
-    TarvelCppAgeComplianceImpl service;
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::BirthdateUnknown);
-    service.setBirthdate(Utc(2000, 1, 1));
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
-    Request(service);
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::Compliant);
-    EXPECT_TRUE(service.isBirthdateCOPPACompliant(Utc(2000, 1, 1)));
-    service.setBirthdate(Utc(2020, 1, 1));
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::NotCompliant);
-    service.setBirthdate(Utc(2000, 1, 1));
+    auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::BirthdateUnknown);
+    service->setBirthdate(Utc(2000, 1, 1));
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
+    Request(*service);
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::Compliant);
+    EXPECT_TRUE(service->isBirthdateCOPPACompliant(Utc(2000, 1, 1)));
+    service->setBirthdate(Utc(2020, 1, 1));
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::NotCompliant);
+    service->setBirthdate(Utc(2000, 1, 1));
 
     hostkit::clock::testing::SetWall(static_cast<double>(Utc(2026, 3, 15, 12) + 86399));
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::Compliant);
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::Compliant);
     hostkit::clock::testing::SetWall(static_cast<double>(Utc(2026, 3, 15, 12) + 86400));
-    EXPECT_EQ(service.getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
-    EXPECT_FALSE(service.isBirthdateCOPPACompliant(Utc(2000, 1, 1)));
+    EXPECT_EQ(service->getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
+    EXPECT_FALSE(service->isBirthdateCOPPACompliant(Utc(2000, 1, 1)));
 
     // The cache is loaded up to 86,400 s after it was written (then too old to
     // decide), and a new request starts from 86,401 s.
-    TarvelCppAgeComplianceImpl loaded;
-    loaded.restore();
+    auto loaded = std::make_shared<TarvelCppAgeComplianceImpl>();
+    loaded->restore();
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(loaded.getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
-    EXPECT_EQ(loaded.getBirthdate(), Utc(2000, 1, 1)); // restored from the document store
+    EXPECT_EQ(loaded->getComplianceStatus(), TarvelCppAgeComplianceService::RequirementsUnknown);
+    EXPECT_EQ(loaded->getBirthdate(), Utc(2000, 1, 1)); // restored from the document store
     hostkit::clock::testing::SetWall(static_cast<double>(Utc(2026, 3, 15, 12) + 86401));
-    TarvelCppAgeComplianceImpl expired;
-    expired.restore();
+    auto expired = std::make_shared<TarvelCppAgeComplianceImpl>();
+    expired->restore();
     EXPECT_TRUE(WaitFor([&] { return server.Requests().size() == 2; }));
-    EXPECT_TRUE(WaitFor([&] { return expired.getComplianceStatus() == TarvelCppAgeComplianceService::Compliant; }));
+    EXPECT_TRUE(WaitFor([&] { return expired->getComplianceStatus() == TarvelCppAgeComplianceService::Compliant; }));
 }
 
 TEST_F(AgeComplianceTest, BirthdateIsStoredAndAnnouncedOnce) {
@@ -240,9 +240,9 @@ TEST_F(AgeComplianceTest, BirthdateIsStoredAndAnnouncedOnce) {
     hostkit::notify::Center::Default().Observe(
         TarvelCppAgeComplianceImpl::DOB_NOTIFICATION, nullptr,
         [&](const hostkit::notify::Note& note) { announced.push_back(note.userInfo.Find("dob")->AsInt()); });
-    TarvelCppAgeComplianceImpl service;
-    service.setBirthdate(-86400);
-    service.setBirthdate(-86400);
+    auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
+    service->setBirthdate(-86400);
+    service->setBirthdate(-86400);
     EXPECT_EQ(announced, std::vector<Json::Int64>{-86400});
     EXPECT_TRUE(Contains(Lines(), "setBirthdate(): New birthdate matches old birthdate, not updating"));
     auto document =
@@ -252,31 +252,31 @@ TEST_F(AgeComplianceTest, BirthdateIsStoredAndAnnouncedOnce) {
     for (const char* stored : {"abc", "", "99999999999999999999"}) {
         SCOPED_TRACE(stored);
         document.setValue("birthdate", stored);
-        TarvelCppAgeComplianceImpl restored;
-        restored.restore();
-        EXPECT_EQ(restored.getBirthdate(), TarvelCppAgeComplianceImpl::NO_BIRTHDATE);
+        auto restored = std::make_shared<TarvelCppAgeComplianceImpl>();
+        restored->restore();
+        EXPECT_EQ(restored->getBirthdate(), TarvelCppAgeComplianceImpl::NO_BIRTHDATE);
     }
     EXPECT_EQ(announced.size(), 1u);
 }
 
 TEST_F(AgeComplianceTest, CallbacksWithoutBirthdateAndWeakCallbacks) {
-    TarvelCppAgeComplianceImpl service;
+    auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
     std::vector<std::string> seen;
-    service.checkCompliance([&](bool ok, const TarvelCppError& e) {
+    service->checkCompliance([&](bool ok, const TarvelCppError& e) {
         seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode()) + " " + e.getReason());
     });
     auto callback = std::make_shared<TarvelCppAgeComplianceService::CheckAgeCallback>(
         [&](bool ok, const TarvelCppError& e) { seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode())); });
-    service.checkAgeCompliance(callback);
+    service->checkAgeCompliance(callback);
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "0 101 Player birthdate is invalid. Please use setBirthdate(const time_t) to set.", "0 103"}));
 
-    service.setBirthdate(Utc(2000, 6, 1));
+    service->setBirthdate(Utc(2000, 6, 1));
     seen.clear();
-    service.checkAgeCompliance(callback);
+    service->checkAgeCompliance(callback);
     EXPECT_TRUE(WaitFor([&] { return seen.size() == 1; }));
     std::atomic<bool> checked{false};
-    service.checkCompliance(Utc(2020, 6, 1), [&](bool ok, const TarvelCppError& e) {
+    service->checkCompliance(Utc(2020, 6, 1), [&](bool ok, const TarvelCppError& e) {
         seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode()));
         checked = true;
     });
@@ -291,7 +291,7 @@ TEST_F(AgeComplianceTest, CallbacksWithoutBirthdateAndWeakCallbacks) {
         released = gone;
     }
     Lines();
-    service.checkAgeCompliance(released);
+    service->checkAgeCompliance(released);
     EXPECT_TRUE(Contains(Lines(), "CompletionCallback was released before getting triggered. Skipping invokation."));
     EXPECT_EQ(seen.size(), 2u);
 }
