@@ -3,6 +3,7 @@
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppComponent.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
 
+#include "hostkit/app/App.h"
 #include "hostkit/notify/Notify.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,26 @@ TEST_F(TarvelBaseCoreTest, TerminateAfterLaunchTearsDownAndDestroysUntilRevive) 
     auto fresh = TarvelBaseCore::getInstance();
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, core);
+}
+
+// The application host drives the stages: launch, background, foreground
+// and the terminate that ends the run reach the core as notifications.
+TEST_F(TarvelBaseCoreTest, ScriptedLaunchThroughTheApplicationHost) {
+    RegisterAB();
+    struct Game : hostkit::app::Delegate {
+        bool DidFinishLaunching(const hostkit::Value&) override { return true; }
+    } game;
+    ASSERT_TRUE(hostkit::app::Play(nlohmann::json::parse(R"([
+        {"t": 100, "lifecycle": "background"},
+        {"t": 200, "lifecycle": "foreground"},
+        {"t": 300, "quit": 0}
+    ])")));
+    EXPECT_EQ(hostkit::app::Run(game), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"test.a.setup", "test.b.setup", "notify", "test.a.restore",
+                                               "test.b.restore", "test.b.suspend", "test.a.suspend", "test.a.resume",
+                                               "test.b.resume", "test.b.cleanup", "test.a.cleanup", "test.b.teardown",
+                                               "test.a.teardown"}));
+    EXPECT_FALSE(TarvelBaseCore::getInstance());
 }
 
 TEST_F(TarvelBaseCoreTest, StateTableWithItsMessages) {
