@@ -16,6 +16,21 @@ Json textObject(const std::map<std::string, std::string>& data) {
     return object;
 }
 
+// The payload of a profile-value report; empty values are left out.
+Json valueUpdate(const std::string& userID, const std::string& field, const std::string& mapKey,
+                 const std::string& type, const std::string& val, const std::string& agg,
+                 const std::string& requestId) {
+    Json::object_t members;
+    addIfNotEmpty(members, "field", field);
+    addIfNotEmpty(members, "val", val);
+    addIfNotEmpty(members, "type", type);
+    addIfNotEmpty(members, "agg", agg);
+    addIfNotEmpty(members, "mapKey", mapKey);
+    addIfNotEmpty(members, "userID", userID);
+    addIfNotEmpty(members, "requestId", requestId);
+    return Json(members);
+}
+
 } // namespace
 
 std::weak_ptr<UlqCentralServicesEventHandler> UlqCentralServicesEventHandler::subscribe(
@@ -193,29 +208,16 @@ void UlqCentralServicesEventHandler::onUpdateValue(const std::string& userID, bo
                                                    const std::string& mapKey, const std::string& type,
                                                    const std::string& val, const std::string& agg,
                                                    const std::string& requestId) {
-    Json::object_t members;
-    addIfNotEmpty(members, "field", field);
-    addIfNotEmpty(members, "val", val);
-    addIfNotEmpty(members, "type", type);
-    addIfNotEmpty(members, "agg", agg);
-    addIfNotEmpty(members, "mapKey", mapKey);
-    addIfNotEmpty(members, "userID", userID);
-    addIfNotEmpty(members, "requestId", requestId);
-    send(CHANNEL_CENTRALSERVICES_PROFILE_SERVICE_EVT, device ? "dpsValueUpdated" : "ppsValueUpdated", Json(members));
+    send(CHANNEL_CENTRALSERVICES_PROFILE_SERVICE_EVT, device ? "dpsValueUpdated" : "ppsValueUpdated",
+         valueUpdate(userID, field, mapKey, type, val, agg, requestId));
 }
 
 void UlqCentralServicesEventHandler::onUpdatePPSValueWithoutUserID(const std::string& field,
                                                                    const std::string& mapKey, const std::string& type,
                                                                    const std::string& val, const std::string& agg,
                                                                    const std::string& requestId) {
-    Json::object_t members;
-    addIfNotEmpty(members, "field", field);
-    addIfNotEmpty(members, "val", val);
-    addIfNotEmpty(members, "type", type);
-    addIfNotEmpty(members, "agg", agg);
-    addIfNotEmpty(members, "mapKey", mapKey);
-    addIfNotEmpty(members, "requestId", requestId);
-    send(CHANNEL_CENTRALSERVICES_PROFILE_SERVICE_EVT, "ppsValueUpdatedNoUser", Json(members));
+    send(CHANNEL_CENTRALSERVICES_PROFILE_SERVICE_EVT, "ppsValueUpdatedNoUser",
+         valueUpdate("", field, mapKey, type, val, agg, requestId));
 }
 
 void UlqCentralServicesEventHandler::onTagReceived(const std::string& name, const std::string& tag,
