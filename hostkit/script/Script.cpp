@@ -48,6 +48,12 @@ struct Engine::Heap {
             outOfMemory = true;
             return nullptr;
         }
+        // Native work between the engine's time checks allocates: a run past
+        // its deadline is refused memory, so it ends there too.
+        if (Clock::now() >= deadline) {
+            timedOut = true;
+            return nullptr;
+        }
         auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
         if (!block) return nullptr;
         block->size = size;
@@ -298,6 +304,7 @@ Result Engine::Call(const std::string& function, std::span<const std::string> ar
     if (!entered || h.timedOut || h.outOfMemory) {
         result.kind = Kind::Failed;
         if (result.error.empty()) result.error = h.timedOut ? "RangeError: execution timeout" : "Error: out of memory";
+        h.fatal = true; // thrown away whole: no finalisers, every block freed at once
         DropHeap();
     }
     return result;
