@@ -10,6 +10,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsAdvertising.h"
 
@@ -20,6 +21,10 @@ namespace ulqads::testing {
 
 class AdsTest : public hostkit::testing::HostTest {
 protected:
+    // Rule checks get a budget that a loaded machine cannot spend by chance;
+    // the containment tests set a short one.
+    AdsTest() { hostkit::settings::Override("script.budgetMs", 10000); }
+
     // Runs the main queue and waits for every queue to be idle. Twice: a
     // drain can see a queue's last task finish just after it looked at the
     // main queue, so what that task posted there runs in the second one.
