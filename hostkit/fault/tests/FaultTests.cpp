@@ -65,14 +65,20 @@ TEST_F(FaultTest, UnarmedAndDisarmedPointsNeverFail) {
 TEST_F(FaultTest, AKillingPointEndsTheProcessAtTheArmedPass) {
     EXPECT_EXIT(
         {
-            Arm("kill.here", {.skip = 1, .kill = true});
+            Spec spec;
+            spec.skip = 1;
+            spec.kill = true;
+            Arm("kill.here", spec);
             EXPECT_FALSE(Hit("kill.here"));
             Hit("kill.here");
             std::exit(0); // not reached
         },
         ::testing::KilledBySignal(SIGKILL), "");
     // With partial bytes the owner moves them first and then asks.
-    Arm("kill.partial", {.partialBytes = 3, .kill = true});
+    Spec partial;
+    partial.partialBytes = 3;
+    partial.kill = true;
+    Arm("kill.partial", partial);
     const std::optional<Spec> spec = Hit("kill.partial");
     ASSERT_TRUE(spec);
     EXPECT_EQ(spec->partialBytes, 3);
