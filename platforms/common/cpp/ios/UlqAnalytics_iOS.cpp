@@ -50,7 +50,8 @@ public:
     }
     ValueMap getCustomProperties() override {
         ValueMap map;
-        for (const auto& [key, value] : mAnalytics->getCustomProperties().items())
+        const Json properties = mAnalytics->getCustomProperties();
+        for (const auto& [key, value] : properties.items())
             map[key] = Value(jsonNumberAsBool(value));
         return map;
     }
