@@ -371,8 +371,11 @@ void UlqAnalyticsReal::internal_setRevID(const Text& revID, const Text& initialP
 }
 
 void UlqAnalyticsReal::startSessionIDTimer() {
+    // The running timer is replaced; the session id stays (an answer to the
+    // request may already have set it).
+    if (mSessionIDTimer)
+        hostkit::runloop::RunLoop::Main().Invalidate(mSessionIDTimer);
     requestSessionIDWithURLDiscardResults(false);
-    stopSessionIDTimer();
     std::weak_ptr<UlqAnalytics> weak = weak_from_this();
     mSessionIDTimer = hostkit::runloop::RunLoop::Main().AddTimer(60000, 60000, [weak] {
         if (auto self = std::static_pointer_cast<UlqAnalyticsReal>(weak.lock()))

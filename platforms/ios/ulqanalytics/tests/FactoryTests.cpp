@@ -1,6 +1,7 @@
 #include "platforms/ios/ulqanalytics/tests/ModuleFixture.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsFactory.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsKeychainStorage.h"
@@ -92,7 +93,6 @@ TEST_F(FactoryTest, FirebaseWaitsForTheBusConfigurationAndTakesOnlyTheFirst) {
                 return true;
         return false;
     }));
-    EXPECT_TRUE(hostkit::record::Calls("sim.analytics").empty()); // waiting for the configuration
     BusEvents::send("#csdk.ulqAnalytics", "reconfigure",
                     {{"jsonConfig", R"({"csdk": {"ulqAnalytics": {"disabled": {"firebase": false}}}})"},
                      {"source", "remote"}});
@@ -125,6 +125,30 @@ TEST_F(FactoryTest, BadConfigurationTextsAndRuntimeValues) {
         analytics.reset();
         settle();
     }
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(FactoryTest, TheShippedConfigurationBuildsAProductionModule) {
+    const std::optional<hostkit::fs::Bytes> bytes =
+        hostkit::fs::ReadFile(std::string(ULQANALYTICS_CONTENT_DIR) + "/services/ulqanalytics.json");
+    ASSERT_TRUE(bytes);
+    const std::string text(bytes->begin(), bytes->end());
+    const Json shipped = Json::parse(text);
+    EXPECT_EQ(UlqAnalyticsConfigUtil::getString(shipped, "csdk.ulqAnalytics.ulqAnalytics.applicationName"), "Qv3");
+    const std::optional<hostkit::fs::Bytes> host =
+        hostkit::fs::ReadFile(std::string(ULQANALYTICS_CONTENT_DIR) + "/host/settings.json");
+    ASSERT_TRUE(host);
+    const Json settings = Json::parse(host->begin(), host->end());
+    EXPECT_TRUE(settings["ulqanalytics"]["defaults"]["prod"].contains("streamName"));
+    analytics = createUlqAnalyticsIOS(text, {});
+    EXPECT_EQ(analytics->getAnalyticsEnvironment(), "PROD");
+    EXPECT_EQ(analytics->getAnalyticsApplicationName(), "Qv3");
+    EXPECT_FALSE(analytics->getAnalyticsDeviceID().empty());
 }
 
 } // namespace

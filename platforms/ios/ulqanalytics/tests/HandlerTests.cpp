@@ -53,6 +53,71 @@ public:
     Text analyticsDeviceIdentifier() const override { return std::string("D1"); }
 };
 
+// A bus that keeps what is published on it.
+class RecordingBus : public ulqcentralservices::IUlqEventBus {
+public:
+    std::vector<std::string> published;
+    ulqcentralservices::TokenRef subscribeWithToken(const ulqcentralservices::TokenRef&, const std::string&,
+                                                    const std::optional<std::vector<std::string>>&,
+                                                    ulqcentralservices::UlqEventHandler) override {
+        return std::make_shared<ulqcentralservices::UlqEventBusTokenIOS>();
+    }
+    void unsubscribeToken(const ulqcentralservices::TokenRef&) override {}
+    void publishWithToken(const ulqcentralservices::TokenRef&, const ulqcentralservices::IUlqEvent& event) override {
+        published.push_back(event.action() + (event.data() && event.data()->contains("id")
+                                                  ? " " + (*event.data())["id"].dump()
+                                                  : std::string()));
+    }
+    std::shared_ptr<ulqcentralservices::IUlqEvent> newEvent() override {
+        return std::make_shared<ulqcentralservices::UlqEventIOS>();
+    }
+    const ulqcentralservices::TokenRef& globalToken() const override { return mToken; }
+
+private:
+    ulqcentralservices::TokenRef mToken = std::make_shared<ulqcentralservices::UlqEventBusTokenIOS>();
+};
+
+class SessionModule : public UlqAnalytics {
+public:
+    Text session;
+    Text internal_getSessionID() const override { return session; }
+    Text sessionIdentifier() const override { return session; }
+};
+
+class HandlerBusTest : public hostkit::testing::HostTest {};
+
+TEST_F(HandlerBusTest, EarlyRequestsSessionIdsAndTheEnd) {
+    auto module = std::make_shared<SessionModule>();
+    auto bus = std::make_unique<RecordingBus>();
+    {
+        auto handler = std::make_shared<UlqAnalyticsEventHandler>();
+        handler->recordAnalyticsRequest({{"fieldName", "a"}});
+        handler->recordAnalyticsRequest({{"fieldName", "b"}});
+        handler->startWithEventBus(bus.get(), module, "v", std::nullopt);
+        EXPECT_EQ(bus->published, (std::vector<std::string>{"initialized", "analyticsDeviceID", "revenueID",
+                                                            "advertisingID \"00000000-0000-0000-0000-000000000000\"",
+                                                            "userIDChanged", "recordAnalyticsRequest",
+                                                            "recordAnalyticsRequest"}));
+        bus->published.clear();
+        module->session = "S1";
+        handler->onUpdateSessionID();
+        handler->onUpdateSessionID();
+        module->session = "";
+        handler->onUpdateSessionID();
+        ulqcentralservices::UlqEventIOS get;
+        get.setChannel("#csdk.ulqAnalytics");
+        get.setAction("getSessionID");
+        std::optional<ulqcentralservices::UlqEventError> error;
+        module->session = "S1";
+        handler->handleEvent(*bus, nullptr, get, error);
+        handler->handleEvent(*bus, nullptr, get, error);
+        EXPECT_EQ(bus->published, (std::vector<std::string>{"sessionID \"S1\"", "sessionID \"S1\"",
+                                                            "sessionID \"S1\""}));
+        bus->published.clear();
+    }
+    EXPECT_EQ(bus->published, std::vector<std::string>{"destroyed"});
+}
+
 class HandlerTest : public hostkit::testing::HostTest {
 protected:
     HandlerTest() { handler->startWithEventBus(nullptr, module, "7.0.4-20cd20d", std::nullopt); }
