@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <sstream>
 
+#include "framework/anim/PIEffect.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
@@ -164,6 +165,7 @@ void Board::NewGame(bool keepBackground) {
 
 void Board::LoadContent(bool background) {
     if (!background) {
+        LinkUpAssets();
         RefreshUI();
         mContentLoaded = true;
     } else {

@@ -31,6 +31,7 @@ bool AnyDialogOpen(std::initializer_list<int> ids) {
 void Board::Update() {
     if (!mContentLoaded || mAppLostFocus) return;
     if (!AllowUI()) DisableUI(true);
+    UpdateSuperToolCountdown();
 
     float target = 1.0f;
     float weight = 0.95f;
