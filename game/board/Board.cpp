@@ -6,6 +6,7 @@
 
 #include "framework/anim/PIEffect.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -182,6 +183,8 @@ void Board::Unpause() {
 }
 
 Board::~Board() {
+    for (Announcement* announcement : mAnnouncements) delete announcement;
+    mAnnouncements.clear();
     for (LightningStorm* storm : mLightningStorms) delete storm;
     mLightningStorms.clear();
     ClearAllPieces();

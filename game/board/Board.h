@@ -30,6 +30,7 @@ class PointsManager;
 class Qv3Button;
 class Qv3Dialog;
 class SoundInstance;
+class Announcement;
 class Background;
 class Widget;
 
@@ -805,6 +806,25 @@ public:
     // Lifts every piece (1408 - GetBoardY()) units above its cell, from where
     // it falls back in; empty cells are skipped (BoardTransition.cpp).
     void MoveRazeOffscreen();
+
+    // What a level transition reads and drives on the board (Hyperspace.cpp).
+    // Each advances its curve by one step; once the curve has ended, the
+    // running whirlpool's flag for that slide is cleared.
+    void UpdateBoardTransition(bool out);
+    void UpdateSlidingHUD(bool out);
+    bool mSuspended = false;         // the transition holds while set
+    bool mFirstDraw = false;         // the board runs FirstDraw on its next draw
+    bool mHyperspaceArrival = false; // set by event 3: the new level has begun
+    CurvedVal mHUDSlideCurve;
+    CurvedVal mBoardTransitionCurve;
+    CurvedVal mHyperspaceCurve;
+    // Announcements (Announcement.cpp): the queue, whose first entry
+    // updates, the alpha the running one hands the board, and the flags an
+    // announcement sets when it ends.
+    std::vector<Announcement*> mAnnouncements; // each deletes itself when done
+    float mAnnouncementAlpha = 0;
+    bool mAnnouncementDone1 = false;
+    bool mAnnouncementDone2 = false;
 
     // The HUD (BoardHUD.cpp): the bars' fills and the timer.
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths

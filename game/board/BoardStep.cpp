@@ -391,6 +391,7 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         RandomizeBoard(false);
         break;
     case HYPERSPACEEVENT_SHOW_BOARD:
+        mHyperspaceArrival = true;
         if (mBackground != nullptr) mBackground->SetVisible(true);
         break;
     case HYPERSPACEEVENT_FINISHED:
