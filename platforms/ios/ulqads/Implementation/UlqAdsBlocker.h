@@ -14,6 +14,31 @@
 // stored value that is no readable dictionary reads as empty.
 namespace ulqads {
 
+// The preference keys of a blocker's stored state.
+struct UlqAdsBlockerKeys {
+    const char* capKey;
+    const char* countKey;
+    const char* sessionKey;
+    const char* globalCapKey;
+    const char* globalCountKey;
+};
+
+// The keys the interstitial and rewarded managers give their blockers; the
+// MAX and ironSource managers of one type share them.
+inline constexpr UlqAdsBlockerKeys kInterstitialBlockerKeys = {
+    "NSUserDefaultsKeyAdsFrequencyCapInterstitial", "NSUserDefaultsKeyAdsFrequencyCountInterstitial",
+    "NSUserDefaultsKeyAdsFrequencySessionInterstitial", "NSUserDefaultsGlobalAdTypeFrequencyCapKeyInterstitial",
+    "NSUserDefaultsGlobalAdTypeFrequencyCountKeyInterstitial"};
+inline constexpr UlqAdsBlockerKeys kInterstitialCrossPromoBlockerKeys = {
+    "NSUserDefaultsKeyAdsFrequencyCapInterstitialCrossPromo", "NSUserDefaultsKeyAdsFrequencyCountInterstitialCrossPromo",
+    kInterstitialBlockerKeys.sessionKey, kInterstitialBlockerKeys.globalCapKey, kInterstitialBlockerKeys.globalCountKey};
+inline constexpr UlqAdsBlockerKeys kRewardedBlockerKeys = {
+    "NSUserDefaultsAdsFrequencyCapKey", "NSUserDefaultsAdsFrequencyCountKey", "NSUserDefaultsAdsFrequencySessionKey",
+    "NSUserDefaultsGlobalAdTypeFrequencyCapKey", "NSUserDefaultsGlobalAdTypeFrequencyCountKey"};
+inline constexpr UlqAdsBlockerKeys kRewardedCrossPromoBlockerKeys = {
+    "NSUserDefaultsKeyAdsFrequencyCapCrossPromo", "NSUserDefaultsKeyAdsFrequencyCountCrossPromo",
+    kRewardedBlockerKeys.sessionKey, kRewardedBlockerKeys.globalCapKey, kRewardedBlockerKeys.globalCountKey};
+
 class UlqAdsBlocker {
 public:
     // Loads the stored state; default rules (a frequency document) fill an
@@ -22,6 +47,11 @@ public:
                                                                  std::string sessionKey, std::string globalCapKey,
                                                                  std::string globalCountKey, const Json& defaultRules,
                                                                  std::string advertisementType);
+    static std::unique_ptr<UlqAdsBlocker> initFromFileWithKeys(const UlqAdsBlockerKeys& keys, const Json& defaultRules,
+                                                               std::string advertisementType) {
+        return initFromFileWithCapKey(keys.capKey, keys.countKey, keys.sessionKey, keys.globalCapKey,
+                                      keys.globalCountKey, defaultRules, std::move(advertisementType));
+    }
 
     void enableGlobalFrequencyCapping();
     bool shouldBlockPlacement(const std::string& placement);

@@ -1,3 +1,4 @@
+#include "hostkit/fs/Fs.h"
 #include "hostkit/prefs/Prefs.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsBlocker.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsUtil.h"
@@ -7,15 +8,13 @@ namespace ulqads {
 namespace {
 
 // The rewarded own-ads blocker's keys.
-const char* const kKeys[] = {"NSUserDefaultsAdsFrequencyCapKey", "NSUserDefaultsAdsFrequencyCountKey",
-                             "NSUserDefaultsAdsFrequencySessionKey", "NSUserDefaultsGlobalAdTypeFrequencyCapKey",
-                             "NSUserDefaultsGlobalAdTypeFrequencyCountKey"};
+const char* const kKeys[] = {kRewardedBlockerKeys.capKey, kRewardedBlockerKeys.countKey, kRewardedBlockerKeys.sessionKey,
+                             kRewardedBlockerKeys.globalCapKey, kRewardedBlockerKeys.globalCountKey};
 
 class BlockerTest : public testing::AdsTest {
 protected:
     static std::unique_ptr<UlqAdsBlocker> Make(const Json& defaults = Json(), bool global = false) {
-        auto blocker = UlqAdsBlocker::initFromFileWithCapKey(kKeys[0], kKeys[1], kKeys[2], kKeys[3], kKeys[4], defaults,
-                                                             "rewardedInterstitial");
+        auto blocker = UlqAdsBlocker::initFromFileWithKeys(kRewardedBlockerKeys, defaults, "rewardedInterstitial");
         if (global) blocker->enableGlobalFrequencyCapping();
         return blocker;
     }
@@ -141,6 +140,25 @@ TEST_F(BlockerTest, DamagedOrWronglyTypedStoredStateReadsAsEmpty) {
         EXPECT_FALSE(blocker->isFreqCountRefreshRequired());
         blocker->updateCap(Json("not a document"));
         EXPECT_FALSE(blocker->shouldBlockPlacement("p"));
+    }
+}
+
+TEST_F(BlockerTest, DamagedPreferenceFilesReadAsEmpty) {
+    const std::string folder = hostkit::fs::DataDir() + "/Library/Preferences";
+    ASSERT_TRUE(bool(hostkit::fs::MakeFolders(folder)));
+    const std::string files[] = {
+        R"({"NSUserDefaultsAdsFrequencyCapKey": {"t": "json", "v": "{\"p\": {\"cap\": 1}}"}})",
+        R"({"NSUserDefaultsAdsFrequencyCapKey": {"t": "json"}, "NSUserDefaultsAdsFrequencyCountKey": [1]})",
+        R"({"NSUserDefaultsAdsFrequencyCapKey": {"t": "json", "v": {"p": {"cap": 1}}}, "NSUserDefaultsAdsFre)",
+    };
+    for (const std::string& file : files) {
+        const std::string path = folder + "/standard.json";
+        ASSERT_TRUE(bool(hostkit::fs::WriteFileAtomic(
+            path, std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()))));
+        hostkit::prefs::testing::Forget();
+        auto blocker = Make();
+        blocker->incrementCountForPlacement("p");
+        EXPECT_FALSE(blocker->shouldBlockPlacement("p")) << file;
     }
 }
 

@@ -1,4 +1,8 @@
+#include <array>
 #include <chrono>
+#include <random>
+
+#include "hostkit/script/Script.h"
 
 #include "hostkit/notify/Notify.h"
 #include "hostkit/settings/Settings.h"
@@ -176,6 +180,28 @@ TEST_F(CheckerTest, MisbehavingEvaluatorsAreContained) {
     EXPECT_TRUE(Suppressed(*checker, true, "interstitial"));
     AdvanceSeconds(601);
     EXPECT_FALSE(Suppressed(*checker, true, "interstitial"));
+}
+
+TEST_F(CheckerTest, RandomRulesAndStateTextsEitherAnswerOrFail) {
+    hostkit::script::Engine engine(size_t(2) << 20);
+    ASSERT_TRUE(engine.Load("rules", UlqAdsSuppressionRuleChecker::kEvaluatorSource));
+    std::mt19937 random(104);
+    const std::string samples[] = {R"({"minUserLtvInUsd": "0.5", "tutorialCheckEnabled": [], "x": {"y": null}})",
+                                   R"({"tutorialComplete": false, "currentTimeInMs": 1e300, "userLtvInUsd": -1})"};
+    for (int round = 0; round < 300; ++round) {
+        std::array<std::string, 4> args = {round % 3 ? "interstitial" : "banner", samples[0], samples[1], "true"};
+        for (int i = 1; i <= 2; ++i) {
+            std::string& text = args[i];
+            text.resize(random() % (text.size() + 1));
+            for (int flips = random() % 3; flips > 0 && !text.empty(); --flips)
+                text[random() % text.size()] = static_cast<char>(random() % 128);
+        }
+        const auto result = engine.Call(round % 2 ? "canLoadAd" : "canShowAd", args,
+                                        hostkit::script::Clock::now() + std::chrono::seconds(5));
+        EXPECT_TRUE(result.kind == hostkit::script::Kind::Boolean || result.kind == hostkit::script::Kind::Failed)
+            << args[1] << " " << args[2];
+        EXPECT_FALSE(result.timedOut);
+    }
 }
 
 TEST_F(CheckerTest, DebugPrintsTheWorking) {
