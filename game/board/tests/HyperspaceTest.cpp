@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+
 #include "game/board/HyperspaceFallback.h"
 #include "game/board/HyperspaceWhirlpool.h"
 #include "game/board/LayoutConstants.h"
@@ -145,6 +148,24 @@ TEST_F(HyperspaceTest, TheTunnelWaitsItsDelayThenRushesToTheEnd) {
     EXPECT_NEAR(whirlpool.mRings[17].mPoints[0].mV, -0.014f, 1e-6);
     EXPECT_NEAR(whirlpool.mRings[0].mPoints[5].mV, -0.354f, 1e-6);
     EXPECT_NEAR(whirlpool.mRings[0].mPoints[5].mU, 0.25f, 1e-6);
+}
+
+TEST_F(HyperspaceTest, ThePortalFlashWhitensTheWidget) {
+    HyperspaceWhirlpool whirlpool(&board);
+    whirlpool.Resize(0, 0, 40, 30);
+    whirlpool.mTunnelProgress = 1; // no tunnel left to draw
+    for (auto [flash, level] : {std::pair<float, int>(1.0f, 255), std::pair<float, int>(0.5f, 127)}) {
+        MemoryImage image;
+        image.Create(40, 30);
+        for (int i = 0; i < 40 * 30; ++i) image.GetBits()[i] = 0xFF000000u;
+        Graphics g(&image);
+        whirlpool.mFlashAlpha = flash;
+        whirlpool.Draw3dPortal(&g);
+        for (int i = 0; i < 40 * 30; ++i) {
+            const int red = static_cast<int>((image.GetBits()[i] >> 16) & 255);
+            ASSERT_NEAR(red, level, 2) << flash << " at " << i;
+        }
+    }
 }
 
 TEST_F(HyperspaceTest, TheFallbackAdvancesAtUpdate200RandomisesAt250AndEndsWithItsCurve) {
