@@ -60,10 +60,16 @@ bool Board::IsArriving(Piece* piece) {
            !piece->IsFlagSet(Piece::MYSTERY);
 }
 
-bool Board::MayShowColor(Piece* piece) {
-    return piece->mScale.mCurveType != 6 && !IsPieceSwapping(piece, false, true) && piece->mCanMatch &&
-           piece->mExplodeDelay == 0 && boardapp::CurveOut(piece->mMoveCurve) == 0 && !piece->IsFlagSet(Piece::MYSTERY);
+namespace {
+// What a piece that may show its colour and a piece at rest share: not in a
+// move, not exploding, not a mystery gem, not matching, not swapping.
+bool Unoccupied(Board& board, Piece* piece) {
+    return piece->mScale.mCurveType != 6 && piece->mExplodeDelay == 0 && !piece->IsFlagSet(Piece::MYSTERY) &&
+           boardapp::CurveOut(piece->mMoveCurve) == 0 && (board.mSwapData.empty() || !board.IsPieceSwapping(piece, false, true));
 }
+} // namespace
+
+bool Board::MayShowColor(Piece* piece) { return piece->mCanMatch && Unoccupied(*this, piece); }
 
 int Board::MatchColor(Piece* piece, bool inMatched, bool eligible) {
     if (piece == nullptr || (!inMatched && !eligible)) return kNoColor;
@@ -77,9 +83,12 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
         if (swap.mForced && boardapp::IsCurveRunning(swap.mSwapCurve)) scan.mForcedPending = true;
     for (int row = 0; row < kSize; ++row)
         for (int col = 0; col < kSize; ++col)
-            if (Piece* piece = mGrid[row][col]) {
-                scan.mStill[row][col] = IsPieceStill(piece);
-                scan.mEligible[row][col] = MayShowColor(piece);
+            if (Piece* piece = mGrid[row][col]; piece != nullptr && Unoccupied(*this, piece)) {
+                // IsPieceStill and MayShowColor, sharing their common tests.
+                scan.mEligible[row][col] = piece->mCanMatch;
+                scan.mStill[row][col] = piece->mFallVelocity == 0 && !boardapp::IsCurveRunning(piece->mMoveCurve) &&
+                                        piece->mY == static_cast<float>(piece->mRow * kCell) &&
+                                        (piece->mCanMatch || piece->IsFlagSet(Piece::DIG_TILE));
             }
 
     // One run buffer for every line: a line holds at most kSize cells.

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/render/tests/GLDeviceTestKit.h"
+#include "game/board/Background.h"
+
 #include "game/board/HyperspaceFallback.h"
 #include "game/board/HyperspaceWhirlpool.h"
 #include "game/board/LayoutConstants.h"
@@ -145,6 +150,54 @@ TEST_F(HyperspaceTest, TheTunnelWaitsItsDelayThenRushesToTheEnd) {
     EXPECT_NEAR(whirlpool.mRings[17].mPoints[0].mV, -0.014f, 1e-6);
     EXPECT_NEAR(whirlpool.mRings[0].mPoints[5].mV, -0.354f, 1e-6);
     EXPECT_NEAR(whirlpool.mRings[0].mPoints[5].mU, 0.25f, 1e-6);
+}
+
+TEST_F(HyperspaceTest, ThePortalFlashWhitensTheWidget) {
+    HyperspaceWhirlpool whirlpool(&board);
+    whirlpool.Resize(0, 0, 40, 30);
+    whirlpool.mTunnelProgress = 1; // no tunnel left to draw
+    for (auto [flash, level] : {std::pair<float, int>(1.0f, 255), std::pair<float, int>(0.5f, 127)}) {
+        MemoryImage image;
+        image.Create(40, 30);
+        for (int i = 0; i < 40 * 30; ++i) image.GetBits()[i] = 0xFF000000u;
+        Graphics g(&image);
+        whirlpool.mFlashAlpha = flash;
+        whirlpool.Draw3dPortal(&g);
+        for (int i = 0; i < 40 * 30; ++i) {
+            const int red = static_cast<int>((image.GetBits()[i] >> 16) & 255);
+            ASSERT_NEAR(red, level, 2) << flash << " at " << i;
+        }
+    }
+}
+
+TEST_F(HyperspaceTest, BeforeAnyWarpTheWhirlpoolGridShowsTheBackdropOnTheES2Device) {
+    Vilo::testing::GLDevice gl(Vilo::testing::GLApi::ES2, app->mWidth, app->mHeight);
+    if (!gl.ok()) GTEST_SKIP() << "no ES 2.0 device";
+    gametest::GLDriver gldriver(&gl.device());
+    IGraphicsDriver* saved = app->mGraphicsDriver;
+    app->mGraphicsDriver = &gldriver;
+    auto backdrop = gametest::CelImage(app->mWidth, app->mHeight, 1, 1, gametest::Argb(40, 160, 90));
+    Background* previous = board.mBackground;
+    Background scene(L"", false, false);
+    scene.mImage = backdrop.get();
+    board.mBackground = &scene;
+    {
+        HyperspaceWhirlpool whirlpool(&board);
+        whirlpool.Resize(0, 0, app->mWidth, app->mHeight);
+        whirlpool.SetState(3); // the whirlpool, its grid still regular and no black hole yet
+        Graphics g(&gl.target());
+        ASSERT_NE(g.Get3D(), nullptr);
+        whirlpool.Draw(&g);
+        const std::vector<uint32_t> pixels = gl.Pixels();
+        // The warped grid at rest is the backdrop blown up by the overscan: one colour everywhere.
+        int off = 0;
+        for (uint32_t pixel : pixels) off += Vilo::testing::RgbDistance(pixel, gametest::Argb(40, 160, 90)) > 3;
+        EXPECT_EQ(off, 0);
+    }
+    gl.device().RemoveImageRenderData(backdrop.get());
+    scene.mImage = static_cast<MemoryImage*>(nullptr);
+    board.mBackground = previous;
+    app->mGraphicsDriver = saved;
 }
 
 TEST_F(HyperspaceTest, TheFallbackAdvancesAtUpdate200RandomisesAt250AndEndsWithItsCurve) {

@@ -41,12 +41,10 @@ TEST_F(PlayersLifeTest, AScriptedGameOnTheBoardIsKeptAcrossARestart) {
     EXPECT_GT(ann.GetLiveStats()[1], 0);
     EXPECT_EQ(ann.GetLiveStats()[1], board.mGameStats[1]);
 
-    board.GameOver(false);
+    board.GameOver(false); // banks the rank points and counts the finished game
     board.SyncUnAwardedBadges(ann.mUnannouncedBadges);
     ASSERT_FALSE(ann.mUnannouncedBadges.empty()); // earned in this game, not yet shown
-    ann.UpdateRank(&board, true);  // banked at game over
     ann.UpdateRank(&board, false); // applied by the end screen
-    ann.mGamesFinished += 1;
     ann.AddToolCharges(0, -1); // a scramble charge spent
     EXPECT_EQ(ann.mToolCharges[0], chargesBefore - 1);
     ASSERT_TRUE(ann.WriteProfile());
