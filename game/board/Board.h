@@ -795,6 +795,14 @@ public:
     void Hide() override;
     int GetShowCurve() override;
     bool SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) override;
+    // One step of the level transition's HUD slide (out: to the left) and of
+    // its opening of the frame (open: apart by half the board); each pins
+    // its curve at its end value and answers true once the curve has ended,
+    // when the transition clears its flag for it.
+    bool SlideHUD(bool out);
+    bool OpenBoardFrame(bool open);
+    CurvedVal mSlidingHUDCurve; // 0 the HUD in place, 1 slid out to the left
+    CurvedVal mBoardOpenCurve;  // 0 the frame closed, 1 open
     // Pixels the frame pieces and bars move right, and the top frame up and
     // the bottom frame down, while the level transition opens the board; the
     // score widget and the menu frame move left by theirs (drawn by the HUD).
