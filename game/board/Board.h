@@ -393,13 +393,13 @@ public:
     virtual void DrawButtons(Graphics*) {}
     // The centre of the board's control column, in board units.
     virtual int GetUICenterX();
-    virtual void DrawScoreWidget(Graphics*) {}
+    virtual void DrawScoreWidget(Graphics* g);
     virtual void FirstDraw() {}
     virtual void DrawUI(Graphics* g);
-    virtual void DrawHUD(Graphics*) {}
-    virtual void DrawWarningHUD(Graphics*) {}
+    virtual void DrawHUD(Graphics* g);
+    virtual void DrawWarningHUD(Graphics* g);
     virtual void DrawHUDText(Graphics* g);
-    virtual void DrawMenuWidget(Graphics*) {}
+    virtual void DrawMenuWidget(Graphics* g);
     virtual void DrawBars(Graphics* g);
     virtual void DrawTimer(Graphics* g);
     void ButtonPress(int) override {}
@@ -410,7 +410,7 @@ public:
     void ButtonDepress(int id) override;
     virtual void DisableUI(bool) {}
     virtual int GetSidebarTextY() { return 320; }
-    virtual void DrawScore(Graphics*) {}
+    virtual void DrawScore(Graphics* g);
     virtual void SubmitHighscore() {}
     virtual int GetTimerYOffset() { return 0; }
     virtual Image* GetMultiplierImage() { return nullptr; }
@@ -818,6 +818,7 @@ public:
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths
     CurvedVal mTimerAlpha;     // the timer text's alpha; unset counts as 1
     bool mHideTimerText = false;
+    bool mShowLevelTarget = false; // the score reads "score of target"
 
     // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
     // as seen, so a board with no profile never holds one back.

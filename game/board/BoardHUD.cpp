@@ -54,11 +54,6 @@ void Board::DrawCountdownBar(Graphics* g) {
     g->PopState();
 }
 
-void Board::DrawHUDText(Graphics* g) {
-    if (WantDrawScore()) DrawScore(g);
-    if (WantDrawTimer()) DrawTimer(g);
-}
-
 void Board::DrawTimer(Graphics* g) {
     if (GetTimeLimit() == 0 || FONT_SCORE == nullptr) return;
     const int ticks = GetTicksLeft();
