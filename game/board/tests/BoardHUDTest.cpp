@@ -106,6 +106,10 @@ TEST_F(BoardHUDTest, TheCountdownBarFillsItsPart) {
     Draw(board);
     EXPECT_EQ(At(150, 402), widgettest::Argb(64, 32, 8));
     EXPECT_EQ(At(205, 402), widgettest::Argb(0, 0, 0)); // past half of 200
+    board.mElementsAlpha.SetConstant(0); // the HUD faded out by the level transition
+    Draw(board);
+    EXPECT_EQ(At(150, 402), widgettest::Argb(0, 0, 0));
+    board.mElementsAlpha.SetConstant(1);
     board.mCountdownBarPct = 1;
     board.mBoardAlpha.SetConstant(0);
     Draw(board);
