@@ -270,6 +270,7 @@ TEST_F(BoardControlsTest, OutOfMovesOrTimeOffersTheTool) {
 
 // Leaving for the menu hides the scene and starts the slide-out once.
 TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
+    SOUND_BACKTOMAIN = 7;
     board->mBoardAlpha.SetConstant(1);
     board->SetupBackground(1);
     ASSERT_NE(board->mBackground, nullptr);
@@ -281,6 +282,8 @@ TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
     board->BackToMenu();
     EXPECT_EQ(board->mBoardAlpha.GetOutVal(), 0.5f);
     EXPECT_TRUE(board->mBackground->mVisible);
+    EXPECT_EQ(app->CountSound(SOUND_BACKTOMAIN), 1);
+    SOUND_BACKTOMAIN = -1;
 }
 
 } // namespace
