@@ -394,13 +394,13 @@ public:
     virtual void DrawButtons(Graphics*) {}
     // The centre of the board's control column, in board units.
     virtual int GetUICenterX();
-    virtual void DrawScoreWidget(Graphics*) {}
+    virtual void DrawScoreWidget(Graphics* g);
     virtual void FirstDraw() {}
     virtual void DrawUI(Graphics* g);
-    virtual void DrawHUD(Graphics*) {}
-    virtual void DrawWarningHUD(Graphics*) {}
+    virtual void DrawHUD(Graphics* g);
+    virtual void DrawWarningHUD(Graphics* g);
     virtual void DrawHUDText(Graphics* g);
-    virtual void DrawMenuWidget(Graphics*) {}
+    virtual void DrawMenuWidget(Graphics* g);
     virtual void DrawBars(Graphics* g);
     virtual void DrawTimer(Graphics* g);
     void ButtonPress(int) override {}
@@ -411,7 +411,7 @@ public:
     void ButtonDepress(int id) override;
     virtual void DisableUI(bool) {}
     virtual int GetSidebarTextY() { return 320; }
-    virtual void DrawScore(Graphics*) {}
+    virtual void DrawScore(Graphics* g);
     virtual void SubmitHighscore() {}
     virtual int GetTimerYOffset() { return 0; }
     virtual Image* GetMultiplierImage() { return nullptr; }
@@ -796,6 +796,14 @@ public:
     void Hide() override;
     int GetShowCurve() override;
     bool SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) override;
+    // One step of the level transition's HUD slide (out: to the left) and of
+    // its opening of the frame (open: apart by half the board); each pins
+    // its curve at its end value and answers true once the curve has ended,
+    // when the transition clears its flag for it.
+    bool SlideHUD(bool out);
+    bool OpenBoardFrame(bool open);
+    CurvedVal mSlidingHUDCurve; // 0 the HUD in place, 1 slid out to the left
+    CurvedVal mBoardOpenCurve;  // 0 the frame closed, 1 open
     // Pixels the frame pieces and bars move right, and the top frame up and
     // the bottom frame down, while the level transition opens the board; the
     // score widget and the menu frame move left by theirs (drawn by the HUD).
@@ -830,6 +838,7 @@ public:
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths
     CurvedVal mTimerAlpha;     // the timer text's alpha; unset counts as 1
     bool mHideTimerText = false;
+    bool mShowLevelTarget = false; // the score reads "score of target"
 
     // Tutorials (BoardTutorial.cpp). Without a player every tutorial counts
     // as seen, so a board with no profile never holds one back.

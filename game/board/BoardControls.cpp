@@ -255,6 +255,7 @@ void Board::BackToMenu() {
     if (mExiting) return;
     if (mBackground != nullptr) mBackground->SetVisible(false);
     if (GetAlpha() > 0) boardapp::StartTableCurve(mBoardAlpha, 86);
+    boardapp::PlaySound(SOUND_BACKTOMAIN);
     mExiting = true;
     DisableUI(true);
 }

@@ -25,11 +25,18 @@ float CurveOrOne(CurvedVal& curve) { return curve.mCurveType == CurvedVal::Curve
 } // namespace
 
 void Board::DrawUI(Graphics* g) {
+    // While the level transition fades the HUD, everything below is dimmed with it.
+    const float elements = CurveOrOne(mElementsAlpha);
+    if (elements != 1) {
+        g->SetColor(Color(255, 255, 255, static_cast<int>(elements * 255)));
+        g->PushColorMult();
+    }
     DrawBars(g);
     DrawHUD(g);
     if (WantWarningGlow(false)) DrawWarningHUD(g);
     DrawButtons(g);
     DrawHUDText(g);
+    if (elements != 1) g->PopColorMult();
 }
 
 void Board::DrawBars(Graphics* g) {
@@ -52,11 +59,6 @@ void Board::DrawCountdownBar(Graphics* g) {
     const int a4 = static_cast<int>(alpha * alpha * alpha * alpha * 255);
     FillBar(g, GetCountdownBarRect(), mBarFillOffset, mCountdownBarPct, Color(64, 32, 8, a4));
     g->PopState();
-}
-
-void Board::DrawHUDText(Graphics* g) {
-    if (WantDrawScore()) DrawScore(g);
-    if (WantDrawTimer()) DrawTimer(g);
 }
 
 void Board::DrawTimer(Graphics* g) {

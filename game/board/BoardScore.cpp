@@ -40,7 +40,10 @@ void Board::AddToStat(int index, int amount, int moveId, bool toProfile) {
 void Board::MaxStat(int index, int value, int moveId) {
     if (static_cast<unsigned>(index) >= kNumStats) return;
     mGameStats[index] = std::max(mGameStats[index], value);
-    if (int* stats = ProfileStats()) stats[index] = std::max(stats[index], value);
+    // A replay plays only the captured moves, so its cascades can differ
+    // from the game's: its maxima are not the player's.
+    if (!mInReplay)
+        if (int* stats = ProfileStats()) stats[index] = std::max(stats[index], value);
     if (moveId != -1)
         for (MoveData& move : mMoveDataVector)
             if (move.mMoveId == moveId) move.mStats[index] = std::max(move.mStats[index], value);

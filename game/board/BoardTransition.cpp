@@ -1,8 +1,13 @@
 // The board as a sliding panel: it loads its content when shown, fades rather
 // than slides out, and never moves for a dialog; and what the level transition
 // asks of it.
+#include "framework/graphics/Image.h"
+#include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
@@ -11,6 +16,7 @@ namespace {
 // The curve-table entries of the board's show and of its fade out.
 constexpr int kShowCurve = 24;
 constexpr int kFadeOutCurve = 27;
+constexpr int kZenMode = 1;
 
 } // namespace
 
@@ -32,6 +38,52 @@ int Board::GetShowCurve() { return kShowCurve; }
 bool Board::SlideForDialog(bool, Qv3Dialog*, Qv3ButtonType) {
     Resize(0, mY, mWidth, mHeight);
     return false;
+}
+
+namespace {
+
+// Whether a curve has finished: no curve, or its input at its end.
+bool AtEnd(const CurvedVal& curve) { return curve.mCurveType == CurvedVal::CurveUnset || curve.mInVal >= curve.mInMax; }
+
+// A pinned curve: at rest at that value until the next transition starts it.
+void Pin(CurvedVal& curve, float value) { curve.SetConstant(value); }
+
+// (int)(S(ImgXOfs) + width) of an image: its right edge on the screen.
+float RightEdge(Image* image, int imageId) {
+    const float width = image != nullptr ? static_cast<float>(image->GetWidth()) : 0.0f;
+    return static_cast<float>(static_cast<int>(ImgXOfs(imageId) * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f +
+                                               width));
+}
+
+} // namespace
+
+bool Board::SlideHUD(bool out) {
+    // The slide runs at its own speed, whatever the curve's increment.
+    if (!AtEnd(mSlidingHUDCurve)) mSlidingHUDCurve.IncInVal(BOARD_SLIDING_HUD_SPEED);
+    const bool finished = AtEnd(mSlidingHUDCurve);
+    if (finished) Pin(mSlidingHUDCurve, out ? 1.0f : 0.0f);
+    const float curve = mSlidingHUDCurve.GetOutVal();
+    mFrameOffsetX = static_cast<int>(curve * static_cast<float>(mWidth));
+    if (boardapp::CurrentMode() == kZenMode) return finished; // the Zen board moves its own widgets
+    mScoreWidgetOffsetX =
+        static_cast<int>(curve * RightEdge(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID));
+    mMenuWidgetOffsetX =
+        static_cast<int>(curve * RightEdge(IMAGE_INGAMEUI_HINT_FRAME_CLASSIC, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID));
+    if (mMenuButton != nullptr)
+        mMenuButton->Resize(static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID) *
+                                                 static_cast<float>(boardapp::ScreenHeight()) / 1200.0f -
+                                             static_cast<float>(mMenuWidgetOffsetX)),
+                            mMenuButton->mY, mMenuButton->mWidth, mMenuButton->mHeight);
+    return finished;
+}
+
+bool Board::OpenBoardFrame(bool open) {
+    if (mBoardOpenCurve.mInIncrement != 0 && !AtEnd(mBoardOpenCurve)) mBoardOpenCurve.IncInVal(mBoardOpenCurve.mInIncrement);
+    const bool finished = AtEnd(mBoardOpenCurve);
+    if (finished) Pin(mBoardOpenCurve, open ? 1.0f : 0.0f);
+    const float height = static_cast<float>(boardapp::ScreenHeight());
+    mFrameSplitY = static_cast<int>(mBoardOpenCurve.GetOutVal() * (height * 128.0f / 1200.0f) * 8.0f * 0.5f);
+    return finished;
 }
 
 void Board::MoveRazeOffscreen() {

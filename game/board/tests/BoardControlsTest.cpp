@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -74,6 +75,41 @@ TEST_F(BoardTransitionTest, RazeMoveOffscreenAboveTheirCells) {
     EXPECT_LT(board->mGrid[6][0]->GetScreenY() + 128, 0); // above the screen's top
     RunUntilStill(*board);
     EXPECT_EQ(board->mGrid[0][0]->mY, 0.0f); // fallen back in
+}
+
+// The HUD slides out by its own speed until its curve ends, pinned at 1:
+// the frames move right by the board's width, the score widget and the menu
+// frame left by their right edges. The frame opens to S(512) each way.
+TEST_F(BoardTransitionTest, TheHUDSlidesOutAndTheFrameOpens) {
+    BindImage(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, CelImage(90, 40, 1, 1, 0xff00ff00));
+    BindImage(IMAGE_INGAMEUI_HINT_FRAME_CLASSIC, CelImage(70, 40, 1, 1, 0xff0000ff));
+    auto board = std::make_unique<SeededBoard>(2);
+    board->Resize(0, 0, app->mWidth, app->mHeight);
+    board->mContentLoaded = true;
+    board->Init();
+    board->mSlidingHUDCurve.SetCurve("b+0,1,0,1,####         ~~###", nullptr);
+    int steps = 0;
+    while (!board->SlideHUD(true)) {
+        ASSERT_LT(++steps, 1000);
+        EXPECT_LT(board->mFrameOffsetX, app->mWidth);
+    }
+    EXPECT_EQ(steps + 1, static_cast<int>(std::ceil(1.0f / BOARD_SLIDING_HUD_SPEED)));
+    EXPECT_EQ(board->mSlidingHUDCurve.GetOutVal(), 1.0f);
+    EXPECT_EQ(board->mFrameOffsetX, app->mWidth);
+    const float scale = static_cast<float>(app->mHeight) / 1200.0f;
+    EXPECT_EQ(board->mScoreWidgetOffsetX,
+              static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale + 90.0f));
+    EXPECT_EQ(board->mMenuWidgetOffsetX, static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID) * scale + 70.0f));
+    EXPECT_TRUE(board->SlideHUD(true)); // stays pinned
+
+    board->mBoardOpenCurve.SetCurve("b+0,1,0.25,1,####         ~~###", nullptr);
+    int opened = 0;
+    while (!board->OpenBoardFrame(true)) ASSERT_LT(++opened, 10);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(board->mFrameSplitY, static_cast<int>(512.0f * static_cast<float>(app->mHeight) / 1200.0f));
+    board->mBoardOpenCurve.SetConstant(0.3f); // a curve already at its end
+    EXPECT_TRUE(board->OpenBoardFrame(false));
+    EXPECT_EQ(board->mFrameSplitY, 0);
 }
 
 // Showing loads the content unless the board is already shown; hiding fades
@@ -234,6 +270,7 @@ TEST_F(BoardControlsTest, OutOfMovesOrTimeOffersTheTool) {
 
 // Leaving for the menu hides the scene and starts the slide-out once.
 TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
+    SOUND_BACKTOMAIN = 7;
     board->mBoardAlpha.SetConstant(1);
     board->SetupBackground(1);
     ASSERT_NE(board->mBackground, nullptr);
@@ -245,6 +282,8 @@ TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
     board->BackToMenu();
     EXPECT_EQ(board->mBoardAlpha.GetOutVal(), 0.5f);
     EXPECT_TRUE(board->mBackground->mVisible);
+    EXPECT_EQ(app->CountSound(SOUND_BACKTOMAIN), 1);
+    SOUND_BACKTOMAIN = -1;
 }
 
 } // namespace

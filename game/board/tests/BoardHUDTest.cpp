@@ -1,5 +1,6 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/foundation/Common.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
 
@@ -53,14 +54,50 @@ TEST_F(BoardHUDTest, TheTimerShowsMinutesAndSecondsLeft) {
         board.ticks = ticks;
         font.written.clear();
         Draw(board);
-        ASSERT_EQ(font.written.size(), 1u) << ticks;
-        EXPECT_EQ(font.written[0], text) << ticks;
+        ASSERT_EQ(font.written.size(), 2u) << ticks; // the level, then the timer
+        EXPECT_EQ(font.written[1], text) << ticks;
     }
     // A board without a time limit draws no timer.
     SeededBoard untimed(1);
     font.written.clear();
     Draw(untimed);
-    EXPECT_TRUE(font.written.empty());
+    EXPECT_EQ(font.written, std::vector<std::wstring>{L"1"});
+}
+
+// The level shows one above the board's level, comma-separated; the score
+// likewise, or "score of target" while the target shows.
+TEST_F(BoardHUDTest, TheLevelAndScoreTextsAreCommaSeparated) {
+    FONT_SUBHEADER = &font;
+    SeededBoard board(1);
+    board.mLevel = 1233;
+    board.mDispPoints = 1234567;
+    Draw(board);
+    EXPECT_EQ(font.written, (std::vector<std::wstring>{L"1,234", L"1,234,567"}));
+    board.mShowLevelTarget = true;
+    font.written.clear();
+    Draw(board);
+    EXPECT_EQ(font.written.back(), L"1,234,567 of " + CommaSeperate(board.GetLevelPoints()));
+    FONT_SUBHEADER = nullptr;
+}
+
+// The level transition slides the score widget left by its offset.
+TEST_F(BoardHUDTest, TheScoreWidgetAndMenuFrameMoveByTheirOffsets) {
+    BindImage(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, CelImage(60, 20, 1, 1, 0xff00ff00));
+    SeededBoard board(1);
+    auto green = [this](int px, int py) {
+        const uint32_t c = At(px, py);
+        return ((c >> 8) & 0xff) > 200 && ((c >> 16) & 0xff) < 50 && (c & 0xff) < 50;
+    };
+    const float scale = static_cast<float>(app->mHeight) / 1200.0f;
+    const int x = static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale);
+    const int y = static_cast<int>(ImgYOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale);
+    board.mScoreWidgetOffsetX = 0;
+    Draw(board);
+    EXPECT_TRUE(green(x + 55, y + 5));
+    board.mScoreWidgetOffsetX = 30;
+    Draw(board);
+    EXPECT_TRUE(green(x + 25, y + 5));
+    EXPECT_FALSE(green(x + 55, y + 5));
 }
 
 TEST_F(BoardHUDTest, TheCountdownBarFillsItsPart) {
@@ -69,6 +106,10 @@ TEST_F(BoardHUDTest, TheCountdownBarFillsItsPart) {
     Draw(board);
     EXPECT_EQ(At(150, 402), widgettest::Argb(64, 32, 8));
     EXPECT_EQ(At(205, 402), widgettest::Argb(0, 0, 0)); // past half of 200
+    board.mElementsAlpha.SetConstant(0); // the HUD faded out by the level transition
+    Draw(board);
+    EXPECT_EQ(At(150, 402), widgettest::Argb(0, 0, 0));
+    board.mElementsAlpha.SetConstant(1);
     board.mCountdownBarPct = 1;
     board.mBoardAlpha.SetConstant(0);
     Draw(board);

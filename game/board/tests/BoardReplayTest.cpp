@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -78,8 +79,8 @@ TEST_F(BoardReplayTest, ASpanOfPlayReplaysToTheSameBoard) {
 // Plays until the board offers a replay of a move.
 class MoveReplayTest : public BoardReplayTest {
 protected:
-    std::unique_ptr<SavingBoard> Offered() {
-        auto board = std::make_unique<SavingBoard>(9);
+    std::unique_ptr<SavingBoard> Offered(int seed = 9) {
+        auto board = std::make_unique<SavingBoard>(seed);
         board->mReplays = true;
         StartGame(*board);
         // No new move while a captured one waits for the board to rest, so
@@ -114,6 +115,22 @@ TEST_F(MoveReplayTest, WatchedAtOnceItEndsWhereThePlayStood) {
     EXPECT_EQ(board->mMovesSinceOffer, 0);
     ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
     EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
+}
+
+// On this seed the replayed cascade earns more in one move than any move of
+// the game did; that maximum stays out of the profile.
+TEST_F(MoveReplayTest, AReplaysMaximaStayOutOfTheProfile) {
+    auto board = Offered(3);
+    Rest(*board);
+    const int best = profile.GetLiveStats()[25];
+    Press(*board);
+    int replayBest = 0;
+    for (int guard = 0; board->mInReplay && guard < 20000; ++guard) {
+        replayBest = std::max(replayBest, board->mGameStats[25]);
+        board->Update();
+    }
+    EXPECT_GT(replayBest, best);
+    EXPECT_EQ(profile.GetLiveStats()[25], best);
 }
 
 TEST_F(MoveReplayTest, WatchedAfterTwoMoreSwapsItFadesAndReloads) {
