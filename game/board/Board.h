@@ -816,15 +816,13 @@ public:
     void MoveRazeOffscreen();
 
     // What a level transition reads and drives on the board (Hyperspace.cpp).
-    // Each advances its curve by one step; once the curve has ended, the
-    // running whirlpool's flag for that slide is cleared.
+    // Each runs one step of SlideHUD or OpenBoardFrame; once that slide has
+    // ended, the running whirlpool's flag for it is cleared.
     void UpdateBoardTransition(bool out);
     void UpdateSlidingHUD(bool out);
     bool mSuspended = false;         // the transition holds while set
     bool mFirstDraw = false;         // the board runs FirstDraw on its next draw
     bool mHyperspaceArrival = false; // set by event 3: the new level has begun
-    CurvedVal mHUDSlideCurve;
-    CurvedVal mBoardTransitionCurve;
     CurvedVal mHyperspaceCurve;
     // Announcements (Announcement.cpp): the queue, whose first entry
     // updates, the alpha the running one hands the board, and the flags an

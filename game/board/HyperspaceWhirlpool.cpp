@@ -33,10 +33,10 @@ struct Slide {
     bool mOut;
 };
 const Slide kSlides[] = {
-    {1, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardTransitionCurve, 44, &Board::UpdateBoardTransition, true},
-    {2, &HyperspaceWhirlpool::mHUDSliding, &Board::mHUDSlideCurve, 41, &Board::UpdateSlidingHUD, true},
-    {5, &HyperspaceWhirlpool::mHUDSliding, &Board::mHUDSlideCurve, 42, &Board::UpdateSlidingHUD, false},
-    {6, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardTransitionCurve, 43, &Board::UpdateBoardTransition, false},
+    {1, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 44, &Board::UpdateBoardTransition, true},
+    {2, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 41, &Board::UpdateSlidingHUD, true},
+    {5, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 42, &Board::UpdateSlidingHUD, false},
+    {6, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 43, &Board::UpdateBoardTransition, false},
 };
 
 const Slide* SlideOf(int state) {
