@@ -271,3 +271,36 @@ TEST_F(AnalyticsModuleTest, DeviceValueRequestIdsAndIdentities) {
 
 } // namespace
 } // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+// The services core's routing logic turns the ads module's "advertisementShown"
+// into the analytics command that records the impression.
+TEST_F(ModuleTest, AnAdShownOnTheAdsChannelEndsAsAnImpressionRecord) {
+    start();
+    BusEvents::send("#csdk.ulqAds.evt", "advertisementShown",
+                    {{"placement", "boost"},
+                     {"adType", "rewardedInterstitial"},
+                     {"network", "max"},
+                     {"extra", {{"publisher_revenue", 0.0123}, {"item", "coins"}, {"amount", 5}}}});
+    hostkit::runloop::testing::RunFor(30000); // the heartbeat submits
+    ASSERT_TRUE(waitFor([&] {
+        for (const Json& r : records("main"))
+            if (kind(r) == "AD_IMPRESSION")
+                return true;
+        hostkit::runloop::testing::RunFor(30000);
+        return false;
+    }));
+    for (const Json& r : records("main"))
+        if (kind(r) == "AD_IMPRESSION") {
+            EXPECT_EQ(r["n"], "boost");
+            EXPECT_EQ(r["st3"], "rewardedInterstitial");
+            EXPECT_EQ(r["v"].dump(), "1.23");
+            EXPECT_EQ(r["json_data"]["network"], "max");
+            EXPECT_EQ(r["json_data"]["reward_item"], "coins");
+        }
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
