@@ -304,3 +304,18 @@ TEST_F(ModuleTest, AnAdShownOnTheAdsChannelEndsAsAnImpressionRecord) {
 
 } // namespace
 } // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, WithoutASamplerThePerformanceValuesAreZeros) {
+    start(Json::parse(R"({"csdk": {"ulqAnalytics": {"disabled": {"performance": true}}}})"));
+    const UlqPerfMeasure values = analytics->perfGetValues();
+    for (double v : {values.latestFPS, values.averageFPS, values.minFPS, values.maxFPS, values.elapsedMs,
+                     values.startMemory, values.maxMemory, values.currentMemory})
+        EXPECT_EQ(v, 0);
+    EXPECT_FALSE(analytics->perfSampleAction("APP_PERFORMANCE", PerfAction::Pause));
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
