@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "hostkit/fs/Fs.h"
 #include "hostkit/keychain/Keychain.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/notify/Notify.h"
@@ -264,9 +265,11 @@ TEST_F(AnalyticsModuleTest, DeviceValueRequestIdsAndIdentities) {
                 return true;
         return false;
     }));
-    for (const auto& seen : bus.seen())
-        if (seen.action == "recordAnalyticsRequest")
+    for (const auto& seen : bus.seen()) {
+        if (seen.action == "recordAnalyticsRequest") {
             EXPECT_NE(seen.data["association"], "MKT");
+        }
+    }
 }
 
 } // namespace
@@ -315,6 +318,38 @@ TEST_F(ModuleTest, WithoutASamplerThePerformanceValuesAreZeros) {
                      values.startMemory, values.maxMemory, values.currentMemory})
         EXPECT_EQ(v, 0);
     EXPECT_FALSE(analytics->perfSampleAction("APP_PERFORMANCE", PerfAction::Pause));
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, WronglyTypedPreferencesDamagedKeychainAndBadRepliesNeverCrash) {
+    hostkit::prefs::Domain* standard = hostkit::prefs::Open("standard");
+    standard->Set("revid", int32_t(5));
+    standard->Set("revidSynced", true);
+    standard->Set("ulqSessionCount", std::string("many"));
+    standard->Set("usageSharing", int32_t(0));
+    standard->Set("SessionIsActive", std::string("x"));
+    standard->Set("AppLaunchSampleTick", std::string("y"));
+    standard->Set("INSTALL_TIMESTAMP", std::vector<uint8_t>{1, 2});
+    hostkit::fs::MakeFolders(roots.Data() + "/Library");
+    const std::string garbage = "\x01{\"items\": [tr";
+    ASSERT_TRUE(hostkit::fs::WriteFileAtomic(hostkit::keychain::FilePath(),
+                                             {reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()})
+                    .ok());
+    hostkit::testing::Reply truncated;
+    truncated.body = R"({"ipaddress": "1.2.3.4", "isoc)";
+    server.Route("GET", "/geoservice/v2/publishdetailed", truncated);
+    sessionReply("\x7f\x45\x4c\x46 random");
+    start();
+    settle();
+    EXPECT_EQ(analytics->getAnalyticsDeviceID(), "IDFV2-AB-CD");
+    EXPECT_EQ(analytics->getSessionID(), "");
+    EXPECT_FALSE(analytics->getRevenueID().empty());
+    ASSERT_TRUE(waitFor([&] { return !records("main").empty(); }));
 }
 
 } // namespace
