@@ -88,10 +88,8 @@ protected:
         hostkit::settings::Override("device.idfv", "ab-cd");
         hostkit::settings::Override("device.machine", "iPhone12,1");
         hostkit::settings::Override("clock.epoch", 1700000000.0);
-        sessionReply(R"({"status": {"code": 2000}, "data": {"sessionId": "S1"}})");
-        hostkit::testing::Reply geo;
-        geo.body = R"({"ipaddress": "1.2.3.4", "isocode": "DE"})";
-        server.Route("GET", "/geoservice/v2/publishdetailed", geo);
+        hostkit::testing::RouteSessionService(server, "", "Qv3", "IDFV2-AB-CD", "S1");
+        hostkit::testing::RouteGeoService(server, "/geoservice/v2/publishdetailed", "1.2.3.4", "DE");
     }
     ~ModuleTest() override {
         analytics.reset();
