@@ -3,6 +3,7 @@
 #include <set>
 
 #include "hostkit/fs/Fs.h"
+#include "hostkit/app/App.h"
 #include "hostkit/keychain/Keychain.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/notify/Notify.h"
@@ -350,6 +351,28 @@ TEST_F(ModuleTest, WronglyTypedPreferencesDamagedKeychainAndBadRepliesNeverCrash
     EXPECT_EQ(analytics->getSessionID(), "");
     EXPECT_FALSE(analytics->getRevenueID().empty());
     ASSERT_TRUE(waitFor([&] { return !records("main").empty(); }));
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, AnAnswerAfterTheBackgroundIsNotApplied) {
+    hostkit::testing::Reply held;
+    held.hold = true;
+    held.body = R"({"status": {"code": 2000}, "data": {"sessionId": "LATE"}})";
+    server.Route("GET", kSessionPath, held);
+    start();
+    ASSERT_TRUE(waitFor([&] { return server.Held() >= 1; }));
+    hostkit::notify::Center::Default().Post(hostkit::notify::kDidEnterBackground);
+    sessionReply(R"({"status": {"code": 2000}, "data": {"sessionId": "LATE"}})");
+    server.Release();
+    settle();
+    EXPECT_EQ(analytics->getSessionID(), "");
+    EXPECT_FALSE(prefs::getInteger("ulqSessionCount").has_value());
+    EXPECT_EQ(hostkit::app::sim::BackgroundTasks(), 0u); // the stop's submit is over
 }
 
 } // namespace
