@@ -86,11 +86,13 @@ TEST_F(AnalyticsModuleTest, SessionIdsAreCountedAndPublishedOnce) {
             n += seen.action == "sessionID";
         return n;
     };
-    ASSERT_TRUE(waitFor([&] { return published() >= 1 && prefs::getInteger("ulqSessionCount") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return prefs::getInteger("ulqSessionCount") == 1; }));
     EXPECT_EQ(analytics->getSessionID(), "S1");
     hostkit::runloop::testing::RunFor(60000); // the next tick brings the same id
     settle();
     EXPECT_EQ(prefs::getInteger("ulqSessionCount"), 1);
+    // An answer that came before the handler was attached is published with the next one.
+    EXPECT_TRUE(waitFor([&] { return published() >= 1; }));
     analytics->logEvent("A", "x", "", "", 1, 2, {});
     hostkit::runloop::testing::RunFor(30000); // the heartbeat submits
     settle();
