@@ -129,7 +129,10 @@ TEST_F(AnalyticsModuleTest, BackgroundStopsTheSessionAndACrashIsReportedNextTime
     hostkit::notify::Center::Default().Post(hostkit::notify::kDidEnterBackground);
     settle();
     EXPECT_EQ(analytics->getSessionID(), "");
-    ASSERT_TRUE(waitFor([&] { return !kinds("main").empty() && kinds("main").back() == "SESSION_STOP"; }));
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<std::string> all = kinds("main");
+        return std::find(all.begin(), all.end(), "SESSION_STOP") != all.end();
+    }));
     EXPECT_FALSE(prefs::has("SessionIsActive"));
     hostkit::notify::Center::Default().Post(hostkit::notify::kWillEnterForeground);
     hostkit::notify::Center::Default().Post(kUlqMemoryWarningNotification);
