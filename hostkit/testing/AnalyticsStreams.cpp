@@ -1,6 +1,7 @@
 #include "hostkit/testing/AnalyticsStreams.h"
 
 #include "hostkit/crypto/Crypto.h"
+#include "hostkit/net/Net.h"
 #include "hostkit/value/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -168,6 +169,19 @@ int AnalyticsStreams::CredentialsIssued() const {
 int AnalyticsStreams::BadSignatures() const {
     std::lock_guard lock(mState->mutex);
     return mState->badSignatures;
+}
+
+void RouteSessionService(LoopbackServer& server, const std::string& base, const std::string& appId,
+                         const std::string& deviceId, const std::string& sessionId) {
+    Reply reply = JsonReply(200, {{"status", {{"code", 2000}}}, {"data", {{"sessionId", sessionId}}}});
+    server.Route("GET",
+                 base + "/v1/sessions/games/" + net::PercentEncode(appId) + "/devices/" + net::PercentEncode(deviceId),
+                 reply);
+}
+
+void RouteGeoService(LoopbackServer& server, const std::string& path, const std::string& ipAddress,
+                     const std::string& isoCode) {
+    server.Route("GET", path, JsonReply(200, {{"ipaddress", ipAddress}, {"isocode", isoCode}}));
 }
 
 } // namespace hostkit::testing

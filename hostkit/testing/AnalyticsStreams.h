@@ -57,4 +57,13 @@ private:
     std::shared_ptr<State> mState;
 };
 
+// The analytics session service: GET <base>/v1/sessions/games/<appId>/devices/
+// <deviceId> (both escaped) answers the services' envelope {"status": {"code":
+// 2000}, "data": {"sessionId"}}.
+void RouteSessionService(LoopbackServer& server, const std::string& base, const std::string& appId,
+                         const std::string& deviceId, const std::string& sessionId);
+// The geo service: GET <path> answers {"ipaddress", "isocode"}.
+void RouteGeoService(LoopbackServer& server, const std::string& path, const std::string& ipAddress,
+                     const std::string& isoCode);
+
 } // namespace hostkit::testing

@@ -69,18 +69,24 @@ std::string UlqAnalyticsLogic::connectionType() const {
 Json UlqAnalyticsLogic::buildRecord(const std::string& kind, int64_t ts, const Json& own, const std::optional<Json>& data,
                                     const std::optional<std::string>& source, const std::optional<std::string>& uid,
                                     bool cpu) const {
+    // The common fields are clean already; the rest is sanitised as it is added,
+    // which gives the same record as sanitising the whole.
     Json record = cpu ? mCpuCommon : mCommon;
     record["event_type"] = kind;
     record["ts"] = ts;
-    if (data && data->is_object() && !data->empty())
-        record["json_data"] = *data;
+    if (data && data->is_object()) {
+        Json clean = UlqAnalytics_sanitizeDictionary(*data);
+        if (!clean.empty())
+            record["json_data"] = std::move(clean);
+    }
     UlqAnalytics_setStringIfNotEmpty(record, "revid", revID());
     UlqAnalytics_setStringIfNotEmpty(record, "uid", uid);
     UlqAnalytics_setStringIfNotEmpty(record, "sess_id", sessionID());
     UlqAnalytics_setStringIfNotEmpty(record, "i", source);
-    for (const auto& [key, value] : own.items())
-        record[key] = value;
-    return UlqAnalytics_sanitizeDictionary(record);
+    Json cleanOwn = UlqAnalytics_sanitizeDictionary(own);
+    for (auto& [key, value] : cleanOwn.items())
+        record[key] = std::move(value);
+    return record;
 }
 
 void UlqAnalyticsLogic::save(const Json& record) {

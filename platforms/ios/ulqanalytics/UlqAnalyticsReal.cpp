@@ -127,6 +127,10 @@ void UlqAnalyticsReal::init(const Json& config, const Json& runtime,
     establishRevID(config);
     // 8.
     mLogic->startWithTimestamp(UlqAnalytics_timestamp());
+    // The handler and the cache service are in place before the first
+    // requests go out: their answers reach both from other threads.
+    mEventHandler = std::move(handler);
+    mCacheService = UlqAnalyticsCacheService::create(config);
     // 9.
     requestGeo(geoEndpoint);
     mSessionIDURL = sessionEndpoint + "/v1/sessions/games/" + escape(mPpsAppName) + "/devices/" +
@@ -135,7 +139,6 @@ void UlqAnalyticsReal::init(const Json& config, const Json& runtime,
     startSessionIDTimer();
     // 10.
     mRuntimeConfig = runtime;
-    mEventHandler = std::move(handler);
     // 11.
     updateStandardPPSValues(runtime, mLogic->userIdentifier(), true);
     if (UlqAnalytics_iOSVersionGreaterThanOrEqualIOS14())
@@ -172,8 +175,6 @@ void UlqAnalyticsReal::init(const Json& config, const Json& runtime,
     // 16.
     if (UlqPerformance::shouldSample(config))
         mUlqPerformance = UlqPerformance::create(config, mLogic, firstLaunch, versionChanged);
-    // 17.
-    mCacheService = UlqAnalyticsCacheService::create(config);
 }
 
 UlqAnalyticsReal::~UlqAnalyticsReal() {

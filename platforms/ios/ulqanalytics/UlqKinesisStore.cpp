@@ -107,7 +107,31 @@ std::string UlqKinesisStore::pathOf(const std::string& stream) const {
     return mFolder + "/" + hostkit::net::PercentEncode(stream) + kSuffix;
 }
 
+UlqKinesisStore::~UlqKinesisStore() {
+    for (const auto& [stream, fd] : mFds)
+        ::close(fd);
+}
+
+int UlqKinesisStore::appendFd(const std::string& stream) {
+    auto found = mFds.find(stream);
+    if (found != mFds.end())
+        return found->second;
+    const int fd = ::open(pathOf(stream).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        mFds[stream] = fd;
+    return fd;
+}
+
+void UlqKinesisStore::closeFd(const std::string& stream) {
+    auto found = mFds.find(stream);
+    if (found == mFds.end())
+        return;
+    ::close(found->second);
+    mFds.erase(found);
+}
+
 bool UlqKinesisStore::rewrite(const std::string& stream) {
+    closeFd(stream); // the file is replaced
     std::string content;
     auto found = mRecords.find(stream);
     if (found != mRecords.end())
@@ -158,7 +182,7 @@ bool UlqKinesisStore::save(const std::string& stream, const std::string& data) {
         return false;
     }
     evictFor(bytes.size());
-    const int fd = ::open(pathOf(stream).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = appendFd(stream);
     if (fd < 0)
         return false;
     size_t length = bytes.size();
@@ -172,7 +196,6 @@ bool UlqKinesisStore::save(const std::string& stream, const std::string& data) {
             break;
         written += static_cast<size_t>(n);
     }
-    ::close(fd);
     if (fault)
         hostkit::fault::KillIfAsked(*fault);
     if (written != bytes.size()) {

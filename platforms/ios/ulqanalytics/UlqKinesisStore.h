@@ -25,6 +25,9 @@ class UlqKinesisStore {
 public:
     // Reads every stream file in the folder.
     explicit UlqKinesisStore(std::string folder);
+    ~UlqKinesisStore();
+    UlqKinesisStore(const UlqKinesisStore&) = delete;
+    UlqKinesisStore& operator=(const UlqKinesisStore&) = delete;
 
     // Appends the record; false when it could not be written (then it is not
     // kept). Records larger than the limit are refused.
@@ -55,6 +58,9 @@ private:
     std::string pathOf(const std::string& stream) const;
     bool rewrite(const std::string& stream);
     void evictFor(uint64_t incoming);
+    // The stream file opened for appending, kept open between saves.
+    int appendFd(const std::string& stream);
+    void closeFd(const std::string& stream);
 
     mutable std::mutex mMutex;
     std::string mFolder;
@@ -62,6 +68,7 @@ private:
     uint64_t mBytes = 0;
     uint64_t mLimit = 5 * 1048576ull;
     uint64_t mNextId = 1;
+    std::map<std::string, int> mFds;
 };
 
 } // namespace ulqanalytics

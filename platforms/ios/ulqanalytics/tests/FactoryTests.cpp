@@ -37,8 +37,9 @@ TEST_F(DeviceIdTest, ChoiceOfTheDeviceId) {
             keychain.putString(*c.stored, "s");
         EXPECT_EQ(UlqAnalyticsFactory::getDeviceIdFromStorage(keychain, c.idfa, c.tracking, c.idfv, c.uuid), c.expected)
             << c.system << " " << c.idfa.value_or("-");
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(keychain.stringForKey("s"), c.expected);
+        }
     }
     EXPECT_TRUE(UlqAnalyticsFactory::isEmptyId(zeros));
     EXPECT_TRUE(UlqAnalyticsFactory::isEmptyId(std::string()));

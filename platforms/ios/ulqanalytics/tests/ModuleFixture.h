@@ -39,22 +39,25 @@ public:
     };
     BusEvents() {
         auto& bus = ulqcentralservices::UlqEventBusIOS::sharedInstance();
+        // The state outlives this object: the bus may still be delivering
+        // when the subscription ends.
+        std::shared_ptr<State> state = mState;
         mToken = bus.subscribeWithToken(
             bus.globalToken(), "@test.recorder",
             std::vector<std::string>{"#sdk.evt", "#csdk.ulqAnalytics.evt", "#eb.error"},
-            [this](ulqcentralservices::IUlqEventBus&, const ulqcentralservices::TokenRef&, const std::string&,
-                   ulqcentralservices::IUlqEvent& event, std::optional<ulqcentralservices::UlqEventError>&) {
+            [state](ulqcentralservices::IUlqEventBus&, const ulqcentralservices::TokenRef&, const std::string&,
+                    ulqcentralservices::IUlqEvent& event, std::optional<ulqcentralservices::UlqEventError>&) {
                 if (event.channel() != "#sdk.evt" && event.channel() != "#csdk.ulqAnalytics.evt" &&
                     event.channel() != "#eb.error")
                     return; // the bus's own control messages
-                std::lock_guard lock(mMutex);
-                mSeen.push_back({event.channel(), event.action(), event.data().value_or(Json())});
+                std::lock_guard lock(state->mutex);
+                state->seen.push_back({event.channel(), event.action(), event.data().value_or(Json())});
             });
     }
     ~BusEvents() { ulqcentralservices::UlqEventBusIOS::sharedInstance().unsubscribeToken(mToken); }
     std::vector<Seen> seen() const {
-        std::lock_guard lock(mMutex);
-        return mSeen;
+        std::lock_guard lock(mState->mutex);
+        return mState->seen;
     }
     std::vector<std::string> actions() const {
         std::vector<std::string> out;
@@ -73,8 +76,11 @@ public:
     }
 
 private:
-    mutable std::mutex mMutex;
-    std::vector<Seen> mSeen;
+    struct State {
+        std::mutex mutex;
+        std::vector<Seen> seen;
+    };
+    std::shared_ptr<State> mState = std::make_shared<State>();
     ulqcentralservices::TokenRef mToken;
 };
 
@@ -88,10 +94,8 @@ protected:
         hostkit::settings::Override("device.idfv", "ab-cd");
         hostkit::settings::Override("device.machine", "iPhone12,1");
         hostkit::settings::Override("clock.epoch", 1700000000.0);
-        sessionReply(R"({"status": {"code": 2000}, "data": {"sessionId": "S1"}})");
-        hostkit::testing::Reply geo;
-        geo.body = R"({"ipaddress": "1.2.3.4", "isocode": "DE"})";
-        server.Route("GET", "/geoservice/v2/publishdetailed", geo);
+        hostkit::testing::RouteSessionService(server, "", "Qv3", "IDFV2-AB-CD", "S1");
+        hostkit::testing::RouteGeoService(server, "/geoservice/v2/publishdetailed", "1.2.3.4", "DE");
     }
     ~ModuleTest() override {
         analytics.reset();

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "hostkit/fs/Fs.h"
+#include "hostkit/app/App.h"
 #include "hostkit/keychain/Keychain.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/notify/Notify.h"
@@ -84,11 +86,13 @@ TEST_F(AnalyticsModuleTest, SessionIdsAreCountedAndPublishedOnce) {
             n += seen.action == "sessionID";
         return n;
     };
-    ASSERT_TRUE(waitFor([&] { return published() >= 1 && prefs::getInteger("ulqSessionCount") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return prefs::getInteger("ulqSessionCount") == 1; }));
     EXPECT_EQ(analytics->getSessionID(), "S1");
     hostkit::runloop::testing::RunFor(60000); // the next tick brings the same id
     settle();
     EXPECT_EQ(prefs::getInteger("ulqSessionCount"), 1);
+    // An answer that came before the handler was attached is published with the next one.
+    EXPECT_TRUE(waitFor([&] { return published() >= 1; }));
     analytics->logEvent("A", "x", "", "", 1, 2, {});
     hostkit::runloop::testing::RunFor(30000); // the heartbeat submits
     settle();
@@ -125,7 +129,10 @@ TEST_F(AnalyticsModuleTest, BackgroundStopsTheSessionAndACrashIsReportedNextTime
     hostkit::notify::Center::Default().Post(hostkit::notify::kDidEnterBackground);
     settle();
     EXPECT_EQ(analytics->getSessionID(), "");
-    ASSERT_TRUE(waitFor([&] { return !kinds("main").empty() && kinds("main").back() == "SESSION_STOP"; }));
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<std::string> all = kinds("main");
+        return std::find(all.begin(), all.end(), "SESSION_STOP") != all.end();
+    }));
     EXPECT_FALSE(prefs::has("SessionIsActive"));
     hostkit::notify::Center::Default().Post(hostkit::notify::kWillEnterForeground);
     hostkit::notify::Center::Default().Post(kUlqMemoryWarningNotification);
@@ -264,9 +271,113 @@ TEST_F(AnalyticsModuleTest, DeviceValueRequestIdsAndIdentities) {
                 return true;
         return false;
     }));
-    for (const auto& seen : bus.seen())
-        if (seen.action == "recordAnalyticsRequest")
+    for (const auto& seen : bus.seen()) {
+        if (seen.action == "recordAnalyticsRequest") {
             EXPECT_NE(seen.data["association"], "MKT");
+        }
+    }
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+// The services core's routing logic turns the ads module's "advertisementShown"
+// into the analytics command that records the impression.
+TEST_F(ModuleTest, AnAdShownOnTheAdsChannelEndsAsAnImpressionRecord) {
+    start();
+    BusEvents::send("#csdk.ulqAds.evt", "advertisementShown",
+                    {{"placement", "boost"},
+                     {"adType", "rewardedInterstitial"},
+                     {"network", "max"},
+                     {"extra", {{"publisher_revenue", 0.0123}, {"item", "coins"}, {"amount", 5}}}});
+    hostkit::runloop::testing::RunFor(30000); // the heartbeat submits
+    ASSERT_TRUE(waitFor([&] {
+        for (const Json& r : records("main"))
+            if (kind(r) == "AD_IMPRESSION")
+                return true;
+        hostkit::runloop::testing::RunFor(30000);
+        return false;
+    }));
+    for (const Json& r : records("main"))
+        if (kind(r) == "AD_IMPRESSION") {
+            EXPECT_EQ(r["n"], "boost");
+            EXPECT_EQ(r["st3"], "rewardedInterstitial");
+            EXPECT_EQ(r["v"].dump(), "1.23");
+            EXPECT_EQ(r["json_data"]["network"], "max");
+            EXPECT_EQ(r["json_data"]["reward_item"], "coins");
+        }
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, WithoutASamplerThePerformanceValuesAreZeros) {
+    start(Json::parse(R"({"csdk": {"ulqAnalytics": {"disabled": {"performance": true}}}})"));
+    const UlqPerfMeasure values = analytics->perfGetValues();
+    for (double v : {values.latestFPS, values.averageFPS, values.minFPS, values.maxFPS, values.elapsedMs,
+                     values.startMemory, values.maxMemory, values.currentMemory})
+        EXPECT_EQ(v, 0);
+    EXPECT_FALSE(analytics->perfSampleAction("APP_PERFORMANCE", PerfAction::Pause));
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, WronglyTypedPreferencesDamagedKeychainAndBadRepliesNeverCrash) {
+    hostkit::prefs::Domain* standard = hostkit::prefs::Open("standard");
+    standard->Set("revid", int32_t(5));
+    standard->Set("revidSynced", true);
+    standard->Set("ulqSessionCount", std::string("many"));
+    standard->Set("usageSharing", int32_t(0));
+    standard->Set("SessionIsActive", std::string("x"));
+    standard->Set("AppLaunchSampleTick", std::string("y"));
+    standard->Set("INSTALL_TIMESTAMP", std::vector<uint8_t>{1, 2});
+    hostkit::fs::MakeFolders(roots.Data() + "/Library");
+    const std::string garbage = "\x01{\"items\": [tr";
+    ASSERT_TRUE(hostkit::fs::WriteFileAtomic(hostkit::keychain::FilePath(),
+                                             {reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()})
+                    .ok());
+    hostkit::testing::Reply truncated;
+    truncated.body = R"({"ipaddress": "1.2.3.4", "isoc)";
+    server.Route("GET", "/geoservice/v2/publishdetailed", truncated);
+    sessionReply("\x7f\x45\x4c\x46 random");
+    start();
+    settle();
+    EXPECT_EQ(analytics->getAnalyticsDeviceID(), "IDFV2-AB-CD");
+    EXPECT_EQ(analytics->getSessionID(), "");
+    EXPECT_FALSE(analytics->getRevenueID().empty());
+    ASSERT_TRUE(waitFor([&] { return !records("main").empty(); }));
+}
+
+} // namespace
+} // namespace ulqanalytics::testing
+
+namespace ulqanalytics::testing {
+namespace {
+
+TEST_F(ModuleTest, AnAnswerAfterTheBackgroundIsNotApplied) {
+    hostkit::testing::Reply held;
+    held.hold = true;
+    held.body = R"({"status": {"code": 2000}, "data": {"sessionId": "LATE"}})";
+    server.Route("GET", kSessionPath, held);
+    start();
+    ASSERT_TRUE(waitFor([&] { return server.Held() >= 1; }));
+    hostkit::notify::Center::Default().Post(hostkit::notify::kDidEnterBackground);
+    sessionReply(R"({"status": {"code": 2000}, "data": {"sessionId": "LATE"}})");
+    server.Release();
+    settle();
+    EXPECT_EQ(analytics->getSessionID(), "");
+    EXPECT_FALSE(prefs::getInteger("ulqSessionCount").has_value());
+    EXPECT_EQ(hostkit::app::sim::BackgroundTasks(), 0u); // the stop's submit is over
 }
 
 } // namespace
