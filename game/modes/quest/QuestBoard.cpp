@@ -14,6 +14,7 @@
 #include "game/modes/quest/ClearGoal.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/quest/ModeParams.h"
+#include "game/modes/quest/ModeSave.h"
 #include "game/modes/quest/ModeScores.h"
 #include "game/player/Profile.h"
 #include "game/ui/QuestHelpDialog.h"
@@ -458,6 +459,10 @@ bool QuestBoard::SaveGameExtra(Serialiser& s, int version) {
     if (!mQuestGoal->SaveGameExtra(s, version)) return false;
     SaveReservedChunk(s, GAMECHUNK_QUEST_BOARD, mQuestSaveData);
     return true;
+}
+
+bool QuestBoard::LoadGame(const Serialiser& s, bool closeReplayOffer) {
+    return Board::LoadGame(s, closeReplayOffer) && KeepLoadedGame(*this, s);
 }
 
 void QuestBoard::LoadGameExtra(const Serialiser& s, int version) {
