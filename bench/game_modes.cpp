@@ -19,19 +19,13 @@
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
+#include "game/modes/tests/SeededMode.h"
 #include "game/modes/zen/ZenBoard.h"
 
 namespace {
 
 using namespace Vilo;
-
-template <class B>
-class Seeded : public B {
-public:
-    explicit Seeded(int seed) : mSeed(seed) { this->mParams["BackgroundIdx"] = L"0"; }
-    int GetRandSeedOverride() override { return mSeed; }
-    int mSeed;
-};
+using gametest::Seeded;
 
 double ThreadMicros() {
     timespec now{};

@@ -15,6 +15,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/zen/ZenAffirmations.h"
 #include "game/player/Profile.h"
@@ -47,18 +48,12 @@ void ZenBoard::PlayMenuMusic() {
 }
 
 void ZenBoard::LoadContent(bool background) {
-    if (gApp != nullptr) {
-        gApp->LoadContent("GamePlay_UI_Normal", false);
-        if (Board::IsTallScreen()) gApp->LoadContent("IP5_INGAME_UI", false);
-    }
+    LoadGamePlayUI();
     Board::LoadContent(background);
 }
 
 void ZenBoard::UnloadContent() {
-    if (gApp != nullptr) {
-        gApp->UnloadContent("GamePlay_UI_Normal", false);
-        if (Board::IsTallScreen()) gApp->UnloadContent("IP5_INGAME_UI", false);
-    }
+    UnloadGamePlayUI();
     Board::UnloadContent();
 }
 
