@@ -8,7 +8,9 @@
 #include "framework/app/ButtonWidget.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
+#include "framework/app/WidgetManager.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/modes/butterflies/ButterflyGoal.h"
 #include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/quest/ClearGoal.h"
@@ -243,7 +245,12 @@ std::wstring QuestBoard::GetLoggingGameName() {
 std::string QuestBoard::GetMusicName() { return GetTimeLimit() != 0 ? "QuestTimeBased" : "QuestTurnBased"; }
 
 void QuestBoard::DoEndLevelDialog() {
-    if (mQuestGoal && mQuestGoal->DoEndLevelDialog()) return;
+    if ((mQuestGoal && mQuestGoal->DoEndLevelDialog()) || gApp == nullptr) return;
+    auto* dialog = new EndLevelDialog(this);
+    mEndLevelDialog = dialog;
+    dialog->SetQuestName(GetQuestName());
+    gApp->AddDialog(EndLevelDialog::kDialogId, dialog);
+    if (gApp->mWidgetManager != nullptr) gApp->mWidgetManager->BringToFront(dialog);
 }
 
 // ---------------------------------------------------------------------------

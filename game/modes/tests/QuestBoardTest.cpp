@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/BoardApp.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/modes/quest/ClearGoal.h"
 #include "game/modes/quest/TextNotifyEffect.h"
 #include "game/modes/quest/TimeLimitBoard.h"
@@ -224,6 +225,17 @@ TEST_F(QuestBoardTest, MainModeHelpBitsComeFromTheEntryIndex) {
         auto second = StartQuest<NoLoseBoard>(L"Quest 'M' HelpText='Read me'", c.index, true, 1);
         EXPECT_FALSE(second->IsHelpHoldingStart()) << c.index;
     }
+}
+
+TEST_F(QuestBoardTest, TheEndLevelDialogNamesTheMode) {
+    auto board = StartQuest<NoLoseBoard>(L"Quest 'Q' X=1", 2, false, 1);
+    board->DoEndLevelDialog();
+    auto* dialog = dynamic_cast<EndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, dialog);
+    EXPECT_EQ(dialog->mQuestName, board->GetQuestName());
+    EXPECT_EQ(dialog->mBoard, board.get());
+    app->KillDialog(EndLevelDialog::kDialogId);
 }
 
 TEST_F(QuestBoardTest, QuestBonusAndPenaltyChangeTheClock) {

@@ -112,6 +112,19 @@ TEST_F(ZenBoardTest, NoGameOverButAHypercube) {
     EXPECT_EQ(cubes(), now);
 }
 
+TEST_F(ZenBoardTest, LevelTransitionsCheckTheRank) {
+    auto board = Start(9);
+    profile.mRankThresholds = {0, 0, 50, 100000};
+    profile.mRankPoints = 0;
+    profile.mRank = static_cast<int>(profile.GetRankAtPoints(0));
+    board->mRankPoints = 0;
+    board->HyperspaceEvent(HYPERSPACEEVENT_FINISHED);
+    EXPECT_FALSE(board->mRankUpPending);
+    board->mRankPoints = 30000; // 75000 at the rank multiplier 0.4: 200 rank points
+    board->HyperspaceEvent(HYPERSPACEEVENT_FINISHED);
+    EXPECT_TRUE(board->mRankUpPending);
+}
+
 TEST_F(ZenBoardTest, AFlameExplosionSlowsTheBoardForAMoment) {
     auto board = Start(5);
     RunUntilStill(*board);

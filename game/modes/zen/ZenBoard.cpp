@@ -73,7 +73,16 @@ void ZenBoard::ExplodeAt(int x, int y) {
 
 void ZenBoard::HyperspaceEvent(HYPERSPACEEVENT event) {
     Board::HyperspaceEvent(event);
-    if (event == HYPERSPACEEVENT_NEXT_LEVEL) CalcBadges();
+    Profile* profile = boardapp::CurrentProfile();
+    if (event == HYPERSPACEEVENT_NEXT_LEVEL) {
+        // An endless game awards its badges between levels.
+        CalcBadges();
+        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) mBadgesPending = true;
+    } else if (event == HYPERSPACEEVENT_FINISHED && profile != nullptr) {
+        const int bracket = Profile::GetRankPointsBracket(static_cast<int>(static_cast<float>(mRankPoints) / GetRankPointMultiplier()));
+        const int rank = static_cast<int>(profile->GetRankAtPoints(profile->mRankPoints + bracket));
+        if (rank != profile->mRank) mRankUpPending = true;
+    }
 }
 
 void ZenBoard::SwapSucceeded(SwapData* swap) {
