@@ -78,6 +78,10 @@ public:
     // The bar's back, then the fill (40, 6, 81) up to the timer.
     void DrawCountdownBar(Graphics* g) override;
     void DrawLevelBar(Graphics*) override {}
+    // The board's interface, then the "Last Hurrah" banner.
+    void DrawUI(Graphics* g) override;
+    // The banner while its curve is above 0, pulsing about the board's centre.
+    void DrawLastHurrah(Graphics* g);
     void DrawScoreWidget(Graphics*) override {}
     bool WantDrawButtons() override { return false; }
     bool WantDrawMenuWidget() override { return false; }

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/modes/lightning/SpeedBoard.h"
@@ -20,6 +21,8 @@ constexpr int kLevelBarFillOffset = 5;
 constexpr int kLevelBarFillOffsetTop = 5;
 constexpr int kTimeDrawXOffset = 5;
 constexpr int kTimeDrawYOffset = 10;
+constexpr int kLastHurrahY = 40;
+constexpr int kLastHurrahScaleY = 30;
 
 int Layout(int pixels768) { return pixels768 * std::max(boardapp::ScreenHeight(), 1) / 768; }
 
@@ -77,6 +80,24 @@ void SpeedBoard::DrawCountdownBar(Graphics* g) {
         g->FillRect(fill);
     }
     g->SetColor(Color::White);
+    g->PopState();
+}
+
+void SpeedBoard::DrawUI(Graphics* g) {
+    Board::DrawUI(g);
+    DrawLastHurrah(g);
+}
+
+void SpeedBoard::DrawLastHurrah(Graphics* g) {
+    const float shown = mLastHurrahText.GetOutVal();
+    if (shown <= 0 || FONT_SUBHEADER == nullptr) return;
+    const int centreX = Pixels(static_cast<float>(GetBoardCenterX()));
+    g->PushState();
+    g->SetFont(FONT_SUBHEADER);
+    g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(shown * GetPieceAlpha() * 255), 0, 255)));
+    const float scale = 1.25f + 0.15f * std::sin(static_cast<float>(mSpeedUpdateCount) * 0.06f);
+    g->SetScale(scale, scale, static_cast<float>(centreX), static_cast<float>(Layout(kLastHurrahScaleY)));
+    g->WriteString(Localised(482, L"Last Hurrah"), centreX, Layout(kLastHurrahY), 0, 0);
     g->PopState();
 }
 

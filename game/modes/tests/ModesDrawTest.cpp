@@ -91,6 +91,20 @@ TEST_F(ModesDrawTest, LightningFillsItsCountdownBarUpToTheTimer) {
     EXPECT_EQ(board->GetWarningGlowColor().mRed, 255);
 }
 
+TEST_F(ModesDrawTest, TheLastHurrahBannerShowsWhileItsCurveIsUp) {
+    FONT_SUBHEADER = &recording;
+    auto board = std::make_unique<Seeded<SpeedBoard>>(1);
+    StartGame(*board);
+    Graphics g(&image);
+    board->DrawLastHurrah(&g);
+    EXPECT_TRUE(recording.written.empty());
+    board->mLastHurrahText.SetConstant(1);
+    board->DrawLastHurrah(&g);
+    ASSERT_EQ(recording.written.size(), 1u);
+    EXPECT_EQ(recording.written[0].text, L"Last Hurrah");
+    FONT_SUBHEADER = nullptr;
+}
+
 TEST_F(ModesDrawTest, TheZenBreathBandRisesWithTheBreath) {
     profile.mBreathModulation = true;
     profile.mBreathIndicator = true;
