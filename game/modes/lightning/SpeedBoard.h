@@ -68,6 +68,11 @@ public:
     // Time-up is the level rule's (GetLevelPct).
     void CheckCountdownBar() override {}
     bool WantWarningGlow(bool flag) override { return mBonusSeconds <= 0 && Board::WantWarningGlow(flag); }
+    // The Lightning scene at every level.
+    void SetupBackground(int step) override;
+    // The board sits at its own place on the screen.
+    int GetBoardX() override;
+    int GetBoardY() override;
     TRect<int> GetLevelBarRect() override;
     TRect<int> GetCountdownBarRect() override;
     // The timer's centre: it slides along the bar with the shown countdown.

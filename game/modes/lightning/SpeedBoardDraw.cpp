@@ -8,6 +8,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/modes/lightning/SpeedBoard.h"
 
 namespace Vilo {
@@ -21,6 +22,7 @@ constexpr int kLevelBarFillOffset = 5;
 constexpr int kLevelBarFillOffsetTop = 5;
 constexpr int kTimeDrawXOffset = 5;
 constexpr int kTimeDrawYOffset = 10;
+constexpr int kBoardY = 62;
 constexpr int kLastHurrahY = 40;
 constexpr int kLastHurrahScaleY = 30;
 
@@ -32,6 +34,12 @@ int Width(Image* image) { return image != nullptr ? image->GetWidth() : 0; }
 int Height(Image* image) { return image != nullptr ? image->GetHeight() : 0; }
 
 } // namespace
+
+void SpeedBoard::SetupBackground(int) { SetBackground(L"images\\1536\\backgrounds\\lightning\\lightning.kam"); }
+
+int SpeedBoard::GetBoardX() { return SPEEDBOARD_BOARD_X * 1200 / std::max(boardapp::ScreenHeight(), 1); }
+
+int SpeedBoard::GetBoardY() { return Layout(kBoardY) * 1200 / std::max(boardapp::ScreenHeight(), 1); }
 
 TRect<int> SpeedBoard::GetLevelBarRect() {
     Image* frame = IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/lightning/SpeedCollectEffect.h"
@@ -50,6 +51,7 @@ TEST_F(SpeedBoardTest, TheChanceGrowsWithTheAccumulatorWithinItsBounds) {
 TEST_F(SpeedBoardTest, TheFirstPeriodHasALeadInAndASlowerEnd) {
     auto board = Start(2);
     EXPECT_EQ(board->GetSavedGameName(true), L"speed.sav");
+    EXPECT_EQ(board->GetBoardX(), SPEEDBOARD_BOARD_X * 1200 / app->mHeight);
     const struct {
         float elapsed;
         int multiplier, left;
