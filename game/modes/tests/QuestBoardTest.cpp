@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/app/ButtonWidget.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/EndLevelDialog.h"
 #include "game/modes/quest/ClearGoal.h"
@@ -208,6 +209,26 @@ TEST_F(QuestBoardTest, TheQuestHelpHoldsTheStartUntilItCloses) {
     // Seen once, the help does not hold the next game of that quest.
     auto again = StartQuest<NoLoseBoard>(L"Quest 'Helped' Goal='CLEAR RAZE' Raze=9", 6, false, 3);
     EXPECT_FALSE(again->IsHelpHoldingStart());
+}
+
+TEST_F(QuestBoardTest, TheHelpButtonTakesTouchesOnlyOnAFullyShownBoard) {
+    auto board = StartQuest<NoLoseBoard>(L"Quest 'Helped' Goal='CLEAR RAZE' Raze=9", 6, false, 3);
+    app->mBoard = board.get();
+    ASSERT_NE(board->mHelpButton, nullptr);
+    board->RefreshUI();
+    const int h = app->mHeight;
+    EXPECT_EQ(board->mHelpButton->mX, (board->GetUICenterX() - 125) * h / 1200);
+    EXPECT_EQ(board->mHelpButton->mWidth, 250 * h / 1200);
+    RunUntilStill(*board);
+    board->mBoardAlpha.SetConstant(0.5f);
+    board->Update();
+    EXPECT_FALSE(board->mHelpButton->mHitTestable);
+    board->mBoardAlpha.SetConstant(1);
+    board->Update();
+    EXPECT_TRUE(board->mHelpButton->mHitTestable);
+    board->ButtonDepress(QuestBoard::kHelpButtonId);
+    EXPECT_TRUE(boardapp::IsDialogOpen(QuestBoard::kQuestHelpDialog));
+    app->KillDialog(QuestBoard::kQuestHelpDialog);
 }
 
 TEST_F(QuestBoardTest, MainModeHelpBitsComeFromTheEntryIndex) {
