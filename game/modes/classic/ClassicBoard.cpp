@@ -2,6 +2,7 @@
 
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
+#include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/quest/ModeScores.h"
 #include "game/player/Qv3MusicInterface.h"
@@ -25,20 +26,12 @@ void ClassicBoard::PlayMenuMusic() {
 }
 
 void ClassicBoard::LoadContent(bool background) {
-    if (gApp != nullptr) {
-        // Loaded on this thread either way: the application loads groups
-        // once, and the board needs them before it draws.
-        gApp->LoadContent("GamePlay_UI_Normal", false);
-        if (Board::IsTallScreen()) gApp->LoadContent("IP5_INGAME_UI", false);
-    }
+    LoadGamePlayUI();
     Board::LoadContent(background);
 }
 
 void ClassicBoard::UnloadContent() {
-    if (gApp != nullptr) {
-        gApp->UnloadContent("GamePlay_UI_Normal", false);
-        if (Board::IsTallScreen()) gApp->UnloadContent("IP5_INGAME_UI", false);
-    }
+    UnloadGamePlayUI();
     Board::UnloadContent();
 }
 

@@ -48,7 +48,8 @@ public:
     // Chunk 9; nothing is saved while dead.
     bool SaveGameExtra(Serialiser& serialiser, int version) override;
     void LoadGameExtra(const Serialiser& serialiser, int version) override;
-    // Checks the chunk before the board changes: a bad chunk fails the load.
+    using Board::LoadGame;
+    // A refused Lightning chunk fails the load: a new game is dealt.
     bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer) override;
     void PieceTallied(Piece* piece) override;
     int GetLevelPoints() override;
@@ -67,6 +68,26 @@ public:
     // Time-up is the level rule's (GetLevelPct).
     void CheckCountdownBar() override {}
     bool WantWarningGlow(bool flag) override { return mBonusSeconds <= 0 && Board::WantWarningGlow(flag); }
+    // The Lightning scene at every level.
+    void SetupBackground(int step) override;
+    // The board sits at its own place on the screen.
+    int GetBoardX() override;
+    int GetBoardY() override;
+    TRect<int> GetLevelBarRect() override;
+    TRect<int> GetCountdownBarRect() override;
+    // The timer's centre: it slides along the bar with the shown countdown.
+    int GetTimeDrawX() override;
+    int GetTimerYOffset() override;
+    // Red (or yellow with bonus seconds in hand), pulsing stronger as time runs out.
+    Color GetWarningGlowColor() override;
+    // The bar's back, then the fill (40, 6, 81) up to the timer.
+    void DrawCountdownBar(Graphics* g) override;
+    void DrawLevelBar(Graphics*) override {}
+    // The board's interface, then the "Last Hurrah" banner.
+    void DrawUI(Graphics* g) override;
+    // The banner while its curve is above 0, pulsing about the board's centre.
+    void DrawLastHurrah(Graphics* g);
+    void DrawScoreWidget(Graphics*) override {}
     bool WantDrawButtons() override { return false; }
     bool WantDrawMenuWidget() override { return false; }
     void SubmitHighscore() override;

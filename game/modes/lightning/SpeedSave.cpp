@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/quest/ModeSave.h"
 
 namespace Vilo {
 
@@ -134,12 +135,7 @@ void SpeedBoard::LoadGameExtra(const Serialiser& s, int version) {
 }
 
 bool SpeedBoard::LoadGame(const Serialiser& s, bool closeReplayOffer) {
-    if (!Board::LoadGame(s, closeReplayOffer)) return false;
-    if (!s.ReadFailed()) return true;
-    // The board's part was sound but the Lightning chunk was not: nothing of
-    // the file is kept in play, and the game starts anew (the file stays).
-    Init();
-    return false;
+    return Board::LoadGame(s, closeReplayOffer) && KeepLoadedGame(*this, s);
 }
 
 } // namespace Vilo

@@ -8,12 +8,15 @@
 #include "framework/app/ButtonWidget.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
+#include "framework/app/WidgetManager.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/modes/butterflies/ButterflyGoal.h"
 #include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/quest/ClearGoal.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/quest/ModeParams.h"
+#include "game/modes/quest/ModeSave.h"
 #include "game/modes/quest/ModeScores.h"
 #include "game/player/Profile.h"
 #include "game/ui/QuestHelpDialog.h"
@@ -242,7 +245,12 @@ std::wstring QuestBoard::GetLoggingGameName() {
 std::string QuestBoard::GetMusicName() { return GetTimeLimit() != 0 ? "QuestTimeBased" : "QuestTurnBased"; }
 
 void QuestBoard::DoEndLevelDialog() {
-    if (mQuestGoal && mQuestGoal->DoEndLevelDialog()) return;
+    if ((mQuestGoal && mQuestGoal->DoEndLevelDialog()) || gApp == nullptr) return;
+    auto* dialog = new EndLevelDialog(this);
+    mEndLevelDialog = dialog;
+    dialog->SetQuestName(GetQuestName());
+    gApp->AddDialog(EndLevelDialog::kDialogId, dialog);
+    if (gApp->mWidgetManager != nullptr) gApp->mWidgetManager->BringToFront(dialog);
 }
 
 // ---------------------------------------------------------------------------
@@ -458,6 +466,10 @@ bool QuestBoard::SaveGameExtra(Serialiser& s, int version) {
     if (!mQuestGoal->SaveGameExtra(s, version)) return false;
     SaveReservedChunk(s, GAMECHUNK_QUEST_BOARD, mQuestSaveData);
     return true;
+}
+
+bool QuestBoard::LoadGame(const Serialiser& s, bool closeReplayOffer) {
+    return Board::LoadGame(s, closeReplayOffer) && KeepLoadedGame(*this, s);
 }
 
 void QuestBoard::LoadGameExtra(const Serialiser& s, int version) {

@@ -63,6 +63,9 @@ public:
     void NewGame(bool keepBackground) override;
     bool SaveGameExtra(Serialiser& serialiser, int version) override;
     void LoadGameExtra(const Serialiser& serialiser, int version) override;
+    using Board::LoadGame;
+    // A refused goal or board chunk fails the load: a new game is dealt.
+    bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer) override;
     void BoardSettled() override;
     void DialogClosed(int id) override;
     void TallyPiece(Piece* piece, bool count) override;

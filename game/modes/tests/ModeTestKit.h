@@ -11,19 +11,11 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/modes/quest/QuestDataParser.h"
+#include "game/modes/tests/SeededMode.h"
 #include "game/player/Profile.h"
 #include "game/ui/tests/GameTestKit.h"
 
 namespace gametest {
-
-// A board of any mode that deals from a fixed seed on a fixed scene.
-template <class B>
-class Seeded : public B {
-public:
-    explicit Seeded(int seed) : mSeed(seed) { this->mParams["BackgroundIdx"] = L"0"; }
-    int GetRandSeedOverride() override { return mSeed; }
-    int mSeed;
-};
 
 // The entry of one configuration line.
 inline QuestData ParseEntry(const std::wstring& line) {

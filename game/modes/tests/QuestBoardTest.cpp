@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "framework/app/ButtonWidget.h"
 #include "game/board/BoardApp.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/modes/quest/ClearGoal.h"
 #include "game/modes/quest/TextNotifyEffect.h"
 #include "game/modes/quest/TimeLimitBoard.h"
@@ -209,6 +211,26 @@ TEST_F(QuestBoardTest, TheQuestHelpHoldsTheStartUntilItCloses) {
     EXPECT_FALSE(again->IsHelpHoldingStart());
 }
 
+TEST_F(QuestBoardTest, TheHelpButtonTakesTouchesOnlyOnAFullyShownBoard) {
+    auto board = StartQuest<NoLoseBoard>(L"Quest 'Helped' Goal='CLEAR RAZE' Raze=9", 6, false, 3);
+    app->mBoard = board.get();
+    ASSERT_NE(board->mHelpButton, nullptr);
+    board->RefreshUI();
+    const int h = app->mHeight;
+    EXPECT_EQ(board->mHelpButton->mX, (board->GetUICenterX() - 125) * h / 1200);
+    EXPECT_EQ(board->mHelpButton->mWidth, 250 * h / 1200);
+    RunUntilStill(*board);
+    board->mBoardAlpha.SetConstant(0.5f);
+    board->Update();
+    EXPECT_FALSE(board->mHelpButton->mHitTestable);
+    board->mBoardAlpha.SetConstant(1);
+    board->Update();
+    EXPECT_TRUE(board->mHelpButton->mHitTestable);
+    board->ButtonDepress(QuestBoard::kHelpButtonId);
+    EXPECT_TRUE(boardapp::IsDialogOpen(QuestBoard::kQuestHelpDialog));
+    app->KillDialog(QuestBoard::kQuestHelpDialog);
+}
+
 TEST_F(QuestBoardTest, MainModeHelpBitsComeFromTheEntryIndex) {
     const struct {
         int index;
@@ -224,6 +246,17 @@ TEST_F(QuestBoardTest, MainModeHelpBitsComeFromTheEntryIndex) {
         auto second = StartQuest<NoLoseBoard>(L"Quest 'M' HelpText='Read me'", c.index, true, 1);
         EXPECT_FALSE(second->IsHelpHoldingStart()) << c.index;
     }
+}
+
+TEST_F(QuestBoardTest, TheEndLevelDialogNamesTheMode) {
+    auto board = StartQuest<NoLoseBoard>(L"Quest 'Q' X=1", 2, false, 1);
+    board->DoEndLevelDialog();
+    auto* dialog = dynamic_cast<EndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, dialog);
+    EXPECT_EQ(dialog->mQuestName, board->GetQuestName());
+    EXPECT_EQ(dialog->mBoard, board.get());
+    app->KillDialog(EndLevelDialog::kDialogId);
 }
 
 TEST_F(QuestBoardTest, QuestBonusAndPenaltyChangeTheClock) {

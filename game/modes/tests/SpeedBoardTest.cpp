@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/lightning/SpeedCollectEffect.h"
@@ -50,6 +51,7 @@ TEST_F(SpeedBoardTest, TheChanceGrowsWithTheAccumulatorWithinItsBounds) {
 TEST_F(SpeedBoardTest, TheFirstPeriodHasALeadInAndASlowerEnd) {
     auto board = Start(2);
     EXPECT_EQ(board->GetSavedGameName(true), L"speed.sav");
+    EXPECT_EQ(board->GetBoardX(), SPEEDBOARD_BOARD_X * 1200 / app->mHeight);
     const struct {
         float elapsed;
         int multiplier, left;
@@ -242,6 +244,29 @@ TEST_F(SpeedBoardTest, TwoRunsOfOneSeedPlayTheSameGame) {
     EXPECT_EQ(run(a), run(b));
     EXPECT_EQ(std::vector<uint8_t>(a.GetDataPtr(), a.GetDataPtr() + a.GetDataLen()),
               std::vector<uint8_t>(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen()));
+}
+
+TEST_F(SpeedBoardTest, AChunkOfAnOlderFormatHasNoPeriods) {
+    auto board = Start(13);
+    board->mBonusSeconds = 9;
+    board->mPeriodBonuses = {30};
+    board->mPeriodTickCap = 3000;
+    Serialiser older, current;
+    ASSERT_TRUE(board->SaveGameExtra(older, 103));
+    ASSERT_TRUE(board->SaveGameExtra(current, 104));
+    EXPECT_LT(older.GetDataLen(), current.GetDataLen());
+
+    auto loaded = Start(14);
+    loaded->mPeriodBonuses = {7};
+    loaded->mPeriodTickCap = 700;
+    loaded->LoadGameExtra(older, 103);
+    EXPECT_FALSE(older.ReadFailed());
+    EXPECT_EQ(loaded->mBonusSeconds, 9);
+    EXPECT_EQ(loaded->mPeriodBonuses, std::vector<int>{7}); // kept as they were
+    EXPECT_EQ(loaded->mPeriodTickCap, 700);
+    loaded->LoadGameExtra(current, 104);
+    EXPECT_EQ(loaded->mPeriodBonuses, std::vector<int>{30});
+    EXPECT_EQ(loaded->mPeriodTickCap, 3000);
 }
 
 TEST_F(SpeedBoardTest, TheLightningChunkRoundTripsAndBadChunksStartANewGame) {

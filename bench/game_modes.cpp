@@ -1,0 +1,93 @@
+// A game step of each mode against Classic's, headless and without an
+// application (the rules only), on the same seed and script: a move queued
+// whenever the board rests, a new game of the next seed when one ends.
+//   mode_step/classic      the reference: the Classic board
+//   mode_step/lightning    the Lightning board with a speed.cfg-like entry
+//   mode_step/zen          the Zen board
+//   mode_step/clear_raze   a CLEAR RAZE quest on a no-lose board
+// Counters: mean and worst step in microseconds of thread CPU time. The aim
+// is no mode's step above twice Classic's.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "game/board/tests/BoardGameKit.h"
+#include "game/modes/classic/ClassicBoard.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/quest/TimeLimitBoard.h"
+#include "game/modes/tests/SeededMode.h"
+#include "game/modes/zen/ZenBoard.h"
+
+namespace {
+
+using namespace Vilo;
+using gametest::Seeded;
+
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+template <class B>
+std::unique_ptr<Board> Make(int seed, std::function<void(B&)> setup) {
+    auto board = std::make_unique<Seeded<B>>(seed);
+    if (setup) setup(*board);
+    gametest::StartGame(*board);
+    return board;
+}
+
+template <class B>
+void ModeStep(benchmark::State& state, std::function<void(B&)> setup) {
+    int seed = 42;
+    std::unique_ptr<Board> board = Make<B>(seed, setup);
+    gametest::MoveScript script;
+    double total = 0, worst = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        if (board->mGameOverState != 0) {
+            state.PauseTiming();
+            board = Make<B>(++seed, setup);
+            state.ResumeTiming();
+        }
+        const double start = ThreadMicros();
+        script.Step(*board);
+        const double us = ThreadMicros() - start;
+        total += us;
+        worst = std::max(worst, us);
+        ++steps;
+    }
+    state.counters["mean_us"] = steps > 0 ? total / static_cast<double>(steps) : 0;
+    state.counters["worst_us"] = worst;
+    state.counters["moves"] = script.moves;
+}
+
+constexpr int kSteps = 20000;
+
+void Classic(benchmark::State& state) { ModeStep<ClassicBoard>(state, nullptr); }
+void Lightning(benchmark::State& state) {
+    ModeStep<SpeedBoard>(state, [](SpeedBoard& b) {
+        b.mParams["5SecChanceCurve"] = L"b+0,1,0.02,1,####  ~~###";
+        b.mParams["10SecChanceCurve"] = L"b+0,0.5,0.02,1,####  ~~###";
+        b.mParams["TimeStep"] = L"1";
+    });
+}
+void Zen(benchmark::State& state) { ModeStep<ZenBoard>(state, nullptr); }
+void ClearRaze(benchmark::State& state) {
+    ModeStep<NoLoseBoard>(state, [](NoLoseBoard& b) {
+        b.mParams["Goal"] = L"CLEAR RAZE";
+        b.mParams["Raze"] = L"100000";
+        b.mQuestId = 3;
+    });
+}
+
+BENCHMARK(Classic)->Name("mode_step/classic")->Iterations(kSteps);
+BENCHMARK(Lightning)->Name("mode_step/lightning")->Iterations(kSteps);
+BENCHMARK(Zen)->Name("mode_step/zen")->Iterations(kSteps);
+BENCHMARK(ClearRaze)->Name("mode_step/clear_raze")->Iterations(kSteps);
+
+} // namespace

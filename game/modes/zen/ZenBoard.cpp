@@ -1,0 +1,238 @@
+// The Zen board's rules and its affirmations, breathing and drawing.
+#include "game/modes/zen/ZenBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/ResourceManager.h"
+#include "framework/foundation/Common.h"
+#include "framework/foundation/EncodingParser.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
+#include "framework/platform/ios/audio/SoundManager.h"
+#include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
+#include "game/board/Piece.h"
+#include "game/modes/quest/ModeContent.h"
+#include "game/modes/quest/ModeIds.h"
+#include "game/modes/zen/ZenAffirmations.h"
+#include "game/player/Profile.h"
+#include "game/player/Qv3MusicInterface.h"
+
+namespace Vilo {
+
+namespace {
+
+int ScreenH() { return boardapp::ScreenHeight(); }
+
+// The mantra line's baseline below the level bar's centre line.
+constexpr int kMantraTextOffsetY = 3;
+
+} // namespace
+
+ZenBoard::ZenBoard() {
+    mParams["Title"] = L"Zen";
+    mSpeedCurve.SetConstant(1);
+    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && profile->mAffirmationsOn) LoadAffirmations();
+    boardapp::StartTableCurve(mAmbienceFade, 364);
+}
+
+ZenBoard::~ZenBoard() = default;
+
+std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
+
+void ZenBoard::PlayMenuMusic() {
+    if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(MUSIC_ZEN, true, 0, 200);
+}
+
+void ZenBoard::LoadContent(bool background) {
+    LoadGamePlayUI();
+    Board::LoadContent(background);
+}
+
+void ZenBoard::UnloadContent() {
+    UnloadGamePlayUI();
+    Board::UnloadContent();
+}
+
+int ZenBoard::GetLevelPoints() { return mLevel >= 30 ? 25000 : 2500 + 750 * mLevel; }
+
+void ZenBoard::GameOver(bool) {
+    const int row = static_cast<int>(mRand.Next() & 7);
+    const int col = static_cast<int>(mRand.Next() & 7);
+    if (Piece* piece = mGrid[row][col]) Hypercubeify(piece, true);
+}
+
+void ZenBoard::ExplodeAt(int x, int y) {
+    Board::ExplodeAt(x, y);
+    boardapp::StartTableCurve(mSpeedCurve, 371);
+    if (mSpeedCurve.mCurveType == 0) mSpeedCurve.SetConstant(1); // no slow-down curve: normal speed
+}
+
+void ZenBoard::HyperspaceEvent(HYPERSPACEEVENT event) {
+    Board::HyperspaceEvent(event);
+    Profile* profile = boardapp::CurrentProfile();
+    if (event == HYPERSPACEEVENT_NEXT_LEVEL) {
+        // An endless game awards its badges between levels.
+        CalcBadges();
+        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) mBadgesPending = true;
+    } else if (event == HYPERSPACEEVENT_FINISHED && profile != nullptr) {
+        const int bracket = Profile::GetRankPointsBracket(static_cast<int>(static_cast<float>(mRankPoints) / GetRankPointMultiplier()));
+        const int rank = static_cast<int>(profile->GetRankAtPoints(profile->mRankPoints + bracket));
+        if (rank != profile->mRank) mRankUpPending = true;
+    }
+}
+
+void ZenBoard::SwapSucceeded(SwapData* swap) {
+    Board::SwapSucceeded(swap);
+    if (swap != nullptr && swap->mPiece1 != nullptr) {
+        const int credit = swap->mPiece1->mMoveCreditId;
+        long long sumX = 0, sumY = 0;
+        int count = 0;
+        for (auto& row : mGrid)
+            for (Piece* piece : row)
+                if (piece != nullptr && piece->mMoveCreditId == credit) {
+                    sumX += static_cast<long long>(piece->CX());
+                    sumY += static_cast<long long>(piece->CY());
+                    ++count;
+                }
+        if (count > 0) {
+            mFlashOriginX = static_cast<int>(sumX / count);
+            mFlashOriginY = static_cast<int>(sumY / count);
+        }
+    }
+    if (mMantraTimer >= 0.75f && mMantraTimer < 0.76f) FireAffirmation();
+}
+
+// ---------------------------------------------------------------------------
+// Affirmations
+
+void ZenBoard::LoadAffirmations() {
+    mAffirmationIdx = -1;
+    mAffirmations.clear();
+    mAffirmations2.clear();
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr) return;
+    // Only the file part of the profile's name: nothing outside the folder is read.
+    const std::string name = GetFileName(profile->mAffirmationFile);
+    if (name.empty()) return;
+    const std::string locale =
+        gApp != nullptr && gApp->mResourceManager != nullptr ? gApp->mResourceManager->GetLocaleFolder(true) : "";
+    EncodingParser file;
+    if (!file.OpenFile(locale + "affirmations\\" + name)) return;
+    ReadAffirmations(file, mAffirmations, mAffirmations2);
+}
+
+void ZenBoard::FireAffirmation() {
+    mMantraTimer = 0.7601f;
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mSubliminalAffirmations) return;
+    const std::vector<std::wstring>& list = FlashList();
+    if (list.empty()) return;
+    mAffirmationIdx = mAffirmationIdx + 1 < static_cast<int>(list.size()) ? mAffirmationIdx + 1 : 0;
+    boardapp::StartTableCurve(mFlashPos, 368);
+    mFlashPos.mInIncrement *= 1.25f - profile->mAffirmationVisibility;
+    boardapp::StartTableCurve(mFlashScale, 369);
+    boardapp::StartTableCurve(mFlashAlpha, 370);
+    mFlashScale.mDriver = &mFlashPos;
+    mFlashAlpha.mDriver = &mFlashPos;
+    const float x = -3 * (1 - profile->mAffirmationVisibility);
+    mFlashAlpha.mOutMax *= x < -2 ? 0.5f : x + 2.5f;
+}
+
+void ZenBoard::UpdateMantra() {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mAffirmationsOn || GetBoardAlpha() != 1.0f) return;
+    const float unit = static_cast<float>(ScreenH()) * 0.001f / 1200;
+    if (mMantraTimer < 0.75f || mMantraTimer >= 0.76f)
+        mMantraTimer += profile->mSubliminalAffirmations
+                            ? unit
+                            : profile->mAffirmationSpeed * unit + static_cast<float>(ScreenH()) * 0.00005f / 1200;
+    if (mMantraTimer > 1 && !mAffirmations.empty()) {
+        mAffirmationIdx = (std::max(mAffirmationIdx, -1) + 1) % static_cast<int>(mAffirmations.size());
+        mCurrentMantra = mAffirmations[static_cast<size_t>(mAffirmationIdx)];
+        mMantraTimer = 0;
+        if (!profile->mSubliminalAffirmations) boardapp::PlaySound(SOUND_ZEN_MANTRA1, 0, 0.3, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Breathing
+
+void ZenBoard::UpdateBreathing() {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mBreathModulation || mAppLostFocus) return;
+    if (mBreathCurve.mCurveType == 0 || mBreathCurve.GetInVal() >= mBreathCurve.mInMax) boardapp::StartTableCurve(mBreathCurve, 367);
+    mBreathCurve.mInIncrement = profile->mBreathSpeed * 0.001f + 0.00057f;
+    const float before = mBreathCurve.GetOutVal();
+    mBreathCurve.IncInVal(mBreathCurve.mInIncrement);
+    const float after = mBreathCurve.GetOutVal();
+    if (gApp == nullptr || gApp->IsMuted() || gApp->mSoundManager == nullptr) return;
+    int sound = -1;
+    if (before < 0.01f && after >= 0.01f) sound = SOUND_BREATH_IN;
+    else if (before > 0.99f && after <= 0.99f) sound = SOUND_BREATH_OUT;
+    if (sound < 0) return;
+    SoundInstance* instance = gApp->mSoundManager->GetSoundInstance(static_cast<unsigned>(sound));
+    if (instance == nullptr) return;
+    mBreathInstance = instance;
+    instance->SetMasterVolumeIdx(kBreathChannel);
+    instance->AdjustPitch(profile->mBreathSpeed * (static_cast<float>(ScreenH()) * 20 / 1200) - 6);
+    instance->Play(false, true);
+}
+
+// ---------------------------------------------------------------------------
+// The update and the drawing
+
+void ZenBoard::Update() {
+    if (!mContentLoaded) return;
+    Board::Update();
+    UpdateBreathing();
+    UpdateMantra();
+    boardapp::AdvanceCurve(mSpeedCurve);
+    if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[0] = mPoints;
+    UpdateFinished(true);
+}
+
+void ZenBoard::Draw(Graphics* g) {
+    if (!mContentLoaded) return;
+    Board::Draw(g);
+    DrawBreathBand(g);
+    Board::DrawGameElements(g);
+    DrawMantra(g);
+}
+
+void ZenBoard::DrawBreathBand(Graphics* g) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mBreathModulation || !profile->mBreathIndicator || mHyperspace != nullptr) return;
+    const float b = mBreathCurve.GetOutVal();
+    const int h = ScreenH();
+    const int alpha = static_cast<int>((b * 40 + 24) * GetBoardAlpha() * GetAlpha());
+    const int bandHeight = static_cast<int>(std::floor(b * 1024 * static_cast<float>(h) / 1200));
+    const int bottom = (GetBoardY() + 1024) * h / 1200;
+    g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
+    g->FillRect(GetBoardX() * h / 1200, bottom - bandHeight, 1024 * h / 1200, bandHeight);
+    const int screenAlpha = static_cast<int>((b * 40 + 24) * (1 - GetBoardAlpha()) * GetAlpha());
+    if (screenAlpha > 0 && gApp != nullptr) {
+        const int screenBand = static_cast<int>(std::floor(b * static_cast<float>(h)));
+        g->SetColor(Color(255, 255, 255, std::clamp(screenAlpha, 0, 255)));
+        g->FillRect(0, h - screenBand, gApp->mWidth, screenBand);
+    }
+}
+
+void ZenBoard::DrawMantra(Graphics* g) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mAffirmationsOn || profile->mSubliminalAffirmations || FONT_DIALOG == nullptr)
+        return;
+    const float t = mMantraTimer;
+    const float c = std::min({7 * t, 7 * (0.9f - t), 1.0f}) * GetBoardAlpha();
+    if (c <= 0 || mCurrentMantra.empty()) return;
+    const TRect<int> bar = GetLevelBarRect();
+    g->SetFont(FONT_DIALOG);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(255 * c)));
+    const int y = bar.y + bar.height / 2 - FONT_DIALOG->GetHeight() / 2 + FONT_DIALOG->GetAscent() + kMantraTextOffsetY;
+    g->WriteString(mCurrentMantra, bar.x + bar.width / 2, y, 0, 0);
+}
+
+} // namespace Vilo

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/board/Board.h"
+
+namespace Vilo {
+
+class Qv3Button;
+class SoundInstance;
+
+// The board of the Zen mode (game mode 1): endless, relaxed play with
+// slower falls, swaps and matches. Instead of ending, a random cell becomes
+// a hypercube. Around play: affirmations (a mantra line or subliminal
+// flashes), breathing with its sounds and light band, an ambient loop that
+// lowers the music, and binaural tones, as the player's profile chooses.
+class ZenBoard : public Board {
+public:
+    static constexpr int kGameMode = 1;
+    static constexpr int kOptionsButtonId = 5;
+    // Master-volume channels of the ambience and of the breath sounds.
+    static constexpr int kAmbientChannel = 2;
+    static constexpr int kBreathChannel = 4;
+
+    ZenBoard();
+    ~ZenBoard() override;
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void PlayMenuMusic() override;
+    void UnloadContent() override;
+    void LoadContent(bool background) override;
+    void UseTool() override {}
+    void UseSuperTool() override {}
+    void CreateToolDialog() override {}
+    void CreateSuperToolDialog() override {}
+    std::wstring GetSavedGameName(bool preReplay) override;
+    bool AllowNoMoreMoves() override { return false; }
+    bool AllowSpeedBonus() override { return false; }
+    bool AllowPowerups() override { return true; }
+    bool WantsLevelBasedBackground() override { return true; }
+    bool WantAnnihilatorReplacement() override { return true; }
+    bool SupportsReplays() override { return false; }
+    bool WantsCalmEffects() override { return true; }
+    int GetMinComplementLevel() override { return 1; }
+    float GetGravityFactor() override { return mSpeedCurve.GetOutVal() * 0.9f; }
+    float GetSwapSpeed() override { return mSpeedCurve.GetOutVal() * 0.9f; }
+    float GetMatchSpeed() override { return mSpeedCurve.GetOutVal() * 0.75f; }
+    float GetModePointMultiplier() override { return 1.0f; }
+    float GetRankPointMultiplier() override { return 0.4f; }
+    int GetHyperspaceTransType() override { return 1; }
+    // 2500 + 750 x level up to level 29, 25000 from level 30.
+    int GetLevelPoints() override;
+    void HyperspaceEvent(HYPERSPACEEVENT event) override;
+    // Never ends: a random cell becomes a hypercube.
+    void GameOver(bool announce) override;
+    float GetBoardAlpha() override { return mBoardAlpha.GetOutVal(); }
+    void SwapSucceeded(SwapData* swap) override;
+    void ExplodeAt(int x, int y) override;
+
+    // Affirmations: the file named in the profile, from the locale folder's
+    // "affirmations" folder (only the name's file part is used).
+    void LoadAffirmations();
+    void FireAffirmation();
+    // The breath step of one update: the curve and, at its turns, the sounds.
+    void UpdateBreathing();
+    // The mantra timer and line of one update.
+    void UpdateMantra();
+    // The light band over the board that rises and falls with the breath.
+    void DrawBreathBand(Graphics* g);
+
+    Qv3Button* mOptionsButton = nullptr; // child widget
+    int mLastAmbientIdx = -1;
+    int mAmbientSoundId = -1;
+    SoundInstance* mAmbientInstance = nullptr;
+    SoundInstance* mBreathInstance = nullptr;
+    CurvedVal mAmbienceFade;
+    CurvedVal mBreathCurve;
+    float mMantraTimer = 0;
+    std::wstring mCurrentMantra;
+    int mAffirmationIdx = -1;
+    std::vector<std::wstring> mAffirmations;
+    std::vector<std::wstring> mAffirmations2;
+    int mFlashOriginX = 0, mFlashOriginY = 0;
+    CurvedVal mFlashPos, mFlashScale, mFlashAlpha;
+    CurvedVal mSpeedCurve;
+    bool mMusicOverride = false;
+    double mSavedMusicVolume = 0;
+
+private:
+    // The list the flashes use: the second when it has lines, else the first.
+    const std::vector<std::wstring>& FlashList() const { return mAffirmations2.empty() ? mAffirmations : mAffirmations2; }
+    void DrawMantra(Graphics* g);
+};
+
+} // namespace Vilo
