@@ -4,7 +4,9 @@
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/Buffer.h"
 #include "framework/foundation/MTRand.h"
+#include "framework/foundation/PakInterface.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "framework/platform/ios/Touch.h"
@@ -302,6 +304,26 @@ bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* da
     if (slash != std::string::npos && slash > 0) mApp->mFileDriver->MakeFolders(fixed.substr(0, slash));
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     return hostkit::fs::WriteFileAtomic(fixed, std::span<const uint8_t>(bytes, bytes ? length : 0)).ok();
+}
+
+bool iPhoneOSAppDriver::WriteBufferToFile(const std::string& path, const Buffer* buffer) {
+    return WriteBytesToFile(path, buffer->GetDataLen() > 0 ? buffer->GetDataPtr() : nullptr,
+                            static_cast<unsigned long>(buffer->GetDataLen()));
+}
+
+bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool) {
+    PFILE* file = p_fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    p_fseek(file, 0, 2);
+    const int length = p_ftell(file);
+    p_fseek(file, 0, 0);
+    std::vector<unsigned char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+    const int read = bytes.empty() ? 0 : p_fread(bytes.data(), 1, length, file);
+    p_fclose(file);
+    bytes.resize(static_cast<size_t>(read));
+    buffer->Clear();
+    buffer->SetData(bytes);
+    return true;
 }
 
 bool iPhoneOSAppDriver::InitConfig() {
