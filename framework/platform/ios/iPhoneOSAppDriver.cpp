@@ -283,20 +283,31 @@ double iPhoneOSAppDriver::GetLoadingThreadProgress() {
     return 0.0;
 }
 
-// No browser is started from here: the open is recorded in the log and
-// counts as done.
+// A repeated address while its opening is under way is not asked again.
 bool iPhoneOSAppDriver::OpenURL(const std::string& url, bool shutdownAfter) {
     if (mApp->mUrlOpenPending && url == mApp->mOpeningUrl) return true;
     mApp->mShutdownAfterUrlOpen = shutdownAfter;
     mApp->mUrlOpenPending = true;
     mApp->mOpeningUrl = url;
     mApp->mOpeningUrlTime = ViloTime();
-    hostkit::log::Write(hostkit::log::Stream::System, "OpenURL " + url);
-    mApp->URLOpenSucceeded(url);
+    const bool opened = iPhoneOSSysOpenURL(url);
+    if (opened)
+        mApp->URLOpenSucceeded(url);
+    else
+        mApp->URLOpenFailed(url);
     mApp->mUrlOpenPending = false;
-    return true;
+    return opened;
 }
 
+void iPhoneOSAppDriver::OnAppEnterBackground() {
+    if (mApp) mApp->AppEnteredBackground();
+    mInBackground = true;
+}
+
+void iPhoneOSAppDriver::OnAppEnterForeground() {
+    if (mApp) mApp->AppEnteredForeground();
+    mInBackground = false;
+}
 
 bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* data, unsigned long length) {
     const std::string fixed = mApp->mFileDriver->FixPath(path);

@@ -61,6 +61,9 @@ public:
     void KickstartTheAudio();
     // Focus: the application's hooks around the audio switched off and on.
     void GotFocus();
+    // The application hears it, then the in-background flag is set (cleared).
+    void OnAppEnterBackground();
+    void OnAppEnterForeground();
     void LostFocus(bool lost);
     // Lays the game area out on the screen for the current orientation.
     void SetupOrientation();
