@@ -119,6 +119,12 @@ public:
     bool OpenURL(const std::string& url, const std::string& source) override;
     bool openURL(const std::string& url, const std::string& sourceApplication);
 
+    // The background fetch of the behaviour-control document: skipped (1)
+    // while the stored one is younger than a day; a 200 reply holding a JSON
+    // document of at most 1 MiB is stored under "QBC" with its time under
+    // "QBCTimestamp" (0); anything else fails (2) and keeps the old one.
+    void OnBackgroundFetch(std::function<void(int)> done) override;
+
     // Notifications, passed on to the slave delegates; the completions hear
     // 0 (new data) and 5 (badge and alert) as the platform expects.
     void didReceiveRegistrationToken(const std::string& token);

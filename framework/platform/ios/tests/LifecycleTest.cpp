@@ -10,8 +10,12 @@
 #include "framework/platform/ios/app/ViloURL.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "hostkit/app/App.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -192,6 +196,70 @@ TEST_F(LifecycleTest, NotificationsReachTheSlavesAndComplete) {
     EXPECT_EQ(presented, 5u);
     EXPECT_TRUE(tapped);
     EXPECT_EQ(app.log, std::vector<std::string>{"tapper tap n1"});
+}
+
+// The fetch against a loopback server: a 200 JSON reply is stored with its
+// time; 304, other bodies, oversized documents and refused connections fail
+// and keep the stored document; a document younger than a day is not fetched
+// again, one stored "in the future" is.
+hostkit::testing::Reply Answer(int status, std::string body) {
+    hostkit::testing::Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+TEST_F(LifecycleTest, BackgroundFetchStoresOnlyAFreshJsonDocument) {
+    hostkit::testing::LoopbackServer server;
+    hostkit::settings::Override("behaviorControl.baseUrl", server.Url(""));
+    hostkit::prefs::Domain& defaults = *hostkit::prefs::Open("standard");
+    const auto now = static_cast<int32_t>(hostkit::clock::WallSeconds());
+    const std::vector<uint8_t> old = {'{', '}'};
+    auto Fetch = [&](int32_t storedAt) {
+        defaults.Set("QBC", old);
+        defaults.Set("QBCTimestamp", storedAt);
+        int result = -1;
+        delegate.OnBackgroundFetch([&](int r) { result = r; });
+        EXPECT_TRUE(hostkit::runloop::testing::RunUntil([&] { return result != -1; }, 20000));
+        return result;
+    };
+    auto Stored = [&] { return std::get<std::vector<uint8_t>>(*defaults.Get("QBC")); };
+
+    EXPECT_EQ(Fetch(now - 36000), 1); // ten hours old: no request
+    EXPECT_TRUE(server.Requests().empty());
+
+    const std::string document = R"({"rules":[1,2]})";
+    server.Route("GET", "/v2/qv3hdbehaviorcontrol-ios.json", Answer(200, document));
+    EXPECT_EQ(Fetch(now - 90000), 0);
+    EXPECT_EQ(Stored(), std::vector<uint8_t>(document.begin(), document.end()));
+    EXPECT_GE(std::get<int32_t>(*defaults.Get("QBCTimestamp")), now);
+    EXPECT_EQ(Fetch(now + 3600), 0) << "a time in the future counts as expired";
+
+    const struct {
+        const char* what;
+        hostkit::testing::Reply reply;
+    } failures[] = {
+        {"not modified", Answer(304, "")},
+        {"not JSON", Answer(200, "<html>")},
+        {"over 1 MiB", Answer(200, "[\"" + std::string(1 << 20, 'x') + "\"]")},
+        {"server error", Answer(500, "{}")},
+    };
+    for (const auto& f : failures) {
+        server.Route("GET", "/v2/qv3hdbehaviorcontrol-ios.json", f.reply);
+        EXPECT_EQ(Fetch(now - 90000), 2) << f.what;
+        EXPECT_EQ(Stored(), old) << f.what;
+        EXPECT_EQ(std::get<int32_t>(*defaults.Get("QBCTimestamp")), now - 90000) << f.what;
+    }
+
+    hostkit::settings::Override("screen.idiom", 0); // a phone asks for its own document
+    server.Route("GET", "/v2/qv3behaviorcontrol-ios.json", Answer(200, "[]"));
+    EXPECT_EQ(Fetch(now - 90000), 0);
+    EXPECT_EQ(server.Requests().back().target, "/v2/qv3behaviorcontrol-ios.json");
+
+    hostkit::settings::Override("behaviorControl.baseUrl",
+                                "http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()));
+    EXPECT_EQ(Fetch(now - 90000), 2);
+    EXPECT_EQ(Stored(), old);
 }
 
 } // namespace
