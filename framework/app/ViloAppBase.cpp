@@ -7,7 +7,6 @@
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/foundation/Buffer.h"
-#include "framework/foundation/PakInterface.h"
 #include "framework/foundation/PropertiesParser.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/app/WidgetManager.h"
@@ -105,7 +104,7 @@ bool ViloAppBase::CheckSignature(const Buffer&, const std::string&)
     return true;
 }
 
-bool ViloAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool)
+bool ViloAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool flag)
 {
     ResStreamsManager* streams = mResStreamsManager;
     if (streams != nullptr && streams->IsInitialized()) {
@@ -123,19 +122,7 @@ bool ViloAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bo
         }
     }
 
-    PFILE* file = p_fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    p_fseek(file, 0, 2);
-    const int length = p_ftell(file);
-    p_fseek(file, 0, 0);
-    std::vector<unsigned char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
-    const int read = bytes.empty() ? 0 : p_fread(bytes.data(), 1, length, file);
-    p_fclose(file);
-    bytes.resize(static_cast<size_t>(read));
-    buffer->Clear();
-    buffer->SetData(bytes);
-    return true;
+    return mAppDriver->ReadBufferFromFile(path, buffer, flag);
 }
 
 bool ViloAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature, bool localeFallback)

@@ -79,7 +79,7 @@ void ViloAppBase::ReadFromRegistry() {
 bool ViloAppBase::LoadProperties() { return LoadProperties("properties/default.xml", true, false, true); }
 
 bool ViloAppBase::WriteBufferToFile(const std::string& path, const Buffer* buffer) {
-    return WriteBytesToFile(path, buffer->GetDataPtr(), static_cast<unsigned long>(buffer->GetDataLen()));
+    return mAppDriver->WriteBufferToFile(path, buffer);
 }
 
 bool ViloAppBase::WriteBytesToFile(const std::string& path, const void* data, unsigned long length) {

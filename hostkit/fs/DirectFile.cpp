@@ -40,22 +40,8 @@ void DirectFile::Seek(uint64_t position) {
 bool DirectFile::Read(void* destination, uint64_t count) {
     if (mState == State::InFlight)
         return false;
-    mBytesRead = 0;
-    mError = 0;
-    if (std::optional<fault::Spec> f = fault::Hit("fs.read")) {
-        // An injected failure or short read completes at once.
-        if (f->partialBytes < 0) {
-            mError = f->code;
-            mState = State::Failed;
-        } else {
-            ssize_t got = ::pread(mFd, destination, std::min<uint64_t>(count, f->partialBytes),
-                                  static_cast<off_t>(mPosition));
-            mBytesRead = got > 0 ? static_cast<uint64_t>(got) : 0;
-            mState = State::Done;
-        }
-        mPosition += count;
+    if (ReadInjected(destination, count))
         return true;
-    }
     std::memset(&mControl, 0, sizeof mControl);
     mControl.aio_fildes = mFd;
     mControl.aio_offset = static_cast<off_t>(mPosition);
@@ -68,6 +54,51 @@ bool DirectFile::Read(void* destination, uint64_t count) {
         return false;
     }
     mState = State::InFlight;
+    mPosition += count;
+    return true;
+}
+
+bool DirectFile::ReadNow(void* destination, uint64_t count) {
+    if (mState == State::InFlight)
+        return false;
+    if (ReadInjected(destination, count))
+        return true;
+    auto* out = static_cast<uint8_t*>(destination);
+    mState = State::Done;
+    while (mBytesRead < count) {
+        const ssize_t got =
+            ::pread(mFd, out + mBytesRead, count - mBytesRead, static_cast<off_t>(mPosition + mBytesRead));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            mError = errno;
+            mState = State::Failed;
+            break;
+        }
+        if (got == 0)
+            break; // the end of the file
+        mBytesRead += static_cast<uint64_t>(got);
+    }
+    mPosition += count;
+    return true;
+}
+
+bool DirectFile::ReadInjected(void* destination, uint64_t count) {
+    mBytesRead = 0;
+    mError = 0;
+    std::optional<fault::Spec> f = fault::Hit("fs.read");
+    if (!f)
+        return false;
+    // An injected failure or short read completes at once.
+    if (f->partialBytes < 0) {
+        mError = f->code;
+        mState = State::Failed;
+    } else {
+        ssize_t got =
+            ::pread(mFd, destination, std::min<uint64_t>(count, f->partialBytes), static_cast<off_t>(mPosition));
+        mBytesRead = got > 0 ? static_cast<uint64_t>(got) : 0;
+        mState = State::Done;
+    }
     mPosition += count;
     return true;
 }

@@ -127,6 +127,10 @@ public:
     // Fault point "fs.read": the request fails with the code, or with
     // partialBytes set reads only that many bytes.
     bool Read(void* destination, uint64_t count);
+    // The same request served on the calling thread: complete when it
+    // returns (Status and BytesRead tell how it went), for a caller that
+    // would only wait for it. False while a request is in flight.
+    bool ReadNow(void* destination, uint64_t count);
     // kDone when idle or the last request completed, kBusy while it runs,
     // kFailed when it failed. Fault point "fs.aio": the poll answers kBusy.
     int Status();
@@ -136,6 +140,9 @@ public:
 
 private:
     explicit DirectFile(int fd) : mFd(fd) {}
+    // Starts a request: clears the last result and serves the fault point
+    // "fs.read" at once; false when no fault is armed.
+    bool ReadInjected(void* destination, uint64_t count);
 
     int mFd;
     uint64_t mPosition = 0;

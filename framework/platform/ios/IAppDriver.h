@@ -66,6 +66,10 @@ public:
 
     // Whole files in the data area.
     virtual bool WriteBytesToFile(const std::string& path, const void* data, unsigned long length) = 0;
+    virtual bool WriteBufferToFile(const std::string& path, const Buffer* buffer) = 0;
+    // The whole file through the pak-aware file functions; false, the buffer
+    // untouched, when it cannot be opened. The flag is not used here.
+    virtual bool ReadBufferFromFile(const std::string& path, Buffer* buffer, bool flag) = 0;
 
     // Settings store under the application's registry key.
     virtual bool ConfigWriteString(const std::string& key, const std::string& value) = 0;
@@ -78,6 +82,9 @@ public:
     virtual bool ConfigReadInteger(const std::string& key, int* value) = 0;
     virtual bool ConfigReadBoolean(const std::string& key, bool* value) = 0;
     virtual bool ConfigReadData(const std::string& key, unsigned char* data, unsigned long* length) = 0;
+    virtual bool ConfigGetSubKeys(const std::string& key, std::vector<std::string>* subKeys) = 0;
+    virtual bool ConfigEraseKey(const std::wstring& key) = 0;
+    virtual void ConfigEraseValue(const std::wstring& key) = 0;
     virtual void ReadFromConfig() = 0;
     virtual void WriteToConfig() = 0;
 };

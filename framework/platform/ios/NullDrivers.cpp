@@ -1,18 +1,13 @@
-// The service drivers as far as this layer needs them: they keep no state
-// yet, so Init and Update have nothing to do. Later layers give the profile,
-// save-game and diagnostics drivers their bodies.
+// The service drivers as far as this layer needs them: the gamepads that are
+// never connected, and drivers that keep no state yet, so Init and Update
+// have nothing to do. Later layers give the profile, save-game and
+// diagnostics drivers their bodies.
 
 #include "framework/platform/ios/IServiceDrivers.h"
 
 namespace Vilo {
 
 namespace {
-
-class NullGamepadDriver final : public IGamepadDriver {
-public:
-    bool InitGamepadDriver(ViloAppBase*) override { return true; }
-    void Update() override {}
-};
 
 template <class Interface>
 class NullServiceDriver final : public Interface {
@@ -22,6 +17,11 @@ public:
 };
 
 } // namespace
+
+bool NullGamepadDriver::InitGamepadDriver(ViloAppBase* app) {
+    for (int i = 0; i < 4; ++i) mGamepads[i] = std::make_unique<NullGamepad>(app, i);
+    return true;
+}
 
 IGamepadDriver* IGamepadDriver::CreateGamepadDriver() { return new NullGamepadDriver; }
 IProfileDriver* IProfileDriver::CreateProfileDriver() { return new NullServiceDriver<IProfileDriver>; }

@@ -4,7 +4,9 @@
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/Buffer.h"
 #include "framework/foundation/MTRand.h"
+#include "framework/foundation/PakInterface.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "framework/platform/ios/Touch.h"
@@ -281,20 +283,31 @@ double iPhoneOSAppDriver::GetLoadingThreadProgress() {
     return 0.0;
 }
 
-// No browser is started from here: the open is recorded in the log and
-// counts as done.
+// A repeated address while its opening is under way is not asked again.
 bool iPhoneOSAppDriver::OpenURL(const std::string& url, bool shutdownAfter) {
     if (mApp->mUrlOpenPending && url == mApp->mOpeningUrl) return true;
     mApp->mShutdownAfterUrlOpen = shutdownAfter;
     mApp->mUrlOpenPending = true;
     mApp->mOpeningUrl = url;
     mApp->mOpeningUrlTime = ViloTime();
-    hostkit::log::Write(hostkit::log::Stream::System, "OpenURL " + url);
-    mApp->URLOpenSucceeded(url);
+    const bool opened = iPhoneOSSysOpenURL(url);
+    if (opened)
+        mApp->URLOpenSucceeded(url);
+    else
+        mApp->URLOpenFailed(url);
     mApp->mUrlOpenPending = false;
-    return true;
+    return opened;
 }
 
+void iPhoneOSAppDriver::OnAppEnterBackground() {
+    if (mApp) mApp->AppEnteredBackground();
+    mInBackground = true;
+}
+
+void iPhoneOSAppDriver::OnAppEnterForeground() {
+    if (mApp) mApp->AppEnteredForeground();
+    mInBackground = false;
+}
 
 bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* data, unsigned long length) {
     const std::string fixed = mApp->mFileDriver->FixPath(path);
@@ -302,6 +315,26 @@ bool iPhoneOSAppDriver::WriteBytesToFile(const std::string& path, const void* da
     if (slash != std::string::npos && slash > 0) mApp->mFileDriver->MakeFolders(fixed.substr(0, slash));
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     return hostkit::fs::WriteFileAtomic(fixed, std::span<const uint8_t>(bytes, bytes ? length : 0)).ok();
+}
+
+bool iPhoneOSAppDriver::WriteBufferToFile(const std::string& path, const Buffer* buffer) {
+    return WriteBytesToFile(path, buffer->GetDataLen() > 0 ? buffer->GetDataPtr() : nullptr,
+                            static_cast<unsigned long>(buffer->GetDataLen()));
+}
+
+bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool) {
+    PFILE* file = p_fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    p_fseek(file, 0, 2);
+    const int length = p_ftell(file);
+    p_fseek(file, 0, 0);
+    std::vector<unsigned char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+    const int read = bytes.empty() ? 0 : p_fread(bytes.data(), 1, length, file);
+    p_fclose(file);
+    bytes.resize(static_cast<size_t>(read));
+    buffer->Clear();
+    buffer->SetData(bytes);
+    return true;
 }
 
 bool iPhoneOSAppDriver::InitConfig() {

@@ -61,6 +61,9 @@ public:
     void KickstartTheAudio();
     // Focus: the application's hooks around the audio switched off and on.
     void GotFocus();
+    // The application hears it, then the in-background flag is set (cleared).
+    void OnAppEnterBackground();
+    void OnAppEnterForeground();
     void LostFocus(bool lost);
     // Lays the game area out on the screen for the current orientation.
     void SetupOrientation();
@@ -123,6 +126,8 @@ public:
     void OpenImagePicker() override;
 
     bool WriteBytesToFile(const std::string& path, const void* data, unsigned long length) override;
+    bool WriteBufferToFile(const std::string& path, const Buffer* buffer) override;
+    bool ReadBufferFromFile(const std::string& path, Buffer* buffer, bool flag) override;
 
     bool ConfigWriteString(const std::string& key, const std::string& value) override;
     bool ConfigWriteString(const std::string& key, const std::wstring& value) override;
@@ -133,7 +138,15 @@ public:
     bool ConfigReadString(const std::string& key, std::wstring* value) override;
     bool ConfigReadInteger(const std::string& key, int* value) override;
     bool ConfigReadBoolean(const std::string& key, bool* value) override;
+    // Neither raw data nor sub-keys are read back on this platform, and
+    // nothing is erased.
     bool ConfigReadData(const std::string&, unsigned char*, unsigned long*) override { return false; }
+    bool ConfigGetSubKeys(const std::string&, std::vector<std::string>*) override { return false; }
+    bool ConfigEraseKey(const std::wstring&) override {
+        InitConfig();
+        return false;
+    }
+    void ConfigEraseValue(const std::wstring&) override {}
     void ReadFromConfig() override {}
     void WriteToConfig() override {}
 

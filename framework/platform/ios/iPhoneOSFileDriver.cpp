@@ -31,8 +31,6 @@ iPhoneFile::iPhoneFile(const std::string& path, Mode mode, uint8_t* buffer, uint
         mError = true;
         return;
     }
-    if (!mDirectMode && !mFile->Read(mBuffer, mFileSize))
-        mError = true;
 }
 
 iPhoneFile::~iPhoneFile() {
@@ -62,6 +60,13 @@ void iPhoneFile::AsyncLoad() {
         mError = true;
         return;
     }
+    if (!mStarted) {
+        mStarted = true;
+        if (!mFile->Read(mBuffer, mFileSize)) {
+            mError = true;
+            return;
+        }
+    }
     switch (mFile->Status()) {
     case fs::DirectFile::kBusy:
         return;
@@ -79,6 +84,12 @@ void iPhoneFile::AsyncLoad() {
 bool iPhoneFile::ForceLoad() {
     if (mDirectMode)
         return false; // no whole-file read to wait for
+    if (!mStarted && mFile) {
+        // Nobody polled yet: handing the read to a worker only to wait for
+        // it costs two thread switches, so it runs here and is complete.
+        mStarted = true;
+        mFile->ReadNow(mBuffer, mFileSize);
+    }
     while (!mLoaded && !mError) {
         AsyncLoad();
         if (!mLoaded && !mError)
@@ -88,7 +99,8 @@ bool iPhoneFile::ForceLoad() {
 }
 
 void iPhoneFile::Close() {
-    AsyncLoad(); // collects a finished read before the descriptor goes
+    if (mStarted)
+        AsyncLoad(); // collects a finished read before the descriptor goes
     mFile.reset();
 }
 

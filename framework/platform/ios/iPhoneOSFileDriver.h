@@ -9,14 +9,16 @@
 namespace Vilo {
 
 // One open file of the platform driver. Buffered mode reads the whole file
-// with one asynchronous request into a buffer; direct mode reads blocks at a
-// position the caller sets. Completion is learned by polling.
+// with one asynchronous request into a buffer, queued by the first poll;
+// ForceLoad before any poll serves that request on the calling thread.
+// Direct mode reads blocks at a position the caller sets. Completion is
+// learned by polling.
 class iPhoneFile : public IFile {
 public:
     enum class Mode { Buffered, Direct };
 
     // Opens the file; a file that cannot be opened is still returned, with
-    // its error flag set. Buffered mode queues the read of fileSize bytes.
+    // its error flag set. Buffered mode will read fileSize bytes.
     iPhoneFile(const std::string& path, Mode mode, uint8_t* buffer, uint32_t capacity, uint32_t fileSize,
                bool ownsBuffer);
     ~iPhoneFile() override;
@@ -43,6 +45,7 @@ private:
     uint32_t mFileSize;
     bool mLoaded = false;
     bool mError = false;
+    bool mStarted = false; // the whole-file request was made
     std::unique_ptr<hostkit::fs::DirectFile> mFile; // the descriptor and its request
     bool mDirectMode;
     uint32_t mDirectPosition = 0;

@@ -84,6 +84,35 @@ TEST_F(DirectFileTest, InjectedFailuresAndShortReads) {
     EXPECT_TRUE(std::equal(block, block + 10, bytes.begin() + 1000));
 }
 
+// A request served on the calling thread is complete on return and moves
+// the position like a queued one; the fault point and a queued request in
+// flight apply to it too.
+TEST_F(DirectFileTest, ReadNowCompletesOnTheCallingThread) {
+    std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+    ASSERT_TRUE(f);
+    std::vector<uint8_t> head(3000), tail(8000);
+    ASSERT_TRUE(f->ReadNow(head.data(), head.size()));
+    EXPECT_EQ(f->Status(), DirectFile::kDone);
+    EXPECT_EQ(f->BytesRead(), 3000u);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    ASSERT_TRUE(f->ReadNow(tail.data(), tail.size())); // runs into the end: short
+    EXPECT_EQ(f->Status(), DirectFile::kDone);
+    EXPECT_EQ(f->BytesRead(), 7000u);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.begin() + 7000, bytes.begin() + 3000));
+
+    fault::Arm("fs.read", {.code = EIO});
+    ASSERT_TRUE(f->ReadNow(head.data(), head.size()));
+    EXPECT_EQ(f->Status(), DirectFile::kFailed);
+    f->Seek(0);
+    ASSERT_TRUE(f->ReadNow(head.data(), 10)); // a new request clears the failure
+    EXPECT_EQ(f->Status(), DirectFile::kDone);
+
+    fault::Arm("fs.aio", {.times = 1});
+    ASSERT_TRUE(f->Read(head.data(), 100));
+    EXPECT_FALSE(f->ReadNow(tail.data(), 100)); // one request at a time
+    EXPECT_EQ(Wait(*f), DirectFile::kDone);
+}
+
 TEST_F(DirectFileTest, DestroyingWithARequestInFlightIsSafe) {
     std::vector<uint8_t> whole(bytes.size());
     for (int i = 0; i < 20; ++i) {

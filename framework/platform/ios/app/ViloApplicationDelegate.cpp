@@ -240,10 +240,6 @@ void ViloApplicationDelegate::deactivateTextField() {
 // The photo picker comes with the text-input screens; until then nothing opens.
 void ViloApplicationDelegate::openUserLibrary() {}
 
-void ViloApplicationDelegate::endResignActive() {
-    if (mAppDriver) mAppDriver->mResignActiveFinishedEvent.Execute();
-}
-
 void ViloApplicationDelegate::addCrashlyticsCustomKey(const std::string& key, const std::string& value) {
     hostkit::analytics::SetCustomKey(key, value);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "framework/platform/ios/Touch.h"
+#include "framework/platform/ios/app/ViloSlaveDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hostkit/app/App.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -100,6 +103,43 @@ public:
     // the session, sounds and music back.
     void audioInterrupt(int type, int options);
 
+    // The lifecycle: focus, background and foreground of the driver and the
+    // application, the frame source, the driver's events, and the slave
+    // delegates that implement the callback.
+    void OnLifecycle(hostkit::app::Lifecycle event) override;
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillBecomeForeground();
+    void applicationWillTerminate();
+    void applicationDidReceiveMemoryWarning();
+    // An address the platform asks the application to open: the first slave
+    // delegate that takes it ends it, else the driver's open-URL event.
+    bool OpenURL(const std::string& url, const std::string& source) override;
+    bool openURL(const std::string& url, const std::string& sourceApplication);
+
+    // The background fetch of the behaviour-control document: skipped (1)
+    // while the stored one is younger than a day; a 200 reply holding a JSON
+    // document of at most 1 MiB is stored under "QBC" with its time under
+    // "QBCTimestamp" (0); anything else fails (2) and keeps the old one.
+    void OnBackgroundFetch(std::function<void(int)> done) override;
+
+    // Notifications, passed on to the slave delegates; the completions hear
+    // 0 (new data) and 5 (badge and alert) as the platform expects.
+    void didReceiveRegistrationToken(const std::string& token);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+    void didReceiveRemoteNotification(const hostkit::Value& userInfo);
+    void didReceiveRemoteNotificationWithFetch(const hostkit::Value& userInfo, const std::function<void(int)>& done);
+    void willPresentNotification(const hostkit::Value& userInfo, const std::function<void(unsigned)>& done);
+    void didReceiveNotificationResponse(const hostkit::Value& userInfo, const std::function<void()>& done);
+
+    // The slave delegates, in the order they were added (each once); the
+    // caller keeps ownership and removes one before it goes.
+    void addDelegate(ViloSlaveDelegate* delegate);
+    void removeDelegate(ViloSlaveDelegate* delegate);
+
     void openUserLibrary();
     void endResignActive();
     void addCrashlyticsCustomKey(const std::string& key, const std::string& value);
@@ -135,6 +175,13 @@ private:
     bool mInTimerCallback = false;
     std::unique_ptr<hostkit::runloop::DisplayLink> mDisplayLink;
     bool _running = false;
+    std::vector<ViloSlaveDelegate*> mSlaveDelegates;
+
+    // Calls the member on every slave delegate that implements it.
+    template <class... Args, class... Given>
+    void Forward(ViloSlaveDelegate::Callback callback, void (ViloSlaveDelegate::*member)(Args...), Given&&... args);
+    // The timer, or the display link when "drivers.ios.use_displaylink" is set.
+    void StartFrameSource();
 
     // The rotation bookkeeping of a tick; stopTimer when the timer was
     // started for the rotation.
