@@ -170,9 +170,12 @@ void BM_LoadInitAndLoader(benchmark::State& state)
             state.SkipWithError(manager.GetErrorText().c_str());
             return;
         }
+        // Only the loading is measured; freeing makes room for the next round.
+        state.PauseTiming();
         manager.DeleteResources("Init");
         manager.DeleteResources("Loader");
         app.CleanSharedImages();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadInitAndLoader)->Unit(benchmark::kMillisecond);

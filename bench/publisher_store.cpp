@@ -77,21 +77,32 @@ void BM_StoreLoad(benchmark::State& state) {
     }
 }
 
-// The reference: the same bytes through write, fsync and rename.
-void BM_RawWriteFsyncRename(benchmark::State& state) {
+// The reference: the same bytes through write, fsync and rename; with
+// syncFolder set, also the fsync of the folder that makes the rename itself
+// durable (the store does that step too).
+void RawWriteFsyncRename(benchmark::State& state, bool syncFolder) {
     const bool encrypted = state.range(0) != 0;
     Filled(encrypted);
     const std::string path = PathOf(encrypted);
     const hostkit::fs::Bytes bytes = *hostkit::fs::ReadFile(path);
     const std::string temp = path + ".raw";
+    const std::string folder = path.substr(0, path.rfind('/'));
     for (auto _ : state) {
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
         ::fsync(fd);
         ::close(fd);
         ::rename(temp.c_str(), path.c_str());
+        if (syncFolder) {
+            int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
 }
+
+void BM_RawWriteFsyncRename(benchmark::State& state) { RawWriteFsyncRename(state, false); }
+void BM_RawWriteFsyncRenameSyncFolder(benchmark::State& state) { RawWriteFsyncRename(state, true); }
 
 void BM_RawRead(benchmark::State& state) {
     const bool encrypted = state.range(0) != 0;
@@ -107,6 +118,7 @@ void BM_RawRead(benchmark::State& state) {
 
 BENCHMARK(BM_StoreSave)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_RawWriteFsyncRename)->Arg(0)->Arg(1)->ArgName("encrypted");
+BENCHMARK(BM_RawWriteFsyncRenameSyncFolder)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_StoreLoad)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("encrypted");
 

@@ -27,23 +27,26 @@ float TriRepGenerator::CoverageGrid::InitFromImage(const uint32_t* bits, int ima
         return out;
     };
     std::vector<int> rowCell = cellsOf(rect.height, gridHeight), colCell = cellsOf(rect.width, gridWidth);
-    auto covered = [&](int i, int j) {
-        int y = rect.y + i, x = rect.x + j;
-        if (x < 0 || y < 0 || x >= imageWidth || y >= imageHeight) return false;
-        uint32_t p = bits[size_t(y) * size_t(imageWidth) + size_t(x)];
-        return (p >> 24) != 0 && (!additive || (p & 0x00FFFFFF) != 0);
-    };
-    auto mark = [&](int i, int j) { mCells[size_t(rowCell[size_t(i)]) * size_t(gridWidth) + size_t(colCell[size_t(j)])] = 1; };
+    // Only the part of the rectangle inside the image can be covered.
+    const int iBegin = std::max(0, -rect.y), iEnd = std::min(rect.height, imageHeight - rect.y);
+    const int jBegin = std::max(0, -rect.x), jEnd = std::min(rect.width, imageWidth - rect.x);
+    const uint32_t colourMask = additive ? 0x00FFFFFFu : 0xFFFFFFFFu;
     // A covered pixel also marks the cells of its four neighbours, growing
     // the coverage by one pixel before it is coarsened.
-    for (int i = 0; i < rect.height; ++i) {
-        for (int j = 0; j < rect.width; ++j) {
-            if (!covered(i, j)) continue;
-            mark(i, j);
-            if (j > 0) mark(i, j - 1);
-            if (j + 1 < rect.width) mark(i, j + 1);
-            if (i > 0) mark(i - 1, j);
-            if (i + 1 < rect.height) mark(i + 1, j);
+    for (int i = iBegin; i < iEnd; ++i) {
+        const uint32_t* row = bits + size_t(rect.y + i) * size_t(imageWidth) + size_t(rect.x);
+        uint8_t* cells = &mCells[size_t(rowCell[size_t(i)]) * size_t(gridWidth)];
+        uint8_t* above = i > 0 ? &mCells[size_t(rowCell[size_t(i - 1)]) * size_t(gridWidth)] : nullptr;
+        uint8_t* below = i + 1 < rect.height ? &mCells[size_t(rowCell[size_t(i + 1)]) * size_t(gridWidth)] : nullptr;
+        for (int j = jBegin; j < jEnd; ++j) {
+            const uint32_t p = row[j];
+            if ((p >> 24) == 0 || (p & colourMask) == 0) continue;
+            const size_t c = size_t(colCell[size_t(j)]);
+            cells[c] = 1;
+            if (j > 0) cells[colCell[size_t(j - 1)]] = 1;
+            if (j + 1 < rect.width) cells[colCell[size_t(j + 1)]] = 1;
+            if (above) above[c] = 1;
+            if (below) below[c] = 1;
         }
     }
     // Close one-cell vertical gaps.

@@ -21,43 +21,6 @@ namespace {
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-using OutlineTable = float[GEM_OUTLINE_FRAMES][GEM_OUTLINE_COLORS][GEM_OUTLINE_STEPS];
-
-// Each gem colour's outline is a regular polygon (sides, corner radius in
-// board units, turn of its first flat side); a rotation frame turns it by a
-// twentieth of the angle between two corners.
-struct GemShape {
-    int sides;
-    float radius;
-    float phase;
-};
-constexpr GemShape kGemShapes[GEM_OUTLINE_COLORS] = {
-    {4, 68.0f, 0.5f},  // red: a square standing on a side
-    {6, 64.0f, 0.5f},  // white: a hexagon
-    {8, 62.0f, 0.5f},  // green: an octagon
-    {4, 70.0f, 0.0f},  // yellow: a diamond on a corner
-    {3, 72.0f, 0.25f}, // purple: a triangle
-    {5, 64.0f, 0.25f}, // orange: a pentagon
-    {6, 66.0f, 0.0f},  // blue: a hexagon on a corner
-};
-
-const OutlineTable& BuildOutlineTable() {
-    static OutlineTable table;
-    for (int frame = 0; frame < GEM_OUTLINE_FRAMES; ++frame)
-        for (int color = 0; color < GEM_OUTLINE_COLORS; ++color) {
-            const GemShape& shape = kGemShapes[color];
-            const float sector = kTwoPi / shape.sides;
-            const float turn = (shape.phase + static_cast<float>(frame) / GEM_OUTLINE_FRAMES) * sector;
-            for (int step = 0; step < GEM_OUTLINE_STEPS; ++step) {
-                // Distance to the polygon's edge: apothem / cos(angle from the edge's middle).
-                float a = std::fmod(step * kTwoPi / GEM_OUTLINE_STEPS + turn, sector);
-                table[frame][color][step] =
-                    shape.radius * std::cos(sector / 2) / std::cos(a - sector / 2);
-            }
-        }
-    return table;
-}
-
 // Counter spark and flame particle kinds of the effects layer.
 constexpr int kSparkKind = 5;
 constexpr int kFlameKind = 6;
@@ -80,8 +43,6 @@ void StartTableCurve(CurvedVal& curve, int index) {
 }
 
 } // namespace
-
-const OutlineTable& GEM_OUTLINE_RADIUS_POINTS = BuildOutlineTable();
 
 Piece::Piece(Board* board) : mBoard(board) {
     const int id = board != nullptr ? board->mNextPieceId++ : 0;

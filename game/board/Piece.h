@@ -19,7 +19,9 @@ constexpr int GEM_OUTLINE_COLORS = 7;
 constexpr int GEM_OUTLINE_STEPS = 256;
 // Distance from a gem's centre to its outline in board units, by rotation
 // frame, colour and angle step (step k stands for k * 2 pi / 256).
-extern const float (&GEM_OUTLINE_RADIUS_POINTS)[GEM_OUTLINE_FRAMES][GEM_OUTLINE_COLORS][GEM_OUTLINE_STEPS];
+// The table is generated at build time from the shapes the gem images are
+// drawn with.
+extern const float GEM_OUTLINE_RADIUS_POINTS[GEM_OUTLINE_FRAMES][GEM_OUTLINE_COLORS][GEM_OUTLINE_STEPS];
 extern float GEM_PRE_SCALE_FACTOR;
 
 // One gem of the 8x8 board: its cell, its position in board units while it

@@ -139,6 +139,19 @@ Sdf GemShape(int colour, int cel, float cell)
     return Polygon(cell / 2, cell / 2, r, look.mSides, look.mAngle + turn);
 }
 
+float GemOutlineRadius(int colour, int cel, float angle, float cell)
+{
+    // The shape's distance grows along the ray, so bisect for where it crosses 0.
+    const Sdf shape = GemShape(colour, cel, cell);
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    float inside = 0, outside = cell;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = (inside + outside) / 2;
+        (shape(cell / 2 + dx * mid, cell / 2 + dy * mid) < 0 ? inside : outside) = mid;
+    }
+    return (inside + outside) / 2;
+}
+
 std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error)
 {
     const Source& src = res.mSource;

@@ -14,6 +14,9 @@ int GemColourIndex(const std::string& name); // -1 for an unknown name
 // The outline of gem colour c turned to rotation cel `cel` of 20, centred
 // in a cell of the given size (pixels).
 Sdf GemShape(int colour, int cel, float cell);
+// Distance from the cell's centre to that outline in the direction `angle`
+// (radians, y pointing down as in the images), in the cell's units.
+float GemOutlineRadius(int colour, int cel, float angle, float cell);
 
 // Draws the image of a resource at an art resolution (768 halves every
 // 1536-art size); null with the reason when its style is unknown.

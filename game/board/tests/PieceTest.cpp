@@ -1,5 +1,6 @@
 #include "game/board/Piece.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -44,10 +45,19 @@ TEST_F(PieceTest, IdsComeFromTheBoardCounterUnlessGivenAndRegisterOnce) {
 
 TEST_F(PieceTest, OutlineRadiusWrapsBlendsAndClampsAtTheLastStep) {
     const float twoPi = 2 * std::numbers::pi_v<float>;
-    // The red gem's first frame starts on a flat side: the apothem, slowly widening.
+    // The table follows the drawn gem shapes: the red square's first frame
+    // starts on a flat side and widens towards its corner; the purple
+    // triangle's corners lie twice as far out as its sides; the white
+    // twelve-sided gem is nearly round.
     const float* red = GEM_OUTLINE_RADIUS_POINTS[0][0];
-    EXPECT_NEAR(red[0], 48.1f, 0.05f);
     EXPECT_LT(red[0], red[5]);
+    EXPECT_NEAR(red[32] / red[0], std::sqrt(2.0f), 0.01f);
+    auto spread = [](const float* steps) {
+        const auto [low, high] = std::minmax_element(steps, steps + GEM_OUTLINE_STEPS);
+        return *high / *low;
+    };
+    EXPECT_NEAR(spread(GEM_OUTLINE_RADIUS_POINTS[7][4]), 2.0f, 0.02f);
+    EXPECT_NEAR(spread(GEM_OUTLINE_RADIUS_POINTS[0][1]), 1 / std::cos(std::numbers::pi_v<float> / 12), 0.01f);
     for (int frame = 0; frame < GEM_OUTLINE_FRAMES; ++frame)
         for (int color = 0; color < GEM_OUTLINE_COLORS; ++color)
             for (float value : GEM_OUTLINE_RADIUS_POINTS[frame][color]) ASSERT_TRUE(value > 17 && value < 73);
