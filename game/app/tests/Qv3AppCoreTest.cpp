@@ -11,6 +11,9 @@
 #include "game/player/Profile.h"
 #include "game/ui/Tooltip.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
+
+#include <thread>
 
 namespace gametest {
 namespace {
@@ -191,6 +194,18 @@ TEST_F(Qv3AppCoreTest, LoaderBindingFollowsTheArtResolutionAndAMissingResourceFa
     EXPECT_FALSE(manager->GetErrorText().empty());
     EXPECT_FALSE(ExtractInitResources(manager));
     EXPECT_EQ(GetIdByResource(nullptr), -1);
+}
+
+TEST_F(Qv3AppCoreTest, TheAgeAnswerFromAnotherThreadTakesEffectOnTheMainThreadOnce) {
+    std::thread services([this] { app->InitSDKAfterAgeConfirmation(); });
+    services.join();
+    EXPECT_FALSE(app->mAgeConfirmed.load()); // handed to the main thread
+    hostkit::dispatch::RunMainTasks();
+    EXPECT_TRUE(app->mAgeConfirmed.load());
+    EXPECT_FALSE(app->mAgeCompliant); // no services wrapper: the restrictive answer
+    app->mAgeCompliant = true;
+    app->InitSDKAfterAgeConfirmation(); // later calls do nothing
+    EXPECT_TRUE(app->mAgeCompliant);
 }
 
 TEST(PerfProfilerTest, FrameTimesAreClampedAndTheSlowPeakHoldsThenDecays) {
