@@ -228,8 +228,10 @@ void Qv3App::Init() {
         mCustomMusicInterface->ReadMusicXML();
         mCustomMusicInterface->QueueEvent(L"Play", L"LoadingScreen", false);
     }
-    // 17: the groups the loading screen needs, bound before it shows.
-    InitResourceManager(mResourceManager, false);
+    // 17: the groups the loading screen needs, bound before it shows. The
+    // globals are registered with this application's manager now that its
+    // manifest is read (an earlier application of the process had its own).
+    InitResourceManager(mResourceManager, true);
     for (auto [group, extract] : {std::pair{"Init", &ExtractInitResources}, std::pair{"Loader", &ExtractLoaderResources}}) {
         mResourceManager->LoadResources(group);
         if (!extract(mResourceManager)) ShowResourceError(true);
