@@ -4,16 +4,26 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/Locale.h"
 #include "framework/foundation/xprintf.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
+#include "framework/platform/ios/audio/SoundManager.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/swrender/SWTri.h"
+#include "game/app/PerfProfiler.h"
+#include "game/board/Board.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
-#include "game/player/Qv3MusicInterface.h"
+#include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
+#include "game/player/Qv3MusicInterface.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/Label.h"
 #include "game/ui/MoreGamesDialog.h"
@@ -23,6 +33,8 @@
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/url/Url.h"
@@ -30,6 +42,25 @@
 namespace Vilo {
 
 Qv3App* gApp = nullptr;
+
+const char* const CLASSIC_SAVE_NAME = "classic.sav";
+const char* const CLASSIC_PRE_REPLAY_SAVE_NAME = "classic_preReplay.sav";
+const char* const ZEN_SAVE_NAME = "zen.sav";
+const char* const ZEN_PRE_REPLAY_SAVE_NAME = "zen_preReplay.sav";
+const char* const DIAMOND_MINE_SAVE_NAME = "diamond_mine.sav";
+const char* const BUTTERFLY_SAVE_NAME = "butterfly.sav";
+const char* const SPEED_SAVE_NAME = "speed.sav";
+const char* const POKER_SAVE_NAME = "poker.sav";
+const char* const ICE_STORM_SAVE_NAME = "ice_storm.sav";
+const char* const LEADERBOARD_CLASSIC = "Leaderboard_Classic_HD";
+const char* const LEADERBOARD_DIAMOND_MINE = "Leaderboard_DiamondMine_HD";
+const char* const LEADERBOARD_BUTTERFLIES = "Leaderboard_Butterflies_HD";
+const char* const LEADERBOARD_LIGHTNING = "Leaderboard_Lightning_HD";
+const char* const LEADERBOARD_POKER = "Leaderboard_Poker_HD";
+const char* const LEADERBOARD_ICESTORM = "Leaderboard_Icestorm_HD";
+const char* const REPORT_VERSION = "1.0";
+const int ONLINE_BOOST_COSTS[5] = {5000, 7500, 5500, 2500, 3500};
+int64_t initStartTime = 0;
 
 std::wstring Localised(int id, const wchar_t* defaultText) {
     return gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(id, defaultText) : defaultText;
@@ -39,12 +70,79 @@ std::wstring LocalisedFormat(int id, const wchar_t* defaultFormat) {
     std::wstring text = Localised(id, defaultFormat);
     return xprintf::FormatArgsCompatible(defaultFormat, text.c_str()) ? text : defaultFormat;
 }
+
 int Qv3App::mIdleTicksForButton = 0;
+bool Qv3App::mAllowRating = false;
+bool Qv3App::mCalculateMetrics = false;
+
+void StdStringReplaceAll(std::string& text, const std::string& find, const std::string& replacement) {
+    if (find.empty()) return;
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + replacement.size()))
+        text.replace(at, find.size(), replacement);
+}
+
+SharedImageRef Qv3P3DListener::MeshLoadTex(const std::string& texturePath) {
+    if (gApp == nullptr) return SharedImageRef();
+    const std::string name = GetFileName(texturePath, false);
+    SharedImageRef image =
+        gApp->GetSharedImage(StrFormat("images\\%d\\tex\\%s", gApp->mArtRes, name.c_str()), "", nullptr, true, false);
+    if (static_cast<Image*>(image) == nullptr)
+        image = gApp->GetSharedImage(StrFormat("images\\NonResize\\tex\\%s", name.c_str()), "", nullptr, true, false);
+    Image* found = image;
+    if (found != nullptr && texturePath.find("nebula1") == std::string::npos) found->ReplaceImageFlags(8);
+    return image;
+}
 
 Qv3App::Qv3App()
     : mCurveTable(std::make_unique<PreCalculatedCurvedValManager>()),
       mQv3MusicInterface(std::make_unique<Qv3MusicInterface>()) {
     gApp = this;
+    mVersionText = StrFormat(L"%s(%d)", GetBundleShortVersionString().c_str(), GetBundleVersionInteger());
+    mAgeCompliant = false;
+    mStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
+    mCurrencySymbol = UTF8StringToViloString(GetCurrentCurrencySymbol());
+    mCurrencyCode = UTF8StringToViloString(GetCurrentCurrencyCode());
+    mCountryCode = UTF8StringToViloString(GetCurrentCountryCode());
+    mShowBackgroundSlot = true;
+    mBackFadeRequested = false;
+    mLoadedGroups.clear();
+    SetUpInterfaceStateDefinitions();
+    // The layout follows the screen's portrait pixel height, as the platform stored it.
+    if (mScreenPixelHeight >= 2048) {
+        mArtRes = 1536;
+        mArtScale = 4;
+        mRetina = true;
+        scaleConstants();
+        switchToConstantsiPadRetina();
+        mWidth = 2048;
+        mHeight = 1536;
+    } else {
+        mArtRes = 768;
+        mArtScale = 3;
+        mRetina = false;
+        mWidth = 1024;
+        mHeight = 768;
+    }
+    mArtResFixed = true;
+    mPerfProfiler = std::make_unique<PerfProfiler>();
+    mProdName = "Quorvin3 iOS";
+    mRegKey = "tandrel\\ios\\Qv3";
+    mTitle = L"Quorvin 3";
+    mP3DListener = std::make_unique<Qv3P3DListener>();
+    InitBoardServices();
+    SetBoolean("compat_IsVista", false);
+    SetBoolean("compat_IsWin7", false);
+    SetBoolean("drivers.ios.use_displaylink", false);
+    SetBoolean("drivers.ios.use_gles20", true);
+    mMusicVolume = 0.38;
+    std::copy(std::begin(ONLINE_BOOST_COSTS), std::end(ONLINE_BOOST_COSTS), mBoostCosts);
+    long installTime = 0;
+    GetAppInstallTimestamp(installTime);
+    mInstallTime = installTime;
+
+    // The curve table, the under-dialog veil and the tooltip layer exist from
+    // construction, so that boards and panels made without a start-up find
+    // them; Init fills, sizes and places them.
     mCurveTable->CalculateAllCurvedVals();
     mUnderDialogWidget = std::make_unique<UnderDialogWidget>();
     mUnderDialogWidget->Resize(0, 0, mWidth, mHeight);
@@ -54,7 +152,6 @@ Qv3App::Qv3App()
     mTooltipManager = std::make_unique<TooltipManager>();
     mTooltipManager->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mTooltipManager.get());
-    InitBoardServices();
 }
 
 Qv3App::~Qv3App() {
@@ -63,63 +160,247 @@ Qv3App::~Qv3App() {
     // its carousel lets go of the catalogue while the catalogue still exists.
     if (mMoreGamesDialog != nullptr) mMoreGamesDialog->mGamesWidget.reset();
     for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
-        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+        if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+    for (SoundInstance* voice : {mVoice, mQueuedVoice})
+        if (voice != nullptr) voice->Release();
+    if (mProfile == mOwnedProfile.get()) mProfile = nullptr;
+    if (mHighScoreMgr == mOwnedHighScoreMgr.get()) mHighScoreMgr = nullptr;
     if (gApp == this) gApp = nullptr;
 }
 
-void Qv3App::UpdateFrames() {
-    Qv3Button::UpdateStatics();
-    Qv3Widget::mDialogBoxDrawnThisFrame = 0;
-    ++mIdleTicksForButton;
-    Qv3Widget* layer = mInterfaceWidgets[kUnderDialogSlot];
+MusicInterface* Qv3App::CreateMusicInterface() {
+    mCustomMusicInterface = std::make_unique<CustomBassMusicInterface>();
+    return mQv3MusicInterface.get();
+}
+
+void Qv3App::Init() {
+    // 1-3: the parallax controller and the consent flow belong to the services layer.
+    initStartTime = static_cast<int64_t>(hostkit::clock::MonotonicMs());
+    mInitializing = true;
+    SRand(static_cast<unsigned>(hostkit::clock::WallSeconds()));
+    // 4: metrics.
+    if (mMetricsManager == nullptr) mMetricsManager = std::make_unique<MetricsManager>();
+    if (mMetrics == nullptr) mMetrics = std::make_unique<Qv3Metrics>();
+    // 5: the resource manager's layout and the bundle.
+    mResourceManager->mArtRes = mArtRes;
+    mResStreamsManager->InitializeWithRSB("main.rsb");
+    // 6: properties, the locale folder's framework file first.
+    if (!LoadProperties(mResourceManager->GetLocaleFolder(true) + "properties\\defaultFramework.xml", true, false,
+                        false))
+        LoadProperties("properties\\defaultFramework.xml", true, false, false);
+    ViloApp::Init();
+    LoadProperties();
+    LoadProperties("properties/defaultUIConstants.xml", true, false, false);
+    LoadProperties("properties/defaultFilenames.xml", true, false, false);
+    // 7: number formatting.
+    Locale::SetSeperators(std::wstring(1, wchar_t(3)), GetString("COMMA_SEPARATOR_CHAR", L","));
+    // 8: high scores.
+    mOwnedHighScoreMgr = std::make_unique<HighScoreMgr>();
+    mHighScoreMgr = mOwnedHighScoreMgr.get();
+    // 9-11: configuration files, products, the curve table, text tables.
+    LoadConfigs();
+    LoadProductsFile();
+    mCurveTable->CalculateAllCurvedVals();
+    LoadTextTables();
+    // 12: the profile.
+    mOwnedProfile = std::make_unique<Profile>();
+    mProfile = mOwnedProfile.get();
+    std::wstring candidate = L"Test";
+    mProfile->ReadProfileList(candidate);
+    ViloString lastUser;
+    if (RegistryReadString("LastUser", &lastUser)) candidate = lastUser;
+    if (!mProfile->LoadProfile(candidate, false)) mProfile->GetAnyProfile();
+    mProfile->UpdateReplayStatus();
+    LoadHighscores();
+    // 13: metrics set-up.
+    if (mMetricsManager != nullptr) {
+        mMetricsManager->SetProductName("Quorvin");
+        mMetricsManager->SetSkuCode("ipa");
+        mMetricsManager->SetClientVersion(SysGetProductVersion());
+        mMetricsManager->SetDefaultThrottle(0.0);
+        mMetricsManager->SetPlatformName("iOS");
+    }
+    // 15: the software triangle fillers and the manifest.
+    SWTri_AddAllDrawTriFuncs();
+    LoadResourceManifest();
+    // 16: the loading-screen music.
+    if (mCustomMusicInterface != nullptr) {
+        mCustomMusicInterface->ReadMusicXML();
+        mCustomMusicInterface->QueueEvent(L"Play", L"LoadingScreen", false);
+    }
+    // 17: the groups the loading screen needs, bound before it shows. The
+    // globals are registered with this application's manager now that its
+    // manifest is read (an earlier application of the process had its own).
+    InitResourceManager(mResourceManager, true);
+    for (auto [group, extract] : {std::pair{"Init", &ExtractInitResources}, std::pair{"Loader", &ExtractLoaderResources}}) {
+        mResourceManager->LoadResources(group);
+        if (!extract(mResourceManager)) ShowResourceError(true);
+        if (IsShuttingDown() || !WaitUntilGroupLoaded(group)) break;
+        ContentLoaded();
+    }
+    // 18: the under-dialog veil.
+    mUnderDialogWidget->CreateImages();
+    mUnderDialogWidget->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mUnderDialogWidget.get());
+    mUnderDialogWidget->SetVisible(false);
+    // 19-21: the main menu, the menu background and the loading state.
+    if (mMainMenu != nullptr) {
+        mMainMenu->Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(mMainMenu);
+        mWidgetManager->SetFocus(mMainMenu);
+    }
+    if (mInterfaceWidgets[0] != nullptr) mWidgetManager->AddWidget(mInterfaceWidgets[0]);
+    GoToInterfaceState(0, false);
+    // 22: the tooltip layer, in front of everything.
+    mTooltipManager->Resize(0, 0, mArtRes * 1600 / 1200, mArtRes);
+    mTooltipManager->mZOrder = 10;
+    if (mTooltipManager->mParent != nullptr) mTooltipManager->mParent->RemoveWidget(mTooltipManager.get());
+    mWidgetManager->AddWidget(mTooltipManager.get());
+    // 23: the sound groups.
+    if (mSoundManager != nullptr) {
+        mSoundManager->SetVolume(1, mVoiceVolume);
+        mSoundManager->SetVolume(2, mZenAmbientVolume);
+        mSoundManager->SetVolume(3, mZenBinauralVolume);
+        mSoundManager->SetVolume(4, mZenBreathVolume);
+    }
+    // 24: the Zen lists.
+    mAffirmationFiles = {L"General.txt",         L"Positive Thinking.txt", L"Prosperity.txt",
+                         L"Quit Bad Habits.txt", L"Self Confidence.txt",   L"Weight Loss.txt"};
+    mAmbientSounds = {L"Coastal.caf",    L"Crickets.caf",    L"Forest.caf",
+                      L"Ocean Surf.caf", L"Rain Leaves.caf", L"Waterfall.caf"};
+    mInitializing = false;
+    // 29-30: the notification flow and the loading thread.
+    RegistryReadBoolean("NotificationFlowDone", &mNotificationFlowDone);
+    StartLoadingThread();
+}
+
+void Qv3App::UpdateClocks(int64_t now, int64_t bootTime) {
+    if (mProfile == nullptr) return;
+    if (mLastWallTime != 0 && now - mLastWallTime > 3600) {
+        mProfile->mClockAdjustment += now - mLastWallTime;
+    } else if (mProfile->mLastWallTime > 0 && bootTime > mProfile->mLastBootTime + 3660 &&
+               bootTime < mProfile->mLastWallTime) {
+        mProfile->mClockAdjustment += bootTime - mProfile->mLastBootTime;
+    }
+}
+
+void Qv3App::UpdateFadedBack() {
+    Qv3Widget* layer = mUnderDialogWidget.get();
+    if (layer == nullptr) return;
     if (mBackFadeRequested) {
         mFadeLevel = std::min(1.0f, mFadeLevel + MENU_BACK_FADE_SPEED_IN);
-        if (layer != nullptr) layer->SetVisible(true);
+        if (!layer->mVisible) {
+            layer->SetVisible(true);
+            layer->mUpdateCount = 100;
+        } else {
+            layer->MarkDirty();
+        }
     } else if (mFadeLevel > 0) {
         mFadeLevel = std::max(0.0f, mFadeLevel - MENU_BACK_FADE_SPEED_OUT);
-        if (mFadeLevel == 0 && layer != nullptr) layer->SetVisible(false);
+        if (mFadeLevel == 0 && (mDialogMap.empty() || GetDialog(40) != nullptr || GetDialog(18) != nullptr))
+            layer->SetVisible(false);
     }
-    ViloApp::UpdateFrames();
 }
 
-void Qv3App::PlaySample(int soundId, int pan, double volume, double) {
-    if (mSoundManager == nullptr || IsMuted()) return;
-    SoundInstance* instance = mSoundManager->GetSoundInstance(soundId);
-    if (instance == nullptr) return;
-    instance->SetPan(std::clamp(pan, -800, 800));
-    instance->SetVolume(instance->GetVolume() * volume);
-    instance->Play(false, true);
-}
-
-void Qv3App::GoToInterfaceState(InterfaceState state, bool reorder) {
-    const InterfaceStateInfo from = mInterfaceStateTable[mInterfaceState];
-    const InterfaceStateInfo to = mInterfaceStateTable[state];
-    mInterfaceState = state;
-    Qv3Widget::mLeaveFrame = from.mShowsFrame && to.mShowsFrame;
-    Qv3Widget::mLeaveSwipeArrow = from.mShowsSwipeArrow && to.mShowsSwipeArrow;
-    for (int slot = 0; slot < kInterfaceSlots; ++slot) {
-        Qv3Widget* widget = mInterfaceWidgets[slot];
-        if (widget == nullptr) continue;
-        widget->InterfaceStateChanged(state);
-        if (to.mShownSlots >> slot & 1u) {
-            mWidgetManager->SetFocus(widget);
-            widget->Show();
-        } else {
-            widget->AllowSlideIn(false, nullptr);
-            widget->LostFocus();
-            widget->Hide();
+void Qv3App::UpdateVoices() {
+    if (mVoice != nullptr) {
+        double volume = mVoice->GetVolume();
+        if (mQueuedVoice != nullptr && mFadeVoice) {
+            volume = std::max(0.0f, static_cast<float>(volume) - 0.05f);
+            mVoice->SetVolume(volume);
+        }
+        if (!mVoice->IsPlaying() || volume <= 0) {
+            mVoice->Release();
+            mVoice = nullptr;
         }
     }
-    if (!reorder) return;
-    for (Qv3Widget* widget : mInterfaceWidgets) {
-        if (widget == nullptr || widget->mParent == nullptr) continue;
-        widget->mMoveUnderPending = false;
-        widget->mParent->BringToFront(widget);
-        widget->OrderChanged();
+    if (mQueuedVoice != nullptr && mVoice == nullptr) {
+        mVoice = mQueuedVoice;
+        mVoiceId = mQueuedVoiceId;
+        mQueuedVoice = nullptr;
+        mFadeVoice = false;
+        mVoice->Play(false, false);
     }
 }
 
-bool Qv3App::IsKeyboardShowing() { return hostkit::events::KeyboardShown(); }
+void Qv3App::UpdateFrames() {
+    const int64_t now = static_cast<int64_t>(hostkit::clock::WallSeconds());
+    const int64_t bootTime = now - static_cast<int64_t>(hostkit::clock::MonotonicMs() / 1000);
+    UpdateClocks(now, bootTime);
+    mLastWallTime = now;
+    if (mProfile != nullptr) {
+        mProfile->mLastBootTime = bootTime;
+        mProfile->mLastWallTime = now;
+        const std::time_t stamp = static_cast<std::time_t>(now);
+        std::tm local{};
+        localtime_r(&stamp, &local);
+        if (local.tm_year + 1900 != mProfile->mYear || local.tm_yday != mProfile->mDayOfYear) {
+            std::copy_n(mProfile->GetLiveStats(), Profile::kNumStats, mProfile->mStartOfDayStats);
+            std::fill(std::begin(mProfile->mBestScoresOfDay), std::end(mProfile->mBestScoresOfDay), 0);
+            mProfile->mDayOfYear = local.tm_yday;
+            mProfile->mYear = local.tm_year + 1900;
+        }
+    }
+    ViloApp::UpdateFrames();
+    UpdateFadedBack();
+    UpdateVoices();
+    Qv3Button::UpdateStatics();
+    Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+    if (mQuitCountdown >= 1 && --mQuitCountdown == 0) Shutdown();
+    ++mIdleTicksForButton;
+}
+
+void Qv3App::Shutdown() {
+    mShuttingDown.store(true, std::memory_order_release);
+    ViloApp::Shutdown();
+}
+
+void Qv3App::InitSDKAfterAgeConfirmation() {
+    if (!IsMainThread()) {
+        // The answer may come on a services thread; its effects run on the main thread.
+        hostkit::dispatch::Main().Async([this] { InitSDKAfterAgeConfirmation(); });
+        return;
+    }
+    if (mAgeConfirmed.load(std::memory_order_acquire)) return;
+    mAgeCompliant = false;
+    mAgeConfirmed.store(true, std::memory_order_release);
+}
+
+void Qv3App::InitSDKS() {
+    if (mSDKSInitialised) return;
+    mSDKSInitialised = true;
+    if (mMetrics != nullptr) mMetrics->ReportSessionStart(true);
+}
+
+ViloString Qv3App::GetHalvorId() {
+    return mMetricsManager != nullptr ? UTF8StringToViloString(mMetricsManager->DeviceId()) : ViloString();
+}
+
+void Qv3App::SwitchScreenMode(bool windowed, bool is3D, bool force) { ViloApp::SwitchScreenMode(windowed, is3D, force); }
+
+void Qv3App::ShutdownHook() {
+    ++mTipIndex;
+    KillDialog(8);
+    ProcessSafeDeleteList();
+    auto retire = [this](Widget* widget) {
+        if (widget == nullptr) return;
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+        SafeDeleteWidget(widget);
+    };
+    retire(std::exchange(mQuestMenu, nullptr));
+    retire(std::exchange(mSecretMenu, nullptr));
+    retire(mTooltipManager.release());
+    Widget* underDialog = mUnderDialogWidget.release();
+    retire(underDialog);
+    mInterfaceWidgets[1] = mBoard;
+    mInterfaceWidgets[2] = mMainMenu;
+    for (Qv3Widget*& slot : mInterfaceWidgets) {
+        Qv3Widget* widget = std::exchange(slot, nullptr);
+        if (widget != nullptr && widget != underDialog) retire(widget);
+    }
+    mMainMenu = nullptr;
+    mBoard = nullptr;
+}
 
 } // namespace Vilo
 
@@ -181,18 +462,6 @@ bool Qv3App::AcceptPlayerName(NewUserDialog* dialog) {
         dialog->mAnswer = INT_MAX;
     }
     return accepted;
-}
-
-void Qv3App::LoadContent(const std::string& group, bool) {
-    if (std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group) != mLoadedGroups.end()) return;
-    if (mResourceManager != nullptr && mResourceManager->LoadResources(group)) mLoadedGroups.push_back(group);
-}
-
-void Qv3App::UnloadContent(const std::string& group, bool) {
-    auto listed = std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group);
-    if (listed == mLoadedGroups.end()) return;
-    mLoadedGroups.erase(listed);
-    if (mResourceManager != nullptr) mResourceManager->DeleteResources(group);
 }
 
 void Qv3App::DoMainMenu(bool) { GoToInterfaceState(1, false); }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/anim/KelAnim.h"
 #include "framework/app/ViloApp.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
@@ -19,7 +22,11 @@ namespace Vilo {
 
 class Background;
 class Board;
+class CustomBassMusicInterface;
 class EditProfileDialog;
+class PerfProfiler;
+class Qv3P3DListener;
+class SoundInstance;
 class GraphicsRecorder;
 class HighScoreMgr;
 class Image;
@@ -33,21 +40,54 @@ class Qv3Widget;
 class TooltipManager;
 class UnderDialogWidget;
 
-// The game's application object: the curve table, the interface widgets and
-// the state machine that shows and hides them, the dimmed back behind
-// dialogs, the per-update work of the game's widgets, sounds with pan,
-// volume and pitch, and the answers of the game's general dialogs.
-class Qv3App : public ViloApp {
+// The saved-game file names of the modes.
+extern const char* const CLASSIC_SAVE_NAME;
+extern const char* const CLASSIC_PRE_REPLAY_SAVE_NAME;
+extern const char* const ZEN_SAVE_NAME;
+extern const char* const ZEN_PRE_REPLAY_SAVE_NAME;
+extern const char* const DIAMOND_MINE_SAVE_NAME;
+extern const char* const BUTTERFLY_SAVE_NAME;
+extern const char* const SPEED_SAVE_NAME;
+extern const char* const POKER_SAVE_NAME;
+extern const char* const ICE_STORM_SAVE_NAME;
+// The Game Center leaderboards of the scored modes, and the report version.
+extern const char* const LEADERBOARD_CLASSIC;
+extern const char* const LEADERBOARD_DIAMOND_MINE;
+extern const char* const LEADERBOARD_BUTTERFLIES;
+extern const char* const LEADERBOARD_LIGHTNING;
+extern const char* const LEADERBOARD_POKER;
+extern const char* const LEADERBOARD_ICESTORM;
+extern const char* const REPORT_VERSION;
+// The price of each boost, in the boosts' order.
+extern const int ONLINE_BOOST_COSTS[5];
+// When Init began, in milliseconds of the monotonic clock.
+extern int64_t initStartTime;
+
+// Replaces every occurrence of find (when not empty) in place, left to right,
+// resuming after each inserted replacement.
+void StdStringReplaceAll(std::string& text, const std::string& find, const std::string& replacement);
+
+// The texture loader of the framework's mesh loader.
+class Qv3P3DListener {
+public:
+    // The mesh texture's shared image: "images\<art res>\tex\<name>", else
+    // "images\NonResize\tex\<name>"; empty when neither loads.
+    SharedImageRef MeshLoadTex(const std::string& texturePath);
+};
+
+// The game's application object: start-up and the loading thread, the
+// interface states that show and hide the interface widgets, the dimmed back
+// behind dialogs, the per-update work, sounds and voice-overs, the stored
+// settings and the answers of the game's general dialogs.
+class Qv3App : public ViloApp, public KelAnimListener {
 public:
     static constexpr int kInterfaceSlots = 24;
     static constexpr int kUnderDialogSlot = 3;
+    static constexpr int kInterfaceStates = 23;
 
-    // Which interface widgets a state shows (bit n: slot n) and whether it
-    // shows a framed screen or the swipe arrow.
+    // The Menu_Types an interface state lists, as a set (bit n: Menu_Type n).
     struct InterfaceStateInfo {
         uint32_t mShownSlots = 0;
-        bool mShowsFrame = false;
-        bool mShowsSwipeArrow = false;
     };
 
     Qv3App();
@@ -55,13 +95,100 @@ public:
 
     using ViloAppBase::PlaySample;
 
-    // The game's widget statics, the dimming level, then the base's update.
+    // ---- Start-up, the update step and shutdown (Qv3App.cpp) ----
+    void Init() override;
     void UpdateFrames() override;
-    // Plays a sound resource: pan -800..800, volume 1 normal, pitch 0 normal.
+    void ShutdownHook() override;
+    MusicInterface* CreateMusicInterface() override;
+    // Marks the application as shutting down (every loading loop stops), then the base's shutdown.
+    void Shutdown() override;
+    bool IsShuttingDown() const { return mShuttingDown.load(std::memory_order_acquire); }
+    // Once per run: whether the services wrapper reports no age restriction.
+    // From another thread the call is handed to the main thread.
+    void InitSDKAfterAgeConfirmation();
+    // Once per run, when the main menu has finished loading and consent is known.
+    void InitSDKS();
+    // The metrics manager's device id.
+    ViloString GetHalvorId();
+    void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
+    bool ShouldReInit() override { return mReInit; }
+
+    // ---- Interface states (Qv3AppStates.cpp) ----
+    // Fills the state table and empties the slots.
+    void SetUpInterfaceStateDefinitions();
+    // Shows the widgets the state lists and hides the others, in slot order;
+    // with reorderOnly only restores the drawing order.
+    virtual void GoToInterfaceState(InterfaceState state, bool reorderOnly);
+
+    // ---- Loading thread and content groups (Qv3AppLoading.cpp) ----
+    void LoadingThreadProc() override;
+    void LoadingThreadCompleted() override;
+    bool LoadingThreadLoadGroup(const std::string& group);
+    // Loads a group on the calling thread unless it is listed as loaded; a
+    // group loaded completely is listed.
+    static void LoadContent(const std::string& group, bool notify);
+    // Releases a listed group (with force, any group; the list stays as it is).
+    static void UnloadContent(const std::string& group, bool force);
+    // Lets every interface widget pick up newly loaded assets.
+    static void ContentLoaded();
+    // Waits for a group the resource streams load; false (with the fatal
+    // resource error shown) when the bundle is missing or the group failed.
+    static bool WaitUntilGroupLoaded(const std::string& group);
+    static void LoadContentInBackground(const std::string& group);
+    static void LoadContentQuestMenu(int category);
+    // The groups loaded so far, in loading order.
+    static std::vector<std::string> mLoadedGroups;
+    static int mLoadedQuestMenuCategory;
+    // The menus the loading thread built, entered into their slots and the
+    // widget tree on the main thread when loading completes.
+    std::vector<std::pair<int, Qv3Widget*>> mLoadedMenus;
+
+    // ---- Configuration files, products and text tables (Qv3AppConfigs.cpp) ----
+    void LoadConfigs();
+    void LoadProductsFile();
+    // Reads tips, ranks, badges and badge scores.
+    void LoadTextTables();
+    void LoadHighscores();
+
+    // ---- Stored settings, command line, software rendering (Qv3AppSettings.cpp) ----
+    void WriteToRegistry() override;
+    void ReadFromRegistry() override;
+    void HandleCmdLineParam(const std::string& key, const std::string& value) override;
+    void PreDDInterfaceInitHook() override;
+    void Set3DAcclerated(bool accelerated, bool reinit) override;
+    void Done3dTesting() override;
+    // The 19-byte "GameData" summary of the current profile.
+    void MakeGameData(Buffer& out) const;
+
+    // ---- Application events, sound and small hooks (Qv3AppEvents.cpp) ----
+    // Plays a sound effect once: volume, pan and pitch adjustment.
     virtual void PlaySample(int soundId, int pan, double volume, double pitch);
-    // Shows the interface widgets of the state and hides the others; with
-    // reorder also brings every interface widget to the front in slot order.
-    virtual void GoToInterfaceState(InterfaceState state, bool reorder);
+    // Queues a voice-over; interruptId naming the voice being spoken (or -2) cuts it short.
+    virtual void PlayVoice(int soundId, int pan, double volume, int interruptId);
+    void Mute(bool autoMute) override;
+    void Unmute(bool autoMute) override;
+    void SetMusicVolume(double volume) override;
+    bool IsMusicEnabled();
+    void ForceEnableMusic();
+    void LostFocus() override;
+    void GotFocus() override;
+    void AppEnteredBackground() override;
+    void AppEnteredForeground() override;
+    void TouchBegan(Touch* touch) override;
+    void TouchMoved(Touch* touch) override;
+    void TouchEnded(Touch* touch) override;
+    void TouchesCanceled() override;
+    // Removes the first tooltip whose rectangle holds the point.
+    bool TouchedToolTip(int x, int y);
+    bool KelAnimCommand(int id, KASpriteInst* sprite, const std::string& command,
+                        const std::string& parameter) override;
+    void KelAnimPlaySample(const std::string& sampleName, int pan, double volume, double pitch) override;
+    void ButtonPress(int) override {}
+    void ButtonDepress(int id) override;
+    bool IsUIOrientationAllowed(int orientation) override { return orientation == 3 || orientation == 4; }
+    void DrawSpecial(Graphics* g) override;
+    bool LoadTempleMeshes() { return true; }
+    using KelAnimListener::KelAnimCommand;
     // Whether the on-screen keyboard is up.
     virtual bool IsKeyboardShowing();
 
@@ -85,11 +212,6 @@ public:
     // through the profile's rules and is written); a refused name shows the
     // error in the dialog, which stays open. True when accepted.
     bool AcceptPlayerName(NewUserDialog* dialog);
-    // Loads a resource group on the calling thread unless it is already
-    // listed as loaded; a group loaded completely is listed.
-    virtual void LoadContent(const std::string& group, bool notify);
-    // Unloads a listed group.
-    virtual void UnloadContent(const std::string& group, bool notify);
     // Back to the main menu (interface state 1).
     virtual void DoMainMenu(bool animate);
     // Starts the game of the current mode (interface state 21).
@@ -100,9 +222,6 @@ public:
     // panel's displayed name.
     virtual void DoRenameUserDialog();
 
-    // The resource groups loaded so far, in loading order.
-    std::vector<std::string> mLoadedGroups;
-
     std::unique_ptr<PreCalculatedCurvedValManager> mCurveTable;
     // The veil under dialogs (interface slot 3) and the tooltip layer, made
     // at start and kept in the widget tree.
@@ -110,11 +229,22 @@ public:
     std::unique_ptr<TooltipManager> mTooltipManager;
     EditProfileDialog* mEditProfileDialog = nullptr; // the edit-profile panel, not owned
     Qv3Widget* mInterfaceWidgets[kInterfaceSlots] = {};
-    std::map<InterfaceState, InterfaceStateInfo> mInterfaceStateTable; // filled by the shell (or a test)
-    InterfaceState mInterfaceState = 0;
+    // The Menu_Types each interface state lists (SetUpInterfaceStateDefinitions).
+    std::array<InterfaceStateInfo, kInterfaceStates> mInterfaceStateTable{};
+    InterfaceState mInterfaceState = 1;
+    InterfaceState mPreviousInterfaceState = 1;
+    // Whether slot 0 (the menu background) may be shown.
+    bool mShowBackgroundSlot = true;
+    // The main menu (slot 2; Init makes it) and the quest and secret menus;
+    // shut down through the safe-delete list.
+    Qv3Widget* mMainMenu = nullptr;
+    Qv3Widget* mQuestMenu = nullptr;
+    Qv3Widget* mSecretMenu = nullptr;
     Board* mBoard = nullptr;             // the running board, not owned
-    Profile* mProfile = nullptr;         // the current player, not owned
-    HighScoreMgr* mHighScoreMgr = nullptr; // not owned
+    Profile* mProfile = nullptr;         // the current player (Init's, or a test's)
+    HighScoreMgr* mHighScoreMgr = nullptr; // the high scores (Init's, or a test's)
+    std::unique_ptr<Profile> mOwnedProfile;
+    std::unique_ptr<HighScoreMgr> mOwnedHighScoreMgr;
     std::unique_ptr<Qv3MusicInterface> mQv3MusicInterface;
     int mArtRes = 768;   // art height: 768, or 1536 on the double-resolution screen
     int mDoubleRes = 0;
@@ -134,6 +264,65 @@ public:
 
     // Updates since the player last acted.
     static int mIdleTicksForButton;
+    static bool mAllowRating;
+    static bool mCalculateMetrics;
+
+    // Start-up facts.
+    ViloString mVersionText;
+    int64_t mStartTime = 0; // wall-clock seconds at construction
+    ViloString mCurrencySymbol, mCurrencyCode, mCountryCode;
+    int64_t mInstallTime = 0;
+    // True from the start of Init until the store is set up.
+    bool mInitializing = false;
+    // The layout: 3 for 1024x768, 4 for 2048x1536 (retina).
+    int mArtScale = 3;
+    bool mRetina = false;
+    // The software-rendering fallback and the restart it may ask for.
+    bool mReInit = false;
+    bool mWantArtResWritten = false;
+    bool mArtResFixed = false;
+    int mMaxArtRes = 0;
+    bool mWanted3D = false;
+    // The base address of the game's social pages.
+    std::string mWebRoot;
+    bool mWebRootOverridden = false;
+    std::string mTestBackground;
+    std::unique_ptr<PerfProfiler> mPerfProfiler;
+    std::unique_ptr<Qv3P3DListener> mP3DListener;
+    std::unique_ptr<CustomBassMusicInterface> mCustomMusicInterface;
+    // The voice-over being spoken and the one waiting (PlayVoice).
+    SoundInstance* mVoice = nullptr;
+    int mVoiceId = -1;
+    SoundInstance* mQueuedVoice = nullptr;
+    int mQueuedVoiceId = -1;
+    bool mFadeVoice = false;
+    // Update steps until a queued quit shuts the application down.
+    int mQuitCountdown = 0;
+    int64_t mLastWallTime = 0;
+    // Volumes of the voice and Zen sound groups (0 to 1), and the stored settings.
+    double mVoiceVolume = 0.85, mZenAmbientVolume = 0.5, mZenAmbientMusicVolume = 0.0, mZenBinauralVolume = 0.25,
+           mZenBreathVolume = 0.5;
+    bool mAnimateBackground = true;
+    int mBoostCosts[5] = {};
+    bool mNotificationFlowDone = false;
+    int mTipIndex = 0;
+    std::string mClientId;
+    // The loading-screen tips and the badge score bonuses (parallel to mBadgeScores).
+    std::vector<ViloString> mTips;
+    std::vector<std::vector<int>> mBadgeScoreBonuses;
+    // The quest files, and the products by id (price text).
+    std::unique_ptr<QuestDataParser> mQuestConfig;
+    std::unique_ptr<QuestDataParser> mDefaultQuestConfig;
+    std::map<std::string, std::string> mProducts;
+    // The Zen affirmation and ambient sound files, in the Zen options' order.
+    std::vector<ViloString> mAffirmationFiles;
+    std::vector<ViloString> mAmbientSounds;
+    // The focus and background bookkeeping.
+    int64_t mBackgroundTime = 0;
+    bool mSavedOnFocusLoss = false;
+    bool mMusicResumable = true;
+    bool mGameSetUp = false;
+    bool mSoundsSuppressed = false;
 
     // What the board needs of the application (Qv3AppBoard.cpp).
     // Makes the board's shared services (the graphics recorder gGR).
@@ -174,6 +363,8 @@ public:
     std::unique_ptr<Qv3Metrics> mMetrics;
     // Set once the age gate found the player old enough.
     bool mAgeCompliant = false;
+    std::atomic<bool> mAgeConfirmed{false}; // InitSDKAfterAgeConfirmation has run
+    bool mSDKSInitialised = false;
     // Mode headings (GameMode 0-6) and the high-score table ids they map to.
     static ViloString GetModeHeading(int gameMode);
     // A mode's hint line; empty for any other value.
@@ -224,6 +415,11 @@ public:
 
 private:
     std::unique_ptr<MoreGamesManager> MakeMoreGamesManager();
+    // The clock bookkeeping and the change of calendar day of an update step.
+    void UpdateClocks(int64_t now, int64_t bootTime);
+    void UpdateVoices();
+    void UpdateFadedBack();
+    std::atomic<bool> mShuttingDown{false};
 };
 
 // The one game application; null while none exists.

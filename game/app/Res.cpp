@@ -84,6 +84,84 @@ void InitResourceManager(ResourceManager* manager, bool force) {
     }
 }
 
+namespace {
+
+// The resources bound by the Extract functions, with their ids.
+std::recursive_mutex gReverseMutex;
+std::map<const void*, int> gReverseMap;
+
+// Binds one image or render effect of the table; false when the manager throws.
+bool Bind(ResourceManager* manager, int id, int artRes) {
+    try {
+        void* resource = nullptr;
+        if (kEntries[id].kind == Kind::Image) {
+            Image* image = manager->GetImageThrow(kEntries[id].name, artRes, false);
+            *static_cast<Image**>(kEntries[id].global) = image;
+            resource = image;
+        } else {
+            RenderEffectDefinition* effect = manager->GetRenderEffectThrow(kEntries[id].name);
+            *static_cast<RenderEffectDefinition**>(kEntries[id].global) = effect;
+            resource = effect;
+        }
+        if (resource == nullptr) {
+            // A manager that answers none instead of throwing: the same failure.
+            manager->Fail(std::string(kEntries[id].kind == Kind::Image ? "Image" : "RenderEffectDefinition") +
+                          " resource not found: " + kEntries[id].name);
+            return false;
+        }
+        std::lock_guard lock(gReverseMutex);
+        gReverseMap[resource] = id;
+        return true;
+    } catch (const ResourceManagerException& error) {
+        if (manager->GetErrorText().empty()) manager->Fail(error.what());
+        return false;
+    }
+}
+
+bool BindAll(ResourceManager* manager, std::initializer_list<int> ids, int artRes) {
+    InitResourceManager(manager, false);
+    for (int id : ids)
+        if (!Bind(manager, id, artRes)) return false;
+    return true;
+}
+
+} // namespace
+
+bool ExtractInitResources(ResourceManager* manager) {
+    return BindAll(manager,
+                   {EFFECT_BADGE_GRAYSCALE_ID, EFFECT_BOARD_3D_ID, EFFECT_FRAME_INTERP_ID, EFFECT_GEM_3D_ID,
+                    EFFECT_GEM_LIGHT_ID, EFFECT_GEM_SUN_ID, EFFECT_GRAYSCALE_ID, EFFECT_GRAYSCALE_COLORIZE_ID,
+                    EFFECT_MASK_ID, EFFECT_MERGE_COLOR_ALPHA_ID, EFFECT_REWIND_ID, EFFECT_SCREEN_DISTORT_ID,
+                    EFFECT_TUBE_3D_ID, EFFECT_TUBECAP_3D_ID, EFFECT_UNDER_DIALOG_ID, EFFECT_WAVE_ID},
+                   0);
+}
+
+bool ExtractLoader_768Resources(ResourceManager* manager) {
+    return BindAll(manager,
+                   {ATLASIMAGE_ATLAS_LOADER_768_00_ID, IMAGE_LOADER_WHITEDOT_ID, IMAGE_LOADER_TANDREL_BLACK_TM_ID,
+                    IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID, IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED_ID},
+                   768);
+}
+
+bool ExtractLoader_1536Resources(ResourceManager* manager) {
+    return BindAll(manager,
+                   {ATLASIMAGE_ATLAS_LOADER_1536_00_ID, IMAGE_LOADER_WHITEDOT_ID, IMAGE_LOADER_TANDREL_BLACK_TM_ID,
+                    IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID, IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED_ID},
+                   1536);
+}
+
+bool ExtractLoaderResources(ResourceManager* manager) {
+    if (manager->mArtRes == 768) return ExtractLoader_768Resources(manager);
+    if (manager->mArtRes == 1536) return ExtractLoader_1536Resources(manager);
+    return true;
+}
+
+int GetIdByResource(const void* resource) {
+    std::lock_guard lock(gReverseMutex);
+    auto it = gReverseMap.find(resource);
+    return it != gReverseMap.end() ? it->second : -1;
+}
+
 int GetIdByStringId(const char* name) {
     static const std::map<std::string, int> byName = [] {
         std::map<std::string, int> map;

@@ -1,5 +1,7 @@
 #include "game/app/Qv3App.h"
 
+#include <algorithm>
+
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/ui/Qv3Widget.h"
@@ -40,28 +42,117 @@ private:
 
 using Qv3AppTest = GameAppTest;
 
-TEST_F(Qv3AppTest, InterfaceStatesShowTheirPanelsAndHideTheOthersInSlotOrder) {
+// The interface slots filled with logging panels of their own Menu_Type.
+class InterfaceStateTest : public Qv3AppTest {
+protected:
+    InterfaceStateTest() {
+        for (int slot : {0, 5, 7, 9, 10, 14, 19, 21}) {
+            panels[slot] = Add(std::make_unique<LoggingPanel>(slot, &log));
+            app->mInterfaceWidgets[slot] = panels[slot];
+        }
+    }
+    ~InterfaceStateTest() override {
+        for (int slot = 0; slot < Qv3App::kInterfaceSlots; ++slot)
+            if (panels[slot] != nullptr) app->mInterfaceWidgets[slot] = nullptr;
+    }
+    bool Shown(int slot) const {
+        return std::find(log.begin(), log.end(), std::to_string(slot) + " show") != log.end();
+    }
+
     std::vector<std::string> log;
-    LoggingPanel* a = Add(std::make_unique<LoggingPanel>(5, &log));
-    LoggingPanel* b = Add(std::make_unique<LoggingPanel>(9, &log));
-    app->mInterfaceWidgets[5] = a;
-    app->mInterfaceWidgets[9] = b;
-    app->mInterfaceStateTable[2] = {1u << 5, true, false};
-    app->mInterfaceStateTable[4] = {1u << 9, true, true};
+    LoggingPanel* panels[Qv3App::kInterfaceSlots] = {};
+};
+
+TEST_F(InterfaceStateTest, AStateShowsItsListedSlotsHidesTheRestAndFocusesTheHighestShown) {
+    struct Case {
+        InterfaceState state;
+        std::vector<int> shown;
+        int focus;
+    };
+    const Case cases[] = {{1, {0, 5}, 5}, {2, {0, 5, 9}, 9}, {16, {7}, 7}, {17, {21}, 21},
+                          {14, {0, 5, 19}, 19}, {13, {}, -1}};
+    for (const Case& c : cases) {
+        log.clear();
+        app->GoToInterfaceState(c.state, false);
+        EXPECT_EQ(app->mInterfaceState, c.state);
+        for (int slot : {0, 5, 7, 9, 10, 14, 19, 21}) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), slot) != c.shown.end();
+            EXPECT_EQ(Shown(slot), expected) << "state " << c.state << " slot " << slot;
+            // Every panel is told the state, shown or not.
+            EXPECT_NE(std::find(log.begin(), log.end(), std::to_string(slot) + " state " + std::to_string(c.state)),
+                      log.end());
+        }
+        if (c.focus >= 0) {
+            EXPECT_EQ(manager()->mFocusWidget, panels[c.focus]) << "state " << c.state;
+        }
+    }
+}
+
+TEST_F(InterfaceStateTest, PanelsComeToTheFrontInSlotOrderAndAHiddenPanelIsToldToStayOut) {
     app->GoToInterfaceState(2, false);
-    // Showing disables the panel while it moves, which takes the focus away again.
-    EXPECT_EQ(log, (std::vector<std::string>{"5 state 2", "5 focus", "5 show", "5 lost focus", "9 state 2", "9 disallow", "9 lost focus",
-                                             "9 hide"}));
-    EXPECT_FALSE(Qv3Widget::mLeaveFrame); // state 0 shows no frame
+    std::vector<int> order;
+    for (Widget* child : manager()->mChildren)
+        if (auto* panel = dynamic_cast<LoggingPanel*>(child)) order.push_back(panel->mMenuType);
+    EXPECT_EQ(order, (std::vector<int>{0, 5, 7, 9, 10, 14, 19, 21}));
+    const std::vector<std::string> hidden = {"7 state 2", "7 disallow", "7 lost focus", "7 hide"};
+    EXPECT_NE(std::search(log.begin(), log.end(), hidden.begin(), hidden.end()), log.end());
+}
+
+TEST_F(InterfaceStateTest, TheLeaveFlagsFollowThePairOfStates) {
+    struct Case {
+        InterfaceState from, to;
+        bool frame, arrow;
+    };
+    const Case cases[] = {{2, 5, true, true}, {2, 14, true, false}, {2, 1, false, false}, {5, 5, false, false},
+                          {20, 2, true, true}, {14, 20, true, false}};
+    for (const Case& c : cases) {
+        app->GoToInterfaceState(c.from, false);
+        app->GoToInterfaceState(c.to, false);
+        EXPECT_EQ(Qv3Widget::mLeaveFrame, c.frame) << c.from << " -> " << c.to;
+        EXPECT_EQ(Qv3Widget::mLeaveSwipeArrow, c.arrow) << c.from << " -> " << c.to;
+        EXPECT_EQ(app->mPreviousInterfaceState, c.from);
+    }
+}
+
+TEST_F(InterfaceStateTest, ReorderOnlyKeepsVisibilityAndFocusAndTellsEveryPanelOfTheOrder) {
+    app->GoToInterfaceState(2, false);
+    Widget* focus = manager()->mFocusWidget;
     log.clear();
-    app->GoToInterfaceState(4, true);
-    EXPECT_TRUE(Qv3Widget::mLeaveFrame);
-    EXPECT_FALSE(Qv3Widget::mLeaveSwipeArrow);
-    EXPECT_EQ(app->mInterfaceState, 4);
-    EXPECT_EQ(log.back(), "9 order");
-    EXPECT_EQ(manager()->mChildren.back(), b);
-    app->mInterfaceWidgets[5] = app->mInterfaceWidgets[9] = nullptr;
-    EXPECT_TRUE(app->mInterfaceWidgets[Qv3App::kUnderDialogSlot]->mVisible); // its Hide shows it: only the dimming level hides it
+    app->GoToInterfaceState(2, true);
+    EXPECT_FALSE(Qv3Widget::mLeaveFrame); // the same state again
+    EXPECT_EQ(manager()->mFocusWidget, focus);
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find(" show"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" hide"), std::string::npos) << line;
+    }
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.ends_with(" order"); }), 8);
+}
+
+TEST_F(InterfaceStateTest, WithoutTheBackgroundSlotTheBackgroundStaysHidden) {
+    app->mShowBackgroundSlot = false;
+    app->GoToInterfaceState(1, false);
+    EXPECT_FALSE(Shown(0));
+    EXPECT_TRUE(Shown(5));
+}
+
+TEST_F(InterfaceStateTest, LeavingTheMainMenuClearsTheGameSetUpFlag) {
+    app->GoToInterfaceState(1, false);
+    app->mGameSetUp = true;
+    app->GoToInterfaceState(21, false);
+    EXPECT_FALSE(app->mGameSetUp);
+    app->mGameSetUp = true;
+    app->GoToInterfaceState(16, false);
+    EXPECT_TRUE(app->mGameSetUp);
+}
+
+TEST_F(Qv3AppTest, TheStateTableListsTheScreensOfEachState) {
+    const uint32_t expected[Qv3App::kInterfaceStates] = {
+        0b101, 0b101101, 0b1000101001, 0b1001011, 0b10000001011, 0b100000000101001, 0b1000000000001001,
+        0b10000000000001001, 1u << 17 | 0b1001, 1u << 17 | 0b1001, 1u << 18 | 0b1001, 1u << 11, 1u << 12, 0,
+        1u << 19 | 0b101001, 1u << 20 | 0b1001, 0b10001010, 1u << 21 | 0b10, 0b100001011, 1u << 23 | 0b1001,
+        0b111001, 0b1010, 0b101};
+    for (int state = 0; state < Qv3App::kInterfaceStates; ++state)
+        EXPECT_EQ(app->mInterfaceStateTable[state].mShownSlots, expected[state]) << "state " << state;
 }
 
 TEST_F(Qv3AppTest, TheDimmedBackFollowsTheRequestAndShowsTheLayer) {

@@ -16,6 +16,9 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/UnderDialogWidget.h"
+#include "hostkit/settings/Settings.h"
 
 namespace gametest {
 
@@ -24,9 +27,22 @@ using widgettest::Argb;
 using widgettest::TestDriver;
 using widgettest::TestFont;
 
+// The test screen: 1024x768 pixels, so that the application lays out for
+// 1024x768 (the large layout scales the layout constants for the whole run).
+struct TestScreenAtScaleOne {
+    TestScreenAtScaleOne() { hostkit::settings::Override("screen.scale", 1); }
+};
+
 // The game application, recording each sound it plays (id, pan, volume, pitch).
-class TestQv3App : public Qv3App {
+class TestQv3App : private TestScreenAtScaleOne, public Qv3App {
 public:
+    // The widget tests lay out on the widget kit's 640x480 screen.
+    TestQv3App() {
+        mWidth = 640;
+        mHeight = 480;
+        mUnderDialogWidget->Resize(0, 0, mWidth, mHeight);
+        mTooltipManager->Resize(0, 0, mWidth, mHeight);
+    }
     using Qv3App::PlaySample;
     void PlaySample(int soundId, int pan, double volume, double pitch) override {
         sounds.emplace_back(soundId, pan, volume, pitch);

@@ -1,0 +1,118 @@
+// The game shell's start-up and frames, headless over the built content.
+//
+// Start-up: Init (the settings, tables, profile and the "Init" and "Loader"
+// groups) and the loading thread's eight groups with their menus, the main
+// thread serving the resource streams meanwhile, until loading has completed;
+// against loading the same ten groups straight through the resource manager.
+// A frame: one update step and one drawing of the whole screen at 1024x768,
+// against the 16.7 ms budget of 60 frames a second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "framework/app/ResStreamsDriver.h"
+#include "framework/app/ResStreamsManager.h"
+#include "framework/app/ResourceManager.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/Qv3App.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/settings/Settings.h"
+
+namespace {
+
+using namespace Vilo;
+
+const char* const kStartUpGroups[] = {"Init",         "Loader",   "Common", "Common_Common", "Profile", "Fonts",
+                                      "Fonts_Common", "MainMenu", "Cat",    "GamePlay"};
+
+// The host over the built content, with a scratch data folder, on a
+// 1024x768 screen at scale 1 (the 1024x768 layout).
+void UseShippedContent() {
+    static const bool once = [] {
+        char folder[] = "/tmp/qv3-shell-bench-XXXXXX";
+        setenv("QV3_HEADLESS", "1", 1);
+        hostkit::fs::SetRoots(QV3_SHIPPED_CONTENT_DIR, std::string(mkdtemp(folder)) + "/data");
+        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
+        hostkit::settings::Override("screen.scale", 1);
+        return true;
+    }();
+    (void)once;
+}
+
+// The game object launched without a window: the loading thread is started by Init.
+std::unique_ptr<Qv3App> LaunchedApp() {
+    auto app = std::make_unique<Qv3App>();
+    app->mAutoStartLoadingThread = false;
+    static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
+    return app;
+}
+
+void StartUp(Qv3App& app) {
+    app.Init();
+    while (!app.mLoadingThreadCompleted) {
+        app.mResStreamsManager->Update();
+        std::this_thread::yield();
+    }
+    app.mLoaded = true;
+    app.LoadingThreadCompleted();
+}
+
+void BM_StartUpToLoaded(benchmark::State& state) {
+    UseShippedContent();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Qv3App> app = LaunchedApp();
+        state.ResumeTiming();
+        StartUp(*app);
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToLoaded)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StartUpGroupsReference(benchmark::State& state) {
+    UseShippedContent();
+    ViloAppBase app;
+    app.mResStreamsDriver->InitWithApp(&app);
+    if (!app.mResStreamsManager->InitializeWithRSB("main.rsb")) {
+        state.SkipWithError("no bundle");
+        return;
+    }
+    ResourceManager& manager = *app.mResourceManager;
+    manager.mArtRes = 768;
+    manager.ParseResourcesFile("properties/resources.xml");
+    for (auto _ : state) {
+        for (const char* group : kStartUpGroups) manager.LoadResources(group);
+        state.PauseTiming();
+        for (const char* group : kStartUpGroups) manager.DeleteResources(group);
+        app.CleanSharedImages();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpGroupsReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One update step and one full drawing of the started game's screen.
+void BM_ShellFrame(benchmark::State& state) {
+    UseShippedContent();
+    std::unique_ptr<Qv3App> app = LaunchedApp();
+    MemoryImage screen;
+    screen.Create(app->mWidth, app->mHeight);
+    app->mWidgetManager->mScreenImage = &screen;
+    StartUp(*app);
+    for (auto _ : state) {
+        app->UpdateFrames();
+        app->mWidgetManager->MarkAllDirty();
+        app->mWidgetManager->DrawScreen();
+    }
+    app->mWidgetManager->mScreenImage = nullptr;
+}
+BENCHMARK(BM_ShellFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,111 @@
+// The start-up over the built content, in process and without a window: Init
+// and the loading thread, the groups in order, the fonts and tooltip layer of
+// both layouts, the tables and the statistics log.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "framework/app/ResStreamsManager.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/Qv3App.h"
+#include "game/app/Res.h"
+#include "game/board/LayoutConstants.h"
+#include "game/player/HighScoreMgr.h"
+#include "game/player/Profile.h"
+#include "game/ui/Tooltip.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Testing.h"
+
+namespace {
+
+using namespace Vilo;
+
+// The built content, linked into the test's content folder.
+void LinkShippedContent(const hostkit::testing::TempRoots& roots) {
+    const std::string command = "cp -rs '" QV3_SHIPPED_CONTENT "/.' '" + roots.Content() + "/'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Launches the game object without a window on a screen of the given pixel
+// height, runs Init and serves the resource streams until loading has completed.
+std::unique_ptr<Qv3App> StartGame(int pixelHeight) {
+    hostkit::settings::Override("screen.points", nlohmann::json::array({pixelHeight * 3 / 4, pixelHeight}));
+    hostkit::settings::Override("screen.scale", 1);
+    auto app = std::make_unique<Qv3App>();
+    app->mAutoStartLoadingThread = false;
+    static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
+    app->Init();
+    while (!app->mLoadingThreadCompleted) {
+        app->mResStreamsManager->Update();
+        std::this_thread::yield();
+    }
+    app->mLoaded = true;
+    app->LoadingThreadCompleted();
+    return app;
+}
+
+class Qv3AppStartUpTest : public hostkit::testing::HostTest {
+protected:
+    Qv3AppStartUpTest() { LinkShippedContent(roots); }
+};
+
+TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder) {
+    std::unique_ptr<Qv3App> app = StartGame(1024);
+    EXPECT_EQ(app->mArtRes, 768);
+    EXPECT_EQ(app->mInterfaceState, 0); // the main menu takes it on to 1
+    EXPECT_EQ(Qv3App::mLoadedGroups, (std::vector<std::string>{"Common", "Common_Common", "Profile", "Fonts",
+                                                               "Fonts_Common", "MainMenu", "Cat", "GamePlay"}));
+    // The progress: a total of seven groups ("Cat" is loaded but not counted) and the resources loaded.
+    EXPECT_GT(app->mLoadingTaskCount.load(), 0);
+    EXPECT_GT(app->mLoadingTasksDone.load(), 0);
+    // Text tables, quest files and high scores from the content (its products list holds only the header).
+    EXPECT_FALSE(app->mTips.empty());
+    EXPECT_FALSE(app->mRanks.empty());
+    EXPECT_EQ(app->mBadgeNames.size(), 24u);
+    EXPECT_EQ(app->mBadgeScores.size(), 24u);
+    ASSERT_NE(app->mSecretConfig, nullptr);
+    EXPECT_GE(app->mSecretConfig->mQuestDataVector.size(), 4u);
+    EXPECT_GE(app->mSpeedConfig->mQuestDataVector.size(), 1u);
+    EXPECT_TRUE(app->mProducts.empty());
+    ASSERT_NE(app->mHighScoreMgr, nullptr);
+    EXPECT_EQ(app->mHighScoreMgr->mTables.size(), 6u);
+    ASSERT_NE(app->mProfile, nullptr);
+    EXPECT_EQ(app->mAffirmationFiles.size(), 6u);
+    EXPECT_EQ(app->mAmbientSounds.back(), L"Waterfall.caf");
+    EXPECT_FALSE(app->mInitializing);
+    // The start-up resources are bound before the loading state shows.
+    EXPECT_NE(EFFECT_UNDER_DIALOG, nullptr);
+    EXPECT_NE(IMAGE_LOADER_WHITEDOT, nullptr);
+    EXPECT_EQ(GetIdByResource(IMAGE_LOADER_WHITEDOT), IMAGE_LOADER_WHITEDOT_ID);
+    // The loading thread's constants and its line in the statistics log.
+    ASSERT_NE(IMAGE_DIALOG_TEXTBOX, nullptr);
+    EXPECT_EQ(EDITWIDGET_HEIGHT, IMAGE_DIALOG_TEXTBOX->GetCelHeight());
+    const std::string log(reinterpret_cast<const char*>(app->mStatLog.GetDataPtr()),
+                          static_cast<size_t>(app->mStatLog.GetDataLen()));
+    EXPECT_NE(log.find("LoadComplete Res=768 Seconds="), std::string::npos) << log;
+}
+
+// Per layout: the fonts of its art resolution and the tooltip layer's size.
+void CheckLayout(int pixelHeight, int artRes, Font* const& dialogFont, Font* const& headerFont) {
+    hostkit::testing::TempRoots roots;
+    LinkShippedContent(roots);
+    std::unique_ptr<Qv3App> app = StartGame(pixelHeight);
+    const bool fonts = FONT_DIALOG != nullptr && FONT_DIALOG == dialogFont && FONT_HUGE == headerFont &&
+                       FONT_FLOATERS == headerFont && FONT_SCROLL_AREA != nullptr && FONT_SCROLL_AREA != FONT_HUGE;
+    std::fprintf(stderr, "art %d fonts %d layer %dx%d\n", app->mArtRes, fonts ? 1 : 0, app->mTooltipManager->mWidth,
+                 app->mTooltipManager->mHeight);
+    std::exit(app->mArtRes == artRes ? 0 : 1);
+}
+
+TEST(Qv3AppLayoutStartUpDeathTest, EachLayoutGetsItsArtResolutionFontsAndTooltipLayer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckLayout(1024, 768, FONT_LOWRES_DIALOG, FONT_LOWRES_HEADER), testing::ExitedWithCode(0),
+                "art 768 fonts 1 layer 1024x768");
+    EXPECT_EXIT(CheckLayout(2048, 1536, FONT_HIRES_DIALOG, FONT_HIRES_HEADER), testing::ExitedWithCode(0),
+                "art 1536 fonts 1 layer 2048x1536");
+}
+
+} // namespace

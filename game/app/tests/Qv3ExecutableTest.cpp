@@ -1,0 +1,89 @@
+// The game executable run headless over the built content: a counted run
+// ends by itself with a screenshot, two runs draw the same picture, and a
+// damaged bundle ends the start-up with the resource error, never a hang.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "hostkit/testing/Testing.h"
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs qv3 with its own data folder and the given content folder; stops it after 300 s.
+GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args) {
+    const std::string log = folder + "/log.txt";
+    const std::string command = "cd '" + folder + "' && QV3_HEADLESS=1 QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
+                                content + "' timeout 300 '" QV3_EXECUTABLE "' " + args + " > '" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    GameRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), {});
+    return run;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24) return {0, 0};
+    const auto word = [&](size_t at) {
+        return int(uint8_t(bytes[at])) << 24 | int(uint8_t(bytes[at + 1])) << 16 | int(uint8_t(bytes[at + 2])) << 8 |
+               int(uint8_t(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+class Qv3ExecutableTest : public hostkit::testing::HostTest {};
+
+TEST_F(Qv3ExecutableTest, ACountedRunEndsWithTheScreenAndTwoRunsDrawTheSamePicture) {
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = roots.Data() + "/run" + std::to_string(i);
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--frames 40 --screenshot shot.png");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        shots[i] = ReadFile(folder + "/shot.png");
+    }
+    EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
+    EXPECT_TRUE(shots[0] == shots[1]) << "the two runs drew different pictures";
+}
+
+TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {
+    const std::string content = roots.Data() + "/content";
+    std::system(("mkdir -p '" + content + "' && cp -r '" QV3_SHIPPED_CONTENT "/.' '" + content + "'").c_str());
+    const std::string bundle = ReadFile(content + "/main.rsb");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool present;
+    };
+    const Case cases[] = {{"missing", "", false}, {"truncated", bundle.substr(0, bundle.size() / 3), true},
+                          {"header only", bundle.substr(0, 64), true}};
+    for (const Case& c : cases) {
+        std::remove((content + "/main.rsb").c_str());
+        if (c.present) std::ofstream(content + "/main.rsb", std::ios::binary) << c.bytes;
+        const std::string folder = roots.Data() + "/" + c.name;
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        const GameRun run = RunGame(folder, content, "--frames 20");
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": the start-up hung or crashed\n" << run.output;
+        // The fatal resource error is shown, and it ended the program before any frame.
+        const bool shown = run.output.find("resource not found") != std::string::npos ||
+                           run.output.find("could not be loaded") != std::string::npos;
+        EXPECT_TRUE(shown) << c.name << "\n" << run.output;
+    }
+}
+
+} // namespace
