@@ -141,7 +141,13 @@ std::string Qv3App::RedeemUrl(const ViloString& code) {
 }
 
 void Qv3App::RedeemCode(const ViloString& code) {
-    PellinManager::RedeemCode(RedeemUrl(code).c_str(), "", &Qv3App::ParseRedeem);
+    const std::string url = RedeemUrl(code);
+    // The request carries the service's credential: it goes over HTTPS only.
+    if (url.rfind("https://", 0) != 0) {
+        ParseRedeem(-1, "");
+        return;
+    }
+    PellinManager::RedeemCode(url.c_str(), "", &Qv3App::ParseRedeem);
 }
 
 void Qv3App::ParseRedeem(int status, const char* body) {

@@ -112,6 +112,15 @@ TEST_F(GiftCodeTest, AStalledServerFailsAfterFiveSecondsAndAClosedPortAtOnce) {
     app->RedeemCode(L"X");
     ASSERT_NE(Open(72), nullptr);
     EXPECT_EQ(Header(Open(72)), L"Redemption Failed");
+    app->KillDialog(72);
+
+    // A plain-text address would expose the credential: nothing is sent.
+    hostkit::settings::Override("gift.baseUrl", "http://127.0.0.1:" + std::to_string(server.Port()));
+    const size_t sent = server.Requests().size();
+    app->RedeemCode(L"X");
+    EXPECT_EQ(server.Requests().size(), sent);
+    ASSERT_NE(Open(72), nullptr);
+    EXPECT_EQ(Header(Open(72)), L"Redemption Failed");
 }
 
 using Qv3AppServicesTest = ShellTest;
