@@ -172,7 +172,9 @@ void Qv3App::DialogButtonDepress(int dialogId, int buttonId) {
 }
 
 void Qv3App::ContinueOfferAnswered(bool accepted) {
-    Board* board = mBoard;
+    // The game that was offered the continue may be gone by now, or replaced
+    // by another mode's: then the board is left alone.
+    Board* board = mBoardGameMode == mGameMode ? mBoard : nullptr;
     if (accepted) {
         if (mAdController != nullptr) {
             if (gAppNoAdPurchased) {
@@ -193,7 +195,6 @@ void Qv3App::ContinueOfferAnswered(bool accepted) {
         mMetrics->ReportUIBehavior(kDeclineNames[mGameMode], "Cancel", "1");
     if (mRewardedVideoController != nullptr) mRewardedVideoController->DisableContinues();
     mContinueRounds = mBehaviorControl->GetDMContinueRounds();
-    // The game that was offered the continue may be gone by now.
     if (board != nullptr) {
         board->Unpause();
         board->ContinueReset();

@@ -181,10 +181,17 @@ TEST_F(Qv3AppDialogsTest, DecliningTheContinueReportsAndEndsTheGamePerMode) {
         EXPECT_FALSE(app->mContinueOffered);
         app->RemoveBoard();
     }
-    // Without a board (gone while the dialog was open) nothing else happens.
+    // Without a board (gone while the dialog was open) nothing else happens,
+    // and another mode's board is left alone.
     app->DoDigBoardGameOverIAPDialog(0);
     app->DialogButtonDepress(53, 1001);
     EXPECT_FALSE(app->mContinueOffered);
+    auto* other = new EndingBoard();
+    StartBoard(3, other);
+    app->mGameMode = 0;
+    app->DoDigBoardGameOverIAPDialog(0);
+    app->DialogButtonDepress(53, 1001);
+    EXPECT_EQ(other->gameOvers, 0);
 }
 
 TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
