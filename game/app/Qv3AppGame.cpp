@@ -8,9 +8,11 @@
 #include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/EndGameMenu.h"
-#include "game/modes/butterfly/ButterflyBoard.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
+#include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/quest/TimeLimitBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/AppStoreGlobals.h"
@@ -37,8 +39,9 @@ int64_t Now() { return static_cast<int64_t>(hostkit::clock::WallSeconds()); }
 std::unique_ptr<Board> NewChallengeBoard(const std::wstring& challenge) {
     if (challenge == L"INFERNO") return std::make_unique<InfernoBoard>();
     if (challenge == L"BUTTERFLIES" || challenge == L"BUTTERFLY") return std::make_unique<ButterflyBoard>();
-    if (challenge == L"POKER" || challenge == L"TIME LIMIT" || challenge == L"DIG" || challenge == L"NO LOSE")
-        return std::make_unique<Board>();
+    if (challenge == L"TIME LIMIT") return std::make_unique<TimeLimitBoard>();
+    if (challenge == L"NO LOSE") return std::make_unique<NoLoseBoard>();
+    if (challenge == L"POKER" || challenge == L"DIG") return std::make_unique<Board>();
     return nullptr;
 }
 
@@ -100,7 +103,7 @@ void Qv3App::DoNewGame(int gameMode) {
 
 void Qv3App::DoNewClassicGame() {
     RemoveBoard();
-    SetUpBoard(std::make_unique<Board>(), nullptr);
+    SetUpBoard(std::make_unique<ClassicBoard>(), nullptr);
     if (!DoSavedGameCheck()) StartSetupGame(true);
 }
 
@@ -121,7 +124,7 @@ void Qv3App::DoNewSpeedGame(int entry) {
     if (!DoSavedGameCheck()) StartSetupGame(true);
 }
 
-void Qv3App::DoNewConfigGame(int entry, QuestDataParser* config, bool) {
+void Qv3App::DoNewConfigGame(int entry, QuestDataParser* config, bool mainMode) {
     const QuestData* data = ConfigEntry(config, entry);
     if (data == nullptr) return;
     auto found = data->mParams.find("Challenge");
@@ -140,6 +143,10 @@ void Qv3App::DoNewConfigGame(int entry, QuestDataParser* config, bool) {
     }
     RemoveBoard();
     if (challenge == L"INFERNO") LoadContent("GamePlayQuest_Inferno", false);
+    if (auto* quest = dynamic_cast<QuestBoard*>(board.get())) {
+        quest->mQuestId = mainMode ? entry + 1000 : entry;
+        quest->mIsPerpetual = mainMode;
+    }
     SetUpBoard(std::move(board), &data->mParams);
     if (!DoSavedGameCheck()) StartSetupGame(true);
 }
@@ -328,13 +335,16 @@ Qv3Dialog* Qv3App::DoDigBoardGameOverIAPDialog(int) {
     return dialog;
 }
 
-void Qv3App::AwardBonusTime(int) {
+void Qv3App::AwardBonusTime(int seconds) {
     // A continue that arrives for a board that is gone, or was made for
     // another mode, is dropped.
     if (mBoard == nullptr || mBoardGameMode != mGameMode) return;
     switch (mGameMode) {
     case 0: mBoard->Scramble(3); break;
     case 3: mBoard->ManualExplosion(); break;
+    case 4:
+        if (auto* lightning = dynamic_cast<SpeedBoard*>(mBoard)) lightning->AddBonusTime(seconds);
+        break;
     default: break;
     }
 }

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "game/app/tests/ShellTestKit.h"
-#include "game/modes/butterfly/ButterflyBoard.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/ui/HelpDialog.h"
 #include "hostkit/log/Log.h"
