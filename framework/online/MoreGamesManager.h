@@ -107,6 +107,8 @@ public:
     int mLeadingInset = 0;
     Font* mTextFont = nullptr;
     std::string mRequestedURL; // the manifest asked for by the last load
+    // The player's usage-sharing choice, set by the game.
+    bool mUsageSharing = false;
 };
 
 } // namespace Vilo

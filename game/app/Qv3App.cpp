@@ -24,6 +24,9 @@
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/services/AdMobController.h"
+#include "game/services/SuperSonicController.h"
+#include "game/services/WendrelWrapper.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/Label.h"
 #include "game/ui/MoreGamesDialog.h"
@@ -362,7 +365,8 @@ void Qv3App::InitSDKAfterAgeConfirmation() {
         return;
     }
     if (mAgeConfirmed.load(std::memory_order_acquire)) return;
-    mAgeCompliant = false;
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    mAgeCompliant = wrapper != nullptr && !wrapper->mUnderAge;
     mAgeConfirmed.store(true, std::memory_order_release);
 }
 
@@ -370,6 +374,10 @@ void Qv3App::InitSDKS() {
     if (mSDKSInitialised) return;
     mSDKSInitialised = true;
     if (mMetrics != nullptr) mMetrics->ReportSessionStart(true);
+    mAdController = std::make_unique<AdMobController>();
+    mRewardedVideoController = std::make_unique<SuperSonicController>();
+    mAdController->SetAgeVerified(mAgeCompliant);
+    _SetPellinParams();
 }
 
 ViloString Qv3App::GetHalvorId() {
@@ -400,119 +408,6 @@ void Qv3App::ShutdownHook() {
     }
     mMainMenu = nullptr;
     mBoard = nullptr;
-}
-
-} // namespace Vilo
-
-namespace Vilo {
-
-Dialog* Qv3App::NewDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
-                          const ViloString& footer, int buttonMode) {
-    auto* dialog = new Qv3Dialog(id, modal, header, lines, footer, buttonMode, 3, 3, 3);
-    dialog->SetHeaderFont(FONT_HUGE);
-    dialog->SetLinesFont(FONT_DIALOG);
-    dialog->SetButtonFont(FONT_DIALOG);
-    return dialog;
-}
-
-Qv3Dialog* Qv3App::DoDialog(int id, bool modal, const ViloString& header, const ViloString& lines,
-                            const ViloString& footer, int buttonMode, Qv3ButtonType yesType, Qv3ButtonType noType) {
-    auto* dialog = static_cast<Qv3Dialog*>(ViloAppBase::DoDialog(id, modal, header, lines, footer, buttonMode));
-    for (auto [button, type] : {std::pair{dialog->mFirstButton, yesType}, std::pair{dialog->mSecondButton, noType}})
-        if (auto* game = dynamic_cast<Qv3Button*>(button)) game->SetType(type);
-    return dialog;
-}
-
-Qv3Dialog* Qv3App::OpenURLWithWarning(const std::string& url) {
-    mPendingURL = url;
-    auto* dialog = DoDialog(51, true, mLocalisedStrings.GetString(3196, L"VISIT WEBSITE?"),
-                            mLocalisedStrings.GetString(3197, L"Minimize Quorvin and go to external website?"), L"", 1,
-                            5, 4);
-    if (auto* first = dynamic_cast<Qv3Button*>(dialog->mFirstButton)) {
-        first->SetLabel(mLocalisedStrings.GetString(3198, L"VISIT WEBSITE"));
-        if (auto* second = dynamic_cast<Qv3Button*>(dialog->mSecondButton))
-            second->SetLabel(mLocalisedStrings.GetString(3199, L"CANCEL"));
-        dialog->SizeToContent();
-        dialog->SetButtonPosition(first, 1);
-    }
-    return dialog;
-}
-
-Qv3Dialog* Qv3App::OpenURLWithWarning(const std::string& url, const std::string& fallback) {
-    Qv3Dialog* dialog = OpenURLWithWarning(url);
-    if (!hostkit::url::CanOpen(url)) mPendingURL = fallback;
-    return dialog;
-}
-
-void Qv3App::OpenLastConfirmedWebsite() {
-    if (!mPendingURL.empty()) OpenURL(mPendingURL, false);
-}
-
-bool Qv3App::AcceptPlayerName(NewUserDialog* dialog) {
-    const std::wstring name = Trim(dialog->GetName());
-    bool accepted = !name.empty();
-    if (accepted && dialog->mId == 2 && mProfile != nullptr) {
-        accepted = mProfile->RenameProfile(dialog->mPreviousName, name);
-        if (accepted && !(mProfile->WriteProfile() && mProfile->WriteProfileList()))
-            hostkit::log::Write(hostkit::log::Stream::Err, "Could not write the profile " + mProfile->GetProfilePath());
-    }
-    if (!accepted) {
-        // The dialog stays and may be answered again.
-        dialog->mMessageLabel->SetText(mLocalisedStrings.GetString(3200, L"You must enter a valid name!"));
-        dialog->mAnswer = INT_MAX;
-    }
-    return accepted;
-}
-
-void Qv3App::DoMainMenu(bool) { GoToInterfaceState(1, false); }
-
-void Qv3App::StartSetupGame(bool) { GoToInterfaceState(21, false); }
-
-int Qv3App::GetTutorialFlagsForMode(int gameMode) {
-    static const int kHelpIds[] = {21, 0, 22, 17, 10, 20, 18};
-    return gameMode >= 0 && gameMode < 7 ? kHelpIds[gameMode] : 0;
-}
-
-void Qv3App::DoRenameUserDialog() {
-    auto* dialog = new NewUserDialog(true, false);
-    if (mProfile != nullptr) dialog->mPreviousName = mProfile->mName;
-    dialog->mNameEdit->SetText(mEditProfileDialog != nullptr ? mEditProfileDialog->mDisplayedName
-                               : mProfile != nullptr        ? mProfile->mName
-                                                            : L"",
-                               true);
-    AddDialog(dialog->mId, dialog);
-}
-
-void Qv3App::DialogButtonDepress(int dialogId, int buttonId) {
-    auto* dialog = dynamic_cast<Qv3Dialog*>(GetDialog(dialogId));
-    switch (dialogId) {
-    case 1: // welcome: a name for the new player (1000) or cancel (1001)
-    case 2: // rename (1000 only)
-        if (auto* newUser = dynamic_cast<NewUserDialog*>(dialog);
-            newUser != nullptr && buttonId == 1000 && !AcceptPlayerName(newUser))
-            return;
-        break;
-    case 44: // Zen information: the Zen tutorial has been seen
-        if (mProfile != nullptr) {
-            mProfile->SetTutorialCleared(23, true);
-            mProfile->WriteProfile();
-        }
-        break;
-    case 51: // leaving the game for a web site
-        if (dialog != nullptr && buttonId == 1000) dialog->mOpenWebsiteOnClose = true;
-        break;
-    case 56: // more games without network: back to the main menu
-        if (mMoreGamesDialog != nullptr) mMoreGamesDialog->CloseMenus();
-        break;
-    case 52: // usage sharing on (1000) or off (1001)
-        if ((buttonId == 1000 || buttonId == 1001) && mProfile != nullptr) {
-            mProfile->mUsageSharing = buttonId == 1000;
-            mProfile->WriteProfile();
-        }
-        break;
-    default: ViloApp::DialogButtonDepress(dialogId, buttonId); break;
-    }
-    if (dialog != nullptr) dialog->Kill();
 }
 
 } // namespace Vilo

@@ -13,9 +13,13 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
 #include "framework/online/MoreGamesManager.h"
+#include "game/app/Qv3AppTelemetry.h"
 #include "game/player/Qv3Metrics.h"
+#include "game/player/Qv3MusicInterface.h"
 #include "game/modes/quest/QuestDataParser.h"
+#include "game/services/AdMobController.h"
 #include "game/services/Qv3BehaviorControl.h"
+#include "game/services/SuperSonicController.h"
 #include "game/ui/UiTypes.h"
 
 namespace Vilo {
@@ -37,6 +41,7 @@ class Profile;
 class Qv3Dialog;
 class Qv3MusicInterface;
 class Qv3Widget;
+class SoundInstance;
 class TooltipManager;
 class UnderDialogWidget;
 
@@ -208,10 +213,6 @@ public:
     virtual Qv3Dialog* OpenURLWithWarning(const std::string& url, const std::string& fallback);
     // Opens the address the player last confirmed.
     virtual void OpenLastConfirmedWebsite();
-    // Checks the name a new-user dialog was answered with (a rename goes
-    // through the profile's rules and is written); a refused name shows the
-    // error in the dialog, which stays open. True when accepted.
-    bool AcceptPlayerName(NewUserDialog* dialog);
     // Back to the main menu (interface state 1).
     virtual void DoMainMenu(bool animate);
     // Starts the game of the current mode (interface state 21).
@@ -385,8 +386,6 @@ public:
     // here only the state is kept, for the shell's buttons to follow.
     virtual void DisableOptionsButtons(bool disable) { mOptionsButtonsDisabled = disable; }
     bool mOptionsButtonsDisabled = false;
-    // The stored setting "AnimateBackground": backdrops play their animations.
-    bool mAnimateBackground = true;
     // A backdrop worker's group load: the resources load on the calling
     // thread under the resource manager's own lock; the main thread then
     // adopts the group into the loaded list (a group listed already keeps
@@ -420,7 +419,136 @@ private:
     void UpdateVoices();
     void UpdateFadedBack();
     std::atomic<bool> mShuttingDown{false};
+    // navigation, dialogs, game starts, services
+public:
+    // Dialogs (Qv3AppDialogs.cpp). The base's dialog, first and second buttons given look 3.
+    Dialog* DoDialog(int id, bool modal, const ViloString& header, const ViloString& lines, const ViloString& footer,
+                     int buttonMode) override;
+    // Gives the focus to the dialog just added.
+    void ModalOpen() override;
+    // Quit (dialog 33): asks; YES queues the shutdown 125 update steps ahead
+    // with the goodbye voice.
+    Qv3Dialog* AskQuit();
+    void QueueQuit();
+    // The rename answer: an empty or blank name, or another listed player's
+    // name (compared without case), is refused in the dialog, which stays
+    // open; otherwise the edit-profile panel shows the name as typed.
+    bool ChangeProfileName(const ViloString& name);
+    // The continue offer's answer: watch an ad (or continue) or decline.
+    void ContinueOfferAnswered(bool accepted);
+
+    // Game starts and the continue offer (Qv3AppGame.cpp).
+    void DoNewGame(int gameMode);
+    void DoNewClassicGame();
+    void DoNewZenGame();
+    void DoNewSpeedGame(int entry);
+    void DoNewConfigGame(int entry, QuestDataParser* config, bool mainMode);
+    // Offers to resume the new board's saved game (dialog 20); false when it has none.
+    bool DoSavedGameCheck();
+    void StartAdTimer();
+    bool HasClearedTutorial(int tutorial);
+    void DoHelpDialog(int helpMode, int helpState);
+    void DoEndGameMenu(int gameMode);
+    // The continue offer (dialog 53).
+    Qv3Dialog* DoDigBoardGameOverIAPDialog(int);
+    // Applies a continue to the running board of the current mode.
+    void AwardBonusTime(int seconds);
+    void GoBackToGame();
+    void UnlockEndlessMode(int) {}
+    int mCurrentQuestIndex = -1;
+    bool mDigTutorialPending = false;
+    int mGamesThisRun = 0;
+    int mSameModeStreak = 0;
+    int mLastStartedMode = -1;
+    int mContinueRounds = 0;
+    bool mContinueOffered = false;
+    bool mGameOver = false;
+    // The mode mBoard was made for; continues reach only a board of the current mode.
+    int mBoardGameMode = -1;
+    // The event music interface: "FadeOut", then "Play" with the track.
+    void SendMusicEvents(const ViloString& track);
+    // Removes and deletes the board; a new board of the current mode made
+    // the application's size, given the parameters and initialised.
+    void RemoveBoard();
+    void SetUpBoard(std::unique_ptr<Board> board, const std::map<std::string, std::wstring>* params);
+    // A configuration's entry; null, with a popup naming the file and the
+    // entry, when the file has no such entry.
+    const QuestData* ConfigEntry(const QuestDataParser* config, int entry);
+    std::string ConfigFileName(const QuestDataParser* config) const;
+
+    // Screen openers (Qv3AppNavigation.cpp).
+    void DoStatsMenu();
+    void DoHighScoresMenu();
+    void DoBadgeMenu(int badgeMenuState, std::vector<int>* newBadges);
+    void DoProfileMenu();
+    void DoOptionsMenu();
+    void DoEditProfileMenu(bool newPlayer);
+    void DoCreditsMenu();
+    void DoAboutMenu();
+    void DoLegalMenu();
+    void DoZenOptionsMenu();
+    void DoPauseMenu();
+    void DoNewStoreMenu();
+    void DoPlayMenu() { DoMainMenu(false); }
+    // Deletes the board safely (it may be the caller).
+    void DoMenu(bool);
+    void DoQuestMenu(bool replaceBoard);
+    void DoSecretMenu();
+    static void UpdateAboutMenu();
+    void DisableAllExceptThis(Widget* keep, bool disable);
+
+    // Privacy, consent and notices (Qv3AppTexts.cpp): the five text maps.
+    using TextMap = std::map<std::string, std::string>;
+    static TextMap englishInfo_map, frenchInfo_map, germanInfo_map, italicInfo_map, spanishInfo_map;
+    // The map of a language code ("fr-CA" counts as "fr"); English for any other.
+    static TextMap* TextMapForLanguage(const std::string& language);
+    // A text of the language's map; a missing key reads (and is stored) empty.
+    ViloString GetDefaultText(const std::string& key);
+    TextMap* mDefaultTexts = &englishInfo_map;
+    Qv3Dialog* DoQoPlayerMarketingDialog();
+    void DoUsageShareDialog();
+    bool IsProfileCorrupted();
+    void DoCorruptedProfileDialog();
+    bool IsMainMenuAdDone() const { return mMainMenuAdDone; }
+    void SetIsMainMenuAdDone(bool done) { mMainMenuAdDone = done; }
+    void DoNoNetworkDialog(const ViloString& header);
+    void DoNoAdsDialog(const ViloString& header);
+    void DoRateGameDialog(bool force);
+    bool mMainMenuAdDone = false;
+
+    // Services (Qv3AppServices.cpp): gift codes, Game Center, sibling games,
+    // marketing parameters and crash keys, and the services' start.
+    void RedeemCodeDialog();
+    void RedeemCode(const ViloString& code);
+    static void ParseRedeem(int status, const char* body);
+    // The gift-code request's address for a code (the base URL is the setting "gift.baseUrl").
+    static std::string RedeemUrl(const ViloString& code);
+    void ShowGameCenterLogin(bool);
+    void PostGameCenterScore(int gameMode, int score);
+    void SyncGameCenterLeaderboards();
+    void SyncGameCenterAchievements();
+    void GameCenterButtonPressed(int button);
+    bool IsTovrinInstalled();
+    bool IsPelvaneInstalled();
+    void GoToTovrin();
+    void GoToPelvane();
+    void HandleTovrinDialog(int buttonId);
+    void HandlePelvaneDialog(int buttonId);
+    void _SetPellinParams();
+    void AddCrashlyticsCustomKey(const char* key, const char* value);
+    void AddCrashlyticsCustomEvent(const char* name, const char* data);
+    bool mGameCenterLoginShown = false;
+    std::unique_ptr<AdMobController> mAdController;
+    std::unique_ptr<SuperSonicController> mRewardedVideoController;
+
+    // Ad telemetry (Qv3AppTelemetry.cpp).
+    std::unique_ptr<UnifiedTelemetryManager> mTelemetryManager = std::make_unique<UnifiedTelemetryManager>();
 };
+
+// The completion of a continue interstitial: the reward is granted as if a
+// rewarded video had been watched.
+void RewardAdShown(bool shown);
+
 
 // The one game application; null while none exists.
 extern Qv3App* gApp;

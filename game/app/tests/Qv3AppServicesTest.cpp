@@ -1,0 +1,222 @@
+#include "framework/online/GameCenter.h"
+#include "game/app/tests/ShellTestKit.h"
+#include "game/menus/BadgeMenu.h"
+#include "game/services/PellinManager.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Loopback.h"
+
+namespace gametest {
+namespace {
+
+using hostkit::testing::LoopbackServer;
+using hostkit::testing::Reply;
+
+class GiftCodeTest : public ShellTest {
+protected:
+    GiftCodeTest() : server(LoopbackServer::Scheme::Https) {
+        hostkit::settings::Override("gift.baseUrl", "https://127.0.0.1:" + std::to_string(server.Port()));
+        hostkit::settings::Override("gift.user", "abcde");
+        hostkit::settings::Override("gift.password", "secretsecret");
+        hostkit::settings::Override("privacy.idfa", "0a1b2c3d-0000-0000-0000-000000000001");
+    }
+    Reply Json(int status, std::string body) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = "application/json";
+    return reply;
+}
+
+// Redeems a code against a reply; the outcome dialog's header.
+    std::wstring Redeem(const Reply& reply) {
+        server.Route("POST", kPath + std::string("CODE1"), reply);
+        app->RedeemCode(L"CODE1");
+        Qv3Dialog* outcome = Open(72);
+        std::wstring header = outcome != nullptr ? Header(outcome) : L"<none>";
+        app->KillDialog(72);
+        return header;
+    }
+    static constexpr const char* kPath = "/vgift/1.0/redemption/QuorvinIOS/";
+    LoopbackServer server;
+};
+
+TEST_F(GiftCodeTest, TheRequestIsAnAuthorisedPostOfTheDeviceToTheEncodedCode) {
+    app->RedeemCode(L"a b/\u00e9\u0141"); // the last character is cut to 8 bits: 0x41 'A'
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, std::string(kPath) + "a%20b%2F%E9A");
+    EXPECT_EQ(requests[0].Header("Content-type"), "application/json");
+    EXPECT_EQ(requests[0].Header("Authorization"), "Basic YWJjZGU6c2VjcmV0c2VjcmV0");
+    EXPECT_EQ(requests[0].body, "{\"userId\" : \"0A1B2C3D-0000-0000-0000-000000000001\"}");
+}
+
+TEST_F(GiftCodeTest, RepliesGrantWithinTheCapOrFail) {
+    struct Case {
+        int status;
+        std::string body;
+        bool succeeds;
+        int64_t classicTools, classicSuper, iceStormSuper; // the counters afterwards
+    };
+    const std::wstring ok = L"Redemption Successful", failed = L"Redemption Failed";
+    const Case cases[] = {
+        {200, R"({"typeAndQuantity":{"shuffle":2,"powergem":3,"bogus":9}})", true, 2, 3, 0},
+        {200, R"({"typeAndQuantity":{"timefreeze":3}})", true, 0, 0, 3},
+        {200, R"({"typeAndQuantity":{"shuffle":0}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":-4}})", false, 0, 0, 0},
+        {500, R"({"typeAndQuantity":{"shuffle":2}})", false, 0, 0, 0},
+        {200, "not json", false, 0, 0, 0},
+        {200, R"({"other":{"shuffle":2}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":"7"}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":2.5}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":true}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":[1]}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":{"n":1}}})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":["shuffle"]})", false, 0, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":2147483648}})", true, 1000000, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":4294967301}})", true, 1000000, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":9200000000000000000}})", true, 1000000, 0, 0},
+        {200, R"({"typeAndQuantity":{"shuffle":1e30}})", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        profile.mToolCharges[0] = profile.mSuperToolCharges[0] = profile.mSuperToolCharges[5] = 0;
+        EXPECT_EQ(Redeem(Json(c.status, c.body)), c.succeeds ? ok : failed) << c.body;
+        EXPECT_EQ(profile.mToolCharges[0], c.classicTools) << c.body;
+        EXPECT_EQ(profile.mSuperToolCharges[0], c.classicSuper) << c.body;
+        EXPECT_EQ(profile.mSuperToolCharges[5], c.iceStormSuper) << c.body;
+        EXPECT_FALSE(app->IsProfileCorrupted()) << c.body;
+    }
+    // A counter already at the cap takes nothing more.
+    profile.mToolCharges[0] = 1000000;
+    EXPECT_EQ(Redeem(Json(200, R"({"typeAndQuantity":{"shuffle":5}})")), failed);
+    EXPECT_EQ(profile.mToolCharges[0], 1000000);
+}
+
+TEST_F(GiftCodeTest, AStalledServerFailsAfterFiveSecondsAndAClosedPortAtOnce) {
+    Reply stalled = Json(200, R"({"typeAndQuantity":{"shuffle":2}})");
+    stalled.hold = true;
+    profile.mToolCharges[0] = 0;
+    const uint64_t start = hostkit::clock::MonotonicMs();
+    EXPECT_EQ(Redeem(stalled), L"Redemption Failed");
+    const uint64_t waited = hostkit::clock::MonotonicMs() - start;
+    EXPECT_GE(waited, 5000u);
+    EXPECT_LT(waited, 6000u);
+    server.Release();
+    EXPECT_EQ(profile.mToolCharges[0], 0);
+
+    hostkit::settings::Override("gift.baseUrl",
+                                "https://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()));
+    app->RedeemCode(L"X");
+    ASSERT_NE(Open(72), nullptr);
+    EXPECT_EQ(Header(Open(72)), L"Redemption Failed");
+    app->KillDialog(72);
+
+    // A plain-text address would expose the credential: nothing is sent.
+    hostkit::settings::Override("gift.baseUrl", "http://127.0.0.1:" + std::to_string(server.Port()));
+    const size_t sent = server.Requests().size();
+    app->RedeemCode(L"X");
+    EXPECT_EQ(server.Requests().size(), sent);
+    ASSERT_NE(Open(72), nullptr);
+    EXPECT_EQ(Header(Open(72)), L"Redemption Failed");
+}
+
+using Qv3AppServicesTest = ShellTest;
+
+TEST_F(Qv3AppServicesTest, ScoresWaitOfflineAndGoOutWithTheNextSync) {
+    hostkit::settings::Override("sim.gamecenter.authenticated", true);
+    hostkit::net::sim::SetReachability(0);
+    hostkit::runloop::testing::RunUntilIdle();
+    ASSERT_FALSE(IsConnectedToNetwork());
+    app->PostGameCenterScore(0, 500);
+    app->PostGameCenterScore(0, 300); // only a higher score replaces it
+    app->PostGameCenterScore(1, 900); // Zen keeps its score, which never goes out
+    app->PostGameCenterScore(6, 70);
+    EXPECT_EQ(profile.mPendingGameCenterScores[0], 500);
+    EXPECT_EQ(profile.mPendingGameCenterScores[1], 900);
+    app->SyncGameCenterLeaderboards();
+    EXPECT_TRUE(hostkit::record::Calls("sim.gamecenter").empty());
+
+    hostkit::net::sim::SetReachability(0x2);
+    hostkit::runloop::testing::RunUntilIdle();
+    app->SyncGameCenterLeaderboards();
+    const auto calls = hostkit::record::Calls("sim.gamecenter");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args.Find("leaderboard")->AsText(), "Leaderboard_Classic_HD");
+    EXPECT_EQ(calls[0].args.Find("score")->AsInt(), 500);
+    EXPECT_EQ(calls[1].args.Find("leaderboard")->AsText(), "Leaderboard_Poker_HD");
+    EXPECT_EQ(profile.mPendingGameCenterScores[0], 0);
+    EXPECT_EQ(profile.mPendingGameCenterScores[1], 900);
+    app->PostGameCenterScore(1, 1000); // online, Zen sends nothing
+    EXPECT_EQ(hostkit::record::Calls("sim.gamecenter").size(), 2u);
+}
+
+TEST_F(Qv3AppServicesTest, AchievementsReportEachLevelBelowTheStoredOneAndNoMore) {
+    app->mBadgeScores.assign(24, {10, 20, 30, 40, 50});
+    BadgeMenu badges(false);
+    app->mInterfaceWidgets[10] = &badges;
+    profile.mBadgeLevels[0] = 3;
+    profile.mBadgeLevels[1] = 1000; // a damaged level counts up to the badge's maximum only
+    app->SyncGameCenterAchievements();
+    const auto calls = hostkit::record::Calls("sim.gamecenter");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().name, "DidSyncAchievements");
+    badges.mBadgeManager->SetBadge(1);
+    const size_t maxLevel = static_cast<size_t>(badges.mBadgeManager->mCurrentBadge->GetMaxLevel());
+    ASSERT_GT(maxLevel, 3u);
+    EXPECT_LT(maxLevel, 1000u);
+    EXPECT_EQ(calls.size(), 3 + maxLevel + 1);
+    app->mInterfaceWidgets[10] = nullptr;
+}
+
+TEST_F(Qv3AppServicesTest, WithoutGameCenterTheButtonsShowTheLoginNotice) {
+    app->GameCenterButtonPressed(1);
+    Qv3Dialog* notice = Open(27);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(Lines(notice), L"Unable to log into Game Center.");
+}
+
+TEST_F(Qv3AppServicesTest, ASiblingNoticeIsShownOncePerProfileThenTheButtonActs) {
+    hostkit::settings::Override("siblings.tovrinStoreUrl", "https://store.example/tovrin");
+    app->GoToTovrin(); // not installed
+    Qv3Dialog* notice = Open(48);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(Header(notice), L"GET QUORVIN TOVRIN FOR FREE?");
+    EXPECT_TRUE(profile.mSiblingNotices[0][0]);
+    TakeReports();
+    app->DialogButtonDepress(48, 1000);
+    auto reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Field(reports[0], "Subtype"), "ExitGame");
+    EXPECT_EQ(Field(reports[0], "Subtype2"), "AppStore");
+    app->KillDialog(48);
+    app->GoToTovrin(); // the second press acts without a dialog
+    EXPECT_EQ(Open(48), nullptr);
+    EXPECT_EQ(TakeReports().size(), 1u);
+}
+
+TEST_F(Qv3AppServicesTest, TheMarketingParametersAreSetFromThePlayerAndTheDevice) {
+    PellinManager::ResetParams();
+    app->mInstallTime = static_cast<long>(hostkit::clock::WallSeconds());
+    profile.mRankPoints = 1234;
+    profile.mPromotions = false;
+    app->mPlayerAge = 40;
+    app->_SetPellinParams();
+    const auto& params = PellinManager::GetParams();
+    EXPECT_EQ(params.at("DaysSinceInstall"), "1");
+    EXPECT_EQ(params.at("HasNoAds"), "FALSE");
+    EXPECT_EQ(params.at("HasPoker"), "TRUE");
+    EXPECT_EQ(params.at("AgeVerified"), "TRUE");
+    EXPECT_EQ(params.at("xp"), "1234");
+    EXPECT_EQ(params.at("OptOut"), "TRUE");
+    EXPECT_EQ(params.at("artres"), "low");
+    EXPECT_EQ(params.at("device"), "ipad");
+    EXPECT_EQ(params.count("uuid"), 1u);
+    EXPECT_EQ(params.at("uuid").find_first_of("+/="), std::string::npos);
+    PellinManager::ResetParams();
+}
+
+} // namespace
+} // namespace gametest

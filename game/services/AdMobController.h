@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace Vilo {
+
+// The interstitial timers of the modes (one per mode, 6 for the rest).
+using ADMobTimerId = int;
+// Called when an interstitial has been dismissed: whether it was shown.
+using InterstitialCallback = void (*)(bool shown);
+
+// The ad controller: interstitials, the banner, rewarded videos for the
+// continue offer, and the per-mode interstitial timers. No ad network is
+// reached yet: nothing is ever ready, so no ad shows; what the game asked for
+// is kept for its callers to read.
+class AdMobController {
+public:
+    static constexpr int kTimerCount = 6;
+
+    AdMobController() = default;
+    virtual ~AdMobController() = default;
+
+    // Once per update step: grants a rewarded video that finished since.
+    virtual void Update();
+    virtual void SetAgeVerified(bool verified) { mAgeVerified = verified; }
+    virtual void SetUserConsent(bool consent) { mUserConsent = consent; }
+    virtual void PrerollInterstitial(const std::string& placement, InterstitialCallback callback);
+    virtual void DisableAd(bool disable) { mAdsDisabled = disable; }
+    // Shows the interstitial prepared for position when it is ready and ads
+    // are on (true); otherwise prepares one for nextPosition (false).
+    virtual bool ShowInterstitial(const std::string& position, const std::string& nextPosition,
+                                  InterstitialCallback callback);
+    virtual void ShowBanner(int position);
+    virtual void HideBanner() { mBannerShown = false; }
+    virtual void DestroyBanner() { mBannerShown = mBannerExists = false; }
+    virtual void StartTimer(ADMobTimerId timer, int seconds);
+    virtual void ResetTimestamp() { ++mTimestampResets; }
+    virtual bool IsEligibleForContinue() { return true; }
+    // Pauses the game and shows a rewarded video; false when none can show.
+    virtual bool ShowSSRewardedVideo(const char* placement);
+    // Records the video's result; the next Update resumes the game with the reward.
+    virtual void ResumeSSRewardedVideo(bool granted);
+    // The six interstitial timers (count is set to 6), and their restore.
+    const double* GetTimers(int& count);
+    void RestoreTimers(const double* timers, const int& count);
+
+    bool mAdShowing = false; // a full-screen ad is in front
+    bool mAgeVerified = false;
+    bool mUserConsent = false;
+    bool mAdsDisabled = false;
+    bool mBannerShown = false;
+    bool mBannerExists = false;
+    bool mInterstitialReady = false;
+    bool mRewardedVideoReady = false;
+    int mTimestampResets = 0;
+    std::string mCurrentPlacement;
+    std::string mLastRewardedPlacement;
+    InterstitialCallback mCallback = nullptr;
+    std::map<ADMobTimerId, int> mTimerSeconds;
+    double mTimers[kTimerCount] = {};
+    // The result of a rewarded video waiting for the next Update: -1 none, 0 declined, 1 granted.
+    int mPendingReward = -1;
+};
+
+} // namespace Vilo

@@ -1,0 +1,102 @@
+#include "game/services/PellinManager.h"
+
+#include <cstdio>
+
+#include "framework/foundation/Base64.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/privacy/Privacy.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+
+namespace Vilo {
+
+namespace {
+
+std::map<std::string, std::string>& StdParams() {
+    static std::map<std::string, std::string> params;
+    return params;
+}
+
+constexpr uint64_t kTimeoutMs = 5000;
+
+hostkit::net::Request MakeRequest(const std::string& url, const std::string& body, const std::string& method) {
+    hostkit::net::Request request;
+    request.method = method;
+    request.url = url;
+    request.body.assign(body.begin(), body.end());
+    request.headers.emplace_back("Content-type", "application/json");
+    request.totalTimeoutMs = kTimeoutMs;
+    return request;
+}
+
+std::string BodyText(const hostkit::net::FetchResult& result) { return std::string(result.body.begin(), result.body.end()); }
+
+} // namespace
+
+void SimpleNetworker::HttpGet(const std::string& url, Done done) { DoHttpRequest(url, "", "GET", std::move(done)); }
+
+void SimpleNetworker::HttpPost(const std::string& url, const std::string& body, Done done) {
+    DoHttpRequest(url, body, "POST", std::move(done));
+}
+
+void SimpleNetworker::DoHttpRequest(const std::string& url, const std::string& body, const std::string& method,
+                                    Done done) {
+    hostkit::net::FetchAsync(MakeRequest(url, body, method), [done](const hostkit::net::FetchResult& result) {
+        if (done) done(result.error ? -1 : result.status, BodyText(result));
+    });
+}
+
+void SimpleNetworker::RedeemCode(const std::string& url, const std::string&, Done done) {
+    const std::string body = "{\"userId\" : \"" + hostkit::privacy::AdvertisingIdentifier() + "\"}";
+    std::printf("RedeemCode url %s\nRedeemCode body %s\n", url.c_str(), body.c_str());
+    // The credential has no built-in value; it is sent only in this header.
+    const std::string credential =
+        hostkit::settings::Get("gift.user", std::string()) + ":" + hostkit::settings::Get("gift.password", std::string());
+    hostkit::net::Request request = MakeRequest(url, body, "POST");
+    std::string encoded(Base64::SizeForEncodeBuffer(credential.size()), '\0');
+    encoded.resize(static_cast<size_t>(Base64().Encode(reinterpret_cast<unsigned char*>(encoded.data()),
+                                                       reinterpret_cast<const unsigned char*>(credential.data()),
+                                                       credential.size())));
+    request.headers.emplace_back("Authorization", "Basic " + encoded);
+    const hostkit::net::FetchResult result = hostkit::net::FetchSync(std::move(request));
+    if (!done) return;
+    if (result.error || result.status < 0)
+        done(-1, "");
+    else
+        done(result.status, BodyText(result));
+}
+
+void PellinManager::Init(const std::string&, bool ageVerified, bool targetedMarketing, AdTelemetryProvider*,
+                         const std::string&) {
+    sInitialized = true;
+    sAgeVerified = ageVerified;
+    sTargetedMarketing = targetedMarketing;
+}
+
+void PellinManager::Destroy() { sInitialized = false; }
+
+void PellinManager::ResetParams() { StdParams().clear(); }
+
+void PellinManager::SetParam(const char* key, const char* value) {
+    if (key != nullptr && value != nullptr) StdParams()[key] = value;
+}
+
+const std::map<std::string, std::string>& PellinManager::GetParams() { return StdParams(); }
+
+bool PellinManager::Ready() { return false; }
+
+bool PellinManager::DidAdFailedToLoad() { return false; }
+
+void PellinManager::SetAgeVerified(bool verified) { sAgeVerified = verified; }
+
+void PellinManager::SetTargetedMarketing(bool targeted) { sTargetedMarketing = targeted; }
+
+void PellinManager::RedeemCode(const char* url, const char* user, void (*callback)(int status, const char* body)) {
+    SimpleNetworker networker;
+    networker.RedeemCode(url != nullptr ? url : "", user != nullptr ? user : "",
+                         [callback](int status, const std::string& body) {
+                             if (callback != nullptr) callback(status, body.c_str());
+                         });
+}
+
+} // namespace Vilo
