@@ -30,6 +30,8 @@ std::optional<int64_t> getInteger(const std::string& key) {
         return std::nullopt;
     if (const int32_t* n = std::get_if<int32_t>(&*v))
         return *n;
+    if (const int64_t* n = std::get_if<int64_t>(&*v))
+        return *n;
     if (const bool* b = std::get_if<bool>(&*v))
         return *b ? 1 : 0;
     if (const std::string* text = std::get_if<std::string>(&*v)) {
@@ -42,13 +44,8 @@ std::optional<int64_t> getInteger(const std::string& key) {
 }
 
 void setInteger(const std::string& key, int64_t value) {
-    hostkit::prefs::Domain* d = standard();
-    if (!d)
-        return;
-    if (value >= INT32_MIN && value <= INT32_MAX)
-        d->Set(key, static_cast<int32_t>(value));
-    else
-        d->Set(key, std::to_string(value));
+    if (hostkit::prefs::Domain* d = standard())
+        d->Set(key, value);
 }
 
 bool has(const std::string& key) {
