@@ -2,6 +2,7 @@
 // table agree, the shipped bundle opens with the real stream and resource
 // managers, every group loads at both art resolutions, and the data files
 // hold what the game needs to start.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,11 @@
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/platform/ios/audio/CoreAudioSoundManager.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/render/DeviceImage.h"
 #include "game/app/Res.h"
+#include "hostkit/audio/Audio.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
 #include "tools/contentgen/Assets.h"
@@ -49,23 +53,22 @@ protected:
     ~ContentBundleTest() override { hostkit::testing::Reset(); }
 
     // An application with the shipped bundle open and its manifest read, at
-    // the art resolution. Sounds count as supplied by the program: the
-    // platform layer's sound manager finds loose files only (they are
-    // checked file by file instead).
+    // the art resolution. Its sounds load through the platform layer's sound
+    // manager (the fixture's, which outlives the application).
     std::unique_ptr<Vilo::ViloAppBase> OpenBundle(int artRes)
     {
         auto app = std::make_unique<Vilo::ViloAppBase>();
         app->mResStreamsDriver->InitWithApp(app.get());
         EXPECT_TRUE(app->mResStreamsManager->InitializeWithRSB("main.rsb")) << app->mResStreamsManager->GetErrorText();
         app->mResourceManager->mArtRes = artRes;
+        app->mSoundManager = sounds.get();
         EXPECT_TRUE(app->mResourceManager->ParseResourcesFile("properties/resources.xml"))
             << app->mResourceManager->GetErrorText();
-        for (auto& [id, res] : app->mResourceManager->mResMaps[Vilo::ResType_Sound])
-            res->mFromProgram = true;
         return app;
     }
 
     hostkit::testing::TempRoots roots;
+    std::unique_ptr<Vilo::CoreAudioSoundManager> sounds = std::make_unique<Vilo::CoreAudioSoundManager>();
     contentgen::ResourceList list = ShippedList();
 };
 
@@ -281,6 +284,36 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
             EXPECT_EQ(caf.mInfo.frames, 4410);
         }
     }
+}
+
+// The game's sound ids load from the resident bytes of their groups (no
+// loose sound file ships), the ids reach their globals, and a loaded sound
+// is heard in the mixed output.
+TEST_F(ContentBundleTest, GameSoundIdsLoadFromTheBundleAndPlay)
+{
+    ASSERT_FALSE(hostkit::fs::Stat(QV3_SHIPPED_CONTENT_DIR "/sounds").exists);
+    auto app = OpenBundle(768);
+    ResourceManager& manager = *app->mResourceManager;
+    Vilo::InitResourceManager(&manager, true);
+    const size_t count = list.OfKind(contentgen::Kind::Sound).size();
+    ASSERT_EQ(manager.mResMaps[Vilo::ResType_Sound].size(), count);
+    for (const contentgen::Resource* res : list.OfKind(contentgen::Kind::Sound)) {
+        const int id = manager.LoadSound(res->mName);
+        ASSERT_GE(id, 0) << res->mName << ": " << manager.GetErrorText();
+        EXPECT_EQ(Vilo::GetSoundById(Vilo::GetIdByStringId(res->mName.c_str())), id) << res->mName;
+    }
+    EXPECT_EQ(sounds->GetNumSounds(), count);
+
+    sounds->Enable(true);
+    Vilo::SoundInstance* press = sounds->GetSoundInstance(unsigned(manager.LoadSound("SOUND_BUTTON_PRESS")));
+    ASSERT_NE(press, nullptr);
+    press->Play(false, true);
+    std::vector<float> mix(2 * 4410);
+    hostkit::audio::RenderFor(4410, mix.data());
+    float peak = 0;
+    for (float v : mix)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f);
 }
 
 // The shipped data files pass the start-up checks the build makes.

@@ -224,12 +224,16 @@ void ResourceManager::DeleteResources(ResMap& map, const std::string& group)
 
 void ResourceManager::DeleteResources(const std::string& group)
 {
+    // The records go before the bundle's group: a sound plays straight from
+    // the group's resident bytes on the audio thread until it is released.
+    {
+        AutoResourceLoadCrit lock(mLoadCrit);
+        for (ResMap& map : mResMaps)
+            DeleteResources(map, group);
+    }
     ResStreamsManager* streams = mApp ? mApp->mResStreamsManager : nullptr;
     if (streams != nullptr && streams->IsInitialized())
         streams->DeleteGroup(group);
-    AutoResourceLoadCrit lock(mLoadCrit);
-    for (ResMap& map : mResMaps)
-        DeleteResources(map, group);
 }
 
 void ResourceManager::ResourceLoadedHook(BaseRes*) {}

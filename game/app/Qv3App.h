@@ -381,6 +381,18 @@ public:
     // configuration files are loaded.
     std::unique_ptr<QuestDataParser> mSecretConfig;
     std::unique_ptr<QuestDataParser> mSpeedConfig;
+    // Takes the board's option buttons out of play while a transition runs;
+    // here only the state is kept, for the shell's buttons to follow.
+    virtual void DisableOptionsButtons(bool disable) { mOptionsButtonsDisabled = disable; }
+    bool mOptionsButtonsDisabled = false;
+    // (The stored setting "AnimateBackground", mAnimateBackground above, says
+    // whether backdrops play their animations.)
+    // A backdrop worker's group load: the resources load on the calling
+    // thread under the resource manager's own lock; the main thread then
+    // adopts the group into the loaded list (a group listed already keeps
+    // one load, so one unload still frees it).
+    bool LoadContentOffMainThread(const std::string& group);
+    void AdoptContentLoadedOffMainThread(const std::string& group);
 
     // The more-games panel and the studio links it opens (Qv3AppMoreGames.cpp).
     // The catalogue of the studio's games, for product "quorvin3" in the device's language.

@@ -4,7 +4,9 @@
 #include <cwctype>
 #include <sstream>
 
+#include "framework/anim/PIEffect.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -164,6 +166,7 @@ void Board::NewGame(bool keepBackground) {
 
 void Board::LoadContent(bool background) {
     if (!background) {
+        LinkUpAssets();
         RefreshUI();
         mContentLoaded = true;
     } else {
@@ -180,6 +183,8 @@ void Board::Unpause() {
 }
 
 Board::~Board() {
+    for (Announcement* announcement : mAnnouncements) delete announcement;
+    mAnnouncements.clear();
     for (LightningStorm* storm : mLightningStorms) delete storm;
     mLightningStorms.clear();
     ClearAllPieces();

@@ -23,11 +23,14 @@ class EffectsManager;
 class Graphics;
 class Image;
 class LightningStorm;
+class PIEffect;
 class Piece;
 class Points;
 class PointsManager;
 class Qv3Button;
+class Qv3Dialog;
 class SoundInstance;
+class Announcement;
 class Background;
 class Widget;
 
@@ -184,13 +187,16 @@ public:
     virtual void RestartGameRequest();
     virtual bool WantFreezeAutoplay() { return mLevelUpPending; }
     virtual void WriteUReplayCmd(int) {}
-    virtual void InitUI() {}
-    virtual void RefreshUI() {}
+    // Makes the board's buttons that do not exist yet.
+    virtual void InitUI();
+    // Lays the buttons out again after a layout change.
+    virtual void RefreshUI();
     // The base tool scrambles the board, the super tool makes a power gem.
     virtual void UseTool();
     virtual void UseSuperTool();
-    virtual void CreateToolDialog() {}
-    virtual void CreateSuperToolDialog() {}
+    // The offers of charges, for a tool without any.
+    virtual void CreateToolDialog();
+    virtual void CreateSuperToolDialog();
     // Resets the board for a new game: no pieces, swaps or queued moves, the
     // score, level and speed state back to their start, empty effect layers
     // and an empty rewind recording.
@@ -721,9 +727,50 @@ public:
     bool mShowDebugText = false;
     CurvedVal mElementsAlpha; // alpha of the pieces and the HUD; unset counts as 1
 
-    // Controls (BoardControls.cpp). A tool button: its offer without a
-    // charge, its explanation on the mode's first use, else the tool.
+    // Controls (BoardControls.cpp, BoardButtons.cpp, BoardOffers.cpp).
+    // Button ids: hint 0, menu 1, mode 2, instant replay 3, tool 9, super tool 10.
+    Qv3Button* mMenuButton = nullptr;      // children of the board, made by InitUI
+    Qv3Button* mHintButton = nullptr;
+    Qv3Button* mToolButton = nullptr;
+    Qv3Button* mSuperToolButton = nullptr;
+    Qv3Button* mModeButton = nullptr;
+    // Which optional buttons exist: 0 the replay button, 1 and 3 the mode
+    // button, 2 both.
+    int mButtonSet = 0;
+    // The open super-tool offer while its video button counts down; else null.
+    Qv3Dialog* mSuperToolDialog = nullptr;
+    // Copies of the bars' and the boost star's particle effects (LinkUpAssets); owned.
+    std::unique_ptr<PIEffect> mLevelBarEffect;
+    std::unique_ptr<PIEffect> mCountdownBarEffect;
+    std::unique_ptr<PIEffect> mQuestStarEffect;
+    // The charge labels last written on the tool buttons.
+    static std::wstring toolCount;
+    static std::wstring superCount;
+    // Adds a button of the board (style 0) with the board as its listener.
+    Qv3Button* MakeButton(int id);
+    // Places the boost star over the button's label, restarts it and plays the sound.
+    void AnimateBoostIncrease(Qv3Button* button, int soundId);
+    // Writes the current mode's charges on the two tool buttons.
+    void UpdateToolCharges();
+    // The board's offer dialog (67, 68): buy, watch a video or cancel.
+    Qv3Dialog* DoDialog(int id, const std::wstring& header, const std::wstring& text, int buttonMode);
+    // The star over a tool button when a charge arrives.
+    void AnimateToolIncrease();
+    void AnimateSuperToolIncrease();
+    void ButtonMouseEnter(int id) override;
+    void LinkUpAssets() override;
+    // The label of the super-tool offer's video button while its cool-down runs.
+    void UpdateSuperToolCountdown();
+    // The answers to the offers (BoardOffers.cpp).
+    void ToolOfferButton(int dialogId, int buttonId);
+    void VideoOfferButton(int buttonId);
+
+    // A tool button: its offer without a charge, its explanation on the
+    // mode's first use, else the tool.
     void PressTool(bool super);
+    // The restart's yes: the game is closed for the metrics, its save
+    // deleted, and a new game dealt.
+    void RestartGame();
     // Uses the tool and spends one of the current mode's charges.
     void UseBoost(bool super);
     // The answer to the tutorial prompt (BoardTutorial.cpp).
@@ -742,9 +789,42 @@ public:
     Background* mBackground = nullptr; // owned unless one of the application's shared scenes
     bool mBackgroundFreshlyLoaded = false; // the next SetBackground keeps the scene just set up
 
+    // The panel's show loads the content first; its hide fades the board out
+    // (BoardTransition.cpp). The board stays where it is for a dialog; the
+    // answer says it did not make way.
+    void Show() override;
+    void Hide() override;
+    int GetShowCurve() override;
+    bool SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) override;
+    // Pixels the frame pieces and bars move right, and the top frame up and
+    // the bottom frame down, while the level transition opens the board; the
+    // score widget and the menu frame move left by theirs (drawn by the HUD).
+    int mFrameOffsetX = 0;
+    int mFrameSplitY = 0;
+    int mScoreWidgetOffsetX = 0;
+    int mMenuWidgetOffsetX = 0;
     // Lifts every piece (1408 - GetBoardY()) units above its cell, from where
     // it falls back in; empty cells are skipped (BoardTransition.cpp).
     void MoveRazeOffscreen();
+
+    // What a level transition reads and drives on the board (Hyperspace.cpp).
+    // Each advances its curve by one step; once the curve has ended, the
+    // running whirlpool's flag for that slide is cleared.
+    void UpdateBoardTransition(bool out);
+    void UpdateSlidingHUD(bool out);
+    bool mSuspended = false;         // the transition holds while set
+    bool mFirstDraw = false;         // the board runs FirstDraw on its next draw
+    bool mHyperspaceArrival = false; // set by event 3: the new level has begun
+    CurvedVal mHUDSlideCurve;
+    CurvedVal mBoardTransitionCurve;
+    CurvedVal mHyperspaceCurve;
+    // Announcements (Announcement.cpp): the queue, whose first entry
+    // updates, the alpha the running one hands the board, and the flags an
+    // announcement sets when it ends.
+    std::vector<Announcement*> mAnnouncements; // each deletes itself when done
+    float mAnnouncementAlpha = 0;
+    bool mAnnouncementDone1 = false;
+    bool mAnnouncementDone2 = false;
 
     // The HUD (BoardHUD.cpp): the bars' fills and the timer.
     int mBarFillOffset = 0;    // pixels added to both bars' fill widths

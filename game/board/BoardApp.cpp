@@ -1,5 +1,7 @@
 #include "game/board/BoardApp.h"
 
+#include "framework/foundation/xprintf.h"
+#include "game/app/Res.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 
 namespace Vilo::boardapp {
@@ -12,6 +14,20 @@ void PlaySound(int soundId, int pan, double volume, double pitch) {
 }
 
 int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
+
+int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }
+
+int ImagePixelsX(int imageId) { return static_cast<int>(ImgXOfs(imageId) * static_cast<float>(ScreenHeight()) / 1200.0f); }
+
+int ImagePixelsY(int imageId) { return static_cast<int>(ImgYOfs(imageId) * static_cast<float>(ScreenHeight()) / 1200.0f); }
+
+std::wstring AppFormat(const char* key, const wchar_t* defaultFormat) {
+    if (gApp == nullptr) return defaultFormat;
+    std::wstring text = gApp->GetString(key, defaultFormat);
+    return xprintf::FormatArgsCompatible(defaultFormat, text.c_str()) ? text : std::wstring(defaultFormat);
+}
+
+int CurrentMode() { return gApp != nullptr ? gApp->mGameMode : 0; }
 
 Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 

@@ -3,6 +3,9 @@
 // What the board asks of the running application, each answer safe while no
 // application (or no profile) exists.
 
+#include <cstdint>
+#include <string>
+
 #include "framework/foundation/CurvedVal.h"
 #include "game/app/Qv3App.h"
 
@@ -19,6 +22,16 @@ bool IsDialogOpen(int id);
 void PlaySound(int soundId, int pan = 0, double volume = 1.0, double pitch = 0);
 // The application's screen height in pixels; 0 without an application.
 int ScreenHeight();
+// Board units (a screen 1200 high) to pixels, truncating; 0 without an application.
+int ToPixels(int64_t units);
+// An image's authored offset (the resource table's) in pixels, truncating.
+int ImagePixelsX(int imageId);
+int ImagePixelsY(int imageId);
+// The current game mode; Classic (0) without an application.
+int CurrentMode();
+// The application's string of that key used as a format: the default when
+// no application holds it or its conversions differ from the default's.
+std::wstring AppFormat(const char* key, const wchar_t* defaultFormat);
 // The current player's profile, or null.
 Profile* CurrentProfile();
 // Copies the curve table's entry into the curve and restarts it at its

@@ -1,12 +1,17 @@
 // The board's tools: the base tool scrambles the board, the super tool turns
 // a gem drawn from the board's generator into a power gem.
-#include "framework/app/Dialog.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/player/Profile.h"
+#include "game/player/Qv3Metrics.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
 
 namespace Vilo {
 
@@ -21,14 +26,20 @@ constexpr int kMaxDraws = 10000;
 enum BoardDialog {
     DIALOG_TUTORIAL = 18,
     DIALOG_RESTART = 22,
+    DIALOG_TOOL_OFFER = 67,
+    DIALOG_SUPER_TOOL_OFFER = 68,
     DIALOG_NO_MOVES = 70,
     DIALOG_NO_TIME = 73,
     DIALOG_NOTICE = 74,
     DIALOG_TOOL_FIRST_USE = 75,
     DIALOG_SUPER_TOOL_FIRST_USE = 76,
+    DIALOG_VIDEO_OFFER = 77,
 };
 constexpr int kYes = 1000;
 constexpr int kNo = 1001;
+
+// The curve-table entry the replay button leaves by.
+constexpr int kReplayButtonCurve = 58;
 
 constexpr int kClassic = 0, kDiamondMine = 2, kButterflies = 3;
 
@@ -73,9 +84,9 @@ Explanation GetExplanation(int mode, bool super) {
 }
 
 // Opens one of the board's dialogs with the board as its listener.
-Dialog* OpenDialog(Board* board, int id, const std::wstring& header, const std::wstring& text, int buttonMode) {
+Qv3Dialog* OpenDialog(Board* board, int id, const std::wstring& header, const std::wstring& text, int buttonMode) {
     if (gApp == nullptr) return nullptr;
-    Dialog* dialog = gApp->DoDialog(id, true, header, text, L"", buttonMode);
+    auto* dialog = dynamic_cast<Qv3Dialog*>(gApp->DoDialog(id, true, header, text, L"", buttonMode));
     if (dialog != nullptr) dialog->mListener = board;
     return dialog;
 }
@@ -84,7 +95,7 @@ void CloseDialog(int id) {
     if (gApp != nullptr) gApp->KillDialog(id);
 }
 
-int CurrentMode() { return gApp != nullptr ? gApp->mGameMode : kClassic; }
+using boardapp::CurrentMode;
 
 } // namespace
 
@@ -99,6 +110,13 @@ void Board::ButtonDepress(int id) {
     switch (id) {
     case 0:
         if (mPauseFade == 0) ShowHint(true);
+        break;
+    case 3:
+        mReplayButtonPressed = true;
+        mTutorialReplay = false;
+        RewindToReplay(mMoveReplay);
+        if (mReplayButton != nullptr) mReplayButton->SetDisabled(true);
+        boardapp::StartTableCurve(mReplayButtonCurve, kReplayButtonCurve);
         break;
     case 9:
         PressTool(false);
@@ -122,9 +140,14 @@ void Board::PressTool(bool super) {
     const int mode = CurrentMode();
     if (bool* firstUse = FirstUseFlag(*profile, mode, super); firstUse != nullptr && *firstUse) {
         const Explanation explanation = GetExplanation(mode, super);
-        OpenDialog(this, super ? DIALOG_SUPER_TOOL_FIRST_USE : DIALOG_TOOL_FIRST_USE,
-                   Localised(explanation.mHeaderId, explanation.mHeader),
-                   Localised(explanation.mTextId, explanation.mText), 2);
+        Qv3Dialog* dialog = OpenDialog(this, super ? DIALOG_SUPER_TOOL_FIRST_USE : DIALOG_TOOL_FIRST_USE,
+                                       Localised(explanation.mHeaderId, explanation.mHeader),
+                                       Localised(explanation.mTextId, explanation.mText), 2);
+        if (dialog != nullptr) {
+            if (dialog->mFirstButton != nullptr) dialog->SetButtonPosition(dialog->mFirstButton, 1);
+            if (dialog->mSecondButton != nullptr) dialog->SetButtonPosition(dialog->mSecondButton, 0);
+            gApp->mWidgetManager->SetFocus(dialog);
+        }
         *firstUse = false;
         profile->WriteProfile();
         return;
@@ -139,11 +162,31 @@ void Board::UseBoost(bool super) {
     if (profile == nullptr) return;
     if (super) profile->AddSuperToolCharges(CurrentMode(), -1);
     else profile->AddToolCharges(CurrentMode(), -1);
+    if (gApp->mMetrics != nullptr) gApp->mMetrics->ReportBoostUsed(CurrentMode(), super);
+    UpdateToolCharges();
 }
 
 void Board::RestartGameRequest() {
-    OpenDialog(this, DIALOG_RESTART, Localised(3236, L"RESTART GAME?"),
-               Localised(3237, L"Abandon the current game and start again? Your current game will be lost."), 1);
+    if (gApp == nullptr) return;
+    Qv3Dialog* dialog =
+        gApp->DoDialog(DIALOG_RESTART, true, Localised(3236, L"RESTART GAME?"),
+                       Localised(3237, L"Abandon the current game and start again? Your current game will be lost."),
+                       L"", 1, 5, 4);
+    if (dialog == nullptr) return;
+    dialog->mListener = this;
+    dialog->SetButtonLayOutHorizontal(true);
+    if (auto* yes = static_cast<Qv3Button*>(dialog->mFirstButton); yes != nullptr) {
+        yes->SetLabel(Localised(3238, L"RESTART GAME"));
+        dialog->SetButtonPosition(yes, 1);
+    }
+    if (auto* no = static_cast<Qv3Button*>(dialog->mSecondButton); no != nullptr) no->SetLabel(Localised(3239, L"CANCEL"));
+    dialog->SetTopButtonType(19);
+    // The dialog lays itself out centred on the screen; it then stands
+    // centred over the board instead.
+    const int width = DIALOG_RESTART_GAME_WIDTH;
+    dialog->Resize(0, 0, width, dialog->GetPreferredHeight(width));
+    dialog->mTargetX = boardapp::ToPixels(GetBoardX() + 512) - width / 2;
+    dialog->Widget::Resize(dialog->mTargetX, mHeight / 2, dialog->mWidth, dialog->mHeight);
 }
 
 void Board::DialogButtonDepress(int dialogId, int buttonId) {
@@ -153,14 +196,14 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
         break;
     case DIALOG_RESTART:
         CloseDialog(dialogId);
-        if (buttonId != kYes) break;
-        DeleteSavedGame();
-        mLevelUpPending = false;
-        mHyperspace = nullptr;
-        Init();
-        mReplayOffered = false;
-        NewGame(true);
-        Unpause();
+        if (buttonId == kYes) RestartGame();
+        break;
+    case DIALOG_TOOL_OFFER:
+    case DIALOG_SUPER_TOOL_OFFER:
+        ToolOfferButton(dialogId, buttonId);
+        break;
+    case DIALOG_VIDEO_OFFER:
+        VideoOfferButton(buttonId);
         break;
     case DIALOG_NO_MOVES:
     case DIALOG_NO_TIME:
@@ -186,6 +229,26 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
     default:
         break;
     }
+}
+
+void Board::RestartGame() {
+    const int mode = CurrentMode();
+    if (gApp != nullptr && gApp->mMetrics != nullptr) {
+        gApp->mMetrics->CalculateGameModeMetrics(mode, GAME_STATUS_ABANDONED, this);
+        gApp->mMetrics->PostGameModeMetrics(mode, false, false);
+        gApp->mMetrics->GetGameModeSessionId(mode, static_cast<int64_t>(ViloTime()));
+    }
+    DeleteSavedGame();
+    mLevelUpPending = false;
+    mHyperspace = nullptr;
+    Init();
+    if (boardapp::CurveOut(mReplayButtonCurve) > 0) {
+        if (mReplayButton != nullptr) mReplayButton->SetDisabled(true);
+        boardapp::StartTableCurve(mReplayButtonCurve, kReplayButtonCurve);
+    }
+    mReplayOffered = false;
+    NewGame(true);
+    Unpause();
 }
 
 void Board::BackToMenu() {

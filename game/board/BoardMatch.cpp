@@ -82,9 +82,12 @@ int Board::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
                 scan.mEligible[row][col] = MayShowColor(piece);
             }
 
+    // One run buffer for every line: a line holds at most kSize cells.
+    std::vector<GridCell> run;
+    run.reserve(kSize + 1);
     for (int pass = 0; pass < 2; ++pass)
         for (int line = 0; line < kSize; ++line) {
-            std::vector<GridCell> run;
+            run.clear();
             int runColor = kNoColor;
             bool runReady = false;
             for (int k = 0; k <= kSize; ++k) {

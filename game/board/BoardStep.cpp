@@ -31,6 +31,7 @@ bool AnyDialogOpen(std::initializer_list<int> ids) {
 void Board::Update() {
     if (!mContentLoaded || mAppLostFocus) return;
     if (!AllowUI()) DisableUI(true);
+    UpdateSuperToolCountdown();
 
     float target = 1.0f;
     float weight = 0.95f;
@@ -390,6 +391,7 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         RandomizeBoard(false);
         break;
     case HYPERSPACEEVENT_SHOW_BOARD:
+        mHyperspaceArrival = true;
         if (mBackground != nullptr) mBackground->SetVisible(true);
         break;
     case HYPERSPACEEVENT_FINISHED:

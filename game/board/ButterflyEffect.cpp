@@ -15,7 +15,7 @@
 #include "game/board/LayoutConstants.h"
 #include "game/board/ParticleEffect.h"
 #include "game/board/Piece.h"
-#include "game/modes/butterfly/ButterflyBoard.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 
 namespace Vilo {
 

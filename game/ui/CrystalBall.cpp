@@ -111,7 +111,7 @@ void CrystalBall::DrawCrystal(Graphics* g) {
     g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));
     g->PushState();
     const int cx = mWidth / 2, cy = mHeight / 2;
-    g->TranslateF(static_cast<float>(cx), static_cast<float>(cy));
+    g->TranslateF(static_cast<float>(cx) + mSubPixelX, static_cast<float>(cy) + mSubPixelY);
     if (!mLocked && mWobble && gIs3D)
         g->TranslateF(mWobbleX.GetOutVal() * S / 1200 * (1 - p), mWobbleY.GetOutVal() * S / 1200 * (1 - p));
     const float l = (mScale.GetOutVal() + mHighlight * CRYSTALBALL_HIGHLIGHT_SCALE_1) * 5.3f;
@@ -154,6 +154,15 @@ void CrystalBall::DrawCrystal(Graphics* g) {
         g->SetDrawMode(DRAW_MODE_ADDITIVE);
         centred(IMAGE_CRYSTALBALL_GLOW, 0, CRYSTALBALL_PAD_ADJUST);
         g->SetDrawMode(DRAW_MODE_NORMAL);
+    }
+    if (mPicture != nullptr) {
+        const float size = mSize.mCurveType != 0 ? mSize.GetOutVal() : 1.0f;
+        const float squash = mSquash.mCurveType != 0 ? mSquash.GetOutVal() : 0.0f;
+        const int w = static_cast<int>(static_cast<float>(mPicture->GetWidth()) * size);
+        const int h = static_cast<int>(static_cast<float>(mPicture->GetHeight()) * size * (1 - 0.2f * squash));
+        if (w > 0 && h > 0)
+            g->DrawImage(mPicture, TRect<int>(-w / 2, -h / 2, w, h),
+                         TRect<int>(0, 0, mPicture->GetWidth(), mPicture->GetHeight()));
     }
     drawEffect(mSparkles.get());
     g->PopState();

@@ -55,6 +55,13 @@ public:
     bool mWobble = true;
     bool mBanner = false;
     int mFrameCount = 0;
+    // A picture shown in the ball (not owned): drawn centred, scaled by the
+    // size curve and flattened by up to a fifth by the squash curve; the
+    // ball's centre moves by the sub-pixel offset. Unset curves count as 1
+    // (size) and 0 (squash).
+    Image* mPicture = nullptr;
+    CurvedVal mSquash, mSize;
+    float mSubPixelX = 0, mSubPixelY = 0;
 
 private:
     void DrawText(Graphics* g, int cx, int cy);

@@ -39,6 +39,18 @@ void LogCustomEvent(const std::string& name, const std::string& value) {
     record::Add("sim.analytics", "LogCustomEvent", Pair("name", name, "value", Value(value)));
 }
 
+void LogEvent(const std::string& name, const Value& parameters) {
+    record::Add("sim.analytics", "LogEvent", Value(Dict{{"name", Value(name)}, {"parameters", parameters}}));
+}
+
+void SetUserProperty(const std::string& value, const std::string& name) {
+    record::Add("sim.analytics", "SetUserProperty", Pair("name", name, "value", Value(value)));
+}
+
+void SetUserID(const std::string& id) { record::Add("sim.analytics", "SetUserID", Value(id)); }
+
+std::string DefaultAppName() { return "__FIRAPP_DEFAULT"; }
+
 void StartAttribution(const std::string& advertiserId, const std::string&) {
     record::Add("sim.attribution", "Start", Pair("advertiserId", advertiserId, "key", record::Redacted()));
 }

@@ -338,6 +338,11 @@ void ExpireBackgroundTasks() {
             expired();
 }
 
+size_t BackgroundTasks() {
+    std::lock_guard lock(H().tasksMutex);
+    return H().tasks.size();
+}
+
 bool OpenURL(const std::string& url, const std::string& source) {
     Delegate* d = H().delegate;
     return d && d->OpenURL(url, source);

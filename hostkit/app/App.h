@@ -94,6 +94,8 @@ void Lifecycle(const std::string& name);
 void PerformFetch(std::function<void(int)> done = {});
 // Expires every background task still running.
 void ExpireBackgroundTasks();
+// Background tasks begun and not yet ended or expired.
+size_t BackgroundTasks();
 // Opens a URL from another application.
 bool OpenURL(const std::string& url, const std::string& source = "");
 } // namespace sim

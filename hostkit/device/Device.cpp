@@ -1,7 +1,15 @@
 #include "hostkit/device/Device.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+#include "hostkit/crypto/Crypto.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/settings/Settings.h"
 
 namespace hostkit::device {
@@ -19,6 +27,75 @@ int Idiom() { return settings::Get("screen.idiom", 1); }
 std::string KernelRelease() {
     utsname name{};
     return uname(&name) == 0 ? std::string(name.release) : std::string();
+}
+
+std::string ModelName() { return settings::Get("device.model", "iPad"); }
+
+double FoundationVersion() { return settings::Get("device.foundationVersion", 1953.1); }
+
+bool SystemVersionAtLeast(int major, int minor) {
+    int have[2] = {0, 0};
+    const std::string version = SystemVersion();
+    std::sscanf(version.c_str(), "%d.%d", &have[0], &have[1]);
+    return have[0] != major ? have[0] > major : have[1] >= minor;
+}
+
+uint64_t MemoryBytes() {
+    return static_cast<uint64_t>(settings::Get<int64_t>("device.memory", int64_t(2) << 30));
+}
+
+std::string CpuArch() { return settings::Get("device.arch", "arm64"); }
+
+int Cores() { return settings::Get("device.cores", 6); }
+
+std::optional<Gpu> DefaultGpu() {
+    std::optional<nlohmann::json> set = settings::Find("device.gpu");
+    if (!set)
+        return Gpu{"Apple A10X GPU", true};
+    if (!set->is_object())
+        return std::nullopt;
+    Gpu gpu;
+    gpu.name = set->value("name", "");
+    const auto astc = set->find("astc");
+    gpu.supportsAstc = astc != set->end() && astc->is_boolean() && astc->get<bool>();
+    return gpu;
+}
+
+std::optional<std::string> IdentifierForVendor() {
+    std::string idfv = settings::Get("device.idfv", "");
+    if (!idfv.empty())
+        return idfv;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::string path = fs::DataDir() + "/Library/idfv";
+    if (std::optional<fs::Bytes> kept = fs::ReadFile(path); kept && kept->size() == 36)
+        return std::string(kept->begin(), kept->end());
+    std::array<uint8_t, 16> bytes;
+    if (!crypto::RandomBytes(bytes))
+        return std::nullopt;
+    bytes[6] = (bytes[6] & 0x0F) | 0x40;
+    bytes[8] = (bytes[8] & 0x3F) | 0x80;
+    std::string hex = crypto::Hex(bytes);
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                             hex.substr(16, 4) + "-" + hex.substr(20);
+    fs::MakeFolders(fs::DataDir() + "/Library");
+    if (!fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid.data()), uuid.size()}).ok())
+        return std::nullopt;
+    return uuid;
+}
+
+uint64_t ResidentBytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
+    std::fclose(statm);
+    if (read != 2)
+        return 0;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace hostkit::device

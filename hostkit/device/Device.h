@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Facts of the device the application runs on. Each is a host setting, with
-// defaults that describe an iPad; only the raw kernel text comes from uname.
+// defaults that describe an iPad; only the raw kernel text and the memory in
+// use come from the host system.
 namespace hostkit::device {
 
 // "device.machine": the hardware model code ("iPad7,5").
@@ -17,5 +20,31 @@ std::string OSVersionString();
 int Idiom();
 // The kernel's own release text (uname), "" when unknown.
 std::string KernelRelease();
+
+// "device.model": the generic model name ("iPad").
+std::string ModelName();
+// "device.foundationVersion": the platform library's version number (1953.1).
+double FoundationVersion();
+// Whether SystemVersion() is at least major.minor (numeric comparison).
+bool SystemVersionAtLeast(int major, int minor = 0);
+// "device.memory": physical memory in bytes (2 GiB).
+uint64_t MemoryBytes();
+// "device.arch": the processor architecture's name ("arm64").
+std::string CpuArch();
+// "device.cores": processors (6).
+int Cores();
+// "device.gpu" {"name", "astc"}: the default GPU device; nothing when the
+// setting is null (a device without one). Default: an Apple GPU with ASTC.
+struct Gpu {
+    std::string name;
+    bool supportsAstc = false; // the iOS GPU family 2 feature set
+};
+std::optional<Gpu> DefaultGpu();
+// The identifier for vendor: "device.idfv" when set, else an upper-case UUID
+// made once and kept in <data>/Library/idfv. Nothing when it cannot be made.
+std::optional<std::string> IdentifierForVendor();
+// Memory the process uses now: its resident size in bytes (the platform's
+// compressed size is 0 here); 0 when it cannot be read.
+uint64_t ResidentBytes();
 
 } // namespace hostkit::device

@@ -1,5 +1,6 @@
 #include "hostkit/fault/Fault.h"
 
+#include <csignal>
 #include <map>
 #include <mutex>
 
@@ -57,7 +58,14 @@ std::optional<Spec> Hit(std::string_view point) {
     if (a.spec.times != kForever && a.fired >= a.spec.times)
         return std::nullopt;
     ++a.fired;
+    if (a.spec.partialBytes < 0)
+        KillIfAsked(a.spec);
     return a.spec;
+}
+
+void KillIfAsked(const Spec& spec) {
+    if (spec.kill)
+        std::raise(SIGKILL);
 }
 
 int Fired(std::string_view point) {

@@ -40,6 +40,8 @@ Json Encode(const Value& value) {
             return {{"t", "wtext"}, {"v", std::vector<uint16_t>(v.begin(), v.end())}};
         }
         Json operator()(const std::vector<uint8_t>& v) const { return {{"t", "bytes"}, {"v", v}}; }
+        Json operator()(int64_t v) const { return {{"t", "i64"}, {"v", v}}; }
+        Json operator()(const Object& v) const { return {{"t", "json"}, {"v", v.json}}; }
     };
     return std::visit(Visitor{}, value);
 }
@@ -60,6 +62,8 @@ std::optional<Value> Decode(const Json& json) {
             return Value(text);
         }
         if (kind == "bytes" && v.is_array()) return Value(v.get<std::vector<uint8_t>>());
+        if (kind == "i64" && v.is_number_integer()) return Value(v.get<int64_t>());
+        if (kind == "json") return Value(Object{v});
     } catch (const Json::exception&) {
     }
     return std::nullopt;

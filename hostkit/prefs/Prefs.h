@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,15 @@
 // from a text or a truth value.
 namespace hostkit::prefs {
 
-// A stored value: truth value, 32-bit number, UTF-8 text, UTF-16 text or bytes.
-using Value = std::variant<bool, int32_t, std::string, std::u16string, std::vector<uint8_t>>;
+// A JSON document stored as one value (dictionaries kept whole under a key).
+struct Object {
+    nlohmann::json json;
+    bool operator==(const Object&) const = default;
+};
+
+// A stored value: truth value, 32-bit number, UTF-8 text, UTF-16 text, bytes,
+// 64-bit number or a JSON document.
+using Value = std::variant<bool, int32_t, std::string, std::u16string, std::vector<uint8_t>, int64_t, Object>;
 
 class Domain {
 public:

@@ -1,6 +1,14 @@
+#include <map>
 #include <utility>
 
 #include "framework/app/Dialog.h"
+#include "framework/foundation/Common.h"
+#include "framework/platform/ios/http/IHttpDriver.h"
+#include "game/board/LayoutConstants.h"
+#include "game/board/PreCalculatedCurvedValManager.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
+#include "hostkit/clock/Clock.h"
 #include "game/board/Background.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardSaveKit.h"
@@ -66,6 +74,34 @@ TEST_F(BoardTransitionTest, RazeMoveOffscreenAboveTheirCells) {
     EXPECT_LT(board->mGrid[6][0]->GetScreenY() + 128, 0); // above the screen's top
     RunUntilStill(*board);
     EXPECT_EQ(board->mGrid[0][0]->mY, 0.0f); // fallen back in
+}
+
+// Showing loads the content unless the board is already shown; hiding fades
+// the board out by entry 27 whatever curve its show used; a dialog never
+// moves the board.
+TEST_F(BoardTransitionTest, ShowLoadsOnceHideFadesAndDialogsLeaveTheBoard) {
+    auto board = std::make_unique<SeededBoard>(2);
+    board->mContentLoaded = false;
+    board->mWidgetState = Qv3Widget::STATE_SHOWN;
+    board->Show();
+    EXPECT_FALSE(board->mContentLoaded);
+
+    board->mWidgetState = Qv3Widget::STATE_HIDDEN;
+    board->Resize(40, 0, 100, 100);
+    board->Show();
+    EXPECT_TRUE(board->mContentLoaded);
+    EXPECT_EQ(board->mX, 0);
+    EXPECT_EQ(board->mCurve.mInIncrement, app->mCurveTable->mCurvedVals[24].mInIncrement);
+
+    board->mTransition = Qv3Widget::TRANSITION_SLIDE_BACK_IN;
+    board->Hide();
+    EXPECT_EQ(board->mTransition, Qv3Widget::TRANSITION_NONE);
+    EXPECT_EQ(board->mCurve.mInIncrement, app->mCurveTable->mCurvedVals[27].mInIncrement);
+    EXPECT_EQ(board->mCurve.mInVal, app->mCurveTable->mCurvedVals[27].mInMin);
+
+    board->Resize(25, 0, 100, 100);
+    EXPECT_FALSE(board->SlideForDialog(true, nullptr, 0));
+    EXPECT_EQ(board->mX, 0);
 }
 
 } // namespace
@@ -209,6 +245,149 @@ TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
     board->BackToMenu();
     EXPECT_EQ(board->mBoardAlpha.GetOutVal(), 0.5f);
     EXPECT_TRUE(board->mBackground->mVisible);
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+// A network that is up or down as the test says.
+class FakeHttpDriver : public IHttpDriver {
+public:
+    void Update() override {}
+    IHttpTransaction* CreateHttpTransaction(const std::string&, const std::string&) override { return nullptr; }
+    int GetNetworkStatus() override { return status; }
+    void AddNetworkStatusListener(INetworkStatusListener*) override {}
+    void RemoveNetworkStatusListener(INetworkStatusListener*) override {}
+    std::string GetPrimaryMACAddress() override { return {}; }
+    int status = 1;
+};
+
+class BoardButtonsTest : public BoardControlsTest {
+protected:
+    BoardButtonsTest() { app->mHttpDriver = &network; }
+    ~BoardButtonsTest() override {
+        for (int id : {56, 67, 68, 77}) app->KillDialog(id);
+        app->mHttpDriver = nullptr;
+    }
+    // The board's child buttons by id.
+    std::map<int, int> ButtonIds() {
+        std::map<int, int> ids;
+        for (Widget* child : board->mChildren)
+            if (auto* button = dynamic_cast<Qv3Button*>(child)) ++ids[button->mId];
+        return ids;
+    }
+    Qv3Dialog* Offer(int id) { return dynamic_cast<Qv3Dialog*>(app->GetDialog(id)); }
+
+    FakeHttpDriver network;
+};
+
+// The buttons are made once, as the button set asks; the tool buttons show
+// the current mode's charges and follow their use.
+TEST_F(BoardButtonsTest, ButtonsAreMadeOnceAndShowTheCharges) {
+    EXPECT_EQ(ButtonIds(), (std::map<int, int>{{0, 1}, {1, 1}, {3, 1}, {9, 1}, {10, 1}}));
+    board->InitUI();
+    EXPECT_EQ(ButtonIds(), (std::map<int, int>{{0, 1}, {1, 1}, {3, 1}, {9, 1}, {10, 1}}));
+    EXPECT_EQ(board->mToolButton->mLabel, L"3");
+    EXPECT_EQ(board->mMenuButton->mLabel, L"MENU");
+    EXPECT_TRUE(board->mReplayButton->mDisabled); // until a replay is offered
+
+    profile.mHints[Profile::HINT_S0] = false;
+    *profile.SuperToolCounter(0) = 12;
+    board->ButtonDepress(10);
+    EXPECT_EQ(board->mSuperToolButton->mLabel, L"11");
+    EXPECT_EQ(Board::superCount, L"11");
+
+    for (auto [set, ids] : {std::pair{1, std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {9, 1}, {10, 1}}},
+                            std::pair{2, std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {9, 1}, {10, 1}}}}) {
+        auto other = std::make_unique<SavingBoard>(3);
+        other->mButtonSet = set;
+        other->InitUI();
+        std::map<int, int> made;
+        for (Widget* child : other->mChildren)
+            if (auto* button = dynamic_cast<Qv3Button*>(child)) ++made[button->mId];
+        EXPECT_EQ(made, ids) << set;
+    }
+}
+
+// Without a charge a tool opens its offer: buy, video and cancel from right
+// to left, the board listening. The video needs the network; without it the
+// video answer leads to the no-network notice.
+TEST_F(BoardButtonsTest, AToolWithoutChargesOpensItsOffer) {
+    *profile.ToolCounter(0) = 0;
+    board->ButtonDepress(9);
+    Qv3Dialog* offer = Offer(67);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(ToolUsed());
+    EXPECT_EQ(offer->mListener, board.get());
+    ASSERT_EQ(offer->mButtons.size(), 3u);
+    EXPECT_EQ(offer->mButtons[0]->mId, 1002);
+    EXPECT_EQ(offer->mButtons[1]->mId, 1001);
+    EXPECT_EQ(offer->mButtons[2]->mId, 1000);
+    EXPECT_EQ(offer->mButtons[2]->mLabel, L"BUY 10");
+    EXPECT_FALSE(offer->mSecondButton->mDisabled);
+    EXPECT_EQ(offer->mWidth, RESUME_DIALOG_WIDTH);
+
+    board->DialogButtonDepress(67, 1001);
+    EXPECT_EQ(app->GetDialog(67), nullptr);
+    ASSERT_NE(Offer(77), nullptr);
+    EXPECT_EQ(Offer(77)->mListener, board.get());
+    board->DialogButtonDepress(77, 1002);
+    EXPECT_EQ(app->GetDialog(77), nullptr);
+
+    network.status = 0;
+    board->ButtonDepress(9);
+    ASSERT_NE(Offer(67), nullptr);
+    EXPECT_TRUE(Offer(67)->mSecondButton->mDisabled);
+    board->DialogButtonDepress(67, 1001);
+    EXPECT_EQ(app->GetDialog(77), nullptr);
+    EXPECT_NE(app->GetDialog(56), nullptr);
+    EXPECT_EQ(*profile.ToolCounter(0), 0);
+}
+
+// While the super tool's video cools down, its button counts the time down
+// (refreshed by the board's update) and cannot be pressed; any answer lets
+// the board forget the dialog.
+TEST_F(BoardButtonsTest, TheSuperToolVideoCountsItsCoolDownDown) {
+    *profile.SuperToolCounter(0) = 0;
+    profile.SuperAdUsed();
+    const int64_t coolDown = profile.GetCoolDownRemaining();
+    ASSERT_GT(coolDown, 61000);
+    board->ButtonDepress(10);
+    Qv3Dialog* offer = Offer(68);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(board->mSuperToolDialog, offer);
+    EXPECT_TRUE(offer->mSecondButton->mDisabled);
+    const int64_t seconds = coolDown / 1000;
+    const std::wstring label = StrFormat(L"Free Boost In: %02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                                         static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    EXPECT_EQ(offer->mSecondButton->mLabel, label);
+
+    hostkit::clock::testing::Advance(61000);
+    board->Update();
+    EXPECT_NE(offer->mSecondButton->mLabel, label);
+    EXPECT_EQ(offer->mSecondButton->mLabel.substr(0, 14), L"Free Boost In:");
+
+    board->DialogButtonDepress(68, 1001);
+    EXPECT_EQ(board->mSuperToolDialog, nullptr);
+    EXPECT_EQ(app->GetDialog(68), nullptr);
+    EXPECT_EQ(app->GetDialog(77), nullptr); // no video while cooling down
+}
+
+// The restart question stands centred on the board, halfway down.
+TEST_F(BoardButtonsTest, TheRestartQuestionIsCentredOnTheBoard) {
+    board->Resize(0, 0, app->mWidth, app->mHeight);
+    board->RestartGameRequest();
+    auto* dialog = Offer(22);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mListener, board.get());
+    EXPECT_EQ(dialog->mWidth, DIALOG_RESTART_GAME_WIDTH);
+    EXPECT_EQ(dialog->mX, (board->GetBoardX() + 512) * app->mHeight / 1200 - DIALOG_RESTART_GAME_WIDTH / 2);
+    EXPECT_EQ(dialog->mY, app->mHeight / 2);
+    EXPECT_EQ(dialog->mFirstButton->mLabel, L"RESTART GAME");
+    EXPECT_EQ(dialog->mSecondButton->mLabel, L"CANCEL");
 }
 
 } // namespace

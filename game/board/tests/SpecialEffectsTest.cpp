@@ -17,7 +17,7 @@
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/board/tests/BoardTestKit.h"
-#include "game/modes/butterfly/ButterflyBoard.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 
 namespace {
 

@@ -1,16 +1,133 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "game/board/Board.h"
+#include "game/modes/lightning/QuasiRandom.h"
 
 namespace Vilo {
 
-// The board of the Lightning mode.
+class LightningBarFillEffect;
+
+// The board of the Lightning mode (game mode 4): a timed game of periods.
+// The first period lasts 60 s; cleared time gems add bonus seconds, and at
+// time-up those seconds (at most 60) start the next period with the point
+// multiplier one higher. Without bonus seconds the Last Hurrah detonates the
+// special gems left and the game ends. Tuning comes from the entry of
+// "properties\speed.cfg" in the parameter map.
 class SpeedBoard : public Board {
 public:
-    // The score when the Last Hurrah began.
-    int mLastHurrahScore = 0;
-    // How full the time bar is (0 to 1); the bar-fill bolt ends there.
-    float mTimeBarFraction = 0;
+    static constexpr int kGameMode = 4;
+    // The names of the animated interface states.
+    static bool IsUIStateName(const std::string& name);
+
+    SpeedBoard();
+    ~SpeedBoard() override;
+
+    void Update() override;
+    void PlayMenuMusic() override;
+    void DisableUITimeExpired() override;
+    bool CanDropQuestStartGem() override { return !mDead; }
+    void UnloadContent() override;
+    void LoadContent(bool background) override;
+    void UseSuperTool() override { TimeExtender(); }
+    void CreateSuperToolDialog() override;
+    void Init() override;
+    std::wstring GetSavedGameName(bool) override;
+    std::string GetMusicName() override { return "Speed"; }
+    int GetTimeLimit() override { return 60; }
+    int GetHintTime() override { return 5; }
+    bool WantGoAnnouncement() override { return !mDead; }
+    bool WantsSunEffect() override { return false; }
+    bool WantsTutorialReplays(int) override { return false; }
+    float GetModePointMultiplier() override { return 5.0f; }
+    float GetRankPointMultiplier() override { return 5.6666665f; }
+    bool WantExpandedTopWidget() override { return true; }
+    // Chunk 9; nothing is saved while dead.
+    bool SaveGameExtra(Serialiser& serialiser, int version) override;
+    void LoadGameExtra(const Serialiser& serialiser, int version) override;
+    // Checks the chunk before the board changes: a bad chunk fails the load.
+    bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer) override;
+    void PieceTallied(Piece* piece) override;
+    int GetLevelPoints() override;
+    int GetLevelPointsTotal() override;
+    void LevelUp() override;
+    void GameOverAnnounce() override;
+    // The end of a period: the next period, or the Last Hurrah and the end.
+    void GameOver(bool announce) override;
+    bool WantSpecialPiece(std::vector<Piece*>& pieces) override;
+    bool DropSpecialPiece(std::vector<Piece*>& pieces) override;
+    bool PiecesDropped(std::vector<Piece*>& pieces) override;
+    bool CanTimeUp() override { return mBonusSeconds != 0 || Board::CanTimeUp(); }
+    int GetTicksLeft() override;
+    float GetLevelPct() override;
+    float GetCountdownPct() override;
+    // Time-up is the level rule's (GetLevelPct).
+    void CheckCountdownBar() override {}
+    bool WantWarningGlow(bool flag) override { return mBonusSeconds <= 0 && Board::WantWarningGlow(flag); }
+    bool WantDrawButtons() override { return false; }
+    bool WantDrawMenuWidget() override { return false; }
+    void SubmitHighscore() override;
+
+    // Called by the shell when a studio animation stops.
+    virtual void AnimFinished();
+    // Moves the animated interface to a state over the given steps.
+    void UIBlendTo(const std::string& state, int steps);
+    // A collected time gem's seconds reach the bar.
+    void TimeCollected(int seconds);
+    // The super tool: +5 s to time gems of 15 s or less, flame and star above.
+    void TimeExtender();
+    // A continue after a lost game: the next time-up starts a new period.
+    void AddBonusTime(int seconds) { mBonusSeconds += seconds; }
+
+    // Read by the badges and the end-game menu, and by the bar-fill bolt.
+    int mLastHurrahScore = 0; // the score when the board died
+    float mTimeBarFraction = 0; // the bonus bar's fill, 0 to 1
+
+    std::string mUIStateName = "unpowered";
+    int mSpeedLevel = 0;
+    int mPointsGoal = 2500;
+    int mPrevPointsGoal = 0;
+    int mSpecialDropped = 0;
+    bool mUsePM = false;
+    bool mPointsGoalMode = false;
+    bool mDead = false;
+    std::unique_ptr<EffectsManager> mSpeedFXManager; // the time gems in flight
+    int mDeadUpdateCount = 0;
+    int mClockStepCount = 0;
+    std::vector<int> mPeriodBonuses;
+    int mBonusSeconds = 0;
+    int mTotalBonusSeconds = 0;
+    float mShownBonusSeconds = 0;
+    int mPenaltyDelay = 250;
+    float mDrainVelocity = 0, mDrainAccel = 0, mDrainJerk = 0;
+    float mLevelBonusFactor = 0;
+    double mDrainedPoints = 0;
+    int mTimeStart = 0;
+    int mPeriodTickCap = 6000;
+    int mPointsGoalStart = 0;
+    int mPointsGoalPerLevel = 0;
+    double mPointsGoalPower = 0;
+    QuasiRandom mFiveSecChance;
+    QuasiRandom mTenSecChance;
+    float mTimeStep = 0;
+    float mLevelTimeStep = 0;
+    float mElapsedTicks = 0;
+    float mClockRate = 0;
+    CurvedVal mBarFill;
+    CurvedVal mHUDTextAlpha;
+    CurvedVal mLastHurrahText;
+    int mSpeedUpdateCount = 0;
+    float mTubeGlow = 0;
+    LightningBarFillEffect* mBarFillEffect = nullptr; // owned by the effects layer
+
+private:
+    // The Last Hurrah's pass over the grid; true when it found pieces to fire.
+    bool LastHurrah();
+    void StartPeriod();
+    void PlayWarning(int value, float volume);
 };
 
 } // namespace Vilo

@@ -27,8 +27,9 @@ bool QuestDataParser::HandleCommand(const ListDataElement& params) {
         const auto* pair = element->isList ? nullptr : static_cast<const SingleDataElement*>(element);
         // Every element of an entry is a key=value pair; anything else
         // rejects the line rather than inventing a value.
-        if (pair == nullptr || pair->value == nullptr || pair->value->isList)
-            return Error(L"Expected key=value in quest '" + title + L"'");
+        if (pair == nullptr) return Error(L"Expected key=value in quest '" + title + L"', found a list");
+        if (pair->value == nullptr || pair->value->isList)
+            return Error(L"Expected key=value in quest '" + title + L"' for key " + Unquote(pair->text));
         const std::wstring value = Unquote(static_cast<const SingleDataElement*>(pair->value)->text);
         entry.mParams.emplace(WStringToString(Unquote(pair->text)), value);
     }

@@ -20,6 +20,9 @@ public:
 // command per entry, in file order.
 class QuestDataParser : public DescParser {
 public:
+    // One entry per line: a command also ends where an unindented line begins.
+    QuestDataParser() { separators = SeparatorSemicolon | SeparatorUnindented; }
+
     bool Error(const std::wstring& message) override;
     bool HandleCommand(const ListDataElement& params) override;
 

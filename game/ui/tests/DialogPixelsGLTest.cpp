@@ -2,7 +2,6 @@
 // the OpenGL ES 2.0 device on EGL and read back, against the same screen
 // drawn in software.
 
-#include "framework/platform/ios/IGraphicsDriver.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
@@ -15,16 +14,6 @@ namespace {
 using Vilo::testing::CountDifferences;
 using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
-
-// Hands every drawing context the test's GL device.
-class GLDriver : public IGraphicsDriver {
-public:
-    explicit GLDriver(RenderDevice3D* device) : mDevice(device) {}
-    RenderDevice3D* GetRenderDevice3D() override { return mDevice; }
-    RenderDevice* GetRenderDevice() override { return mDevice; }
-    unsigned long GetRenderModeFlags() override { return 0; }
-    RenderDevice3D* mDevice;
-};
 
 // A framed panel with a heading and a button.
 class Panel : public Qv3Widget {

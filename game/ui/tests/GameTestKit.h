@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/app/tests/WidgetTestKit.h"
+#include "framework/platform/ios/IGraphicsDriver.h"
+#include "framework/render/RenderDevice3D.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/ui/Qv3Widget.h"
@@ -58,6 +60,17 @@ public:
     }
 
     std::vector<std::tuple<int, int, double, double>> sounds;
+};
+
+// Hands every drawing context one 3D device (a test's GL device), which
+// makes the application 3D-accelerated.
+class GLDriver : public IGraphicsDriver {
+public:
+    explicit GLDriver(RenderDevice3D* device) : mDevice(device) {}
+    RenderDevice3D* GetRenderDevice3D() override { return mDevice; }
+    RenderDevice* GetRenderDevice() override { return mDevice; }
+    unsigned long GetRenderModeFlags() override { return 0; }
+    RenderDevice3D* mDevice;
 };
 
 // An image of one colour cut into cols x rows cels.

@@ -27,5 +27,18 @@ TEST_F(AnalyticsTest, CallsAreRecordedAndTheKeyNever) {
     EXPECT_EQ(attribution[1].name, "TrackInstall");
 }
 
+TEST_F(AnalyticsTest, EventsPropertiesAndUserIdAreRecordedInOrder) {
+    LogEvent("earn", Value(Dict{{"value", Value(int64_t(5))}}));
+    SetUserProperty("YES", "allow_personalized_ads");
+    SetUserID("R1");
+    const std::vector<record::Call> calls = record::Calls("sim.analytics");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].args.Find("name")->AsText(), "earn");
+    EXPECT_EQ(calls[0].args.Find("parameters")->Find("value")->AsInt(), 5);
+    EXPECT_EQ(calls[1].args.Find("value")->AsText(), "YES");
+    EXPECT_EQ(calls[2].args.AsText(), "R1");
+    EXPECT_EQ(DefaultAppName(), "__FIRAPP_DEFAULT");
+}
+
 } // namespace
 } // namespace hostkit::analytics

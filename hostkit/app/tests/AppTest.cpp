@@ -113,10 +113,13 @@ TEST_F(AppTest, BackgroundTasksExpireUnlessEnded) {
     int expired = 0;
     const uint64_t a = BeginBackgroundTask([&] { ++expired; });
     BeginBackgroundTask([&] { expired += 10; });
+    EXPECT_EQ(sim::BackgroundTasks(), 2u);
     EndBackgroundTask(a);
+    EXPECT_EQ(sim::BackgroundTasks(), 1u);
     sim::ExpireBackgroundTasks();
     sim::ExpireBackgroundTasks();
     EXPECT_EQ(expired, 10);
+    EXPECT_EQ(sim::BackgroundTasks(), 0u);
     SetMinimumBackgroundFetchInterval(3600);
     EXPECT_EQ(MinimumBackgroundFetchInterval(), 3600);
     int result = -1;

@@ -3,6 +3,8 @@
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
 
+#include <cctype>
+
 namespace hostkit::device {
 namespace {
 
@@ -24,6 +26,42 @@ TEST_F(DeviceTest, SettingsOverrideAndWrongTypesFallBack) {
     EXPECT_EQ(Idiom(), 1);
     settings::Override("device.osVersionString", "Version 7.0.4 (Build 11B554a)");
     EXPECT_EQ(OSVersionString(), "Version 7.0.4 (Build 11B554a)");
+}
+
+TEST_F(DeviceTest, HardwareFactsComeFromSettings) {
+    EXPECT_EQ(ModelName(), "iPad");
+    EXPECT_EQ(MemoryBytes(), uint64_t(2) << 30);
+    EXPECT_EQ(CpuArch(), "arm64");
+    EXPECT_EQ(Cores(), 6);
+    ASSERT_TRUE(DefaultGpu());
+    EXPECT_TRUE(DefaultGpu()->supportsAstc);
+    settings::Override("device.gpu", nullptr); // a device without a GPU device
+    EXPECT_FALSE(DefaultGpu());
+    settings::Override("device.gpu", {{"name", "G"}, {"astc", "yes"}});
+    EXPECT_EQ(DefaultGpu()->name, "G");
+    EXPECT_FALSE(DefaultGpu()->supportsAstc);
+    EXPECT_GT(ResidentBytes(), 0u);
+}
+
+TEST_F(DeviceTest, SystemVersionComparesByNumber) {
+    settings::Override("device.systemVersion", "14.0");
+    EXPECT_TRUE(SystemVersionAtLeast(14));
+    EXPECT_TRUE(SystemVersionAtLeast(9, 3));
+    EXPECT_FALSE(SystemVersionAtLeast(14, 1));
+    settings::Override("device.systemVersion", "9.10");
+    EXPECT_TRUE(SystemVersionAtLeast(9, 2));
+    EXPECT_FALSE(SystemVersionAtLeast(10));
+}
+
+TEST_F(DeviceTest, VendorIdentifierIsMadeOnceAndKept) {
+    const std::optional<std::string> first = IdentifierForVendor();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 36u);
+    EXPECT_EQ(*first, *IdentifierForVendor());
+    for (char c : *first)
+        EXPECT_FALSE(std::islower(static_cast<unsigned char>(c)));
+    settings::Override("device.idfv", "AB-CD");
+    EXPECT_EQ(IdentifierForVendor(), "AB-CD");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <vector>
 
 namespace hostkit::fault {
@@ -58,6 +60,29 @@ TEST_F(FaultTest, UnarmedAndDisarmedPointsNeverFail) {
     DisarmAll();
     EXPECT_FALSE(Hit("b"));
     EXPECT_EQ(Fired("b"), 0);
+}
+
+TEST_F(FaultTest, AKillingPointEndsTheProcessAtTheArmedPass) {
+    EXPECT_EXIT(
+        {
+            Spec spec;
+            spec.skip = 1;
+            spec.kill = true;
+            Arm("kill.here", spec);
+            EXPECT_FALSE(Hit("kill.here"));
+            Hit("kill.here");
+            std::exit(0); // not reached
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    // With partial bytes the owner moves them first and then asks.
+    Spec partial;
+    partial.partialBytes = 3;
+    partial.kill = true;
+    Arm("kill.partial", partial);
+    const std::optional<Spec> spec = Hit("kill.partial");
+    ASSERT_TRUE(spec);
+    EXPECT_EQ(spec->partialBytes, 3);
+    EXPECT_EXIT(KillIfAsked(*spec), ::testing::KilledBySignal(SIGKILL), "");
 }
 
 } // namespace

@@ -24,6 +24,8 @@ TEST_F(PrefsTest, ValuesKeepTheirKindAcrossAReload) {
         {"name", Value(std::string("Ann"))},
         {"wide", Value(std::u16string(u"\u4E2D\xD800x"))}, // a lone surrogate survives
         {"blob", Value(std::vector<uint8_t>{0, 255, 3})},
+        {"big", Value(int64_t(-9007199254740993))}, // past a double's exact range
+        {"doc", Value(Object{nlohmann::json::parse(R"({"a": {"b": [1, 2.5, "x", null]}, "c": 4294967295})")})},
     };
     for (const auto& [key, value] : cases) EXPECT_TRUE(domain->Set(key, value)) << key;
 
@@ -60,6 +62,16 @@ TEST_F(PrefsTest, ADamagedFileReadsAsEmpty) {
     ASSERT_NE(domain, nullptr);
     EXPECT_FALSE(domain->Get("k"));
     EXPECT_TRUE(domain->Set("k", Value(true)));
+}
+
+TEST_F(PrefsTest, SixtyFourBitNumbersAndDocumentsKeepTheirKind) {
+    Domain* domain = Open("kinds");
+    ASSERT_TRUE(domain->Set("n", Value(int64_t(5))));
+    ASSERT_TRUE(domain->Set("o", Value(Object{nlohmann::json::object()})));
+    testing::Forget();
+    domain = Open("kinds");
+    EXPECT_TRUE(std::holds_alternative<int64_t>(*domain->Get("n"))); // not read back as 32 bits
+    EXPECT_TRUE(std::holds_alternative<Object>(*domain->Get("o")));
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "game/modes/quest/ModeScores.h"
+
+#include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
+#include "game/player/HighScoreMgr.h"
+#include "game/player/Profile.h"
+
+namespace Vilo {
+
+void GenerateDefaultScores(const std::wstring& heading, int base, int step) {
+    if (gApp != nullptr && gApp->mHighScoreMgr != nullptr)
+        gApp->mHighScoreMgr->GenerateDefaults(heading, base, step, -1, true);
+}
+
+bool SubmitModeScore(const std::wstring& heading, int value) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (gApp == nullptr || gApp->mHighScoreMgr == nullptr || profile == nullptr) return false;
+    HighScoreTable* table = gApp->mHighScoreMgr->GetOrCreateTable(heading);
+    if (table == nullptr || !table->Submit(profile->mName, value, profile->GetProfilePictureId())) return false;
+    gApp->SaveHighscores(false);
+    return true;
+}
+
+} // namespace Vilo

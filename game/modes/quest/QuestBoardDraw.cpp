@@ -1,0 +1,143 @@
+// The quest board's presentation: its content groups, the quest layout's
+// help button, the title over the board, the goal's drawing hooks around the
+// board's drawing steps, and the floating quest texts.
+#include <algorithm>
+
+#include "framework/app/ButtonWidget.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/LayoutConstants.h"
+#include "game/modes/quest/QuestBoard.h"
+#include "game/modes/quest/TextNotifyEffect.h"
+
+namespace Vilo {
+
+namespace {
+
+int ToPixels(int boardUnits) { return boardUnits * boardapp::ScreenHeight() / 1200; }
+
+} // namespace
+
+void QuestBoard::LoadContent(bool background) {
+    Board::LoadContent(background);
+    if (gApp != nullptr) gApp->LoadContent("GamePlayQuest", false);
+}
+
+void QuestBoard::UnloadContent() {
+    Board::UnloadContent();
+    if (gApp != nullptr) gApp->UnloadContent("GamePlayQuest", false);
+}
+
+void QuestBoard::InitUI() {
+    if (mUIKind != kQuestLayout) {
+        Board::InitUI();
+        return;
+    }
+    if (mHelpButton == nullptr) {
+        mHelpButton = new ButtonWidget(kHelpButtonId, this);
+        AddWidget(mHelpButton);
+    }
+    mReplayButton = nullptr;
+}
+
+void QuestBoard::RefreshUI() {
+    if (mHelpButton == nullptr) return;
+    mHelpButton->Resize(ToPixels(GetUICenterX() - 125), ToPixels(755), ToPixels(250),
+                        ToPixels(GetBottomWidgetOffset() + 120));
+    // A touch area only.
+    mHelpButton->mSkipDraw = true;
+    mHelpButton->mHoverFadeOutStep = 0.1;
+    mHelpButton->mHoverFadeInStep = 0.2;
+}
+
+void QuestBoard::Draw(Graphics* g) {
+    if (mQuestGoal) mQuestGoal->Draw(g);
+    Board::Draw(g);
+    if (!mIsPerpetual && FONT_HUGE != nullptr) {
+        g->SetFont(FONT_HUGE);
+        auto* layered = dynamic_cast<ImageFont*>(FONT_HUGE);
+        if (layered != nullptr) {
+            layered->PushLayerColor("OUTLINE", Color(0, 0, 0));
+            layered->PushLayerColor("GLOW", Color(0, 0, 0, 128));
+        }
+        g->WriteString(GetParam("TitleText"), ToPixels(GetUICenterX()), ToPixels(GetTitleY()), 0, 0);
+        if (layered != nullptr) {
+            layered->PopLayerColor("GLOW");
+            layered->PopLayerColor("OUTLINE");
+        }
+    }
+    if (mDrawGameElements) {
+        if (mQuestGoal) mQuestGoal->DrawGameElements(g);
+        DrawGameElements(g);
+        Board::DrawGameElements(g);
+        if (mQuestGoal) mQuestGoal->DrawGameElementsPost(g);
+    }
+}
+
+void QuestBoard::DrawMenuWidget(Graphics* g) {
+    if (mUIKind != kQuestLayout) Board::DrawMenuWidget(g);
+}
+
+void QuestBoard::DrawScoreWidget(Graphics* g) {
+    if (mQuestGoal && mQuestGoal->DrawScoreWidget(g)) return;
+    DrawSpeedBonus(g);
+    DrawLevelBar(g);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(255 * std::clamp(GetAlpha(), 0.0f, 1.0f))));
+}
+
+void QuestBoard::DrawScore(Graphics* g) {
+    if (mQuestGoal && mQuestGoal->DrawScore(g)) return;
+    Board::DrawScore(g);
+}
+
+void QuestBoard::DrawOverlayPreAnnounce(Graphics* g, int layer) {
+    if (mQuestGoal) mQuestGoal->DrawOverlay(g);
+    Board::DrawOverlayPreAnnounce(g, layer);
+}
+
+void QuestBoard::DrawOverlayPostAnnounce(Graphics* g, int layer) {
+    Board::DrawOverlayPostAnnounce(g, layer);
+    if (mQuestGoal) mQuestGoal->DrawOverlayPost(g);
+}
+
+void QuestBoard::DrawPieces(Graphics* g, bool overlayPass) {
+    if (mQuestGoal) mQuestGoal->DrawPiecesPre(g, overlayPass);
+    Board::DrawPieces(g, overlayPass);
+    if (mQuestGoal) mQuestGoal->DrawPiecesPost(g, overlayPass);
+}
+
+void QuestBoard::DrawPiece(Graphics* g, Piece* piece, float scale) {
+    if (mQuestGoal) mQuestGoal->DrawPiecePre(g, piece, scale);
+    Board::DrawPiece(g, piece, scale);
+    if (mQuestGoal) mQuestGoal->DrawPiecePost(g, piece, scale);
+}
+
+void QuestBoard::DrawPieceShadow(Graphics* g, Piece* piece) {
+    if (mQuestGoal) mQuestGoal->DrawPieceShadow(g, piece);
+    Board::DrawPieceShadow(g, piece);
+}
+
+void QuestBoard::DrawHypercube(Graphics* g, Piece* piece) {
+    if (mQuestGoal) mQuestGoal->DrawHypercube(g, piece);
+}
+
+void QuestBoard::DrawQuestPieces(Graphics* g, Piece** pieces, int count, bool overlayPass) {
+    if (mQuestGoal) mQuestGoal->DrawPieces(g, pieces, count, overlayPass);
+}
+
+void QuestBoard::DrawCountPopups(Graphics* g) {
+    if (mQuestGoal) mQuestGoal->DrawCountPopups(g);
+}
+
+TextNotifyEffect* QuestBoard::ShowQuestText(const std::wstring& text) {
+    auto* effect = new TextNotifyEffect(text);
+    effect->mX = 1000;
+    effect->mY = 620;
+    mPostFXManager->AddEffect(effect);
+    return effect;
+}
+
+} // namespace Vilo

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the mode tests share: the game application run headless with a
+// player (tutorials off), the board in the playing interface state, boards
+// of any mode dealing from a fixed seed, and entries of the configuration
+// format parsed from text.
+
+#include <memory>
+#include <string>
+
+#include "game/board/tests/BoardGameKit.h"
+#include "game/modes/quest/QuestBoard.h"
+#include "game/modes/quest/QuestDataParser.h"
+#include "game/player/Profile.h"
+#include "game/ui/tests/GameTestKit.h"
+
+namespace gametest {
+
+// A board of any mode that deals from a fixed seed on a fixed scene.
+template <class B>
+class Seeded : public B {
+public:
+    explicit Seeded(int seed) : mSeed(seed) { this->mParams["BackgroundIdx"] = L"0"; }
+    int GetRandSeedOverride() override { return mSeed; }
+    int mSeed;
+};
+
+// The entry of one configuration line.
+inline QuestData ParseEntry(const std::wstring& line) {
+    QuestDataParser parser;
+    if (!parser.ParseDescriptorLine(line) || parser.mQuestDataVector.empty()) return {};
+    return parser.mQuestDataVector.front();
+}
+
+class ModeTest : public GameAppTest {
+public:
+    explicit ModeTest(const std::wstring& player = L"Moder") {
+        profile.mName = player;
+        profile.SetTutorialCleared(19, true); // tutorials off: games play without dialogs
+        for (bool& shown : profile.mQuestHelpShown) shown = true; // and no quest help holds a start
+        app->mProfile = &profile;
+        app->mInterfaceState = 3; // the board is shown: game-over counters run
+    }
+    ~ModeTest() override {
+        app->mBoard = nullptr;
+        app->mProfile = nullptr;
+    }
+
+    // Sets up a quest board as the shell does for entry `index` of a list
+    // and starts its game.
+    template <class B>
+    std::unique_ptr<Seeded<B>> StartQuest(const std::wstring& line, int index, bool mainMode, int seed) {
+        auto board = std::make_unique<Seeded<B>>(seed);
+        for (const auto& [key, value] : ParseEntry(line).mParams) board->mParams[key] = value;
+        board->mQuestId = mainMode ? index + 1000 : index;
+        board->mIsPerpetual = mainMode;
+        board->LoadContent(false);
+        board->Init();
+        board->NewGame(false);
+        return board;
+    }
+
+    // Runs scripted steps until the condition holds or the budget is spent;
+    // answers whether it held.
+    template <class B, class Done>
+    bool PlayUntil(B& board, Done done, int budget = 60000) {
+        for (int step = 0; step < budget; ++step) {
+            if (done()) return true;
+            script.Step(board);
+        }
+        return done();
+    }
+
+    Profile profile;
+    MoveScript script;
+};
+
+} // namespace gametest
