@@ -1,5 +1,7 @@
 #include "game/menus/OptionsHelpContainer.h"
 
+#include <algorithm>
+
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/ui/HelpDialog.h"
@@ -144,6 +146,12 @@ void OptionsHelpContainer::SelectPage(int index) {
 }
 
 void OptionsHelpContainer::FreePages() {
+    // A page holder that is no longer our child was taken (and deleted) by a
+    // recursive removal of the tree above us: only forget it then.
+    if (mPageHolder != nullptr && std::find(mChildren.begin(), mChildren.end(), mPageHolder) == mChildren.end()) {
+        mPageHolder = nullptr;
+        mWindows.clear();
+    }
     if (mPageHolder == nullptr) return;
     RemoveWidget(mPageHolder);
     mPageHolder->RemoveAllWidgets(true, true);

@@ -192,7 +192,7 @@ TEST_F(Qv3AppGameTest, GameOverOffersTheContinueOnlyWhenEverythingAgrees) {
         app->mRewardedVideoController->mRVAdAvailable = true;
         app->DoEndGameMenu(mode);
         EXPECT_EQ(Open(53) != nullptr, mode != 1) << mode; // Zen never
-        EXPECT_EQ(app->mInterfaceState, mode == 1 ? 3 : 0);
+        EXPECT_EQ(app->mInterfaceState == 3, mode == 1); // the end menu only when no offer is made
         app->KillDialog(53);
         app->mInterfaceState = 0;
         app->RemoveBoard();

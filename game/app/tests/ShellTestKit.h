@@ -38,6 +38,7 @@ protected:
         app->mMetrics = std::make_unique<Qv3Metrics>();
         app->mMetricsEnabled = true;
         app->InitSDKS();
+        app->mMetricsManager->mReports.clear(); // the session start the SDKs' start reports
         Ostrel::WendrelWrapper::CreateInstance();
         gAppNoAdPurchased = false;
         hostkit::record::Clear();
