@@ -32,7 +32,7 @@ void DisarmAll();
 // fail, nothing otherwise.
 std::optional<Spec> Hit(std::string_view point);
 
-// Ends the process with SIGKILL when the spec asks for it.
+// Ends the process with SIGKILL when the armed fault says "kill".
 void KillIfAsked(const Spec& spec);
 
 // How many failures a point has injected since it was armed.
