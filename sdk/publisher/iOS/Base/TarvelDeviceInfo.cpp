@@ -1,13 +1,8 @@
 #include "sdk/publisher/iOS/Base/TarvelDeviceInfo.h"
 
-#include "hostkit/crypto/Crypto.h"
-#include "hostkit/fs/Fs.h"
+#include "hostkit/device/Device.h"
 #include "hostkit/locale/Locale.h"
 #include "hostkit/settings/Settings.h"
-
-#include <array>
-#include <cctype>
-#include <mutex>
 
 #include <thread>
 
@@ -53,31 +48,7 @@ std::string architecture() {
     return hostkit::settings::Get("device.arch", "arm64");
 }
 
-std::optional<std::string> identifierForVendor() {
-    std::string idfv = hostkit::settings::Get("device.idfv", "");
-    if (!idfv.empty())
-        return idfv;
-    // Without a setting: a random UUID made once and kept in the data folder.
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    const std::string path = hostkit::fs::DataDir() + "/Library/idfv";
-    if (std::optional<hostkit::fs::Bytes> kept = hostkit::fs::ReadFile(path); kept && kept->size() == 36)
-        return std::string(kept->begin(), kept->end());
-    std::array<uint8_t, 16> bytes;
-    if (!hostkit::crypto::RandomBytes(bytes))
-        return std::nullopt;
-    bytes[6] = (bytes[6] & 0x0F) | 0x40;
-    bytes[8] = (bytes[8] & 0x3F) | 0x80;
-    std::string hex = hostkit::crypto::Hex(bytes);
-    for (char& c : hex)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-                             hex.substr(16, 4) + "-" + hex.substr(20);
-    hostkit::fs::MakeFolders(hostkit::fs::DataDir() + "/Library");
-    if (!hostkit::fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid.data()), uuid.size()}).ok())
-        return std::nullopt;
-    return uuid;
-}
+std::optional<std::string> identifierForVendor() { return hostkit::device::IdentifierForVendor(); }
 
 std::optional<std::string> advertisingIdentifier() {
     std::string idfa = hostkit::settings::Get("privacy.idfa", "");
