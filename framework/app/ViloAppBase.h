@@ -37,6 +37,7 @@ class IGraphicsDriver;
 class IHttpDriver;
 class ILeaderboardDriver;
 class IProfileDriver;
+class ProfileManager;
 class IResStreamsDriver;
 class ISaveGameDriver;
 class Image;
@@ -268,6 +269,9 @@ public:
     ILeaderboardDriver* mLeaderboardDriver = nullptr;
     IAchievementDriver* mAchievementDriver = nullptr;
     IDiagDriver* mDiagDriver = nullptr;
+    // The player records the profile driver keeps; none unless the
+    // application installs one (not owned).
+    ProfileManager* mProfileManager = nullptr;
 
     std::string mProdName;
     std::string mCompanyName;

@@ -4,6 +4,8 @@
 #include <openssl/hmac.h>
 #include <sys/random.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 
@@ -128,6 +130,17 @@ std::string Hex(std::span<const uint8_t> bytes) {
         text += kDigits[byte & 15];
     }
     return text;
+}
+
+std::optional<std::string> NewUuid() {
+    std::array<uint8_t, 16> bytes;
+    if (!RandomBytes(bytes)) return std::nullopt;
+    bytes[6] = (bytes[6] & 0x0F) | 0x40; // version 4
+    bytes[8] = (bytes[8] & 0x3F) | 0x80; // RFC 4122 variant
+    std::string hex = Hex(bytes);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+           hex.substr(20);
 }
 
 } // namespace hostkit::crypto

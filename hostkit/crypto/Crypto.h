@@ -46,5 +46,8 @@ bool RandomBytes(std::span<uint8_t> out);
 
 // Lower-case hexadecimal text of bytes.
 std::string Hex(std::span<const uint8_t> bytes);
+// A new random (version 4) UUID in upper case, "8-4-4-4-12" hex digits;
+// nothing when no random bytes can be had.
+std::optional<std::string> NewUuid();
 
 } // namespace hostkit::crypto

@@ -70,18 +70,11 @@ std::optional<std::string> IdentifierForVendor() {
     const std::string path = fs::DataDir() + "/Library/idfv";
     if (std::optional<fs::Bytes> kept = fs::ReadFile(path); kept && kept->size() == 36)
         return std::string(kept->begin(), kept->end());
-    std::array<uint8_t, 16> bytes;
-    if (!crypto::RandomBytes(bytes))
+    const std::optional<std::string> uuid = crypto::NewUuid();
+    if (!uuid)
         return std::nullopt;
-    bytes[6] = (bytes[6] & 0x0F) | 0x40;
-    bytes[8] = (bytes[8] & 0x3F) | 0x80;
-    std::string hex = crypto::Hex(bytes);
-    for (char& c : hex)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string uuid = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-                             hex.substr(16, 4) + "-" + hex.substr(20);
     fs::MakeFolders(fs::DataDir() + "/Library");
-    if (!fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid.data()), uuid.size()}).ok())
+    if (!fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid->data()), uuid->size()}).ok())
         return std::nullopt;
     return uuid;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/platform/ios/http/IHttpDriver.h"
 
 namespace Vilo {
 
+class Buffer;
 class ViloAppBase;
 
 // The platform drivers the application base creates and updates but whose
@@ -81,14 +84,64 @@ public:
     virtual void Update() = 0;
 };
 
-class IProfileDriver : public IServiceDriver {
+class UserProfile;
+
+// The framework's list of players (records made by the application's
+// profile manager).
+class IProfileDriver {
 public:
+    virtual ~IProfileDriver() = default;
     static IProfileDriver* CreateProfileDriver();
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    virtual int GetNumProfiles() = 0;
+    virtual UserProfile* GetProfile(int index) = 0;
+    virtual UserProfile* GetProfile(const std::wstring& name) = 0;
+    virtual UserProfile* GetAnyProfile() = 0;
+    virtual UserProfile* AddProfile(const std::wstring& name) = 0;
+    virtual bool DeleteProfile(const std::wstring& name) = 0;
+    virtual bool RenameProfile(const std::wstring& oldName, const std::wstring& newName) = 0;
+    virtual void ClearProfiles() = 0;
 };
 
-class ISaveGameDriver : public IServiceDriver {
+// One saved-game request: the player and saved game it names, and the
+// outcome of the last load or save.
+class ISaveGameContext {
 public:
+    virtual ~ISaveGameContext() = default;
+    virtual UserProfile* GetPlayer() = 0;
+    virtual const std::string& GetSaveName() = 0;
+    virtual const std::string& GetSegmentName() = 0;
+    virtual bool IsLoading() = 0;
+    virtual bool IsSaving() = 0;
+    virtual bool IsDeleting() = 0;
+    virtual void Update() = 0;
+    virtual bool HasError() = 0;
+    virtual bool IsDone() = 0;
+    virtual Buffer& GetBuffer() = 0;
+    virtual void SetDisplayName(const std::wstring& name) = 0;
+    virtual const std::wstring& GetDisplayName() = 0;
+    virtual void SetDisplayDetails(const std::wstring& details) = 0;
+    virtual const std::wstring& GetDisplayDetails() = 0;
+    virtual void SetIconFilename(const std::string& file) = 0;
+    virtual const std::string& GetIconFilename() = 0;
+    virtual void Destroy() = 0;
+};
+
+// Saved games of a player as named segments. Requests are shaped to complete
+// later; a driver may complete them before the begin call returns.
+class ISaveGameDriver {
+public:
+    virtual ~ISaveGameDriver() = default;
     static ISaveGameDriver* CreateSaveGameDriver();
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    virtual ISaveGameContext* CreateSaveGameContext(UserProfile* player, const std::string& saveName,
+                                                    uint64_t size) = 0;
+    virtual bool BeginLoad(ISaveGameContext* context, const std::string& segmentName, bool flag) = 0;
+    virtual bool BeginSave(ISaveGameContext* context, const std::string& segmentName, const Buffer& data) = 0;
+    virtual bool BeginDelete(ISaveGameContext* context, const std::string& segmentName) = 0;
+    virtual bool BeginSaveGameDelete(ISaveGameContext* context) = 0;
 };
 
 class ILeaderboardDriver : public IServiceDriver {
@@ -101,9 +154,22 @@ public:
     static IAchievementDriver* CreateAchievementDriver();
 };
 
-class IDiagDriver : public IServiceDriver {
+enum EInfoStringType { INFO_OS_VERSION = 0, INFO_MACHINE = 1, INFO_DEVICE_ID = 2 };
+enum EHardwareBreakpointType { HWBP_EXECUTE = 0, HWBP_WRITE = 1, HWBP_READ_WRITE = 2 };
+
+// Device information strings, call stacks and hardware breakpoints.
+class IDiagDriver {
 public:
+    virtual ~IDiagDriver() = default;
     static IDiagDriver* CreateDiagDriver();
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    virtual const char* GetInfoString(EInfoStringType type) = 0;
+    virtual const char* GetInfoStringSafe(EInfoStringType type) = 0;
+    virtual void* SetHardwareBreakpoint(EHardwareBreakpointType type, void* address, int length) = 0;
+    virtual bool ClearHardwareBreakpoint(void* handle) = 0;
+    virtual int GetCallStack(void** frames, int max) = 0;
+    virtual bool GetTextForCallStack(void** frames, int count, std::string* texts) = 0;
 };
 
 } // namespace Vilo

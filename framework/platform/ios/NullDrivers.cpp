@@ -1,7 +1,5 @@
-// The service drivers as far as this layer needs them: the gamepads that are
-// never connected, and drivers that keep no state yet, so Init and Update
-// have nothing to do. Later layers give the profile, save-game and
-// diagnostics drivers their bodies.
+// The gamepads that are never connected, and the leaderboard and achievement
+// drivers, which keep no state on this platform.
 
 #include "framework/platform/ios/IServiceDrivers.h"
 
@@ -24,10 +22,7 @@ bool NullGamepadDriver::InitGamepadDriver(ViloAppBase* app) {
 }
 
 IGamepadDriver* IGamepadDriver::CreateGamepadDriver() { return new NullGamepadDriver; }
-IProfileDriver* IProfileDriver::CreateProfileDriver() { return new NullServiceDriver<IProfileDriver>; }
-ISaveGameDriver* ISaveGameDriver::CreateSaveGameDriver() { return new NullServiceDriver<ISaveGameDriver>; }
 ILeaderboardDriver* ILeaderboardDriver::CreateLeaderboardDriver() { return new NullServiceDriver<ILeaderboardDriver>; }
 IAchievementDriver* IAchievementDriver::CreateAchievementDriver() { return new NullServiceDriver<IAchievementDriver>; }
-IDiagDriver* IDiagDriver::CreateDiagDriver() { return new NullServiceDriver<IDiagDriver>; }
 
 } // namespace Vilo
