@@ -2,6 +2,7 @@
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/http/IHttpDriver.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
@@ -29,9 +30,17 @@ void GameCenter_ReportAchievementIdentifier(const std::string& achievement) {
     Record("ReportAchievementIdentifier", achievement);
 }
 
-void GameCenter_ShowLeaderboard(const std::wstring& leaderboard) { Record("ShowLeaderboard", WStringToString(leaderboard)); }
+void GameCenter_ShowLeaderboard(const std::wstring& leaderboard) {
+    Record("ShowLeaderboard", WStringToString(leaderboard));
+    if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate())
+        delegate->showGameCenterLeaderboard(WStringToString(leaderboard));
+}
 
-void GameCenter_ShowAchievements() { Record("ShowAchievements"); }
+void GameCenter_ShowAchievements() {
+    Record("ShowAchievements");
+    if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate())
+        delegate->showGameCenterAchievements();
+}
 
 void GameCenter_LaunchGameCenter() { Record("LaunchGameCenter"); }
 

@@ -227,19 +227,6 @@ void ViloApplicationDelegate::audioInterrupt(int type, int options) {
     mAppDriver->GotFocus();
 }
 
-bool ViloApplicationDelegate::isTextFieldActive() const { return mTextField && mTextField->IsFirstResponder(); }
-
-void ViloApplicationDelegate::activateTextField() {
-    if (mTextField) mTextField->BecomeFirstResponder();
-}
-
-void ViloApplicationDelegate::deactivateTextField() {
-    if (mTextField) mTextField->ResignFirstResponder();
-}
-
-// The photo picker comes with the text-input screens; until then nothing opens.
-void ViloApplicationDelegate::openUserLibrary() {}
-
 void ViloApplicationDelegate::addCrashlyticsCustomKey(const std::string& key, const std::string& value) {
     hostkit::analytics::SetCustomKey(key, value);
 }

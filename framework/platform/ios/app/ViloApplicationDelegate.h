@@ -11,6 +11,7 @@
 
 #include "hostkit/app/App.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Screens.h"
 #include "hostkit/ui/Ui.h"
 
 namespace Vilo {
@@ -20,6 +21,10 @@ class GameViewController;
 class ViewContainerController;
 class ViloAppBase;
 class iPhoneOSAppDriver;
+
+// The game view controller's interface orientation when a Game Center
+// screen opened.
+extern int _gOldOrientation;
 
 // How the application was started: 1 ordinary, 2 first launch after the
 // bundle version changed, 3 first launch with no stored version, 4 back from
@@ -40,7 +45,10 @@ void ViloAppRun(ViloAppBase* app);
 // The platform's application delegate: builds the window, the controllers,
 // the game view and the hidden text field at launch, then starts the
 // application. The first instance made is the shared one.
-class ViloApplicationDelegate : public hostkit::app::Delegate, public hostkit::ui::TextFieldDelegate {
+class ViloApplicationDelegate : public hostkit::app::Delegate,
+                                public hostkit::ui::TextFieldDelegate,
+                                public hostkit::ui::ImagePickerDelegate,
+                                public hostkit::ui::GameCenterDelegate {
 public:
     ViloApplicationDelegate();
     ~ViloApplicationDelegate() override;
@@ -84,11 +92,29 @@ public:
     void rotateOrientationFrom(int from, int to);
     bool isRotating() const { return mIsRotating; }
 
-    // The hidden text field.
+    // The hidden text field: while it is the first responder every typed
+    // character, backspace (8) and return (13) becomes a key press of the
+    // application, and its own text stays "Xx".
     bool isTextFieldActive() const;
     void activateTextField();
     void deactivateTextField();
     hostkit::ui::TextField* sharedUITextField() { return mTextField.get(); }
+    bool ShouldChangeCharacters(hostkit::ui::TextField& field, size_t location, size_t length,
+                                const std::u32string& replacement) override;
+    bool ShouldReturn(hostkit::ui::TextField& field) override;
+    bool ShouldEndEditing(hostkit::ui::TextField& field) override;
+
+    // The photo picker; the chosen photo reaches the application as a
+    // memory image.
+    void openUserLibrary();
+    void DidFinishPicking(hostkit::ui::ImagePickerController& picker, const hostkit::ui::Picture& picture) override;
+    hostkit::ui::ImagePickerController* imagePicker() const { return mImagePickerController.get(); }
+
+    // The Game Center screens, shown only with a network connection; the
+    // game pauses while one is up.
+    void showGameCenterLeaderboard(const std::string& category);
+    void showGameCenterAchievements();
+    void DidFinish(hostkit::ui::GameCenterViewController& screen) override;
 
     // The platform's touch sets: each touch becomes a record for the driver;
     // a cancel reaches it once for the whole set.
@@ -140,7 +166,6 @@ public:
     void addDelegate(ViloSlaveDelegate* delegate);
     void removeDelegate(ViloSlaveDelegate* delegate);
 
-    void openUserLibrary();
     void endResignActive();
     void addCrashlyticsCustomKey(const std::string& key, const std::string& value);
     void addCrashlyticsCustomEvent(const std::string& name, const std::string& value);
@@ -163,6 +188,9 @@ private:
     Vilo::GameView* mView = nullptr; // the controller's view
     std::unique_ptr<Vilo::ViewContainerController> mContainerController;
     std::unique_ptr<hostkit::ui::TextField> mTextField;
+    std::unique_ptr<hostkit::ui::ImagePickerController> mImagePickerController;
+    std::unique_ptr<hostkit::ui::GameCenterViewController> mLeaderboardViewController;
+    std::unique_ptr<hostkit::ui::GameCenterViewController> mAchievementViewController;
     hostkit::runloop::TimerId mTimer = 0;
     uint64_t mInterruptionToken = 0;
     double mIdleInterval = 0;
@@ -186,4 +214,7 @@ private:
     // The rotation bookkeeping of a tick; stopTimer when the timer was
     // started for the rotation.
     void RotationTick(bool mayStopTimer);
+    // Pauses the game and presents a Game Center screen made when needed.
+    void ShowGameCenterScreen(std::unique_ptr<hostkit::ui::GameCenterViewController>& screen,
+                              hostkit::ui::GameCenterViewController::Kind kind, const std::string& category);
 };
