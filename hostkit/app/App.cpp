@@ -37,7 +37,7 @@ Host& H() {
 }
 
 // The notification the system posts beside each lifecycle call of the
-// delegate; none for a memory warning.
+// delegate.
 const char* NotificationOf(Lifecycle event) {
     switch (event) {
     case Lifecycle::BecomeActive: return notify::kDidBecomeActive;
@@ -45,7 +45,7 @@ const char* NotificationOf(Lifecycle event) {
     case Lifecycle::EnterBackground: return notify::kDidEnterBackground;
     case Lifecycle::EnterForeground: return notify::kWillEnterForeground;
     case Lifecycle::Terminate: return notify::kWillTerminate;
-    case Lifecycle::MemoryWarning: return nullptr;
+    case Lifecycle::MemoryWarning: return notify::kDidReceiveMemoryWarning;
     }
     return nullptr;
 }

@@ -18,6 +18,7 @@ inline constexpr char kWillEnterForeground[] = "willEnterForeground";
 inline constexpr char kWillResignActive[] = "willResignActive";
 inline constexpr char kDidBecomeActive[] = "didBecomeActive";
 inline constexpr char kWillTerminate[] = "willTerminate";
+inline constexpr char kDidReceiveMemoryWarning[] = "didReceiveMemoryWarning";
 
 struct Note {
     std::string name;

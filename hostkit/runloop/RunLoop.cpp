@@ -229,6 +229,13 @@ struct Access {
         return target < deadline;
     }
 
+    static bool TakeStopRequest(RunLoop::State& s) {
+        std::lock_guard lock(s.mutex);
+        const bool requested = s.stopRequested;
+        s.stopRequested = false;
+        return requested;
+    }
+
     static Result RunOnce(RunLoop::State& s, Mode mode, double timeoutMs) {
         {
             std::lock_guard lock(s.mutex);
@@ -244,16 +251,18 @@ struct Access {
         } leave{s};
         const double deadline = timeoutMs > 0 ? NowMs() + timeoutMs : NowMs();
         for (;;) {
+            // A stop request wins over work that is ready, so that a loop with
+            // a source that is always ready still ends.
+            if (TakeStopRequest(s))
+                return Result::Stopped;
             bool handled = RunDueTimers(s, mode) > 0;
             handled = RunOnePostOrSource(s, mode) || handled;
             if (handled)
                 return Result::Handled;
+            if (TakeStopRequest(s))
+                return Result::Stopped;
             {
                 std::lock_guard lock(s.mutex);
-                if (s.stopRequested) {
-                    s.stopRequested = false;
-                    return Result::Stopped;
-                }
                 if (s.woken) {
                     s.woken = false;
                     return Result::TimedOut;

@@ -141,7 +141,7 @@ TEST_F(AppTest, LifecycleNotificationsFollowTheDelegatesCalls) {
     EXPECT_THAT(r.log, ElementsAre("0 launch", "0 note didFinishLaunching", "0 active", "0 note didBecomeActive",
                                    "10 resign", "10 note willResignActive", "10 background", "10 note didEnterBackground",
                                    "20 foreground", "20 note willEnterForeground", "20 active", "20 note didBecomeActive",
-                                   "30 memory", "40 terminate", "40 note willTerminate"));
+                                   "30 memory", "30 note didReceiveMemoryWarning", "40 terminate", "40 note willTerminate"));
     EXPECT_EQ(launchOptions, Value(Dict{{"url", Value("qv3://x")}}));
 }
 

@@ -172,6 +172,22 @@ TEST_F(RunLoopTest, SourcesAreAskedOnEveryPassOfTheirMode) {
     EXPECT_EQ(source.performed, 2);
 }
 
+TEST_F(RunLoopTest, StopEndsRunWhileASourceIsAlwaysReady) {
+    struct Busy : Source {
+        RunLoop* loop = nullptr;
+        int performed = 0;
+        bool Ready() override { return true; }
+        void Perform() override {
+            if (++performed == 5) loop->Stop();
+        }
+    } source;
+    source.loop = &loop;
+    loop.AddSource(&source, Mode::Default);
+    loop.Run();
+    loop.RemoveSource(&source);
+    EXPECT_EQ(source.performed, 5);
+}
+
 TEST_F(RunLoopTest, DisplayLinkDeliversRefreshTimestampsEveryFrameInterval) {
     std::vector<double> stamps;
     DisplayLink link([&](double t) { stamps.push_back(t); });

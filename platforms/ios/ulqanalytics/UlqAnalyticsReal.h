@@ -132,7 +132,7 @@ private:
 };
 
 // Names of the notifications the module follows besides the lifecycle ones.
-inline constexpr char kUlqMemoryWarningNotification[] = "didReceiveMemoryWarning";
+inline constexpr const char* kUlqMemoryWarningNotification = hostkit::notify::kDidReceiveMemoryWarning;
 inline constexpr char kUlqProductsResponseNotification[] = "UlqGotResponseForProductsRequest";
 
 } // namespace ulqanalytics
