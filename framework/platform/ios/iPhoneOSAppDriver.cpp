@@ -236,14 +236,12 @@ void iPhoneOSAppDriver::DeliverTouch(const hostkit::events::Event& event) {
 
 void iPhoneOSAppDriver::DeliverText(const std::u32string& text) {
     for (char32_t c : text) {
-        // Characters outside the display string's range cannot be typed.
         if (c > 0xFFFF) continue;
-        // A character whose code is also an editing key (46 deletes in an
-        // edit field) goes as the character alone, so "." types a full stop.
+        // 46 deletes in an edit field: sent as a key press, "." would delete.
         if (c == 46)
             mApp->mWidgetManager->KeyChar(static_cast<wchar_t>(c));
         else
-            DeliverKey(static_cast<int>(c), hostkit::events::KeyAction::Typed);
+            mApp->KeyDown(static_cast<int>(c));
     }
 }
 

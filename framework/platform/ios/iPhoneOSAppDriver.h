@@ -95,6 +95,11 @@ public:
     void TransformTouch(Touch* touch);
     void TransformPoints(int& x, int& y);
     bool KeyDown(int key) override;
+    // Typed text, one character at a time as the application's key presses;
+    // a character whose code is also an editing key (46) goes as the
+    // character alone, and characters beyond the display strings' range are
+    // dropped.
+    void DeliverText(const std::u32string& text);
     bool DebugKeyDown(int key) override;
     void ShowKeyboard() override;
     void HideKeyboard() override;
@@ -220,7 +225,6 @@ private:
     // The scripted input now due (headless play and tests).
     void DeliverScriptedInput();
     void DeliverTouch(const hostkit::events::Event& event);
-    void DeliverText(const std::u32string& text);
     void DeliverKey(int key, hostkit::events::KeyAction action);
 
     ViloAppBase* mApp;

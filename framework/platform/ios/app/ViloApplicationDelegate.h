@@ -102,6 +102,8 @@ public:
     bool ShouldChangeCharacters(hostkit::ui::TextField& field, size_t location, size_t length,
                                 const std::u32string& replacement) override;
     bool ShouldReturn(hostkit::ui::TextField& field) override;
+    // Text typed on the host's keyboard goes to the field while it is active.
+    void OnText(const std::u32string& text) override;
     bool ShouldEndEditing(hostkit::ui::TextField& field) override;
 
     // The photo picker; the chosen photo reaches the application as a

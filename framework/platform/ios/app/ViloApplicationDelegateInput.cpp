@@ -8,6 +8,7 @@
 #include "framework/platform/ios/app/GameView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloDevice.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 
 namespace Vilo {
 int _gOldOrientation = 0;
@@ -42,17 +43,16 @@ void ViloApplicationDelegate::deactivateTextField() {
 
 bool ViloApplicationDelegate::ShouldChangeCharacters(hostkit::ui::TextField&, size_t, size_t,
                                                       const std::u32string& replacement) {
-    if (mAppBase != nullptr) {
-        // A character outside the basic plane sends its first UTF-16 unit,
-        // the high surrogate, as the platform's text would.
-        int code = kBackspace;
-        if (!replacement.empty()) {
-            const char32_t c = replacement[0];
-            code = c < 0x10000 ? static_cast<int>(c) : static_cast<int>(0xD800 + ((c - 0x10000) >> 10));
-        }
-        mAppBase->KeyDown(code);
+    if (replacement.empty()) {
+        if (mAppBase != nullptr) mAppBase->KeyDown(kBackspace);
+    } else if (mAppDriver != nullptr) {
+        mAppDriver->DeliverText(replacement);
     }
     return false;
+}
+
+void ViloApplicationDelegate::OnText(const std::u32string& text) {
+    if (isTextFieldActive()) mTextField->InsertText(text);
 }
 
 bool ViloApplicationDelegate::ShouldReturn(hostkit::ui::TextField&) {

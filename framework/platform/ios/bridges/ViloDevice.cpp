@@ -10,13 +10,12 @@
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/device/Device.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/settings/Settings.h"
 
 namespace Vilo {
 
 namespace {
 
-// The page whose connection tells that the network carries traffic.
-constexpr const char* kProbePage = "http://www.example.com/";
 
 constexpr uint32_t kReachable = 0x2;
 constexpr uint32_t kConnectionRequired = 0x4;
@@ -50,7 +49,8 @@ bool ViloDevice::connectedToNetwork() {
         if (reachability == nullptr || !reachability->GetFlags(flags)) return false;
     }
     hostkit::net::Request probe;
-    probe.url = kProbePage;
+    // The public page whose connection tells that the network carries traffic.
+    probe.url = hostkit::settings::Get("device.probePage", "http://www.example.com/");
     probe.reloadIgnoringCache = true;
     probe.totalTimeoutMs = 20000;
     const bool connectionMade = hostkit::net::FetchAsync(std::move(probe), [](const hostkit::net::FetchResult&) {}).Active();

@@ -4,9 +4,6 @@
 #include <execinfo.h>
 #include <linux/hw_breakpoint.h>
 #include <linux/perf_event.h>
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 #include "framework/foundation/CritSect.h"
 #include "framework/platform/ios/bridges/ViloDevice.h"
 #include "hostkit/device/Device.h"
+#include "hostkit/settings/Settings.h"
 
 namespace Vilo {
 
@@ -115,40 +113,19 @@ const char* iPhoneOSDiagDriver::GetInfoString(EInfoStringType type) {
 }
 
 std::string iPhoneOSDiagDriver::PrimaryMacAddress() {
-    // The platform's primary interface is "en0"; on hosts without one the
-    // first interface that is not loopback stands in for it.
-    std::string name = "en0";
-    if (if_nametoindex(name.c_str()) == 0) {
-        name.clear();
-        if (struct if_nameindex* list = if_nameindex()) {
-            for (struct if_nameindex* it = list; it->if_index != 0; ++it)
-                if (std::strcmp(it->if_name, "lo") != 0) {
-                    name = it->if_name;
-                    break;
-                }
-            if_freenameindex(list);
-        }
-    }
-    if (name.empty() || name.size() >= IFNAMSIZ) {
+    // The routing table's link-level address of the primary interface is a
+    // host setting here: six bytes written "XX:XX:XX:XX:XX:XX".
+    const std::string address = hostkit::settings::Get("device.macAddress", "");
+    unsigned bytes[6];
+    char end = 0;
+    if (address.empty() || std::sscanf(address.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &bytes[0], &bytes[1], &bytes[2],
+                                       &bytes[3], &bytes[4], &bytes[5], &end) != 6) {
         std::printf("Error: if_nametoindex error\n");
         return "";
     }
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0) {
-        std::printf("Error: sysctl, take 1\n");
-        return "";
-    }
-    ifreq request{};
-    std::memcpy(request.ifr_name, name.c_str(), name.size() + 1);
-    const bool read = ioctl(s, SIOCGIFHWADDR, &request) == 0;
-    close(s);
-    if (!read) {
-        std::printf("Error: sysctl, take 2");
-        return "";
-    }
-    const auto* mac = reinterpret_cast<const unsigned char*>(request.ifr_hwaddr.sa_data);
     char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3],
+                  bytes[4], bytes[5]);
     return text;
 }
 

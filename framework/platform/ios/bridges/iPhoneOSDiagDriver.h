@@ -37,8 +37,8 @@ public:
     // line names a mangled one, the mangled name and "()" when it does not
     // demangle, the whole line otherwise.
     static std::string SymbolText(const std::string& line);
-    // The primary network interface's hardware address, "XX:XX:XX:XX:XX:XX";
-    // "" when it cannot be read.
+    // The primary network interface's hardware address, "XX:XX:XX:XX:XX:XX"
+    // (setting "device.macAddress"); "" when there is none.
     static std::string PrimaryMacAddress();
 };
 

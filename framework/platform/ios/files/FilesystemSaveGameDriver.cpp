@@ -15,6 +15,13 @@ FilesystemSaveGameContext& Context(ISaveGameContext* context) {
     return static_cast<FilesystemSaveGameContext&>(*context);
 }
 
+// Save and segment names become path components: an empty name (the save
+// name would then be the player's folder) or one that could leave its folder
+// is refused.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 } // namespace
 
 const std::wstring& FilesystemSaveGameContext::GetDisplayName() { return kNoWideText; }
@@ -25,6 +32,7 @@ ISaveGameDriver* ISaveGameDriver::CreateSaveGameDriver() { return new Filesystem
 
 ISaveGameContext* FilesystemSaveGameDriver::CreateSaveGameContext(UserProfile* player, const std::string& saveName,
                                                                    uint64_t) {
+    if (player == nullptr || !IsPlainName(saveName)) return nullptr;
     return new FilesystemSaveGameContext(player, saveName);
 }
 
@@ -36,7 +44,7 @@ std::string FilesystemSaveGameDriver::SaveGameFolder(ISaveGameContext& context) 
 bool FilesystemSaveGameDriver::BeginLoad(ISaveGameContext* context, const std::string& segmentName, bool) {
     FilesystemSaveGameContext& c = Context(context);
     c.mSegmentName = segmentName;
-    const bool ok = gViloAppBase->ReadBufferFromFile(SaveGameFolder(c) + "/" + segmentName, &c.mBuffer, false);
+    const bool ok = IsPlainName(segmentName) && gViloAppBase->ReadBufferFromFile(SaveGameFolder(c) + "/" + segmentName, &c.mBuffer, false);
     (ok ? c.mDone : c.mError) = true;
     return ok;
 }
@@ -46,14 +54,13 @@ bool FilesystemSaveGameDriver::BeginSave(ISaveGameContext* context, const std::s
     FilesystemSaveGameContext& c = Context(context);
     c.mSegmentName = segmentName;
     const std::string folder = SaveGameFolder(c);
-    MkDir(folder);
-    const bool ok = gViloAppBase->WriteBytesToFile(folder + "/" + segmentName, data.GetDataPtr(), data.GetDataLen());
+    const bool ok = IsPlainName(segmentName) && MkDir(folder) && gViloAppBase->WriteBytesToFile(folder + "/" + segmentName, data.GetDataPtr(), data.GetDataLen());
     (ok ? c.mDone : c.mError) = true;
     return ok;
 }
 
 bool FilesystemSaveGameDriver::BeginDelete(ISaveGameContext* context, const std::string& segmentName) {
-    return gViloAppBase->EraseFile(SaveGameFolder(*context) + "/" + segmentName);
+    return IsPlainName(segmentName) && gViloAppBase->EraseFile(SaveGameFolder(*context) + "/" + segmentName);
 }
 
 bool FilesystemSaveGameDriver::BeginSaveGameDelete(ISaveGameContext* context) {

@@ -62,6 +62,16 @@ TEST_F(DiagDriverTest, InformationStrings) {
     EXPECT_EQ(ViloDevice::getDeviceUDID(), "6F1C1E7A-0000-4000-8000-00000000ABCD");
 }
 
+TEST_F(DiagDriverTest, TheHardwareAddressIsASetting) {
+    EXPECT_EQ(iPhoneOSDiagDriver::PrimaryMacAddress(), "");
+    for (const char* bad : {"00:11:22:33:44", "00:11:22:33:44:55:66", "zz:11:22:33:44:55"}) {
+        hostkit::settings::Override("device.macAddress", bad);
+        EXPECT_EQ(iPhoneOSDiagDriver::PrimaryMacAddress(), "") << bad;
+    }
+    hostkit::settings::Override("device.macAddress", "0a:1b:2c:3d:4e:5f");
+    EXPECT_EQ(iPhoneOSDiagDriver::PrimaryMacAddress(), "0A:1B:2C:3D:4E:5F");
+}
+
 TEST_F(DiagDriverTest, SymbolLinesBecomeFunctionNames) {
     struct Case {
         const char* line;

@@ -68,13 +68,15 @@ TEST_F(InputScreensTest, TypingSendsKeysAndLeavesTheFieldAlone) {
     ASSERT_TRUE(launched);
     ShowKeyboard();
     ASSERT_TRUE(IsKeyboardShowing());
-    hostkit::ui::sim::Type(U"a\b\nZ\U0001F600");
-    EXPECT_EQ(app->keys, (std::vector<int>{97, 8, 13, 90, 0xD83D}));
+    // "." goes as a character only (as a key press it would delete), a
+    // character outside the display strings' range is dropped.
+    hostkit::ui::sim::Type(U"a.\b\nZ\U0001F600");
+    EXPECT_EQ(app->keys, (std::vector<int>{97, 8, 13, 90}));
     EXPECT_EQ(delegate->sharedUITextField()->Text(), U"Xx");
     HideKeyboard();
     EXPECT_EQ(delegate->sharedUITextField()->Superview(), nullptr);
     hostkit::ui::sim::Type(U"b");
-    EXPECT_EQ(app->keys.size(), 5u) << "no keys once the field has resigned";
+    EXPECT_EQ(app->keys.size(), 4u) << "no keys once the field has resigned";
 }
 
 TEST_F(InputScreensTest, TheKeyboardSlowsTheDisplayLinkOnly) {

@@ -219,5 +219,26 @@ TEST_F(ProfileDriverTest, SavedGamesAreFoldersOfSegmentFiles) {
     reader->Destroy();
 }
 
+TEST_F(ProfileDriverTest, NamesThatWouldLeaveTheirFolderAreRefused) {
+    FilesystemProfileDriver profiles;
+    ASSERT_TRUE(profiles.Init());
+    UserProfile* player = profiles.AddProfile(L"Ann");
+    FilesystemSaveGameDriver driver;
+    for (const char* bad : {"", "a/b", "..", "a\\b", "x..y"})
+        EXPECT_EQ(driver.CreateSaveGameContext(player, bad, 0), nullptr) << bad;
+    ISaveGameContext* context = driver.CreateSaveGameContext(player, "slot", 0);
+    ASSERT_NE(context, nullptr);
+    Buffer data;
+    data.WriteLong(1);
+    for (const char* bad : {"", "../../users.dat", "a/b", "a\\b"}) {
+        EXPECT_FALSE(driver.BeginSave(context, bad, data)) << bad;
+        EXPECT_TRUE(context->HasError());
+        EXPECT_FALSE(driver.BeginLoad(context, bad, false)) << bad;
+        EXPECT_FALSE(driver.BeginDelete(context, bad)) << bad;
+    }
+    EXPECT_TRUE(hostkit::fs::ReadFile(GetAppDataFolder() + "userdata/users.dat").has_value());
+    context->Destroy();
+}
+
 } // namespace
 } // namespace Vilo
