@@ -13,7 +13,6 @@ namespace {
 // the application only borrows them, and they live as long as the driver.
 class iPhoneOSAudioDriver final : public IAudioDriver {
 public:
-    explicit iPhoneOSAudioDriver(ViloAppBase* app) : mApp(app) {}
     bool InitAudioDriver() override { return true; }
     SoundManager* CreateSoundManager() override {
         mSoundManagers.push_back(std::make_unique<CoreAudioSoundManager>());
@@ -25,13 +24,12 @@ public:
     }
 
 private:
-    ViloAppBase* mApp;
     std::vector<std::unique_ptr<SoundManager>> mSoundManagers;
     std::vector<std::unique_ptr<MusicInterface>> mMusicInterfaces;
 };
 
 } // namespace
 
-IAudioDriver* IAudioDriver::CreateAudioDriver(ViloAppBase* app) { return new iPhoneOSAudioDriver(app); }
+IAudioDriver* IAudioDriver::CreateAudioDriver(ViloAppBase*) { return new iPhoneOSAudioDriver; }
 
 } // namespace Vilo

@@ -11,6 +11,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/platform/ios/files/FilesystemProfileDriver.h"
 #include "framework/platform/ios/files/FilesystemSaveGameDriver.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
 
@@ -110,6 +111,34 @@ TEST_F(ProfileDriverTest, ProfilesSurviveARestartAndIdsContinueAboveTheStoredOne
     EXPECT_EQ(again->GetProfile(L"ZED")->GetId(), 3u);
     EXPECT_EQ(again->GetProfile(3), nullptr);
     EXPECT_EQ(again->GetProfile(-1), nullptr);
+}
+
+TEST_F(ProfileDriverTest, AFailedWriteKeepsThePreviousFilesWhole) {
+    FilesystemProfileDriver driver;
+    ASSERT_TRUE(driver.Init());
+    UserProfile* player = driver.AddProfile(L"Ann");
+    FilesystemSaveGameDriver saves;
+    ISaveGameContext* context = saves.CreateSaveGameContext(player, "slot", 0);
+    Buffer first;
+    first.WriteLong(1);
+    ASSERT_TRUE(saves.BeginSave(context, "board", first));
+    const std::string list = FileBytes();
+    for (const char* point : {"fs.write", "fs.rename"}) {
+        hostkit::fault::Arm(point, {.partialBytes = 3});
+        driver.AddProfile(L"Bob");
+        EXPECT_EQ(hostkit::fault::Fired(point), 1) << point;
+        EXPECT_EQ(FileBytes(), list) << point;
+        driver.DeleteProfile(L"Bob"); // saves Ann alone again
+
+        hostkit::fault::Arm(point, {.partialBytes = 3});
+        Buffer second;
+        second.WriteLong(2);
+        EXPECT_FALSE(saves.BeginSave(context, "board", second)) << point;
+        hostkit::fault::DisarmAll();
+        ASSERT_TRUE(saves.BeginLoad(context, "board", false));
+        EXPECT_EQ(context->GetBuffer().ReadLong(), 1) << point;
+    }
+    context->Destroy();
 }
 
 TEST_F(ProfileDriverTest, NamesDifferingInCaseAreOneProfile) {

@@ -19,6 +19,7 @@ public:
     void setValue(const std::string&, int, const std::string&) override {}
     void setValue(const std::string&, double, const std::string&) override {}
     void setValue(const std::string&, bool, const std::string&) override {}
+    using IProfileServiceExt::updateValue;
     void updateValue(const UpdateValueInput&) override {}
     std::vector<AttributeUpdate> getRealtimeAttributeUpdates() override { return {}; }
     size_t realtimeAttributeUpdateCount() override { return 0; }
