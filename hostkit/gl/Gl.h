@@ -4,9 +4,10 @@
 // share groups for a loading context), the GL view's layer, renderbuffer
 // storage from the layer, presenting, and the table of GL entry points.
 //
-// Headless (the only form so far) runs on EGL with Mesa's surfaceless
-// platform: every context has a 1 x 1 pbuffer, and drawing goes to the
-// framebuffer objects the caller makes, as on a device. Entry points are
+// Contexts run on EGL with Mesa's surfaceless platform: every context has a
+// 1 x 1 pbuffer, and drawing goes to the framebuffer objects the caller
+// makes, as on a device. Windowed, each present also shows the frame in an
+// SDL window of the frame's size. Entry points are
 // resolved through eglGetProcAddress, never linked, so the ES 1.1 and the
 // ES 2.0 libraries never clash; code above hostkit calls GL only through Fn().
 
@@ -97,8 +98,9 @@ public:
     // storage of the layer's pixel size and format. False under the fault
     // "gl.storage", when the context is not current or GL refuses the size.
     bool RenderbufferStorageFromLayer(const Layer& layer);
-    // Shows the renderbuffer bound in this context (which must be current).
-    // Headless the frame is kept for tests (testing::LastPresentedFrame).
+    // Shows the renderbuffer bound in this context (which must be current):
+    // in the window when the host runs windowed; the frame is kept for tests
+    // either way (testing::LastPresentedFrame).
     bool PresentRenderbuffer();
 
     // State another layer keeps per context (its GL state caches); it lives
@@ -169,6 +171,10 @@ void SimulateContextLoss();
 
 // Forgets the presented frames and the present count.
 void Reset();
+
+// The size of the window presents show in; false while there is none
+// (headless, or nothing presented yet).
+bool WindowSize(int& width, int& height);
 
 // While it lives, Fn() answers a table that logs every call (name and
 // arguments) before it reaches the back end: the real GL functions, or a

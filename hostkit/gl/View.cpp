@@ -1,11 +1,13 @@
-// The GL view: its layer, renderbuffer storage from the layer, presenting,
-// and the frames tests read back.
+// The GL view: its layer, renderbuffer storage from the layer, presenting
+// (into the window when the host runs windowed), and the frames tests read
+// back.
 
 #include <algorithm>
 #include <mutex>
 
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Gl.h"
+#include "hostkit/gl/Window.h"
 
 namespace hostkit::gl {
 
@@ -99,6 +101,7 @@ bool Context::PresentRenderbuffer() {
     fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     fb.deleteFramebuffers(1, &framebuffer);
 
+    detail::ShowInWindow(frame);
     Presented& presented = Frames();
     std::lock_guard lock(presented.mutex);
     presented.frame = std::move(frame);

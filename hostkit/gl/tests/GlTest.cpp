@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "hostkit/fault/Fault.h"
+#include "hostkit/host/Mode.h"
 
 namespace hostkit::gl {
 namespace {
@@ -92,6 +93,28 @@ TEST_F(GlTest, Es1AndEs2ContextsDrawAndPresentInOneProcess) {
         context->ClearCurrent();
         EXPECT_EQ(Context::Current(), nullptr);
     }
+}
+
+// Run windowed by its own CTest case under a virtual display.
+TEST_F(GlTest, WindowedPresentsShowTheFrameInAWindow) {
+    if (host::Headless()) GTEST_SKIP() << "headless: no window";
+    int w = 0, h = 0;
+    EXPECT_FALSE(testing::WindowSize(w, h));
+    auto context = Context::Create(Api::ES2);
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    auto view = View::Create({48, 32, 1.0f});
+    bool stored = false;
+    ViewFramebuffer target(*context, view->layer(), stored);
+    ASSERT_TRUE(stored);
+    Fn().glClearColor(1, 0, 0, 1);
+    Fn().glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(context->PresentRenderbuffer());
+    ASSERT_TRUE(testing::WindowSize(w, h));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 32);
+    EXPECT_EQ(testing::LastPresentedFrame().Argb(10, 10), 0xFFFF0000u) << "the frame is still kept for tests";
+    context->ClearCurrent();
 }
 
 TEST_F(GlTest, LoadingContextSharesTexturesAcrossThreads) {

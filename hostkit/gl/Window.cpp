@@ -1,0 +1,81 @@
+// Windowed presents: the renderbuffer read back at present is copied onto an
+// SDL window's surface, so the drawing itself stays on EGL as headless.
+
+#include "hostkit/gl/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "hostkit/host/Mode.h"
+#include "hostkit/log/Log.h"
+
+namespace hostkit::gl {
+
+namespace {
+
+struct Shown {
+    std::mutex mutex;
+    SDL_Window* window = nullptr;
+    bool failed = false; // no window could be made: not asked again
+    int width = 0, height = 0;
+};
+
+Shown& TheWindow() {
+    static Shown shown;
+    return shown;
+}
+
+SDL_Window* WindowFor(Shown& shown, int width, int height) {
+    if (shown.window == nullptr && !shown.failed) {
+        // The window's surface is plain memory: a GL-backed one would fight
+        // the EGL context current on this thread.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            shown.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+        if (shown.window == nullptr) {
+            shown.failed = true;
+            log::Write(log::Stream::Err, std::string("hostkit: no window could be made: ") + SDL_GetError());
+            return nullptr;
+        }
+    } else if (shown.window != nullptr && (shown.width != width || shown.height != height)) {
+        SDL_SetWindowSize(shown.window, width, height);
+    }
+    shown.width = width;
+    shown.height = height;
+    return shown.window;
+}
+
+} // namespace
+
+namespace detail {
+
+void ShowInWindow(const testing::Frame& frame) {
+    if (host::Headless() || frame.empty()) return;
+    Shown& shown = TheWindow();
+    std::lock_guard lock(shown.mutex);
+    SDL_Window* window = WindowFor(shown, frame.width, frame.height);
+    if (window == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w < frame.width || surface->h < frame.height) return;
+    SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window);
+}
+
+} // namespace detail
+
+namespace testing {
+
+bool WindowSize(int& width, int& height) {
+    Shown& shown = TheWindow();
+    std::lock_guard lock(shown.mutex);
+    if (shown.window == nullptr) return false;
+    SDL_GetWindowSize(shown.window, &width, &height);
+    return true;
+}
+
+} // namespace testing
+} // namespace hostkit::gl
