@@ -18,6 +18,7 @@
 #include "fuzz/AnimKit.h"
 #include "fuzz/EffectKit.h"
 #include "fuzz/FontKit.h"
+#include "hostkit/audio/Audio.h"
 #include "tools/rsbpack/RsbWriter.h"
 
 namespace {
@@ -218,6 +219,8 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"anim_mod", {FromText(mod)}},
         {"render_effect", {Vilo::KelFXFormat::Write(techniques, 0), Vilo::KelFXFormat::Write(techniques, 4)}},
         {"mesh", {Mesh()}},
+        {"sound", {hostkit::audio::EncodeCafPcm16(44100, 1, {0, 1000, -1000, 32767, -32768}),
+                   hostkit::audio::EncodeCafPcm16(22050, 2, std::vector<int16_t>(64, 512))}},
     };
 }
 
