@@ -109,6 +109,17 @@ TEST_F(PauseOptionsTest, MutingGreysEverySliderAndMuteNeverStacks) {
     c.CheckboxChecked(1, false);
 }
 
+TEST_F(PauseOptionsTest, StoredVolumesOutOfRangeReachTheSlidersClamped) {
+    OptionsContainer& c = options->mOptionsContainer;
+    for (auto [stored, shown] : {std::pair{7.5, 1.0}, {-1.0, 0.0}, {0.3, 0.3}}) {
+        app->mVoiceVolume = stored;
+        c.LinkUpAssets();
+        EXPECT_DOUBLE_EQ(c.mVoiceSlider->mValue, shown) << stored;
+        EXPECT_GE(app->mVoiceVolume, 0.0) << stored;
+        EXPECT_LE(app->mVoiceVolume, 1.0) << stored;
+    }
+}
+
 TEST_F(PauseOptionsTest, ChecksWriteTheProfileAndTheLayoutShiftsOnce) {
     OptionsContainer& c = options->mOptionsContainer;
     c.CheckboxChecked(2, false);
