@@ -2,41 +2,73 @@
 
 #include <vector>
 
+#include "framework/anim/KelAnim.h"
+#include "game/ui/Qv3ScrollWidget.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
 
 class HelpDialogContainer;
 class HelpWindow;
+class Label;
 
-// The help pages shared by the help panel and the options menu: for the
-// recorded help id it loads the content group, builds the pages with their
-// animations and captions, and frees them when it has hidden.
-class OptionsHelpContainer : public Qv3Widget {
+// A swipeable strip of how-to-play pages, shared by the help panel, the
+// options menu and the pause menu. On showing it loads the content group of
+// the recorded help mode and builds its pages; it plays the selected page,
+// moves on by itself shortly before the animation ends, snaps to the nearest
+// page after a swipe and selects a tapped page. After hiding it deletes the
+// pages and unloads the group.
+class OptionsHelpContainer : public Qv3Widget,
+                             public Qv3ScrollWidgetListener,
+                             public KelAnimListener,
+                             public Qv3ScrollWidgetClickListener {
 public:
     OptionsHelpContainer(int x, int y, int width);
     ~OptionsHelpContainer() override;
 
     void Update() override;
+    void Draw(Graphics* g) override;
+    void DrawOverlay(Graphics* g, int priority) override;
+    void TouchBegan(Touch* touch) override;
     void Show() override;
+    void Hide() override;
     void HideCompleted() override;
     void SetVisible(bool visible) override;
-    void LinkUpAssets() override;
+    void PlayMenuMusic() override {}
+    void PageChanged(Qv3ScrollWidget*, int, int) override {}
+    void ScrollTargetReached(ScrollWidget*) override {}
+    void ScrollTargetInterrupted(ScrollWidget*) override {}
+    void KelAnimDidLoop(int, const std::string&) override {}
+    void ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) override;
 
-    // Records the help id, unless pages are showing.
+    // Records the help mode, unless pages are showing.
     void SetMode(int helpId);
-    // Makes the page the selected one, rewinding the others.
-    void SelectPage(int index);
+    // Builds the pages of the recorded help mode.
+    void SetupHelp();
+    // Makes the page the selected one: the old one rewinds (reset) or plays
+    // on for a while, the new one restarts and the strip scrolls to it.
+    void SelectHelpItem(int index, bool reset, bool instant);
+    // Frames left of the page's animation; a large number when it has none to measure.
+    int TimeLeft(int page);
+    // Frames before the end at which a page hands over (and the linger time of the page it leaves).
+    int AdvanceThreshold() const;
 
-    // The help id whose pages are shown; 21 (Classic) at first.
+    // The help mode whose pages are shown; 21 (Classic) at first.
     static int mTutorialFlag;
     bool mWideTabs = true;
-    HelpDialogContainer* mPageHolder = nullptr; // child while pages exist
-    std::vector<HelpWindow*> mWindows;        // children of the page holder
+    std::vector<HelpWindow*> mWindows; // children of the page container while loaded
+    Qv3ScrollWidget* mScroller = nullptr;          // child
+    HelpDialogContainer* mPageContainer = nullptr; // the scroller's content
+    bool mLoaded = false;
+    int mPageCount = 0;
+    int mSelected = -1;
+    Label* mCaptions[4] = {}; // children
+    Label* mHeading = nullptr;          // child
 
 private:
-    void BuildPages();
-    void FreePages();
+    void Snap();
+    Color mOverlayColor = Color::White;
+    bool mWasScrolling = false;
 };
 
 } // namespace Vilo

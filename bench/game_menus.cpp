@@ -1,0 +1,125 @@
+// The end-game menu after a Lightning game on a 1024 x 768 memory screen:
+// one widget update and one full draw per frame, beside an empty frame (the
+// same application with no panel shown) in the same run.
+//   menus/endgame_lightning   the menu on its breakdown page: ten sections
+//   menus/empty               the reference: update and draw of an empty screen
+// Items per second are frames per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/Qv3App.h"
+#include "game/app/Res.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/player/Profile.h"
+#include "game/ui/PageScroller.h"
+
+namespace {
+
+using namespace Vilo;
+
+// Fixed metrics: every character a 10-pixel cell drawn as an 8 x 8 block.
+class BenchFont : public Font {
+public:
+    BenchFont() {
+        mAscent = 10;
+        mHeight = 14;
+    }
+    int StringWidth(const std::wstring& text) override { return static_cast<int>(text.size()) * 10; }
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color&, const TRect<int>&) override {
+        for (size_t i = 0; i < text.size(); ++i) g->FillRect(x + 1 + static_cast<int>(i) * 10, y - 8, 8, 8);
+    }
+    Font* Duplicate() override { return new BenchFont(*this); }
+};
+
+std::unique_ptr<MemoryImage> Solid(int width, int height, uint32_t argb) {
+    auto image = std::make_unique<MemoryImage>();
+    image->Create(width, height);
+    std::fill(image->GetBits(), image->GetBits() + width * height, argb);
+    image->BitsChanged();
+    return image;
+}
+
+struct Scene {
+    Scene() {
+        char folder[] = "/tmp/qv3-bench-XXXXXX";
+        setenv("QV3_HEADLESS", "1", 1);
+        setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
+        app = std::make_unique<Qv3App>();
+        app->mAutoStartLoadingThread = false;
+        static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
+        screen.Create(app->mWidth, app->mHeight);
+        app->mWidgetManager->mScreenImage = &screen;
+        app->Start();
+        FONT_HUGE = FONT_DIALOG = FONT_SUBHEADER = FONT_SCROLL_AREA = &font;
+        for (Image** image : {&IMAGE_DIALOG_DIALOG_BG, &IMAGE_DIALOG_FRAME, &IMAGE_GAMEOVER_MENU_SCOREHOLDER,
+                              &IMAGE_GAMEOVER_MENU_BOXCOLOR01, &IMAGE_GAMEOVER_MENU_BOXCOLOR02,
+                              &IMAGE_GAMEOVER_MENU_BOXCOLOR03, &IMAGE_GAMEOVER_MENU_BOXSHADOW01,
+                              &IMAGE_DIALOG_LISTBOX_SHADOW, &IMAGE_DIALOG_ICON_FLAME_LRG}) {
+            images.push_back(Solid(48, 48, 0xE0806040));
+            *image = images.back().get();
+        }
+        app->mProfile = &profile;
+        board = new SpeedBoard();
+        board->Resize(0, 0, app->mWidth, app->mHeight);
+        for (int i = 0; i < 10; ++i) board->mPointBreakdown.push_back({1000 * i, 500, 250 * i, 0, 0});
+        app->mBoard = board;
+        app->mGameMode = 4;
+        menu = std::make_unique<EndGameMenu>();
+        app->mWidgetManager->AddWidget(menu.get());
+        app->mInterfaceWidgets[6] = menu.get();
+        app->mInterfaceStateTable[3].mShownSlots = 1u << 6;
+        app->mInterfaceStateTable[1].mShownSlots = 0;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            app->UpdateFrames();
+            app->mWidgetManager->DrawScreen();
+        }
+    }
+
+    BenchFont font;
+    MemoryImage screen;
+    Profile profile;
+    std::unique_ptr<Qv3App> app;
+    std::vector<std::unique_ptr<MemoryImage>> images;
+    SpeedBoard* board = nullptr;
+    std::unique_ptr<EndGameMenu> menu;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void EndGameLightning(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.menu->SetMode(4);
+    scene.app->GoToInterfaceState(3, false);
+    scene.menu->GetStatsFromBoard(scene.board);
+    scene.menu->mPageScroller->GoToPage(2, false);
+    scene.Frames(300);
+    for (auto _ : state) scene.Frames(1);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Empty(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.app->GoToInterfaceState(1, false);
+    scene.Frames(300);
+    for (auto _ : state) scene.Frames(1);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(EndGameLightning)->Name("menus/endgame_lightning");
+BENCHMARK(Empty)->Name("menus/empty");
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "game/app/tests/ShellTestKit.h"
+#include "game/board/Utils.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/menus/EndGameMenuContainer.h"
+#include "game/menus/EndGameMenuPages.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/ui/PageScroller.h"
+#include "game/ui/PageWidget.h"
+
+namespace gametest {
+namespace {
+
+class EndGameMenuTest : public ShellTest {
+protected:
+    EndGameMenuTest() {
+        menu = new EndGameMenu();
+        app->mInterfaceWidgets[6] = menu;
+        manager()->AddWidget(menu);
+        app->mInterfaceStateTable[3].mShownSlots = 1u << 6;
+    }
+    ~EndGameMenuTest() override {
+        manager()->RemoveWidget(menu);
+        app->mInterfaceWidgets[6] = nullptr;
+        delete menu;
+    }
+    // A finished board of the mode, made the running board.
+    Board* FinishedBoard(int mode, Board* board = new Board()) {
+        StartBoard(mode, board);
+        board->mGameOver = true;
+        return board;
+    }
+    // The game-over flow of the shell for a finished board.
+    void EndGame(int mode) {
+        menu->SetMode(mode);
+        app->GoToInterfaceState(3, false);
+        menu->GetStatsFromBoard(app->mBoard);
+    }
+    std::wstring Row(int row) { return menu->mStatsContainer->mStatValueLabels[row]->mText; }
+    std::wstring RowName(int row) { return menu->mStatsContainer->mStatNameLabels[row]->mText; }
+    Widget* ModeContent() {
+        return menu->mModePage->mChildren.empty() ? nullptr : menu->mModePage->mChildren.front();
+    }
+
+    EndGameMenu* menu;
+};
+
+TEST_F(EndGameMenuTest, StatisticRowsFollowTheMode) {
+    const struct {
+        int mode;
+        int seconds;
+        const wchar_t* name1;
+        std::wstring value1, value4;
+    } cases[] = {
+        {0, 75, L"Level Achieved:", L"1", Utils::GetTimeString(75)},
+        {5, 61, L"Level Achieved:", L"1", Utils::GetTimeString(61)},
+        {3, 10, L"Butterflies Freed:", L"7", Utils::GetTimeString(10)},
+        {4, 3, L"Highest Multiplier:", L"3", Utils::GetTimeString(0)}, // 3 - 2.5 truncated
+        {2, 1, L"Max Depth:", L"0 m", L"0"},                          // the time clamps at 0
+    };
+    for (const auto& c : cases) {
+        Board* board = FinishedBoard(c.mode);
+        board->mGameStats[0] = c.seconds;
+        board->mGameStats[28] = 7;
+        board->mPointMultiplier = 3;
+        EndGame(c.mode);
+        EXPECT_EQ(RowName(0), c.name1) << c.mode;
+        EXPECT_EQ(Row(0), c.value1) << c.mode;
+        EXPECT_EQ(Row(3), c.value4) << c.mode;
+        if (c.mode == 2) {
+            EXPECT_EQ(Row(1), Utils::GetTimeString(0));
+        }
+        app->RemoveBoard();
+    }
+}
+
+TEST_F(EndGameMenuTest, SpecialRazeAndBonusTimeFillTheInlay) {
+    auto* speed = new SpeedBoard();
+    FinishedBoard(4, speed);
+    speed->mGameStats[12] = 4;
+    speed->mGameStats[13] = 1234;
+    speed->mGameStats[14] = 0;
+    speed->mTotalBonusSeconds = 75;
+    EndGame(4);
+    EXPECT_EQ(menu->mStatsContainer->mInlayTexts[0], L"x 4");
+    EXPECT_EQ(menu->mStatsContainer->mInlayTexts[1], L"x 1234");
+    EXPECT_EQ(menu->mStatsContainer->mInlayTexts[3], L"01:15");
+    EXPECT_EQ(menu->mStatsContainer->mInlayHeadingLabel->mText, L"SPECIAL RAZE");
+}
+
+TEST_F(EndGameMenuTest, TreasureSharesAddUpToAHundred) {
+    const struct {
+        double totals[3];
+        int shares[3];
+    } cases[] = {{{1, 1, 1}, {34, 33, 33}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 7, 0}, {0, 100, 0}},
+                 {{0.5, 0.5, 0.5}, {0, 0, 0}}, {{1, 2, 0}, {33, 67, 0}}};
+    for (const auto& c : cases) {
+        int shares[3] = {-1, -1, -1};
+        TreasureShares(c.totals, shares);
+        EXPECT_EQ(std::vector<int>(shares, shares + 3), std::vector<int>(c.shares, c.shares + 3)) << c.totals[0];
+    }
+}
+
+TEST_F(EndGameMenuTest, TheBreakdownPageFollowsTheModeAndTheTitleThePage) {
+    FinishedBoard(4);
+    EndGame(4);
+    EXPECT_EQ(menu->mPageScroller->GetNumberOfPages(), 3);
+    EXPECT_EQ(ModeContent(), menu->mLightningStatsWidget);
+    Step(2);
+    EXPECT_EQ(menu->mPageTitleLabel->mText, L"STATS"); // page 1 after Show
+    menu->mPageScroller->GoToPage(2, false);
+    Step();
+    EXPECT_EQ(menu->mPageTitleLabel->mText, L"BREAKDOWN");
+    menu->mPageScroller->GoToPage(0, false);
+    Step();
+    EXPECT_EQ(menu->mPageTitleLabel->mText, L"HIGHSCORES");
+    app->RemoveBoard();
+
+    FinishedBoard(6);
+    EndGame(6);
+    EXPECT_EQ(ModeContent(), menu->mPokerStatsContainer);
+    app->RemoveBoard();
+    FinishedBoard(4);
+    EndGame(4);
+    EXPECT_EQ(ModeContent(), menu->mLightningStatsWidget); // the Poker chart left the page
+    EXPECT_EQ(menu->mPokerStatsContainer->mParent, nullptr);
+    app->RemoveBoard();
+
+    FinishedBoard(0);
+    EndGame(0);
+    EXPECT_EQ(menu->mPageScroller->GetNumberOfPages(), 2);
+    EXPECT_EQ(ModeContent(), nullptr);
+    Step(2);
+    EXPECT_EQ(menu->mPageTitleLabel->mText, L"STATS");
+}
+
+TEST_F(EndGameMenuTest, TheFinalScoreIsTheLevelTotalInDiamondMine) {
+    Board* board = FinishedBoard(2);
+    board->mPoints = 999;
+    board->mLevelPointsTotal = 12345;
+    EndGame(2);
+    EXPECT_EQ(menu->mScoreLabel->mText, L"12,345");
+    app->RemoveBoard();
+    board = FinishedBoard(0);
+    board->mPoints = 1500;
+    EndGame(0);
+    EXPECT_EQ(menu->mScoreLabel->mText, L"1,500");
+}
+
+TEST_F(EndGameMenuTest, MainMenuAndTheBackCommandLeaveAlikeAndPlayAgainKeepsTheMode) {
+    for (int id : {1, 10001}) {
+        FinishedBoard(0);
+        EndGame(0);
+        app->mAdController->mCurrentPlacement.clear();
+        menu->ButtonDepress(id);
+        EXPECT_EQ(app->mInterfaceState, 1) << id;
+        EXPECT_EQ(app->mAdController->mCurrentPlacement, "GameStart_IronSource") << id;
+        EXPECT_EQ(menu->mTransition, Qv3Widget::TRANSITION_OUT) << id;
+        app->ProcessSafeDeleteList();
+    }
+    profile.SetTutorialCleared(19, true); // no help before the game
+    FinishedBoard(0);
+    EndGame(0);
+    menu->ButtonDepress(0);
+    ASSERT_NE(app->mBoard, nullptr);
+    EXPECT_FALSE(app->mBoard->mGameOver); // a new game
+    EXPECT_EQ(app->mGameMode, 0);
+    EXPECT_EQ(menu->mMode, 0);
+    EXPECT_FALSE(menu->mStartingNewGame);
+    EXPECT_EQ(app->mBoard->GetCurveAlpha(), 1.0f);
+    EXPECT_EQ(app->mInterfaceState, 21);
+}
+
+TEST_F(EndGameMenuTest, LeaderboardsByMode) {
+    const int expected[] = {1, 0, 2, 3, 4, 7, 5, 0};
+    for (int mode = 0; mode < 8; ++mode) EXPECT_EQ(LeaderboardOfMode(mode), expected[mode]) << mode;
+}
+
+TEST_F(EndGameMenuTest, PokerChartScale) {
+    const struct {
+        int max, step, lines;
+    } cases[] = {{25, 3, 8}, {9, 1, 9}, {0, 1, 0}, {10, 2, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PokerChartScaleStep(c.max), c.step) << c.max;
+        EXPECT_EQ(c.max / PokerChartScaleStep(c.max), c.lines) << c.max;
+    }
+    EndGameMenuPokerStatsContainer poker;
+    poker.GetStatsFromBoard(nullptr);
+    EXPECT_EQ(poker.mMaxCount, 0);
+    Board board;
+    poker.GetStatsFromBoard(&board); // no hands counted: the scale of one
+    EXPECT_EQ(poker.mMaxCount, 1);
+    EXPECT_EQ(poker.mScaleStep, 1);
+    poker.LinkUpAssets();
+    EXPECT_EQ(poker.mHandLabels[6]->mText, L"Flush:");
+}
+
+TEST_F(EndGameMenuTest, TheLightningListHasARowPerSectionTheLastNamedLH) {
+    EndGameMenuLightningContainer list;
+    list.Resize(0, 0, 300, 100);
+    Board board;
+    board.mPointBreakdown = {{10, 5, 5, 0, 0}, {100, 0, 0, 0, 0}};
+    list.GetStatsFromBoard(&board);
+    ASSERT_EQ(list.mRoundCount, 2);
+    EXPECT_EQ(list.mRoundLabels[0]->mText, L"x1");
+    EXPECT_EQ(list.mRoundLabels[1]->mText, L"LH");
+    EXPECT_EQ(list.mTotalLabels[1]->mText, L"100");
+    EXPECT_EQ(list.mMaxTotal, 100);
+    board.mPointBreakdown = {{1, 0, 0}};
+    list.GetStatsFromBoard(&board); // a second game replaces every row
+    EXPECT_EQ(list.mRoundLabels.size(), 1u);
+    EXPECT_EQ(list.mChildren.size(), 2u);
+    EXPECT_EQ(list.mMaxTotal, 1);
+    list.GetStatsFromBoard(nullptr);
+    EXPECT_TRUE(list.mChildren.empty());
+}
+
+} // namespace
+} // namespace gametest
