@@ -161,6 +161,7 @@ public:
     int mFlameCount = 0, mStarCount = 0;
     int mFlameMoveId = -1, mStarMoveId = -1;
     int mFlameBonus = 0, mStarBonus = 0, mSuperBonus = 0;
+    int mStartingMoney = 0; // the configured money of a new game
     std::vector<int> mHandValues;
     int mCurHand = -1;
     std::wstring mLastHandName;

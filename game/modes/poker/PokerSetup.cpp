@@ -82,12 +82,19 @@ void PokerBoard::ReadConfiguration() {
     const auto complain = [&](const std::string& key, const std::string& what) {
         hostkit::log::Write(hostkit::log::Stream::Err, "Poker entry '" + title + "', key " + key + ": " + what);
     };
-    mGoal = GetParamInt("Goal");
-    mHandsLeft = mStartingHands = GetParamInt("Hands");
-    mFlameBonus = GetParamInt("FlameBonus");
-    mStarBonus = GetParamInt("StarBonus");
-    mSuperBonus = GetParamInt("SuperBonus");
-    mSkullMax = GetParamInt("SkullMax");
+    // A number beyond the int range reads as absent.
+    const auto readInt = [&](const std::string& key) {
+        int value = 0;
+        if (!ReadNumber(GetParam(key), value)) complain(key, "out of range, reads 0");
+        return value;
+    };
+    mStartingMoney = readInt("StartingMoney");
+    mGoal = readInt("Goal");
+    mHandsLeft = mStartingHands = readInt("Hands");
+    mFlameBonus = readInt("FlameBonus");
+    mStarBonus = readInt("StarBonus");
+    mSuperBonus = readInt("SuperBonus");
+    mSkullMax = readInt("SkullMax");
     if (mSkullMax < 0 || mSkullMax > kTopSkullLevel) {
         complain("SkullMax", "kept to 0..5");
         mSkullMax = std::clamp(mSkullMax, 0, kTopSkullLevel);
@@ -143,7 +150,7 @@ void PokerBoard::NewGame(bool keepBackground) {
     QuestBoard::NewGame(keepBackground);
     // A new game starts with the configured money, shown at once: the chips
     // only rattle for winnings. A loaded game keeps its own.
-    if (!mGameLoaded) mPoints = mDispPoints = GetParamInt("StartingMoney");
+    if (!mGameLoaded) mPoints = mDispPoints = mStartingMoney;
     if (gApp != nullptr && gApp->mMetrics != nullptr)
         gApp->mMetrics->mGameStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
 }

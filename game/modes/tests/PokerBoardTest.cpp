@@ -177,6 +177,15 @@ TEST_F(PokerBoardTest, CardsInTheHandFallMoreOftenUntilTheFifth) {
     EXPECT_TRUE(board->mExtraGemColors.empty());
     EXPECT_EQ(board->mCurHand, PokerBoard::kFlush - 1);
 
+    // A hypercube detonated on a gem deals that gem's card.
+    board->mCardCount = 0;
+    Piece target(board.get());
+    target.mColor = 6;
+    board->DoHypercube(&cube, &target);
+    EXPECT_EQ(board->mCardCount, 1);
+    EXPECT_EQ(board->mCards[0].mColor, 6);
+    EXPECT_EQ(board->mCards[0].mKind, PokerCard::kPlain);
+
     // The super tool deals a wild card whose colour is open.
     board->mCardCount = 0;
     board->UseSuperTool();
@@ -348,7 +357,7 @@ TEST_F(PokerBoardTest, ConfigurationValuesDefaultCleanly) {
         {L"SkullMax=9 HandValues='5,6'", 5, {5, 6, 0, 0, 0, 0, 0}, 0},
         {L"SkullMax=-3 HandValues='1,2,3,4,5,6,7,8,9'", 0, {1, 2, 3, 4, 5, 6, 7}, 0},
         {L"HandValues='99999999999999999999,2,x' HandBuster='inf,0.5,nan,1e99'", 0, {0, 2, 0, 0, 0, 0, 0}, 0},
-        {L"HandBuster='0.25'", 0, {0, 0, 0, 0, 0, 0, 0}, 0.25f},
+        {L"HandBuster='0.25' SkullMax=99999999999999", 0, {0, 0, 0, 0, 0, 0, 0}, 0.25f},
     };
     for (const auto& c : cases) {
         auto board = Main(10, std::wstring(L"Quest 'Odd' ") + c.keys);
@@ -360,6 +369,9 @@ TEST_F(PokerBoardTest, ConfigurationValuesDefaultCleanly) {
         for (float value : board->mHandBuster) EXPECT_TRUE(std::isfinite(value));
         EXPECT_EQ(board->mPoints, 0);
     }
+    auto rich = Main(10, L"Quest 'Rich' StartingMoney=99999999999 Goal=-99999999999");
+    EXPECT_EQ(rich->mPoints, 0);
+    EXPECT_EQ(rich->mGoal, 0);
     bool named = false;
     for (const auto& line : hostkit::log::Take()) named = named || line.text.find("'Odd', key HandValues") != std::string::npos;
     EXPECT_TRUE(named);
@@ -514,6 +526,23 @@ TEST_F(PokerBoardTest, TheHandListOpensTheInfoPanelOnlyOnAStillBoard) {
     board->mHandCurve.SetCurve("b+0,1,0.01,1,####         ~~###", nullptr); // a fanfare holds play
     board->MouseDown(x, y, 0, 1);
     EXPECT_FALSE(board->mHandInfoOpen);
+}
+
+TEST_F(PokerBoardTest, TheHintPulsesUntilThePanelIsFirstSeenAndNeverAgain) {
+    profile.GetLiveStats()[40] = 0;
+    auto board = Main(18);
+    EXPECT_TRUE(board->mFirstPlayHint);
+    EXPECT_GE(board->mHintCurve.GetOutVal(), 0);
+    MemoryImage screen;
+    screen.Create(app->mWidth, app->mHeight);
+    Graphics g(&screen);
+    board->DrawCurrentTooltip(&g);
+    EXPECT_FALSE(board->mFirstPlayHint);
+    EXPECT_EQ(board->mHintCurve.GetOutVal(), -1);
+    EXPECT_EQ(profile.GetLiveStats()[40], 1);
+    auto next = Main(19);
+    EXPECT_FALSE(next->mFirstPlayHint);
+    EXPECT_EQ(next->mHintCurve.GetOutVal(), -1);
 }
 
 TEST_F(PokerBoardTest, TheHintSitsWhereTheLanguageNeedsIt) {
