@@ -377,6 +377,18 @@ TEST_F(PokerBoardTest, ConfigurationValuesDefaultCleanly) {
     EXPECT_TRUE(named);
 }
 
+TEST_F(PokerBoardTest, TheShellDealsAPokerEntryOnThePokerBoard) {
+    app->mSecretConfig = std::make_unique<QuestDataParser>();
+    app->mSecretConfig->mQuestDataVector.push_back(ParseEntry(kPokerEntry));
+    app->DoNewConfigGame(0, app->mSecretConfig.get(), true);
+    auto* board = dynamic_cast<PokerBoard*>(app->mBoard);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->IsMainVariant());
+    EXPECT_EQ(board->GetParam("HandValues"), L"10,20,30,40,50,60,70");
+    app->RemoveBoard();
+    app->ProcessSafeDeleteList();
+}
+
 TEST_F(PokerBoardTest, StartingMoneyAndTheModesFixedAnswers) {
     auto board = Main(11);
     EXPECT_EQ(board->mPoints, 100);
