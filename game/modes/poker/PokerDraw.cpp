@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "framework/anim/PIEffect.h"
-#include "framework/app/Dialog.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
@@ -365,12 +364,6 @@ void PokerBoard::DrawOverlay(Graphics* g, int layer) {
     if (mHandCurve.GetOutVal() == 0 || mLastHandPoints > 0) DrawCards(g);
     QuestBoard::DrawOverlay(g, layer);
     if (mHandInfoOpen) DrawCurrentTooltip(g);
-
-    if (gApp != nullptr)
-        if (auto* tutorial = dynamic_cast<Dialog*>(gApp->GetDialog(18));
-            tutorial != nullptr && tutorial->mHeader == Localised(3230, L"Poker skull") && IMAGE_POKER_BAR_SKULL != nullptr)
-            Utils::DrawImageCentered(g, IMAGE_POKER_BAR_SKULL, SF(ImgXOfs(IMAGE_POKER_BAR_SKULL_ID) + 80),
-                                     SF(ImgYOfs(IMAGE_POKER_BAR_SKULL_ID) + 160));
 
     if (CurveRunning(mHandCurve)) {
         // The fanfare of the hand type.
