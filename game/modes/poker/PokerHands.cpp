@@ -23,6 +23,17 @@ namespace {
 constexpr int kSupernovaFlags = Piece::FLAME | Piece::STAR;
 constexpr int kColors = 7;
 
+// Counts a special gem made by a move: one more of the same move, else the first of a new one.
+void CountSpecialOfMove(const Piece* piece, int& moveId, int& count) {
+    if (piece == nullptr) return;
+    if (piece->mMoveCreditId == moveId) {
+        ++count;
+    } else {
+        moveId = piece->mMoveCreditId;
+        count = 1;
+    }
+}
+
 bool IsSupernova(const Piece* piece) {
     return piece != nullptr && (piece->mFlags & kSupernovaFlags) == kSupernovaFlags;
 }
@@ -88,26 +99,12 @@ void PokerBoard::UseSuperTool() {
 }
 
 void PokerBoard::Flamify(Piece* piece) {
-    if (piece != nullptr) {
-        if (piece->mMoveCreditId == mFlameMoveId) {
-            ++mFlameCount;
-        } else {
-            mFlameMoveId = piece->mMoveCreditId;
-            mFlameCount = 1;
-        }
-    }
+    CountSpecialOfMove(piece, mFlameMoveId, mFlameCount);
     QuestBoard::Flamify(piece);
 }
 
 void PokerBoard::Laserify(Piece* piece) {
-    if (piece != nullptr) {
-        if (piece->mMoveCreditId == mStarMoveId) {
-            ++mStarCount;
-        } else {
-            mStarMoveId = piece->mMoveCreditId;
-            mStarCount = 1;
-        }
-    }
+    CountSpecialOfMove(piece, mStarMoveId, mStarCount);
     QuestBoard::Laserify(piece);
 }
 
