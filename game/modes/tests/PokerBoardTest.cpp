@@ -7,6 +7,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/board/Piece.h"
+#include "game/ui/Qv3Button.h"
 #include "game/menus/PokerEndLevelDialog.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/poker/PokerCurves.h"
@@ -387,6 +388,22 @@ TEST_F(PokerBoardTest, TheShellDealsAPokerEntryOnThePokerBoard) {
     EXPECT_EQ(board->GetParam("HandValues"), L"10,20,30,40,50,60,70");
     app->RemoveBoard();
     app->ProcessSafeDeleteList();
+}
+
+TEST_F(PokerBoardTest, TheBoostsWaitForAStillBoardAndAnOpenHand) {
+    auto board = Main(20);
+    board->InitUI();
+    ASSERT_NE(board->mSuperToolButton, nullptr);
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->CanPlay() && board->IsBoardStill(); }));
+    board->mCardCount = 2;
+    board->UpdateGame();
+    EXPECT_FALSE(board->mSuperToolButton->mDisabled);
+    EXPECT_FALSE(board->mToolButton->mDisabled);
+    board->mCardCount = PokerBoard::kCards;
+    board->UpdateGame();
+    EXPECT_TRUE(board->mSuperToolButton->mDisabled);
+    EXPECT_TRUE(board->mToolButton->mDisabled);
+    EXPECT_TRUE(board->mHintButton->mDisabled);
 }
 
 TEST_F(PokerBoardTest, StartingMoneyAndTheModesFixedAnswers) {
