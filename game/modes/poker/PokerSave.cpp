@@ -46,8 +46,8 @@ bool IsSound(const PokerChunk& c) {
                  c.bonusIndex <= PokerBoard::kCards && c.skullMax >= 0 && c.skullMax <= kTopSkullLevel &&
                  c.skullLevel >= -1 && c.skullLevel <= c.skullMax && c.curHand >= -1 && c.curHand < PokerBoard::kHands &&
                  c.flameCount >= 0 && c.starCount >= 0 && c.skullsAppeared >= 0 && c.skullsBusted >= 0 &&
-                 c.handsPlayed >= 0 && std::isfinite(c.skullProgress) && std::isfinite(c.skullBarTarget) &&
-                 std::isfinite(c.skullBarShown);
+                 c.handsPlayed >= 0 && std::isfinite(c.skullProgress) && c.skullBarTarget >= 0 &&
+                 c.skullBarTarget <= 1 && c.skullBarShown >= 0 && c.skullBarShown <= 1;
     for (int count : c.handCounts) sound = sound && count >= 0;
     for (const SavedCard& card : c.cards)
         sound = sound && card.kind >= PokerCard::kNone && card.kind <= PokerCard::kSupernova &&

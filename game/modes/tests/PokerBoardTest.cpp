@@ -504,6 +504,7 @@ TEST_F(PokerBoardTest, HostileChunksStartANewGameAndKeepTheFile) {
         [](PokerBoard& b) { b.mCards[3].mKind = 5; },
         [](PokerBoard& b) { b.mSkullBarTarget = std::numeric_limits<float>::infinity(); },
         [](PokerBoard& b) { b.mHandCounts[4] = -1; },
+        [](PokerBoard& b) { b.mSkullBarShown = 1.5f; },
     };
     for (const auto& change : changes) {
         auto board = Main(13);
