@@ -6,6 +6,7 @@
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/ui/Qv3Button.h"
 #include "game/menus/PokerEndLevelDialog.h"
@@ -573,6 +574,24 @@ TEST_F(PokerBoardTest, TheHintPulsesUntilThePanelIsFirstSeenAndNeverAgain) {
     auto next = Main(19);
     EXPECT_FALSE(next->mFirstPlayHint);
     EXPECT_EQ(next->mHintCurve.GetOutVal(), -1);
+}
+
+TEST_F(PokerBoardTest, AQuestDealsFromADeckThatShrinksWithTheHandsLeft) {
+    auto board = StartQuest<PokerBoard>(L"Quest 'Deck' Challenge=POKER Goal=50 Hands=5", 3, false, 22);
+    // The first deal comes when the board settles; dealt, a card sits in its slot of the row.
+    ASSERT_TRUE(UpdateUntil(*board, [&] { return board->CanPlay(); }));
+    EXPECT_EQ(board->mHandsLeft, 4);
+    EXPECT_EQ(board->GetCardPos(2).x, static_cast<float>(POKER_CARDS_X + 100));
+
+    // No hands configured: the deck stays put; half the hands left: it has moved half way.
+    board->mStartingHands = 0;
+    board->ResetCards(true);
+    ASSERT_TRUE(CurveRunning(board->mCards[0].mDealCurve));
+    const TPoint<float> full = board->GetCardPos(0);
+    board->mStartingHands = 6;
+    const TPoint<float> half = board->GetCardPos(0);
+    EXPECT_NEAR(half.x - full.x, 6.0f, 1e-3);  // 12 x (1 - 3 / 6)
+    EXPECT_NEAR(half.y - full.y, 10.5f, 1e-3); // 21 x (1 - 3 / 6)
 }
 
 TEST_F(PokerBoardTest, TheHintSitsWhereTheLanguageNeedsIt) {
