@@ -5,6 +5,7 @@
 //   mode_step/lightning    the Lightning board with a speed.cfg-like entry
 //   mode_step/zen          the Zen board
 //   mode_step/clear_raze   a CLEAR RAZE quest on a no-lose board
+//   mode_step/poker        the Poker board's main game with the skull bar
 // Counters: mean and worst step in microseconds of thread CPU time. The aim
 // is no mode's step above twice Classic's.
 
@@ -18,6 +19,7 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/SeededMode.h"
 #include "game/modes/zen/ZenBoard.h"
@@ -85,9 +87,21 @@ void ClearRaze(benchmark::State& state) {
     });
 }
 
+void Poker(benchmark::State& state) {
+    ModeStep<PokerBoard>(state, [](PokerBoard& b) {
+        b.mIsPerpetual = true;
+        b.mQuestId = 1000;
+        b.mParams["SkullMax"] = L"5";
+        b.mParams["HandValues"] = L"10,20,30,40,50,60,70";
+        b.mParams["HandBuster"] = L"0.5,0.4,0.3,0.3,0.2,0.2,0.1";
+        b.mParams["HandCountdown"] = L"0.6,0.5,0.4,0.3,0.2,0.1,0.05";
+    });
+}
+
 BENCHMARK(Classic)->Name("mode_step/classic")->Iterations(kSteps);
 BENCHMARK(Lightning)->Name("mode_step/lightning")->Iterations(kSteps);
 BENCHMARK(Zen)->Name("mode_step/zen")->Iterations(kSteps);
 BENCHMARK(ClearRaze)->Name("mode_step/clear_raze")->Iterations(kSteps);
+BENCHMARK(Poker)->Name("mode_step/poker")->Iterations(kSteps);
 
 } // namespace

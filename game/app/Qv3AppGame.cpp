@@ -12,6 +12,7 @@
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
@@ -41,7 +42,8 @@ std::unique_ptr<Board> NewChallengeBoard(const std::wstring& challenge) {
     if (challenge == L"BUTTERFLIES" || challenge == L"BUTTERFLY") return std::make_unique<ButterflyBoard>();
     if (challenge == L"TIME LIMIT") return std::make_unique<TimeLimitBoard>();
     if (challenge == L"NO LOSE") return std::make_unique<NoLoseBoard>();
-    if (challenge == L"POKER" || challenge == L"DIG") return std::make_unique<Board>();
+    if (challenge == L"POKER") return std::make_unique<PokerBoard>();
+    if (challenge == L"DIG") return std::make_unique<Board>();
     return nullptr;
 }
 
