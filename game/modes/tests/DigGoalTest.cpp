@@ -327,3 +327,67 @@ TEST_F(DigGoalTest, FirstDigGameDealsFromTheFixedSeed) {
 
 } // namespace
 } // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(DigGoalTest, OlderChunkFormatsLoad) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 11111111 22222222'");
+    DigGoal& goal = Goal(*board);
+    goal.mChestItems.push_back({IMAGE_QUEST_DIG_BOARD_NUGGETPART1_ID - 14, 10, 20, 0.5});
+    goal.mScrolledRowInfo[0][3] = {Piece::FLAME, -1};
+    goal.mTimeBonus = 123;
+    board->mMaxTicksLeft = 4567;
+    board->mGameTicks = 77;
+    struct Case {
+        int version;
+        int imageId;
+        float timeBonus; // version 103 has no clock values: the board's tick count
+        int maxTicksLeft;
+    };
+    const Case cases[] = {
+        {105, IMAGE_QUEST_DIG_BOARD_NUGGETPART1_ID, 123, 4567},
+        {106, IMAGE_QUEST_DIG_BOARD_NUGGETPART1_ID - 14, 123, 4567},
+        {103, IMAGE_QUEST_DIG_BOARD_NUGGETPART1_ID, 77, 0},
+    };
+    for (const Case& c : cases) {
+        Serialiser s;
+        ASSERT_TRUE(goal.SaveGameExtra(s, c.version));
+        auto fresh = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 11111111 22222222'");
+        fresh->mGameTicks = 77;
+        fresh->mMaxTicksLeft = 0;
+        DigGoal& loaded = Goal(*fresh);
+        loaded.LoadGameExtra(s, c.version);
+        ASSERT_FALSE(s.ReadFailed()) << c.version << s.GetReadError();
+        ASSERT_EQ(loaded.mChestItems.size(), 1u);
+        EXPECT_EQ(loaded.mChestItems[0].mImageId, c.imageId) << c.version;
+        EXPECT_EQ(loaded.mTimeBonus, c.timeBonus) << c.version;
+        EXPECT_EQ(fresh->mMaxTicksLeft, c.maxTicksLeft) << c.version;
+        // An empty cell of the pushed-off rows is kept as the byte 255.
+        EXPECT_EQ(loaded.mScrolledRowInfo[0][3].mColor, 255);
+        EXPECT_EQ(loaded.mScrolledRowInfo[0][3].mFlags, Piece::FLAME);
+        EXPECT_TRUE(loaded.mTimerNotStarted);
+        EXPECT_EQ(loaded.mTiles.size(), goal.mTiles.size());
+    }
+    // A dig quest writes no goal block.
+    auto quest = Start(L"", false);
+    Serialiser none;
+    EXPECT_FALSE(Goal(*quest).ExtraSaveGameInfo());
+    EXPECT_FALSE(Goal(*quest).SaveGameExtra(none, 106));
+    EXPECT_EQ(none.GetDataLen(), 0);
+}
+
+TEST_F(DigGoalTest, RowsDarkenWithDepth) {
+    auto board = Start(L"");
+    DigGoal& goal = Goal(*board);
+    EXPECT_EQ(goal.GetDarkenedRGBForRow(4, false), 0xFFFFFF); // above depth row 4: untinted
+    goal.mDepth = 40;
+    EXPECT_EQ(goal.GetDarkenedRGBForRow(4, false), (85 << 16) | (55 << 8) | 55); // depth row 44: the darkest
+    EXPECT_EQ(goal.GetDarkenedRGBForRow(7, false), (85 << 16) | (55 << 8) | 55);
+    goal.mDepth = 20;
+    EXPECT_EQ(goal.GetDarkenedRGBForRow(4, false), ((255 - 85) << 16) | ((255 - 100) << 8) | (255 - 100));
+    EXPECT_EQ(goal.GetDarkenedRGBForRow(4, true), (((170 + 64) / 2) << 16) | (((155 + 64) / 2) << 8) | ((155 + 64) / 2));
+}
+
+} // namespace
+} // namespace gametest
