@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/board/Piece.h"
+#include "game/modes/diamondmine/DigBoard.h"
+#include "game/modes/diamondmine/DigGoal.h"
+#include "game/modes/tests/ModeTestKit.h"
+
+namespace gametest {
+namespace {
+
+class DigDrawTest : public ModeTest {
+protected:
+    DigDrawTest() : ModeTest(L"Painter") {
+        image.Create(app->mWidth, app->mHeight);
+        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
+        image.BitsChanged();
+    }
+    uint32_t At(int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFFu; }
+    MemoryImage image;
+};
+
+TEST_F(DigDrawTest, TheCountdownFillIsBrownAndReachesTheTimePlusTheOffset) {
+    BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK, widgettest::SolidImage(300, 30, 0xFF000000u));
+    BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_TIMER, widgettest::SolidImage(40, 40, 0xFFFFFFFFu));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    board->mCountdownBarPct = 0.5f;
+    board->mBoardAlpha.SetConstant(1);
+    Graphics g(&image);
+    board->DrawCountdownBar(&g);
+    TRect<int> bar = board->GetCountdownBarRect();
+    bar.x -= 20; // half the timer
+    const int offset = app->mHeight / 50;
+    EXPECT_EQ(board->mBarFillOffset, offset);
+    const int end = bar.x + bar.width / 2 + offset;
+    const int y = bar.y + bar.height / 2;
+    EXPECT_EQ(At(bar.x + 1, y), 0x402008u);
+    EXPECT_EQ(At(end - 1, y), 0x402008u);
+    EXPECT_EQ(At(end + 1, y), 0u);
+}
+
+TEST_F(DigDrawTest, TileImagesSitInTheirCellsTintedByDepth) {
+    BindImage(IMAGE_QUEST_DIG_BOARD_STR1, widgettest::SolidImage(32, 32, 0xFFFFFFFFu));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    DigGoal& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    RunUntilStill(*board);
+    Piece* piece = board->mGrid[5][2];
+    piece->SetFlag(Piece::DIG_TILE);
+    goal.GetTile(piece->mId).SetAs(DigGoal::DigPiece_Block, 2, piece, &goal);
+    goal.MakeDigPiece(piece);
+    goal.mDepth = 39; // depth row 44 at board row 5
+    board->mBoardAlpha.SetConstant(1);
+    Graphics g(&image);
+    goal.DrawPiecePre(&g, piece, 1.0f);
+    const int h = app->mHeight;
+    const int x = static_cast<int>(piece->GetScreenX()) * h / 1200 + 4;
+    const int y = static_cast<int>(piece->GetScreenY()) * h / 1200 + 4;
+    // (85, 55, 55), within the colour multiply's rounding.
+    const uint32_t tinted = At(x, y);
+    EXPECT_NEAR(static_cast<int>(tinted >> 16), 85, 1);
+    EXPECT_NEAR(static_cast<int>((tinted >> 8) & 0xFF), 55, 1);
+    EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 55, 1);
+}
+
+} // namespace
+} // namespace gametest
