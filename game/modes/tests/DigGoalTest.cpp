@@ -5,6 +5,7 @@
 
 #include "framework/foundation/MTRand.h"
 #include "game/board/Piece.h"
+#include "game/board/LightningStorm.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/board/Utils.h"
 #include "game/modes/diamondmine/DigBoard.h"
@@ -387,6 +388,49 @@ TEST_F(DigGoalTest, RowsDarkenWithDepth) {
     goal.mDepth = 20;
     EXPECT_EQ(goal.GetDarkenedRGBForRow(4, false), ((255 - 85) << 16) | ((255 - 100) << 8) | (255 - 100));
     EXPECT_EQ(goal.GetDarkenedRGBForRow(4, true), (((170 + 64) / 2) << 16) | (((155 + 64) / 2) << 8) | ((155 + 64) / 2));
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(DigGoalTest, ABuriedHypercubeDetonatesOnTheCommonestColour) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00010000 0013H1000'");
+    DigGoal& goal = Goal(*board);
+    RunUntilStill(*board);
+    Piece* buried = board->mGrid[7][3];
+    ASSERT_EQ(goal.mBuriedHypercubes, (std::vector<int>{buried->mId}));
+    int counts[7] = {};
+    for (auto& row : board->mGrid)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->mColor >= 0) ++counts[piece->mColor];
+    const int commonest = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+    board->DeletePiece(buried, true);
+    EXPECT_EQ(board->mGrid[7][3], buried); // taken over, not removed
+    EXPECT_TRUE(buried->IsFlagSet(Piece::HYPERCUBE));
+    EXPECT_FALSE(buried->IsFlagSet(Piece::DIG_TILE));
+    EXPECT_TRUE(goal.mBuriedHypercubes.empty());
+    ASSERT_FALSE(board->mLightningStorms.empty());
+    EXPECT_EQ(board->mLightningStorms.back()->mColor, commonest);
+}
+
+TEST_F(DigGoalTest, HostileEntriesDefaultCleanly) {
+    // Characters that are no cells are skipped; numbers out of range are clamped or dropped.
+    auto board = Start(L"Grids='0000!!00 0000;;0000 00000000 00000000 00000000 00000000 00000000 000000001Z'"
+                       L" TargetCount=99999999999999 DigCountPerScroll=-5 TreasureRange='-3,-9,2,99999999999'"
+                       L" Artifact1=',,,' Artifact2='CROWN,x,y,Crown'");
+    DigGoal& goal = Goal(*board);
+    EXPECT_EQ(goal.mGrid.size(), 64u);
+    EXPECT_EQ(goal.mDigCountPerScroll, 1);
+    EXPECT_EQ(goal.mTreasureMin, (std::vector<int>{1, 2}));
+    EXPECT_EQ(goal.mTreasureMax, (std::vector<int>{1, 2}));
+    // The first names no image and is dropped; the second reads its numbers as 0.
+    ASSERT_EQ(goal.mArtifacts.size(), 1u);
+    EXPECT_EQ(goal.mArtifacts[0].mMinDepth, 0);
+    EXPECT_EQ(goal.mArtifacts[0].mValue, 0);
+    EXPECT_GT(goal.GetLevelPoints(), 0);
 }
 
 } // namespace
