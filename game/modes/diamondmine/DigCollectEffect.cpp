@@ -319,21 +319,35 @@ void GoldCollectEffect::Draw(Graphics* g, int pass) {
 }
 
 void GoldCollectEffect::DrawStreamer(Graphics* g) {
-    // The sunburst behind an artifact: twenty turning rays, one turn every 500 updates.
-    const float radius = mGlowCurve.GetOutVal() * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
-    const double base = static_cast<double>(mUpdateCount % 501) / 500.0 * 2 * 3.14159265358979;
-    g->PushState();
-    g->SetColorizeImages(true);
+    // The sunburst behind an artifact: ten rays in two passes, each ray two
+    // textured triangles from the centre; one turn every 500 updates.
+    constexpr double kPi = 3.14159265358979;
+    const double radius = static_cast<double>(mGlowCurve.GetOutVal()) * boardapp::ScreenHeight() / 1200.0;
+    const double base = static_cast<double>(mUpdateCount % 501) / 500.0 * 2 * kPi;
+    const float cx = static_cast<float>(static_cast<int>(mX)) + g->mTransX;
+    const float cy = static_cast<float>(static_cast<int>(mY)) + g->mTransY;
+    const auto at = [&](double angle, float u, float v) {
+        return ViloVertex2D(cx + static_cast<float>(std::cos(angle) * radius),
+                            cy + static_cast<float>(std::sin(angle) * radius), u, v);
+    };
+    Image* streak = IMAGE_QUEST_DIG_STREAK;
     for (int pass = 0; pass < 2; ++pass) {
-        g->SetColor(pass == 0 ? Color(255, 204, 0, 255) : Color(255, 255, 0, 255));
+        const Color color = pass == 0 ? Color(255, 204, 0, 255) : Color(255, 255, 0, 255);
+        const double spread = pass == 0 ? 0.215 : 0.0;
+        ViloVertex2D triangles[20][3];
         for (int k = 0; k < 10; ++k) {
-            const double a = base + (2 * k + 1) * 3.14159265358979 / 10;
-            const int x = static_cast<int>(mX + std::cos(a) * radius);
-            const int y = static_cast<int>(mY + std::sin(a) * radius);
-            g->DrawLine(static_cast<int>(mX), static_cast<int>(mY), x, y);
+            const double a = base + (2 * k + 1) * kPi / 10;
+            const ViloVertex2D centre(cx, cy, 0.5f, 0.0f);
+            const ViloVertex2D axis = at(a + kPi / 20, 0.5f, 1.0f);
+            triangles[2 * k][0] = centre;
+            triangles[2 * k][1] = at(a - spread, 0.0f, 1.0f);
+            triangles[2 * k][2] = axis;
+            triangles[2 * k + 1][0] = centre;
+            triangles[2 * k + 1][1] = axis;
+            triangles[2 * k + 1][2] = at(a + kPi / 10 + spread, 0.0f, 1.0f);
         }
+        g->DrawTrianglesTex(streak, triangles, 20, color, 0, 0, 0, true, &g->mClipRect);
     }
-    g->PopState();
 }
 
 // ---------------------------------------------------------------------------

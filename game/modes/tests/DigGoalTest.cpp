@@ -435,3 +435,38 @@ TEST_F(DigGoalTest, HostileEntriesDefaultCleanly) {
 
 } // namespace
 } // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(DigGoalTest, AnArtifactIsShownThenCountedOnceInTheChest) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'"
+                       L" ArtifactBaseValue=100 Artifact1='CROWN, 0, 3, Golden Crown'");
+    DigGoal& goal = Goal(*board);
+    Piece* crown = MakeTile(*board, 4, 4, DigGoal::DigPiece_Artifact, 0);
+    goal.TriggerDigPiece(nullptr, crown, false, true, false, true);
+    ASSERT_EQ(goal.mCollectEffects.size(), 1u);
+    GoldCollectEffect& item = *goal.mCollectEffects[0];
+    EXPECT_TRUE(item.mShowcase);
+    EXPECT_TRUE(item.mInFront);
+    EXPECT_EQ(item.mValue, 300);
+    EXPECT_EQ(item.mTextPoints, 300);
+    EXPECT_EQ(goal.mFoundArtifacts, (std::vector<int>{0}));
+    EXPECT_EQ(board->mGameStats[36], 1);
+    int showcaseUpdates = 0, countedAt = -1;
+    for (int i = 0; i < 3000 && !goal.mCollectEffects.empty(); ++i) {
+        if (goal.mCollectEffects[0]->mShowcase) ++showcaseUpdates;
+        if (countedAt < 0 && goal.mCollectedCounts[2] > 0) countedAt = i;
+        goal.Update();
+    }
+    EXPECT_TRUE(goal.mCollectEffects.empty());
+    EXPECT_GT(showcaseUpdates, 50); // it held its showcase before it flew
+    EXPECT_GT(countedAt, showcaseUpdates);
+    EXPECT_EQ(goal.mCollectedCounts[2], 300); // counted once
+    EXPECT_EQ(board->mLevelPointsTotal, 300);
+    ASSERT_EQ(goal.mChestItems.size(), 1u);
+    EXPECT_EQ(goal.mChestItems[0].mImageId, IMAGE_QUEST_DIG_BOARD_ITEM_CROWN_BIG_ID);
+}
+
+} // namespace
+} // namespace gametest
