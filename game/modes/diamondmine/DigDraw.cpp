@@ -235,33 +235,69 @@ void DigGoal::DrawDigBarFlash(Graphics* g) {
     g->PopState();
 }
 
+// Places a dig-line particle effect at (x, y) pixels, scaled, and draws it.
+static void DrawLineEffect(Graphics* g, PIEffect* effect, float x, float y, float scaleX, float scaleY) {
+    if (effect == nullptr || !effect->IsActive()) return;
+    ViloMatrix3 transform = IdentityMatrix3();
+    transform.m[0][0] = scaleX;
+    transform.m[1][1] = scaleY;
+    transform.m[0][2] = x;
+    transform.m[1][2] = y;
+    effect->mEffectTransform = transform;
+    effect->Draw(g);
+}
+
+void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, const std::wstring& text, int age,
+                                       CurvedVal& slide, CurvedVal& scale, CurvedVal& alphaCurve) {
+    const float t = static_cast<float>(age) / 100.0f;
+    const float alpha = alphaCurve.GetOutVal(t);
+    const float textScale = scale.GetOutVal(t) * DIG_BOARD_CLEAR_SCALE;
+    const float x = static_cast<float>(mQuestBoard->GetBoardX()) + slide.GetOutVal(t) * 1024;
+    g->PushState();
+    g->SetClipRect(Pixels(static_cast<float>(mQuestBoard->GetBoardX())), Pixels(static_cast<float>(mQuestBoard->GetBoardY())),
+                   Pixels(1024), Pixels(1024));
+    g->SetFont(font);
+    auto* layered = dynamic_cast<ImageFont*>(font);
+    Utils::SetFontLayerColor(layered, 0, Qv3Widget::COLOR_INGAME_ANNOUNCEMENT);
+    Utils::SetFontLayerColor(layered, 1, Color::White);
+    g->Translate(0, Pixels(static_cast<float>(extraY)));
+    if (alpha > 0.01f) {
+        g->SetColor(Color(255, 255, 255, static_cast<int>(std::min(alpha, 1.0f) * 255)));
+        g->SetColorizeImages(alpha < 1);
+        const float h = static_cast<float>(font->GetHeight()) * 1200.0f / static_cast<float>(std::max(boardapp::ScreenHeight(), 1));
+        Utils::PushScale(g, textScale, textScale, static_cast<float>(Pixels(x)),
+                         static_cast<float>(Pixels(DIG_BOARD_CLEARED_TEXT_Y - h / 2 - h * textScale / 2)));
+        const int clearHeight = 700, clearRectY = 1000, clearRectX = 300;
+        g->WriteWordWrapped(TRect<int>(Pixels(static_cast<float>(clearRectX)), Pixels(static_cast<float>(clearRectY - clearHeight / 2)),
+                                       boardapp::ScreenHeight() * 1124 / 1200, Pixels(static_cast<float>(clearHeight + clearRectY))),
+                            text, -1, 0);
+        Utils::PopScale(g);
+    }
+    g->PopState();
+}
+
 void DigGoal::DrawDigBarAnim(Graphics* g, bool mega) {
     if (!mDigBarCurvesSet) {
         static constexpr int kEntries[6] = {147, 148, 149, 155, 156, 157};
         for (int i = 0; i < 6; ++i) boardapp::StartTableCurve(mDigBarCurves[i], kEntries[i]);
         mDigBarCurvesSet = true;
     }
-    PIEffect* effect = (mega ? mMegaHitEffect : mLineHitEffect).get();
-    if (effect != nullptr && effect->IsActive()) effect->Draw(g);
+    const float unit = static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
+    if (mega) {
+        DrawLineEffect(g, mMegaHitEffect.get(), static_cast<float>(Pixels(static_cast<float>(mQuestBoard->GetBoardX() + 512))),
+                       static_cast<float>(Pixels(static_cast<float>(mQuestBoard->GetBoardY() + 1024))), unit, unit);
+    } else {
+        DrawLineEffect(g, mLineHitEffect.get(), static_cast<float>(diglayout::Px(640)),
+                       static_cast<float>(boardapp::ImagePixelsY(IMAGE_INGAMEUI_DIAMOND_MINE_DEPTH_LEVEL_ID)), 0.9f * unit,
+                       unit);
+    }
     const int start = mega ? mMegaHitTick : mLineHitTick;
-    if (start < 0 || FONT_HUGE == nullptr) return;
+    if (start < 1 || FONT_HUGE == nullptr) return;
     CurvedVal* curves = mDigBarCurves + (mega ? 3 : 0);
-    const float t = static_cast<float>(mTick - start) / 100.0f;
-    if (t >= curves[2].mInMax) return;
-    const float alpha = curves[2].GetOutVal(t);
-    if (alpha <= 0.01f) return;
+    const int age = mTick - start;
+    if (static_cast<float>(age) >= 100.0f * curves[2].mInMax) return;
     const std::wstring text = mega ? Localised(544, L"ALL CLEAR") : Localised(542, L"CLEARED!");
-    g->PushState();
-    g->SetFont(FONT_HUGE);
-    g->SetColorizeImages(alpha < 1);
-    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));
-    const float scale = curves[1].GetOutVal(t) * DIG_BOARD_CLEAR_SCALE;
-    const int x = Pixels(static_cast<float>(mQuestBoard->GetBoardX()) + curves[0].GetOutVal(t) * 1024);
-    const int y = Pixels(static_cast<float>(mQuestBoard->GetBoardY() + 512));
-    Utils::PushScale(g, scale, scale, static_cast<float>(x + Pixels(512)), static_cast<float>(y));
-    g->WriteString(text, x + Pixels(512), y, -1, 0);
-    Utils::PopScale(g);
-    g->PopState();
+    DrawScrollingDigLineText(g, FONT_HUGE, 0, text, age, curves[0], curves[1], curves[2]);
 }
 
 TRect<int> DigGoal::GetCountdownBarRect() {

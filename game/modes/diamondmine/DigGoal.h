@@ -20,6 +20,7 @@ class BlingParticleEffect;
 class DiamondEffect;
 class DigBoard;
 class EffectsManager;
+class Font;
 class GoldCollectEffect;
 class MemoryImage;
 class PIEffect;
@@ -206,6 +207,9 @@ public:
     void DrawDigBarAnim(Graphics* g, bool mega);
     void DrawDigBarFlash(Graphics* g);
     void DrawChest(Graphics* g);
+    // One line text ("CLEARED!", "ALL CLEAR") of the given age in ticks, on its slide, scale and alpha curves.
+    void DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, const std::wstring& text, int age,
+                                  CurvedVal& slide, CurvedVal& scale, CurvedVal& alpha);
 
     std::vector<ArtifactData> mArtifacts;
     CurvedVal mArtifactPossRange;

@@ -63,5 +63,37 @@ TEST_F(DigDrawTest, TileImagesSitInTheirCellsTintedByDepth) {
     EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 55, 1);
 }
 
+// The test font, keeping the texts it wrote.
+class WrittenFont : public TestFont {
+public:
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                    const TRect<int>& clip) override {
+        written.push_back(text);
+        TestFont::DrawString(g, x, y, text, color, clip);
+    }
+    Font* Duplicate() override { return new WrittenFont(*this); }
+    std::vector<std::wstring> written;
+};
+
+TEST_F(DigDrawTest, TheLineTextsShowWhileTheirCurvesLast) {
+    WrittenFont font;
+    FONT_HUGE = &font;
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    DigGoal& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    Graphics g(&image);
+    goal.mTick = 100;
+    goal.StartDigLineEffect(true);
+    EXPECT_TRUE(goal.mButtonsDisabled);
+    goal.mTick = 150;
+    goal.DrawDigBarAnim(&g, true);
+    ASSERT_FALSE(font.written.empty());
+    EXPECT_EQ(font.written.back(), L"ALL CLEAR");
+    font.written.clear();
+    goal.mTick = 100 + 100000; // long past the end of its alpha curve
+    goal.DrawDigBarAnim(&g, true);
+    EXPECT_TRUE(font.written.empty());
+    FONT_HUGE = nullptr;
+}
+
 } // namespace
 } // namespace gametest
