@@ -63,6 +63,39 @@ TEST_F(DigDrawTest, TileImagesSitInTheirCellsTintedByDepth) {
     EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 55, 1);
 }
 
+TEST_F(DigDrawTest, AFrameOfAGameDrawsTheMineAndItsHud) {
+    BindImage(IMAGE_QUEST_DIG_BOARD_CENTER_FULL, widgettest::SolidImage(64, 64, 0xFF806040u));
+    BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK, widgettest::SolidImage(300, 30, 0xFF000000u));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90 DigCountPerScroll=1"
+                                      L" Grids='00000000 00000000 00000000 00000000 00000000 00000000 33333333 "
+                                      L"44444444' MaxBrickStrPerLevel=1",
+                                      3, true, 7);
+    DigGoal& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    board->mBoardAlpha.SetConstant(1);
+    bool sawScroll = false;
+    for (int i = 0; i < 400; ++i) {
+        script.Step(*board);
+        sawScroll = sawScroll || goal.IsScrolling();
+        if (i % 50 == 0) {
+            Graphics g(&image);
+            board->Draw(&g);
+            board->DrawOverlayPostAnnounce(&g, 0);
+        }
+    }
+    EXPECT_TRUE(sawScroll);
+    // The mine's dirt shows under the tiles of the lowest row.
+    Piece* tile = nullptr;
+    for (int col = 0; col < 8 && tile == nullptr; ++col)
+        if (goal.IsTileAt(7, col)) tile = board->mGrid[7][col];
+    ASSERT_NE(tile, nullptr);
+    std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
+    image.BitsChanged();
+    Graphics g(&image);
+    goal.DrawGameElements(&g);
+    const int h = app->mHeight;
+    EXPECT_NE(At((board->GetBoardX() + tile->mCol * 128 + 10) * h / 1200, (board->GetBoardY() + 7 * 128 + 10) * h / 1200), 0u);
+}
+
 // The test font, keeping the texts it wrote.
 class WrittenFont : public TestFont {
 public:
