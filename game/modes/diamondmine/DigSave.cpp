@@ -36,6 +36,7 @@ constexpr int kChestImageShift = 14;
 // Versions from 104 on carry the clock's values.
 constexpr int kClockVersion = 104;
 constexpr int kMaxListItems = 4096;
+constexpr int kMaxArtifacts = 4096;
 constexpr int kMaxDepthRows = 100000000;
 
 bool IsChestImage(int id) {
@@ -141,7 +142,7 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         if (s.ReadFailed()) return;
         if (tile.type < DigPiece_Artifact || tile.type > DigPiece_Treasure || !ids.insert(tile.id).second)
             return s.FailRead("dig tile record");
-        if (tile.type == DigPiece_Artifact && (tile.strength < 0 || tile.strength >= static_cast<int>(std::max<size_t>(mArtifacts.size(), 1))))
+        if (tile.type == DigPiece_Artifact && (tile.strength < 0 || tile.strength >= kMaxArtifacts))
             return s.FailRead("dig artifact index");
         tile.topEdge = edge != 0;
         tiles.push_back(tile);
@@ -209,8 +210,11 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
     if (!std::isfinite(depth) || depth < 0 || depth > kMaxDepthRows || rowsGenerated < 0 || timeLimit < 0 ||
         !std::isfinite(timeBonus) || timeBonus < 0 || chestFill < 0 || depthCounter < 0 || hypermixer < 0)
         return s.FailRead("dig goal values");
-    const auto validArtifacts = [this](const std::vector<int>& list) {
-        return std::all_of(list.begin(), list.end(), [this](int i) { return i >= 0 && i < static_cast<int>(mArtifacts.size()); });
+    // The artifact table is read by the new game that follows the load, so
+    // indices are checked against the most a table can hold here and
+    // against the table wherever they are used.
+    const auto validArtifacts = [](const std::vector<int>& list) {
+        return std::all_of(list.begin(), list.end(), [](int i) { return i >= 0 && i < kMaxArtifacts; });
     };
     if (!validArtifacts(candidates) || !validArtifacts(placed) || !validArtifacts(found))
         return s.FailRead("dig artifact list");

@@ -246,5 +246,35 @@ TEST_F(DigBoardTest, ChunkTwoRoundTripsAndHostileChunksFail) {
     }
 }
 
+TEST_F(DigBoardTest, ASavedFileResumesAndACutFileDealsANewGame) {
+    auto board = Start(kEndless, true, 31);
+    for (int i = 0; i < 800; ++i) script.Step(*board);
+    for (int i = 0; i < 5000; ++i) {
+        Serialiser probe;
+        if (board->SaveGame(probe)) break;
+        script.Step(*board);
+    }
+    ASSERT_TRUE(board->SaveGame(false));
+    Serialiser saved;
+    ASSERT_TRUE(app->ReadBufferFromFile(board->GetSavedGamePath(false), &saved));
+
+    // A new Diamond Mine game finds the file and resumes it.
+    auto resumed = Start(kEndless, true, 9);
+    EXPECT_TRUE(resumed->mGameLoaded);
+    EXPECT_EQ(Goal(*resumed).mDepth, Goal(*board).mDepth);
+    EXPECT_EQ(Goal(*resumed).mTiles.size(), Goal(*board).mTiles.size());
+    EXPECT_EQ(Digest(*resumed), Digest(*board));
+
+    // A cut file starts a new game and stays where it is.
+    Serialiser cut;
+    cut.WriteBytes(saved.GetDataPtr(), saved.GetDataLen() - 30);
+    ASSERT_TRUE(app->WriteBufferToFile(board->GetSavedGamePath(false), &cut));
+    auto fresh = Start(kEndless, true, 9);
+    EXPECT_FALSE(fresh->mGameLoaded);
+    EXPECT_EQ(Goal(*fresh).mDepth, 0);
+    EXPECT_TRUE(fresh->HasSavedGame());
+    board->DeleteSavedGame();
+}
+
 } // namespace
 } // namespace gametest
