@@ -51,9 +51,23 @@ void DigBoard::DrawCheckboard(Graphics* g) {
 
 void DigBoard::DrawScoreWidget(Graphics* g) {
     const int h = Height();
+    // The mine panel reaches the board's left edge: stretched across when narrower than the screen.
+    const Image* background = GetImageById(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID);
+    const int screenWidth = gApp != nullptr ? gApp->mWidth : 0;
+    float scale = 1.0f;
+    if (background != nullptr && background->GetWidth() > 0 && background->GetWidth() < screenWidth)
+        scale = (g->mTransX + static_cast<float>(DIG_BOARD_X * h / 1200)) / static_cast<float>(background->GetWidth());
+    const float centreX = background != nullptr ? static_cast<float>(boardapp::ImagePixelsX(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID) +
+                                                                     background->GetWidth() / 2)
+                                                : 0.0f;
+    const float centreY = background != nullptr ? static_cast<float>(boardapp::ImagePixelsY(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID) +
+                                                                     background->GetHeight() / 2)
+                                                : 0.0f;
+    Utils::PushScale(g, scale, 1.0f, centreX, centreY);
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID, 0, static_cast<int>(mBackgroundOffsetY));
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID, 0,
            static_cast<int>(mBackgroundOffsetY) + diglayout::BackgroundYOffset());
+    Utils::PopScale(g);
     g->PushState();
     g->SetColorizeImages(true);
     g->SetColor(Color(0, 0, 0, 64));
@@ -62,10 +76,12 @@ void DigBoard::DrawScoreWidget(Graphics* g) {
     g->PopState();
     if (const Image* tile = GetImageById(IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID); tile != nullptr && tile->GetHeight() > 0) {
         const int rows = (mHeight + tile->GetHeight() - 1) / tile->GetHeight();
+        Utils::PushScale(g, scale, 1.0f, centreX, centreY);
         for (int i = 0; i < rows; ++i) {
             DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID, 0, i * tile->GetHeight());
             DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_R_ID, 0, i * tile->GetHeight());
         }
+        Utils::PopScale(g);
     }
     g->Translate(mShakeX, mShakeY);
     if (DigGoal* goal = GetDigGoal()) goal->DrawChest(g);
