@@ -421,6 +421,13 @@ void DigGoal::UpdateTiles() {
     for (auto& [id, tile] : mTiles) {
         if (tile.mDiamond != nullptr) tile.mDiamond->Update();
         if (tile.mEffect != nullptr) tile.mEffect->Update();
+        // A tile's sparkle shows only while its piece is in rows 0 to 5.
+        PIEffect* sparkle = tile.mBling != nullptr ? tile.mBling->mPIEffect : nullptr;
+        if (sparkle == nullptr || sparkle->mLayerVector.empty()) continue;
+        const Piece* piece = mQuestBoard->GetPieceById(id);
+        const bool visible = piece != nullptr && piece->mRow >= 0 && piece->mRow <= 5;
+        if (sparkle->mLayerVector.front().mVisible == visible) continue;
+        for (PILayer& layer : sparkle->mLayerVector) layer.SetVisible(visible);
     }
 }
 
