@@ -28,6 +28,9 @@ void DrawAt(Graphics* g, int imageId, int dx = 0, int dy = 0) {
 
 int Height() { return boardapp::ScreenHeight(); }
 
+// Where the drill's warning glows stand, pixels of the 768-high layout.
+constexpr int DrillWarnLeftX = 388, DrillWarnRightX = 950, DrillWarnY = 20;
+
 } // namespace
 
 void DigBoard::Draw(Graphics* g) {
@@ -133,6 +136,20 @@ void DigBoard::DrawCogs(Graphics* g) {
         mDrillAnim->Draw(g);
         g->Translate(0, -BOARD_OFFSET_Y);
     }
+    g->SetColorizeImages(true);
+    if (!WantWarningGlow(false)) return;
+    // The drill glows on both sides of the bar while time runs low.
+    const Color glow = GetWarningGlowColor();
+    if (GetTimeLimit() < 1 || glow.mAlpha < 1) return;
+    g->PushState();
+    g->ClearClipRect();
+    g->SetDrawMode(1);
+    g->SetColor(glow);
+    if (Image* drill = IMAGE_ANIMS_DRILL_MAIN_L) {
+        g->DrawImage(drill, diglayout::Px(DrillWarnLeftX), diglayout::Px(DrillWarnY));
+        g->DrawImage(drill, diglayout::Px(DrillWarnRightX), diglayout::Px(DrillWarnY));
+    }
+    g->PopState();
 }
 
 void DigBoard::DrawHUD(Graphics* g) {
@@ -155,6 +172,15 @@ void DigBoard::DrawHUD(Graphics* g) {
     }
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_HINT_WIDGET_ID);
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SCORE_WIDGET_ID);
+    if (WantWarningGlow(false) && GetWarningGlowColor().mAlpha >= 1) {
+        g->PushState();
+        g->SetDrawMode(1);
+        g->SetColorizeImages(true);
+        g->SetColor(GetWarningGlowColor());
+        DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_HINT_WIDGET_ID);
+        DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SCORE_WIDGET_ID);
+        g->PopState();
+    }
     g->Translate(-mShakeX, -mShakeY);
 }
 
@@ -163,8 +189,15 @@ void DigBoard::DrawWarningHUD(Graphics* g) {
     g->SetDrawMode(1);
     g->Translate(mShakeX, mShakeY);
     g->SetColor(GetWarningGlowColor());
-    if (WantTopFrame() && (WantTopLevelBar() || GetTimeLimit() >= 1))
+    if (WantTopFrame() && (WantTopLevelBar() || GetTimeLimit() >= 1)) {
         DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_FRAME_ID);
+        if (GetWarningGlowColor().mAlpha >= 1) {
+            const TRect<int> rect = GetCountdownBarRect();
+            Utils::DrawImageCentered(g, GetImageById(IMAGE_INGAMEUI_DIAMOND_MINE_TIMER_ID),
+                                     static_cast<float>(GetTimeDrawX()), static_cast<float>(rect.y + rect.height / 2),
+                                     Utils::CENTER_X | Utils::CENTER_Y, 1, 1);
+        }
+    }
     g->Translate(-mShakeX, -mShakeY);
     g->PopState();
 }
