@@ -96,6 +96,10 @@ void DigGoal::DrawGameElements(Graphics* g) {
     g->PushState();
     g->SetColorizeImages(true);
     std::vector<std::pair<int, int>> topEdges;
+    struct Edge {
+        int tileRow, row, col, k;
+    };
+    std::vector<Edge> edges;
     const auto tinted = [&](int row) {
         const Color c = FromRGB(GetDarkenedRGBForRow(row, false));
         g->SetColor(Color(c.mRed, c.mGreen, c.mBlue, static_cast<int>(255 * std::min(alpha, 1.0f))));
@@ -113,16 +117,31 @@ void DigGoal::DrawGameElements(Graphics* g) {
                 topEdges.emplace_back(row, col);
                 DrawAt(g, IMAGE_QUEST_DIG_BOARD_GRASS_ID, x, y);
             }
-            static constexpr int kEdges[4] = {IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_ID, IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_ID,
-                                              IMAGE_QUEST_DIG_BOARD_CENTER_TOP_ID, IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_ID};
             for (int k = 0; k < 4; ++k) {
                 if (k == 3 && tile->mTopEdge) continue;
                 const int nRow = row + kNeighbours[k][0], nCol = col + kNeighbours[k][1];
                 if (nRow < 0 || nRow >= kSize || nCol < 0 || nCol >= kSize || IsTileAt(nRow, nCol)) continue;
-                int nx = 0, ny = 0;
-                CellPixels(*this, nRow, nCol, nx, ny);
-                DrawAt(g, kEdges[k], nx, ny);
+                edges.push_back({row, nRow, nCol, k});
             }
+        }
+    // The tiles' edges drawn in the gem cells beside them, then their highlights.
+    static constexpr int kEdges[4] = {IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_ID, IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_ID,
+                                      IMAGE_QUEST_DIG_BOARD_CENTER_TOP_ID, IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_ID};
+    static constexpr int kHighlights[4] = {
+        IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_ID, IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT__HIGHLIGHT_ID,
+        IMAGE_QUEST_DIG_BOARD_CENTER_TOP_HIGHLIGHT_ID, IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_ID};
+    static constexpr int kHighlightShadows[4] = {IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_HIGHLIGHT_SHADOW_ID,
+                                                 IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_HIGHLIGHT_SHADOW_ID, -1,
+                                                 IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_HIGHLIGHT_SHADOW_ID};
+    for (const bool highlight : {false, true})
+        for (const Edge& edge : edges) {
+            int x = 0, y = 0;
+            CellPixels(*this, edge.row, edge.col, x, y);
+            tinted(edge.tileRow);
+            DrawAt(g, (highlight ? kHighlights : kEdges)[edge.k], x, y);
+            if (highlight || kHighlightShadows[edge.k] == -1) continue;
+            g->SetColor(Color(255, 255, 255, static_cast<int>(255 * std::min(alpha, 1.0f))));
+            DrawAt(g, kHighlightShadows[edge.k], x, y);
         }
     for (const auto& [row, col] : topEdges) {
         int x = 0, y = 0;
