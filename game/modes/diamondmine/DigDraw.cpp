@@ -202,7 +202,18 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
 }
 
 void DigGoal::DrawPieces(Graphics* g, Piece** pieces, int count, bool) {
-    for (int i = 0; i < count; ++i) DrawPiecePre(g, pieces[i], 1.0f);
+    // Buried hypercubes first, then blocks, artifacts and treasure; special raze are the board's.
+    std::vector<Piece*> groups[4];
+    for (int i = 0; i < count; ++i) {
+        Piece* piece = pieces[i];
+        TileData* tile = piece != nullptr ? FindTile(piece) : nullptr;
+        if (tile == nullptr || (piece->mFlags & (Piece::FLAME | Piece::HYPERCUBE | Piece::STAR)) != 0) continue;
+        const bool buried = std::find(mBuriedHypercubes.begin(), mBuriedHypercubes.end(), piece->mId) != mBuriedHypercubes.end();
+        const int group = buried ? 0 : tile->mType == DigPiece_Block ? 1 : tile->mType == DigPiece_Artifact ? 2 : 3;
+        groups[group].push_back(piece);
+    }
+    for (const auto& group : groups)
+        for (Piece* piece : group) DrawPiecePre(g, piece, 1.0f);
 }
 
 void DigGoal::DrawPiecesPost(Graphics* g, bool) {
