@@ -6,6 +6,7 @@
 //   mode_step/zen          the Zen board
 //   mode_step/clear_raze   a CLEAR RAZE quest on a no-lose board
 //   mode_step/poker        the Poker board's main game with the skull bar
+//   mode_step/diamond_mine the Diamond Mine main mode, endless below a full layout
 // Counters: mean and worst step in microseconds of thread CPU time. The aim
 // is no mode's step above twice Classic's.
 
@@ -18,6 +19,7 @@
 
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/classic/ClassicBoard.h"
+#include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
@@ -103,5 +105,20 @@ BENCHMARK(Lightning)->Name("mode_step/lightning")->Iterations(kSteps);
 BENCHMARK(Zen)->Name("mode_step/zen")->Iterations(kSteps);
 BENCHMARK(ClearRaze)->Name("mode_step/clear_raze")->Iterations(kSteps);
 BENCHMARK(Poker)->Name("mode_step/poker")->Iterations(kSteps);
+
+// Diamond Mine: the main mode, endless generation below a full layout of rock.
+void DiamondMine(benchmark::State& state) {
+    ModeStep<DigBoard>(state, [](DigBoard& b) {
+        b.mParams["Goal"] = L"DIG";
+        b.mParams["TimeLimit"] = L"100000";
+        b.mParams["DigCountPerScroll"] = L"2";
+        b.mParams["TreasureRange"] = L"1,2,2,3";
+        b.mParams["Grids"] = L"00000000 11111111 22222222 33333333 12121212 21212121 13131313 55555555";
+        b.mParams["MaxBrickStrPerLevel"] = L"1";
+        b.mQuestId = 1003;
+        b.mIsPerpetual = true;
+    });
+}
+BENCHMARK(DiamondMine)->Name("mode_step/diamond_mine")->Iterations(kSteps);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/menus/EndGameMenu.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/classic/ClassicBoard.h"
+#include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
@@ -43,7 +44,7 @@ std::unique_ptr<Board> NewChallengeBoard(const std::wstring& challenge) {
     if (challenge == L"TIME LIMIT") return std::make_unique<TimeLimitBoard>();
     if (challenge == L"NO LOSE") return std::make_unique<NoLoseBoard>();
     if (challenge == L"POKER") return std::make_unique<PokerBoard>();
-    if (challenge == L"DIG") return std::make_unique<Board>();
+    if (challenge == L"DIG") return std::make_unique<DigBoard>();
     return nullptr;
 }
 
