@@ -5,7 +5,8 @@
 // thread serving the resource streams meanwhile, until loading has completed;
 // against loading the same ten groups straight through the resource manager.
 // A frame: one update step and one drawing of the whole screen at 1024x768,
-// against the 16.7 ms budget of 60 frames a second.
+// on the main menu and in a running Classic game, against the 16.7 ms budget
+// of 60 frames a second (the aim is under half of it).
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,10 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Board.h"
+#include "game/player/Profile.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 
 namespace {
@@ -98,21 +102,52 @@ void BM_StartUpGroupsReference(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpGroupsReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One update step and one full drawing of the started game's screen.
-void BM_ShellFrame(benchmark::State& state) {
+// The started game on its main menu: a named player (so that the menu stays
+// there), the consent answer delivered, and the menu updated until it has
+// entered the main-menu state.
+bool ReachMainMenu(Qv3App& app) {
+    app.mProfile->mName = L"Bench";
+    hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+    for (int step = 0; step < 5000 && app.mInterfaceState == 0; ++step) app.UpdateFrames();
+    return app.mInterfaceState != 0;
+}
+
+// Frames of the screen a set-up leaves: one update step and one full drawing
+// at 1024x768 per iteration.
+template <class SetUp>
+void RunFrames(benchmark::State& state, SetUp setUp) {
     UseShippedContent();
     std::unique_ptr<Qv3App> app = LaunchedApp();
     MemoryImage screen;
     screen.Create(app->mWidth, app->mHeight);
     app->mWidgetManager->mScreenImage = &screen;
     StartUp(*app);
-    for (auto _ : state) {
-        app->UpdateFrames();
-        app->mWidgetManager->MarkAllDirty();
-        app->mWidgetManager->DrawScreen();
+    if (!ReachMainMenu(*app) || !setUp(*app)) {
+        state.SkipWithError("the screen was not reached");
+    } else {
+        for (auto _ : state) {
+            app->UpdateFrames();
+            app->mWidgetManager->MarkAllDirty();
+            app->mWidgetManager->DrawScreen();
+        }
     }
+    app->RemoveBoard();
     app->mWidgetManager->mScreenImage = nullptr;
 }
-BENCHMARK(BM_ShellFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    RunFrames(state, [](Qv3App&) { return true; });
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+
+// A Classic game running (its help cleared, so it starts at once).
+void BM_ClassicFrame(benchmark::State& state) {
+    RunFrames(state, [](Qv3App& app) {
+        app.mProfile->SetTutorialCleared(19, true);
+        app.DoNewGame(0);
+        return app.mInterfaceState == 21 && app.mBoard != nullptr;
+    });
+}
+BENCHMARK(BM_ClassicFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

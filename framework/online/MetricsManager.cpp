@@ -5,6 +5,7 @@
 #include "framework/foundation/MTRand.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/crypto/Crypto.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
 
 namespace Vilo {
@@ -76,5 +77,19 @@ void MetricsManager::EndReport(bool hold) {
     mOpenReport->mData.EndObject();
     mReports.push_back(std::move(mOpenReport));
 }
+
+void MetricsManager::UseNetworkServiceManager(NetworkServiceManager* manager, const std::string& serviceName) {
+    mNetworkServiceManager = manager;
+    mServiceName = serviceName;
+    hostkit::record::Add("metrics", "UseNetworkServiceManager", serviceName);
+}
+
+void MetricsManager::Save() {
+    hostkit::record::Add("metrics", "Save", static_cast<int64_t>(mReports.size()));
+}
+
+void MetricsManager::ApplicationActivated() { hostkit::record::Add("metrics", "ApplicationActivated"); }
+
+void MetricsManager::ApplicationDeactivated() { hostkit::record::Add("metrics", "ApplicationDeactivated"); }
 
 } // namespace Vilo

@@ -9,6 +9,8 @@
 
 namespace Vilo {
 
+class NetworkServiceManager;
+
 // The game's telemetry reports: each report is sampled per install against a
 // throttle, built as one JSON object of named fields and queued. The upload
 // of the queue and the throttles from the studio's service come later; until
@@ -46,10 +48,20 @@ public:
     // Closes the open report and queues it ("UnixTime" added when held).
     void EndReport(bool hold);
 
+    // The network service the reports go out through, under its service name.
+    void UseNetworkServiceManager(NetworkServiceManager* manager, const std::string& serviceName);
+    // The queue stays in memory until uploads exist; saving it and the
+    // application's activation are recorded for the host ("metrics").
+    void Save();
+    void ApplicationActivated();
+    void ApplicationDeactivated();
+
     // The install's hashed device id: Base64 of SHA-256 over the salt, a zero
     // byte and the platform's device identifier; empty without one.
     const std::string& DeviceId() const { return mDeviceId; }
 
+    NetworkServiceManager* mNetworkServiceManager = nullptr; // not owned
+    std::string mServiceName;
     std::vector<std::unique_ptr<Report>> mReports; // oldest first
     std::unique_ptr<Report> mOpenReport;
     double mSamplingNumber = 0;

@@ -12,19 +12,27 @@
 #include "framework/foundation/Locale.h"
 #include "framework/foundation/xprintf.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/swrender/SWTri.h"
 #include "game/app/PerfProfiler.h"
+#include "game/board/BinauralManager.h"
 #include "game/board/Board.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuBackground.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/AdMobController.h"
+#include "game/services/AdsModule.h"
+#include "game/services/AppStoreManager.h"
+#include "game/services/PNSService.h"
+#include "game/services/PellinManager.h"
 #include "game/services/SuperSonicController.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/EditProfileDialog.h"
@@ -106,6 +114,8 @@ Qv3App::Qv3App()
     mCurrencySymbol = UTF8StringToViloString(GetCurrentCurrencySymbol());
     mCurrencyCode = UTF8StringToViloString(GetCurrentCurrencyCode());
     mCountryCode = UTF8StringToViloString(GetCurrentCountryCode());
+    Ostrel::WendrelWrapper::CreateInstance();
+    Ostrel::AdsModule::Create();
     mShowBackgroundSlot = true;
     mBackFadeRequested = false;
     mLoadedGroups.clear();
@@ -137,8 +147,12 @@ Qv3App::Qv3App()
     SetBoolean("compat_IsWin7", false);
     SetBoolean("drivers.ios.use_displaylink", false);
     SetBoolean("drivers.ios.use_gles20", true);
+    // Frames draw straight into the screen image: no effect of the game draws
+    // with pixel shaders, so no frame needs the swap image.
+    mUseSwapScreenImage = false;
     mMusicVolume = 0.38;
     std::copy(std::begin(ONLINE_BOOST_COSTS), std::end(ONLINE_BOOST_COSTS), mBoostCosts);
+    mNetworkServiceManager = std::make_unique<NetworkServiceManager>();
     long installTime = 0;
     GetAppInstallTimestamp(installTime);
     mInstallTime = installTime;
@@ -158,10 +172,25 @@ Qv3App::Qv3App()
 }
 
 Qv3App::~Qv3App() {
-    ShutdownBoardServices();
-    // The more-games panel may outlive the application in the widget tree;
-    // its carousel lets go of the catalogue while the catalogue still exists.
+    // The interface widgets built here and not yet handed to the safe-delete
+    // list, with those the loading thread built and the main thread never took.
+    for (auto& [slot, menu] : mLoadedMenus) mBuiltInterface.push_back(menu);
+    mLoadedMenus.clear();
+    // A more-games panel may outlive the application in the widget tree; its
+    // carousel lets go of the catalogue while the catalogue still exists.
     if (mMoreGamesDialog != nullptr) mMoreGamesDialog->mGamesWidget.reset();
+    for (Qv3Widget* widget : std::exchange(mBuiltInterface, {})) {
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+        for (Qv3Widget*& slot : mInterfaceWidgets)
+            if (slot == widget) slot = nullptr;
+        delete widget;
+    }
+    mMainMenu = nullptr;
+    PNSService::Cleanup();
+    Ostrel::WendrelWrapper::DestroyInstance();
+    PellinManager::Destroy();
+    AppStoreManager::Shutdown();
+    ShutdownBoardServices();
     for (Widget* widget : {static_cast<Widget*>(mUnderDialogWidget.get()), static_cast<Widget*>(mTooltipManager.get())})
         if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     for (SoundInstance* voice : {mVoice, mQueuedVoice})
@@ -177,7 +206,17 @@ MusicInterface* Qv3App::CreateMusicInterface() {
 }
 
 void Qv3App::Init() {
-    // 1-3: the parallax controller and the consent flow belong to the services layer.
+    // 1: the consent flow; its first answer lets the main menu go on.
+    Ostrel::WendrelWrapper::CreateInstance()->ShowConsentFlow();
+    // 2: the parallax of the display the platform set up.
+    if (IsIOS7()) {
+        auto* display = dynamic_cast<iPhoneOSGraphicsDriver*>(mGraphicsDriver);
+        const int width = display != nullptr ? display->GetDisplayWidth() : mWidth;
+        const int height = display != nullptr ? display->GetDisplayHeight() : mHeight;
+        mParallaxController = std::make_unique<Qv3ParallaxController>(static_cast<int>(0.05 * width),
+                                                                      static_cast<int>(0.05 * height));
+    }
+    // 3: the start time and the random generator.
     initStartTime = static_cast<int64_t>(hostkit::clock::MonotonicMs());
     mInitializing = true;
     SRand(static_cast<unsigned>(hostkit::clock::WallSeconds()));
@@ -217,12 +256,16 @@ void Qv3App::Init() {
     LoadHighscores();
     // 13: metrics set-up.
     if (mMetricsManager != nullptr) {
+        mMetricsManager->UseNetworkServiceManager(mNetworkServiceManager.get(), "MTR");
         mMetricsManager->SetProductName("Quorvin");
         mMetricsManager->SetSkuCode("ipa");
         mMetricsManager->SetClientVersion(SysGetProductVersion());
         mMetricsManager->SetDefaultThrottle(0.0);
         mMetricsManager->SetPlatformName("iOS");
+        mMetricsManager->ApplicationActivated();
     }
+    // 14: the studio's games, in the device's language.
+    mMoreGamesManager = MakeMoreGamesManager();
     // 15: the software triangle fillers and the manifest.
     SWTri_AddAllDrawTriFuncs();
     LoadResourceManifest();
@@ -247,12 +290,14 @@ void Qv3App::Init() {
     mWidgetManager->AddWidget(mUnderDialogWidget.get());
     mUnderDialogWidget->SetVisible(false);
     // 19-21: the main menu, the menu background and the loading state.
-    if (mMainMenu != nullptr) {
-        mMainMenu->Resize(0, 0, mWidth, mHeight);
-        mWidgetManager->AddWidget(mMainMenu);
-        mWidgetManager->SetFocus(mMainMenu);
-    }
-    if (mInterfaceWidgets[0] != nullptr) mWidgetManager->AddWidget(mInterfaceWidgets[0]);
+    mMainMenu = new MainMenu();
+    mBuiltInterface.push_back(mMainMenu);
+    mMainMenu->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mMainMenu);
+    mWidgetManager->SetFocus(mMainMenu);
+    mInterfaceWidgets[0] = new MenuBackground();
+    mBuiltInterface.push_back(mInterfaceWidgets[0]);
+    mWidgetManager->AddWidget(mInterfaceWidgets[0]);
     GoToInterfaceState(0, false);
     // 22: the tooltip layer, in front of everything.
     mTooltipManager->Resize(0, 0, mArtRes * 1600 / 1200, mArtRes);
@@ -271,7 +316,18 @@ void Qv3App::Init() {
                          L"Quit Bad Habits.txt", L"Self Confidence.txt",   L"Weight Loss.txt"};
     mAmbientSounds = {L"Coastal.caf",    L"Crickets.caf",    L"Forest.caf",
                       L"Ocean Surf.caf", L"Rain Leaves.caf", L"Waterfall.caf"};
+    // 25: the store.
+    AppStoreManager::Init();
     mInitializing = false;
+    // 26: the default texts of the device's language.
+    mDefaultTexts = TextMapForLanguage(GetPreferredOSLang());
+    // 27: ad telemetry: the "Halvor" client over the metrics and the "ironsource" provider.
+    mTelemetryManager = std::make_unique<UnifiedTelemetryManager>();
+    mTelemetryManager->AddClient(
+        std::make_unique<HalvorTelemetryClient>(mTelemetryManager.get(), mMetrics.get(), mMetricsManager.get()));
+    mTelemetryManager->AddProvider(std::make_unique<IronSourceAdTelemetryProvider>(mTelemetryManager.get()));
+    // 28: push notifications.
+    PNSService::Init();
     // 29-30: the notification flow and the loading thread.
     RegistryReadBoolean("NotificationFlowDone", &mNotificationFlowDone);
     StartLoadingThread();
@@ -330,6 +386,11 @@ void Qv3App::UpdateFrames() {
     const int64_t now = static_cast<int64_t>(hostkit::clock::WallSeconds());
     const int64_t bootTime = now - static_cast<int64_t>(hostkit::clock::MonotonicMs() / 1000);
     UpdateClocks(now, bootTime);
+    // A full-screen ad in front holds the whole step.
+    if (mAdController != nullptr) {
+        mAdController->Update();
+        if (mAdController->mAdShowing) return;
+    }
     mLastWallTime = now;
     if (mProfile != nullptr) {
         mProfile->mLastBootTime = bootTime;
@@ -347,6 +408,7 @@ void Qv3App::UpdateFrames() {
     ViloApp::UpdateFrames();
     UpdateFadedBack();
     UpdateVoices();
+    if (mBinauralManager != nullptr) mBinauralManager->Update();
     Qv3Button::UpdateStatics();
     Qv3Widget::mDialogBoxDrawnThisFrame = 0;
     if (mQuitCountdown >= 1 && --mQuitCountdown == 0) Shutdown();
@@ -408,6 +470,7 @@ void Qv3App::ShutdownHook() {
     }
     mMainMenu = nullptr;
     mBoard = nullptr;
+    mBuiltInterface.clear(); // all handed to the safe-delete list
 }
 
 } // namespace Vilo

@@ -18,13 +18,16 @@
 #include "game/player/Qv3MusicInterface.h"
 #include "game/modes/quest/QuestDataParser.h"
 #include "game/services/AdMobController.h"
+#include "game/services/NetworkServiceManager.h"
 #include "game/services/Qv3BehaviorControl.h"
+#include "game/services/Qv3ParallaxController.h"
 #include "game/services/SuperSonicController.h"
 #include "game/ui/UiTypes.h"
 
 namespace Vilo {
 
 class Background;
+class BinauralManager;
 class Board;
 class CustomBassMusicInterface;
 class EditProfileDialog;
@@ -115,6 +118,16 @@ public:
     void InitSDKS();
     // The metrics manager's device id.
     ViloString GetHalvorId();
+    // The backdrop's device-motion parallax (Init makes it on iOS 7 and later).
+    std::unique_ptr<Qv3ParallaxController> mParallaxController;
+    // The network services the metrics go out through (made at construction).
+    std::unique_ptr<NetworkServiceManager> mNetworkServiceManager;
+    // The Zen binaural tones: the first Zen game makes them; every update step advances them.
+    std::unique_ptr<BinauralManager> mBinauralManager;
+    // The interface widgets Init and the loading thread built: the
+    // application deletes those ShutdownHook has not handed to the
+    // safe-delete list.
+    std::vector<Qv3Widget*> mBuiltInterface;
     void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
     bool ShouldReInit() override { return mReInit; }
 
@@ -188,6 +201,8 @@ public:
     bool KelAnimCommand(int id, KASpriteInst* sprite, const std::string& command,
                         const std::string& parameter) override;
     void KelAnimPlaySample(const std::string& sampleName, int pan, double volume, double pitch) override;
+    // A Lightning board is told when its animation has finished.
+    void KelAnimStopped(int id) override;
     void ButtonPress(int) override {}
     void ButtonDepress(int id) override;
     bool IsUIOrientationAllowed(int orientation) override { return orientation == 3 || orientation == 4; }

@@ -16,6 +16,8 @@
 #include "game/app/PerfProfiler.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/MoreGamesDialog.h"
@@ -26,6 +28,9 @@
 namespace Vilo {
 
 namespace {
+
+constexpr int kZen = 1;
+constexpr int kLightning = 4;
 
 iPhoneOSAppDriver* AppDriver(ViloAppBase* app) { return dynamic_cast<iPhoneOSAppDriver*>(app->mAppDriver); }
 
@@ -58,9 +63,15 @@ void Qv3App::PlayVoice(int soundId, int pan, double volume, int interruptId) {
     mQueuedVoiceId = soundId;
 }
 
-void Qv3App::Mute(bool autoMute) { ViloApp::Mute(autoMute); }
+void Qv3App::Mute(bool autoMute) {
+    ViloApp::Mute(autoMute);
+    if (auto* zen = dynamic_cast<ZenBoard*>(mBoard)) zen->MuteZenSounds();
+}
 
-void Qv3App::Unmute(bool autoMute) { ViloApp::Unmute(autoMute); }
+void Qv3App::Unmute(bool autoMute) {
+    ViloApp::Unmute(autoMute);
+    if (auto* zen = dynamic_cast<ZenBoard*>(mBoard)) zen->UnmuteZenSounds();
+}
 
 void Qv3App::SetMusicVolume(double volume) {
     if (volume > 0.01) {
@@ -94,17 +105,34 @@ void Qv3App::LostFocus() {
         for (int group : {2, 3, 4}) mSoundManager->SetVolume(group, 0.0);
     if (mGameSetUp && mBoard != nullptr && mInterfaceState == 21) mBoard->Pause();
     if (mQv3MusicInterface != nullptr) mQv3MusicInterface->PauseAllMusic();
+    if (mMetricsManager != nullptr) {
+        mMetricsManager->Save();
+        mMetricsManager->ApplicationDeactivated();
+    }
     if (mMoreGamesDialog != nullptr) mMoreGamesDialog->Reset();
 }
 
 void Qv3App::GotFocus() {
+    // Back after more than 45 s away with no game saved at the focus loss: the game-start interstitial.
+    const int64_t now = static_cast<int64_t>(hostkit::clock::WallSeconds());
+    if (mAdController != nullptr) {
+        if (mBackgroundTime != 0 && now - mBackgroundTime > 45 && !mSavedOnFocusLoss)
+            mAdController->ShowInterstitial("GameStart_IronSource", "GameStart_IronSource", nullptr);
+        mAdController->ResetTimestamp();
+    }
     ViloApp::GotFocus();
     if (mSoundManager != nullptr) {
         mSoundManager->SetVolume(2, mZenAmbientVolume);
         mSoundManager->SetVolume(3, mZenBinauralVolume);
         mSoundManager->SetVolume(4, mZenBreathVolume);
     }
-    if (mGameSetUp && mBoard != nullptr && mBoard->mPaused && mInterfaceState == 21) mBoard->Unpause();
+    if (mGameSetUp && mBoard != nullptr) {
+        if (mBoard->mPaused && mInterfaceState == 21) mBoard->Unpause();
+        if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == kZen) {
+            zen->LoadAmbientSound();
+            if (mProfile != nullptr && mProfile->mAmbientSoundOn && !IsMuted()) zen->PlayZenNoise();
+        }
+    }
     if (iPhoneOSAppDriver* driver = AppDriver(this)) driver->KickstartTheAudio();
     if (mMusicResumable && mQv3MusicInterface != nullptr) mQv3MusicInterface->ResumeAllMusic();
     if (Widget* touched = mWidgetManager->mPressedWidget) {
@@ -188,6 +216,11 @@ void Qv3App::KelAnimPlaySample(const std::string& sampleName, int pan, double vo
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     const int id = mResourceManager->GetSoundRef(name);
     if (id != -1) PlaySample(id, pan, volume, pitch);
+}
+
+void Qv3App::KelAnimStopped(int) {
+    if (mGameMode != kLightning) return;
+    if (auto* lightning = dynamic_cast<SpeedBoard*>(mBoard)) lightning->AnimFinished();
 }
 
 void Qv3App::ButtonDepress(int id) {

@@ -5,6 +5,7 @@
 #include "framework/app/WidgetManager.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BinauralManager.h"
 #include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/EndGameMenu.h"
@@ -15,6 +16,7 @@
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/AppStoreGlobals.h"
@@ -114,7 +116,8 @@ void Qv3App::DoNewZenGame() {
     mCurrentQuestIndex = -1;
     RemoveBoard();
     SendMusicEvents(L"Zen");
-    SetUpBoard(std::make_unique<Board>(), nullptr);
+    if (mBinauralManager == nullptr) mBinauralManager = std::make_unique<BinauralManager>();
+    SetUpBoard(std::make_unique<ZenBoard>(), nullptr);
     StartSetupGame(true);
 }
 
@@ -229,6 +232,11 @@ void Qv3App::StartSetupGame(bool newGame) {
         mLastStartedMode = mGameMode;
         if (mBoard != nullptr) {
             mBoard->NewGame(false);
+            if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == kZen) {
+                zen->LoadAffirmations();
+                zen->LoadAmbientSound();
+                zen->PlayZenNoise();
+            }
             if (Qv3Widget::mCurrentSlidingMenu != nullptr) Qv3Widget::mCurrentSlidingMenu->mSlideDialog = nullptr;
             Qv3Widget::mCurrentSlidingMenu = mBoard;
         }

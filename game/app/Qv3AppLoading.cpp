@@ -15,6 +15,22 @@
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
+#include "game/menus/AboutMenu.h"
+#include "game/menus/BadgeMenu.h"
+#include "game/menus/CreditsMenu.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/menus/HighScoresMenu.h"
+#include "game/menus/LegalMenu.h"
+#include "game/menus/MainMenuOptions.h"
+#include "game/menus/OptionsMenu.h"
+#include "game/menus/PauseMenu.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/menus/StatsMenu.h"
+#include "game/menus/ZenOptionsMenu.h"
+#include "game/services/StoreMenu.h"
+#include "game/ui/EditProfileDialog.h"
+#include "game/ui/HelpDialog.h"
+#include "game/ui/MoreGamesDialog.h"
 #include "game/ui/Qv3Widget.h"
 #include "hostkit/clock/Clock.h"
 
@@ -34,6 +50,20 @@ bool Listed(const std::string& group) {
     return std::find(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(), group) !=
            Qv3App::mLoadedGroups.end();
 }
+
+// The menus the loading thread builds, in building order.
+template <class Menu>
+Qv3Widget* MakeMenu() {
+    return new Menu();
+}
+Qv3Widget* MakeBadgeMenu() { return new BadgeMenu(false); }
+using MenuMaker = Qv3Widget* (*)();
+const MenuMaker kLoadedMenuMakers[] = {
+    MakeBadgeMenu,          MakeMenu<ProfileMenu>,       MakeMenu<EndGameMenu>,       MakeMenu<StatsMenu>,
+    MakeMenu<HighScoresMenu>, MakeMenu<EditProfileDialog>, MakeMenu<CreditsMenu>,     MakeMenu<AboutMenu>,
+    MakeMenu<LegalMenu>,    MakeMenu<HelpDialog>,        MakeMenu<OptionsMenu>,       MakeMenu<MainMenuOptions>,
+    MakeMenu<PauseMenu>,    MakeMenu<ZenOptionsMenu>,    MakeMenu<MoreGamesDialog>,   MakeMenu<StoreMenu>,
+};
 
 struct FontSet {
     Font** dialog;
@@ -83,6 +113,14 @@ void Qv3App::LoadingThreadProc() {
             (ImgYOfs(IMAGE_DIALOG_BUTTON_SQUARE_RED_ID) - ImgYOfs(IMAGE_DIALOG_DIALOG_BG_ID)) * scale);
     }
 
+    // The menus, each for the interface slot of its Menu_Type; the main
+    // thread enters them into the slots and the widget tree.
+    for (const auto& make : kLoadedMenuMakers) {
+        if (IsShuttingDown()) break;
+        Qv3Widget* menu = make();
+        mLoadedMenus.emplace_back(menu->mMenuType, menu);
+    }
+
     if (auto* dialogFont = dynamic_cast<ImageFont*>(FONT_DIALOG))
         Utils::SetFontLayerColor(dialogFont, 0, Color(0, 0, 0, 0));
     LogStatString(L"LoadComplete Res=%d Seconds=%d", mArtRes,
@@ -91,8 +129,12 @@ void Qv3App::LoadingThreadProc() {
 
 void Qv3App::LoadingThreadCompleted() {
     ViloApp::LoadingThreadCompleted();
-    for (auto& [slot, menu] : mLoadedMenus)
+    for (auto& [slot, menu] : mLoadedMenus) {
+        mBuiltInterface.push_back(menu);
         if (slot >= 0 && slot < kInterfaceSlots) mInterfaceWidgets[slot] = menu;
+        if (auto* editProfile = dynamic_cast<EditProfileDialog*>(menu)) mEditProfileDialog = editProfile;
+        if (auto* moreGames = dynamic_cast<MoreGamesDialog*>(menu)) mMoreGamesDialog = moreGames;
+    }
     mLoadedMenus.clear();
     mInterfaceWidgets[2] = mMainMenu;
     for (Qv3Widget* widget : mInterfaceWidgets)

@@ -6,12 +6,15 @@
 #include "framework/app/WidgetManager.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/UnderDialogWidget.h"
 
 namespace Vilo {
 
 namespace {
+
+constexpr int kBadgeMenuSlot = 10;
 
 // The Menu_Types each state lists, state 0 to 22, as the table stores them
 // (duplicates are harmless; only membership counts).
@@ -66,6 +69,9 @@ void Qv3App::GoToInterfaceState(InterfaceState state, bool reorderOnly) {
     mInterfaceState = state;
     const uint32_t listed =
         state >= 0 && state < kInterfaceStates ? mInterfaceStateTable[state].mShownSlots : 0u;
+    // The badges of a game opened from the game's gallery (badge-menu state 0) show without the board.
+    auto* badges = dynamic_cast<BadgeMenu*>(mInterfaceWidgets[kBadgeMenuSlot]);
+    const bool boardDropped = state == 4 && badges != nullptr && badges->GetState() == 0;
 
     int lastShown = -1;
     for (int slot = 0; slot < kInterfaceSlots; ++slot) {
@@ -75,7 +81,7 @@ void Qv3App::GoToInterfaceState(InterfaceState state, bool reorderOnly) {
         if (widget->mParent != nullptr) widget->mParent->BringToFront(widget);
         if (reorderOnly) continue;
         // A slot holds the widget of its own Menu_Type.
-        const bool eligible = slot != 0 || mShowBackgroundSlot;
+        const bool eligible = (slot != 0 || mShowBackgroundSlot) && (slot != 1 || !boardDropped);
         const bool shown = eligible && (listed >> slot & 1u) != 0;
         widget->InterfaceStateChanged(state);
         if (shown) {

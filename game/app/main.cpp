@@ -2,7 +2,7 @@
 // through gApp and hands it to the platform's run function.
 //
 // Host flags (not the game's own switches): "--frames N" ends the run after
-// N update steps, "--screenshot file.png" then writes the last presented
+// N update steps (each change of interface state is printed with its step), "--screenshot file.png" then writes the last presented
 // frame as a PNG image, "--script file.json" plays scripted input (touches,
 // keys, text, lifecycle) on the host. Every other argument starting with '-'
 // is a switch of the game, with the next argument as its value when that
@@ -89,6 +89,12 @@ public:
                 std::this_thread::yield();
             }
         Qv3App::UpdateFrames();
+        ++mSteps;
+        // Each change of screen, so that a run shows where it went and when.
+        if (mInterfaceState != mReportedState) {
+            mReportedState = mInterfaceState;
+            std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
+        }
         if (mFramesLeft > 0 && --mFramesLeft == 0) Finish();
     }
 
@@ -119,6 +125,8 @@ private:
     }
 
     int mFramesLeft;
+    int mSteps = 0;
+    int mReportedState = -1;
     std::string mScreenshot;
     int mExitCode = 0;
 };

@@ -6,6 +6,7 @@
 #include "game/player/Profile.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
 
 namespace Ostrel {
 
@@ -87,7 +88,10 @@ void WendrelWrapper::ShowFlow(const std::string& where) {
     }
     // No central services: the restrictive default (under age, nothing
     // granted) is reported on the main thread once the caller has returned,
-    // so the game does not wait for an answer that cannot come.
+    // so the game does not wait for an answer that cannot come. The host
+    // setting "consent.withhold" keeps the answer back (the game then waits
+    // at the loader, as it does for a flow the player has not finished).
+    if (hostkit::settings::Get("consent.withhold", false)) return;
     hostkit::runloop::RunLoop::Main().Post([callback, where] {
         ulqcentralservices::IConsent::ConsentUpdateResult result;
         result.where = where;

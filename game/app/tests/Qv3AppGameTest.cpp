@@ -4,6 +4,8 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
+#include "game/modes/zen/ZenBoard.h"
+#include "game/board/BinauralManager.h"
 #include "game/ui/HelpDialog.h"
 #include "hostkit/log/Log.h"
 
@@ -146,9 +148,16 @@ TEST_F(Qv3AppGameTest, TheResumeOfferActsOnEachAnswer) {
 TEST_F(Qv3AppGameTest, ZenNeverOffersTheResumeNorDeletesItsSave) {
     profile.SetTutorialCleared(19, true);
     app->DoNewGame(1);
+    EXPECT_NE(dynamic_cast<ZenBoard*>(app->mBoard), nullptr);
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_EQ(Open(20), nullptr);
     EXPECT_EQ(app->mCurrentQuestIndex, -1);
+    // The first Zen game makes the binaural tones; the next keeps them.
+    BinauralManager* tones = app->mBinauralManager.get();
+    ASSERT_NE(tones, nullptr);
+    app->DoNewGame(1);
+    EXPECT_EQ(app->mBinauralManager.get(), tones);
+    EXPECT_EQ(app->mBoardGameMode, 1);
 }
 
 // Behaviour-control answers set by the test.

@@ -15,7 +15,12 @@
 #include "game/board/LayoutConstants.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
+#include "game/services/WendrelWrapper.h"
+#include "game/ui/EditProfileDialog.h"
+#include "game/ui/MoreGamesDialog.h"
 #include "game/ui/Tooltip.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
 
@@ -86,6 +91,52 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     const std::string log(reinterpret_cast<const char*>(app->mStatLog.GetDataPtr()),
                           static_cast<size_t>(app->mStatLog.GetDataLen()));
     EXPECT_NE(log.find("LoadComplete Res=768 Seconds="), std::string::npos) << log;
+    // The services Init sets up: parallax within a twentieth of the display, the store, the
+    // telemetry client and provider, push notifications, and the metrics over the network service.
+    ASSERT_NE(app->mParallaxController, nullptr);
+    EXPECT_EQ(app->mParallaxController->mMaxX, 51);
+    EXPECT_EQ(app->mParallaxController->mMaxY, 38);
+    std::vector<std::string> services;
+    for (const auto& call : hostkit::record::Calls("services")) services.push_back(call.name);
+    EXPECT_EQ(services,
+              (std::vector<std::string>{"NetworkServiceManager", "AppStoreManager.Init", "PNSService.Init"}));
+    EXPECT_NE(app->mTelemetryManager->GetClient("Halvor"), nullptr);
+    EXPECT_NE(app->mTelemetryManager->GetProvider("ironsource"), nullptr);
+    EXPECT_EQ(app->mMetricsManager->mServiceName, "MTR");
+    std::vector<std::string> metrics;
+    for (const auto& call : hostkit::record::Calls("metrics")) metrics.push_back(call.name);
+    EXPECT_EQ(metrics, (std::vector<std::string>{"UseNetworkServiceManager", "ApplicationActivated"}));
+}
+
+TEST_F(Qv3AppStartUpTest, TheMenusFillTheirSlotsAndTheMainMenuTakesAFreshPlayerToTheNewPlayerScreen) {
+    std::unique_ptr<Qv3App> app = StartGame(1024);
+    for (int slot = 0; slot < Qv3App::kInterfaceSlots; ++slot) {
+        const bool filled = slot == 0 || (slot >= 2 && slot <= 10) || (slot >= 14 && slot <= 21) || slot == 23;
+        Qv3Widget* widget = app->mInterfaceWidgets[slot];
+        EXPECT_EQ(widget != nullptr, filled) << "slot " << slot;
+        if (widget == nullptr) continue;
+        EXPECT_EQ(widget->mMenuType, slot);
+        EXPECT_EQ(widget->mParent, app->mWidgetManager) << "slot " << slot;
+    }
+    EXPECT_EQ(static_cast<Qv3Widget*>(app->mEditProfileDialog), app->mInterfaceWidgets[17]);
+    EXPECT_EQ(app->mMoreGamesDialog, app->mInterfaceWidgets[4]);
+    // The consent answer comes after Init returned; until then the menu waits at the loader.
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_FALSE(wrapper->IsConsentFlowDone());
+    for (int i = 0; i < 50; ++i) app->UpdateFrames();
+    EXPECT_EQ(app->mInterfaceState, 0);
+    hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+    EXPECT_TRUE(wrapper->IsConsentFlowDone());
+    EXPECT_FALSE(app->mAgeCompliant); // the restrictive default
+    std::vector<int> states;
+    for (int i = 0; i < 2000 && app->mInterfaceState != 9; ++i) {
+        app->UpdateFrames();
+        if (states.empty() || states.back() != app->mInterfaceState) states.push_back(app->mInterfaceState);
+    }
+    // The main menu once loading shows complete, then the new-player screen (no profile is stored).
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 9}));
+    EXPECT_TRUE(app->mProfile->mName.empty());
 }
 
 // Per layout: the fonts of its art resolution and the tooltip layer's size.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/app/Res.h"
+#include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/tests/GameTestKit.h"
 #include "hostkit/events/Events.h"
@@ -126,6 +128,35 @@ TEST_F(InterfaceStateTest, ReorderOnlyKeepsVisibilityAndFocusAndTellsEveryPanelO
         EXPECT_EQ(line.find(" hide"), std::string::npos) << line;
     }
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.ends_with(" order"); }), 8);
+}
+
+TEST_F(Qv3AppTest, TheBadgesOfTheGamesGalleryShowWithoutTheBoard) {
+    // A board that notes whether the interface state shows it.
+    class NotingBoard : public Board {
+    public:
+        void Show() override {
+            shown = true;
+            Board::Show();
+        }
+        void Hide() override {
+            shown = false;
+            Board::Hide();
+        }
+        bool shown = false;
+    };
+    NotingBoard* board = Add(std::make_unique<NotingBoard>());
+    BadgeMenu* badges = Add(std::make_unique<BadgeMenu>(false));
+    app->mInterfaceWidgets[10] = badges;
+    app->mBoard = board;
+    for (BADGEMENU_STATE state : {0, 1, 2}) {
+        badges->SetMode(state, nullptr);
+        app->GoToInterfaceState(4, false);
+        EXPECT_EQ(board->shown, state != 0) << "badge-menu state " << state;
+        app->GoToInterfaceState(21, false);
+        EXPECT_TRUE(board->shown) << "in game after badge-menu state " << state;
+    }
+    app->mBoard = nullptr;
+    app->mInterfaceWidgets[1] = app->mInterfaceWidgets[10] = nullptr;
 }
 
 TEST_F(InterfaceStateTest, WithoutTheBackgroundSlotTheBackgroundStaysHidden) {

@@ -1,7 +1,6 @@
 // Voice-overs: one playing and one waiting; an interrupting voice fades the
 // playing one out, any other waits until it has finished.
 
-#include <cstring>
 #include <string>
 
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
@@ -12,30 +11,6 @@
 
 namespace gametest {
 namespace {
-
-// A mono 16-bit WAV file of the given length, a quiet square wave.
-std::string Wave(int samples) {
-    std::string data;
-    for (int i = 0; i < samples; ++i) {
-        const int16_t value = (i / 50) % 2 ? 2000 : -2000;
-        data.append(reinterpret_cast<const char*>(&value), 2);
-    }
-    std::string file = "RIFF";
-    const auto word = [&](uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto half = [&](uint16_t v) { file.append(reinterpret_cast<const char*>(&v), 2); };
-    word(36 + static_cast<uint32_t>(data.size()));
-    file += "WAVEfmt ";
-    word(16);
-    half(1);
-    half(1);
-    word(44100);
-    word(88200);
-    half(2);
-    half(16);
-    file += "data";
-    word(static_cast<uint32_t>(data.size()));
-    return file + data;
-}
 
 class Qv3AppVoiceTest : public PopupAppTest {
 protected:

@@ -1,5 +1,6 @@
 // The game executable run headless over the built content: a counted run
-// ends by itself with a screenshot, two runs draw the same picture, and a
+// reaches the main menu and ends by itself with a screenshot, two runs get
+// there at the same step and draw the same picture, and a
 // damaged bundle ends the start-up with the resource error, never a hang.
 
 #include <sys/wait.h>
@@ -48,15 +49,33 @@ std::pair<int, int> PngSize(const std::string& bytes) {
 
 class Qv3ExecutableTest : public hostkit::testing::HostTest {};
 
-TEST_F(Qv3ExecutableTest, ACountedRunEndsWithTheScreenAndTwoRunsDrawTheSamePicture) {
-    std::string shots[2];
+// The lines a run printed for its changes of interface state, in order.
+std::string StateLines(const std::string& output) {
+    std::string lines;
+    size_t at = 0;
+    while ((at = output.find("qv3: step ", at)) != std::string::npos) {
+        const size_t end = output.find('\n', at);
+        lines += output.substr(at, end - at) + "\n";
+        at = end;
+    }
+    return lines;
+}
+
+TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameStepWithTheSamePicture) {
+    std::string shots[2], states[2];
     for (int i = 0; i < 2; ++i) {
         const std::string folder = roots.Data() + "/run" + std::to_string(i);
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--frames 40 --screenshot shot.png");
+        const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--frames 700 --screenshot shot.png");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         shots[i] = ReadFile(folder + "/shot.png");
+        states[i] = StateLines(run.output);
     }
+    // The loader, the main menu once loading shows complete, then the new-player screen (no profile yet).
+    EXPECT_NE(states[0].find("interface state 0\n"), std::string::npos) << states[0];
+    EXPECT_NE(states[0].find("interface state 1\n"), std::string::npos) << states[0];
+    EXPECT_NE(states[0].find("interface state 9\n"), std::string::npos) << states[0];
+    EXPECT_EQ(states[0], states[1]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
     EXPECT_TRUE(shots[0] == shots[1]) << "the two runs drew different pictures";
 }

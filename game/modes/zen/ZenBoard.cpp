@@ -39,7 +39,7 @@ ZenBoard::ZenBoard() {
     boardapp::StartTableCurve(mAmbienceFade, 364);
 }
 
-ZenBoard::~ZenBoard() = default;
+ZenBoard::~ZenBoard() { ReleaseAmbience(); }
 
 std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
 

@@ -63,6 +63,16 @@ public:
     // "affirmations" folder (only the name's file part is used).
     void LoadAffirmations();
     void FireAffirmation();
+    // The ambience (ZenAmbience.cpp): the track the profile chose (or a
+    // random one for "*"), loaded while the board is on screen, its loop,
+    // and the silencing of the Zen channels while the application is muted.
+    void LoadAmbientSound();
+    void PlayZenNoise();
+    void StopZenNoise();
+    void MuteZenSounds();
+    void UnmuteZenSounds();
+    // Lets go of the ambient sound and ends the music override.
+    void ReleaseAmbience();
     // The breath step of one update: the curve and, at its turns, the sounds.
     void UpdateBreathing();
     // The mantra timer and line of one update.

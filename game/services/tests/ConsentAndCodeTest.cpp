@@ -5,6 +5,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/services/RedeemCodeDialog.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
 
 namespace gametest {
 namespace {
@@ -36,6 +37,15 @@ TEST_F(ConsentTest, WithoutCentralServicesTheRestrictiveDefaultArrivesAfterTheCa
     EXPECT_FALSE(profile.mPublisherMarketing);
     menu.Update();
     EXPECT_NE(menu.mSmoothedProgress, 0.25f);
+}
+
+TEST_F(ConsentTest, AWithheldAnswerKeepsTheMenuAtTheLoader) {
+    hostkit::settings::Override("consent.withhold", true);
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    wrapper->ShowConsentFlow();
+    RunPosted();
+    EXPECT_FALSE(wrapper->IsConsentFlowDone());
+    EXPECT_FALSE(app->mAgeConfirmed.load());
 }
 
 TEST_F(ConsentTest, AnAnswerFromAnotherThreadIsAppliedOnTheMainThreadAndComplianceIsFixedOnce) {

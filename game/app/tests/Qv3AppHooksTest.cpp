@@ -1,0 +1,111 @@
+// The application's hooks around a running game: the Lightning animation
+// callback, the Zen ambience through mute and the game start, the return
+// from the background, the metrics at a focus loss and a full-screen ad
+// holding the update step.
+
+#include <string>
+
+#include "framework/platform/ios/audio/CoreAudioSoundManager.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
+#include "game/app/tests/PopupTestKit.h"
+#include "game/app/tests/ShellTestKit.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/zen/ZenBoard.h"
+#include "hostkit/clock/Clock.h"
+
+namespace gametest {
+namespace {
+
+using Qv3AppHooksTest = ShellTest;
+
+// A Lightning board that counts the finished-animation calls.
+class CountingSpeedBoard : public SpeedBoard {
+public:
+    void AnimFinished() override { ++finished; }
+    int finished = 0;
+};
+
+TEST_F(Qv3AppHooksTest, AStoppedAnimationReachesOnlyALightningBoardInLightning) {
+    struct Case {
+        int mode;
+        bool lightningBoard;
+        int finished;
+    };
+    const Case cases[] = {{4, true, 1}, {0, true, 0}, {4, false, 0}};
+    for (const Case& c : cases) {
+        auto* counting = c.lightningBoard ? new CountingSpeedBoard() : nullptr;
+        StartBoard(c.mode, counting != nullptr ? counting : new Board());
+        app->KelAnimStopped(7);
+        if (counting != nullptr) {
+            EXPECT_EQ(counting->finished, c.finished) << "mode " << c.mode;
+        }
+        app->RemoveBoard();
+    }
+}
+
+TEST_F(Qv3AppHooksTest, TheZenAmbiencePlaysFromTheStartAndFallsSilentWhileMuted) {
+    static_cast<CoreAudioSoundManager*>(app->mSoundManager)->Enable(true);
+    roots.WriteContent("ambient/Forest.caf", Wave(441000));
+    profile.SetTutorialCleared(19, true);
+    profile.mAmbientSoundOn = true;
+    profile.mAmbientSoundFile = "Forest.caf";
+    app->mZenAmbientVolume = 0.5;
+    app->DoNewGame(1);
+    auto* zen = dynamic_cast<ZenBoard*>(app->mBoard);
+    ASSERT_NE(zen, nullptr);
+    ASSERT_NE(zen->mAmbientInstance, nullptr);
+    // The ambience is started (the mixer stops it later, off this thread) and its channel set.
+    auto channel = [&] { return static_cast<CoreAudioSoundManager*>(app->mSoundManager)->mVolumes[2].load(); };
+    EXPECT_TRUE(zen->mAmbientInstance->IsPlaying());
+    EXPECT_DOUBLE_EQ(channel(), 0.5);
+    app->Mute(false);
+    EXPECT_DOUBLE_EQ(channel(), 0.0);
+    app->Unmute(false);
+    EXPECT_DOUBLE_EQ(channel(), 0.5);
+    EXPECT_TRUE(zen->mAmbientInstance->IsPlaying());
+    // A track that is not there leaves the game silent.
+    profile.mAmbientSoundFile = "Nowhere.caf";
+    zen->LoadAmbientSound();
+    EXPECT_EQ(zen->mAmbientInstance, nullptr);
+    zen->PlayZenNoise();
+}
+
+TEST_F(Qv3AppHooksTest, BackAfterMoreThan45SecondsWithNoSavedGameTheStartInterstitialIsAskedFor) {
+    struct Case {
+        int awaySeconds;
+        bool savedOnFocusLoss;
+        bool asked;
+    };
+    const Case cases[] = {{45, false, false}, {46, false, true}, {46, true, false}};
+    for (const Case& c : cases) {
+        const double now = hostkit::clock::WallSeconds();
+        app->mAdController->mCurrentPlacement.clear();
+        app->mBackgroundTime = static_cast<int64_t>(now) - c.awaySeconds;
+        app->mSavedOnFocusLoss = c.savedOnFocusLoss;
+        const int resets = app->mAdController->mTimestampResets;
+        app->GotFocus();
+        // No interstitial is ever ready here: asking prepares the one of the position.
+        EXPECT_EQ(app->mAdController->mCurrentPlacement == "GameStart_IronSource", c.asked) << c.awaySeconds;
+        EXPECT_EQ(app->mAdController->mTimestampResets, resets + 1);
+    }
+}
+
+TEST_F(Qv3AppHooksTest, AFocusLossSavesTheMetricsQueueAndReportsTheDeactivation) {
+    app->LostFocus();
+    std::vector<std::string> calls;
+    for (const auto& call : hostkit::record::Calls("metrics")) calls.push_back(call.name);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Save", "ApplicationDeactivated"}));
+}
+
+TEST_F(Qv3AppHooksTest, AFullScreenAdHoldsTheWholeUpdateStep) {
+    const int idle = Qv3App::mIdleTicksForButton;
+    app->mAdController->mAdShowing = true;
+    app->UpdateFrames();
+    EXPECT_EQ(Qv3App::mIdleTicksForButton, idle);
+    app->mAdController->mAdShowing = false;
+    app->UpdateFrames();
+    EXPECT_EQ(Qv3App::mIdleTicksForButton, idle + 1);
+}
+
+} // namespace
+} // namespace gametest
