@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Color.h"
 #include "framework/foundation/Rect.h"
@@ -52,6 +53,17 @@ public:
     // Base-10 parsing: leading blanks and a sign allowed, stops at the first other character.
     static int translateStr(const std::wstring& text, int& out);
     static float translateStr(const std::wstring& text, float& out);
+    // Splits the text at the separator and appends each part, converted, to
+    // out, which is not cleared: empty text appends nothing, consecutive
+    // separators give empty parts (0 as numbers), skipLeadingSpace drops the
+    // white space at the start of each part, and with maxParts other than -1
+    // the part that makes out hold maxParts elements takes the rest of the
+    // text. Numbers are read in base 10 as far as they go; one that does not
+    // fit (or is not finite) reads as 0. Instantiated for int, float and
+    // std::wstring (UtilsSplit.cpp).
+    template <class T>
+    static void SplitAndConvertStr(const std::wstring& text, std::vector<T>& out, wchar_t separator,
+                                   bool skipLeadingSpace, int maxParts);
 };
 
 } // namespace Vilo
