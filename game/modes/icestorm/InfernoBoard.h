@@ -183,6 +183,8 @@ public:
     void PlayMenuMusic() override;
     std::string GetMusicName() override { return "Icestorm"; }
 
+    // The columns' base growth speed this tick.
+    float CurrentSpeed();
     // The danger of a cracking slot: 0 before it cracks, 1 when it is lost.
     float ColDanger(const ColData& col);
     // The level-bar fraction of the ice meter or the quest.
@@ -289,7 +291,6 @@ private:
     void CreditCrushedColumn(int slot);
     void UpdateSlotFirstPass(int i, bool& allQuiet, float& darkDanger);
     void UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet, float& musicDanger, float& wind);
-    float CurrentSpeed();
     void ShowComboPopups(int col, int row);
     // Whether the loss fade has started.
     bool LossUnderway();
