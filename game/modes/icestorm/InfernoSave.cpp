@@ -261,8 +261,10 @@ void InfernoBoard::LoadGameExtra(const Serialiser& s, int version) {
     Rebind(mDarken, &mUpdateCount);
 
     LoadQuestChunks(s, version);
-    ResumeLoadedLevel();
+    // The meter's target first, so that the meter step below shows the
+    // loaded multiplier's target rather than the new game's.
     mIceRequired = IceRequiredForMultiplier();
+    ResumeLoadedLevel();
 }
 
 void InfernoBoard::ResumeLoadedLevel() {
