@@ -161,6 +161,25 @@ public:
     void LoadGameExtra(const Serialiser& serialiser, int version) override;
     bool ExtraSaveGameInfo() override { return true; }
 
+    // Drawing and the interface.
+    void Draw(Graphics* g) override;
+    void DrawLava(Graphics* g, int pass);
+    void DrawTopSkullFrame(Graphics* g);
+    void DrawLavaParticles(Graphics* g, bool frost);
+    void DrawOverlay(Graphics* g, int layer) override;
+    void DrawUI(Graphics* g) override;
+    void DrawIceMeter(Graphics* g);
+    void DrawScore(Graphics* g) override;
+    void DrawScoreWidget(Graphics* g) override;
+    void DrawMenuWidget(Graphics* g) override;
+    void DrawBottomFrame(Graphics*) override {}
+    void InitUI() override;
+    void RefreshUI() override;
+    void DoEndLevelDialog() override;
+    // The pixel row at which a slot's column animation is drawn: the top of
+    // its ice, (8 - height) cells below the board's top after the offsets.
+    int ColumnTopY(int slot);
+
     // Policy hooks.
     float GetRankPointMultiplier() override { return 6.6666665f; }
     float GetModePointMultiplier() override { return mIsPerpetual ? 2.0f : QuestBoard::GetModePointMultiplier(); }
