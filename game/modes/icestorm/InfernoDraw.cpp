@@ -15,6 +15,7 @@
 #include "game/board/Utils.h"
 #include "game/menus/InfernoEndLevelDialog.h"
 #include "game/modes/icestorm/InfernoBoard.h"
+#include "game/modes/icestorm/InfernoEffects.h"
 #include "game/ui/Qv3Button.h"
 
 namespace Vilo {
@@ -44,11 +45,6 @@ void DrawAt(Graphics* g, Image* image, int x, int y) {
     if (image != nullptr) g->DrawImage(image, x, y);
 }
 
-float TableAt(int entry, float in) {
-    CurvedVal curve;
-    boardapp::StartTableCurve(curve, entry);
-    return curve.GetOutVal(in);
-}
 
 } // namespace
 
@@ -218,7 +214,7 @@ void InfernoBoard::DrawOverlay(Graphics* g, int layer) {
     }
     if (layer == 1) DrawLavaParticles(g, true);
     if (mGameOverStamp >= 1) {
-        const float u = TableAt(260, static_cast<float>(mQuestUpdateCount - mGameOverStamp) / 100);
+        const float u = inferno::TableAt(260, static_cast<float>(mQuestUpdateCount - mGameOverStamp) / 100);
         if (u > 0 && IMAGE_QUEST_INFERNO_LAVA_FROST_LOSE != nullptr) {
             g->SetColor(Color(255, 255, 255, static_cast<int>(255 * u)));
             g->DrawImage(IMAGE_QUEST_INFERNO_LAVA_FROST_LOSE, Px(GetBoardX() - 30), Px(GetBoardY() - 40));

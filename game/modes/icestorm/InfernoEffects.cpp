@@ -2,6 +2,7 @@
 
 #include "framework/anim/PIEffect.h"
 #include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
 
 namespace Vilo::inferno {
 
@@ -13,6 +14,12 @@ void SetEmission(PIEffect* effect, float emission) {
 
 void Advance(PIEffect* effect) {
     if (effect != nullptr) effect->Update();
+}
+
+float TableAt(int entry, float in) {
+    CurvedVal curve;
+    boardapp::StartTableCurve(curve, entry);
+    return curve.GetOutVal(in);
 }
 
 float SnowShare() { return gApp != nullptr && gApp->Is3DAccelerated() ? 1.0f : 0.5f; }

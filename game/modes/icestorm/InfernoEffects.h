@@ -14,6 +14,9 @@ void Advance(PIEffect* effect);
 // 1.0 on 3-D hardware, 0.5 on the software renderer: the share of snow
 // particles the device can afford.
 float SnowShare();
+// The output of a curve table entry at an input, evaluated on a copy (the
+// table's entries are never evaluated in place).
+float TableAt(int entry, float in);
 
 } // namespace inferno
 } // namespace Vilo

@@ -23,14 +23,6 @@ namespace Vilo {
 
 namespace {
 
-// The output of a table curve at an input, evaluated on a copy (the table's
-// entries are never evaluated in place).
-float TableAt(int entry, float in) {
-    CurvedVal curve;
-    boardapp::StartTableCurve(curve, entry);
-    return curve.GetOutVal(in);
-}
-
 // A float to int that stays defined for values no int holds.
 int TruncInt(double value) {
     if (std::isnan(value)) return 0;
@@ -69,9 +61,9 @@ void InfernoBoard::DoUpdate() {
     inferno::Advance(PIEFFECT_BLOWING_SNOW);
     if (mGameOver && mIsPerpetual) {
         const float x = static_cast<float>(std::pow(mGameOverCount / 200.0, 1.3) * 0.5 + 0.5);
-        const float v = TableAt(253, x);
+        const float v = inferno::TableAt(253, x);
         if (x > 0) inferno::SetEmission(PIEFFECT_ICE_STORMY, share * v);
-        UpdateWindSound(v * TableAt(254, static_cast<float>(mQuestUpdateCount - mGameOverStamp) / 100));
+        UpdateWindSound(v * inferno::TableAt(254, static_cast<float>(mQuestUpdateCount - mGameOverStamp) / 100));
     }
     inferno::Advance(PIEFFECT_ICE_STORMY);
     if (IsGamePaused() || mGameOverState != 0) {
@@ -137,7 +129,7 @@ void InfernoBoard::UpdateSlotFirstPass(int i, bool& allQuiet, float& darkDanger)
         if (d > 0.6f) mDangerWarn = true;
         if (d > 0.94f) frost = "panicfast";
         darkDanger = std::max(darkDanger, d);
-        col.mDangerGlow = TableAt(255, d);
+        col.mDangerGlow = inferno::TableAt(255, d);
     }
     if (anim != nullptr) anim->Update();
     if (frost != col.mFrostLabel) {
@@ -212,7 +204,7 @@ void InfernoBoard::UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet
                 }
             }
             const float reach = std::min(1.0f, static_cast<float>(col.mCrackTicks) / std::max(1, mCrackJitterTicks));
-            const int amplitude = TruncInt(TableAt(256, reach));
+            const int amplitude = TruncInt(inferno::TableAt(256, reach));
             if (mUpdateCount % 2 == 0) {
                 const int target = amplitude >= 1 ? std::rand() % amplitude - amplitude / 2 : 0;
                 col.mJitterX += std::clamp(target - col.mJitterX, -2, 2);
@@ -228,7 +220,7 @@ void InfernoBoard::UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet
     }
     const float share = inferno::SnowShare();
     inferno::SetEmission(col.mSoftSnow.get(), delta > 0 && col.mStrength <= 5.328f ? share : 0.0f);
-    inferno::SetEmission(col.mHardTopSnow.get(), col.mCrackTicks >= 0 ? share * TableAt(257, ColDanger(col)) : 0.0f);
+    inferno::SetEmission(col.mHardTopSnow.get(), col.mCrackTicks >= 0 ? share * inferno::TableAt(257, ColDanger(col)) : 0.0f);
     inferno::Advance(col.mSoftSnow.get());
     inferno::Advance(col.mHardTopSnow.get());
 }
@@ -256,7 +248,7 @@ void InfernoBoard::UpdateLava(bool grow, bool mayLose, bool mayStart) {
     }
 
     if (!mGameOver && mIsPerpetual) {
-        const float v = TableAt(258, wind);
+        const float v = inferno::TableAt(258, wind);
         inferno::SetEmission(PIEFFECT_ICE_STORMY, inferno::SnowShare() * v);
         UpdateWindSound(v);
     }
