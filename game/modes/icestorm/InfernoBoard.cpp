@@ -381,7 +381,7 @@ void InfernoBoard::SwapSucceeded(SwapData* swap) {
 }
 
 bool InfernoBoard::CanPlay() {
-    return QuestBoard::CanPlay() && mDangerCol == -1 && mGameOverFade.GetOutVal() == 0;
+    return QuestBoard::CanPlay() && mDangerCol == -1 && !LossUnderway();
 }
 
 void InfernoBoard::PlayMenuMusic() {
