@@ -5,6 +5,7 @@
 //   mode_step/lightning    the Lightning board with a speed.cfg-like entry
 //   mode_step/zen          the Zen board
 //   mode_step/clear_raze   a CLEAR RAZE quest on a no-lose board
+//   mode_step/icestorm     the Ice Storm main mode, levels of eight columns
 // Counters: mean and worst step in microseconds of thread CPU time. The aim
 // is no mode's step above twice Classic's.
 
@@ -17,6 +18,7 @@
 
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/classic/ClassicBoard.h"
+#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/SeededMode.h"
@@ -85,9 +87,25 @@ void ClearRaze(benchmark::State& state) {
     });
 }
 
+// Ice Storm: all eight columns active once the first seconds have passed.
+void IceStorm(benchmark::State& state) {
+    ModeStep<InfernoBoard>(state, [](InfernoBoard& b) {
+        b.mIsPerpetual = true;
+        b.mQuestId = 1002;
+        b.mParams["Level1"] = L"0,8,0.002,600,1";
+        b.mParams["Level2"] = L"0,8,0.003,600,1";
+        b.mParams["MatchPushStr"] = L"0.05";
+        b.mParams["ColCountBonus"] = L"0,0,100,200,300";
+        b.mParams["FireSpeedMult"] = L"1";
+        b.mParams["FreezeMax"] = L"100";
+        b.mParams["SecondsUntilLose"] = L"10";
+    });
+}
+
 BENCHMARK(Classic)->Name("mode_step/classic")->Iterations(kSteps);
 BENCHMARK(Lightning)->Name("mode_step/lightning")->Iterations(kSteps);
 BENCHMARK(Zen)->Name("mode_step/zen")->Iterations(kSteps);
 BENCHMARK(ClearRaze)->Name("mode_step/clear_raze")->Iterations(kSteps);
+BENCHMARK(IceStorm)->Name("mode_step/icestorm")->Iterations(kSteps);
 
 } // namespace
