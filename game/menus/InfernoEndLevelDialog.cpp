@@ -96,6 +96,47 @@ int InfernoEndLevelDialog::SegmentHeight(int points, int step, float shown) {
     return static_cast<int>(shown * static_cast<float>(scaled));
 }
 
+void InfernoEndLevelDialog::DrawLegend(Graphics* g) {
+    for (auto [image, id] : {std::pair{IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_SECTION_GRAPH_ID},
+                             {IMAGE_GAMEOVER_LINES, IMAGE_GAMEOVER_LINES_ID}})
+        if (image != nullptr) g->DrawImage(image, Units(static_cast<int>(ImgXOfs(id)) - 160), Units(static_cast<int>(ImgYOfs(id))));
+    const int stats[3] = {mBoard != nullptr ? mBoard->mGameStats[17] : 0, mBoard != nullptr ? mBoard->mGameStats[18] : 0,
+                          mBoard != nullptr ? mBoard->mGameStats[19] : 0};
+    const struct {
+        Image* image;
+        int id;
+        const char* property;
+        int offset, textId;
+        const wchar_t* text;
+        int stat; // -1: a plain label
+    } entries[] = {
+        {IMAGE_GAMEOVER_ICON_FLAME, IMAGE_GAMEOVER_ICON_FLAME_ID, "ICESTORM_GAMEOVER_DLG_ICON_FLAME_OFFSET", -160, 277,
+         L"FLAME x%d", 0},
+        {IMAGE_GAMEOVER_ICON_STAR, IMAGE_GAMEOVER_ICON_STAR_ID, "ICESTORM_GAMEOVER_DLG_ICON_STAR_OFFSET", -160, 278,
+         L"STAR x%d", 1},
+        {IMAGE_GAMEOVER_ICON_HYPERCUBE, IMAGE_GAMEOVER_ICON_HYPERCUBE_ID, "ICESTORM_GAMEOVER_DLG_ICON_HYPERCUBE_OFFSET",
+         -160, 279, L"HYPER x%d", 2},
+        {IMAGE_GAMEOVER_BOX_YELLOW, IMAGE_GAMEOVER_BOX_YELLOW_ID, "ICESTORM_GAMEOVER_DLG_BOX_YELLOW_OFFSET", -330, 280,
+         L"COLUMN COMBO", -1},
+        {IMAGE_GAMEOVER_BOX_ORANGE, IMAGE_GAMEOVER_BOX_ORANGE_ID, "ICESTORM_GAMEOVER_DLG_BOX_ORANGE_OFFSET", -220, 281,
+         L"COLUMN CLEAR", -1},
+        {IMAGE_GAMEOVER_BOX_PINK, IMAGE_GAMEOVER_BOX_PINK_ID, "ICESTORM_GAMEOVER_DLG_BOX_PINK_OFFSET", -140, 282, L"BASE",
+         -1},
+    };
+    const int height = boardapp::ScreenHeight();
+    const int spacing = gApp != nullptr ? gApp->GetInteger("ICESTORM_GAMEOVER_DLG_ICON_LABEL_SPACING", 5) : 5;
+    g->SetColor(Color::White);
+    for (const auto& entry : entries) {
+        const int offset = gApp != nullptr ? gApp->GetInteger(entry.property, entry.offset) : entry.offset;
+        const float x = ImgXOfs(entry.id) + static_cast<float>(offset);
+        if (entry.image != nullptr) g->DrawImage(entry.image, Units(static_cast<int>(x)), Units(static_cast<int>(ImgYOfs(entry.id))));
+        const int celWidth = entry.image != nullptr ? entry.image->GetCelWidth() : 0;
+        const std::wstring text = Localised(entry.textId, entry.text);
+        const int textX = static_cast<int>(x * height / 1200.0 + celWidth + height * spacing / 1200);
+        g->WriteString(entry.stat >= 0 ? Fill(text, stats[entry.stat]) : text, textX, Units(723));
+    }
+}
+
 void InfernoEndLevelDialog::Draw(Graphics* g) {
     EndLevelDialog::Draw(g);
     g->PushState();
@@ -103,6 +144,7 @@ void InfernoEndLevelDialog::Draw(Graphics* g) {
     g->SetColor(Color::White);
     DrawStatsLabels(g);
     DrawStatsText(g);
+    DrawLegend(g);
 
     const std::vector<Bar> bars = Bars();
     int tallest = 0;

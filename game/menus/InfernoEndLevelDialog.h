@@ -29,6 +29,9 @@ public:
     virtual void DrawStatsLabels(Graphics* g);
     virtual void DrawStatsText(Graphics* g);
     void Draw(Graphics* g) override;
+    // The graph's frame and lines, and the legend of special gems and bar
+    // colours with their labels.
+    void DrawLegend(Graphics* g);
 
     // The four statistic values as shown, top to bottom.
     std::vector<std::wstring> StatsValues() const;

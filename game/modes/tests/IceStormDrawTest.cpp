@@ -9,6 +9,18 @@
 namespace gametest {
 namespace {
 
+// The test font, keeping the texts it wrote.
+class WrittenFont : public TestFont {
+public:
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                    const TRect<int>& clip) override {
+        written.push_back(text);
+        TestFont::DrawString(g, x, y, text, color, clip);
+    }
+    Font* Duplicate() override { return new WrittenFont(*this); }
+    std::vector<std::wstring> written;
+};
+
 class IceDrawTest : public IceStormTest {
 protected:
     IceDrawTest() {
@@ -116,6 +128,16 @@ TEST_F(IceDrawTest, TheEndLevelDialogShowsTheBestComboAndScalesItsGraph) {
     EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(5000, 1000, 1.0f), 225); // a full-scale bar
     EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(5000, 1000, 0.5f), 112);
     EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(10, 1000, 1.0f), 0);
+
+    // The legend names the special gems with their counts and the bar colours.
+    board->mGameStats[17] = 3;
+    board->mGameStats[19] = 2;
+    WrittenFont font;
+    Graphics g(&image);
+    g.SetFont(&font);
+    dialog->DrawLegend(&g);
+    EXPECT_EQ(font.written, (std::vector<std::wstring>{L"FLAME x3", L"STAR x0", L"HYPER x2", L"COLUMN COMBO",
+                                                       L"COLUMN CLEAR", L"BASE"}));
     app->KillDialog(EndLevelDialog::kDialogId);
 }
 

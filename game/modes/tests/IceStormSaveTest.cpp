@@ -60,6 +60,20 @@ TEST_F(IceSaveTest, TwoRunsOfOneSeedPlayAndSaveTheSameGame) {
     EXPECT_EQ(BytesOf(a), BytesOf(b));
 }
 
+TEST_F(IceSaveTest, TwoRunsOfOneSurvivalQuestPlayTheSameGame) {
+    auto run = [&] {
+        SRand(31);
+        std::srand(31);
+        auto board = StartIce(L"Goal=SURVIVAL LevelDurationSec=40 FireSpeed=0.01", false, 31);
+        MoveScript moves;
+        for (int i = 0; i < 3000; ++i) moves.Step(*board);
+        EXPECT_GT(moves.moves, 5);
+        EXPECT_GT(board->mGoalProgress, 2000);
+        return IceDigest(*board) + "|" + std::to_string(board->mGoalProgress);
+    };
+    EXPECT_EQ(run(), run());
+}
+
 TEST_F(IceSaveTest, ASavedGameResumesWithTheSameColumnsAndBytes) {
     auto board = Play(22, 2000);
     board->mCols[2].mFreezeTicks = 12.5;
