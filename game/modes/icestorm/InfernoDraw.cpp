@@ -208,6 +208,13 @@ void InfernoBoard::DrawOverlay(Graphics* g, int layer) {
     g->SetColorizeImages(true);
     if (layer == 3) {
         DrawLavaParticles(g, false);
+        // The snow darkens with the tutorial's iris around its gem.
+        if (GetTutorialIrisPiece() != nullptr) {
+            g->SetColor(Color(0x33, 0x33, 0x33, static_cast<int>(255 * mTutorialIrisCurve.GetOutVal())));
+            g->PushColorMult();
+            DrawLavaParticles(g, false);
+            g->PopColorMult();
+        }
         g->PopState();
         g->PopColorMult();
         return;

@@ -35,6 +35,14 @@ TEST_F(IceStormTest, TheEntrySetsUpTheMainModeAndItsFirstLevel) {
     EXPECT_FLOAT_EQ(board->mStartFireSpeed, 0.02f);
     EXPECT_FLOAT_EQ(board->mDoubleColSpeedMult, 1.0f); // absent: stays 1
     for (int i = 0; i < InfernoBoard::kCols; ++i) EXPECT_EQ(board->mCols[i].mCrackTicks, -1);
+    // After a hypermixer drops, the edge check waits for 15 successful swaps.
+    EXPECT_TRUE(board->WantHypermixerEdgeCheck());
+    board->HypermixerDropped();
+    SwapData swap;
+    for (int i = 0; i < 14; ++i) board->SwapSucceeded(&swap);
+    EXPECT_FALSE(board->WantHypermixerEdgeCheck());
+    board->SwapSucceeded(&swap);
+    EXPECT_TRUE(board->WantHypermixerEdgeCheck());
 
     auto quest = StartIce(L"Goal=survival LevelDurationSec=12.5 DoubleColSpeedMult=1.5", false);
     EXPECT_EQ(quest->mUIKind, QuestBoard::kQuestLayout);
@@ -105,6 +113,17 @@ TEST_F(IceStormTest, HostileValuesDefaultCleanly) {
     EXPECT_EQ(board->mGoalTarget, 0); // too large: read as absent
     EXPECT_FLOAT_EQ(board->mIceRequired, 10); // a step that needs no ice takes 10
     EXPECT_EQ(board->mMaxActiveColCount, 0);
+
+    // A long bonus list is read whole; counts beyond it reuse its last entry.
+    std::wstring bonuses = L"1";
+    for (int i = 2; i <= 5000; ++i) bonuses += L"," + std::to_wstring(i);
+    auto longList = StartIce(L"ColCountBonus='" + bonuses + L"'");
+    EXPECT_EQ(longList->mColCountBonus.size(), 5000u);
+    longList->mComboData.mCount = 6000;
+    longList->mComboData.mLastClearTick = longList->mUpdateCount;
+    longList->mComboData.mWindow = 300;
+    longList->IncrementColCleared(2, 3);
+    EXPECT_EQ(longList->mComboData.mBonus, 5000);
 
     auto levels = StartQuest<InfernoBoard>(
         L"Quest 'Levels' Challenge=INFERNO Level1='0,4,0.1,-5,1' Level2='0,4,0.1,99999999,1'", 2, true, 8);
