@@ -31,6 +31,10 @@ protected:
         SetEntry(240, "b#0,6,0.01,6,#         ~~");
         SetEntry(241, "b#0,1,0,1,~         ~~");
         SetEntry(242, "b#0,0.2,0,2,#         ~~");
+        // The danger rises with the crack time, the loss fade takes 50 updates.
+        SetEntry(226, "b#0,1,0,1,#         ~~");
+        SetEntry(227, "b#0,1,0.02,1,#         ~~");
+        SetEntry(260, "b#0,1,0.01,1,#         ~~"); // the lose frost fades in
     }
 
     void SetEntry(int index, const char* text) { app->mCurveTable->mCurvedVals[index].SetCurve(text, nullptr); }
