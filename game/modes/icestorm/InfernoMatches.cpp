@@ -4,6 +4,7 @@
 // reprieve that follows each multiplier step.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "framework/foundation/MTRand.h"
@@ -137,7 +138,9 @@ void InfernoBoard::IncrementColCleared(int col, int row) {
     combo.mLastClearTick = mUpdateCount;
     combo.mLastClearUpdate = mQuestUpdateCount;
     const float in = std::min(static_cast<float>(combo.mCount), mComboTimeCurve.mInMax);
-    combo.mWindow = std::max(0, static_cast<int>(std::clamp(mComboTimeCurve.GetOutVal(in), 0.0f, 1.0e9f)));
+    // A window from a damaged curve (not finite, or negative) is none.
+    const float window = mComboTimeCurve.GetOutVal(in);
+    combo.mWindow = std::isfinite(window) ? static_cast<int>(std::clamp(window, 0.0f, 1.0e9f)) : 0;
     mPoints = SaturatedAdd(mPoints, combo.mBonus);
     mComboBonusTotal = SaturatedAdd(mComboBonusTotal, combo.mBonus);
     if (!mPointBreakdown.empty()) {

@@ -56,6 +56,11 @@ void Rebind(CurvedVal& curve, const int* clock) {
 
 bool Finite(double value) { return std::isfinite(value); }
 
+// Tick counts and times from a file stay far from the int range, so that
+// counting on from them and their differences cannot overflow.
+constexpr int kMaxTicks = 1 << 30;
+bool Ticks(int value) { return value > -kMaxTicks && value < kMaxTicks; }
+
 bool SoundSlots(const IceChunk& chunk) {
     for (int c = 0; c < InfernoBoard::kCols; ++c) {
         const SlotRecord& slot = chunk.slots[c];
@@ -75,6 +80,7 @@ bool SoundSlots(const IceChunk& chunk) {
             if (!Finite(value)) return false;
         if (slot.strength < -0.2f || slot.strength > 8 || slot.freezeTicks < 0 || slot.pendingIce < 0) return false;
         if (slot.crackTicks < -1 || slot.warmupTicks < 0 || slot.reprieveDelay < 0 || slot.growDelay < 0) return false;
+        if (!Ticks(slot.crackTicks) || !Ticks(slot.warmupTicks) || !Ticks(slot.growDelay)) return false;
     }
     return true;
 }
@@ -123,7 +129,10 @@ bool ReadIceChunk(const Serialiser& s, IceChunk& chunk) {
                        chunk.comboWindow >= 0 && chunk.comboCount >= 0 && chunk.maxCombo >= 0 &&
                        chunk.dangerCol >= -1 && chunk.dangerCol < InfernoBoard::kCols && chunk.freezeTicks >= 0 &&
                        chunk.crackJitterTicks > 0 && chunk.thudCooldown >= 0 && Finite(chunk.prevIceCleared) &&
-                       Finite(chunk.iceCleared) && chunk.iceCleared >= 0;
+                       Finite(chunk.iceCleared) && chunk.iceCleared >= 0 && Ticks(chunk.activeTicks) &&
+                       Ticks(chunk.nextColTick) && Ticks(chunk.levelStartTick) && Ticks(chunk.lastClearTick) &&
+                       Ticks(chunk.lastClearUpdate) && Ticks(chunk.comboWindow) && Ticks(chunk.freezeTicks) &&
+                       Ticks(chunk.goalProgress);
     if (!sound) s.FailRead("Ice Storm chunk values out of range");
     return sound;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -143,6 +144,9 @@ TEST_F(IceSaveTest, HostileChunksFailTheLoadAndChangeNothing) {
         [](InfernoBoard& b) { b.mCols[3].mFreezeTicks = std::numeric_limits<double>::infinity(); },
         [](InfernoBoard& b) { b.mCrackJitterTicks = 0; },
         [](InfernoBoard& b) { b.mDangerCol = 12; },
+        [](InfernoBoard& b) { b.mNextColTick = INT_MAX; }, // counting on would overflow
+        [](InfernoBoard& b) { b.mLevelStartTick = INT_MIN; },
+        [](InfernoBoard& b) { b.mCols[3].mCrackTicks = INT_MAX; },
     };
     int index = 0;
     for (const auto& change : changes) {
