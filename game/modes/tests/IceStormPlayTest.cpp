@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/foundation/MTRand.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
@@ -135,6 +136,24 @@ TEST_F(IceColumnsTest, AColumnAtTheTopCracksAndLosesOnAStillBoard) {
     board->mCols[1].mPush = 1;
     board->UpdateLava(true, false, false);
     EXPECT_EQ(board->mCols[1].mCrackTicks, -1);
+}
+
+TEST_F(IceColumnsTest, AShakeSoonAfterAnotherIsWeaker) {
+    auto board = StartStill();
+    CurvedVal full;
+    for (int entry : {243, 244}) {
+        const struct {
+            int cooldown;
+            float factor;
+        } cases[] = {{0, 1.0f}, {100, 0.75f}, {200, 0.5f}, {300, 0.5f}};
+        for (const auto& c : cases) {
+            board->mThudCooldown = c.cooldown;
+            board->DoBoardShake(entry == 244);
+            boardapp::StartTableCurve(full, entry);
+            EXPECT_FLOAT_EQ(board->mShakeCurve.mOutMax, full.mOutMax * c.factor) << entry << " " << c.cooldown;
+            EXPECT_EQ(board->mThudCooldown, entry == 244 ? 300 : 200);
+        }
+    }
 }
 
 TEST_F(IceColumnsTest, MainModeLevelsAdvanceByTheirDuration) {
