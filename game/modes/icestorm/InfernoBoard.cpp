@@ -404,10 +404,6 @@ int InfernoBoard::GetLevelPointsTotal() {
     return mQuestGoal != nullptr ? mGoalProgress : QuestBoard::GetLevelPointsTotal();
 }
 
-float InfernoBoard::GoalFraction() const {
-    return mGoalTarget > 0 ? static_cast<float>(mGoalProgress) / static_cast<float>(mGoalTarget) : 0.0f;
-}
-
 float InfernoBoard::ColDanger(const ColData& col) {
     if (col.mCrackTicks < 0) return 0;
     const double x = col.mCrackTicks / 100.0 / mSecondsUntilLose * col.mTimeScale;

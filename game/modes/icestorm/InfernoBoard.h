@@ -206,8 +206,6 @@ public:
     float CurrentSpeed();
     // The danger of a cracking slot: 0 before it cracks, 1 when it is lost.
     float ColDanger(const ColData& col);
-    // The level-bar fraction of the ice meter or the quest.
-    float GoalFraction() const;
     // The shake offset of the board and its meter, in pixels.
     float mShakeX = 0;
     float mShakeY = 0;
