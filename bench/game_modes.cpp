@@ -7,6 +7,7 @@
 //   mode_step/clear_raze   a CLEAR RAZE quest on a no-lose board
 //   mode_step/poker        the Poker board's main game with the skull bar
 //   mode_step/diamond_mine the Diamond Mine main mode, endless below a full layout
+//   mode_step/icestorm     the Ice Storm main mode, levels of eight columns
 // Counters: mean and worst step in microseconds of thread CPU time. The aim
 // is no mode's step above twice Classic's.
 
@@ -20,6 +21,7 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
+#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
@@ -100,6 +102,21 @@ void Poker(benchmark::State& state) {
     });
 }
 
+// Ice Storm: all eight columns active once the first seconds have passed.
+void IceStorm(benchmark::State& state) {
+    ModeStep<InfernoBoard>(state, [](InfernoBoard& b) {
+        b.mIsPerpetual = true;
+        b.mQuestId = 1002;
+        b.mParams["Level1"] = L"0,8,0.002,600,1";
+        b.mParams["Level2"] = L"0,8,0.003,600,1";
+        b.mParams["MatchPushStr"] = L"0.05";
+        b.mParams["ColCountBonus"] = L"0,0,100,200,300";
+        b.mParams["FireSpeedMult"] = L"1";
+        b.mParams["FreezeMax"] = L"100";
+        b.mParams["SecondsUntilLose"] = L"10";
+    });
+}
+
 BENCHMARK(Classic)->Name("mode_step/classic")->Iterations(kSteps);
 BENCHMARK(Lightning)->Name("mode_step/lightning")->Iterations(kSteps);
 BENCHMARK(Zen)->Name("mode_step/zen")->Iterations(kSteps);
@@ -120,5 +137,6 @@ void DiamondMine(benchmark::State& state) {
     });
 }
 BENCHMARK(DiamondMine)->Name("mode_step/diamond_mine")->Iterations(kSteps);
+BENCHMARK(IceStorm)->Name("mode_step/icestorm")->Iterations(kSteps);
 
 } // namespace

@@ -1,0 +1,27 @@
+#include "game/modes/icestorm/InfernoEffects.h"
+
+#include "framework/anim/PIEffect.h"
+#include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
+
+namespace Vilo::inferno {
+
+void SetEmission(PIEffect* effect, float emission) {
+    if (effect == nullptr) return;
+    for (PILayer& layer : effect->mLayerVector)
+        for (PIEmitterInstance& emitter : layer.mEmitterInstanceVector) emitter.mNumberScale = emission;
+}
+
+void Advance(PIEffect* effect) {
+    if (effect != nullptr) effect->Update();
+}
+
+float TableAt(int entry, float in) {
+    CurvedVal curve;
+    boardapp::StartTableCurve(curve, entry);
+    return curve.GetOutVal(in);
+}
+
+float SnowShare() { return gApp != nullptr && gApp->Is3DAccelerated() ? 1.0f : 0.5f; }
+
+} // namespace Vilo::inferno

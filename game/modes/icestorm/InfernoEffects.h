@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Vilo {
+
+class PIEffect;
+
+namespace inferno {
+
+// The emission of every emitter of the effect (a factor of its rates);
+// nothing for a missing effect.
+void SetEmission(PIEffect* effect, float emission);
+// One update of the effect, when there is one.
+void Advance(PIEffect* effect);
+// 1.0 on 3-D hardware, 0.5 on the software renderer: the share of snow
+// particles the device can afford.
+float SnowShare();
+// The output of a curve table entry at an input, evaluated on a copy (the
+// table's entries are never evaluated in place).
+float TableAt(int entry, float in);
+
+} // namespace inferno
+} // namespace Vilo

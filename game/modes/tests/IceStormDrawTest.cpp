@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/board/LayoutConstants.h"
+#include "game/menus/InfernoEndLevelDialog.h"
+#include "game/modes/tests/IceStormKit.h"
+
+namespace gametest {
+namespace {
+
+// The test font, keeping the texts it wrote.
+class WrittenFont : public TestFont {
+public:
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                    const TRect<int>& clip) override {
+        written.push_back(text);
+        TestFont::DrawString(g, x, y, text, color, clip);
+    }
+    Font* Duplicate() override { return new WrittenFont(*this); }
+    std::vector<std::wstring> written;
+};
+
+class IceDrawTest : public IceStormTest {
+protected:
+    IceDrawTest() {
+        image.Create(app->mWidth, app->mHeight);
+        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
+        image.BitsChanged();
+    }
+    uint32_t At(int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFFu; }
+    int Px(double units) const { return static_cast<int>(units * app->mHeight / 1200); }
+
+    MemoryImage image;
+};
+
+TEST_F(IceDrawTest, TheMeterFillRisesFromTheBottomOfItsScale) {
+    auto board = StartIce();
+    BindImage(IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL, widgettest::SolidImage(400, 600, 0xFFFF0000u));
+    const int id = IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL_ID;
+    const int x = Px(ImgXOfs(id) - 150) + 200;
+    const int top = Px(ImgYOfs(id));
+    const struct {
+        float fraction;
+        int fill;
+    } cases[] = {{0.5f, 225}, {1.0f, 450}, {0.1f, 45}};
+    for (const auto& c : cases) {
+        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
+        image.BitsChanged();
+        board->mLevelBarPct = c.fraction;
+        board->mMeterPulse = 0;
+        Graphics g(&image);
+        board->DrawIceMeter(&g);
+        const int clipTop = top + 450 - c.fill + app->mHeight / 1200;
+        EXPECT_GE(At(x, clipTop + 1) >> 16, 0xF0u) << c.fraction; // the red fill
+        EXPECT_GE(At(x, clipTop + c.fill - 2) >> 16, 0xF0u) << c.fraction;
+        EXPECT_TRUE(c.fill == 450 || At(x, clipTop - 2) == 0u) << c.fraction;
+    }
+}
+
+TEST_F(IceDrawTest, AColumnIsDrawnWithItsTopAtTheIceHeight) {
+    auto board = StartIce();
+    const int boardTop = Px(board->GetBoardY());
+    const struct {
+        float strength;
+        bool emerged;
+        int size;
+        float height;
+    } cases[] = {
+        {3.0f, true, 1, 3.0f}, {8.0f, true, 2, 8.0f},
+        {0.2f, true, 1, 0.5f},  // an emerged column never shows below half a cell
+        {-0.1f, false, 1, 0.0f}, // nor any below the bottom
+    };
+    for (const auto& c : cases) {
+        ColData& col = board->mCols[4];
+        col.mActive = true;
+        col.mStrength = c.strength;
+        col.mEmerged = c.emerged;
+        col.mSize = c.size;
+        const int minY = c.size == 2 ? INFERNOBOARD_MIN_Y_TWO_COLUMN : INFERNOBOARD_MIN_Y_ONE_COLUMN;
+        EXPECT_EQ(board->ColumnTopY(4), boardTop + minY + static_cast<int>((8 - c.height) * 128 * app->mHeight / 1200))
+            << c.strength;
+    }
+}
+
+TEST_F(IceDrawTest, TheFrostCoversTheBoardOnlyAfterALoss) {
+    auto board = StartIce();
+    BindImage(IMAGE_QUEST_INFERNO_LAVA_FROST_LOSE, widgettest::SolidImage(60, 60, 0xFF0000FFu));
+    board->mCurve.SetConstant(1); // the board panel is shown
+    const int x = Px(board->GetBoardX() - 30) + 3, y = Px(board->GetBoardY() - 40) + 3;
+    {
+        Graphics g(&image);
+        board->DrawOverlay(&g, 1);
+    }
+    EXPECT_EQ(At(x, y) & 0xFF, 0u);
+    board->mQuestUpdateCount = 10;
+    board->GameOver(true);
+    board->mQuestUpdateCount += 100;
+    Graphics g(&image);
+    board->DrawOverlay(&g, 1);
+    EXPECT_GT(At(x, y) & 0xFF, 0x80u);
+}
+
+TEST_F(IceDrawTest, TheEndLevelDialogShowsTheBestComboAndScalesItsGraph) {
+    auto board = StartIce(L"Goal=SURVIVAL", false);
+    board->mMaxCombo = 7;
+    board->mPointMultiplier = 3;
+    board->mGameStats[0] = 125;
+    board->mGameStats[35] = 14;
+    board->DoEndLevelDialog();
+    auto* dialog = dynamic_cast<InfernoEndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, dialog);
+    EXPECT_EQ(dialog->mBestColumnCombo, 7);
+    EXPECT_EQ(dialog->StatsValues(), (std::vector<std::wstring>{L"x3", L"14", L"7", L"2:05"}));
+    board->mPointBreakdown = {{100, 50, 999, 30, 20}};
+    const auto bars = dialog->Bars();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].base, 150);
+    EXPECT_EQ(bars[0].clear, 180);
+    EXPECT_EQ(bars[0].combo, 200);
+
+    const struct {
+        int sections, tallest, step;
+    } steps[] = {{0, 90000, 1000}, {3, 5000, 1000}, {3, 5001, 2000}, {3, 10000, 2000},
+                 {3, 10001, 5000}, {3, 25000, 5000}, {3, 25001, 10000}};
+    for (const auto& c : steps) EXPECT_EQ(InfernoEndLevelDialog::ScaleStep(c.sections, c.tallest), c.step) << c.tallest;
+    EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(5000, 1000, 1.0f), 225); // a full-scale bar
+    EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(5000, 1000, 0.5f), 112);
+    EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(10, 1000, 1.0f), 0);
+
+    // The legend names the special gems with their counts and the bar colours.
+    board->mGameStats[17] = 3;
+    board->mGameStats[19] = 2;
+    WrittenFont font;
+    Graphics g(&image);
+    g.SetFont(&font);
+    dialog->DrawLegend(&g);
+    EXPECT_EQ(font.written, (std::vector<std::wstring>{L"FLAME x3", L"STAR x0", L"HYPER x2", L"COLUMN COMBO",
+                                                       L"COLUMN CLEAR", L"BASE"}));
+    app->KillDialog(EndLevelDialog::kDialogId);
+}
+
+} // namespace
+} // namespace gametest
