@@ -352,9 +352,18 @@ void Qv3App::AwardBonusTime(int seconds) {
     if (mBoard == nullptr || mBoardGameMode != mGameMode) return;
     switch (mGameMode) {
     case 0: mBoard->Scramble(3); break;
+    case 2:
+        if (auto* dig = dynamic_cast<DigBoard*>(mBoard)) dig->DoTimeBonus(false, seconds, false);
+        break;
     case 3: mBoard->ManualExplosion(); break;
     case 4:
         if (auto* lightning = dynamic_cast<SpeedBoard*>(mBoard)) lightning->AddBonusTime(seconds);
+        break;
+    case 5:
+        if (auto* iceStorm = dynamic_cast<InfernoBoard*>(mBoard)) iceStorm->ContinueGameScramble();
+        break;
+    case 6:
+        if (auto* poker = dynamic_cast<PokerBoard*>(mBoard)) poker->ContinueGameScramble();
         break;
     default: break;
     }
