@@ -72,6 +72,22 @@ TEST_F(ProfileMenuTest, TheNearestCardWinsAndAFlingPastTheLimitStepsOn) {
     EXPECT_EQ(ProfileMenu::mCurrentSection, 3);
 }
 
+TEST_F(ProfileMenuTest, ATapOnTheBadgeAreaPicksTheCardUnderItOnTheScrolledStrip) {
+    menu->Show();
+    // As when every show transition has ended.
+    menu->SetDisabled(false);
+    menu->mContainer->SetDisabled(false);
+    Qv3ScrollWidget* view = menu->mScrollWidget;
+    view->ScrollToPoint(TPoint<float>(static_cast<float>(ProfileMenu::SectionPosition(1)), 0.0f), false);
+    Touch touch = widgettest::MakeTouch(view->mWidth / 2, view->mHeight / 2, 0);
+    menu->ScrollWidgetClicked(view, &touch);
+    EXPECT_EQ(ProfileMenu::mCurrentSection, 1);
+    view->ScrollToPoint(TPoint<float>(static_cast<float>(ProfileMenu::SectionPosition(3)), 0.0f), false);
+    touch = widgettest::MakeTouch(view->mWidth / 2, view->mHeight / 2, 0);
+    menu->ScrollWidgetClicked(view, &touch);
+    EXPECT_EQ(ProfileMenu::mCurrentSection, 3); // the player's card
+}
+
 TEST_F(ProfileMenuTest, OnlyTheSelectedCardIsLit) {
     menu->SelectSection(5, false, true);
     ProfileMenuContainer* strip = menu->mContainer;
