@@ -42,6 +42,33 @@ TEST_F(BadgeMenuTest, TheGalleryTakesTheStoredLevelsClampedToEachBadgesLevels) {
     EXPECT_EQ(menu.mShownLevels[8], 5);
 }
 
+TEST_F(BadgeMenuTest, AnEarnedBadgeDrawsInItsCardsGrey) {
+    BindImage(IMAGE_BADGES_SMALL_INFERNO, widgettest::SolidImage(16, 16, Argb(255, 255, 255)));
+    profile.mBadgeLevels[0] = 1;  // card 0, earned
+    auto* menu = new BadgeMenu(false);
+    Add(std::unique_ptr<BadgeMenu>(menu));
+    for (Qv3Widget* panel : {static_cast<Qv3Widget*>(menu), static_cast<Qv3Widget*>(menu->mContainer)})
+    {
+        panel->mCurve.SetConstant(1.0f); // fully shown
+        panel->SetVisible(true);
+    }
+    menu->mContainer->mSectionFade[0] = 0; // a card out of view is dimmed
+    const auto cellOnScreen = [&](int id) {
+        const TPoint<int> cell = menu->mContainer->GetAbsoluteBadgePosition(id, false);
+        const TPoint<int> origin = menu->mContainer->GetAbsPos();
+        const int x = origin.x + menu->mContainer->CardX(menu->BadgeCard(id)) - BADGEMENU_CONTAINER_X_OFFSET + cell.x;
+        return TPoint<int>(x + BADGE_MENU_BADGES_POS_OFFSET_X, origin.y + cell.y + BADGE_MENU_BADGES_POS_OFFSET_Y);
+    };
+    // The software path's colour products round down by a few levels.
+    const auto grey = [&](TPoint<int> p) { return static_cast<int>((Pixel(p.x, p.y) >> 8) & 0xFF); };
+    DrawScreen();
+    const TPoint<int> inferno = cellOnScreen(0);
+    EXPECT_NEAR(grey(inferno), 155, 4); // 255 - 100 x (1 - 0)
+    menu->mContainer->mSectionFade[0] = 1;
+    DrawScreen();
+    EXPECT_NEAR(grey(inferno), 255, 4);
+}
+
 TEST_F(BadgeMenuTest, CardsAreMirroredInTheProfileAndCellsFollowTheGrid) {
     BadgeMenu alone(false), inProfile(true);
     for (int id : {0, 12, 7}) EXPECT_EQ(inProfile.BadgeCard(id), 2 - alone.BadgeCard(id));
