@@ -33,7 +33,9 @@ void ProfileMenuBase::HideCompleted() {
 void ProfileMenuBase::SetUpPlayerImage(int id) {
     if (mWidgetState == STATE_HIDDEN || mPlayerImage == nullptr || gApp == nullptr || gApp->mInterfaceState == 8)
         return;
+    mSettingUpImage = true;
     if (id < 0) id = gApp->mProfile != nullptr ? gApp->mProfile->GetProfilePictureId() : 0;
+    id = ValidPictureId(id);
     mPlayerImageId = id;
     if (id != loadedGroup) {
         UnloadPlayerImages(-1);
@@ -41,12 +43,13 @@ void ProfileMenuBase::SetUpPlayerImage(int id) {
         loadedGroup = id;
     }
     mPlayerImage->SetImage(IMAGE_PP0_ID + id);
+    mSettingUpImage = false;
 }
 
 void ProfileMenuBase::UnloadPlayerImages(int keep) {
     if (gApp == nullptr) return;
-    const int own = gApp->mProfile != nullptr ? gApp->mProfile->GetProfilePictureId() : -1;
-    for (int id = 0; id < 30; ++id)
+    const int own = gApp->mProfile != nullptr ? ValidPictureId(gApp->mProfile->GetProfilePictureId()) : -1;
+    for (int id = 0; id < kPictures; ++id)
         if (id != keep && id != own) gApp->UnloadContent(PictureGroup(id), false);
     loadedGroup = -1;
 }

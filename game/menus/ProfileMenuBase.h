@@ -23,6 +23,9 @@ public:
 
     // The resource group name of a picture.
     static std::string PictureGroup(int id);
+    // A stored picture id: one of the preset pictures 0-29, anything else reads as 0.
+    static int ValidPictureId(int id) { return id >= 0 && id < kPictures ? id : 0; }
+    static constexpr int kPictures = 30;
 
     bool mSettingUpImage = false;
     ImageWidget* mPlayerImage = nullptr; // child, made by the subclass
