@@ -9,6 +9,8 @@
 #include "hostkit/adsim/Max.h"
 #include "hostkit/record/Record.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace ulqads::testing {
@@ -332,6 +334,34 @@ TEST_F(FacadeTest, BadConfigurationsNeverCrash) {
     }
     Flush();
     SUCCEED();
+}
+
+} // namespace
+} // namespace ulqads::testing
+
+namespace ulqads::testing {
+namespace {
+
+TEST_F(FacadeTest, TheShippedConfigurationBuildsEveryAdType) {
+    std::ifstream file(std::string(QV3_SOURCE_DIR) + "/content/services/ulqads.json");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Json config = Json::parse(text, nullptr, false);
+    ASSERT_TRUE(config.is_object());
+    config["csdk"]["ulqAds"]["disabled"]["eventBus"] = true;
+    auto ads = createUlqAdsIOS(config.dump(), {}, listener, nullptr);
+    Flush();
+    ads->setCustomProperties({{"gdprApplies", false}, {"ccpaApplies", false}, {"underAgeUser", false}});
+    ads->setUserIdentifier(R"({"playerId":"p"})", {});
+    Flush();
+    for (const char* type : {"interstitial", "rewardedInterstitial", "offerWall", "nativeAd"})
+        ads->load(type, "start", {{"width", Value(4)}, {"height", Value(2)}});
+    Flush();
+    ads->show("rewardedInterstitial", "start", {});
+    Flush();
+    for (const std::string& line : listener->Lines())
+        EXPECT_EQ(line.find("No handler"), std::string::npos) << line;
+    ASSERT_EQ(listener->rewards.size(), 1u);
+    EXPECT_EQ(listener->rewards[0].item, "coins");
 }
 
 } // namespace
