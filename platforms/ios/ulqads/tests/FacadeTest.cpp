@@ -366,3 +366,53 @@ TEST_F(FacadeTest, TheShippedConfigurationBuildsEveryAdType) {
 
 } // namespace
 } // namespace ulqads::testing
+
+namespace ulqads::testing {
+namespace {
+
+Json WithoutBus(Json config) {
+    config["csdk"]["ulqAds"]["disabled"]["eventBus"] = true;
+    return config;
+}
+
+TEST_F(FacadeTest, SuppressionRulesHoldInterstitialsAfterInstallAndAfterAShow) {
+    auto ads = Create(WithoutBus(MaxConfig()));
+    Flush();
+    AdvanceSeconds(599);
+    ads->load("interstitial", "i", {});
+    Flush();
+    EXPECT_EQ(listener->Lines(), std::vector<std::string>{"loadStarted i [Load suppressed]"});
+    EXPECT_TRUE(hostkit::record::Calls("sim.ads.max").empty()) << "the SDK is not asked";
+    AdvanceSeconds(2);
+    ads->load("interstitial", "i", {});
+    Flush();
+    ads->show("interstitial", "i", {});
+    Flush();
+    AdvanceSeconds(100);
+    ads->load("interstitial", "i", {});
+    Flush();
+    ads->show("interstitial", "i", {});
+    Flush();
+    std::vector<std::string> lines = listener->Lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 4),
+              (std::vector<std::string>{"loadFinished i", "showStarted i", "showFinished i"}));
+    EXPECT_EQ(lines.back(), "showStarted i [Show suppressed]");
+}
+
+TEST_F(FacadeTest, ADisabledModuleAnswersEveryShowWithNoHandler) {
+    Json config = WithoutBus(MaxConfig());
+    config["csdk"]["disabled"] = {{"ulqAds", true}};
+    auto ads = Create(config);
+    ads->show("rewardedInterstitial", "p1", {});
+    ads->show("offerWall", "w", {});
+    Flush();
+    std::vector<std::string> lines = listener->Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_NE(line.find("showFinished"), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_NE(line.find("No handler"), std::string::npos) << line;
+    EXPECT_FALSE(ads->isLoaded("rewardedInterstitial", "p1", {}));
+}
+
+} // namespace
+} // namespace ulqads::testing
