@@ -145,7 +145,12 @@ TEST_F(MAXManagerTest, CappedPlacementIsToldLoadedWithTheCapError) {
     m->load("rewardedInterstitial", "p1", Json());
     Settle();
     EXPECT_EQ(Events().back(), "loadFinished p1 [6 FrequencyCap limit.]");
+    EXPECT_TRUE(delegate->Events().back().extra.empty()) << "no global reset stamp, no refresh";
     EXPECT_TRUE(max::RewardedAd::shared("u1")->isReady());
+    m->internal_updateAdsFrequency(Json{{"rewardedInterstitial", {{"p1", {{"cap", 1}}}}},
+                                        {"type", {{"rewardedInterstitial", {{"resetTimeStamp", 1}}}}}});
+    m->load("rewardedInterstitial", "p1", Json());
+    EXPECT_EQ(delegate->Events().back().extra, (Json{{"frequencyRefreshRequired", true}}));
     EXPECT_FALSE(m->isLoaded("rewardedInterstitial", "p1", Json()));
     // A manager made again on the same data keeps the count.
     auto again = Rewarded(Json::object(), Json{{"rewardedInterstitial", {{"p1", {{"cap", 1}}}}}});
