@@ -9,6 +9,7 @@
 #include "platforms/ios/ulqads/UlqAdsManagerEventHandler.h"
 #include "platforms/ios/ulqads/UlqAdsProxy.h"
 #include "platforms/ios/ulqads/tests/AdsTestKit.h"
+#include "platforms/ios/ulqads/tests/BusProbe.h"
 
 namespace ulqads {
 namespace {
@@ -16,71 +17,9 @@ namespace {
 using testing::RecordingDelegate;
 using testing::RecordingManager;
 
-// What a probe subscription saw on the bus.
-struct Seen {
-    std::string channel, action, sender;
-    Json data;
-};
-
-// Records the events of some channels of the real bus and waits for the bus
-// to deliver everything published before a marker. What it records lives as
-// long as the subscription's handler, which the bus may still be running
-// while the probe goes.
-class BusProbe {
-public:
-    BusProbe(IUlqEventBus& bus, std::vector<std::string> channels) : mBus(bus), mState(std::make_shared<State>()) {
-        channels.push_back("#test.ads.marker");
-        mToken = bus.subscribeWithToken(bus.globalToken(), "@test.ads.probe", channels,
-                                        [state = mState](IUlqEventBus&, const TokenRef&, const std::string&,
-                                                         IUlqEvent& event, std::optional<UlqEventError>&) {
-                                            if (event.channel() == "#me") return; // the bus's own notes
-                                            std::lock_guard lock(state->mutex);
-                                            if (event.channel() == "#test.ads.marker")
-                                                ++state->markers;
-                                            else
-                                                state->seen.push_back({event.channel(), event.action(), event.sender(),
-                                                                       event.data().value_or(Json())});
-                                            state->wake.notify_all();
-                                        });
-    }
-    ~BusProbe() { mBus.unsubscribeToken(mToken); }
-
-    // Three rounds: what handlers publish in answer lands behind a marker.
-    void Settle() {
-        for (int round = 0; round < 3; ++round) {
-            int target = 0;
-            {
-                std::lock_guard lock(mState->mutex);
-                target = mState->markers + 1;
-            }
-            UlqAds_publish(mBus, mBus.globalToken(), "#test.ads.marker", "mark", Json::object());
-            std::unique_lock lock(mState->mutex);
-            ASSERT_TRUE(mState->wake.wait_for(lock, std::chrono::seconds(10), [&] { return mState->markers >= target; }));
-        }
-    }
-    std::vector<Seen> Take() {
-        std::lock_guard lock(mState->mutex);
-        std::vector<Seen> seen;
-        seen.swap(mState->seen);
-        return seen;
-    }
-    std::vector<std::string> Actions() {
-        std::vector<std::string> actions;
-        for (const Seen& s : Take()) actions.push_back(s.channel + " " + s.action);
-        return actions;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::vector<Seen> seen;
-        int markers = 0;
-    };
-    IUlqEventBus& mBus;
-    std::shared_ptr<State> mState;
-    TokenRef mToken;
-};
+using testing::BusProbe;
+using testing::PublishCommand;
+using testing::Seen;
 
 class BusTest : public testing::AdsTest {
 protected:
@@ -88,11 +27,7 @@ protected:
 
     // Publishes a command on "#csdk.ulqAds" and lets every queue settle.
     void Command(const std::string& action, const std::optional<Json>& data = Json::object()) {
-        auto event = bus.newEvent();
-        event->setChannel("#csdk.ulqAds");
-        event->setAction(action);
-        event->setData(data);
-        bus.publishWithToken(bus.globalToken(), *event);
+        PublishCommand(bus, action, data);
         Flush();
     }
     void Flush() {
