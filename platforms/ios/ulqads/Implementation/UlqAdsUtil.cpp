@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdio>
 #include <sstream>
 
 #include "hostkit/clock/Clock.h"
@@ -29,17 +28,7 @@ void UlqUtilLog(bool enabled, const std::string& message) {
     if (enabled) hostkit::log::Write(hostkit::log::Stream::System, "[UlqAds] " + message);
 }
 
-std::string UlqAds_uuid() {
-    uint8_t bytes[16] = {};
-    hostkit::crypto::RandomBytes(bytes);
-    bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return text;
-}
+std::string UlqAds_uuid() { return hostkit::crypto::NewUuid().value_or(""); }
 
 void UlqAds_sendPlacementEvent(const std::shared_ptr<UlqAdsAdvertisingDelegate>& delegate,
                                const UlqAdsPlacementEvent& event) {
