@@ -1,6 +1,7 @@
 #include "game/menus/MainMenuOptions.h"
 
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
@@ -34,6 +35,8 @@ void SetUpImage(Qv3Button* button, int imageId) {
 } // namespace
 
 MainMenuOptions::MainMenuOptions() : Qv3Widget(5, false, 0) {
+    // Built on the loading thread: resources are looked up under the application's lock.
+    AutoCrit lock(AppLock());
     Resize(MAINMENU_OPTIONSMENU_X, MAINMENU_OPTIONSMENU_Y, MAINMENU_OPTIONSMENU_WIDTH, MAINMENU_OPTIONSMENU_HEIGHT);
     auto make = [this](int id, int imageId, int x, int y) {
         auto* button = new Qv3Button(id, this, 0, false);

@@ -8,6 +8,7 @@
 #include "game/menus/tests/MainMenuTestKit.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
+#include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
 #include "hostkit/clock/Clock.h"
@@ -244,6 +245,20 @@ TEST_F(MainMenuTest, TouchesBeforeLoadingCompletesReachNothing) {
     touch.mTimestamp = 2.1;
     manager()->TouchEnded(&touch);
     EXPECT_EQ(app->mInterfaceState, 8);
+}
+
+TEST_F(MainMenuTest, TheLocationRequirementsAreAskedForAtMostOncePerProcess) {
+    GDPRUtils* gdpr = GDPRUtils::GetInstance();
+    gdpr->mRequestSent = false;
+    gdpr->FetchLocationRequirements();
+    gdpr->FetchLocationRequirements();
+    EXPECT_EQ(hostkit::record::Calls("gdpr").size(), 1u);
+    EXPECT_TRUE(gdpr->mFetchWanted); // no answer comes: a fetch stays wanted
+    EXPECT_FALSE(gdpr->IsLocationRequirementsFetched());
+    gdpr->mLocationRequirementsFetched = true;
+    gdpr->mFetchedCountryCode = "DE";
+    EXPECT_EQ(gdpr->GetDeviceLocale(), "DE");
+    gdpr->mLocationRequirementsFetched = false;
 }
 
 } // namespace
