@@ -139,8 +139,15 @@ TEST_F(SecretMenuTest, BackLeavesForTheMainMenuAndTheMenuGoes) {
     app->DoSecretMenu();
     auto* menu = dynamic_cast<SecretMenu*>(app->mSecretMenu);
     ASSERT_NE(menu, nullptr);
+    // The grey screen with its darker panel, and the back button where a touch finds it.
+    DrawScreen();
+    EXPECT_EQ(Pixel(2, 2), Argb(64, 64, 64));
+    EXPECT_EQ(Pixel(app->mWidth / 2, app->mArtRes * 300 / 1200), Argb(32, 32, 32));
     app->mInterfaceState = 21;
-    menu->ButtonDepress(SecretMenu::kBackButton);
+    Widget* back = Buttons(*menu).front();
+    Touch touch = widgettest::MakeTouch(back->mX + back->mWidth / 2, back->mY + back->mHeight / 2, 1);
+    manager()->TouchBegan(&touch);
+    manager()->TouchEnded(&touch);
     EXPECT_EQ(app->mInterfaceState, 1);
     EXPECT_EQ(app->mSecretMenu, nullptr);
     EXPECT_EQ(menu->mParent, nullptr);
