@@ -123,6 +123,10 @@ TEST_F(MainMenuTest, PartnerLogosRunBeforeLoadingIsFollowedAndAMissingLogoIsSkip
     EXPECT_TRUE(menu->mPartnerLogos[0].mImage->HasImageFlag(8));
     for (int i = 0; i < 51; ++i) menu->Update();
     EXPECT_EQ(menu->mPartnerLogos[0].mAlpha, 255); // faded in over 51 frames
+    menu->mCurve.SetConstant(1);
+    DrawScreen(); // the logo in the middle of the black loader
+    EXPECT_TRUE(widgettest::ColorNear(Pixel(app->mWidth / 2, app->mHeight / 2), Argb(255, 0, 0)));
+    EXPECT_EQ(Pixel(app->mWidth / 2 + 6, app->mHeight / 2), Argb(0, 0, 0));
     for (int i = 0; i < 300; ++i) menu->Update();
     EXPECT_EQ(menu->mPartnerLogos[0].mAlpha, 250); // held 300 frames, fading out
     for (int i = 0; i < 50; ++i) menu->Update();
