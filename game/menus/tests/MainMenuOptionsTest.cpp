@@ -4,6 +4,7 @@
 
 #include "game/menus/MainMenuOptions.h"
 #include "game/app/tests/ShellTestKit.h"
+#include "game/board/LayoutConstants.h"
 
 namespace gametest {
 namespace {
@@ -82,6 +83,22 @@ TEST_F(MainMenuOptionsTest, ButtonsOpenTheirScreens) {
     EXPECT_EQ(app->mInterfaceState, 1);
     strip->ButtonDepress(5); // the sibling game's launch dialog
     EXPECT_TRUE(app->GetDialog(48) != nullptr || app->GetDialog(49) != nullptr);
+}
+
+TEST_F(MainMenuOptionsTest, TheNoNetworkDialogOfTheMoreGamesButtonExpandsTheStripOverADimmedBack) {
+    app->GoToInterfaceState(1, false);
+    auto other = std::make_unique<Qv3Widget>(9, false, 0);
+    app->mInterfaceWidgets[9] = other.get();
+    other->mWidgetState = Qv3Widget::STATE_SHOWN;
+    Qv3Dialog* dialog = app->DoDialog(56, true, L"NO NETWORK", L"", L"", 0, 3, 3);
+    ASSERT_NE(dialog, nullptr);
+    strip->SlideForDialog(true, dialog, 3);
+    EXPECT_EQ(strip->mTargetX, MAINMENU_OPTIONSMENU_EXPANDED_POS);
+    EXPECT_TRUE(strip->mFadedBack);
+    EXPECT_TRUE(other->mDisabled);
+    EXPECT_FALSE(app->mSoundsSuppressed); // only while the base slide runs
+    app->mInterfaceWidgets[9] = nullptr;
+    app->KillDialog(56);
 }
 
 } // namespace
