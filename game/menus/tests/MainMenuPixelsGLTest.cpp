@@ -33,6 +33,18 @@ protected:
         manager()->DrawScreen();
         manager()->mScreenImage = saved;
     }
+    // One frame drawn by the device and read back.
+    std::vector<uint32_t> DrawOnDevice(GLDevice& gl) {
+        GLDriver driver(&gl.device());
+        IGraphicsDriver* saved = app->mGraphicsDriver;
+        app->mGraphicsDriver = &driver;
+        DrawInto(&gl.target());
+        app->mGraphicsDriver = saved;
+        return gl.Pixels();
+    }
+    void ForgetDeviceImages(GLDevice& gl) {
+        for (auto& image : images) gl.device().RemoveImageRenderData(image.get());
+    }
     // Whether the pixel at an angle (turns from the top, clockwise) on the ring's middle circle is lit.
     static bool Lit(const std::vector<uint32_t>& pixels, int width, int height, float turns) {
         const float radius = 768 * 180 / 1200 + 768 / 40.0f;
@@ -47,23 +59,18 @@ protected:
 TEST_F(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheES2Device) {
     GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
     ASSERT_TRUE(gl.ok());
-    GLDriver driver(&gl.device());
-    IGraphicsDriver* saved = app->mGraphicsDriver;
-    app->mGraphicsDriver = &driver;
     struct Case {
         float progress;
         bool quarter, threeQuarters;
     };
     for (const Case& c : {Case{0.0f, false, false}, Case{0.5f, true, false}, Case{1.0f, true, true}}) {
         menu->mSmoothedProgress = c.progress;
-        DrawInto(&gl.target());
-        const std::vector<uint32_t> pixels = gl.Pixels();
+        const std::vector<uint32_t> pixels = DrawOnDevice(gl);
         EXPECT_TRUE(Lit(pixels, gl.width(), gl.height(), 0.003f)) << c.progress; // the start cap at the top
         EXPECT_EQ(Lit(pixels, gl.width(), gl.height(), 0.25f), c.quarter) << c.progress;
         EXPECT_EQ(Lit(pixels, gl.width(), gl.height(), 0.75f), c.threeQuarters) << c.progress;
     }
-    app->mGraphicsDriver = saved;
-    for (auto& image : images) gl.device().RemoveImageRenderData(image.get());
+    ForgetDeviceImages(gl);
 
     // Without a 3D interface the ring is left out: the loader stays black there.
     auto software = gl.SoftwareTarget();
@@ -87,13 +94,8 @@ TEST_F(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereThe
     ASSERT_TRUE(gl.ok());
     auto software = gl.SoftwareTarget();
     DrawInto(software.get());
-    GLDriver driver(&gl.device());
-    IGraphicsDriver* saved = app->mGraphicsDriver;
-    app->mGraphicsDriver = &driver;
-    DrawInto(&gl.target());
-    const std::vector<uint32_t> pixels = gl.Pixels();
-    app->mGraphicsDriver = saved;
-    for (auto& image : images) gl.device().RemoveImageRenderData(image.get());
+    const std::vector<uint32_t> pixels = DrawOnDevice(gl);
+    ForgetDeviceImages(gl);
     app->mInterfaceWidgets[0] = nullptr;
     // Twice the art's size: the marked texel covers the top-left 2x2 pixels in both.
     const uint32_t* bits = software->GetBits();
