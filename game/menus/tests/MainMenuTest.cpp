@@ -1,6 +1,7 @@
 // The main menu's start-up: the consent wait and its time-out, the partner
 // logos, the smoothed loading progress, the post-load steps and the title.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -249,6 +250,24 @@ TEST_F(MainMenuTest, TouchesBeforeLoadingCompletesReachNothing) {
     touch.mTimestamp = 2.1;
     manager()->TouchEnded(&touch);
     EXPECT_EQ(app->mInterfaceState, 8);
+}
+
+TEST_F(MainMenuTest, InGameTheMenuArtIsReleasedAndTheNextShowLoadsItAgain) {
+    MakeMenu();
+    UpdateUntilComplete();
+    const auto listed = [] {
+        return std::count(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(), "MainMenu") == 1;
+    };
+    EXPECT_TRUE(listed());
+    app->GoToInterfaceState(21, false);
+    for (int i = 0; i < 200 && menu->mWidgetState != Qv3Widget::STATE_HIDDEN; ++i) menu->Update();
+    ASSERT_EQ(menu->mWidgetState, Qv3Widget::STATE_HIDDEN);
+    EXPECT_FALSE(listed());
+    EXPECT_FALSE(menu->mProfileStrip->mVisible);
+    EXPECT_EQ(menu->mX, 0); // it hid in place
+    app->GoToInterfaceState(1, false);
+    EXPECT_TRUE(listed());
+    EXPECT_TRUE(menu->mProfileStrip->mVisible);
 }
 
 TEST_F(MainMenuTest, TheLocationRequirementsAreAskedForAtMostOncePerProcess) {
