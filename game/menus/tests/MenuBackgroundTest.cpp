@@ -1,6 +1,7 @@
 // The menu background: what moves when, what it draws in which state, the
 // backdrop's scaling and the clouds' parallax.
 
+#include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MenuBackground.h"
 #include "game/menus/tests/MainMenuTestKit.h"
@@ -84,6 +85,21 @@ TEST_F(MenuBackgroundTest, TheFirstShowAfterLoadingUsesItsOwnCurve) {
     background->InterfaceStateChanged(2);
     EXPECT_FALSE(background->NeedsShowTransition());
     EXPECT_EQ(background->GetShowCurve(), 23);
+}
+
+TEST_F(MenuBackgroundTest, InDiamondMineItHidesOnItsOwnCurveAndStaysInPlace) {
+    const CurvedVal& diamondMine = app->mCurveTable->mCurvedVals[28];
+    const CurvedVal& standard = app->mCurveTable->mCurvedVals[27];
+    ASSERT_NE(diamondMine.mInIncrement, standard.mInIncrement);
+    for (auto [mode, increment] : {std::pair{2, diamondMine.mInIncrement}, std::pair{0, standard.mInIncrement}}) {
+        ShowIn(1);
+        app->mGameMode = mode;
+        background->mY = 40;
+        background->Hide();
+        EXPECT_EQ(background->mCurve.mInIncrement, increment) << mode;
+        EXPECT_EQ(background->mY, 0);
+        EXPECT_EQ(background->mTargetX, 0);
+    }
 }
 
 TEST_F(MenuBackgroundTest, InGameOnlyDiamondMineDrawsTheBackdropAndNeverOverABlackClear) {
