@@ -72,6 +72,8 @@ public:
     std::string mPlatformName = "iOS";
     std::string mProductName;
     std::string mSkuCode;
+    // Set by the game once its main menu has finished loading.
+    bool mMainMenuLoaded = false;
 };
 
 } // namespace Vilo

@@ -558,6 +558,11 @@ public:
 
     // Ad telemetry (Qv3AppTelemetry.cpp).
     std::unique_ptr<UnifiedTelemetryManager> mTelemetryManager = std::make_unique<UnifiedTelemetryManager>();
+
+    // main menu
+    // The name of the profile that was current when a new-player entry
+    // began; the main menu loads it again when the entry is abandoned.
+    std::wstring mProfileBeforeNewUser;
 };
 
 // The completion of a continue interstitial: the reward is granted as if a

@@ -1,38 +1,240 @@
 #include "game/menus/MainMenu.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "framework/app/ResStreamsManager.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/foundation/Common.h"
+#include "framework/foundation/xprintf.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/online/MetricsManager.h"
 #include "game/app/Qv3App.h"
+#include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuProfile.h"
+#include "game/menus/MenuSupport.h"
 #include "game/player/Profile.h"
+#include "game/services/GDPRUtils.h"
+#include "game/services/PNSService.h"
+#include "game/services/PellinManager.h"
 #include "game/services/WendrelWrapper.h"
+#include "game/ui/CrystalBall.h"
+#include "game/ui/Tooltip.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/settings/Settings.h"
 
 namespace Vilo {
 
-MainMenu::MainMenu() : Qv3Widget(2, false, 0) {}
+int MainMenu::mScrollwidgetPage = 0;
+int MainMenu::mLastPageRange[2] = {0, 0};
+
+namespace {
+
+// The vertex format of the loader ring: ViloVertex2D (position, colour, texture).
+constexpr unsigned long kRingVertexFormat = 0x11C0;
+constexpr int kRingSteps = 50;
+
+int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
+
+// The mode-button pager's target position of a page.
+int PageTarget(int page) {
+    switch (page) {
+    case 1: return MAIN_MENU_POS_2;
+    case 2: return MAIN_MENU_POS_3;
+    default: return MAIN_MENU_POS_1;
+    }
+}
+
+bool AgeKnown() { return gApp != nullptr && gApp->mPlayerAge > 0; }
+
+// Loads a resource group and waits until the streams have it; without a
+// bundle (nothing streams) the synchronous load is all there is.
+void LoadGroupAndWait(const std::string& group) {
+    Qv3App::LoadContent(group, true);
+    if (gApp != nullptr && gApp->mResStreamsManager != nullptr && gApp->mResStreamsManager->IsInitialized())
+        Qv3App::WaitUntilGroupLoaded(group);
+}
+
+} // namespace
+
+MainMenu::MainMenu() : Qv3Widget(2, false, 0) {
+    mTitleAlpha.SetConstant(0);
+    StartMenuCurve(mTitleCurve, 267);
+    StartMenuCurve(mLoaderAlpha, 272);
+    StartMenuCurve(mRingAlpha, 274);
+    StartMenuCurve(mTipAlpha, 276);
+    if (gApp == nullptr) return;
+    const int logos = gApp->GetInteger("NumLogos", 0);
+    for (int n = 1; n <= logos; ++n) {
+        const std::string file = ViloStringToString(gApp->GetString(StrFormat("Logo%dFile", n), L""));
+        if (file.empty()) continue;
+        std::unique_ptr<Image> image(gApp->GetImage(file, true, true, false));
+        if (image == nullptr) {
+            hostkit::log::Write(hostkit::log::Stream::Err, "Partner logo " + file + " could not be loaded\n");
+            continue;
+        }
+        image->AddImageFlags(8);
+        PartnerLogo logo;
+        logo.mImage = std::move(image);
+        logo.mHoldFrames = logo.mHoldFramesLeft = gApp->GetInteger(StrFormat("Logo%dHoldTime", n), 300);
+        mPartnerLogos.push_back(std::move(logo));
+    }
+}
+
+MainMenu::~MainMenu() {
+    auto retire = [](Widget* widget) {
+        if (widget == nullptr) return;
+        if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+        if (gApp != nullptr)
+            gApp->SafeDeleteWidget(widget);
+        else
+            delete widget;
+    };
+    retire(mScrollContainer);
+    retire(mScrollWidget);
+    RemoveAllWidgets(true, true);
+}
+
+bool MainMenu::ProfileNamed() const {
+    return gApp != nullptr && gApp->mProfile != nullptr && !gApp->mProfile->mName.empty();
+}
+
+// ---- Consent ----
+
+bool MainMenu::ConsentAllowsProgress() {
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    if (wrapper != nullptr && wrapper->IsConsentFlowDone()) {
+        if (mLateConsentPending) ApplyLateConsent();
+        return true;
+    }
+    if (mConsentDefaulted) return true;
+    if (wrapper == nullptr) {
+        // No services wrapper at all: nothing can answer.
+        ReportRestrictiveConsent();
+        return true;
+    }
+    const uint64_t now = hostkit::clock::MonotonicMs();
+    if (!mConsentWaitStarted) {
+        mConsentWaitStarted = true;
+        mConsentWaitStartMs = now;
+    }
+    const double timeout = hostkit::settings::Get("consent.timeoutSeconds", kDefaultConsentTimeoutSeconds);
+    if (static_cast<double>(now - mConsentWaitStartMs) < timeout * 1000.0) return false;
+    ReportRestrictiveConsent();
+    return true;
+}
+
+void MainMenu::ReportRestrictiveConsent() {
+    mConsentDefaulted = true;
+    mLateConsentPending = true;
+    hostkit::log::Write(hostkit::log::Stream::Out,
+                        "No consent answer in time: going on as under age, without ad consent or tracking\n");
+    if (Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance()) {
+        wrapper->mUnderAge = true;
+        wrapper->mTargetedAds = wrapper->mAttAccepted = wrapper->mInternalTargetedAds = wrapper->mUsageSharing = false;
+    }
+    if (gApp != nullptr) {
+        gApp->mPlayerAge = 10;
+        gApp->mAgeCompliant = false;
+    }
+}
+
+void MainMenu::ApplyLateConsent() {
+    // The real answer has set the age; compliance follows once the
+    // application has confirmed it (possibly an update later).
+    if (gApp == nullptr || !gApp->mAgeConfirmed.load(std::memory_order_acquire)) return;
+    mLateConsentPending = false;
+    if (gApp->mAdController) gApp->mAdController->SetAgeVerified(gApp->mAgeCompliant);
+    PellinManager::SetAgeVerified(gApp->mAgeCompliant);
+}
+
+// ---- Per-frame update ----
 
 void MainMenu::Update() {
-    // Nothing moves until the consent flow has answered once.
-    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    if (wrapper == nullptr || !wrapper->IsConsentFlowDone()) return;
+    if (!ConsentAllowsProgress()) return;
+    if (mLoadingComplete && mTitleAlpha.mInIncrement != 0) mTitleAlpha.IncInVal(mTitleAlpha.mInIncrement);
     Qv3Widget::Update();
+    if (!mPartnerLogos.empty()) {
+        StepPartnerLogo();
+        MarkDirty();
+        return;
+    }
+    GDPRUtils* gdpr = GDPRUtils::GetInstance();
+    if (gdpr->mFetchWanted && gApp != nullptr && gApp->IsNetworkAvailable() && !gdpr->IsLocationRequirementsFetched())
+        gdpr->FetchLocationRequirements();
     if (mLoadingComplete) PostLoadSteps();
     FollowLoading();
+    HoldPage();
     MarkDirty();
+}
+
+void MainMenu::StepPartnerLogo() {
+    PartnerLogo& logo = mPartnerLogos.front();
+    if (logo.mAlpha <= 254 && logo.mHoldFramesLeft == logo.mHoldFrames) {
+        logo.mAlpha = logo.mAlpha > 249 ? 255 : logo.mAlpha + 5;
+        return;
+    }
+    if (--logo.mHoldFramesLeft > 0) return;
+    logo.mAlpha -= 5;
+    if (logo.mAlpha <= 0) mPartnerLogos.erase(mPartnerLogos.begin());
 }
 
 void MainMenu::PostLoadSteps() {
     if (gApp == nullptr || gApp->mProfile == nullptr) return;
     Profile* profile = gApp->mProfile;
-    const bool named = !profile->mName.empty();
-    // A missing profile: the new-player screen, once no dialog is in the way.
-    if (!named && gApp->GetDialog(1) == nullptr && !gApp->IsProfileCorrupted() && mInterfaceState != 9 &&
-        gApp->GetDialogCount() == 0)
-        gApp->DoEditProfileMenu(true);
-    if (named && !gApp->IsProfileCorrupted() && !sServicesStarted) {
+    const bool named = ProfileNamed();
+    if (!mWelcomePlayed) {
+        mWelcomePlayed = true;
+        if (named) gApp->PlayVoice(SOUND_VOICE_WELCOMEBACK, 0, 1.0, -1);
+    }
+    if (mLoaderGroupHeld && mLoaderAlpha.GetOutVal() == 0) {
+        Qv3App::UnloadContent("Loader", false);
+        mLoaderGroupHeld = false;
+    }
+    // A corrupted profile is written back once, then reported through its
+    // notice as soon as no other dialog is in the way.
+    const bool corrupted = gApp->IsProfileCorrupted();
+    if (!corrupted) {
+        mCorruptionWritten = false;
+    } else if (gApp->GetDialog(82) == nullptr) {
+        if (!mCorruptionWritten) {
+            profile->WriteProfile();
+            mCorruptionWritten = true;
+        }
+        if (gApp->GetDialogCount() == 0) gApp->DoCorruptedProfileDialog();
+    }
+    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9) {
+        if (!gApp->mProfileBeforeNewUser.empty()) {
+            profile->LoadProfile(gApp->mProfileBeforeNewUser, true);
+            gApp->mProfileBeforeNewUser.clear();
+        } else if (gApp->GetDialogCount() == 0) {
+            gApp->DoEditProfileMenu(true);
+        }
+    }
+    if (named && !gApp->mNotificationFlowDone) {
+        PNSService::Register();
+        gApp->RegistryWriteBoolean("NotificationFlowDone", true);
+        gApp->mNotificationFlowDone = true;
+    }
+    if (!named || corrupted) return;
+    if (!sServicesStarted) {
         sServicesStarted = true;
         if (Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance(); wrapper && gApp->mMetricsManager)
             wrapper->SetUserId(gApp->mMetricsManager->DeviceId());
-        gApp->InitSDKS();
+    }
+    gApp->InitSDKS();
+    if (gApp->IsMainMenuAdDone()) return;
+    if (PellinManager::Ready()) {
+        gApp->SetIsMainMenuAdDone(true);
+        if (gApp->mAdController) gApp->mAdController->ShowInterstitial("MainMenu_IronSource", "GameStart_IronSource", nullptr);
+    } else if (PellinManager::DidAdFailedToLoad()) {
+        gApp->SetIsMainMenuAdDone(true);
+        if (gApp->mAdController) gApp->mAdController->PrerollInterstitial("GameStart_IronSource", nullptr);
     }
 }
 
@@ -41,10 +243,242 @@ void MainMenu::FollowLoading() {
     const float progress = static_cast<float>(gApp->GetLoadingThreadProgress());
     mSmoothedProgress += (progress - mSmoothedProgress) * LOADING_SMOOTH_STEP;
     if (progress < 1 || mLoadingComplete || mSmoothedProgress < 0.995f) return;
+    const float tipShown = mTipAlpha.GetOutVal();
+    StartMenuCurve(mLoaderAlpha, 273);
+    StartMenuCurve(mRingAlpha, 275);
+    StartMenuCurve(mTipAlpha, 277);
+    mTipAlpha.mOutMax *= tipShown;
+    if (!mMusicSwitched) {
+        mMusicSwitched = true;
+        if (gApp->mCustomMusicInterface) gApp->mCustomMusicInterface->QueueEvent(L"Switch", L"", false);
+    }
     mLoadingComplete = true;
     LoadingComplete();
+    if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
-    if (gApp->mProfile != nullptr && !gApp->mProfile->mName.empty()) gApp->ShowGameCenterLogin(false);
+    if (ProfileNamed()) gApp->ShowGameCenterLogin(false);
+}
+
+void MainMenu::HoldPage() {
+    if (mScrollWidget == nullptr || mScrollWidget->mTouchActive || mScrollWidget->IsScrolling()) return;
+    const float target = static_cast<float>(PageTarget(mScrollwidgetPage));
+    if (std::fabs(mScrollWidget->mOffset.x + target) <= 0.8f) return;
+    auto* menu = gApp != nullptr ? dynamic_cast<MainMenu*>(gApp->mMainMenu) : nullptr;
+    (menu != nullptr ? menu : this)->GoToPage(mScrollwidgetPage, true);
+}
+
+void MainMenu::LoadingComplete() {
+    if (gApp != nullptr) {
+        if (gApp->mMetricsManager) gApp->mMetricsManager->mMainMenuLoaded = true;
+        if (gApp->mMoreGamesManager) gApp->mMoreGamesManager->mUsageSharing = gApp->mMetricsEnabled;
+    }
+    mScrollContainer = new MainMenuScrollContainer(this);
+    mScrollContainer->Resize(0, 0, MAIN_MENU_WIDTH, mHeight);
+    mScrollWidget = new MainMenuScrollWidget(mScrollContainer, false);
+    mScrollWidget->Resize(0, 0, mWidth, mHeight);
+    mScrollWidget->EnablePaging(true);
+    mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
+    mScrollWidget->EnableBounce(false);
+    mScrollWidget->AddWidget(mScrollContainer);
+    AddWidget(mScrollWidget);
+    mScrollContainer->mScrollWidget = mScrollWidget;
+    mProfileStrip = new MainMenuProfile(1, this);
+    AddWidget(mProfileStrip);
+    GoToPage(0, false);
+}
+
+void MainMenu::GoToPage(int page, bool animate) {
+    mScrollwidgetPage = page;
+    if (AgeKnown() && mLoadingComplete) {
+        mTitleRequested = true;
+        ShowTitle();
+    }
+    const int left = PageTarget(page), right = left + mWidth;
+    if (!(animate && left == mLastPageRange[0] && right == mLastPageRange[1])) {
+        if (mScrollContainer != nullptr)
+            for (CrystalBall* button : mScrollContainer->mButtons)
+                StartMenuCurve(button->mAlpha, button->mX > left && button->mX < right ? 31 : 32);
+        mLastPageRange[0] = left;
+        mLastPageRange[1] = right;
+    }
+    if (mScrollWidget != nullptr) mScrollWidget->SetPage(page, 0, animate);
+    if (mProfileStrip != nullptr && AgeKnown()) mProfileStrip->FadeIn();
+}
+
+void MainMenu::ShowTitle() {
+    if (mTitleShowing) return;
+    mTitleShowing = true;
+    mTitleAlpha = mTitleCurve;
+    RestartMenuCurve(mTitleAlpha);
+}
+
+void MainMenu::UpdateAll(ModalFlags* flags) {
+    if (mVisible) Qv3Widget::UpdateAll(flags);
+}
+
+// ---- Drawing ----
+
+void MainMenu::DrawAll(ModalFlags* flags, Graphics* g) {
+    Qv3Widget::DrawAll(flags, g);
+    if (mManager != nullptr) mManager->FlushDeferredOverlayWidgets(1);
+}
+
+void MainMenu::Draw(Graphics* g) {
+    if (mUpdateCount == 0) Update();
+    if (!mLoadingComplete) {
+        g->SetColor(Color(0, 0, 0));
+        g->FillRect(0, 0, mWidth, mHeight);
+    } else {
+        DeferOverlay(1);
+    }
+    const float loader = mLoaderAlpha.GetOutVal();
+    Image* logo = IMAGE_LOADER_TANDREL_LOADER_TANDREL;
+    if (loader != 0 && logo != nullptr) {
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(loader * 255)));
+        const int x = mWidth / 2 - logo->GetWidth() / 2, y = mHeight / 2 - logo->GetHeight() / 2;
+        g->DrawImage(logo, x, y);
+        if (IMAGE_LOADER_TANDREL_BLACK_TM != nullptr) {
+            const int dx = ArtUnits(ImgXOfs(IMAGE_LOADER_TANDREL_BLACK_TM_ID) - ImgXOfs(IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID));
+            const int dy = ArtUnits(ImgYOfs(IMAGE_LOADER_TANDREL_BLACK_TM_ID) - ImgYOfs(IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID));
+            g->DrawImage(IMAGE_LOADER_TANDREL_BLACK_TM, x + dx, y + dy);
+        }
+        g->SetColorizeImages(false);
+    }
+    if (mRingAlpha.GetOutVal() > 0) DrawLoadingBar(g);
+    if (gApp != nullptr && !gApp->mTips.empty() && gApp->mTipIndex >= 1 && FONT_DIALOG != nullptr) {
+        const int count = static_cast<int>(gApp->mTips.size());
+        const ViloString& tip = gApp->mTips[static_cast<size_t>((gApp->mTipIndex - 1) % count)];
+        auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG);
+        if (font != nullptr) {
+            font->PushLayerColor("GLOW", Color(64, 0, 32, 128));
+            font->PushLayerColor("OUTLINE", Color(0, 0, 0, 0));
+        }
+        const float shown = std::clamp(2 * mSmoothedProgress - 0.15f, 0.0f, 1.0f) * mTipAlpha.GetOutVal();
+        g->SetFont(FONT_DIALOG);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(shown * 255)));
+        g->WriteString(tip, mWidth / 2 - FONT_DIALOG->StringWidth(tip) / 2, ArtRes() * 1165 / 1200);
+        if (font != nullptr) {
+            font->PopLayerColor("OUTLINE");
+            font->PopLayerColor("GLOW");
+        }
+    }
+    // The partner logo in front: centred, at its own alpha.
+    if (!mPartnerLogos.empty()) {
+        const PartnerLogo& front = mPartnerLogos.front();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, std::clamp(front.mAlpha, 0, 255)));
+        g->DrawImage(front.mImage.get(), mWidth / 2 - front.mImage->GetWidth() / 2,
+                     mHeight / 2 - front.mImage->GetHeight() / 2);
+        g->SetColorizeImages(false);
+    }
+}
+
+void MainMenu::DrawLoadingBar(Graphics* g) {
+    Graphics3D* g3d = g->Get3D();
+    // Without a 3D device (a memory image) the ring is not drawn.
+    if (g3d == nullptr || IMAGE_LOADER_WHITEDOT == nullptr) return;
+    const float centreX = g->mTransX + static_cast<float>(mWidth) / 2;
+    const float centreY = g->mTransY + static_cast<float>(mHeight) / 2;
+    const int inner = ArtRes() * 180 / 1200, outer = inner + ArtRes() / 20;
+    ViloVertex2D strip[2 * kRingSteps];
+    float turns = 0;
+    for (int i = 0; i < kRingSteps; ++i) {
+        const float angle = 2 * std::numbers::pi_v<float> * turns - std::numbers::pi_v<float> / 2;
+        const float u = i == 0 ? 0.0f : i == kRingSteps - 1 ? 1.0f : 0.5f;
+        const float c = std::cos(angle), s = std::sin(angle);
+        strip[2 * i] = ViloVertex2D(centreX + inner * c, centreY + inner * s, u, 0);
+        strip[2 * i + 1] = ViloVertex2D(centreX + outer * c, centreY + outer * s, u, 1);
+        const bool endSegment = i == 0 || i == kRingSteps - 2;
+        turns += (endSegment ? 1.022f : mSmoothedProgress * 1.022f) / (kRingSteps - 1);
+    }
+    const float pulse = 0.75f + 0.125f * std::sin(0.03f * static_cast<float>(mUpdateCount));
+    const Color color(255, 255, 128, static_cast<int>(mRingAlpha.GetOutVal() * pulse * 255));
+    g3d->SetTexture(0, IMAGE_LOADER_WHITEDOT);
+    g3d->DrawPrimitiveEx(kRingVertexFormat, Graphics3D::PRIM_TRIANGLE_STRIP, reinterpret_cast<const ViloVertex*>(strip),
+                         2 * kRingSteps - 2, color, 1, 0, 0, true, 0);
+}
+
+void MainMenu::DrawOverlay(Graphics* g, int) {
+    if (!mLoadingComplete) return;
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(mTitleAlpha.GetOutVal() * 255)));
+    for (auto [image, id] : {std::pair{IMAGE_MAIN_MENU_LOGO, IMAGE_MAIN_MENU_LOGO_ID},
+                             std::pair{IMAGE_MAIN_MENU_WHITE_TM, IMAGE_MAIN_MENU_WHITE_TM_ID}})
+        if (image != nullptr) g->DrawImage(image, ArtUnits(ImgXOfs(id)), ArtUnits(ImgYOfs(id)) - MAIN_MENU_LOGO_OFFSET_Y);
+    g->SetColorizeImages(false);
+}
+
+// ---- Input and state ----
+
+void MainMenu::GotFocus() {
+    Qv3Widget::GotFocus();
+    if (mTitleRequested && mLoadingComplete) ShowTitle();
+}
+
+void MainMenu::TouchBegan(Touch* touch) {
+    if (!mLoadingComplete) return;
+    if (gApp != nullptr && gApp->mTooltipManager) gApp->mTooltipManager->ClearTooltipsWithAnimation();
+    Qv3Widget::TouchBegan(touch);
+}
+
+void MainMenu::ButtonDepress(int id) {
+    DismissTooltips();
+    if (id == 1 && gApp != nullptr) gApp->DoEditProfileMenu(false);
+}
+
+void MainMenu::ButtonMouseEnter(int) {
+    if (gApp != nullptr) gApp->PlaySample(SOUND_BUTTON_MOUSEOVER, 0, 1.0, 0.0);
+}
+
+void MainMenu::PlayMenuMusic() {
+    if (gApp != nullptr && gApp->mQv3MusicInterface)
+        gApp->mQv3MusicInterface->PlayMusic(mInterfaceState == 0 ? 0 : 1, true, -1, -1);
+}
+
+void MainMenu::InterfaceStateChanged(InterfaceState state) {
+    if (mScrollContainer != nullptr) mScrollContainer->InterfaceStateChanged(state);
+    Qv3Widget::InterfaceStateChanged(state);
+}
+
+void MainMenu::LinkUpAssets() {
+    Qv3Widget::LinkUpAssets();
+    if (mScrollContainer != nullptr) mScrollContainer->LinkUpAssets();
+    if (mProfileStrip != nullptr) mProfileStrip->LinkUpAssets();
+}
+
+void MainMenu::Show() {
+    if (mInterfaceState != 0) LoadGroupAndWait("MainMenu");
+    if (gApp != nullptr && gApp->mAdController) gApp->mAdController->DestroyBanner();
+    LoadGroupAndWait("Store");
+    if (mScrollContainer != nullptr && mInterfaceState != 0 && mInterfaceState != 22) mScrollContainer->Show();
+    Qv3Widget::Show();
+    Qv3Widget::AllowSlideIn(true, nullptr);
+    if (mProfileStrip != nullptr) {
+        mProfileStrip->SetVisible(true);
+        mProfileStrip->SetUpPlayerImage();
+        if (AgeKnown()) mProfileStrip->FadeIn();
+    }
+}
+
+void MainMenu::Hide() {
+    if (mTitleShowing) {
+        mTitleShowing = false;
+        StartMenuCurve(mTitleAlpha, 266);
+    }
+    Qv3Widget::Hide();
+    // The main menu hides in place instead of sliding away.
+    if (mWidgetState == STATE_HIDING) {
+        CopyCurve(27, false);
+        mTargetX = mRestX;
+    }
+    if (mProfileStrip != nullptr) mProfileStrip->FadeOut();
+}
+
+void MainMenu::HideCompleted() {
+    Qv3Widget::HideCompleted();
+    if (mInterfaceState == 21) Qv3App::UnloadContent("MainMenu", false);
+    if (mProfileStrip != nullptr) mProfileStrip->SetVisible(false);
 }
 
 } // namespace Vilo

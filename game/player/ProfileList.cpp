@@ -212,6 +212,11 @@ bool Profile::RenameProfile(const std::wstring& oldName, const std::wstring& new
         ListAddName(newName);
         if (NamesEqual(mName, oldName)) mName = newName;
     };
+    // A first start's unnamed player has no folder yet: it just takes the name.
+    if (oldName.empty()) {
+        relist();
+        return true;
+    }
     const std::string from = DataPath(GetProfileDir(oldName));
     const std::string to = DataPath(GetProfileDir(newName));
     // Names that share one folder (a change of letter case among them) keep

@@ -32,6 +32,8 @@ public:
     // 1 when the age is old enough (18 without a document), 0 below, -1 for
     // an age of 0 or less.
     virtual int IsChildDirected(int age) { return age >= 18 ? 1 : age <= 0 ? -1 : 0; }
+    // Whether the second sibling game is offered; not without a document.
+    virtual bool IsQuorvinPelvaneAvailable() { return false; }
 };
 
 } // namespace Vilo

@@ -1,50 +1,287 @@
-#include "game/app/tests/ShellTestKit.h"
-#include "game/menus/MainMenu.h"
+// The main menu's start-up: the consent wait and its time-out, the partner
+// logos, the smoothed loading progress, the post-load steps and the title.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "framework/graphics/ImageLib.h"
+#include "game/menus/tests/MainMenuTestKit.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuProfile.h"
+#include "game/services/GDPRUtils.h"
+#include "game/services/PNSService.h"
+#include "game/services/PellinManager.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/settings/Settings.h"
 
 namespace gametest {
 namespace {
 
-class MainMenuTest : public ShellTest {
-protected:
-    MainMenuTest() {
-        MainMenu::sServicesStarted = false;
-        Ostrel::WendrelWrapper::GetInstance()->mConsentFlowDone = true;
-        app->mLoaded = true; // the loading thread has finished
+TEST_F(MainMenuTest, WithoutAConsentAnswerNothingMovesUntilTheTimeOutThenTheRestrictiveDefaultHolds) {
+    struct Case {
+        const char* name;
+        int timeoutSetting; // 0: the default of 10 seconds
+        uint64_t waitMs;
+    };
+    for (const Case& c : {Case{"default", 0, 10000}, Case{"setting", 2, 2000}}) {
+        SCOPED_TRACE(c.name);
+        if (c.timeoutSetting > 0) hostkit::settings::Override("consent.timeoutSeconds", c.timeoutSetting);
+        wrapper()->mConsentFlowDone = false;
+        wrapper()->mUnderAge = false;
+        app->mPlayerAge = 0;
+        app->mAgeCompliant = true;
+        MakeMenu();
+        for (int i = 0; i < 300; ++i) menu->Update();
+        hostkit::clock::testing::Advance(c.waitMs - 1);
+        menu->Update();
+        EXPECT_EQ(menu->mSmoothedProgress, 0.0f); // the ring shows only its end segments
+        EXPECT_EQ(menu->mUpdateCount, 0);         // not even the panel base moved
+        EXPECT_EQ(app->mPlayerAge, 0);
+        hostkit::clock::testing::Advance(1);
+        menu->Update();
+        EXPECT_GT(menu->mSmoothedProgress, 0.0f);
+        EXPECT_TRUE(wrapper()->mUnderAge);
+        EXPECT_FALSE(wrapper()->mTargetedAds || wrapper()->mAttAccepted || wrapper()->mUsageSharing);
+        EXPECT_EQ(app->mPlayerAge, 10);
+        EXPECT_FALSE(app->mAgeCompliant);
+        EXPECT_EQ(UpdateUntilComplete() > 0, true);
+        EXPECT_EQ(app->mInterfaceState, 1); // the menu went on
     }
-    ~MainMenuTest() override { MainMenu::sServicesStarted = false; }
-    // Updates until loading completes; the number of updates it took.
-    int UpdateUntilComplete(MainMenu& menu) {
-        int updates = 0;
-        while (!menu.mLoadingComplete && updates < 2000) {
-            menu.Update();
-            ++updates;
-        }
-        return updates;
-    }
-};
-
-TEST_F(MainMenuTest, CompletedLoadingEntersTheMainMenuAndStartsTheServicesOnce) {
-    MainMenu menu;
-    app->mInterfaceState = 0;
-    const int updates = UpdateUntilComplete(menu);
-    EXPECT_GT(updates, 100); // the shown progress closes the gap gradually
-    EXPECT_LT(updates, 2000);
-    EXPECT_EQ(app->mInterfaceState, 1);
-    EXPECT_FALSE(MainMenu::sServicesStarted);
-    menu.Update(); // the post-load steps begin on the next update
-    EXPECT_TRUE(MainMenu::sServicesStarted);
-    EXPECT_EQ(Ostrel::WendrelWrapper::GetInstance()->mUserId, app->mMetricsManager->DeviceId());
-    EXPECT_EQ(app->mInterfaceState, 1);
 }
 
-TEST_F(MainMenuTest, WithoutAPlayerTheNewPlayerScreenOpens) {
-    profile.mName.clear();
-    MainMenu menu;
-    UpdateUntilComplete(menu);
+TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
+    wrapper()->mConsentFlowDone = false;
+    MakeMenu();
+    menu->Update();
+    hostkit::clock::testing::Advance(10000);
+    UpdateUntilComplete();
+    menu->Update(); // post-load: the services start with the restrictive answer
+    ASSERT_TRUE(app->mAdController);
+    app->mAdController->SetAgeVerified(false);
+    EXPECT_FALSE(app->mAdController->mAgeVerified);
+
+    Ostrel::ConsentCallback callback;
+    ulqcentralservices::IConsent::ConsentUpdateResult answer;
+    answer.status.underAge = false;
+    answer.status.behavioralAdsAccepted = true;
+    callback.onConsentUpdate(answer);
+    EXPECT_EQ(app->mPlayerAge, 40);
+    EXPECT_TRUE(app->mAgeCompliant);
+    menu->Update();
+    EXPECT_TRUE(app->mAdController->mAgeVerified);
+    EXPECT_TRUE(PellinManager::sAgeVerified);
+}
+
+TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndCompletesOnlyAt0995) {
+    MakeMenu();
+    // The loading thread at 1.0 while the shown progress is at 0.9: not complete yet.
+    menu->mSmoothedProgress = 0.9f;
+    menu->Update();
+    EXPECT_FALSE(menu->mLoadingComplete);
+    float expected = 0.9f + (1.0f - 0.9f) * LOADING_SMOOTH_STEP;
+    EXPECT_FLOAT_EQ(menu->mSmoothedProgress, expected);
+    int updates = 1;
+    while (!menu->mLoadingComplete) {
+        const float before = menu->mSmoothedProgress;
+        menu->Update();
+        ++updates;
+        ASSERT_LE(menu->mSmoothedProgress - before, (1.0f - before) * LOADING_SMOOTH_STEP * 1.001f); // never jumps
+        if (!menu->mLoadingComplete) {
+            ASSERT_LT(menu->mSmoothedProgress, 0.995f);
+        }
+        ASSERT_LT(updates, 2000);
+    }
+    EXPECT_GE(menu->mSmoothedProgress, 0.995f);
     EXPECT_EQ(app->mInterfaceState, 1);
-    menu.Update();
+    ASSERT_NE(menu->mScrollContainer, nullptr);
+    ASSERT_NE(menu->mProfileStrip, nullptr);
+    EXPECT_EQ(menu->mScrollContainer->mButtons.size(), 7u);
+
+    // Half-way loading never completes: the shown progress settles at the thread's.
+    MakeMenu();
+    app->mLoaded = false;
+    app->mLoadingThreadStarted = true;
+    app->mLoadingTaskCount = 10;
+    app->mLoadingTasksDone = 5;
+    for (int i = 0; i < 3000; ++i) menu->Update();
+    EXPECT_FALSE(menu->mLoadingComplete);
+    EXPECT_NEAR(menu->mSmoothedProgress, 0.5f, 0.001f);
+    EXPECT_EQ(app->mInterfaceState, 0);
+}
+
+TEST_F(MainMenuTest, PartnerLogosRunBeforeLoadingIsFollowedAndAMissingLogoIsSkipped) {
+    ImageLib::Image logo(8, 8);
+    std::fill(logo.GetBits(), logo.GetBits() + 64, Argb(255, 0, 0));
+    const std::string path = roots.Data() + "/logo.png";
+    ASSERT_TRUE(ImageLib::WritePNGImage(path, &logo));
+    app->SetInteger("NumLogos", 2);
+    app->SetString("Logo1File", ToWString(path));
+    app->SetString("Logo2File", ToWString(roots.Data() + "/missing.png"));
+    MakeMenu();
+    ASSERT_EQ(menu->mPartnerLogos.size(), 1u);
+    EXPECT_EQ(menu->mPartnerLogos[0].mHoldFrames, 300);
+    EXPECT_TRUE(menu->mPartnerLogos[0].mImage->HasImageFlag(8));
+    for (int i = 0; i < 51; ++i) menu->Update();
+    EXPECT_EQ(menu->mPartnerLogos[0].mAlpha, 255); // faded in over 51 frames
+    menu->mCurve.SetConstant(1);
+    DrawScreen(); // the logo in the middle of the black loader
+    EXPECT_TRUE(widgettest::ColorNear(Pixel(app->mWidth / 2, app->mHeight / 2), Argb(255, 0, 0)));
+    EXPECT_EQ(Pixel(app->mWidth / 2 + 6, app->mHeight / 2), Argb(0, 0, 0));
+    for (int i = 0; i < 300; ++i) menu->Update();
+    EXPECT_EQ(menu->mPartnerLogos[0].mAlpha, 250); // held 300 frames, fading out
+    for (int i = 0; i < 50; ++i) menu->Update();
+    EXPECT_TRUE(menu->mPartnerLogos.empty());
+    EXPECT_EQ(menu->mSmoothedProgress, 0.0f);
+    menu->Update();
+    EXPECT_GT(menu->mSmoothedProgress, 0.0f);
+}
+
+TEST_F(MainMenuTest, ANamedPlayerGetsTheWelcomeOnceThePushRegistrationOncePerInstallAndTheServices) {
+    MakeMenu();
+    UpdateUntilComplete();
+    EXPECT_EQ(app->mQueuedVoiceId, -1); // the post-load steps start on the next frame
+    EXPECT_FALSE(MainMenu::sServicesStarted);
+    menu->Update();
+    EXPECT_EQ(app->mQueuedVoiceId, 77);
+    EXPECT_TRUE(PNSService::sRegistered);
+    bool stored = false;
+    EXPECT_TRUE(app->RegistryReadBoolean("NotificationFlowDone", &stored));
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(MainMenu::sServicesStarted);
+    EXPECT_EQ(wrapper()->mUserId, app->mMetricsManager->DeviceId());
+    EXPECT_FALSE(app->IsMainMenuAdDone()); // no marketing ad is ever ready here: the step waits
+
+    app->mQueuedVoiceId = -1;
+    PNSService::Cleanup();
+    for (int i = 0; i < 5; ++i) menu->Update();
+    EXPECT_EQ(app->mQueuedVoiceId, -1);
+    EXPECT_FALSE(PNSService::sRegistered);
+
+    // A later run reads the stored flag and does not register again.
+    app->mNotificationFlowDone = false;
+    ASSERT_TRUE(app->RegistryReadBoolean("NotificationFlowDone", &app->mNotificationFlowDone));
+    MakeMenu();
+    UpdateUntilComplete();
+    menu->Update();
+    EXPECT_FALSE(PNSService::sRegistered);
+}
+
+TEST_F(MainMenuTest, WithoutAPlayerTheNewPlayerScreenOpensAndNothingElseStarts) {
+    profile.mName.clear();
+    MakeMenu();
+    UpdateUntilComplete();
+    EXPECT_EQ(app->mInterfaceState, 1);
+    menu->Update();
     EXPECT_EQ(app->mInterfaceState, 9);
-    EXPECT_FALSE(MainMenu::sServicesStarted); // not before there is a player
+    EXPECT_EQ(app->mQueuedVoiceId, -1);
+    EXPECT_FALSE(PNSService::sRegistered);
+    EXPECT_FALSE(MainMenu::sServicesStarted);
+}
+
+TEST_F(MainMenuTest, AnAbandonedNewPlayerEntryReloadsTheRememberedProfile) {
+    profile.mName = L"Bob";
+    ASSERT_TRUE(profile.WriteProfile());
+    profile.mName.clear();
+    app->mProfileBeforeNewUser = L"Bob";
+    MakeMenu();
+    UpdateUntilComplete();
+    menu->Update();
+    EXPECT_EQ(profile.mName, L"Bob");
+    EXPECT_TRUE(app->mProfileBeforeNewUser.empty());
+    EXPECT_EQ(app->mInterfaceState, 1); // no new-player screen
+}
+
+TEST_F(MainMenuTest, ACorruptedProfileIsWrittenOnceAndReportedWhenNoOtherDialogIsOpen) {
+    MakeMenu();
+    UpdateUntilComplete();
+    profile.mToolCharges[0] = 5000000; // a corruption mark
+    ASSERT_TRUE(app->IsProfileCorrupted());
+    app->DoDialog(33, true, L"Other", L"", L"", 0);
+    const std::string file = profile.GetProfilePath();
+    std::filesystem::remove(file);
+    menu->Update();
+    EXPECT_TRUE(std::filesystem::exists(file)); // written back once
+    std::filesystem::remove(file);
+    for (int i = 0; i < 10; ++i) menu->Update();
+    EXPECT_FALSE(std::filesystem::exists(file)); // not again while the other dialog stays
+    EXPECT_EQ(app->GetDialog(82), nullptr);
+    EXPECT_FALSE(MainMenu::sServicesStarted); // they wait for a sound profile
+    app->KillDialog(33);
+    menu->Update();
+    EXPECT_NE(app->GetDialog(82), nullptr);
+    EXPECT_FALSE(app->IsProfileCorrupted());
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(MainMenuTest, TheTitleFadesInOnceTheAgeIsKnownAndOutWhenTheMenuHides) {
+    app->mPlayerAge = 0;
+    MakeMenu();
+    UpdateUntilComplete();
+    menu->GoToPage(0, false);
+    EXPECT_FALSE(menu->mTitleShowing);
+    app->mPlayerAge = 40;
+    menu->GoToPage(0, false);
+    EXPECT_TRUE(menu->mTitleShowing);
+    for (int i = 0; i < 200; ++i) menu->Update();
+    EXPECT_FLOAT_EQ(menu->mTitleAlpha.GetOutVal(), 1.0f);
+    EXPECT_GT(menu->mProfileStrip->mFadeRate, 0.0f); // the strip fades in with it
+    app->GoToInterfaceState(2, false);
+    EXPECT_FALSE(menu->mTitleShowing);
+    for (int i = 0; i < 200; ++i) menu->Update();
+    EXPECT_FLOAT_EQ(menu->mTitleAlpha.GetOutVal(), 0.0f);
+}
+
+TEST_F(MainMenuTest, TouchesBeforeLoadingCompletesReachNothing) {
+    MakeMenu();
+    menu->Update();
+    Touch touch = widgettest::MakeTouch(app->mWidth / 2, app->mHeight - 40, 1);
+    menu->TouchBegan(&touch);
+    EXPECT_FALSE(menu->mIsDown);
+    UpdateUntilComplete();
+    app->mPlayerAge = 40;
+    menu->GoToPage(0, false);
+    for (int i = 0; i < 60; ++i) menu->Update();
+    // The profile strip answers a tap with the edit-profile screen.
+    MainMenuProfile* strip = menu->mProfileStrip;
+    const TPoint<int> at = strip->GetAbsPos();
+    touch = widgettest::MakeTouch(at.x + strip->mWidth / 2, at.y + strip->mHeight / 2, 2);
+    manager()->TouchBegan(&touch);
+    touch.mTimestamp = 2.1;
+    manager()->TouchEnded(&touch);
+    EXPECT_EQ(app->mInterfaceState, 8);
+}
+
+TEST_F(MainMenuTest, InGameTheMenuArtIsReleasedAndTheNextShowLoadsItAgain) {
+    MakeMenu();
+    UpdateUntilComplete();
+    const auto listed = [] {
+        return std::count(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(), "MainMenu") == 1;
+    };
+    EXPECT_TRUE(listed());
+    app->GoToInterfaceState(21, false);
+    for (int i = 0; i < 200 && menu->mWidgetState != Qv3Widget::STATE_HIDDEN; ++i) menu->Update();
+    ASSERT_EQ(menu->mWidgetState, Qv3Widget::STATE_HIDDEN);
+    EXPECT_FALSE(listed());
+    EXPECT_FALSE(menu->mProfileStrip->mVisible);
+    EXPECT_EQ(menu->mX, 0); // it hid in place
+    app->GoToInterfaceState(1, false);
+    EXPECT_TRUE(listed());
+    EXPECT_TRUE(menu->mProfileStrip->mVisible);
+}
+
+TEST_F(MainMenuTest, TheLocationRequirementsAreAskedForAtMostOncePerProcess) {
+    GDPRUtils* gdpr = GDPRUtils::GetInstance();
+    gdpr->mRequestSent = false;
+    gdpr->FetchLocationRequirements();
+    gdpr->FetchLocationRequirements();
+    EXPECT_EQ(hostkit::record::Calls("gdpr").size(), 1u);
+    EXPECT_TRUE(gdpr->mFetchWanted); // no answer comes: a fetch stays wanted
+    EXPECT_FALSE(gdpr->IsLocationRequirementsFetched());
+    gdpr->mLocationRequirementsFetched = true;
+    gdpr->mFetchedCountryCode = "DE";
+    EXPECT_EQ(gdpr->GetDeviceLocale(), "DE");
+    gdpr->mLocationRequirementsFetched = false;
 }
 
 } // namespace
