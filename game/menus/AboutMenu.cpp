@@ -7,12 +7,12 @@
 #include "game/menus/CreditsMenu.h"
 #include "game/menus/RecordsLinks.h"
 #include "game/player/Profile.h"
+#include "game/services/GDPRUtils.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Checkbox.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
-#include "hostkit/locale/Locale.h"
 
 namespace Vilo {
 
@@ -34,7 +34,7 @@ std::wstring AboutMenu::ChoiceText(const std::string& key, const std::string& on
     return MapText(key) + L" : " + MapText(on ? onKey : offKey);
 }
 
-std::string AboutMenu::DeviceCountry() { return hostkit::locale::CountryCode(); }
+std::string AboutMenu::DeviceCountry() { return GDPRUtils::GetInstance()->GetDeviceLocale(); }
 
 AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     Resize(ABOUTMENU_X, ABOUTMENU_Y, ABOUTMENU_WIDTH, ABOUTMENU_HEIGHT);
