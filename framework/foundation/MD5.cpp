@@ -61,7 +61,7 @@ void MD5Update(MD5Context* context, const unsigned char* data, unsigned len) {
         len -= room;
     }
     for (; len >= 64; data += 64, len -= 64) TransformBytes(context->state, data);
-    std::memcpy(context->buffer, data, len);
+    if (len > 0) std::memcpy(context->buffer, data, len); // data may be null when len is 0
 }
 
 void MD5Final(unsigned char digest[16], MD5Context* context) {

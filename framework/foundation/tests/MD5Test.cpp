@@ -61,3 +61,13 @@ TEST(MD5Test, PieceSizesAndBlockBoundariesAgree) {
     }
     EXPECT_EQ(DigestInPieces(std::string(1000000, 'a'), 4096), "7707d6ae4e027c70eea2a935c2296f21");
 }
+
+// Empty data may come as a null pointer (an empty file's buffer).
+TEST(MD5Test, EmptyDataFromANullPointer) {
+    MD5Context context;
+    MD5Init(&context);
+    MD5Update(&context, nullptr, 0);
+    unsigned char digest[16];
+    MD5Final(digest, &context);
+    EXPECT_EQ(Hex(digest), "d41d8cd98f00b204e9800998ecf8427e");
+}
