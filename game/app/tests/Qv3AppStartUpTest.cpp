@@ -61,7 +61,8 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     std::unique_ptr<Qv3App> app = StartGame(1024);
     EXPECT_EQ(app->mArtRes, 768);
     EXPECT_EQ(app->mInterfaceState, 0); // the main menu takes it on to 1
-    EXPECT_EQ(Qv3App::mLoadedGroups, (std::vector<std::string>{"Common", "Common_Common", "Profile", "Fonts",
+    // "Store" first: the main menu loads it when Init shows it, before the loading thread starts.
+    EXPECT_EQ(Qv3App::mLoadedGroups, (std::vector<std::string>{"Store", "Common", "Common_Common", "Profile", "Fonts",
                                                                "Fonts_Common", "MainMenu", "Cat", "GamePlay"}));
     // The progress: a total of seven groups ("Cat" is loaded but not counted) and the resources loaded.
     EXPECT_GT(app->mLoadingTaskCount.load(), 0);

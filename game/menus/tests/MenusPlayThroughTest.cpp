@@ -17,9 +17,7 @@
 #include "game/app/Qv3App.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
-#include "game/menus/MainMenuOptions.h"
 #include "game/menus/MainMenuProfile.h"
-#include "game/menus/MenuBackground.h"
 #include "game/player/Profile.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/CrystalBall.h"
@@ -84,20 +82,16 @@ TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAMod
     app = std::make_unique<Qv3App>();
     app->mAutoStartLoadingThread = false;
     static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
-    Ostrel::WendrelWrapper::CreateInstance(); // with no consent flow shown, no answer comes
-    auto* menu = new MainMenu();
-    app->mMainMenu = menu;
-    app->mInterfaceWidgets[0] = new MenuBackground();
+    // No consent answer comes: the menu's own time-out decides.
+    hostkit::settings::Override("consent.withhold", true);
     app->Init();
+    auto* menu = static_cast<MainMenu*>(app->mMainMenu);
+    ASSERT_NE(menu, nullptr);
     ASSERT_EQ(app->mInterfaceState, 0);
     while (!app->mLoadingThreadCompleted) {
         app->mResStreamsManager->Update();
         std::this_thread::yield();
     }
-    auto* edit = new EditProfileDialog();
-    app->mEditProfileDialog = edit;
-    app->mLoadedMenus.emplace_back(5, new MainMenuOptions());
-    app->mLoadedMenus.emplace_back(17, edit);
     screen.Create(app->mWidth, app->mHeight);
     app->mWidgetManager->mScreenImage = &screen;
 
@@ -111,6 +105,8 @@ TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAMod
     EXPECT_TRUE(app->mProfile->mName.empty());
 
     // A typed name, saved.
+    EditProfileDialog* edit = app->mEditProfileDialog;
+    ASSERT_NE(edit, nullptr);
     RunFor(2000);
     Tap(edit->mNameEdit);
     // The field offers a default name: six backspaces clear it.
