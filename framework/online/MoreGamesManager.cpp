@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/graphics/Image.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/settings/Settings.h"
@@ -47,6 +48,22 @@ void MoreGamesManager::LoadFromCache(const std::wstring& url) {
     Reset(true);
     mMode = 2;
     mRequestedURL = url.empty() ? GetManifestURL() : std::string(url.begin(), url.end());
+}
+
+void MoreGamesManager::GotFocus() {
+    bool launched = false;
+    mApp->RegistryReadBoolean("MORE_GAMES_LAUNCHED", &launched);
+    if (!launched) {
+        mApp->RegistryWriteBoolean("MORE_GAMES_LAUNCHED", true);
+        return;
+    }
+    if (IsBusy() || !TimeToCheckServer()) return;
+    mMode = 1;
+    mRequestedURL = GetManifestURL();
+}
+
+void MoreGamesManager::LostFocus() {
+    if (IsBusy()) Reset(true);
 }
 
 void MoreGamesManager::Reset(bool notify) {

@@ -70,6 +70,13 @@ public:
     // Current seconds of the time-of-day clock.
     static int64_t GetTime();
 
+    // Background refresh when the application gets the focus: nothing on the
+    // very first launch ("MORE_GAMES_LAUNCHED" is written instead); later,
+    // when nothing is pending and a check is due, the manifest is asked for.
+    void GotFocus();
+    // Outstanding work is dropped when the focus goes.
+    void LostFocus();
+
     // Fills the catalogue for display: clears the failure and the catalogue
     // and asks for the manifest (an empty url: the manifest URL).
     void LoadFromCache(const std::wstring& url);

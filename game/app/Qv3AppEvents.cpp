@@ -103,12 +103,22 @@ void Qv3App::LostFocus() {
     ViloApp::LostFocus();
     if (mSoundManager != nullptr)
         for (int group : {2, 3, 4}) mSoundManager->SetVolume(group, 0.0);
-    if (mGameSetUp && mBoard != nullptr && mInterfaceState == 21) mBoard->Pause();
+    // A resign the platform lets us finish: the running game marks itself
+    // paused by the focus loss and pauses in game; elsewhere the resign ends
+    // at once.
+    iPhoneOSAppDriver* driver = AppDriver(this);
+    const bool deferredResign = driver != nullptr && driver->mFocusLost;
+    if (deferredResign && mGameSetUp && mBoard != nullptr) mBoard->mAppLostFocus = true;
+    if (mGameSetUp && mBoard != nullptr && mBoard->mAppLostFocus && mInterfaceState == 21)
+        mBoard->Pause();
+    else if (deferredResign)
+        NotifyEndResignActive();
     if (mQv3MusicInterface != nullptr) mQv3MusicInterface->PauseAllMusic();
     if (mMetricsManager != nullptr) {
         mMetricsManager->Save();
         mMetricsManager->ApplicationDeactivated();
     }
+    if (mMoreGamesManager != nullptr) mMoreGamesManager->LostFocus();
     if (mMoreGamesDialog != nullptr) mMoreGamesDialog->Reset();
 }
 
@@ -126,8 +136,9 @@ void Qv3App::GotFocus() {
         mSoundManager->SetVolume(3, mZenBinauralVolume);
         mSoundManager->SetVolume(4, mZenBreathVolume);
     }
+    if (!mGameSetUp && mMoreGamesManager != nullptr) mMoreGamesManager->GotFocus();
     if (mGameSetUp && mBoard != nullptr) {
-        if (mBoard->mPaused && mInterfaceState == 21) mBoard->Unpause();
+        if (mBoard->mAppLostFocus && mInterfaceState == 21) mBoard->Unpause();
         if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == kZen) {
             zen->LoadAmbientSound();
             if (mProfile != nullptr && mProfile->mAmbientSoundOn && !IsMuted()) zen->PlayZenNoise();

@@ -7,6 +7,7 @@
 
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/tests/PopupTestKit.h"
 #include "game/app/tests/ShellTestKit.h"
 #include "game/modes/lightning/SpeedBoard.h"
@@ -95,6 +96,30 @@ TEST_F(Qv3AppHooksTest, AFocusLossSavesTheMetricsQueueAndReportsTheDeactivation)
     std::vector<std::string> calls;
     for (const auto& call : hostkit::record::Calls("metrics")) calls.push_back(call.name);
     EXPECT_EQ(calls, (std::vector<std::string>{"Save", "ApplicationDeactivated"}));
+}
+
+TEST_F(Qv3AppHooksTest, APlatformResignPausesTheGameInPlayAndTheFocusUnpausesIt) {
+    struct Case {
+        bool deferredResign;
+        int state;
+        bool paused;
+    };
+    // Only a resign from the platform pauses the game, and only in play.
+    const Case cases[] = {{true, 21, true}, {false, 21, false}, {true, 16, false}};
+    auto* driver = static_cast<Vilo::iPhoneOSAppDriver*>(app->mAppDriver);
+    for (const Case& c : cases) {
+        Board* board = StartBoard(0, new Board());
+        app->mGameSetUp = true;
+        app->mInterfaceState = c.state;
+        driver->mFocusLost = c.deferredResign;
+        app->LostFocus();
+        EXPECT_EQ(board->mAppLostFocus, c.deferredResign) << c.deferredResign << " " << c.state;
+        EXPECT_EQ(board->mPaused, c.paused) << c.deferredResign << " " << c.state;
+        driver->mFocusLost = false;
+        app->GotFocus();
+        EXPECT_FALSE(board->mPaused);
+        app->RemoveBoard();
+    }
 }
 
 TEST_F(Qv3AppHooksTest, AFullScreenAdHoldsTheWholeUpdateStep) {
