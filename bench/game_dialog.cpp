@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/GameBenchKit.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -27,29 +28,8 @@ namespace {
 
 using namespace Vilo;
 
-// Fixed metrics: every character a 10-pixel cell drawn as an 8 x 8 block.
-class BenchFont : public Font {
-public:
-    BenchFont() {
-        mAscent = 10;
-        mHeight = 14;
-    }
-    int StringWidth(const std::wstring& text) override { return static_cast<int>(text.size()) * 10; }
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color&, const TRect<int>&) override {
-        for (size_t i = 0; i < text.size(); ++i) g->FillRect(x + 1 + static_cast<int>(i) * 10, y - 8, 8, 8);
-    }
-    Font* Duplicate() override { return new BenchFont(*this); }
-};
-
-std::unique_ptr<MemoryImage> Solid(int width, int height, uint32_t argb, int cols = 1, int rows = 1) {
-    auto image = std::make_unique<MemoryImage>();
-    image->Create(width, height);
-    std::fill(image->GetBits(), image->GetBits() + width * height, argb);
-    image->BitsChanged();
-    image->mCelCols = cols;
-    image->mCelRows = rows;
-    return image;
-}
+using benchkit::BenchFont;
+using benchkit::Solid;
 
 // The menu panel: a framed screen with a heading, a text block and three buttons.
 class MenuPanel : public Qv3Widget {
