@@ -220,6 +220,10 @@ bool ButterflyBoard::QueueSwap(Piece* piece, int row, int col, bool forced, bool
 
 void ButterflyBoard::UpdateGame() {
     QuestBoard::UpdateGame();
+    // The board core eases the level bar's shown fill only for a board that
+    // shows the bar; this one has none, so its fill is the quest's progress
+    // at once and the win rule, which waits for a full bar, can be met.
+    if (!mIsPerpetual) mLevelBarPct = GetLevelPct();
     for (auto& row : mGrid)
         for (Piece* piece : row)
             if (piece != nullptr && IntoWeb(piece)) piece->mFallVelocity = 0.01f;

@@ -117,6 +117,54 @@ TEST_F(ButterflyTest, SpawnCountsGrowPerSpawnAndCarryTheOwedFraction) {
     EXPECT_EQ(board->mDropCounter, 9);
 }
 
+TEST_F(ButterflyTest, PlayerSwapsAndHypercubesBringTheNextSpawn) {
+    const struct {
+        int dropCounter;
+        bool butterflyOnBoard;
+        bool spawns;
+    } cases[] = {{3, true, false}, {1, true, true}, {0, true, true}, {5, false, true}};
+    for (const auto& c : cases) {
+        auto board = StartButterflies();
+        Rest(*board);
+        ClearButterflies(*board);
+        if (c.butterflyOnBoard) MakeButterfly(*board, 2, 2, 4);
+        board->mDropCounter = c.dropCounter;
+        SwapData player;
+        player.mPiece1 = board->mGrid[3][3];
+        board->SwapSucceeded(&player);
+        const int expected = (c.butterflyOnBoard ? 1 : 0) + (c.spawns ? 1 : 0);
+        EXPECT_EQ(Butterflies(*board), expected) << c.dropCounter << c.butterflyOnBoard;
+        EXPECT_EQ(board->mDropCounter, c.spawns ? 3 : c.dropCounter - 1) << c.dropCounter << c.butterflyOnBoard;
+        // A board-made swap changes nothing.
+        SwapData boardMade = player;
+        boardMade.mForced = true;
+        board->SwapSucceeded(&boardMade);
+        EXPECT_EQ(Butterflies(*board), expected);
+    }
+
+    // A detonated hypercube: the spawn follows in the game step.
+    auto board = StartButterflies();
+    Rest(*board);
+    ClearButterflies(*board);
+    board->mHypercubeSpawnPending = true;
+    board->UpdateGame();
+    EXPECT_FALSE(board->mHypercubeSpawnPending);
+    EXPECT_GE(Butterflies(*board), 1);
+}
+
+TEST_F(ButterflyTest, AQuestIsWonAtItsButterfliesTargetAndHoldsTheRest) {
+    auto board = StartButterflies(L"Butterflies=2", false);
+    Rest(*board);
+    ClearButterflies(*board);
+    Piece* waiting = MakeButterfly(*board, 6, 6, 4);
+    for (int col : {1, 3}) board->TallyPiece(MakeButterfly(*board, 4, col, 2), true);
+    EXPECT_EQ(board->GetLevelPointsTotal(), 2);
+    EXPECT_EQ(board->mPoints, 2); // a quest scores butterflies only
+    EXPECT_EQ(waiting->mCounter, 5); // raised once the target was reached
+    for (int i = 0; i < 400 && board->mLevelCompleteTicks == 0; ++i) board->Update();
+    EXPECT_GT(board->mLevelCompleteTicks, 0);
+}
+
 TEST_F(ButterflyTest, RunOutButterfliesClimbAndAHypercubeAboveCarriesTheRunOut) {
     auto board = StartButterflies();
     Rest(*board);
