@@ -479,6 +479,13 @@ TEST_F(ButterflyTest, ASavedGameResumesWithTheSameStateAndBytes) {
         ids.push_back(static_cast<int>(word & 0xFFFFF));
     }
     EXPECT_EQ(ids, (std::vector<int>{116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 127}));
+    // Then the goal's chunk 4 (12 bytes), its reserved chunk 8 and the quest board's chunk 7.
+    saved.SeekReadByte(start + Serialiser::kChunkHeaderSize + static_cast<unsigned>(header.mDataSize));
+    for (auto [id, size] : {std::pair{GAMECHUNK_BUTTERFLY_GOAL, 12}, {GAMECHUNK_QUEST_GOAL, 256}, {GAMECHUNK_QUEST_BOARD, 256}}) {
+        ASSERT_TRUE(saved.CheckReadGameChunkHeader(id, header, start)) << id;
+        EXPECT_EQ(header.mDataSize, size) << id;
+        saved.SeekReadByte(start + Serialiser::kChunkHeaderSize + static_cast<unsigned>(size));
+    }
 
     auto resumed = StartButterflies(L"", true, 99);
     ASSERT_TRUE(resumed->mGameLoaded);
