@@ -37,6 +37,36 @@ std::string ButterflyDigest(ButterflyBoard& board) {
     return text;
 }
 
+TEST_F(ButterflyTest, TheEntrysKeysAreReadWithTheirFloors) {
+    const struct {
+        bool alone; // the keys without the mode's other keys
+        const wchar_t* keys;
+        float spawnCountMax;
+        int spawnCountStart;
+        int moveCountdown;
+        float sideChance;
+    } cases[] = {
+        {true, L"Challenge=BUTTERFLIES", 1, 1, 0, 0},                        // every key missing
+        {false, L"SpawnCountMax=0 SpawnCountStart=0", 1, 1, 5, 0.1f},       // 0 is taken as 1
+        {false, L"SpawnCountMax=1e9 MoveCountdown=12abc", 64, 1, 12, 0.1f}, // one spawn adds at most 64
+        {false, L"SpawnCountStart=3 SideSpawnChance=nan", 2, 3, 5, 0},      // no number reads 0
+    };
+    for (const auto& c : cases) {
+        auto board = c.alone ? StartQuest<ButterflyBoard>(L"Quest 'B' " + std::wstring(c.keys), 1, true, 5)
+                             : StartButterflies(c.keys);
+        EXPECT_EQ(board->mSpawnCountMax, c.spawnCountMax) << c.keys;
+        EXPECT_EQ(board->mSpawnCountStart, c.spawnCountStart) << c.keys;
+        EXPECT_EQ(board->mMoveCountdown, c.moveCountdown) << c.keys;
+        EXPECT_NEAR(board->mSideSpawnChance, c.sideChance, 0.02f) << c.keys; // the first spawn may have grown it
+        EXPECT_EQ(board->GetModePointMultiplier(), 5.0f);
+        EXPECT_EQ(board->GetRankPointMultiplier(), 4.0f);
+        EXPECT_FALSE(board->mHighScoreFromLevelPoints); // the main mode enters its score
+    }
+    auto quest = StartButterflies(L"", false);
+    EXPECT_EQ(quest->GetModePointMultiplier(), 1.0f);
+    EXPECT_TRUE(quest->mHighScoreFromLevelPoints);
+}
+
 TEST_F(ButterflyTest, SpawnsTakeTheBottomRowBySideChance) {
     for (float chance : {1.0f, 0.0f}) {
         auto board = StartButterflies();
