@@ -21,7 +21,9 @@ struct ButterflyChunk {
     bool spiderNotYetDropped = false;
 };
 
-// Counts that are counted on from stay far from the int range.
+// Counts that are counted on from stay far from the int range. Spawn
+// counts and the owed count may be negative (an entry with a negative start
+// spawns nothing); above they are bounded, as every spawn adds them up.
 constexpr int kMaxCount = 1 << 30;
 
 bool Column(float col) { return std::isfinite(col) && col >= 0 && col <= ButterflyBoard::kSize - 1; }
@@ -33,8 +35,7 @@ bool Sound(const ButterflyChunk& c) {
     const float maxSpawn = ButterflyBoard::kMaxSpawnCount;
     return c.grabTick >= -1 && c.grabTick < kMaxCount && c.dropCounter > -kMaxCount && c.dropCounter < kMaxCount &&
            c.spawnCountMax > 0 && c.spawnCountMax <= maxSpawn && std::isfinite(c.spawnCount) &&
-           std::fabs(c.spawnCount) <= maxSpawn && std::isfinite(c.spawnOwed) && c.spawnOwed > -maxSpawn &&
-           c.spawnOwed < maxSpawn + 1 && Column(c.spiderCol) && Column(c.walkStart) && Column(c.walkTarget) &&
+           c.spawnCount <= maxSpawn && std::isfinite(c.spawnOwed) && c.spawnOwed < maxSpawn + 1 && Column(c.spiderCol) && Column(c.walkStart) && Column(c.walkTarget) &&
            std::isfinite(c.spiderWalk.mInIncrement) && std::isfinite(c.spiderWalk.mInVal);
 }
 
