@@ -6,6 +6,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/ButterflyEndLevelDialog.h"
+#include "game/ui/Qv3Button.h"
 #include "game/modes/tests/ButterflyKit.h"
 
 namespace gametest {
@@ -101,6 +102,27 @@ TEST_F(ButterflyDrawTest, TheIrisClosesOnTheSpider) {
     EXPECT_EQ(At(x + radius + 4, y), 0u);
     EXPECT_EQ(At(x, y - radius - 4), 0u);
     EXPECT_EQ(At(2, 2), 0u);
+}
+
+TEST_F(ButterflyDrawTest, TheMainModesBoostButtonsSitBesideTheBoard) {
+    auto board = StartButterflies();
+    board->InitUI();
+    board->RefreshUI();
+    ASSERT_NE(board->mToolButton, nullptr);
+    ASSERT_NE(board->mSuperToolButton, nullptr);
+    const int scale = app->mHeight >= 1536 ? 2 : 1;
+    const struct {
+        Qv3Button* button;
+        int x;
+    } buttons[] = {{board->mToolButton, 115}, {board->mSuperToolButton, 15}, {board->mHintButton, 215}};
+    for (const auto& b : buttons) {
+        if (b.button == nullptr) continue;
+        EXPECT_EQ(b.button->mX, b.x * scale);
+        EXPECT_EQ(b.button->mY, 520 * scale);
+        EXPECT_EQ(b.button->mWidth, BOARD_UI_TOOL_WIDTH);
+    }
+    EXPECT_EQ(board->mUIKind, 1);
+    EXPECT_EQ(StartButterflies(L"", false)->mUIKind, QuestBoard::kQuestLayout);
 }
 
 TEST_F(ButterflyDrawTest, TheEndLevelDialogIsTheButterfliesOne) {
