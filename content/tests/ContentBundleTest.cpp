@@ -2,6 +2,7 @@
 // table agree, the shipped bundle opens with the real stream and resource
 // managers, every group loads at both art resolutions, and the data files
 // hold what the game needs to start.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,39 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         const int scale = artRes == 768 ? 2 : 1;
         EXPECT_EQ(frame->GetWidth() - bg->GetWidth(), -2 * fx / scale);
         EXPECT_EQ(frame->GetHeight() - bg->GetHeight(), -2 * fy / scale);
+
+        // In game, at 768: the board frames enclose the board, and each
+        // countdown bar centres where its board draws the bar (the board's
+        // centre across, 1054 units below its top).
+        if (artRes != 768)
+            continue;
+        auto placed = [&](const char* name) {
+            Vilo::DeviceImage* img = image(name);
+            int x = 0, y = 0;
+            list.Find(name)->mSource.GetPair("at", &x, &y, ',');
+            if (img == nullptr)
+                return std::array<float, 4>{};
+            return std::array<float, 4>{float(x / 2), float(y / 2), float(img->GetWidth()), float(img->GetHeight())};
+        };
+        const float boardSide = 1024 * 768 / 1200.0f;
+        for (const char* name : {"IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME", "IMAGE_INGAMEUI_PROGRESS_BAR_FRAME",
+                                 "IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", "IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME"}) {
+            const std::array<float, 4> r = placed(name);
+            EXPECT_TRUE(r[0] <= Vilo::BOARD_X && r[1] <= Vilo::BOARD_Y && r[0] + r[2] >= Vilo::BOARD_X + boardSide &&
+                        r[1] + r[3] >= Vilo::BOARD_Y + boardSide)
+                << name;
+        }
+        struct Bar {
+            const char* name;
+            float boardX, boardY; // units
+        };
+        const Bar bars[] = {{"IMAGE_INGAMEUI_PROGRESS_BAR_BACK", Vilo::BOARD_X * 1200 / 768.0f, Vilo::BOARD_Y * 1200 / 768.0f},
+                            {"IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK", float(Vilo::DIG_BOARD_X), float(Vilo::DIG_BOARD_Y)}};
+        for (const Bar& bar : bars) {
+            const std::array<float, 4> r = placed(bar.name);
+            EXPECT_NEAR(r[0] + r[2] / 2, (bar.boardX + 512) * 768 / 1200, 1.5f) << bar.name;
+            EXPECT_NEAR(r[1] + r[3] / 2, (bar.boardY + 1054) * 768 / 1200, 1.5f) << bar.name;
+        }
     }
     for (const auto& [name, size] : celSizes[768])
         EXPECT_EQ(celSizes[1536][name], std::make_pair(size.first * 2, size.second * 2)) << name;
