@@ -2,6 +2,7 @@
 // table agree, the shipped bundle opens with the real stream and resource
 // managers, every group loads at both art resolutions, and the data files
 // hold what the game needs to start.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/render/DeviceImage.h"
 #include "game/app/Res.h"
+#include "game/board/LayoutConstants.h"
 #include "hostkit/audio/Audio.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
@@ -182,6 +184,122 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
         EXPECT_GT(running, 0);
         EXPECT_LT(running, all);
     }
+}
+
+// Images have the cels and sizes their drawing relies on: cel counts the
+// drawing indexes, cel sizes the layout constants give (written for the
+// 768 art), one board cell (128 units, 82 pixels at 768) for what covers a
+// cell, and boxes that enclose what they frame. At 1536 every size doubles.
+TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
+{
+    struct Cels {
+        const char* name;
+        int rows, cols;
+    };
+    static const Cels kCels[] = {
+        {"IMAGE_DIALOG_BUTTON_SQUARE", 1, 2},      {"IMAGE_DIALOG_BUTTON_SQUARE_RED", 1, 2},
+        {"IMAGE_DIALOG_ARROW_INDICATOR", 1, 2},    {"IMAGE_DIALOG_GAMECENTER_ACHIEVEMENTS", 1, 2},
+        {"IMAGE_DIALOG_REPLAY", 1, 2},             {"IMAGE_DIALOG_SLIDER_BAR_HANDLE", 1, 3},
+        {"IMAGE_DIALOG_BUTTON_LARGE", 8, 1},       {"IMAGE_DOCK_BUTTON_LARGE_GREEN", 1, 2},
+        {"IMAGE_INGAMEUI_REPLAY_BUTTON", 1, 2},    {"IMAGE_HYPERCUBE_FRAME", 2, 8},
+        {"IMAGE_HYPERCUBE_COLORGLOW", 1, 8},       {"IMAGE_BOMBGLOWS_DANGERGLOW", 1, 7},
+        {"IMAGE_BUTTERFLY_WINGS", 1, 7},           {"IMAGE_RAZE_SHADOWED", 1, 7},
+        {"IMAGE_CRYSTALBALL", 1, 20},              {"IMAGE_HYPERSPACE_WHIRLPOOL_BLACK_HOLE", 1, 5},
+        {"IMAGE_LIGHTNING", 1, 5},                 {"IMAGE_BADGES_SMALL_RINGS", 1, 5},
+    };
+    struct CelSize {
+        const char* name;
+        int width, height; // at 768; 0 leaves it free
+    };
+    const int cell = 82;
+    const CelSize kSizes[] = {
+        {"IMAGE_DIALOG_TEXTBOX", 0, Vilo::EDITWIDGET_HEIGHT},
+        {"IMAGE_TOOLTIP_ARROW_ARROW_UP", Vilo::TOOLTIP_ARROW_SIZE, Vilo::TOOLTIP_ARROW_SIZE},
+        {"IMAGE_TOOLTIP_ARROW_ARROW_LEFT", Vilo::TOOLTIP_ARROW_SIZE, Vilo::TOOLTIP_ARROW_SIZE},
+        {"IMAGE_BOOSTS_SHUFFLE", Vilo::BOARD_UI_TOOL_WIDTH, Vilo::BOARD_UI_TOOL_HEIGHT},
+        {"IMAGE_BOOSTS_DIGGER", Vilo::BOARD_UI_TOOL_WIDTH, Vilo::BOARD_UI_TOOL_HEIGHT},
+        {"IMAGE_DOCK_BACKGROUND", 1024, Vilo::MAINMENU_OPTIONSMENU_HEIGHT},
+        {"IMAGE_MAIN_MENU_BACKGROUND", 1024, 768},
+        {"IMAGE_SELECTOR", cell, cell},
+        {"IMAGE_BOMBGLOWS_DANGERGLOW", cell, cell},
+        {"IMAGE_QUEST_DIG_BOARD_CENTER_FULL", cell, cell},
+        {"IMAGE_QUEST_DIG_BOARD_DIAMOND2_3", cell, cell},
+        {"IMAGE_QUEST_DIG_BOARD_NUGGET4_1", cell, cell},
+        {"IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE", cell, cell},
+    };
+    std::map<int, std::map<std::string, std::pair<int, int>>> celSizes; // art -> name -> cel size
+    for (int artRes : {768, 1536}) {
+        auto app = OpenBundle(artRes);
+        ResourceManager& manager = *app->mResourceManager;
+        auto image = [&](const std::string& name) -> Vilo::DeviceImage* {
+            const contentgen::Resource* res = list.Find(name);
+            if (res == nullptr || !manager.LoadResources(res->mGroup))
+                return nullptr;
+            Vilo::SharedImageRef ref = manager.GetImage(name);
+            return ref;
+        };
+        for (const Cels& c : kCels) {
+            Vilo::DeviceImage* img = image(c.name);
+            ASSERT_NE(img, nullptr) << c.name;
+            EXPECT_EQ(img->mCelRows, c.rows) << c.name;
+            EXPECT_EQ(img->mCelCols, c.cols) << c.name;
+        }
+        for (const CelSize& c : kSizes) {
+            Vilo::DeviceImage* img = image(c.name);
+            ASSERT_NE(img, nullptr) << c.name;
+            celSizes[artRes][c.name] = {img->GetCelWidth(), img->GetCelHeight()};
+            if (artRes != 768)
+                continue;
+            if (c.width > 0) {
+                EXPECT_EQ(img->GetCelWidth(), c.width) << c.name;
+            }
+            EXPECT_EQ(img->GetCelHeight(), c.height) << c.name;
+        }
+        // The dialog frame encloses the background by its offset on every side.
+        Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");
+        Vilo::DeviceImage* frame = image("IMAGE_DIALOG_FRAME");
+        ASSERT_TRUE(bg != nullptr && frame != nullptr);
+        int fx = 0, fy = 0;
+        ASSERT_TRUE(list.Find("IMAGE_DIALOG_FRAME")->mSource.GetPair("at", &fx, &fy, ','));
+        const int scale = artRes == 768 ? 2 : 1;
+        EXPECT_EQ(frame->GetWidth() - bg->GetWidth(), -2 * fx / scale);
+        EXPECT_EQ(frame->GetHeight() - bg->GetHeight(), -2 * fy / scale);
+
+        // In game, at 768: the board frames enclose the board, and each
+        // countdown bar centres where its board draws the bar (the board's
+        // centre across, 1054 units below its top).
+        if (artRes != 768)
+            continue;
+        auto placed = [&](const char* name) {
+            Vilo::DeviceImage* img = image(name);
+            int x = 0, y = 0;
+            list.Find(name)->mSource.GetPair("at", &x, &y, ',');
+            if (img == nullptr)
+                return std::array<float, 4>{};
+            return std::array<float, 4>{float(x / 2), float(y / 2), float(img->GetWidth()), float(img->GetHeight())};
+        };
+        const float boardSide = 1024 * 768 / 1200.0f;
+        for (const char* name : {"IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME", "IMAGE_INGAMEUI_PROGRESS_BAR_FRAME",
+                                 "IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", "IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME"}) {
+            const std::array<float, 4> r = placed(name);
+            EXPECT_TRUE(r[0] <= Vilo::BOARD_X && r[1] <= Vilo::BOARD_Y && r[0] + r[2] >= Vilo::BOARD_X + boardSide &&
+                        r[1] + r[3] >= Vilo::BOARD_Y + boardSide)
+                << name;
+        }
+        struct Bar {
+            const char* name;
+            float boardX, boardY; // units
+        };
+        const Bar bars[] = {{"IMAGE_INGAMEUI_PROGRESS_BAR_BACK", Vilo::BOARD_X * 1200 / 768.0f, Vilo::BOARD_Y * 1200 / 768.0f},
+                            {"IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK", float(Vilo::DIG_BOARD_X), float(Vilo::DIG_BOARD_Y)}};
+        for (const Bar& bar : bars) {
+            const std::array<float, 4> r = placed(bar.name);
+            EXPECT_NEAR(r[0] + r[2] / 2, (bar.boardX + 512) * 768 / 1200, 1.5f) << bar.name;
+            EXPECT_NEAR(r[1] + r[3] / 2, (bar.boardY + 1054) * 768 / 1200, 1.5f) << bar.name;
+        }
+    }
+    for (const auto& [name, size] : celSizes[768])
+        EXPECT_EQ(celSizes[1536][name], std::make_pair(size.first * 2, size.second * 2)) << name;
 }
 
 // A backdrop's animation finds its images through the search path a

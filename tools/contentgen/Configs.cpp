@@ -215,6 +215,20 @@ std::vector<std::string> CheckData(const std::string& stage)
         if (hands == secret[0].mParams.end() || std::atoi(hands->second.c_str()) <= 0)
             problem("properties/secret.cfg", "Poker's Hands must be above 0");
     }
+    // Diamond Mine is a timed board over a starting mine: a clock, and a layout
+    // of whole eight-cell rows covering at least the board (one digit a cell).
+    if (secret.size() > 3) {
+        const auto& dig = secret[3].mParams;
+        auto limit = dig.find("TimeLimit");
+        if (limit == dig.end() || std::atoi(limit->second.c_str()) <= 0)
+            problem("properties/secret.cfg", "Diamond Mine's TimeLimit must be above 0");
+        auto grids = dig.find("Grids");
+        const auto cells = grids == dig.end() ? 0 : std::count_if(grids->second.begin(), grids->second.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (cells < 64 || cells % 8 != 0)
+            problem("properties/secret.cfg", "Diamond Mine's Grids must hold whole rows of 8 cells, at least 8 rows");
+    }
 
     const std::vector<std::string> ranks = Lines(ReadText(stage + "/properties/ranks.txt"));
     if (ranks.empty())

@@ -20,7 +20,7 @@ bool ExpandCurves(const std::string& source, std::string* out, std::string* erro
 
 // The start-critical checks of the shipped data, over the staged files:
 // secret.cfg's four modes in order with their "Challenge", speed.cfg's entry,
-// Poker's hands, ranks, 24 badge and badge-score lines with the thresholds
+// Poker's hands, Diamond Mine's time limit and starting mine, ranks, 24 badge and badge-score lines with the thresholds
 // their badges need, every curve value decodable, and a byte-order mark on
 // every non-ASCII text the game reads without forcing UTF-8. Returns the
 // problems found, each naming its file.

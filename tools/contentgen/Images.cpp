@@ -121,6 +121,47 @@ void DrawIcon(Canvas& c, float x, float y, float w, float h, float hue, uint32_t
     c.Outline(disc, std::max(1.0f, r * 0.06f), Hsv(hue, 0.6f, 0.3f, 0.9f));
 }
 
+// A bevelled ring around a transparent centre (board and dialog frames).
+void DrawFrame(Canvas& c, float w, float h, float border, float hue)
+{
+    const float radius = std::min(border * 1.5f, std::min(w, h) * 0.2f);
+    const Sdf outer = RoundRect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius);
+    const Sdf inner = RoundRect(w / 2, h / 2, w / 2 - border, h / 2 - border, std::max(1.0f, radius - border));
+    const Sdf ring = [=](float x, float y) { return std::max(outer(x, y), -inner(x, y)); };
+    c.Shadow(ring, border * 0.1f, border * 0.15f, border * 0.2f, 0.45f);
+    c.LitShape(ring, Hsv(hue, 0.5f, 0.7f), border * 0.45f, 0.8f);
+    c.Outline(inner, std::max(1.0f, border * 0.06f), Hsv(hue, 0.25f, 0.95f, 0.8f));
+}
+
+// A lit triangle pointing "up", "down", "left" or "right".
+void DrawArrow(Canvas& c, float x, float y, float w, float h, float hue, const std::string& dir)
+{
+    const float angle = dir == "down" ? kPi / 2 : dir == "left" ? kPi : dir == "right" ? 0 : -kPi / 2;
+    const float r = std::min(w, h) * 0.45f;
+    const Sdf tip = Polygon(x + w / 2, y + h / 2, r, 3, angle);
+    c.LitShape(tip, Hsv(hue, 0.55f, 0.9f), r * 0.25f, 0.7f, int(x), int(y), int(x + w), int(y + h));
+}
+
+// A square tile of rock or earth with grain; "mark" adds a gem or gold.
+void DrawTile(Canvas& c, float x, float y, float s, float hue, const std::string& mark, uint32_t seed)
+{
+    const Sdf block = RoundRect(x + s / 2, y + s / 2, s / 2 - 1, s / 2 - 1, s * 0.12f);
+    c.LitShape(block, Hsv(hue, 0.45f, 0.55f), s * 0.12f, 0.35f, int(x), int(y), int(x + s), int(y + s));
+    Rng rng(seed);
+    for (int i = 0; i < 5; ++i) {
+        const float px = x + s * (0.2f + 0.6f * rng.Unit()), py = y + s * (0.2f + 0.6f * rng.Unit());
+        c.LitShape(Circle(px, py, s * (0.04f + 0.04f * rng.Unit())), Hsv(hue, 0.35f, 0.42f), s * 0.03f, 0.3f, int(x),
+                   int(y), int(x + s), int(y + s));
+    }
+    if (mark == "gem")
+        c.LitShape(Polygon(x + s / 2, y + s / 2, s * 0.28f, 4, kPi / 4), Hsv(hue + 180, 0.5f, 1.0f), s * 0.08f, 0.9f,
+                   int(x), int(y), int(x + s), int(y + s));
+    else if (mark == "gold")
+        for (int i = 0; i < 3; ++i)
+            c.LitShape(Circle(x + s * (0.35f + 0.15f * float(i)), y + s * (0.45f + 0.1f * float(i % 2)), s * 0.1f),
+                       Hsv(46, 0.85f, 1.0f), s * 0.05f, 1.0f, int(x), int(y), int(x + s), int(y + s));
+}
+
 } // namespace
 
 int GemColourIndex(const std::string& name)
@@ -221,7 +262,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "button" || style == "check") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col) % 3);
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
                 if (style == "check")
                     c.LitShape(Star(fw / 2, fh / 2, fw * 0.3f, fw * 0.12f, 4, 0), Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
             }
@@ -246,6 +287,27 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                     DrawIcon(c, x, y, fw, fh, hue + float(col * 360 / std::max(1, cols)), seed + uint32_t(col));
                 }
             }
+    } else if (style == "frame") {
+        // Each cel its own frame; rows after the first a shade lighter.
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                Canvas cell(w, h);
+                DrawFrame(cell, fw, fh, float(Scaled(src.GetInt("border", 48), artRes)), hue + float(col * 8 + r * 20));
+                c.Over(cell, w * col, h * r);
+            }
+    } else if (style == "arrow") {
+        for (int col = 0; col < cols; ++col)
+            DrawArrow(c, fw * float(col), 0, fw, fh, hue, src.Get("dir", "up"));
+    } else if (style == "tile") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                DrawTile(c, fw * float(col), fh * float(r), std::min(fw, fh), hue, src.Get("mark"),
+                         seed + uint32_t(r * cols + col));
+    } else if (style == "cloud") {
+        Rng rng(seed);
+        for (int i = 0; i < 7; ++i)
+            c.Glow(fw * (0.15f + 0.7f * rng.Unit()), fh * (0.4f + 0.25f * rng.Unit()), fh * (0.25f + 0.2f * rng.Unit()),
+                   Rgba{1, 1, 1, 0.8f});
     } else if (style == "medal") {
         DrawMedal(c, fw, fh, hue, int(seed % 4));
     } else if (style == "ring") {
