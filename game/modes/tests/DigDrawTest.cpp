@@ -137,6 +137,39 @@ TEST_F(DigDrawTest, TheLineTextFacesCycleTheirColours) {
     EXPECT_TRUE(same(goal.GetLineTextTint(true, 10), Color(217, 3, 3, 200)));
 }
 
+// The grass of the top-edge tiles lies over every tile's dirt: the grass of a
+// tile overhanging the tile below it is not covered by that tile's dirt.
+TEST_F(DigDrawTest, TheGrassLiesOverTheDirtOfTheTilesBelow) {
+    BindImage(IMAGE_QUEST_DIG_BOARD_CENTER_FULL, widgettest::SolidImage(60, 60, 0xFF0000FFu));
+    BindImage(IMAGE_QUEST_DIG_BOARD_GRASS, widgettest::SolidImage(200, 200, 0xFFFF0000u));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    DigGoal& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    RunUntilStill(*board);
+    board->mBoardAlpha.SetConstant(1);
+    for (int row : {4, 5}) {
+        Piece* piece = board->mGrid[row][2];
+        piece->SetFlag(Piece::DIG_TILE);
+        goal.GetTile(piece->mId).SetAs(DigGoal::DigPiece_Block, 1, piece, &goal);
+        goal.GetTile(piece->mId).mTopEdge = row == 4;
+    }
+    // A pixel of the lower tile's dirt that the upper tile's grass covers.
+    const int h = app->mHeight;
+    const auto cell = [&](int row, int id) {
+        return std::pair{(board->GetBoardX() + 2 * 128) * h / 1200 + boardapp::ImagePixelsX(id) -
+                             boardapp::ImagePixelsX(IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID),
+                         (board->GetBoardY() + row * 128) * h / 1200 + boardapp::ImagePixelsY(id) -
+                             boardapp::ImagePixelsY(IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID)};
+    };
+    const auto [dirtX, dirtY] = cell(5, IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID);
+    const auto [grassX, grassY] = cell(4, IMAGE_QUEST_DIG_BOARD_GRASS_ID);
+    const int x = dirtX + 5, y = dirtY + 5;
+    ASSERT_TRUE(x >= grassX && x < grassX + 200 && y >= grassY && y < grassY + 200);
+    Graphics g(&image);
+    goal.DrawGameElements(&g);
+    EXPECT_GE(At(x, y) >> 16, 0xF0u); // the grass's red, within the colour multiply's rounding
+    EXPECT_EQ(At(x, y) & 0xFFu, 0u);  // none of the dirt's blue
+}
+
 // The end-level dialog counts the money up with the base count-up (60
 // updates) and writes each statistics line once, in its labelled frame.
 TEST_F(DigDrawTest, TheEndLevelDialogCountsTheMoneyUp) {
