@@ -7,6 +7,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -21,11 +22,10 @@ namespace Vilo {
 namespace {
 
 constexpr int kWaitUpdates = 50;
-constexpr float kCountUpStep = 0.01f;
 constexpr const char kBarCurve[] = "b-0,1,0.01,1,####        J~### V~###";
 
 int H() { return boardapp::ScreenHeight(); }
-int Px(int units) { return units * H() / 1200; }
+const Color kTransparent(0, 0, 0, 0);
 
 } // namespace
 
@@ -35,10 +35,12 @@ DigGoalEndLevelDialog::DigGoalEndLevelDialog(QuestBoard* board) : EndLevelDialog
     AddWidget(mEffects);
     mEffects->Resize(0, 0, H() * 1600 / 1200, H());
     mEffects->mHitTestable = false;
+    mMouseLockExempt.push_back(mEffects);
 }
 
 DigGoalEndLevelDialog::~DigGoalEndLevelDialog() {
     if (mEffects != nullptr) {
+        mMouseLockExempt.remove(mEffects);
         RemoveWidget(mEffects);
         delete mEffects;
     }
@@ -86,8 +88,8 @@ std::vector<std::wstring> DigGoalEndLevelDialog::GetStatsTexts() {
     const double depth = goal != nullptr ? goal->mDepth + static_cast<double>(goal->mShiftCurve.GetOutVal()) *
                                                               goal->GetDigCountPerScroll()
                                          : 0.0;
-    const int seconds = mQuestBoard != nullptr ? mQuestBoard->mGameStats[0] : 0;
-    const int bestMove = mQuestBoard != nullptr ? mQuestBoard->mGameStats[25] : 0;
+    const int seconds = mGameStats[0];
+    const int bestMove = mGameStats[25];
     const auto [name, value] = GetBestTreasure();
     return {StrFormat(Localised(208, L"%s m").c_str(), CommaSeperate(static_cast<int>(depth) * 10).c_str()),
             StrFormat(Localised(209, L"%d:%02d").c_str(), seconds / 60, seconds % 60),
@@ -106,7 +108,6 @@ float DigGoalEndLevelDialog::ArtifactIconScale(int count, int full, int screenHe
 
 void DigGoalEndLevelDialog::Update() {
     EndLevelDialog::Update();
-    mCountUp = std::min(1.0f, mCountUp + kCountUpStep);
     for (int k = 0; k < 3; ++k) {
         if (mTreasureShares[k] <= 0 || !boardapp::IsCurveRunning(mTreasureCurves[k])) continue;
         if (mTreasureDelays[k]++ < kWaitUpdates) break;
@@ -156,59 +157,109 @@ void DigGoalEndLevelDialog::Update() {
 }
 
 void DigGoalEndLevelDialog::Draw(Graphics* g) {
-    DigGoal* goal = GetGoal();
+    g->SetFont(FONT_DIALOG);
+    if (auto* dialog = dynamic_cast<ImageFont*>(FONT_DIALOG)) {
+        Utils::SetFontLayerColor(dialog, "Main", Color(255, 255, 255, 255));
+        Utils::SetFontLayerColor(dialog, "OUTLINE", Color(255, 255, 255, 255));
+        Utils::SetFontLayerColor(dialog, "GLOW", kTransparent);
+    }
+    DrawPage(g, 85, 1430, StrFormat(Localised(220, L"Treasure Excavated:").c_str()),
+             StrFormat(Localised(221, L"$%s").c_str(), CommaSeperate(static_cast<int>(mCountUp.GetOutVal() * mPoints)).c_str()));
+    DrawTreasureBars(g);
+}
+
+void DigGoalEndLevelDialog::DrawFrames(Graphics* g) {
+    g->PushState();
+    if (IMAGE_GAMEOVER_SECTION_LABEL != nullptr)
+        g->DrawImageBox(TRect<int>(Units(195), Units(385), Units(600), IMAGE_GAMEOVER_SECTION_LABEL->GetHeight()),
+                        IMAGE_GAMEOVER_SECTION_LABEL);
+    if (IMAGE_GAMEOVER_DIG_BOX != nullptr) g->DrawImage(IMAGE_GAMEOVER_DIG_BOX, Units(195), Units(720));
+    g->PopState();
     g->SetColor(Color::White);
-    if (FONT_HUGE != nullptr) {
-        g->SetFont(FONT_HUGE);
-        g->WriteString(Localised(220, L"Treasure Excavated:"), Px(800), Px(140), -1, 0);
-        const int score = mQuestBoard != nullptr ? mQuestBoard->mPoints : 0;
-        g->WriteString(StrFormat(Localised(221, L"$%s").c_str(), CommaSeperate(static_cast<int>(mCountUp * static_cast<float>(score))).c_str()),
-                       Px(800), Px(220), -1, 0);
+    g->SetFont(FONT_DIALOG);
+    {
+        LayerColours layers(FONT_DIALOG, {{"Main", Color(0x884818, 255)}, {"OUTLINE", Color(0xFFFFFF, 255)},
+                                          {"GLOW", kTransparent}});
+        WriteUnits(g, Localised(214, L"Treasure Found:"), 800, 766, 0);
     }
-    if (FONT_DIALOG != nullptr) {
-        g->SetFont(FONT_DIALOG);
-        static const std::pair<int, const wchar_t*> kLabels[4] = {
-            {204, L"Max Depth"}, {205, L"Total Time"}, {206, L"Best Move"}, {207, L"Best Treasure"}};
-        for (int i = 0; i < 4; ++i) g->WriteString(Localised(kLabels[i].first, kLabels[i].second), Px(230), Px(450 + 48 * i));
-        const std::vector<std::wstring> values = GetStatsTexts();
-        for (size_t i = 0; i < values.size(); ++i)
-            g->WriteString(values[i], i == 4 ? Px(505) : Px(765), Px(450 + 48 * static_cast<int>(i)), -1, i == 4 ? 0 : 1);
+    for (const auto draw : {&EndLevelDialog::DrawLabeledStatsFrame, &EndLevelDialog::DrawLabeledHighScores}) {
+        g->PushState();
+        g->Translate(0, H() / -150);
+        (this->*draw)(g);
+        g->PopState();
     }
+}
+
+void DigGoalEndLevelDialog::DrawStatsLabels(Graphics* g) {
+    static const std::pair<int, const wchar_t*> kLabels[4] = {
+        {204, L"Max Depth"}, {205, L"Total Time"}, {206, L"Best Move"}, {207, L"Best Treasure"}};
+    g->PushState();
+    g->SetFont(FONT_DIALOG);
+    {
+        LayerColours layers(FONT_DIALOG, {{"Outline", Color(0x404000, 255)}, {"Glow", kTransparent}});
+        g->SetColor(Color(0xFFCB58, 255));
+        g->Translate(Units(230), Units(450));
+        for (int i = 0; i < 4; ++i) g->WriteString(Localised(kLabels[i].first, kLabels[i].second), 0, i * Units(48), -1, -1);
+    }
+    g->PopState();
+}
+
+void DigGoalEndLevelDialog::DrawStatsText(Graphics* g) {
+    const std::vector<std::wstring> values = GetStatsTexts();
+    g->PushState();
+    g->SetFont(FONT_DIALOG);
+    {
+        LayerColours layers(FONT_DIALOG, {{"Outline", Color(0x404000, 255)}, {"Glow", kTransparent}});
+        g->SetColor(Color(0xFFCB58, 255));
+        g->Translate(Units(545), Units(450));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const bool name = i == 4; // the best treasure's name, centred under its value
+            g->WriteString(values[i], Units(name ? -40 : 220), static_cast<int>(i) * Units(48), -1, name ? 0 : 1);
+        }
+    }
+    g->PopState();
+}
+
+void DigGoalEndLevelDialog::DrawTreasureBars(Graphics* g) {
     mBarRects.clear();
     mArtifactRects.clear();
+    DigGoal* goal = GetGoal();
     if (goal == nullptr) return;
     const int* amounts = goal->mCollectedCounts;
     const int most = std::max({amounts[0], amounts[1], amounts[2], 0});
     if (most < 1) return;
+    LayerColours layers(g->GetFont(), {{"Outline", Color(0x404000, 255)}, {"Glow", kTransparent}});
+    const float countUp = mCountUp.GetOutVal();
     const double total = static_cast<double>(amounts[0]) + amounts[1] + amounts[2];
     static constexpr int kBars[3] = {IMAGE_GAMEOVER_DIG_BAR_GOLD_ID, IMAGE_GAMEOVER_DIG_BAR_RAZE_ID,
                                      IMAGE_GAMEOVER_DIG_BAR_TREASURE_ID};
     static const Color kColors[3] = {Color(255, 255, 0), Color(176, 255, 255), Color(255, 255, 255)};
     for (int k = 0; k < 3; ++k) {
         const int full = H() * 190 / 1200 + static_cast<int>(static_cast<long long>(H() * 760 / 1200) * amounts[k] / most);
-        const int shown = static_cast<int>(mCountUp * static_cast<float>(full));
+        const int shown = static_cast<int>(countUp * static_cast<float>(full));
         if (k == 1) mSparkleRect = TRect<int>(198, 882, static_cast<int>(shown / (H() / 1200.0)) - 105, 68);
         if (Image* bar = GetImageById(kBars[k])) {
             const int width = std::min(shown, bar->GetWidth());
-            g->DrawImage(bar, Px(198), Px(780 + 92 * k), TRect<int>(bar->GetWidth() - width, 0, width, bar->GetHeight()));
+            g->DrawImage(bar, Units(198), Units(780) + k * Units(92),
+                         TRect<int>(bar->GetWidth() - width, 0, width, bar->GetHeight()));
         }
+        const int textY = Units(840) + k * Units(92);
         g->SetColor(kColors[k]);
-        g->WriteString(StrFormat(Localised(223, L"$%s").c_str(), CommaSeperate(amounts[k]).c_str()), Px(1380),
-                       Px(840 + 92 * k), -1, 1);
+        g->WriteString(StrFormat(Localised(223, L"$%s").c_str(), CommaSeperate(amounts[k]).c_str()), Units(1380), textY, -1, 1);
         Color share = kColors[k];
-        share.mAlpha = static_cast<int>(255 * std::min(1.0f, std::max(0.0f, 2 * mCountUp - 0.9f)));
+        share.mAlpha = static_cast<int>(255 * std::min(1.0f, std::max(0.0f, 2 * countUp - 0.9f)));
         g->SetColor(share);
         g->WriteString(StrFormat(Localised(222, L"%d%%").c_str(), static_cast<int>(amounts[k] * 100.0 / total + 0.5)),
-                       H() * 125 / 1200 + shown, Px(840 + 92 * k), -1, 0);
+                       H() * 125 / 1200 + shown, textY, -1, 0);
         const int found = static_cast<int>(goal->mFoundArtifacts.size());
         if (k < 2 || found == 0) {
-            mBarRects.emplace_back(Px(198), Px(790 + 92 * k), shown - H() / 120, Px(90));
+            mBarRects.emplace_back(Units(198), Units(790) + k * Units(92), shown - H() / 120, Units(90));
             continue;
         }
         const float scale = ArtifactIconScale(found, full, H());
         const int q = H() * 135 / 1200;
         g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, static_cast<int>(mCountUp * 255)));
+        g->SetColor(Color(255, 255, 255, static_cast<int>(countUp * 255)));
         for (int i = 0; i < found; ++i) {
             int x = 0, y = H() * 1010 / 1200;
             if (scale >= 0.26f) {

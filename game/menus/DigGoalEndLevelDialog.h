@@ -25,8 +25,14 @@ public:
     ~DigGoalEndLevelDialog() override;
 
     void Update() override;
+    // Replaces the base drawing: the wider panel, the money counting up, the
+    // frames, then the treasure bars.
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t) override {}
+    // The labelled statistics and high-score frames and the treasure box.
+    void DrawFrames(Graphics* g) override;
+    void DrawStatsLabels(Graphics* g) override;
+    void DrawStatsText(Graphics* g) override;
 
     // The per-bar animation: shares of the budget and their curves.
     void DoTreasureAnim();
@@ -47,8 +53,10 @@ public:
     std::vector<TRect<int>> mBarRects;      // pixels, from the last draw
     TRect<int> mSparkleRect;                // virtual units
     EffectsManager* mEffects = nullptr;     // child widget
-    // The count-up of the totals, 0 to 1.
-    float mCountUp = 0;
+
+private:
+    // The treasure bars with their amounts and shares, and the artifact icons.
+    void DrawTreasureBars(Graphics* g);
 };
 
 } // namespace Vilo

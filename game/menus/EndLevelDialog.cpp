@@ -26,28 +26,6 @@ int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 768; }
 
 ImageFont* AsImageFont(Font* font) { return dynamic_cast<ImageFont*>(font); }
 
-// Pushes layer colours on a font for one block of text and pops them after it.
-class LayerColours {
-public:
-    LayerColours(Font* font, std::initializer_list<std::pair<const char*, Color>> layers) : mFont(AsImageFont(font)) {
-        if (mFont == nullptr) return;
-        for (const auto& [name, colour] : layers) {
-            mFont->PushLayerColor(name, colour);
-            mNames.push_back(name);
-        }
-    }
-    ~LayerColours() {
-        if (mFont == nullptr) return;
-        for (auto it = mNames.rbegin(); it != mNames.rend(); ++it) mFont->PopLayerColor(*it);
-    }
-    LayerColours(const LayerColours&) = delete;
-    LayerColours& operator=(const LayerColours&) = delete;
-
-private:
-    ImageFont* mFont;
-    std::vector<std::string> mNames;
-};
-
 const Color kTransparent(0, 0, 0, 0);
 
 // The dialog's own buttons: id, label, whether only a quest board offers it, x in units.
@@ -66,6 +44,20 @@ constexpr OwnButton kOwnButtons[] = {
 constexpr int kButtonY = 1075;
 
 } // namespace
+
+EndLevelDialog::LayerColours::LayerColours(Font* font, std::initializer_list<std::pair<const char*, Color>> layers)
+    : mFont(AsImageFont(font)) {
+    if (mFont == nullptr) return;
+    for (const auto& [name, colour] : layers) {
+        mFont->PushLayerColor(name, colour);
+        mNames.push_back(name);
+    }
+}
+
+EndLevelDialog::LayerColours::~LayerColours() {
+    if (mFont == nullptr) return;
+    for (auto it = mNames.rbegin(); it != mNames.rend(); ++it) mFont->PopLayerColor(*it);
+}
 
 std::wstring Unkern(const std::wstring& text) {
     std::wstring out;
@@ -147,8 +139,13 @@ void EndLevelDialog::Draw(Graphics* g) {
     g->SetFont(FONT_DIALOG);
     if (ImageFont* dialog = AsImageFont(FONT_DIALOG))
         for (const char* layer : {"Main", "OUTLINE", "GLOW"}) Utils::SetFontLayerColor(dialog, layer, Color(255, 255, 255, 255));
+    DrawPage(g, 110, 1380, StrFormat(Localised(236, L"Final Score:").c_str()),
+             CommaSeperate(static_cast<int>(mCountUp.GetOutVal() * mPoints)));
+}
+
+void EndLevelDialog::DrawPage(Graphics* g, int left, int width, const std::wstring& heading, const std::wstring& score) {
     if (IMAGE_GAMEOVER_DIALOG != nullptr)
-        g->DrawImageBox(TRect<int>(Units(110), 0, Units(1380), Units(1200)), IMAGE_GAMEOVER_DIALOG);
+        g->DrawImageBox(TRect<int>(Units(left), 0, Units(width), Units(1200)), IMAGE_GAMEOVER_DIALOG);
     if (IMAGE_GAMEOVER_STAMP != nullptr)
         g->DrawImage(IMAGE_GAMEOVER_STAMP, ImageX(IMAGE_GAMEOVER_STAMP_ID, -160), ImageY(IMAGE_GAMEOVER_STAMP_ID, 0));
 
@@ -157,12 +154,12 @@ void EndLevelDialog::Draw(Graphics* g) {
     {
         LayerColours layers(FONT_HUGE, {{"Main", Color(0x884818, 255)}, {"LAYER_2", Color(0xE8C090, 255)},
                                         {"LAYER_3", kTransparent}});
-        WriteUnits(g, StrFormat(Localised(236, L"Final Score:").c_str()), 800, 140, 0);
+        WriteUnits(g, heading, 800, 140, 0);
     }
     {
         LayerColours layers(FONT_HUGE, {{"Main", Color(0xFFFFFF, 255)}, {"LAYER_2", Color(0xB06030, 255)},
                                         {"LAYER_3", kTransparent}});
-        WriteUnits(g, CommaSeperate(static_cast<int>(mCountUp.GetOutVal() * mPoints)), 800, 220, 0);
+        WriteUnits(g, score, 800, 220, 0);
     }
     g->SetColor(Color::White);
     DrawFrames(g);

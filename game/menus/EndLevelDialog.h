@@ -1,9 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "framework/foundation/Color.h"
 #include "framework/foundation/CurvedVal.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/ui/Qv3Dialog.h"
@@ -12,6 +14,8 @@ namespace Vilo {
 
 class Board;
 class DialogButton;
+class Font;
+class ImageFont;
 class RankBarWidget;
 
 // The text with "~" after every character (the high-score list's scores).
@@ -48,6 +52,10 @@ public:
     // Copies the first five entries of the named table and clears the new
     // marks of all its entries, so a new entry glows in this dialog only.
     void SetQuestName(const std::wstring& name);
+    // The page: the panel over (left, 0, width, 1200) units, the stamp, the
+    // heading and the score (already counted up) centred at x 800, then the
+    // frames.
+    void DrawPage(Graphics* g, int left, int width, const std::wstring& heading, const std::wstring& score);
     // Moves every button of the dialog's own by dy pixels.
     void NudgeButtons(int dy);
 
@@ -71,6 +79,20 @@ public:
     int mGameStats[kNumStats] = {};
     std::vector<std::vector<int>> mPointsBreakdown;
     int mPointMultiplier = 1;
+
+    // Pushes layer colours on a font for one block of text and pops them
+    // after it (the mode dialogs' texts use it too).
+    class LayerColours {
+    public:
+        LayerColours(Font* font, std::initializer_list<std::pair<const char*, Color>> layers);
+        ~LayerColours();
+        LayerColours(const LayerColours&) = delete;
+        LayerColours& operator=(const LayerColours&) = delete;
+
+    private:
+        ImageFont* mFont;
+        std::vector<std::string> mNames;
+    };
 };
 
 } // namespace Vilo

@@ -5,6 +5,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -32,21 +33,14 @@ std::wstring Fill(std::wstring format, int value) {
     return format;
 }
 
-int Units(int value) { return boardapp::ToPixels(value); }
-
-void Write(Graphics* g, const std::wstring& text, int x, int y, int justification) {
-    g->WriteString(text, Units(x), Units(y), -1, justification);
-}
-
 } // namespace
 
 InfernoEndLevelDialog::InfernoEndLevelDialog(InfernoBoard* board)
     : EndLevelDialog(board), mBestColumnCombo(board != nullptr ? board->mMaxCombo : 0) {}
 
 std::vector<std::wstring> InfernoEndLevelDialog::StatsValues() const {
-    const int seconds = mBoard != nullptr ? std::max(0, mBoard->mGameStats[0]) : 0;
-    const int multiplier = mBoard != nullptr ? mBoard->mPointMultiplier : 1;
-    const int crushed = mBoard != nullptr ? mBoard->mGameStats[kColumnsCrushedStat] : 0;
+    const int seconds = std::max(0, mGameStats[0]);
+    const int crushed = mGameStats[kColumnsCrushedStat];
     std::wstring time = Localised(276, L"%d:%02d");
     const size_t minutesAt = time.find(L"%d");
     const size_t secondsAt = time.find(L"%02d");
@@ -56,25 +50,24 @@ std::vector<std::wstring> InfernoEndLevelDialog::StatsValues() const {
         time.replace(secondsAt, 4, twoDigits);
         time.replace(minutesAt, 2, std::to_wstring(seconds / 60));
     }
-    return {Fill(Localised(275, L"x%d"), multiplier), std::to_wstring(crushed), std::to_wstring(mBestColumnCombo),
+    return {Fill(Localised(275, L"x%d"), mPointMultiplier), std::to_wstring(crushed), std::to_wstring(mBestColumnCombo),
             time};
 }
 
 void InfernoEndLevelDialog::DrawStatsLabels(Graphics* g) {
     const std::wstring labels[4] = {Localised(271, L"Highest Multiplier"), Localised(273, L"Columns Crushed"),
                                     Localised(272, L"Best Column Combo"), Localised(274, L"Total Time")};
-    for (int i = 0; i < 4; ++i) Write(g, labels[i], kLabelX, kRows[i], -1);
+    for (int i = 0; i < 4; ++i) WriteUnits(g, labels[i], kLabelX, kRows[i], -1);
 }
 
 void InfernoEndLevelDialog::DrawStatsText(Graphics* g) {
     const std::vector<std::wstring> values = StatsValues();
-    for (int i = 0; i < 4; ++i) Write(g, values[static_cast<size_t>(i)], kValueX, kRows[i], 1);
+    for (int i = 0; i < 4; ++i) WriteUnits(g, values[static_cast<size_t>(i)], kValueX, kRows[i], 1);
 }
 
 std::vector<InfernoEndLevelDialog::Bar> InfernoEndLevelDialog::Bars() const {
     std::vector<Bar> bars;
-    if (mBoard == nullptr) return bars;
-    for (const std::vector<int>& section : mBoard->mPointBreakdown) {
+    for (const std::vector<int>& section : mPointsBreakdown) {
         if (section.size() < 5) continue;
         Bar bar;
         bar.base = section[0] + section[1];
@@ -99,9 +92,8 @@ int InfernoEndLevelDialog::SegmentHeight(int points, int step, float shown) {
 void InfernoEndLevelDialog::DrawLegend(Graphics* g) {
     for (auto [image, id] : {std::pair{IMAGE_GAMEOVER_SECTION_GRAPH, IMAGE_GAMEOVER_SECTION_GRAPH_ID},
                              {IMAGE_GAMEOVER_LINES, IMAGE_GAMEOVER_LINES_ID}})
-        if (image != nullptr) g->DrawImage(image, Units(static_cast<int>(ImgXOfs(id)) - 160), Units(static_cast<int>(ImgYOfs(id))));
-    const int stats[3] = {mBoard != nullptr ? mBoard->mGameStats[17] : 0, mBoard != nullptr ? mBoard->mGameStats[18] : 0,
-                          mBoard != nullptr ? mBoard->mGameStats[19] : 0};
+        if (image != nullptr) g->DrawImage(image, ImageX(id, -160), ImageY(id, 0));
+    const int stats[3] = {mGameStats[17], mGameStats[18], mGameStats[19]};
     const struct {
         Image* image;
         int id;
@@ -125,11 +117,13 @@ void InfernoEndLevelDialog::DrawLegend(Graphics* g) {
     };
     const int height = boardapp::ScreenHeight();
     const int spacing = gApp != nullptr ? gApp->GetInteger("ICESTORM_GAMEOVER_DLG_ICON_LABEL_SPACING", 5) : 5;
+    g->SetFont(FONT_DIALOG);
+    LayerColours outline(FONT_DIALOG, {{"OUTLINE", Color(64, 64, 32, 15)}});
     g->SetColor(Color::White);
     for (const auto& entry : entries) {
         const int offset = gApp != nullptr ? gApp->GetInteger(entry.property, entry.offset) : entry.offset;
         const float x = ImgXOfs(entry.id) + static_cast<float>(offset);
-        if (entry.image != nullptr) g->DrawImage(entry.image, Units(static_cast<int>(x)), Units(static_cast<int>(ImgYOfs(entry.id))));
+        if (entry.image != nullptr) g->DrawImage(entry.image, ImageX(entry.id, offset), ImageY(entry.id, 0));
         const int celWidth = entry.image != nullptr ? entry.image->GetCelWidth() : 0;
         const std::wstring text = Localised(entry.textId, entry.text);
         const int textX = static_cast<int>(x * height / 1200.0 + celWidth + height * spacing / 1200);
@@ -140,11 +134,9 @@ void InfernoEndLevelDialog::DrawLegend(Graphics* g) {
 void InfernoEndLevelDialog::Draw(Graphics* g) {
     EndLevelDialog::Draw(g);
     g->PushState();
-    if (FONT_DIALOG != nullptr) g->SetFont(FONT_DIALOG);
-    g->SetColor(Color::White);
-    DrawStatsLabels(g);
-    DrawStatsText(g);
     DrawLegend(g);
+    g->SetFont(FONT_DIALOG);
+    if (auto* dialog = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(dialog, "OUTLINE", Color(0, 0, 0, 0));
 
     const std::vector<Bar> bars = Bars();
     int tallest = 0;
@@ -153,19 +145,19 @@ void InfernoEndLevelDialog::Draw(Graphics* g) {
     const int step = ScaleStep(n, tallest);
     const int slot = n > 0 ? kGraphWidth / n : 0;
     g->SetColor(Color(0xD0, 0xB0, 0x90));
-    for (int i = 0; i < 5; ++i) Write(g, Fill(Localised(283, L"%dk"), step * (i + 1) / 1000), 330, 975 - 46 * i, 1);
+    for (int i = 0; i < 5; ++i) WriteUnits(g, Fill(Localised(283, L"%dk"), step * (i + 1) / 1000), 330, 975 - 46 * i, 1);
     for (int i = 0; i < n; ++i) {
         const int x = kGraphLeft + slot * i;
         const Bar& bar = bars[static_cast<size_t>(i)];
         const std::pair<int, Image*> segments[3] = {
             {bar.combo, IMAGE_GAMEOVER_BAR_YELLOW}, {bar.clear, IMAGE_GAMEOVER_BAR_ORANGE}, {bar.base, IMAGE_GAMEOVER_BAR__PINK}};
         for (const auto& [points, image] : segments) {
-            const int h = SegmentHeight(points, step, mCountUp);
+            const int h = SegmentHeight(points, step, mCountUp.GetOutVal());
             if (h <= 0 || image == nullptr) continue;
             const int height = std::max(h, 10);
             g->DrawImage(image, Units(x + 10), Units(kGraphBase - height), Units(slot - 20), Units(height));
         }
-        Write(g, Fill(Localised(284, L"x%d"), i + 1), x + slot / 2, 1043, 0);
+        WriteUnits(g, Fill(Localised(284, L"x%d"), i + 1), x + slot / 2, 1043, 0);
     }
     g->PopState();
 }

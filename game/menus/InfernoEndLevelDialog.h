@@ -25,9 +25,12 @@ public:
 
     explicit InfernoEndLevelDialog(InfernoBoard* board);
 
-    // The statistics column: labels from x 230, values ending at x 760.
-    virtual void DrawStatsLabels(Graphics* g);
-    virtual void DrawStatsText(Graphics* g);
+    // The statistics column of the base statistics frame: labels from x 230,
+    // values ending at x 760.
+    void DrawStatsLabels(Graphics* g) override;
+    void DrawStatsText(Graphics* g) override;
+    // The base page, then the legend and the graph; the bars grow with the
+    // base count-up.
     void Draw(Graphics* g) override;
     // The graph's frame and lines, and the legend of special gems and bar
     // colours with their labels.
@@ -45,8 +48,6 @@ public:
 
     // The board's longest run of consecutive column clears.
     int mBestColumnCombo = 0;
-    // The count-up of the bars, 0 to 1.
-    float mCountUp = 1;
 };
 
 } // namespace Vilo

@@ -31,16 +31,6 @@ const HandRow kRows[PokerBoard::kHands] = {
     {594, L"Flush", Color(255, 255, 255)},
 };
 
-// Virtual units (a screen 1200 high) to pixels.
-int S(int units) { return static_cast<int>(int64_t{units} * std::max(boardapp::ScreenHeight(), 1) / 1200); }
-
-// Writes text at virtual (x, y): from x, or ending at x when right-aligned.
-void Write(Graphics* g, const std::wstring& text, int x, int y, bool rightAligned) {
-    if (g->GetFont() == nullptr) return;
-    const int px = S(x) - (rightAligned ? g->StringWidth(text) : 0);
-    g->WriteString(text, px, S(y));
-}
-
 void UseOutlinedFont(Graphics* g) {
     g->SetFont(FONT_DIALOG);
     if (auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(font, "OUTLINE", Color(0x552211, 255));
@@ -78,7 +68,7 @@ void PokerEndLevelDialog::DrawStatsLabels(Graphics* g) {
         {401, L"Best Hand"}, {402, L"Number of Hands"}, {403, L"Skulls Busted"}, {404, L"Skull Coin Flips"}};
     int y = 475;
     for (const auto& [id, text] : labels) {
-        Write(g, Localised(id, text), 230, y, false);
+        WriteUnits(g, Localised(id, text), 230, y, -1);
         y += 48;
     }
 }
@@ -86,33 +76,26 @@ void PokerEndLevelDialog::DrawStatsLabels(Graphics* g) {
 void PokerEndLevelDialog::DrawStatsText(Graphics* g) {
     int y = 475;
     for (int value : {mBestHandPoints, mHandsPlayed, mSkullsBusted, mHandCounts[0]}) {
-        Write(g, CommaSeperate(value), 760, y, true);
+        WriteUnits(g, CommaSeperate(value), 760, y, 1);
         y += 48;
     }
 }
 
 void PokerEndLevelDialog::Draw(Graphics* g) {
     EndLevelDialog::Draw(g);
-    g->SetFont(FONT_DIALOG);
-    g->SetColor(Color::White);
-    DrawStatsLabels(g);
-    DrawStatsText(g);
     if (IMAGE_GAMEOVER_DARKER_BOX != nullptr)
-        g->DrawImageBox(TRect<int>(S(197), S(670), S(1200), S(400)), IMAGE_GAMEOVER_DARKER_BOX);
+        g->DrawImageBox(TRect<int>(Units(197), Units(670), Units(1200), Units(400)), IMAGE_GAMEOVER_DARKER_BOX);
     const Scale scale = GraphScale(*std::max_element(std::begin(mHandCounts) + 1, std::end(mHandCounts)));
     if (IMAGE_GAMEOVER_DARKEST_BOX != nullptr)
-        g->DrawImageBox(TRect<int>(S(425), S(725), S(930), S(325)), IMAGE_GAMEOVER_DARKEST_BOX);
+        g->DrawImageBox(TRect<int>(Units(425), Units(725), Units(930), Units(325)), IMAGE_GAMEOVER_DARKEST_BOX);
 
     UseOutlinedFont(g);
     const Color mark(0xFFAA66, 255);
     for (int v = 0; v <= scale.top; v += scale.step) {
         const int x = MarkX(scale, v);
         g->SetColor(mark);
-        if (g->GetFont() != nullptr) {
-            const std::wstring text = CommaSeperate(v);
-            g->WriteString(text, S(x) - g->StringWidth(text) / 2, S(715));
-        }
-        g->DrawLine(S(x), S(730) - std::max(boardapp::ScreenHeight(), 1) / 120, S(x), S(1045));
+        WriteUnits(g, CommaSeperate(v), x, 715, 0);
+        g->DrawLine(Units(x), Units(730) - std::max(boardapp::ScreenHeight(), 1) / 120, Units(x), Units(1045));
     }
 
     const int margin = gApp != nullptr ? gApp->GetInteger("POKERENDLEVEL_DLG_GRAPH_MARGIN_LEFT", 30) : 30;
@@ -120,18 +103,18 @@ void PokerEndLevelDialog::Draw(Graphics* g) {
         const int y = kFirstRowY + kRowStep * i;
         UseOutlinedFont(g);
         g->SetColor(Color::White);
-        Write(g, Localised(kRows[i].textId, kRows[i].label), kGraphLeft - margin, y, true);
+        WriteUnits(g, Localised(kRows[i].textId, kRows[i].label), kGraphLeft - margin, y, 1);
         if (scale.top <= 0) continue;
-        const int width = BarLength(scale, mHandCounts[i + 1], mCountUpShown);
+        const int width = BarLength(scale, mHandCounts[i + 1], mCountUp.GetOutVal());
         g->PushState();
         g->SetColor(kRows[i].color);
         g->SetColorizeImages(true);
         if (Image* bar = IMAGE_GAMEOVER_HORIZONTAL_BAR)
-            g->DrawImageBox(TRect<int>(S(kGraphLeft), S(y - 30), S(width), bar->GetHeight()), bar);
+            g->DrawImageBox(TRect<int>(Units(kGraphLeft), Units(y - 30), Units(width), bar->GetHeight()), bar);
         g->SetDrawMode(DRAW_MODE_ADDITIVE);
         g->SetColor(Color::White);
         if (Image* overlay = IMAGE_GAMEOVER_HORIZONTAL_BAR_OVERLAY)
-            g->DrawImageBox(TRect<int>(S(kGraphLeft), S(y - 30), S(width), overlay->GetHeight()), overlay);
+            g->DrawImageBox(TRect<int>(Units(kGraphLeft), Units(y - 30), Units(width), overlay->GetHeight()), overlay);
         g->PopState();
     }
 }

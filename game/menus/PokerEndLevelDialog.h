@@ -28,16 +28,16 @@ public:
 
     explicit PokerEndLevelDialog(PokerBoard* board);
 
+    // The base page, then the hand graph; its bars grow with the base count-up.
     void Draw(Graphics* g) override;
-    virtual void DrawStatsLabels(Graphics* g);
-    virtual void DrawStatsText(Graphics* g);
+    // The statistics column of the base statistics frame.
+    void DrawStatsLabels(Graphics* g) override;
+    void DrawStatsText(Graphics* g) override;
 
     int mBestHandPoints = 0;
     int mHandsPlayed = 0;
     int mSkullsBusted = 0;
     int mHandCounts[8] = {}; // [0] skull coin flips, [1..7] hands per hand value
-    // The count-up of the figures, 0..1; the bars grow with it.
-    float mCountUpShown = 1;
 };
 
 } // namespace Vilo

@@ -69,6 +69,9 @@ public:
     void DrawTopFrame(Graphics*) override {}
     void DrawBottomFrame(Graphics*) override {}
     void DrawCountdownBar(Graphics* g) override;
+    // The black backing behind the board: the logical area, 10% larger in the
+    // modes whose boards slide over a bigger picture.
+    void DrawBacking(Graphics* g);
     void DrawScoreWidget(Graphics* g) override;
     void DrawUI(Graphics*) override {}
     void DrawHUD(Graphics* g) override;

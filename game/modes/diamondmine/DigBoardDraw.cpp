@@ -27,6 +27,9 @@ void DrawAt(Graphics* g, int imageId, int dx = 0, int dy = 0) {
 }
 
 int Height() { return boardapp::ScreenHeight(); }
+// The application's logical area: the art's 4:3 screen, 1024 x 768 or 2048 x 1536.
+int LogicalHeight() { return gApp != nullptr ? gApp->mArtRes : 768; }
+int LogicalWidth() { return LogicalHeight() * 4 / 3; }
 
 // Where the drill's warning glows stand, pixels of the 768-high layout.
 constexpr int DrillWarnLeftX = 388, DrillWarnRightX = 950, DrillWarnY = 20;
@@ -34,13 +37,29 @@ constexpr int DrillWarnLeftX = 388, DrillWarnRightX = 950, DrillWarnY = 20;
 } // namespace
 
 void DigBoard::Draw(Graphics* g) {
-    const int width = gApp != nullptr ? gApp->mWidth : 0;
-    g->PushState();
-    g->SetColor(Color(0, 0, 0, 255));
-    g->FillRect(0, 0, width, Height());
-    g->PopState();
-    g->SetColor(Color::White);
+    DrawBacking(g);
     TimeLimitBoard::Draw(g);
+}
+
+void DigBoard::DrawBacking(Graphics* g) {
+    const Color before = g->GetColor();
+    g->SetColor(Color(0, 0, 0, 255));
+    g->PushState();
+    g->mTransX = g->mTransY = 0;
+    // The backing covers the logical area, a little larger behind the modes
+    // whose boards slide in over a bigger picture.
+    const int mode = gApp != nullptr ? gApp->mGameMode : 2;
+    const float scale = mode == 0 || mode == 1 || mode == 3 || mode == 4 ? 1.1f : 1.0f;
+    const int screenWidth = gApp != nullptr ? gApp->mWidth : LogicalWidth();
+    const int screenHeight = gApp != nullptr ? gApp->mHeight : LogicalHeight();
+    // The area scaled about the screen's centre (computed here, as not every
+    // device scales fills).
+    const float width = static_cast<float>(LogicalWidth()) * scale, height = static_cast<float>(LogicalHeight()) * scale;
+    g->FillRect(static_cast<int>((static_cast<float>(screenWidth) - width) / 2),
+                static_cast<int>((static_cast<float>(screenHeight) - height) / 2), static_cast<int>(width),
+                static_cast<int>(height));
+    g->PopState();
+    g->SetColor(before);
 }
 
 void DigBoard::DrawCheckboard(Graphics* g) {
@@ -56,10 +75,16 @@ void DigBoard::DrawScoreWidget(Graphics* g) {
     const int h = Height();
     // The mine panel reaches the board's left edge: stretched across when narrower than the screen.
     const Image* background = GetImageById(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID);
-    const int screenWidth = gApp != nullptr ? gApp->mWidth : 0;
+    const int screenWidth = gApp != nullptr ? gApp->mWidth : LogicalWidth();
+    const int screenHeight = gApp != nullptr ? gApp->mHeight : LogicalHeight();
     float scale = 1.0f;
-    if (background != nullptr && background->GetWidth() > 0 && background->GetWidth() < screenWidth)
-        scale = (g->mTransX + static_cast<float>(DIG_BOARD_X * h / 1200)) / static_cast<float>(background->GetWidth());
+    if (background != nullptr && background->GetWidth() > 0 && background->GetWidth() < screenWidth) {
+        const float fit = std::min(static_cast<float>(screenHeight) / static_cast<float>(LogicalHeight()),
+                                   static_cast<float>(screenWidth) / static_cast<float>(LogicalWidth()));
+        scale = (g->mTransX + static_cast<float>(DIG_BOARD_X * h / 1200)) / (fit * static_cast<float>(background->GetWidth()));
+    }
+    // The panel moves with the parallax: a little wider, so no edge shows.
+    if (gApp != nullptr && gApp->mParallaxController != nullptr) scale += 0.1f;
     const float centreX = background != nullptr ? static_cast<float>(boardapp::ImagePixelsX(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND_ID) +
                                                                      background->GetWidth() / 2)
                                                 : 0.0f;

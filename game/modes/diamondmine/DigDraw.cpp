@@ -2,6 +2,7 @@
 // pieces scrolled off the top, the chest, the dig bar's flash and line
 // effects, the points popups and the flying treasure; and the tiles' tooltips.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "framework/anim/PIEffect.h"
@@ -113,10 +114,7 @@ void DigGoal::DrawGameElements(Graphics* g) {
             CellPixels(*this, row, col, x, y);
             tinted(row);
             DrawAt(g, IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID, x, y);
-            if (tile->mTopEdge) {
-                topEdges.emplace_back(row, col);
-                DrawAt(g, IMAGE_QUEST_DIG_BOARD_GRASS_ID, x, y);
-            }
+            if (tile->mTopEdge) topEdges.emplace_back(row, col);
             for (int k = 0; k < 4; ++k) {
                 if (k == 3 && tile->mTopEdge) continue;
                 const int nRow = row + kNeighbours[k][0], nCol = col + kNeighbours[k][1];
@@ -124,6 +122,13 @@ void DigGoal::DrawGameElements(Graphics* g) {
                 edges.push_back({row, nRow, nCol, k});
             }
         }
+    // The grass over the top-edge tiles, on top of every tile's dirt.
+    for (const auto& [row, col] : topEdges) {
+        int x = 0, y = 0;
+        CellPixels(*this, row, col, x, y);
+        tinted(row);
+        DrawAt(g, IMAGE_QUEST_DIG_BOARD_GRASS_ID, x, y);
+    }
     // The tiles' edges drawn in the gem cells beside them, then their highlights.
     static constexpr int kEdges[4] = {IMAGE_QUEST_DIG_BOARD_CENTER_LEFT_ID, IMAGE_QUEST_DIG_BOARD_CENTER_RIGHT_ID,
                                       IMAGE_QUEST_DIG_BOARD_CENTER_TOP_ID, IMAGE_QUEST_DIG_BOARD_CENTER_BOTTOM_ID};
@@ -278,7 +283,7 @@ static void DrawLineEffect(Graphics* g, PIEffect* effect, float x, float y, floa
 }
 
 void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, const std::wstring& text, int age,
-                                       CurvedVal& slide, CurvedVal& scale, CurvedVal& alphaCurve) {
+                                       CurvedVal& slide, CurvedVal& scale, CurvedVal& alphaCurve, const Color& faceTint) {
     const float t = static_cast<float>(age) / 100.0f;
     const float alpha = alphaCurve.GetOutVal(t);
     const float textScale = scale.GetOutVal(t) * DIG_BOARD_CLEAR_SCALE;
@@ -289,7 +294,7 @@ void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, cons
     g->SetFont(font);
     auto* layered = dynamic_cast<ImageFont*>(font);
     Utils::SetFontLayerColor(layered, 0, Qv3Widget::COLOR_INGAME_ANNOUNCEMENT);
-    Utils::SetFontLayerColor(layered, 1, Color::White);
+    Utils::SetFontLayerColor(layered, 1, faceTint);
     g->Translate(0, Pixels(static_cast<float>(extraY)));
     if (alpha > 0.01f) {
         g->SetColor(Color(255, 255, 255, static_cast<int>(std::min(alpha, 1.0f) * 255)));
@@ -310,6 +315,8 @@ void DigGoal::DrawDigBarAnim(Graphics* g, bool mega) {
     if (!mDigBarCurvesSet) {
         static constexpr int kEntries[6] = {147, 148, 149, 155, 156, 157};
         for (int i = 0; i < 6; ++i) boardapp::StartTableCurve(mDigBarCurves[i], kEntries[i]);
+        boardapp::StartTableCurve(mLineTextColorCurves[0], 150);
+        boardapp::StartTableCurve(mLineTextColorCurves[1], 158);
         mDigBarCurvesSet = true;
     }
     const float unit = static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
@@ -327,7 +334,25 @@ void DigGoal::DrawDigBarAnim(Graphics* g, bool mega) {
     const int age = mTick - start;
     if (static_cast<float>(age) >= 100.0f * curves[2].mInMax) return;
     const std::wstring text = mega ? Localised(544, L"ALL CLEAR") : Localised(542, L"CLEARED!");
-    DrawScrollingDigLineText(g, FONT_HUGE, 0, text, age, curves[0], curves[1], curves[2]);
+    DrawScrollingDigLineText(g, FONT_HUGE, 0, text, age, curves[0], curves[1], curves[2], GetLineTextTint(mega, age));
+}
+
+Color DigGoal::GetLineTextTint(bool mega, int age) {
+    CurvedVal& curve = mLineTextColorCurves[mega ? 1 : 0];
+    const float t = static_cast<float>(age) / 100.0f;
+    if (mega) {
+        const float end = curve.mInMax > 0 ? curve.mInMax : 1.0f;
+        const int hue = ((static_cast<int>(curve.GetOutVal(std::fmod(t, end))) % 256) + 256) % 256;
+        const uint32_t rgb = gApp != nullptr ? gApp->HSLToRGB(hue, 250, 110) : 0xFFFFFFu;
+        return Color(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255), 200);
+    }
+    auto* cycle = dynamic_cast<MemoryImage*>(IMAGE_DIAMOND_MINE_TEXT_CYCLE);
+    const int pixels = cycle != nullptr ? cycle->GetWidth() * cycle->GetHeight() : 0;
+    if (pixels <= 0 || cycle->GetBits() == nullptr) return Color(255, 255, 255, 200);
+    const float value = curve.GetOutVal(t);
+    const float fraction = std::isfinite(value) ? value - std::floor(value) : 0.0f;
+    const int index = std::clamp(static_cast<int>(fraction * static_cast<float>(cycle->GetHeight())), 0, pixels - 1);
+    return FromRGB(static_cast<int>(cycle->GetBits()[index] & 0xFFFFFFu), 200);
 }
 
 TRect<int> DigGoal::GetCountdownBarRect() {

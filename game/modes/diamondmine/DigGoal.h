@@ -207,9 +207,15 @@ public:
     void DrawDigBarAnim(Graphics* g, bool mega);
     void DrawDigBarFlash(Graphics* g);
     void DrawChest(Graphics* g);
-    // One line text ("CLEARED!", "ALL CLEAR") of the given age in ticks, on its slide, scale and alpha curves.
+    // One line text ("CLEARED!", "ALL CLEAR") of the given age in ticks, on
+    // its slide, scale and alpha curves, the letters' face in faceTint.
     void DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, const std::wstring& text, int age,
-                                  CurvedVal& slide, CurvedVal& scale, CurvedVal& alpha);
+                                  CurvedVal& slide, CurvedVal& scale, CurvedVal& alpha,
+                                  const Color& faceTint = Color::White);
+    // The cycling colour of a line text's face at the age in ticks (alpha
+    // 200): "ALL CLEAR" runs through the hues on its colour curve, "CLEARED!"
+    // through the pixels of the text-cycle image.
+    Color GetLineTextTint(bool mega, int age);
 
     std::vector<ArtifactData> mArtifacts;
     CurvedVal mArtifactPossRange;
@@ -292,6 +298,7 @@ public:
     // The line-text curves, copied from the table at the first draw.
     bool mDigBarCurvesSet = false;
     CurvedVal mDigBarCurves[6];
+    CurvedVal mLineTextColorCurves[2]; // "CLEARED!", "ALL CLEAR"
 
 private:
     void ReadConfiguration();

@@ -22,21 +22,8 @@ namespace Vilo {
 
 namespace {
 
-// Layout values of this board in pixels of the 768-high screen; the
-// 1536-high screen doubles them.
-constexpr int kIceAnimOffsetX1 = 10;
-constexpr int kIceAnimOffsetX2 = 15;
-constexpr int kTopSkullRiseOffset = 30;
-constexpr int kTopSkullOffsetY0 = 0;
-constexpr int kTopSkullOffsetX1 = -20;
-constexpr int kTopSkullOffsetY1 = -50;
-constexpr int kTopSkullOffsetX2 = -20;
-constexpr int kTopSkullOffsetY2 = 0;
-constexpr int kHintButtonY = 550;
-
 int Screen() { return boardapp::ScreenHeight(); }
 bool HiRes() { return Screen() >= 1536; }
-int Scaled(int pixels768) { return HiRes() ? pixels768 * 2 : pixels768; }
 int Px(double units) { return static_cast<int>(units * Screen() / 1200); }
 int OfsX(int id) { return Px(ImgXOfs(id)); }
 int OfsY(int id) { return Px(ImgYOfs(id)); }
@@ -115,7 +102,7 @@ void InfernoBoard::DrawLava(Graphics* g, int pass) {
         KelAnim* anim = col.ColumnAnim();
         if (anim == nullptr) continue;
         g->PushState();
-        g->Translate(Px(GetBoardX() + 128 * i) + Scaled(col.mSize == 2 ? kIceAnimOffsetX2 : kIceAnimOffsetX1),
+        g->Translate(Px(GetBoardX() + 128 * i) + (col.mSize == 2 ? INFERNOBOARD_ICEANIM_OFFSET_X_2 : INFERNOBOARD_ICEANIM_OFFSET_X_1),
                      Px(GetBoardY()));
         // Nothing below the bottom of the board.
         g->ClipRect(-mWidth, -mHeight, mWidth + Px(1024), mHeight + Px(1024));
@@ -133,7 +120,7 @@ void InfernoBoard::DrawTopSkullFrame(Graphics* g) {
         if (col.mOwner != i || show <= 0) continue;
         const float k = 0.5f + 0.5f * show;
         g->PushState();
-        g->ClipRect(0, 0, mWidth, frameY + Scaled(kTopSkullRiseOffset));
+        g->ClipRect(0, 0, mWidth, frameY + INFERNOBOARD_TOPSKULL_RISE_OFFSET_1);
         g->Translate(Px(GetBoardX() + (i + 0.5 * col.mSize) * 128), frameY);
         if (show < 1) {
             g->SetColor(Color(255, 255, 255, static_cast<int>(show * 255)));
@@ -148,7 +135,7 @@ void InfernoBoard::DrawTopSkullFrame(Graphics* g) {
         g->PopState();
         g->ClearClipRect();
 
-        g->Translate(0, Scaled(kTopSkullOffsetY0));
+        g->Translate(0, INFERNOBOARD_TOPSKULL_OFFSET_Y_0);
         const float crownY = static_cast<float>(static_cast<int>(
             (ImgYOfs(IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_UNDER_ID) - ImgYOfs(IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_ID)) *
             Screen() / 1200));
@@ -162,15 +149,15 @@ void InfernoBoard::DrawTopSkullFrame(Graphics* g) {
 
         if (col.mFrostAnim != nullptr) {
             g->PushState();
-            g->Translate(Scaled(kTopSkullOffsetX1), Px(col.mSkullRise.GetOutVal()) + Scaled(kTopSkullOffsetY1));
+            g->Translate(INFERNOBOARD_TOPSKULL_OFFSET_X_1, Px(col.mSkullRise.GetOutVal()) + INFERNOBOARD_TOPSKULL_OFFSET_Y_1);
             g->SetColor(Color(255, 255, 255, static_cast<int>(show * 255)));
             g->SetColorizeImages(true);
             g->PushColorMult();
             const float glow = static_cast<float>(col.mDangerGlow);
             col.mFrostAnim->mTransform.LoadIdentity();
             col.mFrostAnim->mTransform.Scale(glow, glow);
-            col.mFrostAnim->mTransform.Translate((glow - 1) * Scaled(kTopSkullOffsetX2),
-                                                 (glow - 1) * Scaled(kTopSkullOffsetY2) + (1.5f - glow) * 40);
+            col.mFrostAnim->mTransform.Translate((glow - 1) * INFERNOBOARD_TOPSKULL_OFFSET_X_2,
+                                                 (glow - 1) * INFERNOBOARD_TOPSKULL_OFFSET_Y_2 + (1.5f - glow) * 40);
             col.mFrostAnim->Draw(g);
             g->PopColorMult();
             g->PopState();
@@ -299,7 +286,7 @@ void InfernoBoard::DrawMenuWidget(Graphics* g) {
 void InfernoBoard::InitUI() {
     QuestBoard::InitUI();
     if (mSuperToolButton != nullptr)
-        mSuperToolButton->SetupCustomButton(IMAGE_BOOSTS_TIMEFREEZE, BOARD_UI_SUPERTOOL_BTN_X, Scaled(kHintButtonY),
+        mSuperToolButton->SetupCustomButton(IMAGE_BOOSTS_TIMEFREEZE, BOARD_UI_SUPERTOOL_BTN_X, ICESTORM_BOARD_UI_HINT_BTN_Y,
                                             BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
 }
 
@@ -311,7 +298,7 @@ void InfernoBoard::RefreshUI() {
                                        OfsY(IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON_ID), -1, -1);
     for (auto [button, x] : {std::pair{mHintButton, BOARD_UI_BOOSTHINT_BTN_X}, {mToolButton, BOARD_UI_TOOL_BTN_X},
                              {mSuperToolButton, BOARD_UI_SUPERTOOL_BTN_X}})
-        if (button != nullptr) button->Resize(x, Scaled(kHintButtonY), BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
+        if (button != nullptr) button->Resize(x, ICESTORM_BOARD_UI_HINT_BTN_Y, BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
 }
 
 void InfernoBoard::DoEndLevelDialog() {

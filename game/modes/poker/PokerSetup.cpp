@@ -12,6 +12,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Points.h"
+#include "game/board/Utils.h"
 #include "game/menus/PokerEndLevelDialog.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/poker/PokerCurves.h"
@@ -29,20 +30,12 @@ namespace {
 // The highest skull level: a Flush always wins and the need message names an existing hand.
 constexpr int kTopSkullLevel = 5;
 
-// One comma-separated number; false when it is not a finite number in range.
+// A whole number of a key; false when it is not in the int range.
 bool ReadNumber(const std::wstring& piece, int& out) {
     errno = 0;
     const long value = std::wcstol(piece.c_str(), nullptr, 10);
     if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
     out = static_cast<int>(value);
-    return true;
-}
-
-bool ReadNumber(const std::wstring& piece, float& out) {
-    errno = 0;
-    const float value = std::wcstof(piece.c_str(), nullptr);
-    if (errno == ERANGE || !std::isfinite(value)) return false;
-    out = value;
     return true;
 }
 
@@ -99,19 +92,12 @@ void PokerBoard::ReadConfiguration() {
         complain("SkullMax", "kept to 0..5");
         mSkullMax = std::clamp(mSkullMax, 0, kTopSkullLevel);
     }
-    // Each list holds one value per hand: a number that is not one reads as
-    // 0, a short list is padded with 0 and a long one cut.
+    // Each list holds one value per hand: a value that is no number (or out
+    // of range, or not finite) reads as 0, a short list is padded with 0 and
+    // a long one cut.
     const auto readList = [&](const std::string& key, auto& list) {
         list.clear();
-        const std::wstring text = GetParam(key);
-        for (size_t start = 0; !text.empty() && start <= text.size();) {
-            size_t end = text.find(L',', start);
-            if (end == std::wstring::npos) end = text.size();
-            typename std::remove_reference_t<decltype(list)>::value_type value{};
-            if (!ReadNumber(text.substr(start, end - start), value)) complain(key, "a value that is no number reads 0");
-            list.push_back(value);
-            start = end + 1;
-        }
+        Utils::SplitAndConvertStr(GetParam(key), list, L',', false, -1);
         if (list.size() != static_cast<size_t>(kHands)) {
             complain(key, "holds " + std::to_string(list.size()) + " values, not 7");
             list.resize(kHands);

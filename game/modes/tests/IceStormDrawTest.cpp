@@ -1,38 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/InfernoEndLevelDialog.h"
+#include "game/ui/Qv3Button.h"
 #include "game/modes/tests/IceStormKit.h"
+#include "game/modes/tests/ModeDrawKit.h"
 
 namespace gametest {
 namespace {
 
-// The test font, keeping the texts it wrote.
-class WrittenFont : public TestFont {
-public:
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                    const TRect<int>& clip) override {
-        written.push_back(text);
-        TestFont::DrawString(g, x, y, text, color, clip);
-    }
-    Font* Duplicate() override { return new WrittenFont(*this); }
-    std::vector<std::wstring> written;
-};
-
-class IceDrawTest : public IceStormTest {
-protected:
-    IceDrawTest() {
-        image.Create(app->mWidth, app->mHeight);
-        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
-        image.BitsChanged();
-    }
-    uint32_t At(int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFFu; }
-    int Px(double units) const { return static_cast<int>(units * app->mHeight / 1200); }
-
-    MemoryImage image;
-};
+using IceDrawTest = ModeDrawTest<IceStormTest>;
 
 TEST_F(IceDrawTest, TheMeterFillRisesFromTheBottomOfItsScale) {
     auto board = StartIce();
@@ -45,8 +22,7 @@ TEST_F(IceDrawTest, TheMeterFillRisesFromTheBottomOfItsScale) {
         int fill;
     } cases[] = {{0.5f, 225}, {1.0f, 450}, {0.1f, 45}};
     for (const auto& c : cases) {
-        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), 0xFF000000u);
-        image.BitsChanged();
+        Clear();
         board->mLevelBarPct = c.fraction;
         board->mMeterPulse = 0;
         Graphics g(&image);
@@ -101,6 +77,21 @@ TEST_F(IceDrawTest, TheFrostCoversTheBoardOnlyAfterALoss) {
     EXPECT_GT(At(x, y) & 0xFF, 0x80u);
 }
 
+// The hint, tool and super-tool buttons stand on the Ice Storm row of the layout table.
+TEST_F(IceDrawTest, TheBottomButtonsStandOnTheIceStormRow) {
+    auto board = StartIce();
+    board->RefreshUI();
+    EXPECT_EQ(ICESTORM_BOARD_UI_HINT_BTN_Y, 550);
+    const std::pair<Qv3Button*, int> buttons[] = {{board->mHintButton, BOARD_UI_BOOSTHINT_BTN_X},
+                                                  {board->mToolButton, BOARD_UI_TOOL_BTN_X},
+                                                  {board->mSuperToolButton, BOARD_UI_SUPERTOOL_BTN_X}};
+    for (const auto& [button, x] : buttons) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->mX, x);
+        EXPECT_EQ(button->mY, ICESTORM_BOARD_UI_HINT_BTN_Y);
+    }
+}
+
 TEST_F(IceDrawTest, TheEndLevelDialogShowsTheBestComboAndScalesItsGraph) {
     auto board = StartIce(L"Goal=SURVIVAL", false);
     board->mMaxCombo = 7;
@@ -113,7 +104,7 @@ TEST_F(IceDrawTest, TheEndLevelDialogShowsTheBestComboAndScalesItsGraph) {
     EXPECT_EQ(board->mEndLevelDialog, dialog);
     EXPECT_EQ(dialog->mBestColumnCombo, 7);
     EXPECT_EQ(dialog->StatsValues(), (std::vector<std::wstring>{L"x3", L"14", L"7", L"2:05"}));
-    board->mPointBreakdown = {{100, 50, 999, 30, 20}};
+    dialog->mPointsBreakdown = {{100, 50, 999, 30, 20}};
     const auto bars = dialog->Bars();
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].base, 150);
@@ -130,14 +121,18 @@ TEST_F(IceDrawTest, TheEndLevelDialogShowsTheBestComboAndScalesItsGraph) {
     EXPECT_EQ(InfernoEndLevelDialog::SegmentHeight(10, 1000, 1.0f), 0);
 
     // The legend names the special gems with their counts and the bar colours.
-    board->mGameStats[17] = 3;
-    board->mGameStats[19] = 2;
-    WrittenFont font;
+    dialog->mGameStats[17] = 3;
+    dialog->mGameStats[19] = 2;
+    BindWrittenFont(FONT_DIALOG);
     Graphics g(&image);
-    g.SetFont(&font);
     dialog->DrawLegend(&g);
-    EXPECT_EQ(font.written, (std::vector<std::wstring>{L"FLAME x3", L"STAR x0", L"HYPER x2", L"COLUMN COMBO",
-                                                       L"COLUMN CLEAR", L"BASE"}));
+    EXPECT_EQ(written.written, (std::vector<std::wstring>{L"FLAME x3", L"STAR x0", L"HYPER x2", L"COLUMN COMBO",
+                                                          L"COLUMN CLEAR", L"BASE"}));
+    // The whole page writes each statistics line once, in the base frame.
+    written.written.clear();
+    dialog->Draw(&g);
+    EXPECT_EQ(written.Count(L"Columns Crushed"), 1);
+    EXPECT_EQ(written.Count(L"2:05"), 1);
     app->KillDialog(EndLevelDialog::kDialogId);
 }
 

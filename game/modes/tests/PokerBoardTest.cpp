@@ -12,7 +12,7 @@
 #include "game/menus/PokerEndLevelDialog.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/poker/PokerCurves.h"
-#include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/ModeDrawKit.h"
 #include "hostkit/log/Log.h"
 
 namespace gametest {
@@ -28,9 +28,9 @@ constexpr const wchar_t* kPokerQuest =
     L"Quest 'Cards' Challenge=POKER Goal=1000 Hands=3 HandValues='1,2,3,4,5,6,7' HandBuster='0,0,0,0,0,0,0' "
     L"HandCountdown='0,0,0,0,0,0,0'";
 
-class PokerBoardTest : public ModeTest {
+class PokerBoardTest : public ModeDrawTest<> {
 protected:
-    PokerBoardTest() : ModeTest(L"Dealer") {}
+    PokerBoardTest() : ModeDrawTest(L"Dealer") {}
     ~PokerBoardTest() override { hostkit::log::Capture(false); }
 
     std::unique_ptr<Seeded<PokerBoard>> Main(int seed, const std::wstring& entry = kPokerEntry) {
@@ -640,6 +640,47 @@ TEST_F(PokerBoardTest, TheEndLevelGraphScaleAdaptsToTheLargestCount) {
     app->KillDialog(EndLevelDialog::kDialogId);
 }
 
+// The statistics lines are drawn once, in the base statistics frame, and
+// the hand bars grow with the base count-up: ten units at first, the full
+// 920 units after its 60 updates.
+TEST_F(PokerBoardTest, TheEndLevelBarsCountUpWithTheDialog) {
+    auto board = Main(18);
+    board->mHandCounts[7] = 4; // four flushes: the scale's top
+    board->DoEndLevelDialog();
+    auto* dialog = dynamic_cast<PokerEndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    BindImage(IMAGE_GAMEOVER_HORIZONTAL_BAR, widgettest::SolidImage(20, 20, 0xFF808080u));
+    BindWrittenFont(FONT_DIALOG);
+    // The length of the flush bar (the last row, its top at 1000) in pixels.
+    const auto flushBar = [&] {
+        Clear();
+        written.written.clear();
+        Graphics g(&image);
+        dialog->Draw(&g);
+        const int y = Px(1000) + 5;
+        // The bar's grey, give or take the colour multiply's rounding.
+        const auto grey = [&](int x) {
+            const uint32_t c = At(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((c >> shift) & 0xFF) - 0x80) > 3) return false;
+            return true;
+        };
+        int x = Px(430);
+        while (x < image.GetWidth() && grey(x)) ++x;
+        return x - Px(430);
+    };
+    EXPECT_EQ(flushBar(), Px(10));
+    EXPECT_EQ(written.Count(L"Best Hand"), 1);
+    EXPECT_EQ(written.Count(L"Skull Coin Flips"), 1);
+    for (int i = 0; i < 30; ++i) dialog->Update();
+    const int half = flushBar();
+    EXPECT_GT(half, Px(10));
+    EXPECT_LT(half, Px(920));
+    for (int i = 0; i < 40; ++i) dialog->Update();
+    EXPECT_EQ(flushBar(), Px(920));
+    app->KillDialog(EndLevelDialog::kDialogId);
+}
+
 // Cards face up in the row at POKER_CARDS_X + 50 x slot with their colour's
 // face, and the highlight over the current hand's row of the list.
 TEST_F(PokerBoardTest, TheCardRowShowsTheFacesAndTheListHighlightsTheHand) {
@@ -660,13 +701,10 @@ TEST_F(PokerBoardTest, TheCardRowShowsTheFacesAndTheListHighlightsTheHand) {
     board->mCurHand = board->CalculateHand() - 1;
     ASSERT_EQ(board->mCurHand, PokerBoard::kPair - 1);
 
-    MemoryImage screen;
-    screen.Create(app->mWidth, app->mHeight);
-    std::fill(screen.GetBits(), screen.GetBits() + app->mWidth * app->mHeight, 0xFF000000u);
-    Graphics g(&screen);
+    Graphics g(&image);
     board->DrawOverlay(&g, 0);
     const int h = app->mHeight;
-    const auto at = [&](int x, int y) { return screen.GetBits()[y * app->mWidth + x] & 0xFFFFFFu; };
+    const auto at = [&](int x, int y) { return At(x, y); };
     // Channels as drawn, give or take the blend's rounding.
     const auto near = [](uint32_t a, uint32_t b) {
         for (int shift : {0, 8, 16})
