@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "framework/app/ResourceManager.h"
 #include "framework/foundation/Common.h"
@@ -12,14 +13,18 @@
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
+#include "game/board/BinauralManager.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/menus/ZenOptionsMenu.h"
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/zen/ZenAffirmations.h"
+#include "game/player/Badge.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
@@ -29,17 +34,41 @@ int ScreenH() { return boardapp::ScreenHeight(); }
 
 // The mantra line's baseline below the level bar's centre line.
 constexpr int kMantraTextOffsetY = 3;
+// The interface slot of the Zen options panel.
+constexpr int kZenOptionsSlot = 21;
+
+void HideButton(Qv3Button* button) {
+    if (button == nullptr) return;
+    button->SetVisible(false);
+    button->SetDisabled(true);
+}
 
 } // namespace
 
 ZenBoard::ZenBoard() {
     mParams["Title"] = L"Zen";
     mSpeedCurve.SetConstant(1);
-    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && profile->mAffirmationsOn) LoadAffirmations();
+    if (Profile* profile = boardapp::CurrentProfile()) {
+        // A player who never chose a file starts with the first one offered.
+        if (!BinauralFiles().empty() && profile->mBinauralFile.empty()) profile->mBinauralFile = BinauralFiles().front();
+        if (gApp != nullptr && !gApp->mAffirmationFiles.empty() && profile->mAffirmationFile.empty())
+            profile->mAffirmationFile = ViloStringToString(gApp->mAffirmationFiles.front());
+        if (profile->mAffirmationsOn) LoadAffirmations();
+        if (profile->mBinauralOn) StartupSBA();
+    }
     boardapp::StartTableCurve(mAmbienceFade, 364);
 }
 
-ZenBoard::~ZenBoard() { ReleaseAmbience(); }
+const std::vector<std::string>& ZenBoard::BinauralFiles() {
+    static const std::vector<std::string> files = {"Deep Relaxation.txt", "Focus.txt", "Meditation.txt"};
+    return files;
+}
+
+ZenBoard::~ZenBoard() {
+    if (gApp != nullptr && gApp->mBinauralManager != nullptr) gApp->mBinauralManager->Load("");
+    StopZenNoise();
+    ReleaseAmbience();
+}
 
 std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
 
@@ -55,6 +84,47 @@ void ZenBoard::LoadContent(bool background) {
 void ZenBoard::UnloadContent() {
     UnloadGamePlayUI();
     Board::UnloadContent();
+}
+
+// ---------------------------------------------------------------------------
+// The buttons: the menu and the Zen options; Zen has no tools.
+
+void ZenBoard::InitUI() {
+    Board::InitUI();
+    if (mOptionsButton == nullptr) {
+        mOptionsButton = MakeButton(kOptionsButtonId);
+        mOptionsButton->SetLabel(Localised(3700, L"ZEN EFFECTS"));
+    }
+    HideButton(mToolButton);
+    HideButton(mSuperToolButton);
+}
+
+void ZenBoard::RefreshUI() {
+    Board::RefreshUI();
+    if (mMenuButton == nullptr) {
+        mMenuButton = MakeButton(1);
+        mMenuButton->mTextOffsetY = static_cast<float>(BOARD_UI_MENU_BTN_TEXT_OFFSET_Y);
+        mMenuButton->SetLabel(Localised(3568, L"MENU"));
+    }
+    for (auto [button, image, id] : {std::tuple{mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_ZEN, IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID},
+                                     std::tuple{mOptionsButton, IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON,
+                                                IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID}})
+        if (button != nullptr && image != nullptr)
+            button->SetupCustomButton(image, boardapp::ImagePixelsX(id), boardapp::ImagePixelsY(id), -1, -1);
+    HideButton(mToolButton);
+    HideButton(mSuperToolButton);
+}
+
+void ZenBoard::ButtonDepress(int id) {
+    SetTutorialCleared(kOptionsTutorial, true);
+    if (id != kOptionsButtonId) {
+        Board::ButtonDepress(id);
+        return;
+    }
+    auto* menu = gApp != nullptr ? dynamic_cast<ZenOptionsMenu*>(gApp->mInterfaceWidgets[kZenOptionsSlot]) : nullptr;
+    if (menu == nullptr) return;
+    menu->Expand();
+    menu->Transition_SlideThenFadeIn();
 }
 
 int ZenBoard::GetLevelPoints() { return mLevel >= 30 ? 25000 : 2500 + 750 * mLevel; }
@@ -75,13 +145,24 @@ void ZenBoard::HyperspaceEvent(HYPERSPACEEVENT event) {
     Board::HyperspaceEvent(event);
     Profile* profile = boardapp::CurrentProfile();
     if (event == HYPERSPACEEVENT_NEXT_LEVEL) {
-        // An endless game awards its badges between levels.
+        // An endless game awards its badges between levels and plays on.
         CalcBadges();
-        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) mBadgesPending = true;
+        if (mBadgeManager == nullptr) mBadgeManager = std::make_unique<BadgeManager>(this);
+        mBadgeManager->SyncBadges();
+        mGameOver = false;
+        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) {
+            mBadgesPending = true;
+            if (gApp != nullptr && gApp->mGameCenterIsAvailable) gApp->SyncGameCenterAchievements();
+        }
     } else if (event == HYPERSPACEEVENT_FINISHED && profile != nullptr) {
         const int bracket = Profile::GetRankPointsBracket(static_cast<int>(static_cast<float>(mRankPoints) / GetRankPointMultiplier()));
         const int rank = static_cast<int>(profile->GetRankAtPoints(profile->mRankPoints + bracket));
         if (rank != profile->mRank) mRankUpPending = true;
+        // A random ambience changes with every level.
+        if (profile->mAmbientSoundFile == "*") {
+            LoadAmbientSound();
+            PlayZenNoise();
+        }
     }
 }
 
@@ -187,10 +268,12 @@ void ZenBoard::UpdateBreathing() {
 
 void ZenBoard::Update() {
     if (!mContentLoaded) return;
+    UpdateAmbienceFade();
     Board::Update();
     UpdateBreathing();
     UpdateMantra();
     boardapp::AdvanceCurve(mSpeedCurve);
+    if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
     if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[0] = mPoints;
     UpdateFinished(true);
 }
