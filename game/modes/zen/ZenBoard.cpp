@@ -25,6 +25,8 @@
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/ZenInfoDialog.h"
 
 namespace Vilo {
 
@@ -36,6 +38,18 @@ int ScreenH() { return boardapp::ScreenHeight(); }
 constexpr int kMantraTextOffsetY = 3;
 // The interface slot of the Zen options panel.
 constexpr int kZenOptionsSlot = 21;
+// The Zen introduction's tutorial and dialog.
+constexpr int kZenInfoTutorial = 23;
+constexpr int kZenInfoDialog = 44;
+// The options tooltip: its point and width in pixels of the 768-high art.
+constexpr int kTooltipX = 90, kTooltipY = 300, kTooltipWidth = 200;
+// The updates a game runs before the options tooltip may show.
+constexpr int kTooltipDelay = 150;
+
+// An image at its authored offset, moved left by the slide offset.
+void DrawAtOffset(Graphics* g, Image* image, int imageId, int slideX) {
+    if (image != nullptr) g->DrawImage(image, boardapp::ImagePixelsX(imageId) - slideX, boardapp::ImagePixelsY(imageId));
+}
 
 void HideButton(Qv3Button* button) {
     if (button == nullptr) return;
@@ -113,6 +127,12 @@ void ZenBoard::RefreshUI() {
             button->SetupCustomButton(image, boardapp::ImagePixelsX(id), boardapp::ImagePixelsY(id), -1, -1);
     HideButton(mToolButton);
     HideButton(mSuperToolButton);
+}
+
+void ZenBoard::ShowCompleted() {
+    Board::ShowCompleted();
+    if (gApp == nullptr || HasClearedTutorial(kZenInfoTutorial) || gApp->GetDialog(kZenInfoDialog) != nullptr) return;
+    gApp->AddDialog(new ZenInfoDialog());
 }
 
 void ZenBoard::ButtonDepress(int id) {
@@ -274,8 +294,22 @@ void ZenBoard::Update() {
     UpdateMantra();
     boardapp::AdvanceCurve(mSpeedCurve);
     if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
+    ++mZenUpdateCount;
+    UpdateOptionsTooltip();
     if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[0] = mPoints;
     UpdateFinished(true);
+}
+
+void ZenBoard::UpdateOptionsTooltip() {
+    if (gApp == nullptr || gApp->mTooltipManager == nullptr || !WantsTutorial(kOptionsTutorial)) return;
+    if (mCurve.GetOutVal() != 1 || GetAlpha() != 1 || mZenUpdateCount < kTooltipDelay) return;
+    if (gApp->mInterfaceState != 21 || gApp->GetDialogCount() > 0) return;
+    const int h = boardapp::ScreenHeight();
+    gApp->mTooltipManager->RequestTooltip(this, Localised(513, L"Zen Options"),
+                                          Localised(514, L"Customize your Zen experience here!"),
+                                          TPoint<int>(kTooltipX * h / 768, kTooltipY * h / 768), kTooltipWidth * h / 768,
+                                          0, BOARD_UI_ZEN_TOOLTIP_TIME, nullptr, nullptr, 0, 0);
+    SetTutorialCleared(kOptionsTutorial, true);
 }
 
 void ZenBoard::Draw(Graphics* g) {
@@ -284,6 +318,21 @@ void ZenBoard::Draw(Graphics* g) {
     DrawBreathBand(g);
     Board::DrawGameElements(g);
     DrawMantra(g);
+}
+
+void ZenBoard::DrawOverlay(Graphics* g, int priority) {
+    Board::DrawOverlay(g, priority);
+    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && profile->mBreathModulation &&
+                                                       profile->mBreathIndicator)
+        g->SetColorizeImages(true);
+}
+
+void ZenBoard::DrawScoreWidget(Graphics* g) {
+    DrawAtOffset(g, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, mScoreWidgetOffsetX);
+}
+
+void ZenBoard::DrawMenuWidget(Graphics* g) {
+    DrawAtOffset(g, IMAGE_INGAMEUI_ZEN_FRAME, IMAGE_INGAMEUI_ZEN_FRAME_ID, mMenuWidgetOffsetX);
 }
 
 void ZenBoard::DrawBreathBand(Graphics* g) {

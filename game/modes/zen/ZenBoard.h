@@ -39,6 +39,11 @@ public:
     void ButtonDepress(int id) override;
     void InitUI() override;
     void RefreshUI() override;
+    // Once shown, a player new to Zen gets the Zen information dialog (44).
+    void ShowCompleted() override;
+    void DrawOverlay(Graphics* g, int priority) override;
+    void DrawScoreWidget(Graphics* g) override;
+    void DrawMenuWidget(Graphics* g) override;
     void UnloadContent() override;
     void LoadContent(bool background) override;
     void UseTool() override {}
@@ -97,6 +102,8 @@ public:
     void UpdateMantra();
     // The light band over the board that rises and falls with the breath.
     void DrawBreathBand(Graphics* g);
+    // Points a new player at the options button once the game has settled in.
+    void UpdateOptionsTooltip();
 
     Qv3Button* mOptionsButton = nullptr; // child widget
     int mLastAmbientIdx = -1;
@@ -115,6 +122,7 @@ public:
     CurvedVal mSpeedCurve;
     bool mMusicOverride = false;
     double mSavedMusicVolume = 0;
+    int mZenUpdateCount = 0; // updates run with the content loaded
 
 private:
     // The list the flashes use: the second when it has lines, else the first.
