@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/RecordingFont.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Tooltip.h"
@@ -107,6 +108,43 @@ TEST_F(ZenInterfaceTest, TheScoreAndMenuFramesAreZens) {
     board->mMenuWidgetOffsetX = 0;
     board->DrawMenuWidget(&g);
     EXPECT_EQ(at(menuX + 8, menuY + 8), 0x0000FFu);
+}
+
+TEST_F(ZenInterfaceTest, ASubliminalFlashFliesFromTheLastMatchTowardsTheBoardsCentre) {
+    RecordingFont font;
+    FONT_SUBHEADER = &font;
+    profile.mAffirmationsOn = profile.mSubliminalAffirmations = true;
+    profile.mAffirmationVisibility = 1;
+    board->mAffirmations = {L"Line"};
+    board->mAffirmations2 = {L"Flash"};
+    board->mFlashOriginX = 0;
+    board->mFlashOriginY = 0;
+    MemoryImage image;
+    image.Create(app->mWidth, app->mHeight);
+    Graphics g(&image);
+    board->DrawFlash(&g);
+    EXPECT_TRUE(font.written.empty()); // nothing before a flash
+    board->mMantraTimer = 0.755f;
+    board->SwapSucceeded(nullptr);
+    int updates = 0;
+    while (board->mFlashAlpha.GetOutVal() == 0 && updates < 300) {
+        board->Update();
+        ++updates;
+    }
+    ASSERT_GT(board->mFlashAlpha.GetOutVal(), 0.0f);
+    board->DrawFlash(&g);
+    ASSERT_EQ(font.written.size(), 1u);
+    EXPECT_EQ(font.written[0].text, L"Flash"); // the second list feeds the flashes
+    const int centreX = board->GetBoardCenterX() * app->mHeight / 1200;
+    const int middle = font.written[0].x + font.StringWidth(L"Flash") / 2;
+    EXPECT_GE(middle, -1);
+    EXPECT_LE(middle, centreX + 1);
+    // Off in the line mode.
+    font.written.clear();
+    profile.mSubliminalAffirmations = false;
+    board->DrawFlash(&g);
+    EXPECT_TRUE(font.written.empty());
+    FONT_SUBHEADER = nullptr;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/board/Utils.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
@@ -292,6 +293,7 @@ void ZenBoard::Update() {
     Board::Update();
     UpdateBreathing();
     UpdateMantra();
+    boardapp::AdvanceCurve(mFlashPos); // the flash's scale and alpha follow it
     boardapp::AdvanceCurve(mSpeedCurve);
     if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
     ++mZenUpdateCount;
@@ -316,8 +318,40 @@ void ZenBoard::Draw(Graphics* g) {
     if (!mContentLoaded) return;
     Board::Draw(g);
     DrawBreathBand(g);
+    DrawFlash(g);
     Board::DrawGameElements(g);
     DrawMantra(g);
+}
+
+void ZenBoard::DrawFlash(Graphics* g) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mSubliminalAffirmations || !profile->mAffirmationsOn || FONT_SUBHEADER == nullptr)
+        return;
+    const float alpha = mFlashAlpha.GetOutVal();
+    const std::vector<std::wstring>& list = FlashList();
+    if (alpha == 0 || mAffirmationIdx < 0 || mAffirmationIdx >= static_cast<int>(list.size())) return;
+    const std::wstring& text = list[static_cast<size_t>(mAffirmationIdx)];
+    const int width = FONT_SUBHEADER->StringWidth(text);
+    if (width <= 0) return;
+    const int h = ScreenH();
+    const float p = mFlashPos.GetOutVal();
+    const int x = static_cast<int>(p * static_cast<float>(GetBoardCenterX() * h / 1200)) +
+                  static_cast<int>((1 - p) * static_cast<float>(mFlashOriginX * h / 1200));
+    const int y = static_cast<int>(p * static_cast<float>(GetBoardCenterY() * h / 1200)) +
+                  static_cast<int>((1 - p) * static_cast<float>(mFlashOriginY * h / 1200));
+    const float scale = mFlashScale.GetOutVal() * static_cast<float>(h / 4) / static_cast<float>(width);
+    g->PushState();
+    g->SetFont(FONT_SUBHEADER);
+    const int layerAlpha = std::clamp(static_cast<int>(alpha * 40 * GetAlpha()), 0, 255);
+    if (auto* layered = dynamic_cast<ImageFont*>(FONT_SUBHEADER)) {
+        Utils::SetFontLayerColor(layered, 0, Color(255, 255, 255, 0));
+        Utils::SetFontLayerColor(layered, 1, Color(255, 255, 255, layerAlpha));
+    }
+    g->SetColor(Color(255, 255, 255, layerAlpha));
+    g->SetScale(scale, scale, static_cast<float>(x), static_cast<float>(y));
+    g->WriteString(text, x, y + FONT_SUBHEADER->GetAscent() / 2, 0, 0);
+    g->SetScale(1, 1, 0, 0);
+    g->PopState();
 }
 
 void ZenBoard::DrawOverlay(Graphics* g, int priority) {

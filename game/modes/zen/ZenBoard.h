@@ -102,6 +102,9 @@ public:
     void UpdateMantra();
     // The light band over the board that rises and falls with the breath.
     void DrawBreathBand(Graphics* g);
+    // The subliminal flash: the affirmation flying from the last match to
+    // the board's centre, growing and fading along the flash curves.
+    void DrawFlash(Graphics* g);
     // Points a new player at the options button once the game has settled in.
     void UpdateOptionsTooltip();
 
