@@ -11,6 +11,7 @@
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/OptionsHelpContainer.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreManager.h"
 #include "game/ui/Label.h"
@@ -186,7 +187,12 @@ void OptionsContainer::CheckboxChecked(int id, bool checked) {
 void OptionsContainer::SliderVal(int id, double value) {
     if (gApp == nullptr || id < 4 || id > 6) return;
     switch (id) {
-    case 4: gApp->SetMusicVolume(value); break;
+    case 4:
+        gApp->SetMusicVolume(value);
+        // A Zen game's ambience keeps the music at the volume chosen now.
+        if (auto* zen = dynamic_cast<ZenBoard*>(gApp->mBoard); zen != nullptr && gApp->mGameSetUp && gApp->mGameMode == 1)
+            zen->MusicVolumeChanged();
+        break;
     case 5: gApp->SetSfxVolume(value); break;
     case 6:
         gApp->mVoiceVolume = std::clamp(value, 0.0, 1.0);

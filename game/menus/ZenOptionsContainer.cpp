@@ -244,8 +244,17 @@ bool ZenOptionsContainer::AmbientLoadSound(int id) {
     if (profile == nullptr || AmbientChoice(id) == nullptr) return false;
     profile->mAmbientSoundIdx = id;
     if (id != kAmbientNone) profile->mAmbientSoundFile = AmbientFile(id);
-    // The Zen board's ambient player is not part of this game yet: nothing is loaded.
-    return false;
+    ZenBoard* board = CurrentZenBoard();
+    if (board == nullptr) return false;
+    board->LoadAmbientSound();
+    return board->mAmbientSoundId >= 0;
+}
+
+void ZenOptionsContainer::LoadAndPlayAmbient(int id) {
+    const bool loaded = AmbientLoadSound(id);
+    const Profile* profile = CurrentProfile();
+    if (!loaded || profile == nullptr || !profile->mAmbientSoundOn || gApp == nullptr || gApp->IsMuted()) return;
+    if (ZenBoard* board = CurrentZenBoard()) board->PlayZenNoise();
 }
 
 void ZenOptionsContainer::AmbientSoundChanged(int id) {
@@ -256,11 +265,15 @@ void ZenOptionsContainer::AmbientSoundChanged(int id) {
         profile->mAmbientSoundOn = on;
         GrayOutOptions();
     }
-    if (CurrentZenBoard() != nullptr && id != profile->mAmbientSoundIdx)
+    // During a Zen game the old loop stops at once and the choice waits for
+    // the delay, so that tapping through the tracks starts only the last one.
+    if (ZenBoard* board = CurrentZenBoard(); board != nullptr && id != profile->mAmbientSoundIdx) {
+        board->StopZenNoise();
         mAmbientDelay = ZENOPTIONS_AMBIENT_SOUND_START_DELAY_FRAMES;
+    }
     mPendingAmbientId = id;
     if (id != profile->mAmbientSoundIdx && mAmbientDelay <= 0) {
-        AmbientLoadSound(id);
+        LoadAndPlayAmbient(id);
         mPendingAmbientId = -1;
     }
 }
@@ -288,8 +301,9 @@ void ZenOptionsContainer::Update() {
     Qv3Widget::Update();
     if (mAmbientDelay > 0 && mPendingAmbientId > 0) {
         if (--mAmbientDelay == 0) {
-            AmbientLoadSound(mPendingAmbientId);
+            const int id = mPendingAmbientId;
             mPendingAmbientId = -1;
+            LoadAndPlayAmbient(id);
         }
     }
 }
@@ -334,6 +348,9 @@ void ZenOptionsContainer::CheckboxChecked(int id, bool checked) {
         switch (id) {
         case 11:
             profile->mSubliminalAffirmations = checked;
+            // The running Zen game flashes at its next successful swap.
+            if (ZenBoard* board = CurrentZenBoard(); checked && board != nullptr && gApp->mGameMode == ZenBoard::kGameMode)
+                board->mMantraTimer = 0.751f;
             ShowAffirmationSliderValue(3519, 3520);
             break;
         case 0:

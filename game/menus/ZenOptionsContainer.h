@@ -48,6 +48,9 @@ public:
     void MantraSelected(int id);
     // Stores the ambient choice; whether a running Zen board now holds an ambient sound.
     bool AmbientLoadSound(int id);
+    // Stores and loads the ambient choice and, when a sound came of it, the
+    // ambience is on and the application not muted, starts the Zen board's loop.
+    void LoadAndPlayAmbient(int id);
 
     // The localised names of the choices; empty outside the tables.
     static std::wstring GetAmbienceName(int id);

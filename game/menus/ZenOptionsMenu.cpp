@@ -126,9 +126,10 @@ void ZenOptionsMenu::Expand() {
 
 void ZenOptionsMenu::Collapse(bool, bool) {
     if (mOptions->mPendingAmbientId >= 0) {
-        mOptions->AmbientLoadSound(mOptions->mPendingAmbientId);
+        const int id = mOptions->mPendingAmbientId;
         mOptions->mPendingAmbientId = -1;
         mOptions->mAmbientDelay = 0;
+        mOptions->LoadAndPlayAmbient(id);
     }
     if (gApp != nullptr) {
         gApp->GoBackToGame();

@@ -101,10 +101,6 @@ void SpeedBoard::UnloadContent() {
     mContentLoaded = false;
 }
 
-void SpeedBoard::UIBlendTo(const std::string& state, int) {
-    if (IsUIStateName(state)) mUIStateName = state;
-}
-
 void SpeedBoard::AnimFinished() {
     if (mUIStateName == "death") UIBlendTo("dead", 0);
 }
@@ -262,6 +258,7 @@ void SpeedBoard::Update() {
     } else if (blazing <= 0) {
         mClockRate = 0;
     }
+    UpdatePresentation();
     UpdateFinished(true);
 }
 

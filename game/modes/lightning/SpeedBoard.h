@@ -83,8 +83,26 @@ public:
     // The bar's back, then the fill (40, 6, 81) up to the timer.
     void DrawCountdownBar(Graphics* g) override;
     void DrawLevelBar(Graphics*) override {}
-    // The board's interface, then the "Last Hurrah" banner.
+    // The menu frame, the board's interface, then the "Last Hurrah" banner.
     void DrawUI(Graphics* g) override;
+    // The big gem rising with the bonus bar and the interface animation,
+    // then the frames and the timer (the _DEAD looks once the board is dead).
+    void DrawFrame(Graphics* g) override;
+    void DrawFrame2(Graphics* g);
+    // The frames and the timer again, tinted by the warning colour.
+    void DrawWarningHUD(Graphics* g) override;
+    // The bonus time riding with the big gem, then the board's texts.
+    void DrawHUDText(Graphics* g) override;
+    void DrawMenuWidget(Graphics* g) override;
+    void DrawScore(Graphics* g) override;
+    // The tool buttons take the shuffle and Time Extender looks at the mode's places.
+    void InitUI() override;
+    void RefreshUI() override;
+    // One update of the two interface animations and of the backdrop's
+    // return to its idle loop; the board shakes for a moment after death.
+    void UpdatePresentation();
+    // How high the big gem stands for the bar's fill, in pixels.
+    int GemRiseY();
     // The banner while its curve is above 0, pulsing about the board's centre.
     void DrawLastHurrah(Graphics* g);
     void DrawScoreWidget(Graphics*) override {}
@@ -143,6 +161,8 @@ public:
     int mSpeedUpdateCount = 0;
     float mTubeGlow = 0;
     LightningBarFillEffect* mBarFillEffect = nullptr; // owned by the effects layer
+    std::string mBackgroundState = "Idle"; // "animation" while the backdrop plays its energize run
+    bool mDrawingWarningHUD = false;
 
 private:
     // The Last Hurrah's pass over the grid; true when it found pieces to fire.

@@ -1,15 +1,24 @@
-// What the Lightning board draws beyond the shared board: the bars and the
-// timer sliding along them, and the low-time warning tint.
+// What the Lightning board draws beyond the shared board: the animated
+// interface whose state follows the bonus seconds, the big gem rising with
+// the bonus bar, the frames, the bars and the timer sliding along them, the
+// bonus time, the score, the low-time warning tint and the "Last Hurrah".
 #include <algorithm>
 #include <cmath>
 
+#include "framework/anim/KelAnim.h"
+#include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/Background.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/LightningBarFillEffect.h"
+#include "game/board/Utils.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
@@ -25,6 +34,15 @@ constexpr int kTimeDrawYOffset = 10;
 constexpr int kBoardY = 62;
 constexpr int kLastHurrahY = 40;
 constexpr int kLastHurrahScaleY = 30;
+// The big gem: its lowest point, its rise for a full bar and the line below which it is hidden.
+constexpr int kProgressAnimationY = -50;
+constexpr int kProgressAnimationS = 170;
+constexpr int kProgressAnimationClipY = 145;
+// The bonus time below the big gem, and the score.
+constexpr int kTimeY = 320;
+constexpr int kScoreY = 125;
+// The tool buttons: hint, shuffle and Time Extender.
+constexpr int kToolButtonX = 115, kSuperToolButtonX = 15, kBoostHintButtonX = 215, kToolButtonsY = 550;
 
 int Layout(int pixels768) { return pixels768 * std::max(boardapp::ScreenHeight(), 1) / 768; }
 
@@ -33,9 +51,69 @@ int Pixels(float boardUnits) { return static_cast<int>(boardUnits * static_cast<
 int Width(Image* image) { return image != nullptr ? image->GetWidth() : 0; }
 int Height(Image* image) { return image != nullptr ? image->GetHeight() : 0; }
 
+Color White(float alpha) { return Color(255, 255, 255, std::clamp(static_cast<int>(alpha * 255), 0, 255)); }
+
+// An image at its authored offset, moved by (dx, dy) pixels.
+void DrawAtOffset(Graphics* g, Image* image, int imageId, int dx, int dy) {
+    if (image != nullptr) g->DrawImage(image, Pixels(ImgXOfs(imageId)) + dx, Pixels(ImgYOfs(imageId)) + dy);
+}
+
+// The centre line of the board's control column, in pixels: the big gem,
+// the bonus time and the score stand on it.
+int ColumnX(Board& board) { return Pixels(static_cast<float>(board.GetUICenterX())); }
+
+void SetLayers(Font* font, const Color& layer1, const Color& layer0) {
+    if (auto* image = dynamic_cast<ImageFont*>(font)) {
+        Utils::SetFontLayerColor(image, 1, layer1);
+        Utils::SetFontLayerColor(image, 0, layer0);
+    }
+}
+
 } // namespace
 
-void SpeedBoard::SetupBackground(int) { SetBackground(L"images\\1536\\backgrounds\\lightning\\lightning.kam"); }
+void SpeedBoard::SetupBackground(int) {
+    SetBackground(L"images\\1536\\backgrounds\\lightning\\lightning.kam");
+    mBackgroundState = "Idle";
+}
+
+// ---------------------------------------------------------------------------
+// The animated interface
+
+void SpeedBoard::UIBlendTo(const std::string& state, int steps) {
+    if (!IsUIStateName(state)) return;
+    mUIStateName = state;
+    // The first time gem of a period lights the big gem alone.
+    const bool gemOnly = state == "powered1";
+    if (KELANIM_ANIMS_GEM_MEGA != nullptr) KELANIM_ANIMS_GEM_MEGA->BlendTo(state, static_cast<float>(steps), 0);
+    if (!gemOnly && KELANIM_ANIMS_LIGHTNINGUI != nullptr)
+        KELANIM_ANIMS_LIGHTNINGUI->BlendTo(state, static_cast<float>(steps), 0);
+    if (state == "energize" && mBackground != nullptr && mBackground->mAnim != nullptr) {
+        mBackground->mAnim->Play("animation", true);
+        mBackgroundState = "animation";
+    }
+}
+
+void SpeedBoard::UpdatePresentation() {
+    if (!mPaused) {
+        for (KelAnim* anim : {KELANIM_ANIMS_LIGHTNINGUI, KELANIM_ANIMS_GEM_MEGA}) {
+            if (anim == nullptr) continue;
+            anim->Update();
+            anim->mColor = White(GetAlpha());
+        }
+    }
+    if (mBackgroundState == "animation" && mBackground != nullptr && mBackground->mAnim != nullptr &&
+        !mBackground->mAnim->IsActive()) {
+        mBackground->mAnim->Play("Idle", true);
+        mBackgroundState = "Idle";
+    }
+    // The board shakes after death, less and less for 100 updates.
+    if (mDead && mDeadUpdateCount >= 1 && mDeadUpdateCount <= 99 && mDeadUpdateCount % 3 == 0) {
+        const float reach = static_cast<float>(boardapp::ScreenHeight()) * 12 / 1200 *
+                            static_cast<float>(100 - mDeadUpdateCount) / 100;
+        const float r1 = GetRandFloatU(), r2 = GetRandFloatU();
+        Move(static_cast<int>(reach * r1), static_cast<int>(reach * r2));
+    }
+}
 
 int SpeedBoard::GetBoardX() { return SPEEDBOARD_BOARD_X * 1200 / std::max(boardapp::ScreenHeight(), 1); }
 
@@ -92,8 +170,141 @@ void SpeedBoard::DrawCountdownBar(Graphics* g) {
 }
 
 void SpeedBoard::DrawUI(Graphics* g) {
+    DrawMenuWidget(g);
     Board::DrawUI(g);
     DrawLastHurrah(g);
+}
+
+int SpeedBoard::GemRiseY() {
+    const float fill = mTimeBarFraction;
+    const float root = fill > 0 ? std::sqrt(fill) : 0.0f;
+    return static_cast<int>(root * static_cast<float>(Layout(kProgressAnimationS))) + Layout(kProgressAnimationY);
+}
+
+void SpeedBoard::DrawFrame2(Graphics* g) {
+    g->SetColorizeImages(true);
+    g->SetColor(White(GetBoardAlpha()));
+    if (!mDrawingWarningHUD) {
+        if (KelAnim* gem = KELANIM_ANIMS_GEM_MEGA) {
+            // The big gem rises from below its clip line as the bar fills.
+            g->PushState();
+            g->ClipRect(0, Layout(kProgressAnimationClipY), mWidth, mHeight);
+            g->Translate(ColumnX(*this), GemRiseY());
+            gem->Draw(g);
+            g->PopState();
+        }
+        if (KelAnim* ui = KELANIM_ANIMS_LIGHTNINGUI) ui->Draw(g); // authored at the screen's origin
+    }
+    g->SetColor(White(GetAlpha()));
+}
+
+void SpeedBoard::DrawFrame(Graphics* g) {
+    DrawFrame2(g);
+    const int dx = mFrameOffsetX, dy = -mFrameSplitY;
+    if (mDead) {
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME_DEAD,
+                     IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME_DEAD_ID, dx, dy);
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME_DEAD,
+                     IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME_DEAD_ID, dx, dy);
+    } else {
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME, IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME_ID,
+                     dx, dy);
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME, IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME_ID, dx, dy);
+    }
+    // The timer glows while the last bar-fill bolt runs.
+    Image* timer = mDead ? IMAGE_INGAMEUI_LIGHTNING_TIMER_DEAD
+                   : mBarFillEffect != nullptr && mBarFillEffect->mProgress < 1 ? IMAGE_INGAMEUI_LIGHTNING_TIMER_GLOW
+                                                                               : IMAGE_INGAMEUI_LIGHTNING_TIMER;
+    if (timer == nullptr) return;
+    const TRect<int> bar = GetCountdownBarRect();
+    const int x = GetTimeDrawX() - timer->GetWidth() / 2;
+    const int y = bar.y + bar.height / 2 - Layout(kLevelBarFillOffsetTop) / 2 - timer->GetHeight() / 2;
+    if (mDrawingWarningHUD) {
+        // Once plain under the tint.
+        const Color tint = g->GetColor();
+        const int mode = g->GetDrawMode();
+        g->PopColorMult();
+        g->SetColorizeImages(false);
+        g->SetDrawMode(DRAW_MODE_NORMAL);
+        g->DrawImage(timer, x, y);
+        g->SetColor(tint);
+        g->PushColorMult();
+        g->SetColorizeImages(true);
+        g->SetDrawMode(mode);
+    }
+    g->DrawImage(timer, x, y);
+}
+
+void SpeedBoard::DrawWarningHUD(Graphics* g) {
+    g->PushState();
+    const Color color = g->GetColor();
+    g->SetColorizeImages(true);
+    g->SetColor(GetWarningGlowColor());
+    g->PushColorMult();
+    mDrawingWarningHUD = true;
+    DrawFrame(g);
+    mDrawingWarningHUD = false;
+    g->PopColorMult();
+    g->SetColor(color);
+    g->PopState();
+}
+
+void SpeedBoard::DrawHUDText(Graphics* g) {
+    if (!mGameOver && FONT_SUBHEADER != nullptr) {
+        // The bonus seconds held, as minutes and seconds, riding with the big gem.
+        const int seconds = static_cast<int>(mTimeBarFraction * 60 + 0.5f);
+        const std::wstring text = StrFormat(LocalisedFormat(481, L"+%d:%02d").c_str(), seconds / 60, seconds % 60);
+        g->SetFont(FONT_SUBHEADER);
+        g->SetColor(White(GetAlpha() * mHUDTextAlpha.GetOutVal()));
+        SetLayers(FONT_SUBHEADER, Color::White, Color::Black);
+        g->WriteString(text, ColumnX(*this), GemRiseY() + Layout(kTimeY), 0, 0);
+    }
+    Board::DrawHUDText(g);
+    DrawSpeedBonus(g);
+}
+
+void SpeedBoard::DrawMenuWidget(Graphics* g) {
+    if (mDead)
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_DEAD, IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_DEAD_ID,
+                     -mMenuWidgetOffsetX, 0);
+    else
+        DrawAtOffset(g, IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME, IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_ID, -mMenuWidgetOffsetX, 0);
+}
+
+void SpeedBoard::DrawScore(Graphics* g) {
+    if (FONT_SCORE == nullptr) return;
+    const std::wstring text = CommaSeperate(mDispPoints);
+    const int x = ColumnX(*this) - mScoreWidgetOffsetX;
+    const int ascent = FONT_DIALOG != nullptr ? FONT_DIALOG->GetAscent() : 0;
+    const int y = (Layout(kScoreY) + BOARD_UI_SCORE_OFFSET_Y + ascent) / 2;
+    g->SetFont(FONT_SCORE);
+    SetLayers(FONT_SCORE, Color::White, Color::Black);
+    g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
+                static_cast<float>(y - FONT_SCORE->GetAscent() / 2));
+    g->SetColor(Color::White);
+    g->WriteString(text, x, y, 0, 0);
+    g->SetScale(1, 1, 0, 0);
+}
+
+void SpeedBoard::InitUI() {
+    Board::InitUI();
+    if (mToolButton != nullptr)
+        mToolButton->SetupCustomButton(IMAGE_BOOSTS_SHUFFLE, Layout(kToolButtonX), Layout(kToolButtonsY),
+                                       BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
+    if (mSuperToolButton != nullptr)
+        mSuperToolButton->SetupCustomButton(IMAGE_BOOSTS_TIMEEXTENDER, Layout(kSuperToolButtonX), Layout(kToolButtonsY),
+                                            BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
+}
+
+void SpeedBoard::RefreshUI() {
+    Board::RefreshUI();
+    if (mMenuButton != nullptr && IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON != nullptr)
+        mMenuButton->SetupCustomButton(IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON,
+                                       boardapp::ImagePixelsX(IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON_ID),
+                                       boardapp::ImagePixelsY(IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON_ID), -1, -1);
+    for (auto [button, x] : {std::pair{mHintButton, kBoostHintButtonX}, std::pair{mToolButton, kToolButtonX},
+                             std::pair{mSuperToolButton, kSuperToolButtonX}})
+        if (button != nullptr) button->Resize(Layout(x), Layout(kToolButtonsY), BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
 }
 
 void SpeedBoard::DrawLastHurrah(Graphics* g) {

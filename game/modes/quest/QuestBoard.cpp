@@ -192,8 +192,9 @@ void QuestBoard::Update() {
     UpdateQuestComplete();
     if (mQuestGoal) mQuestGoal->Update();
     if (mHelpButton != nullptr) {
-        // Touches only while the board is fully shown.
-        mHelpButton->mHitTestable = GetAlpha() == 1.0f;
+        // Touches only while the board and its interface are fully shown.
+        const float shown = mElementsAlpha.mCurveType == CurvedVal::CurveUnset ? 1.0f : mElementsAlpha.GetOutVal();
+        mHelpButton->mHitTestable = GetAlpha() * shown == 1.0f;
         mHelpButton->mDisabled = false;
     }
     ++mQuestUpdateCount;

@@ -12,12 +12,17 @@
 #include "game/board/LayoutConstants.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/modes/quest/TextNotifyEffect.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
 namespace {
 
 int ToPixels(int boardUnits) { return boardUnits * boardapp::ScreenHeight() / 1200; }
+
+// The quest layout's menu button width, in pixels of the 768-high art (the
+// layout table has no width of its own for it).
+constexpr int kMenuButtonWidth = 180;
 
 } // namespace
 
@@ -36,19 +41,30 @@ void QuestBoard::InitUI() {
         Board::InitUI();
         return;
     }
+    // The quest layout: hint, menu, the help area and the mode button; no tools.
+    if (mHintButton == nullptr) mHintButton = MakeButton(0);
+    if (mMenuButton == nullptr) {
+        mMenuButton = MakeButton(1);
+        mMenuButton->SetLabel(Localised(3568, L"MENU"));
+    }
     if (mHelpButton == nullptr) {
         mHelpButton = new ButtonWidget(kHelpButtonId, this);
         AddWidget(mHelpButton);
     }
+    if (mModeButton == nullptr) mModeButton = MakeButton(2);
     mReplayButton = nullptr;
 }
 
 void QuestBoard::RefreshUI() {
+    if (mMenuButton != nullptr)
+        mMenuButton->Resize(BOARD_UI_MENU_BTN_X, BOARD_UI_MENU_BTN_Y,
+                            kMenuButtonWidth * std::max(boardapp::ScreenHeight(), 1) / 768, 0);
     if (mHelpButton == nullptr) return;
     mHelpButton->Resize(ToPixels(GetUICenterX() - 125), ToPixels(755), ToPixels(250),
                         ToPixels(GetBottomWidgetOffset() + 120));
     // A touch area only.
     mHelpButton->mSkipDraw = true;
+    mHelpButton->mFlagsMod.mAddFlags |= WIDGET_FLAG_MOUSE;
     mHelpButton->mHoverFadeOutStep = 0.1;
     mHelpButton->mHoverFadeInStep = 0.2;
 }
@@ -91,6 +107,17 @@ void QuestBoard::DrawScoreWidget(Graphics* g) {
 void QuestBoard::DrawScore(Graphics* g) {
     if (mQuestGoal && mQuestGoal->DrawScore(g)) return;
     Board::DrawScore(g);
+}
+
+void QuestBoard::DrawOverlay(Graphics* g, int priority) {
+    if (mQuestGoal) mQuestGoal->DrawOverlay(g);
+    Board::DrawOverlay(g, priority);
+    if (mQuestGoal) mQuestGoal->DrawOverlayPost(g);
+}
+
+void QuestBoard::DrawFrame(Graphics* g) {
+    if (mQuestGoal && mQuestGoal->DrawFrame(g)) return;
+    Board::DrawFrame(g);
 }
 
 void QuestBoard::DrawOverlayPreAnnounce(Graphics* g, int layer) {

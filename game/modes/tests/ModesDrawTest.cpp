@@ -5,26 +5,11 @@
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/RecordingFont.h"
 #include "game/modes/zen/ZenBoard.h"
 
 namespace gametest {
 namespace {
-
-// The test font, keeping what it wrote and where.
-class RecordingFont : public TestFont {
-public:
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                    const TRect<int>& clip) override {
-        written.push_back({text, x, y});
-        TestFont::DrawString(g, x, y, text, color, clip);
-    }
-    Font* Duplicate() override { return new RecordingFont(*this); }
-    struct Text {
-        std::wstring text;
-        int x, y;
-    };
-    std::vector<Text> written;
-};
 
 class ModesDrawTest : public ModeTest {
 protected:

@@ -6,6 +6,7 @@
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
+#include "game/board/BinauralManager.h"
 #include "game/board/BoardApp.h"
 #include "game/player/Profile.h"
 
@@ -24,6 +25,9 @@ bool BreathingOn() {
     const Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr && profile->mBreathModulation;
 }
+
+// The ambience fade's output; without a fade curve the ambience plays at full volume.
+float FadeLevel(CurvedVal& fade) { return fade.mCurveType == 0 ? 1.0f : fade.GetOutVal(); }
 
 // Releases the ambient instance and its loaded sound.
 void ReleaseAmbientSound(SoundInstance*& instance, int& soundId) {
@@ -54,23 +58,28 @@ void ZenBoard::LoadAmbientSound() {
     const Profile* profile = boardapp::CurrentProfile();
     if (gApp == nullptr || sounds == nullptr || profile == nullptr) return;
     std::string track = profile->mAmbientSoundFile;
-    if (track == "*" && !gApp->mAmbientSounds.empty()) {
-        const int count = static_cast<int>(gApp->mAmbientSounds.size());
-        int pick = static_cast<int>(mRand.Next() % static_cast<unsigned long>(count));
-        if (pick == mLastAmbientIdx) pick = (pick + 1) % count;
-        mLastAmbientIdx = pick;
-        track = ViloStringToString(gApp->mAmbientSounds[static_cast<size_t>(pick)]);
+    if (track == "*") {
+        // A random track, never the same twice running; none from an empty list.
+        track.clear();
+        if (const int count = static_cast<int>(gApp->mAmbientSounds.size()); count > 0) {
+            int pick = static_cast<int>(mRand.Next() % static_cast<unsigned long>(count));
+            if (pick == mLastAmbientIdx) pick = (pick + 1) % count;
+            mLastAmbientIdx = pick;
+            track = ViloStringToString(gApp->mAmbientSounds[static_cast<size_t>(pick)]);
+        }
     }
-    const unsigned id = sounds->LoadSound("ambient\\" + GetFileName(track, true));
-    if (id != SoundManager::kNoSound) {
-        mAmbientSoundId = static_cast<int>(id);
-        mAmbientInstance = sounds->GetSoundInstance(id);
+    if (const std::string name = GetFileName(track, true); !name.empty()) {
+        const unsigned id = sounds->LoadSound("ambient\\" + name);
+        if (id != SoundManager::kNoSound) {
+            mAmbientSoundId = static_cast<int>(id);
+            mAmbientInstance = sounds->GetSoundInstance(id);
+        }
     }
     const bool ambient = AmbientOn();
     if (mAmbientInstance != nullptr) {
         if (!gApp->IsMuted()) sounds->SetVolume(kAmbientChannel, gApp->mZenAmbientVolume);
         mAmbientInstance->SetMasterVolumeIdx(kAmbientChannel);
-        mAmbientInstance->SetVolume(ambient ? mAmbienceFade.GetOutVal() : 0.0);
+        mAmbientInstance->SetVolume(ambient ? FadeLevel(mAmbienceFade) : 0.0);
     }
     // The music steps back to its own Zen volume while an ambience plays.
     if (mAmbientInstance != nullptr && ambient) {
@@ -84,6 +93,24 @@ void ZenBoard::LoadAmbientSound() {
         gApp->SetMusicVolume(mSavedMusicVolume);
         mMusicOverride = false;
     }
+}
+
+void ZenBoard::UpdateAmbienceFade() {
+    if (!boardapp::IsCurveRunning(mAmbienceFade)) return;
+    boardapp::AdvanceCurve(mAmbienceFade);
+    if (AmbientOn() && mAmbientInstance != nullptr) mAmbientInstance->SetVolume(FadeLevel(mAmbienceFade));
+}
+
+void ZenBoard::MusicVolumeChanged() {
+    if (AmbientOn() && gApp != nullptr) gApp->mZenAmbientMusicVolume = gApp->mMusicVolume;
+}
+
+void ZenBoard::StartupSBA() {
+    if (gApp == nullptr || gApp->mBinauralManager == nullptr) return;
+    const Profile* profile = boardapp::CurrentProfile();
+    // Only the file part of the profile's name: nothing outside the folder is read.
+    const std::string name = profile != nullptr && profile->mBinauralOn ? GetFileName(profile->mBinauralFile) : "";
+    gApp->mBinauralManager->Load(name.empty() ? "" : "binaural\\" + name);
 }
 
 void ZenBoard::PlayZenNoise() {

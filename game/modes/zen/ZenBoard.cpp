@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "framework/app/ResourceManager.h"
 #include "framework/foundation/Common.h"
@@ -12,14 +13,21 @@
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
+#include "game/board/BinauralManager.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/board/Utils.h"
+#include "game/menus/ZenOptionsMenu.h"
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/zen/ZenAffirmations.h"
+#include "game/player/Badge.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/ZenInfoDialog.h"
 
 namespace Vilo {
 
@@ -29,17 +37,53 @@ int ScreenH() { return boardapp::ScreenHeight(); }
 
 // The mantra line's baseline below the level bar's centre line.
 constexpr int kMantraTextOffsetY = 3;
+// The interface slot of the Zen options panel.
+constexpr int kZenOptionsSlot = 21;
+// The Zen introduction's tutorial and dialog.
+constexpr int kZenInfoTutorial = 23;
+constexpr int kZenInfoDialog = 44;
+// The options tooltip: its point and width in pixels of the 768-high art.
+constexpr int kTooltipX = 90, kTooltipY = 300, kTooltipWidth = 200;
+// The updates a game runs before the options tooltip may show.
+constexpr int kTooltipDelay = 150;
+
+// An image at its authored offset, moved left by the slide offset.
+void DrawAtOffset(Graphics* g, Image* image, int imageId, int slideX) {
+    if (image != nullptr) g->DrawImage(image, boardapp::ImagePixelsX(imageId) - slideX, boardapp::ImagePixelsY(imageId));
+}
+
+void HideButton(Qv3Button* button) {
+    if (button == nullptr) return;
+    button->SetVisible(false);
+    button->SetDisabled(true);
+}
 
 } // namespace
 
 ZenBoard::ZenBoard() {
     mParams["Title"] = L"Zen";
     mSpeedCurve.SetConstant(1);
-    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && profile->mAffirmationsOn) LoadAffirmations();
+    if (Profile* profile = boardapp::CurrentProfile()) {
+        // A player who never chose a file starts with the first one offered.
+        if (!BinauralFiles().empty() && profile->mBinauralFile.empty()) profile->mBinauralFile = BinauralFiles().front();
+        if (gApp != nullptr && !gApp->mAffirmationFiles.empty() && profile->mAffirmationFile.empty())
+            profile->mAffirmationFile = ViloStringToString(gApp->mAffirmationFiles.front());
+        if (profile->mAffirmationsOn) LoadAffirmations();
+        if (profile->mBinauralOn) StartupSBA();
+    }
     boardapp::StartTableCurve(mAmbienceFade, 364);
 }
 
-ZenBoard::~ZenBoard() { ReleaseAmbience(); }
+const std::vector<std::string>& ZenBoard::BinauralFiles() {
+    static const std::vector<std::string> files = {"Deep Relaxation.txt", "Focus.txt", "Meditation.txt"};
+    return files;
+}
+
+ZenBoard::~ZenBoard() {
+    if (gApp != nullptr && gApp->mBinauralManager != nullptr) gApp->mBinauralManager->Load("");
+    StopZenNoise();
+    ReleaseAmbience();
+}
 
 std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
 
@@ -55,6 +99,53 @@ void ZenBoard::LoadContent(bool background) {
 void ZenBoard::UnloadContent() {
     UnloadGamePlayUI();
     Board::UnloadContent();
+}
+
+// ---------------------------------------------------------------------------
+// The buttons: the menu and the Zen options; Zen has no tools.
+
+void ZenBoard::InitUI() {
+    Board::InitUI();
+    if (mOptionsButton == nullptr) {
+        mOptionsButton = MakeButton(kOptionsButtonId);
+        mOptionsButton->SetLabel(Localised(3700, L"ZEN EFFECTS"));
+    }
+    HideButton(mToolButton);
+    HideButton(mSuperToolButton);
+}
+
+void ZenBoard::RefreshUI() {
+    Board::RefreshUI();
+    if (mMenuButton == nullptr) {
+        mMenuButton = MakeButton(1);
+        mMenuButton->mTextOffsetY = static_cast<float>(BOARD_UI_MENU_BTN_TEXT_OFFSET_Y);
+        mMenuButton->SetLabel(Localised(3568, L"MENU"));
+    }
+    for (auto [button, image, id] : {std::tuple{mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_ZEN, IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID},
+                                     std::tuple{mOptionsButton, IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON,
+                                                IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID}})
+        if (button != nullptr && image != nullptr)
+            button->SetupCustomButton(image, boardapp::ImagePixelsX(id), boardapp::ImagePixelsY(id), -1, -1);
+    HideButton(mToolButton);
+    HideButton(mSuperToolButton);
+}
+
+void ZenBoard::ShowCompleted() {
+    Board::ShowCompleted();
+    if (gApp == nullptr || HasClearedTutorial(kZenInfoTutorial) || gApp->GetDialog(kZenInfoDialog) != nullptr) return;
+    gApp->AddDialog(new ZenInfoDialog());
+}
+
+void ZenBoard::ButtonDepress(int id) {
+    SetTutorialCleared(kOptionsTutorial, true);
+    if (id != kOptionsButtonId) {
+        Board::ButtonDepress(id);
+        return;
+    }
+    auto* menu = gApp != nullptr ? dynamic_cast<ZenOptionsMenu*>(gApp->mInterfaceWidgets[kZenOptionsSlot]) : nullptr;
+    if (menu == nullptr) return;
+    menu->Expand();
+    menu->Transition_SlideThenFadeIn();
 }
 
 int ZenBoard::GetLevelPoints() { return mLevel >= 30 ? 25000 : 2500 + 750 * mLevel; }
@@ -75,13 +166,24 @@ void ZenBoard::HyperspaceEvent(HYPERSPACEEVENT event) {
     Board::HyperspaceEvent(event);
     Profile* profile = boardapp::CurrentProfile();
     if (event == HYPERSPACEEVENT_NEXT_LEVEL) {
-        // An endless game awards its badges between levels.
+        // An endless game awards its badges between levels and plays on.
         CalcBadges();
-        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) mBadgesPending = true;
+        if (mBadgeManager == nullptr) mBadgeManager = std::make_unique<BadgeManager>(this);
+        mBadgeManager->SyncBadges();
+        mGameOver = false;
+        if (profile != nullptr && !profile->mUnannouncedBadges.empty()) {
+            mBadgesPending = true;
+            if (gApp != nullptr && gApp->mGameCenterIsAvailable) gApp->SyncGameCenterAchievements();
+        }
     } else if (event == HYPERSPACEEVENT_FINISHED && profile != nullptr) {
         const int bracket = Profile::GetRankPointsBracket(static_cast<int>(static_cast<float>(mRankPoints) / GetRankPointMultiplier()));
         const int rank = static_cast<int>(profile->GetRankAtPoints(profile->mRankPoints + bracket));
         if (rank != profile->mRank) mRankUpPending = true;
+        // A random ambience changes with every level.
+        if (profile->mAmbientSoundFile == "*") {
+            LoadAmbientSound();
+            PlayZenNoise();
+        }
     }
 }
 
@@ -187,20 +289,84 @@ void ZenBoard::UpdateBreathing() {
 
 void ZenBoard::Update() {
     if (!mContentLoaded) return;
+    UpdateAmbienceFade();
     Board::Update();
     UpdateBreathing();
     UpdateMantra();
+    boardapp::AdvanceCurve(mFlashPos); // the flash's scale and alpha follow it
     boardapp::AdvanceCurve(mSpeedCurve);
+    if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
+    ++mZenUpdateCount;
+    UpdateOptionsTooltip();
     if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[0] = mPoints;
     UpdateFinished(true);
+}
+
+void ZenBoard::UpdateOptionsTooltip() {
+    if (gApp == nullptr || gApp->mTooltipManager == nullptr || !WantsTutorial(kOptionsTutorial)) return;
+    if (mCurve.GetOutVal() != 1 || GetAlpha() != 1 || mZenUpdateCount < kTooltipDelay) return;
+    if (gApp->mInterfaceState != 21 || gApp->GetDialogCount() > 0) return;
+    const int h = boardapp::ScreenHeight();
+    gApp->mTooltipManager->RequestTooltip(this, Localised(513, L"Zen Options"),
+                                          Localised(514, L"Customize your Zen experience here!"),
+                                          TPoint<int>(kTooltipX * h / 768, kTooltipY * h / 768), kTooltipWidth * h / 768,
+                                          0, BOARD_UI_ZEN_TOOLTIP_TIME, nullptr, nullptr, 0, 0);
+    SetTutorialCleared(kOptionsTutorial, true);
 }
 
 void ZenBoard::Draw(Graphics* g) {
     if (!mContentLoaded) return;
     Board::Draw(g);
     DrawBreathBand(g);
+    DrawFlash(g);
     Board::DrawGameElements(g);
     DrawMantra(g);
+}
+
+void ZenBoard::DrawFlash(Graphics* g) {
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile == nullptr || !profile->mSubliminalAffirmations || !profile->mAffirmationsOn || FONT_SUBHEADER == nullptr)
+        return;
+    const float alpha = mFlashAlpha.GetOutVal();
+    const std::vector<std::wstring>& list = FlashList();
+    if (alpha == 0 || mAffirmationIdx < 0 || mAffirmationIdx >= static_cast<int>(list.size())) return;
+    const std::wstring& text = list[static_cast<size_t>(mAffirmationIdx)];
+    const int width = FONT_SUBHEADER->StringWidth(text);
+    if (width <= 0) return;
+    const int h = ScreenH();
+    const float p = mFlashPos.GetOutVal();
+    const int x = static_cast<int>(p * static_cast<float>(GetBoardCenterX() * h / 1200)) +
+                  static_cast<int>((1 - p) * static_cast<float>(mFlashOriginX * h / 1200));
+    const int y = static_cast<int>(p * static_cast<float>(GetBoardCenterY() * h / 1200)) +
+                  static_cast<int>((1 - p) * static_cast<float>(mFlashOriginY * h / 1200));
+    const float scale = mFlashScale.GetOutVal() * static_cast<float>(h / 4) / static_cast<float>(width);
+    g->PushState();
+    g->SetFont(FONT_SUBHEADER);
+    const int layerAlpha = std::clamp(static_cast<int>(alpha * 40 * GetAlpha()), 0, 255);
+    if (auto* layered = dynamic_cast<ImageFont*>(FONT_SUBHEADER)) {
+        Utils::SetFontLayerColor(layered, 0, Color(255, 255, 255, 0));
+        Utils::SetFontLayerColor(layered, 1, Color(255, 255, 255, layerAlpha));
+    }
+    g->SetColor(Color(255, 255, 255, layerAlpha));
+    g->SetScale(scale, scale, static_cast<float>(x), static_cast<float>(y));
+    g->WriteString(text, x, y + FONT_SUBHEADER->GetAscent() / 2, 0, 0);
+    g->SetScale(1, 1, 0, 0);
+    g->PopState();
+}
+
+void ZenBoard::DrawOverlay(Graphics* g, int priority) {
+    Board::DrawOverlay(g, priority);
+    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && profile->mBreathModulation &&
+                                                       profile->mBreathIndicator)
+        g->SetColorizeImages(true);
+}
+
+void ZenBoard::DrawScoreWidget(Graphics* g) {
+    DrawAtOffset(g, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, mScoreWidgetOffsetX);
+}
+
+void ZenBoard::DrawMenuWidget(Graphics* g) {
+    DrawAtOffset(g, IMAGE_INGAMEUI_ZEN_FRAME, IMAGE_INGAMEUI_ZEN_FRAME_ID, mMenuWidgetOffsetX);
 }
 
 void ZenBoard::DrawBreathBand(Graphics* g) {

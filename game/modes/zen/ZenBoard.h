@@ -19,6 +19,8 @@ class ZenBoard : public Board {
 public:
     static constexpr int kGameMode = 1;
     static constexpr int kOptionsButtonId = 5;
+    // The tutorial that points the player at the options button.
+    static constexpr int kOptionsTutorial = 11;
     // Master-volume channels of the ambience and of the breath sounds.
     static constexpr int kAmbientChannel = 2;
     static constexpr int kBreathChannel = 4;
@@ -26,9 +28,22 @@ public:
     ZenBoard();
     ~ZenBoard() override;
 
+    // The binaural sequence files shipped in the "binaural" folder; a player
+    // who never chose one starts with the first.
+    static const std::vector<std::string>& BinauralFiles();
+
     void Update() override;
     void Draw(Graphics* g) override;
     void PlayMenuMusic() override;
+    // The options button (id 5) opens the Zen options panel over the game.
+    void ButtonDepress(int id) override;
+    void InitUI() override;
+    void RefreshUI() override;
+    // Once shown, a player new to Zen gets the Zen information dialog (44).
+    void ShowCompleted() override;
+    void DrawOverlay(Graphics* g, int priority) override;
+    void DrawScoreWidget(Graphics* g) override;
+    void DrawMenuWidget(Graphics* g) override;
     void UnloadContent() override;
     void LoadContent(bool background) override;
     void UseTool() override {}
@@ -67,6 +82,14 @@ public:
     // random one for "*"), loaded while the board is on screen, its loop,
     // and the silencing of the Zen channels while the application is muted.
     void LoadAmbientSound();
+    // The ambience's fade-in, the first step of every update.
+    void UpdateAmbienceFade();
+    // The music slider moved while the ambience lowers the music: the new
+    // volume becomes the one the music takes while an ambience plays.
+    void MusicVolumeChanged();
+    // Starts the profile's binaural sequence, or stops the tones when they
+    // are off (only the name's file part, from the "binaural" folder).
+    void StartupSBA();
     void PlayZenNoise();
     void StopZenNoise();
     void MuteZenSounds();
@@ -79,6 +102,11 @@ public:
     void UpdateMantra();
     // The light band over the board that rises and falls with the breath.
     void DrawBreathBand(Graphics* g);
+    // The subliminal flash: the affirmation flying from the last match to
+    // the board's centre, growing and fading along the flash curves.
+    void DrawFlash(Graphics* g);
+    // Points a new player at the options button once the game has settled in.
+    void UpdateOptionsTooltip();
 
     Qv3Button* mOptionsButton = nullptr; // child widget
     int mLastAmbientIdx = -1;
@@ -97,6 +125,7 @@ public:
     CurvedVal mSpeedCurve;
     bool mMusicOverride = false;
     double mSavedMusicVolume = 0;
+    int mZenUpdateCount = 0; // updates run with the content loaded
 
 private:
     // The list the flashes use: the second when it has lines, else the first.
