@@ -95,9 +95,14 @@ void Board::Init() {
         mColumnMoveId[col] = -1;
     }
     InitUI();
+    mRankUpPending = mBadgesPending = false;
+    mBadgeManager.reset(); // made again for this game on first use
+    for (Announcement* announcement : mAnnouncements) delete announcement;
+    mAnnouncements.clear();
     mCoinsFound = mCoinDisplay = mCoinDisplayTarget = mCoinAnimCount = 0;
     mCoinFlag = false;
     mTimeAnnouncePending = mGetReadyTicks = mGoTicks = 0;
+    mTimeAnnounceStarted = mAnnouncementDone1 = mAnnouncementDone2 = false;
     mPreFXManager->Clear();
     mPostFXManager->Clear();
     mPointsManager->Clear();
@@ -117,6 +122,7 @@ void Board::Init() {
 }
 
 void Board::NewGame(bool keepBackground) {
+    Qv3App::mAllowRating = Qv3App::mCalculateMetrics = true;
     mPaused = false;
     mResignFade = 0;
     if (const int seed = GetRandSeedOverride(); seed != 0) mRand.SRand(static_cast<unsigned long>(seed));
@@ -152,6 +158,8 @@ void Board::NewGame(bool keepBackground) {
         FillInBlanks(false, autoload);
     }
     if (!mGameLoaded) {
+        // The title is data: it is only ever appended, never used as a format.
+        if (gApp != nullptr) gApp->LogStatString(L"GameStart Title=\"" + GetLoggingGameName() + L"\"");
         mTimeAnnouncePending = GetTimeLimit() >= 0 ? 1 : 0;
         mGetReadyTicks = 0;
         mGoTicks = 25;

@@ -286,13 +286,17 @@ public:
     virtual int GetLevelPointsTotal() { return mLevelPointsTotal; }
     virtual void LevelUp();
     virtual void HyperspaceEvent(HYPERSPACEEVENT event);
-    virtual void GameOverAnnounce() {}
-    virtual void _GameOverAnnounce(bool) {}
-    virtual std::wstring GetLoggingGameName() { return L""; }
-    virtual void LogGameOver(std::wstring) {}
+    // The end announcement: the mode's own, or the board's "TIME UP" or "GAME OVER".
+    virtual void GameOverAnnounce();
+    virtual void _GameOverAnnounce(bool forceGameOverText);
+    // The game's title for the stat log: the parameter "Title".
+    virtual std::wstring GetLoggingGameName();
+    // Writes the game-over line of the stat log, the extra text after it.
+    virtual void LogGameOver(std::wstring extra);
     virtual void _GameOver(bool, bool);
     virtual void GameOver(bool announce);
-    virtual void CalcBadges() {}
+    // Awards the badges the game has earned into the profile's list of new badges.
+    virtual void CalcBadges();
     virtual void BombExploded(Piece* piece);
     // Chooses the scene behind the board and shows it: step 0 keeps the
     // scene shown or picks one, any other step moves that many scenes on.
@@ -409,7 +413,8 @@ public:
     void DialogButtonDepress(int dialogId, int buttonId) override;
     // The board's buttons: hint 0, tool 9, super tool 10 (BoardControls.cpp).
     void ButtonDepress(int id) override;
-    virtual void DisableUI(bool) {}
+    // Takes the board's buttons out of play, or back into it.
+    virtual void DisableUI(bool disable);
     virtual int GetSidebarTextY() { return 320; }
     virtual void DrawScore(Graphics* g);
     virtual void SubmitHighscore() {}
@@ -418,7 +423,7 @@ public:
     virtual int GetMultiplierImageX() { return 0; }
     virtual int GetMultiplierImageY() { return 0; }
     virtual void GetLightningZapOffset(int& left, int& top, int& right, int& bottom) { left = top = right = bottom = 0; }
-    virtual int GetContinueCost() { return 0; }
+    virtual int GetContinueCost() { return 1; }
 
     // Piece registry and grid.
     // Registers the piece unless the id is taken (the first one stays).
@@ -885,6 +890,30 @@ public:
     float mReservedFloat = 0;
     std::wstring mReservedText;
     CurvedVal mReservedCurves[2];
+
+    // Board engine: game over, the end-of-game screens and continues
+    // (BoardGameOver.cpp).
+    // The application's interface state of a game in play.
+    static constexpr int kInGameInterfaceState = 21;
+    std::wstring GetExtraGameOverLogParams() { return L""; }
+    bool ContinueCheck() { return true; }
+    // Returns a finished game to play and saves it again.
+    void Continue();
+    // The badge menu and the rank-up dialog of a finished game (or of a Zen
+    // level); true when the step stops here.
+    bool UpdateEndOfGameScreens();
+    // The count of a finished game to its exit through GameOverExit.
+    void UpdateGameOverCount();
+    // Whether the profile holds newly earned badges to show.
+    static bool HasNewBadges();
+    // No move is left: the game ends, or a Classic player with scrambles
+    // left is asked whether to scramble (dialog 70).
+    void NoMoreMoves();
+
+    // Board engine: the step loop's start-of-game announcements and button gates (BoardStep.cpp).
+    void UpdateStartAnnouncements();
+    static void SetButtonDisabled(Qv3Button* button, bool disable);
+    bool mTimeAnnounceStarted = false; // the time limit's announcement has been queued
 
 private:
     struct MatchScan;

@@ -91,7 +91,13 @@ bool Board::ComboProcess(int color) {
 
 void Board::ComboFailed() { mComboCount = std::max(0, mComboCount - 1); }
 
-void Board::ComboCompleted() { mComboCount = 0; }
+// The completed combo's animation runs; when it ends the step loop draws
+// the next combo (at once when the curve table lacks the animation).
+void Board::ComboCompleted() {
+    mComboCount = 0;
+    boardapp::StartTableCurve(mComboDisplayCurve, 55);
+    if (!boardapp::IsCurveRunning(mComboDisplayCurve)) NewCombo();
+}
 
 void Board::UpdateCountPopups() {
     int64_t gems = 0;

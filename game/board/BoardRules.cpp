@@ -1,4 +1,4 @@
-// The board's policy hooks, game over and continue, and its timers and bars.
+// The board's policy hooks, and its timers and bars.
 #include <algorithm>
 #include <cmath>
 
@@ -6,7 +6,6 @@
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
-#include "game/player/Profile.h"
 
 namespace Vilo {
 
@@ -40,55 +39,6 @@ bool Board::IsGamePaused() {
 float Board::GetGravityFactor() { return 1 + (mSpeedModeFactor.GetOutVal() - 1) * 0.65f; }
 
 bool Board::IsHypermixerCancelledBy(Piece* piece) { return piece != nullptr && piece->IsFlagSet(Piece::HYPERCUBE); }
-
-void Board::GameOver(bool announce) { _GameOver(announce, false); }
-
-void Board::_GameOver(bool announce, bool forceGameOverText) {
-    if (gApp != nullptr) gApp->mGameCompleted = true;
-    mCursorCol = mCursorRow = -1;
-    if (mGameOver || (mGameOverState != 0 && mGameOverState != 3) || mLevelCompleteTicks >= 1 || mLevelUpPending ||
-        mHyperspace != nullptr)
-        return;
-    if (gApp != nullptr && gApp->mMetrics != nullptr) {
-        gApp->mMetrics->CalculateGameModeMetrics(gApp->mGameMode, GAME_STATUS_COMPLETED, this);
-        gApp->mMetrics->PostGameModeMetrics(gApp->mGameMode, false, false);
-    }
-    Profile* profile = boardapp::CurrentProfile();
-    // A Diamond Mine game that may still be continued keeps its score out of the ring.
-    const bool continueOffered = gApp != nullptr && gApp->mGameMode == 2 && gApp->mBehaviorControl != nullptr &&
-                                 gApp->mBehaviorControl->IsDMContinuesEnabled() > 0;
-    if (profile != nullptr && !continueOffered) {
-        const int slot = ((profile->mRecentScoreIdx % 3) + 3) % 3;
-        profile->mRecentScores[slot] = mGameStats[1];
-        profile->mRecentScoreIdx = (slot + 1) % 3;
-    }
-    LogGameOver(L"");
-    mGameOver = true;
-    DeleteSavedGame();
-    if (announce) _GameOverAnnounce(forceGameOverText);
-    HideReplayWidget();
-    mGameOverCount = 0;
-    mGameOverState = 1;
-    CalcBadges();
-    if (profile != nullptr) {
-        profile->UpdateRank(this, true);
-        ++profile->mGamesFinished;
-        profile->WriteProfile();
-    }
-}
-
-void Board::ContinueReset() {
-    mGameOverState = 0;
-    mGameOver = false;
-    mGameOverCount = 0;
-    mTimeUp = false;
-    mWarningGlowHold = 0;
-    ++mContinueCount;
-    mMatchesSinceContinue = 0;
-    DisableUI(false);
-    if (gApp != nullptr) gApp->DisableOptionsButtons(false);
-    PlayMenuMusic();
-}
 
 int Board::GetTicksLeft() {
     const int limit = GetTimeLimit();

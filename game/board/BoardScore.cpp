@@ -5,8 +5,10 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
 #include "game/board/Points.h"
 #include "game/board/Piece.h"
+#include "game/board/Utils.h"
 #include "game/player/Profile.h"
 
 namespace Vilo {
@@ -14,6 +16,11 @@ namespace Vilo {
 namespace {
 
 constexpr int64_t kBulkThreshold = 1000000;
+// The smoking fragments of a cleared counter gem: their number, their
+// largest starting speed and their fall, in board units per step.
+constexpr int kCounterFragments = 20;
+constexpr float kFragmentSpeed = 12;
+constexpr float kFragmentGravity = 0.5f;
 
 int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, Board::kMaxInt)); }
 
@@ -87,7 +94,21 @@ void Board::PieceTallied(Piece* piece) {
     }
     if (piece->IsFlagSet(Piece::COUNTER_OVERLAY) && mBombExplodePiece == nullptr) {
         boardapp::PlaySound(SOUND_GEM_COUNTDOWN_DESTROYED);
+        const Color color = GemColor(piece->mColor);
+        mPostFXManager->AddSteamExplosion(piece->CX(), piece->CY(), color);
         BumpColumn(piece, 2);
+        // Smoking fragments fly off from the gem's centre (presentation
+        // only: their spread draws from the shared generator, never mRand).
+        for (int i = 0; i < kCounterFragments; ++i) {
+            Effect* fragment = mPostFXManager->AllocEffect(Effect::TYPE_SMOKING_FRAGMENT);
+            fragment->mX = piece->CX();
+            fragment->mY = piece->CY();
+            fragment->mColor = color;
+            fragment->mDX = GetRandFloat() * kFragmentSpeed;
+            fragment->mDY = GetRandFloat() * kFragmentSpeed - kFragmentSpeed / 2;
+            fragment->mGravity = kFragmentGravity;
+            mPostFXManager->AddEffect(fragment);
+        }
     }
 }
 

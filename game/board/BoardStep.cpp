@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
@@ -12,6 +13,9 @@
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
+#include "game/player/Profile.h"
+#include "game/services/AdMobController.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
@@ -73,6 +77,7 @@ void Board::DoUpdate() {
         if (gGR != nullptr) gGR->mRecording = false;
         boardapp::AdvanceCurve(mTutorialIrisCurve); // the iris opens around the tutorial's gem
     }
+    if (UpdateEndOfGameScreens()) return;
 
     const bool appActive = gApp == nullptr || gApp->mActive;
     const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22});
@@ -95,8 +100,7 @@ void Board::DoUpdate() {
         for (Piece* piece : row)
             if (piece != nullptr) piece->Update();
 
-    if (mGetReadyTicks > 0 && mGameOverState == 0 && mSettled) --mGetReadyTicks;
-    if (mGoTicks >= 0 && mGameOverState == 0 && mSettled) --mGoTicks;
+    UpdateStartAnnouncements();
 
     if (SupportsReplays()) {
         UpdateReplayPopup();
@@ -150,11 +154,22 @@ void Board::DoUpdate() {
 }
 
 void Board::UpdateGame() {
+    // The first queued announcement runs; it leaves the queue when done.
+    if (!mAnnouncements.empty()) mAnnouncements.front()->Update();
+    // The board's fade (in, or out on the way to the menu) runs on.
+    boardapp::AdvanceCurve(mBoardAlpha);
     if (mExiting) return;
 
     if (!IsGameSuspended()) {
         ++mGameTicks;
         if (mGameTicks % 100 == 0) AddToStat(0, 1);
+        // The tools work only on a board at rest; the suspension countdown
+        // itself runs at the end of the step and never goes below 0.
+        SetButtonDisabled(mToolButton, mScrambleTicks > 0 || !IsBoardStill());
+        SetButtonDisabled(mSuperToolButton, mScrambleTicks > 0 || !IsBoardStill());
+    } else {
+        SetButtonDisabled(mToolButton, true);
+        SetButtonDisabled(mSuperToolButton, true);
     }
 
     // The cascade's matches, found once per step on the board as it stands
@@ -183,6 +198,8 @@ void Board::UpdateGame() {
         mMultiplierSoundDelay = 40;
     }
 
+    // The ad banner shows only while the player can act undisturbed.
+    AdMobController* ads = gApp != nullptr ? gApp->mAdController.get() : nullptr;
     if (!CanPlay()) {
         for (auto& row : mGrid)
             for (Piece* piece : row)
@@ -190,6 +207,10 @@ void Board::UpdateGame() {
                     piece->mSelected = false;
                     piece->mSelectorAlpha.SetConstant(0);
                 }
+        if (ads != nullptr) ads->HideBanner();
+    } else if (ads != nullptr) {
+        if (mPaused || gApp->GetDialogCount() > 0 || mInReplay) ads->HideBanner();
+        else ads->ShowBanner(-1);
     }
     for (float& bump : mColumnBump) bump = std::min(bump + 0.29995f, 0.0f);
 
@@ -201,11 +222,12 @@ void Board::UpdateGame() {
     if (IsBoardStill()) CheckForTutorialDialogs();
     if (IsBoardStill() && mGameOverState == 0 && !ForceSwaps() && !mLevelUpPending &&
         !FindMove(nullptr, 0, true, true, false, nullptr, false))
-        GameOver(true);
+        NoMoreMoves();
 
     UpdateLightning();
     if (IsGameIdle()) ++mIdleTicks;
 
+    if (boardapp::IsCurveRunning(mComboDisplayCurve) && !boardapp::AdvanceCurve(mComboDisplayCurve)) NewCombo();
     UpdateSpeedBonus();
     UpdateCountPopups();
     UpdateComplements();
@@ -230,16 +252,13 @@ void Board::UpdateGame() {
     if (mHintSwitch && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
         ShowHint(false);
 
-    if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 3)) {
-        ++mGameOverCount;
-        if (mGameOverCount >= GetGameOverCountTreshold()) {
-            mGameOverState = 2;
-            GameOverExit();
-        }
-    }
+    UpdateGameOverCount();
 
-    if (mLevelUpPending && mQueuedMoves.empty() && IsBoardStill() && !mInReplay && !mReplayLevelUp) StartLevelUp();
+    if (mLevelUpPending && mDeferredTutorials.empty() && mQueuedMoves.empty() && IsBoardStill() && !mInReplay &&
+        !mReplayLevelUp)
+        StartLevelUp();
 
+    SetButtonDisabled(mHintButton, mHintCooldown > 0);
     if (mHintCooldown > 0) --mHintCooldown;
 
     if (mLightningStorms.empty() && mBlazingSpeedPct > 0) {
@@ -368,6 +387,11 @@ void Board::LevelUp() {
 
 void Board::StartLevelUp() {
     mLevelUpPending = false;
+    if (gApp != nullptr) gApp->DisableOptionsButtons(true);
+    auto* complete = new Announcement(this, Localised(139, L"LEVEL\nCOMPLETE"));
+    complete->mX = 800;
+    complete->mY = 673;
+    complete->mUseBoardAlpha = false;
     boardapp::PlaySound(SOUND_VOICE_LEVELCOMPLETE);
     if (gApp != nullptr) gApp->mBackgroundOverridePaths[0].clear();
     // Without a transition widget the level moves on at once: the events the
@@ -394,10 +418,59 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         mHyperspaceArrival = true;
         if (mBackground != nullptr) mBackground->SetVisible(true);
         break;
-    case HYPERSPACEEVENT_FINISHED:
+    case HYPERSPACEEVENT_FINISHED: {
         if (mBackground != nullptr) mBackground->SetVisible(true);
         mHyperspace = nullptr;
+        if (Profile* profile = boardapp::CurrentProfile()) profile->WriteProfile();
+        SaveGame(false);
+        // The level's number is an argument of the checked format, never part of it.
+        auto* level = new Announcement(this, StrFormat(LocalisedFormat(541, L"LEVEL %d").c_str(), mLevel + 1));
+        boardapp::StartTableCurve(level->mAlpha, 3);
+        boardapp::StartTableCurve(level->mScale, 4);
+        boardapp::StartTableCurve(level->mStretch, 5);
+        if (gApp != nullptr && !mInReplay) gApp->DisableOptionsButtons(false);
         break;
+    }
+    }
+}
+
+void Board::DisableUI(bool disable) {
+    SetButtonDisabled(mToolButton, disable);
+    SetButtonDisabled(mHintButton, disable);
+    SetButtonDisabled(mSuperToolButton, disable);
+    SetButtonDisabled(mMenuButton, disable);
+    SetButtonDisabled(mModeButton, disable);
+}
+
+// A button not made yet is skipped.
+void Board::SetButtonDisabled(Qv3Button* button, bool disable) {
+    if (button != nullptr) button->SetDisabled(disable);
+}
+
+void Board::UpdateStartAnnouncements() {
+    if (GetAlpha() != 1 || mGameOverState != 0 || !mSettled || !WantGoAnnouncement()) return;
+    const int limit = GetTimeLimit();
+    if (limit > 0 && mTimeAnnouncePending > 0) {
+        mTimeAnnounceStarted = true;
+        if (--mTimeAnnouncePending == 0) {
+            auto* time = new Announcement(this, StrFormat(L"%d:%02d", limit / 60, limit % 60));
+            time->mDoneFlag1 = true; // marks the time announcement finished
+        }
+    }
+    if (mGetReadyTicks > 0) {
+        if (mGetReadyTicks == 111) {
+            new Announcement(this, Localised(140, L"GET READY"));
+            boardapp::PlaySound(SOUND_VOICE_GETREADY);
+        }
+        --mGetReadyTicks;
+    }
+    if (mGoTicks >= 0) {
+        // A timed game says "GO!" only after its time has been announced.
+        const bool waitForTime = limit > 0 && mGoTicks < 2 && mTimeAnnounceStarted && !mAnnouncementDone1;
+        if (!waitForTime && --mGoTicks == 0) {
+            (new Announcement(this, Localised(141, L"GO!")))->mDoneFlag2 = true; // marks "GO!" as shown
+            boardapp::PlaySound(SOUND_VOICE_GO);
+        }
     }
 }
 

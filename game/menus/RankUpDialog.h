@@ -1,11 +1,11 @@
 #pragma once
 
 #include "framework/foundation/CurvedVal.h"
+#include "game/board/Board.h"
 #include "game/ui/Qv3Dialog.h"
 
 namespace Vilo {
 
-class Board;
 class Label;
 class RankBarWidget;
 
@@ -15,7 +15,7 @@ class RankBarWidget;
 // passed; the new rank's name then pops.
 class RankUpDialog : public Qv3Dialog {
 public:
-    static constexpr int kDialogId = 43;
+    static constexpr int kDialogId = DIALOG_RANK_UP;
 
     explicit RankUpDialog(Board* board);
     ~RankUpDialog() override;

@@ -9,6 +9,9 @@ namespace {
 class BoardRulesTest : public BoardTest {
 protected:
     BoardRulesTest() {
+        // Refills draw from the board's generator: a fixed seed keeps them
+        // from depending on what earlier tests drew.
+        board->mRand.SRand(1);
         SOUND_START_ROTATE = 40;
         SOUND_DOUBLESET = 41;
         SOUND_COMBO_2 = 42;

@@ -1,6 +1,7 @@
 #include "game/modes/classic/ClassicBoard.h"
 
 #include "game/app/Qv3App.h"
+#include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
@@ -40,6 +41,9 @@ std::wstring ClassicBoard::GetSavedGameName(bool preReplay) {
 }
 
 void ClassicBoard::GameOverAnnounce() {
+    auto* announcement = new Announcement(this, Localised(164, L"NO MORE\nMOVES"));
+    announcement->mX = 1000;
+    announcement->mY = 650;
     boardapp::PlaySound(SOUND_VOICE_NOMOREMOVES);
     if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(MUSIC_CLASSIC_LOSE, false, -1, -1);
 }

@@ -53,7 +53,9 @@ TEST_F(ClassicBoardTest, TwoRunsOfOneSeedPlayTheSameGameAndSaveTheSameBytes) {
         for (int i = 0; i < 4000 || !board->mLightningStorms.empty(); ++i) moves.Step(*board);
         EXPECT_GT(moves.moves, 10);
         EXPECT_TRUE(board->SaveGame(saved));
-        return Digest(*board);
+        const std::string digest = Digest(*board);
+        board->DeleteSavedGame(); // a level-up saved the game: the next run must deal anew
+        return digest;
     };
     Serialiser first, second;
     const std::string digest = run(first);

@@ -193,7 +193,9 @@ TEST_F(ZenBoardTest, TwoRunsPlayTheSameGameAndTheSaveRoundTrips) {
         EXPECT_GT(moves.moves, 10);
         EXPECT_EQ(board->mGameOverState, 0);
         EXPECT_TRUE(board->SaveGame(saved));
-        return Digest(*board);
+        const std::string digest = Digest(*board);
+        board->DeleteSavedGame(); // a level-up saved the game: the next run must deal anew
+        return digest;
     };
     Serialiser a, b;
     EXPECT_EQ(run(a), run(b));
