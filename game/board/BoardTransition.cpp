@@ -17,6 +17,8 @@ namespace {
 constexpr int kShowCurve = 24;
 constexpr int kFadeOutCurve = 27;
 constexpr int kZenMode = 1;
+// The application's panel slot of the pause menu.
+constexpr int kPauseMenuSlot = 7;
 
 } // namespace
 
@@ -35,10 +37,22 @@ void Board::Hide() {
 
 int Board::GetShowCurve() { return kShowCurve; }
 
-bool Board::SlideForDialog(bool, Qv3Dialog*, Qv3ButtonType) {
+bool Board::SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) {
     Resize(0, mY, mWidth, mHeight);
-    return false;
+    Qv3Widget* pause = PauseMenu();
+    return pause != nullptr && pause != this && pause->SlideForDialog(slideAway, dialog, style);
 }
+
+void Board::AllowSlideIn(bool allow, Qv3Button* button) {
+    Qv3Widget* pause = PauseMenu();
+    if (mCurrentSlidingMenu == this && pause != nullptr && pause != this) {
+        pause->AllowSlideIn(allow, button);
+        mCurrentSlidingMenu = pause;
+    }
+    Qv3Widget::AllowSlideIn(allow, button);
+}
+
+Qv3Widget* Board::PauseMenu() { return gApp != nullptr ? gApp->mInterfaceWidgets[kPauseMenuSlot] : nullptr; }
 
 namespace {
 

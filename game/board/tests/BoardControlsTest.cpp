@@ -138,6 +138,31 @@ TEST_F(BoardTransitionTest, ShowLoadsOnceHideFadesAndDialogsLeaveTheBoard) {
     board->Resize(25, 0, 100, 100);
     EXPECT_FALSE(board->SlideForDialog(true, nullptr, 0));
     EXPECT_EQ(board->mX, 0);
+
+    // With a pause menu, the slide for a dialog is the menu's, and the menu
+    // becomes the sliding menu when the board allows the slide back in.
+    class PauseStandIn : public Qv3Widget {
+    public:
+        PauseStandIn() : Qv3Widget(7, false, 0) {}
+        bool SlideForDialog(bool slideAway, Qv3Dialog*, Qv3ButtonType) override {
+            slides.push_back(slideAway);
+            return true;
+        }
+        void AllowSlideIn(bool allow, Qv3Button*) override { allowed = allow; }
+        std::vector<bool> slides;
+        bool allowed = false;
+    } pause;
+    app->mInterfaceWidgets[7] = &pause;
+    board->Resize(25, 0, 100, 100);
+    EXPECT_TRUE(board->SlideForDialog(true, nullptr, 0));
+    EXPECT_EQ(board->mX, 0);
+    EXPECT_EQ(pause.slides, std::vector<bool>{true});
+    Qv3Widget::mCurrentSlidingMenu = board.get();
+    board->AllowSlideIn(true, nullptr);
+    EXPECT_TRUE(pause.allowed);
+    EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, &pause);
+    Qv3Widget::mCurrentSlidingMenu = nullptr;
+    app->mInterfaceWidgets[7] = nullptr;
 }
 
 } // namespace
@@ -222,6 +247,12 @@ TEST_F(BoardControlsTest, ButtonsRestDuringReplaysAndEndings) {
     board->mLevelCompleteTicks = board->mGameOverCount = 0;
     board->ButtonDepress(9);
     EXPECT_TRUE(ToolUsed());
+
+    // The menu button opens the pause menu over the paused board.
+    app->mBoard = board.get();
+    board->ButtonDepress(1);
+    EXPECT_TRUE(board->mPaused);
+    app->mBoard = nullptr;
 }
 
 // Restarting deals a new game and deletes the save; a no keeps both.

@@ -107,16 +107,11 @@ TEST_F(BoardDrawTest, GemsBySelectionTurnAndShadow) {
     Piece* turning = board->mGrid[2][2];
     turning->mRotPct = 0.5f;
     std::vector<uint32_t> cels{0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
-    Image** gemImages[7] = {&IMAGE_RAZE_RED,    &IMAGE_RAZE_WHITE,  &IMAGE_RAZE_GREEN, &IMAGE_RAZE_YELLOW,
-                            &IMAGE_RAZE_PURPLE, &IMAGE_RAZE_ORANGE, &IMAGE_RAZE_BLUE};
-    Image** shadowImages[7] = {&IMAGE_GEMSSHADOW_RED,    &IMAGE_GEMSSHADOW_WHITE,  &IMAGE_GEMSSHADOW_GREEN,
-                               &IMAGE_GEMSSHADOW_YELLOW, &IMAGE_GEMSSHADOW_PURPLE, &IMAGE_GEMSSHADOW_ORANGE,
-                               &IMAGE_GEMSSHADOW_BLUE};
-    BindTurnCels(*gemImages[turning->mColor], cels);
+    BindTurnCels(*kGemImageGlobals[turning->mColor], cels);
     Piece* shadowed = board->mGrid[3][3];
     ASSERT_NE(shadowed->mColor, turning->mColor);
     shadowed->mRotPct = 0.25f;
-    BindTurnCels(*shadowImages[shadowed->mColor], {0xFF0A0B0C, 0xFF0D0E0F, 0xFF111213, 0xFF141516});
+    BindTurnCels(*kShadowImageGlobals[shadowed->mColor], {0xFF0A0B0C, 0xFF0D0E0F, 0xFF111213, 0xFF141516});
     if (IMAGE_RAZE_RED == nullptr) BindTurnCels(IMAGE_RAZE_RED, cels); // gives the shadow's cel count
     Piece* selected = board->mGrid[4][4];
     selected->mSelected = true;
