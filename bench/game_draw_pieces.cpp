@@ -18,6 +18,8 @@
 #include "bench/GameBenchKit.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/IGraphicsDriver.h"
+#include "framework/render/RenderDevice3D.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
@@ -101,11 +103,11 @@ Scene& TheScene() {
 template <class DrawFn>
 void Run(benchmark::State& state, bool gl, DrawFn draw) {
     Scene& scene = TheScene();
-    std::unique_ptr<testing::GLDevice> device;
+    std::unique_ptr<Vilo::testing::GLDevice> device;
     std::unique_ptr<DeviceDriver> driver;
     IGraphicsDriver* saved = scene.app->mGraphicsDriver;
     if (gl) {
-        device = std::make_unique<testing::GLDevice>(hostkit::gl::Api::ES2, kWidth, kHeight);
+        device = std::make_unique<Vilo::testing::GLDevice>(hostkit::gl::Api::ES2, kWidth, kHeight);
         if (!device->ok()) {
             state.SkipWithError("no OpenGL ES 2.0 context");
             return;

@@ -14,6 +14,7 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardSaveKit.h"
 #include "game/board/tests/BoardTestKit.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 
 namespace gametest {
@@ -110,6 +111,26 @@ TEST_F(BoardTransitionTest, TheHUDSlidesOutAndTheFrameOpens) {
     board->mBoardOpenCurve.SetConstant(0.3f); // a curve already at its end
     EXPECT_TRUE(board->OpenBoardFrame(false));
     EXPECT_EQ(board->mFrameSplitY, 0);
+}
+
+// In Zen the Zen board's own score widget and frame leave by their right
+// edges; another board in Zen keeps its widgets.
+TEST_F(BoardTransitionTest, InZenTheZenWidgetsSlide) {
+    BindImage(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, CelImage(50, 40, 1, 1, 0xff00ff00));
+    BindImage(IMAGE_INGAMEUI_ZEN_FRAME, CelImage(60, 40, 1, 1, 0xff0000ff));
+    app->mGameMode = 1;
+    const float scale = static_cast<float>(app->mHeight) / 1200.0f;
+    auto zen = std::make_unique<ZenBoard>();
+    zen->mSlidingHUDCurve.SetConstant(1);
+    EXPECT_TRUE(zen->SlideHUD(true));
+    EXPECT_EQ(zen->mScoreWidgetOffsetX, static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID) * scale + 50.0f));
+    EXPECT_EQ(zen->mMenuWidgetOffsetX, static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_ZEN_FRAME_ID) * scale + 60.0f));
+    zen.reset();
+    SeededBoard plain(2);
+    plain.mSlidingHUDCurve.SetConstant(1);
+    EXPECT_TRUE(plain.SlideHUD(true));
+    EXPECT_EQ(plain.mScoreWidgetOffsetX, 0);
+    app->mGameMode = 0;
 }
 
 // Showing loads the content unless the board is already shown; hiding fades
