@@ -384,13 +384,13 @@ public:
     virtual void DrawStandardPieces(Graphics* g, Piece** pieces, int count, float scale);
     virtual void DrawShadowPieces(Graphics* g, Piece** pieces, int count, float scale);
     virtual void DrawPieceText(Graphics*, Piece*, float) {}
-    virtual void DrawTopFrame(Graphics*) {}
-    virtual void DrawBottomFrame(Graphics*) {}
+    virtual void DrawTopFrame(Graphics* g);
+    virtual void DrawBottomFrame(Graphics* g);
     virtual void DrawLevelBar(Graphics* g);
     virtual void DrawCountdownBar(Graphics* g);
     virtual void DrawCountPopups(Graphics*) {}
-    virtual void DrawOverlayPreAnnounce(Graphics*, int) {}
-    virtual void DrawOverlayPostAnnounce(Graphics*, int) {}
+    virtual void DrawOverlayPreAnnounce(Graphics* g, int priority);
+    virtual void DrawOverlayPostAnnounce(Graphics* g, int priority);
     virtual void DrawGameElements(Graphics* g);
     virtual void DrawSpeedBonus(Graphics*) {}
     virtual void DrawPieces(Graphics* g, bool overlayPass);
@@ -795,8 +795,8 @@ public:
     bool mBackgroundFreshlyLoaded = false; // the next SetBackground keeps the scene just set up
 
     // The panel's show loads the content first; its hide fades the board out
-    // (BoardTransition.cpp). The board stays where it is for a dialog; the
-    // answer says it did not make way.
+    // (BoardTransition.cpp). The board stays where it is for a dialog and
+    // hands the slide to the pause menu, whose answer it gives.
     void Show() override;
     void Hide() override;
     int GetShowCurve() override;
@@ -914,6 +914,67 @@ public:
     void UpdateStartAnnouncements();
     static void SetButtonDisabled(Qv3Button* button, bool disable);
     bool mTimeAnnounceStarted = false; // the time limit's announcement has been queued
+
+    // The field's slides and the overlay pass (BoardDraw.cpp, BoardOverlay.cpp).
+    // The board slid off to the right after the game: 0 in place, 1 shifted by
+    // 1260 units; unset counts as 0.
+    CurvedVal mSlideOutPct;
+    // A second horizontal slide of the field and the HUD; while its value is
+    // not 0 it is used, times the distance in pixels, instead of mSlideOutPct.
+    CurvedVal mTransitionSlideCurve;
+    float mTransitionSlideDistance = 0;
+    int mBoardShiftY = 0; // units the field and its frames move down
+    int mMenuButtonOffsetX = 0;
+    int mMenuButtonOffsetY = 0;
+    CurvedVal mBarFlash;          // the bars' flash; unset counts as 0
+    CurvedVal mFlashAlpha;        // white over the whole screen; unset counts as 0
+    bool mIrisAfterGameOver = false; // the iris at its fixed place once the board slid out
+    // The frame pieces above and below the field (the panel's frame).
+    void DrawFrame(Graphics* g) override;
+    // An image at its authored offset in pixels, moved by (dx, dy) pixels.
+    static void DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int dy);
+    // The arrows round the hinted gem.
+    void DrawHintArrows(Graphics* g);
+    // The bars' flash over the part of the bar the level has reached.
+    void FlashBar(Graphics* g, TRect<int> rect);
+    // A butterfly piece: its shadow, two wings (tinted and still while frozen) and its body.
+    void DrawButterfly(Graphics* g, int x, int y, Piece* piece, float scale);
+    void DrawCounterOverlay(Graphics* g, Piece* piece, int x, int y, int xs, int ys);
+    CurvedVal mQuestionPulse; // the pulse of the question mark on mystery gems
+    int mButterflyFreeze = 0; // 0 none, 1 light, 2 or more deep
+    // The board's slides for dialogs are the pause menu's, which also takes
+    // over as the sliding menu (BoardTransition.cpp).
+    void AllowSlideIn(bool allow, Qv3Button* button) override;
+    Qv3Widget* PauseMenu();
+    // The widget manager's overlay call: the effects, storms, popups and the
+    // pause text over the pieces, then the iris, the announcement, the flash
+    // and the messages.
+    void DrawOverlay(Graphics* g, int priority) override;
+    // "PAUSED" over the board; nothing at alpha 0.
+    void DrawPauseText(Graphics* g, float alpha);
+    // Darkens the screen around a hole at (x, y) pixels, only on a 3D device;
+    // while paused the hole is black as well.
+    void DrawIris(Graphics* g, int x, int y);
+    // The point multiplier: the small value at its place, or the large pop
+    // shown when it rises. Nothing while mShowMultiplier is clear.
+    void DrawPointMultiplier(Graphics* g, bool large);
+    // The multiplier-up animation (table curves 61 to 66) and its tint from
+    // the multiplier gem's colour, white without a piece.
+    void StartMultiplierAnimation(Piece* piece);
+    // Steps the HUD's own curves once a widget update.
+    void UpdateHUDCurves();
+    bool mShowMultiplier = false;
+    CurvedVal mMultiplierShowCurve;   // the new value comes in; drawn small at exactly 1
+    CurvedVal mMultiplierDriveCurve;  // drives the pop and fade curves
+    CurvedVal mMultiplierPopCurveA;   // the large pop: A fades it, B brightens it
+    CurvedVal mMultiplierPopCurveB;
+    CurvedVal mMultiplierScaleCurve;  // the large pop's scale
+    CurvedVal mMultiplierFadeCurve;   // the old value's alpha
+    int mMultiplierColor[3] = {255, 255, 255};
+    // The colour the scene behind the board is drawn in (BoardBackground.cpp);
+    // kept for the scenes set later.
+    void SetBackgroundTint(const Color& color);
+    Color mBackgroundTint = Color::White;
 
 private:
     struct MatchScan;

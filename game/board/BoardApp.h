@@ -49,6 +49,10 @@ inline float CurveOut(CurvedVal& curve) {
     }
     return curve.GetOutVal();
 }
+// A curve's output, or the given value while the curve is unset.
+inline float CurveOr(CurvedVal& curve, float unsetValue) {
+    return curve.mCurveType == CurvedVal::CurveUnset ? unsetValue : curve.GetOutVal();
+}
 // Advances a curve by its own increment scaled by the factor; false once it has ended.
 bool AdvanceCurve(CurvedVal& curve, float factor = 1);
 

@@ -72,11 +72,17 @@ void Board::SetBackground(std::wstring path) {
     mBackground = new Background(path, true, false);
     mBackground->mZOrder = -1;
     mBackground->mIsBoardBackground = true;
+    mBackground->mColor = mBackgroundTint;
     mBackground->Resize(-(boardapp::ScreenHeight() / 20), 0, mWidth, mHeight);
     if (gApp != nullptr && gApp->mWidgetManager != nullptr) {
         gApp->mWidgetManager->AddWidget(mBackground);
         gApp->ClearUpdateBacklog(false);
     }
+}
+
+void Board::SetBackgroundTint(const Color& color) {
+    mBackgroundTint = color;
+    if (mBackground != nullptr) mBackground->mColor = color;
 }
 
 void Board::DropBackground() {

@@ -111,12 +111,16 @@ void Board::ButtonDepress(int id) {
     case 0:
         if (mPauseFade == 0) ShowHint(true);
         break;
+    case 1:
+        if (gApp != nullptr) gApp->DoPauseMenu();
+        break;
     case 3:
         mReplayButtonPressed = true;
         mTutorialReplay = false;
         RewindToReplay(mMoveReplay);
         if (mReplayButton != nullptr) mReplayButton->SetDisabled(true);
         boardapp::StartTableCurve(mReplayButtonCurve, kReplayButtonCurve);
+        if (gApp != nullptr) gApp->DisableOptionsButtons(true);
         break;
     case 9:
         PressTool(false);

@@ -6,11 +6,15 @@
 #include <cmath>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/foundation/Transform.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
 #include "game/board/GraphicsRecorder.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 
 namespace Vilo {
@@ -60,6 +64,22 @@ int TurnCel(const Piece* piece, const Image* image) {
     return std::clamp(static_cast<int>(piece->mRotPct * static_cast<float>(cels)), 0, cels - 1);
 }
 
+// The field's horizontal slide in pixels: the transition's slide while its
+// curve is not 0, else the slide off to the right after the game.
+int FieldSlideX(Board& board) {
+    const float transition = boardapp::CurveOr(board.mTransitionSlideCurve, 0);
+    if (transition != 0) return static_cast<int>(transition * board.mTransitionSlideDistance);
+    return static_cast<int>(boardapp::CurveOr(board.mSlideOutPct, 0) * SF(1260));
+}
+
+// While a level transition runs the field's rows are clipped between the
+// opened frame pieces.
+void ClipToFieldRows(Board& board, Graphics* g) {
+    const int top = S(board.GetBoardY()) + board.mFrameSplitY + BOARD_FRAME_OVERLAP_Y;
+    const int height = S(board.GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - (board.mFrameSplitY + top);
+    g->ClipRect(0, top, board.mWidth, std::max(0, height));
+}
+
 } // namespace
 
 void Board::DrawAll(ModalFlags* flags, Graphics* g) {
@@ -69,14 +89,28 @@ void Board::DrawAll(ModalFlags* flags, Graphics* g) {
 
 void Board::Draw(Graphics* g) {
     if (!mVisible) return;
+    g->PushState();
+    if (mHyperspace != nullptr) ClipToFieldRows(*this, g);
+    if (mFirstDraw) {
+        mFirstDraw = false;
+        FirstDraw();
+    }
+    DeferOverlay(1);
+    if (boardapp::CurveOr(mSlideOutPct, 0) >= 1 && mGameOverState != 0) {
+        g->PopState();
+        return;
+    }
     g->SetColorizeImages(true);
     DrawCheckboard(g);
+    g->PopState();
     DrawUI(g);
     g->SetColor(Color::White);
 }
 
 void Board::DrawCheckboard(Graphics* g) {
     if (IMAGE_RAZE_RED != nullptr) g->DrawImage(IMAGE_RAZE_RED, mWidth - 1, mHeight - 1);
+    g->PushState();
+    g->Translate(FieldSlideX(*this), 0);
     const float alpha = GetBoardAlpha();
     const float s = std::sin(60 * mBlazingSpeedPct);
     const float m = std::min(1.0f, 5 * mBlazingSpeedPct);
@@ -93,16 +127,72 @@ void Board::DrawCheckboard(Graphics* g) {
             g->SetColor((row + col) % 2 == 0 ? a : b);
             g->FillRect(left, top, right - left, bottom - top);
         }
+    g->PopState();
     g->SetColor(Color::White);
+}
+
+void Board::DrawFrame(Graphics* g) {
+    g->PushState();
+    if (mBoardShiftY != 0) g->Translate(0, S(mBoardShiftY));
+    DrawTopFrame(g);
+    DrawBottomFrame(g);
+    g->PopState();
+}
+
+void Board::DrawTopFrame(Graphics* g) {
+    if (!WantTopFrame()) return;
+    const bool bar = WantCountdownBar() || WantTopLevelBar();
+    DrawFramePiece(g, bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME,
+                   bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, mFrameOffsetX,
+                   BOARD_OFFSET_Y - mFrameSplitY);
+}
+
+void Board::DrawBottomFrame(Graphics* g) {
+    if (!WantBottomFrame()) return;
+    DrawFramePiece(g, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, mFrameOffsetX,
+                   BOARD_OFFSET_Y + mFrameSplitY);
+}
+
+void Board::DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int dy) {
+    if (image == nullptr) return;
+    g->DrawImage(image, boardapp::ImagePixelsX(imageId) + dx, boardapp::ImagePixelsY(imageId) + dy);
 }
 
 void Board::DrawGameElements(Graphics* g) {
     if (!mVisible) return;
+    g->PushState();
+    if (mHyperspace != nullptr) ClipToFieldRows(*this, g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(true);
-    const float elements = mElementsAlpha.mCurveType == CurvedVal::CurveUnset ? 1.0f : mElementsAlpha.GetOutVal();
-    g->SetColor(White(GetAlpha() * elements));
+    g->SetColor(White(GetAlpha() * boardapp::CurveOr(mElementsAlpha, 1)));
+    g->Translate(FieldSlideX(*this), mBoardShiftY != 0 ? S(mBoardShiftY) : 0);
     DrawPieces(g, false);
+    if (!mAppLostFocus) DrawHintArrows(g);
+    g->PopState();
+    g->SetColor(Color::White);
+}
+
+void Board::DrawHintArrows(Graphics* g) {
+    if (IMAGE_HINTARROW == nullptr) return;
+    for (auto& row : mGrid)
+        for (Piece* piece : row) {
+            if (piece == nullptr) continue;
+            const float arrowAlpha = boardapp::CurveOr(piece->mAnimCurveA, 0);
+            if (arrowAlpha == 0) continue;
+            g->SetColorizeImages(true);
+            g->SetColor(White(GetPieceAlpha() * arrowAlpha));
+            Transform transform;
+            transform.Translate(0, SF(boardapp::CurveOr(piece->mAnimCurveB, 0)));
+            // Four arrows round the gem, each turned a quarter further; the
+            // first is nudged right by a unit, the last down by one.
+            const float cx = SF(piece->CX()), cy = SF(piece->CY());
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const float x = quarter == 0 ? SF(piece->CX() + 1) : cx;
+                const float y = quarter == 3 ? SF(piece->CY() + 1) : cy;
+                g->DrawImageTransformF(IMAGE_HINTARROW, transform, x, y);
+                transform.RotateDeg(90);
+            }
+        }
     g->SetColor(Color::White);
 }
 
@@ -122,6 +212,8 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
             standard[standardCount++] = piece;
             if (!piece->IsFlagSet(Piece::FLAME) && !IsStill(piece)) shadow[shadowCount++] = piece;
         }
+    const bool transition = mHyperspace != nullptr || (gApp != nullptr && (gApp->mInterfaceState == 3 || gApp->mInterfaceState == 4));
+    if (!overlayPass && !transition && mShowOverlayEffects && mPreFXManager != nullptr) mPreFXManager->Draw(g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
     if (!mAppLostFocus) {
@@ -154,7 +246,9 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
 
 void Board::DrawStandardPieces(Graphics* g, Piece** pieces, int count, float scale) {
     Piece* hypercubes[kSize * kSize];
-    int hypercubeCount = 0;
+    Piece* butterflies[kSize * kSize];
+    float butterflyScales[kSize * kSize];
+    int hypercubeCount = 0, butterflyCount = 0;
     Piece* selected = nullptr;
     g->SetColorizeImages(true);
     for (int i = 0; i < count; ++i) {
@@ -166,12 +260,22 @@ void Board::DrawStandardPieces(Graphics* g, Piece** pieces, int count, float sca
             hypercubes[hypercubeCount++] = piece;
             continue;
         }
-        if (!IsColor(piece->mColor) || piece->IsFlagSet(Piece::BUTTERFLY) || IsPieceSwapping(piece, true, false))
+        const float pieceScale = piece->mScale.GetOutVal() * scale;
+        if (piece->IsFlagSet(Piece::BUTTERFLY)) {
+            butterflyScales[butterflyCount] = pieceScale;
+            butterflies[butterflyCount++] = piece;
             continue;
+        }
+        if (!IsColor(piece->mColor) || IsPieceSwapping(piece, true, false)) continue;
         const int x = static_cast<int>(piece->GetScreenX() + piece->mShakeX);
         const int y = static_cast<int>(piece->GetScreenY() + piece->mShakeY);
-        const float pieceScale = piece->mScale.GetOutVal() * scale;
         DrawGem(g, piece, x, y, pieceScale, alpha);
+    }
+    g->SetColor(Color::White);
+    for (int i = 0; i < butterflyCount; ++i) {
+        Piece* piece = butterflies[i];
+        DrawButterfly(g, static_cast<int>(piece->GetScreenX() + piece->mShakeX),
+                      static_cast<int>(piece->GetScreenY() + piece->mShakeY), piece, butterflyScales[i]);
     }
     for (int i = 0; i < hypercubeCount; ++i) DrawHypercube(g, hypercubes[i]);
     if (selected != nullptr && IMAGE_SELECTOR != nullptr) {
@@ -239,12 +343,29 @@ void Board::DrawPiece(Graphics* g, Piece* piece, float scale) {
     const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
     if (alpha <= 0) return;
     const float pieceScale = piece->mScale.GetOutVal() * scale;
+    if (mShowDebugText && FONT_DIALOG != nullptr) {
+        g->SetColor(Color::White);
+        g->SetFont(FONT_DIALOG);
+        if (piece->mMoveCreditId != -1) g->WriteString(std::to_wstring(piece->mMoveCreditId), S(x + 10), S(y + 20));
+        if (piece->mCounter != 0) g->WriteString(std::to_wstring(piece->mCounter), S(x + 80), S(y + 20));
+    }
     g->SetColorizeImages(true);
     if (piece->IsFlagSet(Piece::HYPERCUBE)) {
         DrawHypercube(g, piece);
     } else if (IsColor(piece->mColor) && !piece->IsFlagSet(kNotGemMask)) {
         DrawGem(g, piece, xs, ys, pieceScale, alpha);
     }
+    if (piece->IsFlagSet(Piece::MYSTERY) && IMAGE_GREENQUESTION != nullptr) {
+        const float pulse = boardapp::CurveOr(mQuestionPulse, 0);
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(White((0.75f + 0.25f * pulse) * GetPieceAlpha()));
+        const float grow = 1 + pulse * (0.25f * static_cast<float>(Height()) / 1200);
+        g->SetScale(grow, grow, SF(piece->CX()), SF(piece->CY()));
+        g->DrawImage(IMAGE_GREENQUESTION, S(xs) + S(34), S(ys) + S(17));
+        g->PopState();
+    }
+    if (piece->IsFlagSet(Piece::COUNTER_OVERLAY)) DrawCounterOverlay(g, piece, x, y, xs, ys);
     if (piece->mDimPct > 0) {
         g->SetColor(Color(128, 128, 128, AlphaByte(0.15f + 0.85f * piece->mDimPct)));
         g->FillRect(S(x) + 1, S(y) + 1, S(kCell) - 2, S(kCell) - 2);
@@ -274,6 +395,75 @@ void Board::DrawHypercube(Graphics* g, Piece* piece) {
         g->SetDrawMode(DRAW_MODE_NORMAL);
     }
     g->SetColor(Color::White);
+}
+
+void Board::DrawButterfly(Graphics* g, int x, int y, Piece* piece, float scale) {
+    if (!IsColor(piece->mColor)) return;
+    const float cx = SF(piece->CX()), cy = SF(piece->CY());
+    if (IMAGE_BUTTERFLY_SHADOW != nullptr) {
+        g->SetScale(scale, scale, cx, cy);
+        Recorder().DrawImageCel(g, IMAGE_BUTTERFLY_SHADOW, S(x), S(y), piece->mColor, 0);
+        g->SetScale(1, 1, 0, 0);
+    }
+    if (Image* wings = IMAGE_BUTTERFLY_WINGS) {
+        // The wings flap by narrowing; a frozen butterfly is tinted blue and still.
+        Transform transform;
+        transform.Translate(static_cast<float>(S(BUTTERFLY_DRAW_OFFSET_1)), 0);
+        const float flap = boardapp::CurveOr(piece->mSpecialAnimCurve, 0);
+        if (mButterflyFreeze >= 1) {
+            g->SetColor(mButterflyFreeze >= 2 ? Color(125, 125, 200) : Color(175, 175, 250));
+            transform.Scale(scale, scale);
+        } else {
+            g->SetColor(Color::White);
+            transform.Scale((1 - flap) * scale, scale);
+        }
+        const int cols = std::max(1, wings->mCelCols);
+        const TRect<int> cel(wings->GetCelWidth() * (piece->mColor % cols), wings->GetCelHeight() * (piece->mColor / cols),
+                             wings->GetCelWidth(), wings->GetCelHeight());
+        Recorder().DrawImageTransform(g, wings, transform, cel, static_cast<float>(S(BUTTERFLY_DRAW_OFFSET_2 + x)),
+                                      static_cast<float>(S(BUTTERFLY_DRAW_OFFSET_3 + y)));
+        transform.Scale(-1, 1);
+        Recorder().DrawImageTransform(g, wings, transform, cel, static_cast<float>(S(x + BUTTERFLY_DRAW_OFFSET_4)),
+                                      static_cast<float>(S(y + BUTTERFLY_DRAW_OFFSET_3)));
+    }
+    if (IMAGE_BUTTERFLY_BODY != nullptr) {
+        g->SetScale(scale, scale, cx, cy);
+        Recorder().DrawImageCel(g, IMAGE_BUTTERFLY_BODY, S(x), S(y), piece->mColor, 0);
+        g->SetScale(1, 1, 0, 0);
+    }
+    g->SetColor(Color::White);
+}
+
+// A counter gem's number, turning over as it changes: drawn while the turn
+// shows a face (phase below 5 or above 15 of 20), with its danger glow.
+void Board::DrawCounterOverlay(Graphics* g, Piece* piece, int x, int y, int xs, int ys) {
+    Image* overlay = piece->mOverlayImage.get();
+    if (overlay == nullptr || IsPieceMatching(piece)) return;
+    const float t = piece->mFlipPhase;
+    if (t >= 5 && t <= 15) return;
+    g->SetDrawMode(DRAW_MODE_NORMAL);
+    g->SetColorizeImages(true);
+    constexpr float kTwoPi = 6.2831853f;
+    const float e = piece->mScale.GetOutVal() * 0.8f * (boardapp::CurveOr(piece->mOverlayPulse, 0) + 1);
+    const int w = static_cast<int>(std::cos(kTwoPi * t / 20) * static_cast<float>(static_cast<int>(e * static_cast<float>(overlay->GetWidth()))));
+    const int h = static_cast<int>(e * static_cast<float>(overlay->GetHeight()));
+    const int left = static_cast<int>(std::sin(kTwoPi * t / 20) * 64 + static_cast<float>(S(xs + 64) - w / 2));
+    const int top = static_cast<int>(static_cast<float>(S(ys + 64)) - 0.65f * static_cast<float>(h));
+    const float a = piece->mAlpha.GetOutVal();
+    const float glow = boardapp::CurveOr(piece->mDangerGlow, 0) * static_cast<float>(AlphaByte(a));
+    const int glowAlpha = std::clamp(static_cast<int>(a * glow), 0, 255);
+    if (Image* dangerGlow = IMAGE_BOMBGLOWS_DANGERGLOW; dangerGlow != nullptr && glowAlpha > 0) {
+        g->SetColor(Color(255, 255, 255, glowAlpha));
+        const int gw = static_cast<int>(2 * e * static_cast<float>(dangerGlow->GetCelWidth()));
+        const int gh = static_cast<int>(2 * e * static_cast<float>(dangerGlow->GetCelHeight()));
+        g->DrawImageCel(dangerGlow, TRect<int>(S(x + 64) - gw / 2, S(y + 64) - gh / 2, gw, gh), piece->mColor, 0, 0);
+    }
+    if (piece->mOverlayDangerImage != nullptr && glowAlpha > 0) {
+        g->SetColor(Color(255, 255, 255, glowAlpha));
+        g->DrawImage(piece->mOverlayDangerImage.get(), left, top, w, h);
+    }
+    g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(a * (255 - glow)), 0, 255)));
+    g->DrawImage(overlay, left, top, w, h);
 }
 
 } // namespace Vilo

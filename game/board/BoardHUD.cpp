@@ -8,34 +8,48 @@
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 
 namespace Vilo {
 
 namespace {
 
-// The fill of a bar: the rectangle with its width scaled by the bar's part.
-void FillBar(Graphics* g, TRect<int> rect, int fillOffset, float part, const Color& color) {
+// The fill of a bar: the rectangle with its width scaled by the bar's part;
+// answers the fill's width.
+int FillBar(Graphics* g, TRect<int> rect, int fillOffset, float part, const Color& color) {
     rect.width = static_cast<int>(static_cast<float>(fillOffset) + static_cast<float>(rect.width) * part);
     g->SetColor(color);
     if (rect.width > 0 && rect.height > 0) g->FillRect(rect);
+    return rect.width;
 }
-
-float CurveOrOne(CurvedVal& curve) { return curve.mCurveType == CurvedVal::CurveUnset ? 1.0f : curve.GetOutVal(); }
 
 } // namespace
 
 void Board::DrawUI(Graphics* g) {
     // While the level transition fades the HUD, everything below is dimmed with it.
-    const float elements = CurveOrOne(mElementsAlpha);
+    const float elements = boardapp::CurveOr(mElementsAlpha, 1);
     if (elements != 1) {
         g->SetColor(Color(255, 255, 255, static_cast<int>(elements * 255)));
         g->PushColorMult();
     }
+    // The transition's slide moves the bars, then the texts and buttons.
+    const float slide = boardapp::CurveOr(mTransitionSlideCurve, 0);
+    const float transX = g->mTransX, transY = g->mTransY;
+    if (slide != 0) g->Translate(static_cast<int>(mTransitionSlideDistance * static_cast<float>(static_cast<int>(slide))), 0);
     DrawBars(g);
+    g->mTransX = transX;
+    g->mTransY = transY;
     DrawHUD(g);
+    if (slide != 0) {
+        g->mTransX = transX;
+        g->mTransY = transY;
+        g->Translate(static_cast<int>(slide * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f), 0);
+    }
     if (WantWarningGlow(false)) DrawWarningHUD(g);
     DrawButtons(g);
     DrawHUDText(g);
+    g->mTransX = transX;
+    g->mTransY = transY;
     if (elements != 1) g->PopColorMult();
 }
 
@@ -47,18 +61,61 @@ void Board::DrawBars(Graphics* g) {
 void Board::DrawLevelBar(Graphics* g) {
     g->PushState();
     g->SetDrawMode(DRAW_MODE_NORMAL);
+    g->SetColorizeImages(true);
     const float alpha = GetBoardAlpha();
     const int a4 = static_cast<int>(alpha * alpha * alpha * alpha * 255);
-    FillBar(g, GetLevelBarRect(), mBarFillOffset, mLevelBarPct, Color(8, 32, 96, a4));
+    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));
+    TRect<int> rect = GetLevelBarRect();
+    rect.x += mFrameOffsetX;
+    rect.y -= mFrameSplitY;
+    if (WantTopLevelBar())
+        DrawFramePiece(g, IMAGE_INGAMEUI_PROGRESS_BAR_BACK, IMAGE_INGAMEUI_PROGRESS_BAR_BACK_ID, mFrameOffsetX,
+                       BOARD_OFFSET_Y - mFrameSplitY);
+    const int fillWidth = FillBar(g, rect, mBarFillOffset, mLevelBarPct, Color(8, 32, 96, a4));
+    FlashBar(g, rect);
+    // The end piece marks the fill's edge while the board is fully shown.
+    const float panel = mCurve.GetOutVal();
+    if (static_cast<int>(panel * GetAlpha() * 255) == 255 && !mLevelUpPending && mHyperspace == nullptr &&
+        IMAGE_LEVELBAR_ENDPIECE != nullptr) {
+        const int half = IMAGE_LEVELBAR_ENDPIECE->GetWidth() / 2;
+        g->SetColor(Color(255, 255, 255, a4 * 150 / 255));
+        g->ClipRect(rect.x, rect.y, fillWidth + half, rect.height);
+        g->DrawImage(IMAGE_LEVELBAR_ENDPIECE, rect.x + fillWidth - half, rect.y);
+    }
     g->PopState();
 }
 
 void Board::DrawCountdownBar(Graphics* g) {
     g->PushState();
+    g->SetColorizeImages(true);
     const float alpha = GetBoardAlpha();
     const int a4 = static_cast<int>(alpha * alpha * alpha * alpha * 255);
-    FillBar(g, GetCountdownBarRect(), mBarFillOffset, mCountdownBarPct, Color(64, 32, 8, a4));
+    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));
+    const TRect<int> rect = GetCountdownBarRect();
+    if (Image* back = IMAGE_INGAMEUI_PROGRESS_BAR_BACK) {
+        const int x = boardapp::ToPixels(GetBoardX() + 512) - back->GetWidth() / 2;
+        const int y = boardapp::ToPixels(GetBoardY() + 1054) - back->GetHeight() / 2;
+        g->DrawImage(back, x, y);
+        const Color warning = GetWarningGlowColor();
+        if (WantWarningGlow(false) && warning.mAlpha > 0) {
+            g->SetDrawMode(DRAW_MODE_ADDITIVE);
+            g->SetColor(warning);
+            g->DrawImage(back, x, y);
+            g->SetDrawMode(DRAW_MODE_NORMAL);
+        }
+    }
+    FillBar(g, rect, mBarFillOffset, mCountdownBarPct, Color(64, 32, 8, a4));
+    FlashBar(g, rect);
     g->PopState();
+}
+
+// The bars' flash lights the part of the bar the level has reached.
+void Board::FlashBar(Graphics* g, TRect<int> rect) {
+    const float flash = boardapp::CurveOr(mBarFlash, 0);
+    if (flash <= 0) return;
+    rect.width = static_cast<int>(GetLevelPct() * static_cast<float>(rect.width));
+    g->SetColor(Color(240, 255, 200, std::clamp(static_cast<int>(flash * 255), 0, 255)));
+    if (rect.width > 0 && rect.height > 0) g->FillRect(rect);
 }
 
 void Board::DrawTimer(Graphics* g) {
@@ -69,7 +126,7 @@ void Board::DrawTimer(Graphics* g) {
     const std::wstring text =
         mHideTimerText ? std::wstring() : StrFormat(LocalisedFormat(148, L"%d:%02d").c_str(), minutes, seconds);
     g->SetFont(FONT_SCORE);
-    g->SetColor(Color(255, 255, 255, static_cast<int>(GetAlpha() * 255 * CurveOrOne(mTimerAlpha))));
+    g->SetColor(Color(255, 255, 255, static_cast<int>(GetAlpha() * 255 * boardapp::CurveOr(mTimerAlpha, 1))));
     const TRect<int> bar = GetCountdownBarRect();
     const int width = g->StringWidth(text);
     g->WriteString(text, GetTimeDrawX() - width / 2, bar.y + bar.height / 2 + GetTimerYOffset());

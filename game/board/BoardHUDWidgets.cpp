@@ -37,10 +37,20 @@ void Board::DrawHUD(Graphics* g) {
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, static_cast<int>(GetAlpha() * 255)));
+    const float transX = g->mTransX, transY = g->mTransY;
+    const float slide = boardapp::CurveOr(mTransitionSlideCurve, 0);
+    if (slide != 0) g->Translate(static_cast<int>(slide), 0);
     DrawReplayWidget(g);
     DrawScoreWidget(g);
     if (WantDrawMenuWidget()) DrawMenuWidget(g);
+    if (slide != 0) {
+        g->mTransX = transX;
+        g->mTransY = transY;
+        g->Translate(static_cast<int>(mTransitionSlideDistance * static_cast<float>(static_cast<int>(slide))), 0);
+    }
     DrawFrame(g);
+    g->mTransX = transX;
+    g->mTransY = transY;
 }
 
 void Board::DrawScoreWidget(Graphics* g) {

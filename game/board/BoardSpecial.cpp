@@ -75,6 +75,7 @@ void Board::IncPointMult(Piece* piece) {
         if (mMultiplierSounds.empty()) mMultiplierSoundDelay = 0;
         mMultiplierSounds.push_back(*kMultiplierSounds[std::clamp(multiplier, 1, 4) - 1]);
         mPointMultiplier = multiplier + 1;
+        StartMultiplierAnimation(piece);
     }
     if (piece != nullptr) {
         const int64_t points = (int64_t{multiplier} + 1) * 1000;

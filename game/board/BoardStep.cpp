@@ -36,6 +36,7 @@ void Board::Update() {
     if (!mContentLoaded || mAppLostFocus) return;
     if (!AllowUI()) DisableUI(true);
     UpdateSuperToolCountdown();
+    UpdateHUDCurves();
 
     float target = 1.0f;
     float weight = 0.95f;

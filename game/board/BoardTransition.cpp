@@ -7,6 +7,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/ui/Qv3Button.h"
 
 namespace Vilo {
@@ -17,6 +18,8 @@ namespace {
 constexpr int kShowCurve = 24;
 constexpr int kFadeOutCurve = 27;
 constexpr int kZenMode = 1;
+// The application's panel slot of the pause menu.
+constexpr int kPauseMenuSlot = 7;
 
 } // namespace
 
@@ -35,10 +38,22 @@ void Board::Hide() {
 
 int Board::GetShowCurve() { return kShowCurve; }
 
-bool Board::SlideForDialog(bool, Qv3Dialog*, Qv3ButtonType) {
+bool Board::SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) {
     Resize(0, mY, mWidth, mHeight);
-    return false;
+    Qv3Widget* pause = PauseMenu();
+    return pause != nullptr && pause != this && pause->SlideForDialog(slideAway, dialog, style);
 }
+
+void Board::AllowSlideIn(bool allow, Qv3Button* button) {
+    Qv3Widget* pause = PauseMenu();
+    if (mCurrentSlidingMenu == this && pause != nullptr && pause != this) {
+        pause->AllowSlideIn(allow, button);
+        mCurrentSlidingMenu = pause;
+    }
+    Qv3Widget::AllowSlideIn(allow, button);
+}
+
+Qv3Widget* Board::PauseMenu() { return gApp != nullptr ? gApp->mInterfaceWidgets[kPauseMenuSlot] : nullptr; }
 
 namespace {
 
@@ -64,16 +79,29 @@ bool Board::SlideHUD(bool out) {
     if (finished) Pin(mSlidingHUDCurve, out ? 1.0f : 0.0f);
     const float curve = mSlidingHUDCurve.GetOutVal();
     mFrameOffsetX = static_cast<int>(curve * static_cast<float>(mWidth));
-    if (boardapp::CurrentMode() == kZenMode) return finished; // the Zen board moves its own widgets
-    mScoreWidgetOffsetX =
-        static_cast<int>(curve * RightEdge(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID));
-    mMenuWidgetOffsetX =
-        static_cast<int>(curve * RightEdge(IMAGE_INGAMEUI_HINT_FRAME_CLASSIC, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID));
-    if (mMenuButton != nullptr)
-        mMenuButton->Resize(static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID) *
-                                                 static_cast<float>(boardapp::ScreenHeight()) / 1200.0f -
-                                             static_cast<float>(mMenuWidgetOffsetX)),
-                            mMenuButton->mY, mMenuButton->mWidth, mMenuButton->mHeight);
+    // The widgets leave by their own right edges; the buttons go with the menu frame.
+    const auto slide = [&](Image* score, int scoreId, Image* frame, int frameId) {
+        mScoreWidgetOffsetX = static_cast<int>(curve * RightEdge(score, scoreId));
+        mMenuWidgetOffsetX = static_cast<int>(curve * RightEdge(frame, frameId));
+    };
+    const auto place = [&](Qv3Button* button, int imageId) {
+        if (button == nullptr) return;
+        button->Resize(static_cast<int>(ImgXOfs(imageId) * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f -
+                                        static_cast<float>(mMenuWidgetOffsetX)),
+                       button->mY, button->mWidth, button->mHeight);
+    };
+    if (boardapp::CurrentMode() == kZenMode) {
+        auto* zen = dynamic_cast<ZenBoard*>(this);
+        if (zen == nullptr) return finished;
+        slide(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, IMAGE_INGAMEUI_ZEN_FRAME,
+              IMAGE_INGAMEUI_ZEN_FRAME_ID);
+        place(mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID);
+        place(zen->mOptionsButton, IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID);
+        return finished;
+    }
+    slide(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC,
+          IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID);
+    place(mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID);
     return finished;
 }
 

@@ -10,6 +10,7 @@
 #include "game/board/Piece.h"
 #include "game/player/Profile.h"
 #include "game/ui/HintDialog.h"
+#include "game/ui/Qv3Button.h"
 
 namespace Vilo {
 
@@ -54,6 +55,12 @@ const TutorialText kTexts[] = {
      L"^F48D07^MULTIPLIER^9B1062^ to score big points!"},
 };
 
+// Disables or enables the pause menu's top button while tutorials wait.
+void DisablePauseTopButton(Board& board, bool disable) {
+    Qv3Widget* pause = board.PauseMenu();
+    if (pause != nullptr && pause->mTopButton != nullptr) pause->mTopButton->SetDisabled(disable);
+}
+
 } // namespace
 
 bool Board::HasClearedTutorial(int kind) {
@@ -89,6 +96,7 @@ void Board::DeferTutorialDialog(int kind, Piece* piece) {
         tutorial.mReplay.mTutorialBits = mTutorialBits;
     }
     mDeferredTutorials.push_back(std::move(tutorial));
+    DisablePauseTopButton(*this, true);
     if (!HasClearedTutorial(kind)) DisableUI(true);
     HideReplayWidget();
 }
@@ -120,7 +128,10 @@ void Board::CheckForTutorialDialogs() {
             // Its gem went before it could be shown: the kind stays new.
             SetTutorialCleared(kind, false);
             mDeferredTutorials.erase(mDeferredTutorials.begin());
-            if (mDeferredTutorials.empty()) DisableUI(false);
+            if (mDeferredTutorials.empty()) {
+                DisablePauseTopButton(*this, false);
+                DisableUI(false);
+            }
             continue;
         }
         if (mReplayOffered) {
@@ -129,6 +140,7 @@ void Board::CheckForTutorialDialogs() {
         }
         if (HasClearedTutorial(kind)) {
             mDeferredTutorials.erase(mDeferredTutorials.begin());
+            DisablePauseTopButton(*this, false);
             DisableUI(false);
             continue;
         }
@@ -137,7 +149,14 @@ void Board::CheckForTutorialDialogs() {
         const std::wstring title = text != std::end(kTexts) ? Localised(text->titleId, text->title) : L"";
         const std::wstring body = text != std::end(kTexts) ? Localised(text->textId, text->text) : L"";
         const bool withReplay = tutorial.mReplay.mState.GetDataLen() > 0 && WantsTutorialReplays(kind);
-        if (gApp != nullptr) gApp->AddDialog(kTutorialDialog, new HintDialog(title, body, withReplay, true, piece, this));
+        Qv3Widget* pause = PauseMenu();
+        if (pause != nullptr) Qv3Widget::mCurrentSlidingMenu = pause;
+        if (gApp != nullptr) {
+            auto* dialog = new HintDialog(title, body, withReplay, true, piece, this);
+            gApp->AddDialog(kTutorialDialog, dialog);
+            dialog->mOverlayPriority = 1;
+            if (pause != nullptr) pause->SlideForDialog(true, dialog, 0);
+        }
         SetTutorialCleared(kind, true);
         boardapp::StartTableCurve(mTutorialIrisCurve, kIrisCurve);
         if (mTutorialIrisCurve.mCurveType == CurvedVal::CurveUnset) mTutorialIrisCurve.SetConstant(1);

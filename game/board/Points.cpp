@@ -109,12 +109,14 @@ void Points::Draw(Graphics* g) {
     const float a = mScale;
     const TRect<int> clip = g->mClipRect;
     if (gIs3D) g->SetClipRect(clip.x - 500, clip.y, clip.width + 1000, clip.height);
-    if (mUseCachedImage) {
+    // A tilted popup is drawn from its cached image, turned about its centre.
+    if (mUseCachedImage || mTilt != 0) {
         UpdateCachedImage();
         if (mCachedImage != nullptr) {
             g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(mAlpha * 255), 0, 255)));
             Transform transform;
             transform.Scale(a, a);
+            if (mTilt != 0) transform.RotateRad(mTilt);
             g->DrawImageTransformF(mCachedImage.get(), transform, mX * unit, mY * unit);
         }
     } else if (mFont != nullptr) {

@@ -59,6 +59,7 @@ public:
     int mUpdateCnt = 0;
     Color mColor;
     float mAlpha = 1;
+    float mTilt = 0; // radians the popup is turned by; a tilted popup draws from its cached image
     bool mUseCachedImage = false;
     std::unique_ptr<DeviceImage> mCachedImage;
     int mId = -1;

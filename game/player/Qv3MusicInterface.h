@@ -30,8 +30,17 @@ public:
     void PlayMusic(MUSIC_TYPE track, bool loop, float fadeOut, float fadeIn);
     void Update() override;
 
+    // The intensity the playing song's tracks carry (the Ice Storm board sets
+    // its danger there); a track not yet given one has 0.
+    void SetSongIntensity(float intensity) { mTrackIntensity[mCurrentMusic] = intensity; }
+    float GetSongIntensity() const {
+        const auto found = mTrackIntensity.find(mCurrentMusic);
+        return found != mTrackIntensity.end() ? found->second : 0.0f;
+    }
+
     int mCurrentMusic = MUSIC_NUM_TRACKS; // no track yet
     int mPendingMusic = -1;
+    std::map<int, float> mTrackIntensity;
 
 private:
     bool FadingOutToWaiting() const { return mNextStream != nullptr && mFadeStep != 0; }

@@ -143,5 +143,17 @@ TEST_F(BoardBackgroundTest, SharedScenesOutliveTheBoard) {
     app->mSharedBackgrounds[0] = nullptr;
 }
 
+// A tint given to the board holds for its scene and for the scenes after it.
+TEST_F(BoardBackgroundTest, TheTintHoldsForLaterScenes) {
+    Board board;
+    board.SetupBackground(1);
+    ASSERT_NE(board.mBackground, nullptr);
+    EXPECT_EQ(board.mBackground->mColor, Color::White);
+    board.SetBackgroundTint(Color(100, 100, 100));
+    EXPECT_EQ(board.mBackground->mColor, Color(100, 100, 100));
+    board.SetupBackground(1);
+    EXPECT_EQ(board.mBackground->mColor, Color(100, 100, 100));
+}
+
 } // namespace
 } // namespace gametest

@@ -14,6 +14,7 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardSaveKit.h"
 #include "game/board/tests/BoardTestKit.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 
 namespace gametest {
@@ -112,6 +113,26 @@ TEST_F(BoardTransitionTest, TheHUDSlidesOutAndTheFrameOpens) {
     EXPECT_EQ(board->mFrameSplitY, 0);
 }
 
+// In Zen the Zen board's own score widget and frame leave by their right
+// edges; another board in Zen keeps its widgets.
+TEST_F(BoardTransitionTest, InZenTheZenWidgetsSlide) {
+    BindImage(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, CelImage(50, 40, 1, 1, 0xff00ff00));
+    BindImage(IMAGE_INGAMEUI_ZEN_FRAME, CelImage(60, 40, 1, 1, 0xff0000ff));
+    app->mGameMode = 1;
+    const float scale = static_cast<float>(app->mHeight) / 1200.0f;
+    auto zen = std::make_unique<ZenBoard>();
+    zen->mSlidingHUDCurve.SetConstant(1);
+    EXPECT_TRUE(zen->SlideHUD(true));
+    EXPECT_EQ(zen->mScoreWidgetOffsetX, static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID) * scale + 50.0f));
+    EXPECT_EQ(zen->mMenuWidgetOffsetX, static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_ZEN_FRAME_ID) * scale + 60.0f));
+    zen.reset();
+    SeededBoard plain(2);
+    plain.mSlidingHUDCurve.SetConstant(1);
+    EXPECT_TRUE(plain.SlideHUD(true));
+    EXPECT_EQ(plain.mScoreWidgetOffsetX, 0);
+    app->mGameMode = 0;
+}
+
 // Showing loads the content unless the board is already shown; hiding fades
 // the board out by entry 27 whatever curve its show used; a dialog never
 // moves the board.
@@ -138,6 +159,31 @@ TEST_F(BoardTransitionTest, ShowLoadsOnceHideFadesAndDialogsLeaveTheBoard) {
     board->Resize(25, 0, 100, 100);
     EXPECT_FALSE(board->SlideForDialog(true, nullptr, 0));
     EXPECT_EQ(board->mX, 0);
+
+    // With a pause menu, the slide for a dialog is the menu's, and the menu
+    // becomes the sliding menu when the board allows the slide back in.
+    class PauseStandIn : public Qv3Widget {
+    public:
+        PauseStandIn() : Qv3Widget(7, false, 0) {}
+        bool SlideForDialog(bool slideAway, Qv3Dialog*, Qv3ButtonType) override {
+            slides.push_back(slideAway);
+            return true;
+        }
+        void AllowSlideIn(bool allow, Qv3Button*) override { allowed = allow; }
+        std::vector<bool> slides;
+        bool allowed = false;
+    } pause;
+    app->mInterfaceWidgets[7] = &pause;
+    board->Resize(25, 0, 100, 100);
+    EXPECT_TRUE(board->SlideForDialog(true, nullptr, 0));
+    EXPECT_EQ(board->mX, 0);
+    EXPECT_EQ(pause.slides, std::vector<bool>{true});
+    Qv3Widget::mCurrentSlidingMenu = board.get();
+    board->AllowSlideIn(true, nullptr);
+    EXPECT_TRUE(pause.allowed);
+    EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, &pause);
+    Qv3Widget::mCurrentSlidingMenu = nullptr;
+    app->mInterfaceWidgets[7] = nullptr;
 }
 
 } // namespace
@@ -222,6 +268,12 @@ TEST_F(BoardControlsTest, ButtonsRestDuringReplaysAndEndings) {
     board->mLevelCompleteTicks = board->mGameOverCount = 0;
     board->ButtonDepress(9);
     EXPECT_TRUE(ToolUsed());
+
+    // The menu button opens the pause menu over the paused board.
+    app->mBoard = board.get();
+    board->ButtonDepress(1);
+    EXPECT_TRUE(board->mPaused);
+    app->mBoard = nullptr;
 }
 
 // Restarting deals a new game and deletes the save; a no keeps both.

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <tuple>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
 
@@ -107,16 +110,11 @@ TEST_F(BoardDrawTest, GemsBySelectionTurnAndShadow) {
     Piece* turning = board->mGrid[2][2];
     turning->mRotPct = 0.5f;
     std::vector<uint32_t> cels{0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
-    Image** gemImages[7] = {&IMAGE_RAZE_RED,    &IMAGE_RAZE_WHITE,  &IMAGE_RAZE_GREEN, &IMAGE_RAZE_YELLOW,
-                            &IMAGE_RAZE_PURPLE, &IMAGE_RAZE_ORANGE, &IMAGE_RAZE_BLUE};
-    Image** shadowImages[7] = {&IMAGE_GEMSSHADOW_RED,    &IMAGE_GEMSSHADOW_WHITE,  &IMAGE_GEMSSHADOW_GREEN,
-                               &IMAGE_GEMSSHADOW_YELLOW, &IMAGE_GEMSSHADOW_PURPLE, &IMAGE_GEMSSHADOW_ORANGE,
-                               &IMAGE_GEMSSHADOW_BLUE};
-    BindTurnCels(*gemImages[turning->mColor], cels);
+    BindTurnCels(*kGemImageGlobals[turning->mColor], cels);
     Piece* shadowed = board->mGrid[3][3];
     ASSERT_NE(shadowed->mColor, turning->mColor);
     shadowed->mRotPct = 0.25f;
-    BindTurnCels(*shadowImages[shadowed->mColor], {0xFF0A0B0C, 0xFF0D0E0F, 0xFF111213, 0xFF141516});
+    BindTurnCels(*kShadowImageGlobals[shadowed->mColor], {0xFF0A0B0C, 0xFF0D0E0F, 0xFF111213, 0xFF141516});
     if (IMAGE_RAZE_RED == nullptr) BindTurnCels(IMAGE_RAZE_RED, cels); // gives the shadow's cel count
     Piece* selected = board->mGrid[4][4];
     selected->mSelected = true;
@@ -174,6 +172,44 @@ TEST_F(BoardDrawTest, TheKeyCursorAndABoardAtAlphaZero) {
     board->mBoardAlpha.SetConstant(1);
     board->DrawAll(&flags, &g);
     EXPECT_TRUE(Near(At(0, 0, 2), widgettest::Argb(255, 0, 0)));
+}
+
+// The field slides right after the game (by up to 1260 units), or by the
+// transition's slide while that curve is not 0.
+TEST_F(BoardDrawTest, TheFieldSlides) {
+    board->mAppLostFocus = true; // the cells only
+    const int left = board->GetBoardX() * 480 / 1200, top = board->GetBoardY() * 480 / 1200;
+    const auto pixel = [this](int x, int y) { return image.GetBits()[y * 800 + x]; };
+    board->mSlideOutPct.SetConstant(0.5f);
+    DrawField();
+    const int shift = static_cast<int>(0.5f * 1260.0f * 480.0f / 1200.0f);
+    EXPECT_TRUE(Near(pixel(left + shift + 2, top + 2), widgettest::Argb(255, 0, 0)));
+    EXPECT_EQ(pixel(left + 2, top + 2), 0xFF000000u);
+    board->mTransitionSlideCurve.SetConstant(1);
+    board->mTransitionSlideDistance = 100;
+    DrawField();
+    EXPECT_TRUE(Near(pixel(left + 102, top + 2), widgettest::Argb(255, 0, 0)));
+    EXPECT_EQ(pixel(left + 2, top + 2), 0xFF000000u);
+}
+
+// The frame pieces: the bar frame on top while a bar shows there, the
+// separator below; the transition moves both right and opens them apart
+// (a negative split here brings the top one down into view).
+TEST_F(BoardDrawTest, TheFramesOpenByTheTransitionOffsets) {
+    BindImage(IMAGE_INGAMEUI_PROGRESS_BAR_FRAME, widgettest::SolidImage(40, 10, 0xFF00FF00));
+    BindImage(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, widgettest::SolidImage(40, 10, 0xFF00FFFF));
+    const auto pixel = [this](int x, int y) { return image.GetBits()[y * 800 + x]; };
+    board->mFrameOffsetX = 30;
+    for (auto [split, imageId, argb] : {std::tuple{20, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, 0xFF00FFFFu},
+                                        {-20, IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID, 0xFF00FF00u}}) {
+        board->mFrameSplitY = split;
+        Clear();
+        Graphics g(&image);
+        board->DrawFrame(&g);
+        const int x = boardapp::ImagePixelsX(imageId) + 30, y = boardapp::ImagePixelsY(imageId) + BOARD_OFFSET_Y + 20;
+        EXPECT_TRUE(Near(pixel(x + 1, y + 1), argb)) << split;
+        EXPECT_EQ(pixel(x - 1, y + 1), 0xFF000000u) << split;
+    }
 }
 
 } // namespace

@@ -134,4 +134,13 @@ public:
     int scrambles = 0;
 };
 
+// The resource globals of each colour's gem image and shadow image, for
+// tests and benchmarks that bind images of their own.
+inline Image** const kGemImageGlobals[7] = {&IMAGE_RAZE_RED,    &IMAGE_RAZE_WHITE,  &IMAGE_RAZE_GREEN, &IMAGE_RAZE_YELLOW,
+                                            &IMAGE_RAZE_PURPLE, &IMAGE_RAZE_ORANGE, &IMAGE_RAZE_BLUE};
+inline Image** const kShadowImageGlobals[7] = {&IMAGE_GEMSSHADOW_RED,    &IMAGE_GEMSSHADOW_WHITE,
+                                               &IMAGE_GEMSSHADOW_GREEN,  &IMAGE_GEMSSHADOW_YELLOW,
+                                               &IMAGE_GEMSSHADOW_PURPLE, &IMAGE_GEMSSHADOW_ORANGE,
+                                               &IMAGE_GEMSSHADOW_BLUE};
+
 } // namespace gametest

@@ -1,6 +1,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/foundation/Common.h"
+#include "game/board/Piece.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
 
@@ -114,6 +115,79 @@ TEST_F(BoardHUDTest, TheCountdownBarFillsItsPart) {
     board.mBoardAlpha.SetConstant(0);
     Draw(board);
     EXPECT_EQ(At(150, 402), widgettest::Argb(0, 0, 0)); // a board at alpha 0 fills nothing
+}
+
+
+// The multiplier display: nothing while it is off; the small value, with the
+// old one while it fades; the large pop only while its curves run and the
+// multiplier is 2 or more.
+TEST_F(BoardHUDTest, ThePointMultiplierTexts) {
+    FONT_SUBHEADER = &font;
+    FONT_HUGE = &font;
+    SeededBoard board(1);
+    board.mPointMultiplier = 3;
+    Graphics g(&image);
+    auto written = [&](bool large) {
+        font.written.clear();
+        board.DrawPointMultiplier(&g, large);
+        return font.written;
+    };
+    EXPECT_TRUE(written(false).empty());
+    board.mShowMultiplier = true;
+    EXPECT_EQ(written(false), std::vector<std::wstring>{L"x3"});
+    board.mMultiplierFadeCurve.SetConstant(0.5f);
+    EXPECT_EQ(written(false), (std::vector<std::wstring>{L"x2", L"x3"}));
+    board.mMultiplierShowCurve.SetConstant(0.5f); // the new value still coming in
+    EXPECT_EQ(written(false), std::vector<std::wstring>{L"x2"});
+
+    EXPECT_TRUE(written(true).empty()); // no pop running
+    board.mMultiplierPopCurveB.SetCurve("b+0,1,0.25,1,####         ~~###", nullptr);
+    EXPECT_EQ(written(true), std::vector<std::wstring>{L"x3"});
+    board.mPointMultiplier = 1;
+    EXPECT_TRUE(written(true).empty());
+
+    // A multiplier gem's rise starts the pop in the gem colour's tint.
+    Piece gem(&board);
+    gem.mColor = 2;
+    board.StartMultiplierAnimation(&gem);
+    EXPECT_EQ(board.mMultiplierColor[0], 128);
+    EXPECT_EQ(board.mMultiplierColor[1], 255);
+    board.StartMultiplierAnimation(nullptr);
+    EXPECT_EQ(board.mMultiplierColor[0], 255);
+    FONT_SUBHEADER = FONT_HUGE = nullptr;
+}
+
+// The overlay writes "PAUSED" while the focus is lost (or the resign fade
+// runs), and nothing of it otherwise.
+TEST_F(BoardHUDTest, ThePauseTextInTheOverlay) {
+    FONT_HUGE = &font;
+    SeededBoard board(1);
+    board.mCurve.SetConstant(1);
+    Graphics g(&image);
+    board.DrawOverlay(&g, 1);
+    EXPECT_TRUE(font.written.empty());
+    board.mAppLostFocus = true;
+    board.DrawOverlay(&g, 1);
+    EXPECT_EQ(font.written, std::vector<std::wstring>{L"PAUSED"});
+    board.mAppLostFocus = false;
+    board.mResignFade = 0.5f;
+    font.written.clear();
+    board.DrawOverlay(&g, 1);
+    EXPECT_EQ(font.written, std::vector<std::wstring>{L"PAUSED"});
+    FONT_HUGE = nullptr;
+}
+
+// The bars' flash lights the part the level has reached, not the countdown's.
+TEST_F(BoardHUDTest, TheCountdownFlashFollowsTheLevel) {
+    class FlashBoard : public TimedBoard {
+    public:
+        float GetLevelPct() override { return 0.25f; }
+    } board;
+    board.mCountdownBarPct = 1;
+    board.mBarFlash.SetConstant(1);
+    Draw(board);
+    EXPECT_EQ(At(120, 402), widgettest::Argb(240, 255, 200)); // inside the first quarter of 200
+    EXPECT_EQ(At(180, 402), widgettest::Argb(64, 32, 8));     // the fill beyond it
 }
 
 } // namespace

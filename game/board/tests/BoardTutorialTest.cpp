@@ -2,6 +2,7 @@
 #include "game/board/tests/BoardTestKit.h"
 #include "game/player/Profile.h"
 #include "game/ui/HintDialog.h"
+#include "game/ui/Qv3Button.h"
 
 namespace gametest {
 namespace {
@@ -74,16 +75,26 @@ TEST_F(BoardTutorialTest, ATutorialIsShownAsDialog18OnceTheBoardRests) {
 }
 
 TEST_F(BoardTutorialTest, PendingTutorialsAreDroppedOrRefused) {
+    // The pause menu's top button rests while a tutorial waits.
+    Qv3Widget pause(7, false, 0);
+    auto top = std::make_unique<Qv3Button>(0, nullptr, 0, false);
+    pause.mTopButton = top.get();
+    app->mInterfaceWidgets[7] = &pause;
+
     // A gem gone before the board rests: dropped, and the kind stays new.
     Piece* piece = board->mGrid[2][2];
     ASSERT_TRUE(board->WantsTutorial(3));
     board->DeferTutorialDialog(3, piece);
+    EXPECT_TRUE(top->mDisabled);
     EXPECT_FALSE(board->WantsTutorial(3)); // already pending
     board->DeletePiece(piece, false);
     board->CheckForTutorialDialogs();
     EXPECT_TRUE(board->mDeferredTutorials.empty());
+    EXPECT_FALSE(top->mDisabled);
     EXPECT_EQ(app->GetDialog(18), nullptr);
     EXPECT_FALSE(profile.HasClearedTutorial(3));
+    app->mInterfaceWidgets[7] = nullptr;
+    pause.mTopButton = nullptr;
 
     // A time-gem tutorial whose gem lost the flag is dropped; kind 24 names
     // no gem and is shown at once.
