@@ -163,6 +163,29 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
         return [flags = e["reachability"].get<uint32_t>()] { net::sim::SetReachability(flags); };
     if (e.contains("quit") && e["quit"].is_number_integer())
         return [code = e["quit"].get<int>()] { Quit(code); };
+    if (e.contains("deviceOrientation") && e["deviceOrientation"].is_number_integer())
+        return [orientation = e["deviceOrientation"].get<int>()] { device::sim::SetOrientation(orientation); };
+    if (e.contains("acceleration")) {
+        const nlohmann::json& a = e["acceleration"];
+        if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+            return {};
+        return [x = a[0].get<double>(), y = a[1].get<double>(), z = a[2].get<double>()] {
+            device::sim::Accelerate(x, y, z);
+        };
+    }
+    if (e.contains("motion") && e["motion"].is_string()) {
+        static const std::pair<const char*, device::MotionPhase> kPhases[] = {
+            {"began", device::MotionPhase::Began},
+            {"ended", device::MotionPhase::Ended},
+            {"cancelled", device::MotionPhase::Cancelled}};
+        for (const auto& [name, phase] : kPhases)
+            if (e["motion"] == name)
+                return [phase] {
+                    if (H().delegate)
+                        H().delegate->OnMotion(phase, device::kMotionShake);
+                };
+        return {};
+    }
     return {};
 }
 
@@ -183,6 +206,9 @@ int Run(Delegate& delegate, const Value& launchOptions) {
         loop.AddSource(sdl.get(), runloop::Mode::Common);
     }
     ServeMainQueue(true);
+    // The device's turns are announced while the application runs, as the
+    // platform does for an application that rotates.
+    device::BeginGeneratingOrientationNotifications();
     if (!delegate.DidFinishLaunching(launchOptions))
         log::Write(log::Stream::System, "hostkit: the application did not finish launching");
     notify::Center::Default().Post(notify::kDidFinishLaunching, nullptr, launchOptions);
@@ -193,6 +219,7 @@ int Run(Delegate& delegate, const Value& launchOptions) {
     if (sdl)
         loop.RemoveSource(sdl.get());
     Tell(Lifecycle::Terminate);
+    device::EndGeneratingOrientationNotifications();
     ServeMainQueue(false);
     h.delegate = nullptr;
     h.running = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostkit/device/Motion.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/value/Value.h"
 
@@ -46,6 +47,8 @@ public:
     // done(0 new data, 1 none, 2 failed) must be called once.
     virtual void OnBackgroundFetch(std::function<void(int)> done) { done(1); }
     virtual void OnInterruption(int /*type*/, int /*options*/) {}
+    // A motion event (subtype device::kMotionShake).
+    virtual void OnMotion(device::MotionPhase, int /*subtype*/) {}
 };
 
 // Launches the delegate (options as given), makes the application active and
@@ -70,7 +73,10 @@ double MinimumBackgroundFetchInterval();
 // "active" | "background" | "foreground" | "memory" | "terminate"},
 // {"t", "url": "..."}, {"t", "fetch": true}, {"t", "interruption": type,
 // "options": n} (an audio-session interruption: audio::sim::Interrupt and the
-// delegate's OnInterruption), {"t", "reachability": flags}, {"t", "quit": code}.
+// delegate's OnInterruption), {"t", "reachability": flags}, {"t", "quit": code},
+// {"t", "deviceOrientation": n} (device::sim::SetOrientation), {"t",
+// "acceleration": [x, y, z]} (device::sim::Accelerate) and {"t", "motion":
+// "began" | "ended" | "cancelled"} (a shake: the delegate's OnMotion).
 // Nothing is queued and false answered when an entry is malformed.
 bool Play(const nlohmann::json& script);
 

@@ -229,18 +229,24 @@ struct Access {
         return target < deadline;
     }
 
-    static bool TakeStopRequest(RunLoop::State& s) {
+    // Whether a stop was requested; take clears the request.
+    static bool StopRequest(RunLoop::State& s, bool take) {
         std::lock_guard lock(s.mutex);
         const bool requested = s.stopRequested;
-        s.stopRequested = false;
+        if (take)
+            s.stopRequested = false;
         return requested;
     }
 
     static Result RunOnce(RunLoop::State& s, Mode mode, double timeoutMs) {
+        // A pass run from inside a callback (a frame step pumping events)
+        // reports a stop request but leaves it to the Run it is meant to end;
+        // taking it there would keep that Run going for ever.
+        bool nested;
         {
             std::lock_guard lock(s.mutex);
             s.woken = false;
-            ++s.depth;
+            nested = ++s.depth > 1;
         }
         struct Leave {
             RunLoop::State& s;
@@ -253,13 +259,13 @@ struct Access {
         for (;;) {
             // A stop request wins over work that is ready, so that a loop with
             // a source that is always ready still ends.
-            if (TakeStopRequest(s))
+            if (StopRequest(s, !nested))
                 return Result::Stopped;
             bool handled = RunDueTimers(s, mode) > 0;
             handled = RunOnePostOrSource(s, mode) || handled;
             if (handled)
                 return Result::Handled;
-            if (TakeStopRequest(s))
+            if (StopRequest(s, !nested))
                 return Result::Stopped;
             {
                 std::lock_guard lock(s.mutex);
@@ -417,6 +423,7 @@ void RunLoop::Run() {
             break;
     }
     std::lock_guard lock(mState->mutex);
+    mState->stopRequested = false; // a nested Run ends here; the one outside runs on
     mState->autoAdvance = restore;
 }
 

@@ -71,7 +71,9 @@ public:
     Result RunOnce(Mode mode = Mode::Default, double timeoutMs = 0);
     // Passes until Stop.
     void Run();
-    // Ends Run (and the current RunOnce wait). Thread-safe.
+    // Ends the innermost Run (and the current RunOnce wait). A pass run from
+    // inside a callback answers Stopped and leaves the request to that Run.
+    // Thread-safe.
     void Stop();
     // Ends the current wait without stopping. Thread-safe.
     void Wake();

@@ -5,6 +5,7 @@
 #include "hostkit/audio/Audio.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/device/Motion.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
@@ -47,6 +48,7 @@ void Reset() {
     privacy::testing::Reset();
     analytics::testing::Reset();
     audio::testing::Reset();
+    device::testing::ResetMotion();
 }
 
 TempRoots::TempRoots() {

@@ -1,8 +1,11 @@
 // vilodemo: a small application of the framework, not the game. Windowed
 // where a display exists, else headless.
 //
-//   vilodemo [--script file.json] [--frames N]   runs the demo on the content
-//                                               folder (QV3_CONTENT_DIR)
+//   vilodemo [--script file.json] [--frames N] [--displaylink]
+//                                               runs the demo on the content
+//                                               folder (QV3_CONTENT_DIR), its
+//                                               frames from the 12.5 ms timer
+//                                               or the display link
 //   vilodemo --write-content folder             writes the demo's content
 
 #include <cstdio>
@@ -22,7 +25,9 @@ namespace {
 // Ends the run after a number of update steps.
 class CountedApp : public vilodemo::VilodemoApp {
 public:
-    explicit CountedApp(int frames) : mFramesLeft(frames) {}
+    CountedApp(int frames, bool displayLink) : mFramesLeft(frames) {
+        SetBoolean("drivers.ios.use_displaylink", displayLink);
+    }
     void UpdateFrames() override {
         VilodemoApp::UpdateFrames();
         if (mFramesLeft > 0 && --mFramesLeft == 0) hostkit::app::Quit(0);
@@ -33,7 +38,8 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: vilodemo [--script file.json] [--frames N] | --write-content folder\n");
+    std::fprintf(stderr,
+                 "usage: vilodemo [--script file.json] [--frames N] [--displaylink] | --write-content folder\n");
     return 2;
 }
 
@@ -42,8 +48,13 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string script;
     int frames = 0;
+    bool displayLink = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--displaylink") {
+            displayLink = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         if (arg == "--write-content") return vilodemo::WriteDemoContent(value) ? 0 : 1;
@@ -64,7 +75,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    CountedApp app(frames);
+    CountedApp app(frames, displayLink);
     Vilo::ViloAppRun(&app);
     return 0;
 }

@@ -62,6 +62,15 @@ bool GLRenderer::resizeFromLayer(const hostkit::gl::Layer& layer) {
     return fb.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+bool GLRenderer::forceResizeFromLayer(const hostkit::gl::Layer& layer) {
+    if (!mContext->MakeCurrent()) return false;
+    releaseGLResources();
+    createGLResources();
+    mBackingWidth = 0;
+    mBackingHeight = 0;
+    return resizeFromLayer(layer);
+}
+
 bool GLRenderer::setLoadingContext() { return mLoadingContext && mLoadingContext->MakeCurrent(); }
 
 void GLRenderer::swapBuffers() {

@@ -22,6 +22,9 @@ public:
     // Gives the colour renderbuffer storage from the layer; false when the
     // context cannot be made current or the framebuffer is incomplete.
     virtual bool resizeFromLayer(const hostkit::gl::Layer& layer);
+    // Makes the framebuffer and renderbuffer anew, forgets the backing size
+    // and sizes them from the layer.
+    bool forceResizeFromLayer(const hostkit::gl::Layer& layer);
     // Makes the main context current on the calling thread and binds the view's framebuffer.
     virtual bool setCurrentContext() = 0;
     // Makes the loading context current on the calling thread.
@@ -97,6 +100,7 @@ public:
     TPoint<int> GetSizeInPoints() const { return TPoint<int>(mView->PointsW(), mView->PointsH()); }
     TPoint<int> GetSizeInPixels() { return TPoint<int>(mView->layer().pixelW, mView->layer().pixelH); }
     GLRenderer& renderer() { return *mRenderer; }
+    const hostkit::gl::Layer& layer() const { return mView->layer(); }
 
     bool IsOpenGLES20 = true;
     bool FirstPass = false;

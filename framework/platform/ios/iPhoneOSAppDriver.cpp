@@ -192,6 +192,10 @@ void iPhoneOSAppDriver::AdvanceRotation() {
     if (elapsed > mRotationDurationMs) mRotationPending = false;
 }
 
+void iPhoneOSAppDriver::DeviceOrientationChanged(int) {}
+
+void iPhoneOSAppDriver::AccelerometerDidAccelerate(double, double, double, double) {}
+
 void iPhoneOSAppDriver::OrientationChange() {
     if (mGraphicsDriver) mGraphicsDriver->ReInitForDeviceRotation(mOrientation);
     SetupOrientation();

@@ -84,6 +84,11 @@ public:
     // drawing orientation switches halfway.
     void RotateUI(int orientation, float seconds);
     void OrientationChange();
+    // The device's physical orientation (0 to 6) and accelerometer samples:
+    // the iOS driver does nothing with them; a driver that wants them
+    // overrides these.
+    virtual void DeviceOrientationChanged(int deviceOrientation);
+    virtual void AccelerometerDidAccelerate(double timestamp, double x, double y, double z);
 
     // Touches in view pixels as the platform reports them: mapped into game
     // coordinates, kept in the active list and passed on to the application

@@ -140,7 +140,10 @@ bool iPhoneOSGraphicsDriver::Redraw(TRect<int>*) {
     }
     device->Flush(0x2);
     PresentGLView(mAppDriver);
-    if (mScreenImage && (mApp->mWidth < mScreenImage->GetWidth() || mApp->mHeight < mScreenImage->GetHeight())) {
+    // The next frame starts black while the interface turns or where the
+    // game area leaves part of the screen undrawn.
+    if (mAppDriver->ShouldPauseUpdates() ||
+        (mScreenImage && (mApp->mWidth < mScreenImage->GetWidth() || mApp->mHeight < mScreenImage->GetHeight()))) {
         tn_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         hostkit::gl::Fn().glClear(GL_COLOR_BUFFER_BIT);
     }

@@ -56,6 +56,9 @@ public:
     void OnInterruption(int type, int options) override {
         Note("interruption " + std::to_string(type) + " " + std::to_string(options));
     }
+    void OnMotion(device::MotionPhase phase, int subtype) override {
+        Note("motion " + std::to_string(static_cast<int>(phase)) + " " + std::to_string(subtype));
+    }
 };
 
 class AppTest : public hostkit::testing::HostTest {};
@@ -99,9 +102,44 @@ TEST_F(AppTest, LifecycleStepsThatDoNotApplyDoNothing) {
     EXPECT_EQ(flags, 0u);
 }
 
+// The device turns (observers hear it only while notifications are
+// generated: Run generates them, the script's times end and begin again
+// around a turn), the accelerometer's delegate gets stamped samples and a shake
+// reaches the application delegate.
+TEST_F(AppTest, ScriptedDeviceMotionReachesItsListeners) {
+    struct Samples : device::AccelerometerDelegate {
+        std::vector<std::vector<double>> got;
+        void DidAccelerate(const device::Acceleration& a) override { got.push_back({a.timestamp, a.x, a.y, a.z}); }
+    } samples;
+    device::Accelerometer::Shared().SetDelegate(&samples);
+    std::vector<int> turns;
+    notify::Center::Default().Observe(device::kOrientationDidChange, nullptr,
+                                      [&](const notify::Note&) { turns.push_back(device::Orientation()); });
+    EXPECT_EQ(device::Orientation(), device::kDeviceOrientationLandscapeLeft);
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([
+        {"t": 10, "deviceOrientation": 4}, {"t": 12, "deviceOrientation": 4},
+        {"t": 20, "acceleration": [0.5, -1, 0.25]},
+        {"t": 30, "motion": "began"}, {"t": 40, "motion": "ended"}, {"t": 45, "motion": "cancelled"},
+        {"t": 50, "deviceOrientation": 3}, {"t": 60, "deviceOrientation": 9}, {"t": 70, "quit": 0}])")));
+    Recorder r;
+    const double start = static_cast<double>(clock::MonotonicMs()) / 1000.0;
+    runloop::RunLoop::Main().PostAfter(15, [] { device::EndGeneratingOrientationNotifications(); });
+    runloop::RunLoop::Main().PostAfter(55, [] { device::BeginGeneratingOrientationNotifications(); });
+    app::Run(r);
+    EXPECT_THAT(turns, ElementsAre(4, 9)) << "nothing for the same orientation or while not generating";
+    EXPECT_EQ(device::Orientation(), 9) << "the host's value is kept as given";
+    ASSERT_EQ(samples.got.size(), 1u);
+    EXPECT_THAT(samples.got[0], ElementsAre(start + 0.02, 0.5, -1, 0.25));
+    EXPECT_THAT(r.log, ElementsAre("0 launch", "0 active", "30 motion 0 1", "40 motion 1 1", "45 motion 2 1",
+                                   "70 terminate"));
+    EXPECT_FALSE(device::GeneratingOrientationNotifications()) << "Run generates them while it runs";
+}
+
 TEST_F(AppTest, MalformedScriptsQueueNothing) {
     for (const char* bad : {R"({"t": 1})", R"([{"t": -1, "quit": 0}])", R"([{"t": 1, "lifecycle": "sleep"}])",
-                            R"([{"t": 1, "quit": 0}, {"t": 2}])", R"([{"t": 1, "touch": {"id": 1}}])"}) {
+                            R"([{"t": 1, "quit": 0}, {"t": 2}])", R"([{"t": 1, "touch": {"id": 1}}])",
+                            R"([{"t": 1, "acceleration": [1, 2]}])", R"([{"t": 1, "motion": "shake"}])",
+                            R"([{"t": 1, "deviceOrientation": "up"}])"}) {
         EXPECT_FALSE(Play(nlohmann::json::parse(bad))) << bad;
     }
     EXPECT_EQ(events::Pending(), 0u);

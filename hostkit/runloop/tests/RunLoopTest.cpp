@@ -188,6 +188,24 @@ TEST_F(RunLoopTest, StopEndsRunWhileASourceIsAlwaysReady) {
     EXPECT_EQ(source.performed, 5);
 }
 
+// A frame step that pumps events (a nested pass) after the application asked
+// to quit must not swallow the request: Run still ends.
+TEST_F(RunLoopTest, StopSurvivesANestedPassAndEndsRun) {
+    int ticks = 0;
+    Result nestedResult = Result::Handled;
+    loop.AddTimer(0, 10, [&] {
+        if (++ticks == 3) {
+            loop.Stop();
+            nestedResult = loop.RunOnce(Mode::Default, 0);
+        }
+    });
+    loop.Run();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(nestedResult, Result::Stopped);
+    // The request was taken by Run: the next pass runs normally.
+    EXPECT_EQ(loop.RunOnce(Mode::Default, 0), Result::TimedOut);
+}
+
 TEST_F(RunLoopTest, DisplayLinkDeliversRefreshTimestampsEveryFrameInterval) {
     std::vector<double> stamps;
     DisplayLink link([&](double t) { stamps.push_back(t); });

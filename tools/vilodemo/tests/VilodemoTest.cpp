@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
-#include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "hostkit/audio/Audio.h"
-#include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
-#include "hostkit/settings/Settings.h"
-#include "hostkit/testing/Testing.h"
 #include "tools/vilodemo/DemoContent.h"
 #include "tools/vilodemo/VilodemoApp.h"
+#include "tools/vilodemo/tests/VilodemoTestKit.h"
 
 namespace vilodemo {
 namespace {
@@ -31,21 +28,7 @@ public:
     int updates = 0;
 };
 
-class VilodemoTest : public hostkit::testing::HostTest {
-protected:
-    VilodemoTest() {
-        Vilo::bridges::testing::ForgetCaches();
-        hostkit::bundle::testing::Forget();
-        written = WriteDemoContent(roots.Content());
-        hostkit::settings::Override("screen.points", nlohmann::json::array({640, 480}));
-        hostkit::settings::Override("screen.scale", 1);
-    }
-    ~VilodemoTest() override {
-        Vilo::SetAppDriver(nullptr);
-        Vilo::bridges::testing::ForgetCaches();
-    }
-    bool written = false;
-};
+using VilodemoTest = VilodemoFixture;
 
 TEST_F(VilodemoTest, AScriptedRunTypesTextAndPlaysTheClick) {
     ASSERT_TRUE(written);

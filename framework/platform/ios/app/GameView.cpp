@@ -1,6 +1,7 @@
 #include "framework/platform/ios/app/GameView.h"
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 
@@ -12,6 +13,34 @@ GameView::GameView(hostkit::ui::Rect frame, bool useGLES20) : hostkit::ui::View(
 }
 
 GameView::~GameView() = default;
+
+void GameView::touchesBegan(const Touches& touches) {
+    if (mEventDelegate) mEventDelegate->touchesBegan(touches);
+}
+
+void GameView::touchesMoved(const Touches& touches) {
+    if (mEventDelegate) mEventDelegate->touchesMoved(touches);
+}
+
+void GameView::touchesEnded(const Touches& touches) {
+    if (mEventDelegate) mEventDelegate->touchesEnded(touches);
+}
+
+void GameView::touchesCancelled(const Touches& touches) {
+    if (mEventDelegate) mEventDelegate->touchesCancelled(touches);
+}
+
+void GameView::motionBegan(int subtype) {
+    if (mEventDelegate) mEventDelegate->motionBegan(subtype);
+}
+
+void GameView::motionEnded(int subtype) {
+    if (mEventDelegate) mEventDelegate->motionEnded(subtype);
+}
+
+void GameView::motionCancelled(int subtype) {
+    if (mEventDelegate) mEventDelegate->motionCancelled(subtype);
+}
 
 namespace {
 

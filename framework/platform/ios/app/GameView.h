@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/platform/ios/EAGLView.h"
+#include "hostkit/app/App.h"
 #include "hostkit/ui/Ui.h"
 
 class ViloApplicationDelegate;
@@ -20,6 +22,18 @@ public:
     void setEventDelegate(ViloApplicationDelegate* delegate) { mEventDelegate = delegate; }
     ViloApplicationDelegate* eventDelegate() const { return mEventDelegate; }
     EAGLView* glView() const { return mGLView.get(); }
+
+    // Touches and motions go on to the event delegate unchanged.
+    using Touches = std::vector<hostkit::app::Touch*>;
+    void touchesBegan(const Touches& touches);
+    void touchesMoved(const Touches& touches);
+    void touchesEnded(const Touches& touches);
+    void touchesCancelled(const Touches& touches);
+    void motionBegan(int subtype);
+    void motionEnded(int subtype);
+    void motionCancelled(int subtype);
+    bool canBecomeFirstResponder() const { return true; }
+    bool canResignFirstResponder() const { return true; }
 
 private:
     ViloApplicationDelegate* mEventDelegate = nullptr;

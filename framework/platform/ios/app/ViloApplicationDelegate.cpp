@@ -10,6 +10,7 @@
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/settings/Settings.h"
 
 namespace Vilo {
@@ -40,10 +41,16 @@ ViloApplicationDelegate::ViloApplicationDelegate() {
     _running = true;
     mInterruptionToken = hostkit::audio::session::AddInterruptionObserver(
         [this](int type, int options) { audioInterrupt(type, options); });
+    mOrientationToken = hostkit::notify::Center::Default().Observe(
+        hostkit::device::kOrientationDidChange, nullptr, [this](const hostkit::notify::Note&) { deviceOrientationChanged(); });
+    hostkit::device::Accelerometer::Shared().SetDelegate(this);
 }
 
 ViloApplicationDelegate::~ViloApplicationDelegate() {
     if (mInterruptionToken != 0) hostkit::audio::session::RemoveInterruptionObserver(mInterruptionToken);
+    if (mOrientationToken != 0) hostkit::notify::Center::Default().Remove(mOrientationToken);
+    if (hostkit::device::Accelerometer::Shared().Delegate() == this)
+        hostkit::device::Accelerometer::Shared().SetDelegate(nullptr);
     stopTimer();
     stopAnimating();
     // The graphics driver draws into the game view: it goes first.
@@ -184,14 +191,16 @@ void ViloApplicationDelegate::setTouch(Vilo::Touch& record, const hostkit::app::
     if (phase >= Vilo::Touch::Began && phase <= Vilo::Touch::Cancelled) record.mPhase = phase;
 }
 
+// The platform's touches land on the game view, which sends them back to
+// its event delegate (this one).
 void ViloApplicationDelegate::OnTouches(hostkit::events::Phase phase, const std::vector<hostkit::app::Touch*>& touches) {
-    if (mAppDriver == nullptr) return;
+    if (mAppDriver == nullptr || mView == nullptr) return;
     switch (phase) {
-    case hostkit::events::Phase::Began: touchesBegan(touches); break;
+    case hostkit::events::Phase::Began: mView->touchesBegan(touches); break;
     case hostkit::events::Phase::Moved:
-    case hostkit::events::Phase::Stationary: touchesMoved(touches); break;
-    case hostkit::events::Phase::Ended: touchesEnded(touches); break;
-    case hostkit::events::Phase::Cancelled: touchesCancelled(touches); break;
+    case hostkit::events::Phase::Stationary: mView->touchesMoved(touches); break;
+    case hostkit::events::Phase::Ended: mView->touchesEnded(touches); break;
+    case hostkit::events::Phase::Cancelled: mView->touchesCancelled(touches); break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostkit/app/App.h"
+#include "hostkit/device/Motion.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Screens.h"
 #include "hostkit/ui/Ui.h"
@@ -48,7 +49,8 @@ void ViloAppRun(ViloAppBase* app);
 class ViloApplicationDelegate : public hostkit::app::Delegate,
                                 public hostkit::ui::TextFieldDelegate,
                                 public hostkit::ui::ImagePickerDelegate,
-                                public hostkit::ui::GameCenterDelegate {
+                                public hostkit::ui::GameCenterDelegate,
+                                public hostkit::device::AccelerometerDelegate {
 public:
     ViloApplicationDelegate();
     ~ViloApplicationDelegate() override;
@@ -127,6 +129,21 @@ public:
     void touchesEnded(const std::vector<hostkit::app::Touch*>& touches);
     void touchesCancelled(const std::vector<hostkit::app::Touch*>& touches);
 
+    // Motion events reach the game view, which sends them back here; the
+    // application takes none.
+    void OnMotion(hostkit::device::MotionPhase phase, int subtype) override;
+    void motionBegan(int subtype);
+    void motionEnded(int subtype);
+    void motionCancelled(int subtype);
+    // The device's orientation (1 to 6, anything else as 0) and the
+    // accelerometer's samples go to the app driver. The shared delegate
+    // observes both from its creation; begin and end do nothing.
+    void deviceOrientationChanged();
+    void beginDeviceOrientationNotification();
+    void endDeviceOrientationNotification();
+    void DidAccelerate(const hostkit::device::Acceleration& sample) override;
+    void accelerometerDidAccelerate(const hostkit::device::Acceleration& sample);
+
     // The audio session's interruption: an end that asks to resume brings
     // the session, sounds and music back.
     void audioInterrupt(int type, int options);
@@ -195,6 +212,7 @@ private:
     std::unique_ptr<hostkit::ui::GameCenterViewController> mAchievementViewController;
     hostkit::runloop::TimerId mTimer = 0;
     uint64_t mInterruptionToken = 0;
+    uint64_t mOrientationToken = 0;
     double mIdleInterval = 0;
     bool mIsRotating = false;
     int mKeyboardChangeCount = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/app/WidgetManager.h"
 #include "framework/render/tests/GLTestKit.h"
+#include "framework/render/tn_ES_Common.h"
 
 namespace Vilo::gltest {
 namespace {
@@ -97,6 +98,46 @@ TEST_F(GraphicsDriverTest, SwapImageFrameReachesTheScreen) {
     EXPECT_EQ(frame.Argb(3, 1), 0xFFFF0000u);
     EXPECT_EQ(frame.Argb(4, 1), 0xFF00FF00u);
     EXPECT_EQ(frame.Argb(31, 15), 0xFF00FF00u);
+}
+
+// After a present the new back buffer is cleared to black only while an
+// interface rotation is pending (the application fills the whole screen).
+TEST_F(GraphicsDriverTest, BackBufferStartsBlackWhileARotationIsPending) {
+    for (Api api : {Api::ES2, Api::ES1}) {
+        SCOPED_TRACE(api == Api::ES2 ? "ES 2.0" : "ES 1.1");
+        GLStack stack(api, 32, 16);
+        ASSERT_TRUE(stack.ok());
+        auto presentOverGreen = [&] {
+            stack.driver->Redraw(nullptr);
+            tn_glClearColor(0, 1, 0, 1); // through the state cache the driver uses
+            hostkit::gl::Fn().glClear(GL_COLOR_BUFFER_BIT);
+            stack.driver->Redraw(nullptr);
+            return hostkit::gl::testing::ReadPixels(5, 5, 1, 1).Argb(0, 0);
+        };
+        EXPECT_EQ(presentOverGreen(), 0xFF00FF00u);
+        const int other = stack.appDriver->GetUIOrientation() == 3 ? 4 : 3;
+        stack.appDriver->RotateUI(other, 0.5f);
+        ASSERT_TRUE(stack.appDriver->ShouldPauseUpdates());
+        EXPECT_EQ(presentOverGreen(), 0xFF000000u);
+    }
+}
+
+// A forced resize makes the view's framebuffer anew at the layer's size.
+TEST_F(GraphicsDriverTest, ForcedResizeRebuildsACompleteFramebuffer) {
+    for (Api api : {Api::ES2, Api::ES1}) {
+        SCOPED_TRACE(api == Api::ES2 ? "ES 2.0" : "ES 1.1");
+        GLStack stack(api, 32, 16);
+        ASSERT_TRUE(stack.ok());
+        stack.view->SetContentScaleFactor(2);
+        GLRenderer& renderer = stack.view->renderer();
+        ASSERT_TRUE(renderer.forceResizeFromLayer(stack.view->layer()));
+        EXPECT_EQ(renderer.mBackingWidth, 64);
+        EXPECT_EQ(renderer.mBackingHeight, 32);
+        ASSERT_TRUE(stack.view->setCurrentContext());
+        tn_glClearColor(0, 0, 1, 1);
+        hostkit::gl::Fn().glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(stack.ReadFramebuffer(0, 64, 32).Argb(63, 31), 0xFF0000FFu) << "the new buffer takes drawing";
+    }
 }
 
 TEST_F(GraphicsDriverTest, MissingMeshIsNotAnswered) {
