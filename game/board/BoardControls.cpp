@@ -8,6 +8,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/ui/Qv3Button.h"
@@ -111,6 +112,9 @@ void Board::ButtonDepress(int id) {
     case 0:
         if (mPauseFade == 0) ShowHint(true);
         break;
+    case 1: // the menu button opens the pause menu
+        if (gApp != nullptr) gApp->DoPauseMenu();
+        break;
     case 3:
         mReplayButtonPressed = true;
         mTutorialReplay = false;
@@ -196,7 +200,11 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
         break;
     case DIALOG_RESTART:
         CloseDialog(dialogId);
-        if (buttonId == kYes) RestartGame();
+        if (buttonId != kYes) break;
+        // The pause menu the restart was asked from closes first.
+        if (auto* pause = gApp != nullptr ? dynamic_cast<PauseMenu*>(gApp->mInterfaceWidgets[7]) : nullptr)
+            pause->Collapse(false, true);
+        RestartGame();
         break;
     case DIALOG_TOOL_OFFER:
     case DIALOG_SUPER_TOOL_OFFER:

@@ -230,7 +230,8 @@ void Board::UpdateGame() {
     if (mHintSwitch && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
         ShowHint(false);
 
-    if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 3)) {
+    // The count runs while the shell shows the game (its in-game state, 21).
+    if (mGameOverState == 1 && (gApp == nullptr || gApp->mInterfaceState == 21)) {
         ++mGameOverCount;
         if (mGameOverCount >= GetGameOverCountTreshold()) {
             mGameOverState = 2;
