@@ -26,6 +26,7 @@
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MainMenuProfile.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
 #include "game/services/WendrelWrapper.h"
@@ -36,7 +37,9 @@
 #include "game/ui/PageScroller.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
+#include "game/ui/Qv3Checkbox.h"
 #include "game/ui/Qv3EditWidget.h"
+#include "game/ui/Qv3Slider.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/Settings.h"
@@ -398,6 +401,66 @@ TEST_F(MenusPlayThroughTest, TheRecordsAndInfoScreensAreEnteredAndLeftByTouch) {
     ASSERT_EQ(app->mInterfaceState, 15);
     ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(20), 0), 2));
     ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(9), 10002), 1));
+}
+
+TEST_F(MenusPlayThroughTest, OptionsChangedByTouchAreWhatAFreshApplicationShows) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    auto openOptions = [&] {
+        strip->ButtonDepress(1); // the strip's buttons share one place (see the walk above)
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000)) << app->mInterfaceState;
+        RunFor(1500);
+    };
+    ASSERT_NO_FATAL_FAILURE(openOptions());
+    OptionsContainer* options = &static_cast<OptionsMenu*>(Slot(9))->mOptionsContainer;
+    // Each slider touched on its track at its own fraction, every check box flipped.
+    const struct {
+        Qv3Slider* OptionsContainer::*slider;
+        double at;
+    } sliders[] = {{&OptionsContainer::mMusicSlider, 0.2}, {&OptionsContainer::mSoundSlider, 0.4},
+                   {&OptionsContainer::mVoiceSlider, 0.7}};
+    for (const auto& s : sliders) {
+        Slider* slider = options->*s.slider;
+        const TPoint<int> at = slider->GetAbsPos();
+        TapAt(at.x + static_cast<int>(slider->mWidth * s.at), at.y + slider->mHeight / 2);
+    }
+    Qv3Checkbox* OptionsContainer::*const boxes[] = {&OptionsContainer::mAutoHintCheckbox,
+                                                      &OptionsContainer::mHelpCheckbox,
+                                                      &OptionsContainer::mPromotionsCheckbox,
+                                                      &OptionsContainer::mMuteCheckbox};
+    std::vector<bool> checked;
+    for (auto box : boxes) {
+        const bool before = (options->*box)->mChecked;
+        Tap(options->*box);
+        EXPECT_NE((options->*box)->mChecked, before);
+        checked.push_back((options->*box)->mChecked);
+    }
+    std::vector<double> values;
+    for (const auto& s : sliders) values.push_back((options->*s.slider)->mValue);
+    EXPECT_NEAR(values[0], 0.2, 0.05);
+    EXPECT_NEAR(values[2], 0.7, 0.05);
+    const double music = app->GetMusicVolume(), sound = app->GetSfxVolume(), voice = app->mVoiceVolume;
+    const bool muted = app->IsMuted();
+    // Left by the close button, which saves; the application goes.
+    Tap(FindButton(Slot(9), 10002));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 3000));
+    app.reset();
+    Ostrel::WendrelWrapper::DestroyInstance();
+    MainMenu::sServicesStarted = false;
+
+    // A fresh application on the same data folder: the same player, controls and sound groups.
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    EXPECT_EQ(app->mProfile->mName, L"Zed");
+    strip = static_cast<MainMenuOptions*>(Slot(5));
+    ASSERT_NO_FATAL_FAILURE(openOptions());
+    options = &static_cast<OptionsMenu*>(Slot(9))->mOptionsContainer;
+    for (size_t i = 0; i < std::size(sliders); ++i) EXPECT_NEAR((options->*sliders[i].slider)->mValue, values[i], 0.01) << i;
+    for (size_t i = 0; i < std::size(boxes); ++i) EXPECT_EQ((options->*boxes[i])->mChecked, checked[i]) << i;
+    EXPECT_NEAR(app->GetMusicVolume(), music, 0.01);
+    EXPECT_NEAR(app->GetSfxVolume(), sound, 0.01);
+    EXPECT_NEAR(app->mVoiceVolume, voice, 0.01);
+    EXPECT_EQ(app->IsMuted(), muted);
 }
 
 } // namespace
