@@ -134,8 +134,10 @@ void PauseMenu::ButtonDepress(int id) {
         break;
     case 2:
         if (gApp == nullptr) return;
-        if (gApp->mAdController != nullptr)
+        if (gApp->mAdController != nullptr) {
             gApp->mAdController->ShowInterstitial("GameOver_IronSource", "GameStart_IronSource", nullptr);
+            gApp->mAdController->StopTimer();
+        }
         gApp->DoMainMenu(false);
         Transition_SlideOut();
         break;
