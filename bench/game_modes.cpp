@@ -8,6 +8,7 @@
 //   mode_step/poker        the Poker board's main game with the skull bar
 //   mode_step/diamond_mine the Diamond Mine main mode, endless below a full layout
 //   mode_step/icestorm     the Ice Storm main mode, levels of eight columns
+//   mode_step/butterflies  the Butterflies main mode with its goal
 // Counters: mean and worst step in microseconds of thread CPU time. The aim
 // is no mode's step above twice Classic's.
 
@@ -18,7 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include "framework/foundation/Common.h"
 #include "game/board/tests/BoardGameKit.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
@@ -138,5 +141,19 @@ void DiamondMine(benchmark::State& state) {
 }
 BENCHMARK(DiamondMine)->Name("mode_step/diamond_mine")->Iterations(kSteps);
 BENCHMARK(IceStorm)->Name("mode_step/icestorm")->Iterations(kSteps);
+
+// Butterflies: the main mode with the shipped entry's keys and its goal.
+void Butterflies(benchmark::State& state) {
+    ModeStep<ButterflyBoard>(state, [](ButterflyBoard& b) {
+        b.mIsPerpetual = true;
+        b.mQuestId = 1001;
+        const char* const keys[][2] = {{"DropCountdown", "3"},       {"MoveCountdown", "3"},
+                                       {"SideSpawnChance", "0.1"},   {"SideSpawnChanceMax", "0.5"},
+                                       {"SpawnCountMax", "3"},       {"SpawnCountPerLevel", "0.02"}};
+        for (const auto& [key, value] : keys) b.mParams[key] = ToWString(value);
+        b.mParams["Goal"] = L"CATCH BUTTERFLIES";
+    });
+}
+BENCHMARK(Butterflies)->Name("mode_step/butterflies")->Iterations(kSteps);
 
 } // namespace

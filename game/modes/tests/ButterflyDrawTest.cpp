@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/board/LayoutConstants.h"
+#include "game/menus/ButterflyEndLevelDialog.h"
+#include "game/ui/Qv3Button.h"
+#include "game/modes/tests/ButterflyKit.h"
+
+namespace gametest {
+namespace {
+
+class ButterflyDrawTest : public ButterflyTest {
+protected:
+    ButterflyDrawTest() {
+        image.Create(app->mWidth, app->mHeight);
+        Fill(0xFF000000u);
+    }
+    void Fill(uint32_t argb) {
+        std::fill(image.GetBits(), image.GetBits() + image.GetWidth() * image.GetHeight(), argb);
+        image.BitsChanged();
+    }
+    uint32_t At(int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFFu; }
+    static int Red(uint32_t rgb) { return static_cast<int>(rgb >> 16); }
+    static int Green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
+    int Px(double units) { return static_cast<int>(units * app->mHeight / 1200); }
+
+    MemoryImage image;
+};
+
+TEST_F(ButterflyDrawTest, TheSpiderIsPlacedOverItsColumnAndItsDropOffset) {
+    auto board = StartButterflies();
+    const int h = app->mHeight;
+    const struct {
+        float col, offset;
+    } cases[] = {{3.5f, 0}, {0, 70}, {7, -300}};
+    for (const auto& c : cases) {
+        board->mSpiderCol = c.col;
+        board->mSpiderDropOffset = c.offset;
+        board->PlaceSpiders();
+        const TRect<int>& rect = board->GetSpiderRect();
+        EXPECT_EQ(rect.x, (board->GetBoardX() - 48 + static_cast<int>(std::floor(c.col * 128))) * h / 1200) << c.col;
+        EXPECT_EQ(rect.y, static_cast<int>(std::floor((c.offset - 450) * static_cast<float>(h) / 1200.0f + 25)))
+            << c.offset;
+    }
+    EXPECT_EQ(board->GetBoardY(), BOARD_Y_BUTTERFLY);
+}
+
+TEST_F(ButterflyDrawTest, TheFramesGlowRedWhileAButterflySitsInTheTopRow) {
+    BindImage(IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME, widgettest::SolidImage(40, 40, 0xFFFFFFFFu));
+    BindImage(IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC, widgettest::SolidImage(40, 40, 0xFFFFFFFFu));
+    auto board = StartButterflies();
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, kB});
+    board->mBoardAlpha.SetConstant(1);
+    board->mQuestUpdateCount = 10; // the pulse near its top: sin(1.5)
+    const int frameX = Px(ImgXOfs(IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME_ID)) + 20;
+    const int frameY = Px(ImgYOfs(IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME_ID)) + 20;
+    const int scoreX = Px(ImgXOfs(IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC_ID)) + 20;
+    const int scoreY = Px(ImgYOfs(IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC_ID)) + 20;
+    const struct {
+        bool butterflyOnTop, dying;
+        bool red;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        ClearButterflies(*board);
+        if (c.butterflyOnTop) MakeButterfly(*board, 0, 4, 3);
+        board->mDeathSequence = c.dying;
+        Fill(0xFF000000u);
+        Graphics g(&image);
+        board->DrawUI(&g);
+        for (auto [x, y] : {std::pair{frameX, frameY}, {scoreX, scoreY}}) {
+            const uint32_t pixel = At(x, y);
+            EXPECT_GE(Red(pixel), 250) << c.butterflyOnTop << c.dying;
+            if (c.red) EXPECT_LT(Green(pixel), 160) << x << "," << y;
+            else EXPECT_GE(Green(pixel), 250) << x << "," << y;
+        }
+    }
+    // The pulse's alpha: (sin(0.15 n) x 127 + 127) x 1.001, halved.
+    MakeButterfly(*board, 0, 4, 3);
+    board->mDeathSequence = false;
+    for (int n : {0, 10, 31}) {
+        board->mQuestUpdateCount = n;
+        const int expected =
+            static_cast<int>(static_cast<float>(std::sin(n * 0.15) * 127 + 127) * (1000.0f + 1.0f) / 1000.0f) / 2;
+        EXPECT_NEAR(board->GetWarningGlowColor().mAlpha, expected, 1) << n;
+        EXPECT_EQ(board->GetWarningGlowColor().mRed, 255);
+    }
+}
+
+TEST_F(ButterflyDrawTest, TheIrisClosesOnTheSpider) {
+    auto board = StartButterflies();
+    Fill(0xFFFFFFFFu);
+    board->mDeathCountdown = 20;
+    const int radius = 20 * std::max(app->mWidth, app->mHeight) / ButterflyBoard::kDeathCalls;
+    const int x = app->mWidth / 2, y = app->mHeight / 2;
+    Graphics g(&image);
+    board->DrawIris(&g, x, y);
+    EXPECT_EQ(At(x, y), 0xFFFFFFu);
+    EXPECT_EQ(At(x + radius / 2, y), 0xFFFFFFu);
+    EXPECT_EQ(At(x + radius + 4, y), 0u);
+    EXPECT_EQ(At(x, y - radius - 4), 0u);
+    EXPECT_EQ(At(2, 2), 0u);
+}
+
+TEST_F(ButterflyDrawTest, TheMainModesBoostButtonsSitBesideTheBoard) {
+    auto board = StartButterflies();
+    board->InitUI();
+    board->RefreshUI();
+    ASSERT_NE(board->mToolButton, nullptr);
+    ASSERT_NE(board->mSuperToolButton, nullptr);
+    const int scale = app->mHeight >= 1536 ? 2 : 1;
+    const struct {
+        Qv3Button* button;
+        int x;
+    } buttons[] = {{board->mToolButton, 115}, {board->mSuperToolButton, 15}, {board->mHintButton, 215}};
+    for (const auto& b : buttons) {
+        if (b.button == nullptr) continue;
+        EXPECT_EQ(b.button->mX, b.x * scale);
+        EXPECT_EQ(b.button->mY, 520 * scale);
+        EXPECT_EQ(b.button->mWidth, BOARD_UI_TOOL_WIDTH);
+    }
+    EXPECT_EQ(board->mUIKind, 1);
+    EXPECT_EQ(StartButterflies(L"", false)->mUIKind, QuestBoard::kQuestLayout);
+}
+
+TEST_F(ButterflyDrawTest, TheEndLevelDialogIsTheButterfliesOne) {
+    auto board = StartButterflies();
+    board->mGameStats[28] = 12;
+    board->mGameStats[29] = 3;
+    board->DoEndLevelDialog();
+    auto* dialog = dynamic_cast<ButterflyEndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, dialog);
+    EXPECT_EQ(dialog->mQuestName, board->GetQuestName());
+    EXPECT_EQ(dialog->mGameStats[28], 12);
+    EXPECT_EQ(dialog->mGameStats[29], 3);
+}
+
+} // namespace
+} // namespace gametest
