@@ -31,7 +31,7 @@ public:
         profile.SetTutorialCleared(19, true); // tutorials off: games play without dialogs
         for (bool& shown : profile.mQuestHelpShown) shown = true; // and no quest help holds a start
         app->mProfile = &profile;
-        app->mInterfaceState = 3; // the board is shown: game-over counters run
+        app->mInterfaceState = 21; // the game is shown (in-game state): game-over counters run
     }
     ~ModeTest() override {
         app->mBoard = nullptr;
