@@ -152,7 +152,8 @@ void DigGoal::DrawGameElements(Graphics* g) {
         int x = 0, y = 0;
         CellPixels(*this, row, col, x, y);
         tinted(row);
-        const auto gem = [&](int c) {
+        // The row goes in by an init-capture: older compilers cannot capture a structured binding.
+        const auto gem = [&, row = row](int c) {
             if (c < 0 || c >= kSize) return true;
             Piece* other = board->mGrid[row][c];
             return other != nullptr && !other->IsFlagSet(Piece::DIG_TILE);
