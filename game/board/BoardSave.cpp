@@ -2,6 +2,7 @@
 // read back all or nothing. A load reads the whole chunk into a staging copy,
 // checks it, and only then replaces the board's state.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "game/app/Qv3App.h"
@@ -91,6 +92,11 @@ bool CheckRecordCount(const Buffer& buffer, int count, int minBytes) {
     return count >= 0 && count <= buffer.GetBytesAvailable() / minBytes;
 }
 
+// A piece's place and fall speed in board units: finite and far within what
+// the cell lookups turn into whole numbers (falling pieces start above the
+// board, never more than a few boards away).
+bool InReach(float value) { return std::isfinite(value) && std::fabs(value) <= 1.0e6f; }
+
 void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
     int cells = 0;
     s.ReadSpecialBlock(cells);
@@ -114,6 +120,8 @@ void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
         if (id <= 0 || !chunk.byId.emplace(id, piece.get()).second) s.FailRead("duplicate or bad piece id");
         if (!IsColor(piece->mColor) || !IsColor(piece->mOldColor)) s.FailRead("piece colour out of range");
         if (!OnBoard(piece->mMoveToCol) || !OnBoard(piece->mMoveToRow)) s.FailRead("piece target out of range");
+        if (!InReach(piece->mX) || !InReach(piece->mY) || !InReach(piece->mFallVelocity))
+            s.FailRead("piece position out of range");
         chunk.pieces.push_back(std::move(piece));
     }
 }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -197,6 +198,9 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"colour 7", [](Board& b) { b.mGrid[2][3]->mColor = 7; }},
         {"duplicate id", [](Board& b) { b.mGrid[4][4]->mId = b.mGrid[0][0]->mId; }},
         {"cell mismatch", [](Board& b) { b.mGrid[1][1]->mCol = 2; }},
+        {"position beyond any cell", [](Board& b) { b.mGrid[5][2]->mY = 3.7e19f; }},
+        {"position not a number", [](Board& b) { b.mGrid[5][2]->mX = std::nanf(""); }},
+        {"endless fall speed", [](Board& b) { b.mGrid[0][7]->mFallVelocity = INFINITY; }},
         {"swap of a missing piece",
          [](Board& b) {
              static Piece stray(nullptr, 9999);

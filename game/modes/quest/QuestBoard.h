@@ -124,8 +124,6 @@ public:
     void DrawMenuWidget(Graphics* g) override;
     int GetSidebarTextY() override;
     void DrawScore(Graphics* g) override;
-    // The goal's overlay, the board's, then the goal's post overlay.
-    void DrawOverlay(Graphics* g, int priority) override;
     // The goal's frame, or the board's when the goal draws none.
     void DrawFrame(Graphics* g) override;
     void SubmitHighscore() override;

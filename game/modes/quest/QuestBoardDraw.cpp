@@ -109,12 +109,6 @@ void QuestBoard::DrawScore(Graphics* g) {
     Board::DrawScore(g);
 }
 
-void QuestBoard::DrawOverlay(Graphics* g, int priority) {
-    if (mQuestGoal) mQuestGoal->DrawOverlay(g);
-    Board::DrawOverlay(g, priority);
-    if (mQuestGoal) mQuestGoal->DrawOverlayPost(g);
-}
-
 void QuestBoard::DrawFrame(Graphics* g) {
     if (mQuestGoal && mQuestGoal->DrawFrame(g)) return;
     Board::DrawFrame(g);
