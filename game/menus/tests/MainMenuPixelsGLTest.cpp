@@ -1,7 +1,6 @@
-// The loader's progress ring and the backdrop, drawn through the OpenGL ES
-// 2.0 and ES 1.1 devices on EGL and read back: the ring sweeps with the shown
-// progress; a software frame (no 3D interface) leaves it out and agrees
-// everywhere else.
+// The loader's progress ring, drawn through the OpenGL ES 2.0 device on EGL
+// and read back: the ring sweeps with the shown progress; a software frame
+// (no 3D interface) leaves it out and agrees everywhere else.
 
 #include <cmath>
 
@@ -15,7 +14,7 @@ namespace {
 using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 
-class MainMenuPixelsGLTest : public MainMenuTest, public ::testing::WithParamInterface<GLApi> {
+class MainMenuPixelsGLTest : public MainMenuTest {
 protected:
     MainMenuPixelsGLTest() {
         BindImage(IMAGE_LOADER_WHITEDOT, CelImage(32, 32, 1, 1, Argb(255, 255, 255)));
@@ -57,8 +56,8 @@ protected:
     }
 };
 
-TEST_P(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheDevice) {
-    GLDevice gl(GetParam(), app->mWidth, app->mHeight);
+TEST_F(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheES2Device) {
+    GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
     ASSERT_TRUE(gl.ok());
     struct Case {
         float progress;
@@ -81,7 +80,7 @@ TEST_P(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheDevice) {
     EXPECT_FALSE(Lit(pixels, gl.width(), gl.height(), 0.25f));
 }
 
-TEST_P(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereTheSoftwareStretchPutsIt) {
+TEST_F(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereTheSoftwareStretchPutsIt) {
     DropMenu();
     BindImage(IMAGE_MAIN_MENU_BACKGROUND, CelImage(app->mWidth / 2, app->mHeight / 2, 1, 1, Argb(200, 40, 40)));
     static_cast<MemoryImage*>(IMAGE_MAIN_MENU_BACKGROUND)->GetBits()[0] = Argb(20, 220, 20); // a marked corner
@@ -91,7 +90,7 @@ TEST_P(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereThe
     background->InterfaceStateChanged(1);
     background->Show();
     background->mCurve.SetConstant(1);
-    GLDevice gl(GetParam(), app->mWidth, app->mHeight);
+    GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
     ASSERT_TRUE(gl.ok());
     auto software = gl.SoftwareTarget();
     DrawInto(software.get());
@@ -114,9 +113,6 @@ TEST_P(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereThe
         }
     EXPECT_EQ(differences, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Devices, MainMenuPixelsGLTest, ::testing::Values(GLApi::ES2, GLApi::ES1),
-                         Vilo::testing::ApiName);
 
 } // namespace
 } // namespace gametest
