@@ -941,7 +941,9 @@ public:
     void DrawButterfly(Graphics* g, int x, int y, Piece* piece, float scale);
     void DrawCounterOverlay(Graphics* g, Piece* piece, int x, int y, int xs, int ys);
     CurvedVal mQuestionPulse; // the pulse of the question mark on mystery gems
-    int mButterflyFreeze = 0; // 0 none, 1 light, 2 or more deep
+    // Moves left of a Butterflies Freeze: while positive no butterfly spawns,
+    // the tool stays disabled and butterflies are tinted (deeper from 2).
+    int mButterflyFreeze = 0;
     // The board's slides for dialogs are the pause menu's, which also takes
     // over as the sliding menu (BoardTransition.cpp).
     void AllowSlideIn(bool allow, Qv3Button* button) override;

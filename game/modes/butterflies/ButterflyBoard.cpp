@@ -104,7 +104,7 @@ void ButterflyBoard::ResetModeState() {
 
 void ButterflyBoard::NewGame(bool keepBackground) {
     ResetModeState();
-    mFreezeCount = 0;
+    mButterflyFreeze = 0;
     mMatchedButterfly = nullptr;
     QuestBoard::NewGame(keepBackground);
     if (gApp != nullptr && gApp->mMetrics != nullptr)
@@ -149,7 +149,7 @@ Piece* ButterflyBoard::PickSpawnPiece() {
 }
 
 void ButterflyBoard::SpawnButterfly() {
-    if (mFreezeCount > 0) return;
+    if (mButterflyFreeze > 0) return;
     mDropCounter = AtLeastOne(static_cast<double>(mDropCountdown) - std::floor(double{mDropCountdownPerLevel} * mLevel));
     mSpawnCount = std::min(mSpawnCountMax, mSpawnCount + mSpawnCountPerLevel);
     mSideSpawnChance = std::min(mSideSpawnChanceMax, mSideSpawnChance + mSideSpawnChancePerLevel);
@@ -205,7 +205,7 @@ void ButterflyBoard::SwapSucceeded(SwapData* swap) {
         }
     }
     QuestBoard::SwapSucceeded(swap);
-    if (player && mFreezeCount > 0 && --mFreezeCount == 0 && mToolButton != nullptr) mToolButton->SetDisabled(false);
+    if (player && mButterflyFreeze > 0 && --mButterflyFreeze == 0 && mToolButton != nullptr) mToolButton->SetDisabled(false);
 }
 
 bool ButterflyBoard::QueueSwap(Piece* piece, int row, int col, bool forced, bool playerMove, bool destroyTarget) {
@@ -363,7 +363,7 @@ void ButterflyBoard::FreezeButterflies(int moves) {
     for (auto& row : mGrid)
         for (Piece* piece : row)
             if (IsButterfly(piece)) piece->mCounter += moves;
-    mFreezeCount += moves;
+    mButterflyFreeze += moves;
     if (mToolButton != nullptr) mToolButton->SetDisabled(true);
 }
 

@@ -166,9 +166,6 @@ public:
     float mSpiderDropOffset = 0;
     bool mSpiderDescending = true;
 
-    // Moves left of a Freeze; while positive no butterfly spawns and the
-    // tool stays disabled.
-    int mFreezeCount = 0;
     // The butterfly the latest set search found in a new set, or null.
     Piece* mMatchedButterfly = nullptr;
     // The butterfly the spider carries away, by id (-1 none), and the y it

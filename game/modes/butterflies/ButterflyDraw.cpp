@@ -170,7 +170,7 @@ void ButterflyBoard::DrawOverlay(Graphics* g, int layer) {
         g->PopState();
     }
     PIEffect* storm = PIEFFECT_ICE_STORMY;
-    if (mFreezeCount >= 1 && storm != nullptr && storm->IsActive()) {
+    if (mButterflyFreeze >= 1 && storm != nullptr && storm->IsActive()) {
         g->PushState();
         g->Translate(kIceStormAt, kIceStormAt);
         const float scale = static_cast<float>(Screen()) / 1200.0f;

@@ -140,7 +140,7 @@ TEST_F(ButterflyTest, SpawnCountsGrowPerSpawnAndCarryTheOwedFraction) {
     }
     // Frozen: nothing spawns and the counter stays.
     ClearButterflies(*board);
-    board->mFreezeCount = 1;
+    board->mButterflyFreeze = 1;
     board->mDropCounter = 9;
     board->SpawnButterfly();
     EXPECT_EQ(Butterflies(*board), 0);
@@ -399,19 +399,19 @@ TEST_F(ButterflyTest, FreezeHoldsTheButterfliesAndResetSendsThemDown) {
     Piece* a = MakeButterfly(*board, 3, 2, 1);
     board->FreezeButterflies(2);
     EXPECT_EQ(a->mCounter, 3);
-    EXPECT_EQ(board->mFreezeCount, 2);
+    EXPECT_EQ(board->mButterflyFreeze, 2);
     SwapData player;
     player.mPiece1 = board->mGrid[6][6];
     board->mDropCounter = 5;
     board->SwapSucceeded(&player);
-    EXPECT_EQ(board->mFreezeCount, 1);
+    EXPECT_EQ(board->mButterflyFreeze, 1);
     board->SwapSucceeded(&player);
-    EXPECT_EQ(board->mFreezeCount, 0);
+    EXPECT_EQ(board->mButterflyFreeze, 0);
     SwapData boardMade = player;
     boardMade.mForced = true;
-    board->mFreezeCount = 2;
+    board->mButterflyFreeze = 2;
     board->SwapSucceeded(&boardMade);
-    EXPECT_EQ(board->mFreezeCount, 2); // only player swaps count
+    EXPECT_EQ(board->mButterflyFreeze, 2); // only player swaps count
 
     // Reset: each butterfly goes to the lowest row below it not held by a butterfly.
     auto reset = StartButterflies();
