@@ -397,6 +397,39 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                            Hsv(float(HashName(cut.mName) % 360), 0.5f, 0.85f), ch * 0.15f, 0.8f, int(x), int(y),
                            int(x + cw), int(y + ch));
         }
+    } else if (style == "clock") {
+        // A clock face with its ticks; the time is written across its centre.
+        const float r = std::min(fw, fh) / 2 - 2, cx = fw / 2, cy = fh / 2;
+        c.Shadow(Circle(cx, cy, r * 0.96f), 0, r * 0.05f, r * 0.08f, 0.5f);
+        c.LitShape(Circle(cx, cy, r), Hsv(hue, 0.55f, 0.75f), r * 0.14f, 0.8f);
+        c.Fill(Circle(cx, cy, r * 0.8f), [&](float, float py, float) {
+            return Mix(Hsv(hue, 0.3f, 0.4f), Hsv(hue, 0.45f, 0.16f), std::clamp((py - cy + r) / (2 * r), 0.0f, 1.0f));
+        });
+        for (int tick = 0; tick < 12; ++tick) {
+            const float a = float(tick) * kPi / 6, inner = tick % 3 == 0 ? 0.56f : 0.64f;
+            const float ax = cx + std::sin(a) * r * inner, ay = cy - std::cos(a) * r * inner;
+            const float bx = cx + std::sin(a) * r * 0.74f, by = cy - std::cos(a) * r * 0.74f;
+            c.Fill([=](float x, float y) {
+                const float t = std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) /
+                                               ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0f, 1.0f);
+                return std::hypot(x - (ax + (bx - ax) * t), y - (ay + (by - ay) * t)) - r * (tick % 3 == 0 ? 0.035f : 0.02f);
+            }, [](float, float, float) { return Rgba{1, 0.97f, 0.85f, 0.9f}; });
+        }
+        c.Outline(Circle(cx, cy, r * 0.8f), r * 0.03f, Hsv(hue, 0.2f, 0.95f, 0.7f));
+    } else if (style == "cycle") {
+        // A colour cycle read row by row: the hue turns once from top to bottom.
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                c.At(x, y) = Hsv(hue + 360.0f * float(y) / float(c.Height()), 0.75f, 1.0f);
+    } else if (style == "puff") {
+        // A soft, uneven puff of white smoke, tinted when drawn.
+        Rng rng(seed);
+        for (int i = 0; i < 9; ++i) {
+            const float a = rng.Unit() * 2 * kPi, d = rng.Unit() * 0.18f * fw;
+            c.Glow(fw / 2 + std::cos(a) * d, fh / 2 + std::sin(a) * d, fw * (0.18f + 0.12f * rng.Unit()),
+                   Rgba{0.93f, 0.93f, 0.93f, 0.75f});
+        }
+        c.Noise(seed, 0.03f);
     } else {
         return *error = "unknown image style '" + style + "'", nullptr;
     }
