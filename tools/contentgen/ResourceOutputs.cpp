@@ -58,8 +58,11 @@ void WriteRecord(std::ostream& out, const Resource& res, int artRes)
             out << " rows=\"" << rows << "\" cols=\"" << cols << "\"";
         if (src.GetPair("at", &x, &y, ','))
             out << " x=\"" << x << "\" y=\"" << y << "\"";
+        // An atlas page is drawn only through its cuts: the drawing
+        // triangles of the whole page would be built at every load for
+        // nothing.
         if (src.mStyle == "atlas")
-            out << " atlas=\"true\"";
+            out << " atlas=\"true\" notrirep=\"true\"";
         if (src.mStyle == "cut") {
             // The cut's rectangle is given in 1536-art pixels of the page.
             std::istringstream rect(src.Get("rect"));

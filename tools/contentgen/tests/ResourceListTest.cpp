@@ -82,7 +82,7 @@ TEST(ResourceListTest, IdOrderAndManifest)
              R"(<Image id="IMAGE_PANEL" path="images\1536\panel" x="10" y="-4"/>)",
              R"(<Image id="IMAGE_DOT" path="images\768\dot" parent="ATLASIMAGE_PAGE_768_00" ax="4" ay="4" aw="8" ah="8"/>)",
              R"(<Image id="IMAGE_DOT" path="images\1536\dot" parent="ATLASIMAGE_PAGE_1536_00" ax="8" ay="8" aw="16" ah="16"/>)",
-             R"(<Image id="ATLASIMAGE_PAGE_768_00" path="images\768\page_768_00" atlas="true"/>)",
+             R"(<Image id="ATLASIMAGE_PAGE_768_00" path="images\768\page_768_00" atlas="true" notrirep="true"/>)",
              R"(<Image id="IMAGE_GEMS" path="images\768\gems" rows="1" cols="20"/>)",
              R"(<Resources id="Common_Common">)",
              R"(<Resources id="Common_Any" parent="Common">)",
