@@ -255,6 +255,11 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
             }
             EXPECT_EQ(img->GetCelHeight(), c.height) << c.name;
         }
+        // The Diamond Mine text tint reads its colour cycle as one column.
+        Vilo::DeviceImage* cycle = image("IMAGE_DIAMOND_MINE_TEXT_CYCLE");
+        ASSERT_NE(cycle, nullptr);
+        EXPECT_EQ(cycle->GetWidth(), 1);
+        EXPECT_EQ(cycle->GetHeight(), artRes / 6);
         // The dialog frame encloses the background by its offset on every side.
         Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");
         Vilo::DeviceImage* frame = image("IMAGE_DIALOG_FRAME");
