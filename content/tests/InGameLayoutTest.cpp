@@ -3,6 +3,7 @@
 // each other: a disabled button lying over another one takes its taps. The
 // replay button of the Classic board rests, while no replay is offered, one
 // replay-widget height below its place, hidden behind the hint frame.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,10 @@ TEST_F(InGameLayoutTest, ControlsOfEveryModeStayApart)
 {
     Box resting = Placed("IMAGE_INGAMEUI_REPLAY_BUTTON", 0, Placed("IMAGE_INGAMEUI_REPLAY_WIDGET").h);
     resting.name += " at rest";
-    const std::vector<Box> classicBoosts =
-        Boosts(Vilo::BOARD_UI_TOOL_BTN_Y, Vilo::BOARD_UI_BOOSTHINT_BTN_X, Vilo::BOARD_UI_TOOL_BTN_X,
-               Vilo::BOARD_UI_SUPERTOOL_BTN_X);
+    auto with = [](std::vector<Box> boxes, std::initializer_list<Box> more) {
+        boxes.insert(boxes.end(), more);
+        return boxes;
+    };
     struct Mode {
         const char* name;
         std::vector<Box> controls;
@@ -70,27 +72,22 @@ TEST_F(InGameLayoutTest, ControlsOfEveryModeStayApart)
     // The boost rows of Lightning (550), Butterflies (520) and Diamond Mine
     // (600) are the boards' own values; Poker's menu button sits screen
     // height / 200 right of and 61/1200 of it below the Classic offset.
-    std::vector<Mode> modes = {
-        {"Classic",
-         {Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC"), Placed("IMAGE_INGAMEUI_REPLAY_BUTTON"),
-          resting}},
-        {"Zen",
-         {Placed("IMAGE_INGAMEUI_MENU_BUTTON_ZEN"), Placed("IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON"),
-          Placed("IMAGE_INGAMEUI_REPLAY_BUTTON")}},
-        {"Lightning", Boosts(550, 215, 115, 15)},
-        {"Ice Storm", Boosts(Vilo::ICESTORM_BOARD_UI_HINT_BTN_Y, Vilo::BOARD_UI_BOOSTHINT_BTN_X,
-                             Vilo::BOARD_UI_TOOL_BTN_X, Vilo::BOARD_UI_SUPERTOOL_BTN_X)},
-        {"Poker", Boosts(Vilo::POKERBOARD_UI_TOOL_BTN_Y, Vilo::POKERBOARD_UI_BOOSTHINT_BTN_X,
-                         Vilo::POKERBOARD_UI_TOOL_BTN_X, Vilo::POKERBOARD_UI_SUPERTOOL_BTN_X)},
-        {"Diamond Mine", Boosts(600, 200, 20, 110)},
-        {"Butterflies", Boosts(520, 215, 115, 15)},
+    const std::vector<Mode> modes = {
+        {"Classic", with(Boosts(Vilo::BOARD_UI_TOOL_BTN_Y, Vilo::BOARD_UI_BOOSTHINT_BTN_X, Vilo::BOARD_UI_TOOL_BTN_X,
+                                Vilo::BOARD_UI_SUPERTOOL_BTN_X),
+                         {Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC"), Placed("IMAGE_INGAMEUI_REPLAY_BUTTON"), resting})},
+        {"Zen", {Placed("IMAGE_INGAMEUI_MENU_BUTTON_ZEN"), Placed("IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON"),
+                 Placed("IMAGE_INGAMEUI_REPLAY_BUTTON")}},
+        {"Lightning", with(Boosts(550, 215, 115, 15), {Placed("IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON")})},
+        {"Ice Storm", with(Boosts(Vilo::ICESTORM_BOARD_UI_HINT_BTN_Y, Vilo::BOARD_UI_BOOSTHINT_BTN_X,
+                                  Vilo::BOARD_UI_TOOL_BTN_X, Vilo::BOARD_UI_SUPERTOOL_BTN_X),
+                           {Placed("IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON")})},
+        {"Poker", with(Boosts(Vilo::POKERBOARD_UI_TOOL_BTN_Y, Vilo::POKERBOARD_UI_BOOSTHINT_BTN_X,
+                              Vilo::POKERBOARD_UI_TOOL_BTN_X, Vilo::POKERBOARD_UI_SUPERTOOL_BTN_X),
+                       {Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC", 1536 / 200, 1536 * 61 / 1200)})},
+        {"Diamond Mine", with(Boosts(600, 200, 20, 110), {Placed("IMAGE_INGAMEUI_DIAMOND_MINE_MENU_BUTTON_CLASSIC")})},
+        {"Butterflies", with(Boosts(520, 215, 115, 15), {Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC")})},
     };
-    modes[0].controls.insert(modes[0].controls.end(), classicBoosts.begin(), classicBoosts.end());
-    modes[2].controls.push_back(Placed("IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON"));
-    modes[3].controls.push_back(Placed("IMAGE_INGAMEUI_LIGHTNING_MENU_BUTTON"));
-    modes[4].controls.push_back(Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC", 1536 / 200, 1536 * 61 / 1200));
-    modes[5].controls.push_back(Placed("IMAGE_INGAMEUI_DIAMOND_MINE_MENU_BUTTON_CLASSIC"));
-    modes[6].controls.push_back(Placed("IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC"));
 
     const Box screen{"screen", 0, 0, 2048, 1536};
     for (const Mode& mode : modes) {
