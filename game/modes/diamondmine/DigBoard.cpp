@@ -9,7 +9,6 @@
 
 #include "framework/foundation/Common.h"
 #include "framework/graphics/ImageFont.h"
-#include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -22,6 +21,7 @@
 #include "game/player/Qv3Metrics.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
+#include "hostkit/clock/Clock.h"
 
 namespace Vilo {
 
@@ -53,7 +53,9 @@ void DigBoard::NewGame(bool keepBackground) {
     if (mIsPerpetual)
         if (DigGoal* goal = GetDigGoal()) mPowerGemThreshold = goal->mPowerGemThresholdDepth0;
     Qv3Widget::SetOverlayType(1);
-    if (gApp != nullptr && gApp->mMetrics) gApp->mMetrics->mGameStartTime = static_cast<int64_t>(ViloTime());
+    // The metrics count the game's length in wall-clock seconds from here.
+    if (gApp != nullptr && gApp->mMetrics)
+        gApp->mMetrics->mGameStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
 }
 
 void DigBoard::BlanksFilled(bool specialDropped) {

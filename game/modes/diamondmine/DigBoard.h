@@ -69,6 +69,8 @@ public:
     void DrawTopFrame(Graphics*) override {}
     void DrawBottomFrame(Graphics*) override {}
     void DrawCountdownBar(Graphics* g) override;
+    // The board's countdown-bar sparks over the bar's fill, at full alpha only.
+    void DrawCountdownBarEffect(Graphics* g, const TRect<int>& fill);
     // The black backing behind the board: the logical area, 10% larger in the
     // modes whose boards slide over a bigger picture.
     void DrawBacking(Graphics* g);

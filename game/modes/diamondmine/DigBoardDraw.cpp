@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/anim/KelAnim.h"
+#include "framework/anim/PIEffect.h"
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
@@ -148,9 +149,43 @@ void DigBoard::DrawCountdownBar(Graphics* g) {
     rect.width = static_cast<int>(mCountdownBarPct * static_cast<float>(fullWidth)) + mBarFillOffset;
     g->SetColor(fill);
     g->FillRect(rect);
+    // The flash lights the share of the bar the level has reached.
+    FlashBar(g, TRect<int>(rect.x, rect.y, fullWidth, rect.height));
+    DrawCountdownBarEffect(g, rect);
     g->PopState();
     g->SetColor(Color::White);
     g->Translate(-mShakeX, -mShakeY);
+}
+
+void DigBoard::DrawCountdownBarEffect(Graphics* g, const TRect<int>& fill) {
+    if (mCountdownBarEffect == nullptr) return;
+    PIEffect& effect = *mCountdownBarEffect;
+    const ViloMatrix3 kept = effect.mEffectTransform;
+    if (g->Get3D() != nullptr) {
+        // Scaled to the screen and placed at the fill's corner (the board
+        // keeps no level-transition scale, which rests at 1).
+        ViloMatrix3 place = IdentityMatrix3();
+        place.m[0][0] = place.m[1][1] = static_cast<float>(Height()) / 1200.0f;
+        place.m[0][2] = static_cast<float>(fill.x);
+        place.m[1][2] = static_cast<float>(fill.y);
+        effect.mEffectTransform = place;
+    }
+    // Drawn only while the board is fully shown: the sparks are not faded.
+    const int alpha = static_cast<int>(GetAlpha() * mCurve.GetOutVal() * 255);
+    if (alpha == 255) {
+        g->PushState();
+        g->ClipRect(fill);
+        const Color white(255, 255, 255, alpha);
+        g->SetColor(white);
+        g->PushColorMult();
+        effect.mColor = white;
+        effect.mClipToGraphics = true;
+        effect.Draw(g);
+        g->PopColorMult();
+        g->SetColor(Color::White);
+        g->PopState();
+    }
+    effect.mEffectTransform = kept;
 }
 
 void DigBoard::DrawCogs(Graphics* g) {

@@ -258,8 +258,12 @@ void DigGoal::GameOverExit() { mQuestBoard->mPoints = mQuestBoard->GetLevelPoint
 int DigGoal::GetUICenterX() { return mQuestBoard->Board::GetUICenterX() - (IsMainMode() ? 75 : 0); }
 
 void DigGoal::SetupBackground(int step) {
-    if (IsMainMode()) return;
-    mQuestBoard->Board::SetupBackground(step);
+    if (!IsMainMode()) {
+        mQuestBoard->Board::SetupBackground(step);
+        return;
+    }
+    // The mine has no scene behind it; the set-up's time is not caught up.
+    if (gApp != nullptr) gApp->ClearUpdateBacklog(false);
 }
 
 bool DigGoal::WantWarningGlow() {

@@ -262,7 +262,13 @@ bool DigGoal::TriggerDigPiece(Piece* source, Piece* target, bool strong, bool de
         mQuestBoard->TriggerSpecial(target, source);
     }
     TileData* tile = FindTile(target);
-    if (tile == nullptr || tile->mDead) return false;
+    if (tile != nullptr && tile->mDead) return false;
+    if (tile == nullptr) {
+        // A tile without a record takes no damage, but counts as hit this tick.
+        ResetLightningCharge(target);
+        dug = true;
+        return false;
+    }
     const bool wasBlock = tile->mType == DigPiece_Block;
     if (tile->mType == DigPiece_Treasure || tile->mType == DigPiece_Artifact) {
         const bool artifact = tile->mType == DigPiece_Artifact;

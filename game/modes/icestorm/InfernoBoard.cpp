@@ -8,7 +8,6 @@
 
 #include "framework/anim/PIEffect.h"
 #include "framework/foundation/Common.h"
-#include "framework/platform/ios/ViloTime.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
@@ -20,6 +19,7 @@
 #include "game/modes/quest/ModeParams.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -65,7 +65,8 @@ void ColData::LinkAssets(KelAnimListener* listener) {
     auto copyEffect = [](std::unique_ptr<PIEffect>& copy, PIEffect* source) {
         if (copy != nullptr || source == nullptr) return;
         copy.reset(source->Duplicate());
-        copy->mEmitterTransform = IdentityMatrix3();
+        copy->mEffectTransform = inferno::ScreenTransform();
+        copy->mEmitAfterTimeline = true; // the snow keeps falling
         inferno::SetEmission(copy.get(), 0);
     };
     auto copyAnim = [listener](std::unique_ptr<KelAnim>& copy, KelAnim* source) {
@@ -118,6 +119,7 @@ void ColData::SetColSize(int size, bool force) {
 // The board
 
 InfernoBoard::InfernoBoard() {
+    mShowMultiplier = true; // the point multiplier is shown over the HUD
     ResetSlots();
     mLevelProgress.SetConstant(1);
     boardapp::StartTableCurve(mDangerCurve, 226);
@@ -215,7 +217,8 @@ void InfernoBoard::Init() {
     for (auto [effect, emission] : {std::pair{PIEFFECT_ICE_STORMY, 0.0f}, {PIEFFECT_BLOWING_SNOW, share}}) {
         if (effect == nullptr) continue;
         effect->ResetAnim();
-        effect->mEffectTransform = IdentityMatrix3();
+        effect->mEmitAfterTimeline = true; // the storm and the snow keep going
+        effect->mEffectTransform = inferno::ScreenTransform();
         inferno::SetEmission(effect, emission);
     }
 }
@@ -253,7 +256,7 @@ void InfernoBoard::NewGame(bool keepBackground) {
     }
     mStartFireSpeed = mFireSpeed;
     if (gApp != nullptr && gApp->mMetrics != nullptr)
-        gApp->mMetrics->mGameStartTime = static_cast<int64_t>(ViloTime());
+        gApp->mMetrics->mGameStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds()); // the metrics' clock
     Qv3Widget::SetOverlayType(static_cast<OVERLAY_TYPE>(3));
 }
 

@@ -169,6 +169,8 @@ public:
     void DrawOverlay(Graphics* g, int layer) override;
     void DrawUI(Graphics* g) override;
     void DrawIceMeter(Graphics* g);
+    // 1 while the board dims the screen for a tutorial about no gem on the board, else 0.
+    float TutorialDimLevel();
     void DrawScore(Graphics* g) override;
     void DrawScoreWidget(Graphics* g) override;
     void DrawMenuWidget(Graphics* g) override;

@@ -9,6 +9,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
@@ -195,9 +196,13 @@ void InfernoBoard::DrawOverlay(Graphics* g, int layer) {
     g->SetColorizeImages(true);
     if (layer == 3) {
         DrawLavaParticles(g, false);
-        // The snow darkens with the tutorial's iris around its gem.
-        if (GetTutorialIrisPiece() != nullptr) {
-            g->SetColor(Color(0x33, 0x33, 0x33, static_cast<int>(255 * mTutorialIrisCurve.GetOutVal())));
+        // The snow darkens with the tutorial's iris around its gem, or with
+        // the dim of a tutorial about no gem in particular.
+        const bool iris = GetTutorialIrisPiece() != nullptr;
+        const float dim = iris ? 0.0f : TutorialDimLevel();
+        if (iris || dim > 0) {
+            const float shade = iris ? 255 * mTutorialIrisCurve.GetOutVal() : 125 * dim;
+            g->SetColor(Color(0x33, 0x33, 0x33, static_cast<int>(shade)));
             g->PushColorMult();
             DrawLavaParticles(g, false);
             g->PopColorMult();
@@ -219,19 +224,31 @@ void InfernoBoard::DrawOverlay(Graphics* g, int layer) {
     g->PopColorMult();
 }
 
+float InfernoBoard::TutorialDimLevel() {
+    // The board dims the whole screen while a tutorial box about a gem that is
+    // no longer on the board is open.
+    const bool dimmed = boardapp::IsDialogOpen(18) && !mDeferredTutorials.empty() &&
+                        GetPieceById(mDeferredTutorials.front().mPieceId) == nullptr;
+    return dimmed ? 1.0f : 0.0f;
+}
+
 void InfernoBoard::DrawUI(Graphics* g) {
     const float alpha = GetAlpha();
     g->PushState();
     g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));
     g->SetColorizeImages(alpha < 1);
-    DrawAt(g, IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME, Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID) - 160),
-           OfsY(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID));
-    DrawAt(g, IMAGE_QUEST_INFERNO_LAVA_ICEBERG, Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_ICEBERG_ID) - 150),
-           OfsY(IMAGE_QUEST_INFERNO_LAVA_ICEBERG_ID));
+    // The top frame and the iceberg move with the board's HUD slide (pixels).
+    DrawAt(g, IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME,
+           Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID) - 160) + mFrameOffsetX,
+           OfsY(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID) - mFrameSplitY);
+    DrawAt(g, IMAGE_QUEST_INFERNO_LAVA_ICEBERG, Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_ICEBERG_ID) - 150) + mFrameOffsetX,
+           OfsY(IMAGE_QUEST_INFERNO_LAVA_ICEBERG_ID) - mFrameSplitY);
     DrawMenuWidget(g);
     DrawButtons(g);
     DrawIceMeter(g);
     DrawScore(g);
+    DrawPointMultiplier(g, false);
+    DrawPointMultiplier(g, true);
     g->PopState();
 }
 
@@ -266,6 +283,9 @@ void InfernoBoard::DrawScore(Graphics* g) {
     g->PushState();
     g->SetFont(FONT_DIALOG);
     g->SetColor(Color(255, 255, 255, static_cast<int>(255 * GetAlpha())));
+    auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG);
+    Utils::SetFontLayerColor(font, "GLOW", Color(0, 0, 0, 0x9F));
+    Utils::SetFontLayerColor(font, 0, Color::White);
     const int x = Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_ID) + 40);
     const int y = Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_ID) - 35);
     g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),

@@ -22,6 +22,12 @@ float TableAt(int entry, float in) {
     return curve.GetOutVal(in);
 }
 
+ViloMatrix3 ScreenTransform() {
+    ViloMatrix3 transform = IdentityMatrix3();
+    transform.m[0][0] = transform.m[1][1] = static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
+    return transform;
+}
+
 float SnowShare() { return gApp != nullptr && gApp->Is3DAccelerated() ? 1.0f : 0.5f; }
 
 } // namespace Vilo::inferno

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/foundation/ViloMatrix.h"
+
 namespace Vilo {
 
 class PIEffect;
@@ -17,6 +19,9 @@ float SnowShare();
 // The output of a curve table entry at an input, evaluated on a copy (the
 // table's entries are never evaluated in place).
 float TableAt(int entry, float in);
+// The identity scaled by the screen height / 1200: effects authored in
+// board units drawn in pixels.
+ViloMatrix3 ScreenTransform();
 
 } // namespace inferno
 } // namespace Vilo

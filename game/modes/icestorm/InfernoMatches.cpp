@@ -221,6 +221,11 @@ void InfernoBoard::UpdateComboPopups() {
         popup->mAlpha = 1 - fadeOut;
         popup->mScale = popup->mTargetScale = scale;
         popup->mY = static_cast<float>(mComboPopupY) + static_cast<float>(i) * scale * 80 + fadeOut * 100;
+        // The popups wobble by the combo's own draw, one way or the other.
+        CurvedVal wobble;
+        boardapp::StartTableCurve(wobble, 252);
+        const float turn = static_cast<float>(mComboPopupRand % 1000000) / 1000000.0f * 0.75f + 0.75f;
+        popup->mTilt = turn * wobble.GetOutVal(r) * (mComboPopupRand % 2 == 0 ? -1.0f : 1.0f);
     }
 }
 

@@ -253,6 +253,8 @@ void InfernoBoard::UpdateLava(bool grow, bool mayLose, bool mayStart) {
         UpdateWindSound(v);
     }
     mMusicDanger = musicDanger;
+    // The music plays harder as the danger grows.
+    if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->SetSongIntensity(musicDanger);
     const float fade = mGameOverFade.GetOutVal();
     for (auto& row : mGrid)
         for (Piece* piece : row) {
@@ -312,6 +314,10 @@ void InfernoBoard::Update() {
         if (!mIsPerpetual) mMaxActiveColCount = TruncInt(mColCountOverTime.GetInVal());
         else UpdateLevelAndMeter();
     }
+    // The scene behind the board darkens with the danger.
+    const float darken = mDarken.GetOutVal();
+    const int shade = darken == 0 ? 255 : static_cast<int>((1 - darken) * 155 + 100);
+    SetBackgroundTint(Color(shade, shade, shade, 255));
     QuestBoard::Update();
     if (mThudCooldown > 0) --mThudCooldown;
     if (mIsPerpetual) UpdateComboPopups();

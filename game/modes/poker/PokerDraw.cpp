@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/anim/PIEffect.h"
+#include "framework/app/Dialog.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
@@ -364,6 +365,11 @@ void PokerBoard::DrawOverlay(Graphics* g, int layer) {
     if (mHandCurve.GetOutVal() == 0 || mLastHandPoints > 0) DrawCards(g);
     QuestBoard::DrawOverlay(g, layer);
     if (mHandInfoOpen) DrawCurrentTooltip(g);
+    // The skull tutorial's spotlight falls on the skull of the hand list.
+    if (gApp != nullptr)
+        if (const Dialog* tutorial = gApp->GetDialog(18);
+            tutorial != nullptr && tutorial->mHeader == Localised(3230, L"Poker skull"))
+            DrawIris(g, S(ImgXOfs(IMAGE_POKER_BAR_SKULL_ID) + 80), S(ImgYOfs(IMAGE_POKER_BAR_SKULL_ID) + 160));
 
     if (CurveRunning(mHandCurve)) {
         // The fanfare of the hand type.

@@ -33,6 +33,63 @@ TEST_F(DigDrawTest, TheCountdownFillIsBrownAndReachesTheTimePlusTheOffset) {
     EXPECT_EQ(At(end + 1, y), 0u);
 }
 
+// The bar's flash lights the share the level has reached, over the fill.
+TEST_F(DigDrawTest, TheBarFlashLightsTheLevelsShare) {
+    BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK, widgettest::SolidImage(300, 30, 0xFF000000u));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90 TargetCount=400", 3, true, 1);
+    ASSERT_GT(board->GetLevelPoints(), 0);
+    board->mLevelPointsTotal = board->GetLevelPoints() / 4;
+    board->mCountdownBarPct = 0.75f;
+    board->mBoardAlpha.SetConstant(1);
+    const TRect<int> bar = board->GetCountdownBarRect(); // no timer image: not moved left
+    const int y = bar.y + BOARD_OFFSET_Y + bar.height / 2;
+    const int flashEnd = bar.x + static_cast<int>(board->GetLevelPct() * static_cast<float>(bar.width));
+    const struct {
+        float flash;
+        uint32_t lit;
+    } cases[] = {{1.0f, 0xF0FFC8u}, {0.0f, 0x402008u}};
+    for (const auto& c : cases) {
+        board->mBarFlash.SetConstant(c.flash);
+        Clear();
+        Graphics g(&image);
+        board->DrawCountdownBar(&g);
+        EXPECT_EQ(At(bar.x + 1, y), c.lit) << c.flash;
+        EXPECT_EQ(At(flashEnd - 1, y), c.lit) << c.flash;
+        EXPECT_EQ(At(flashEnd + 1, y), 0x402008u) << c.flash; // the fill past the level's share
+    }
+}
+
+// The bar's sparks are drawn clipped to the fill, only while the board is
+// fully shown, and the effect's transform is left as it was.
+TEST_F(DigDrawTest, TheBarSparksShowInsideTheFillAtFullAlphaOnly) {
+    BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK, widgettest::SolidImage(300, 30, 0xFF000000u));
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    board->mCountdownBarEffect = LoadSparks([](PIEffectFile&) {});
+    PIEffect& effect = *board->mCountdownBarEffect;
+    for (int i = 0; i < 20; ++i) effect.Update();
+    board->mCountdownBarPct = 0.5f;
+    const TRect<int> bar = board->GetCountdownBarRect();
+    const int fillEnd = bar.x + bar.width / 2 + board->mBarFillOffset;
+    const int y = bar.y + BOARD_OFFSET_Y + bar.height / 2;
+    // The sparks straddle the fill's end (the software device keeps the effect's own place).
+    ViloMatrix3 place = IdentityMatrix3();
+    place.m[0][2] = static_cast<float>(fillEnd - 32);
+    place.m[1][2] = static_cast<float>(y - 32);
+    effect.mEffectTransform = place;
+    board->mBoardAlpha.SetConstant(1);
+    board->mCurve.SetConstant(1);
+    const auto red = [&](int x) { return (At(x, y) >> 16) > 0xC0 && (At(x, y) & 0xFFFFu) < 0x4040u; };
+    Graphics g(&image);
+    board->DrawCountdownBar(&g);
+    EXPECT_TRUE(red(fillEnd - 2));
+    EXPECT_EQ(At(fillEnd + 2, y), 0u); // clipped to the fill
+    EXPECT_EQ(effect.mEffectTransform.m[0][2], place.m[0][2]);
+    board->mCurve.SetConstant(0.9f); // the panel fading in
+    Clear();
+    board->DrawCountdownBar(&g);
+    EXPECT_EQ(At(fillEnd - 2, y), 0x402008u); // only the fill
+}
+
 TEST_F(DigDrawTest, TileImagesSitInTheirCellsTintedByDepth) {
     BindImage(IMAGE_QUEST_DIG_BOARD_STR1, widgettest::SolidImage(32, 32, 0xFFFFFFFFu));
     auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);

@@ -184,6 +184,29 @@ TEST_F(DigGoalTest, HitsWearTilesDown) {
     }
 }
 
+// A hit marks the tile's cell for the tick (a marked cell is not hit again
+// by a hit that respects the marks); a dying tile's cell is left unmarked.
+TEST_F(DigGoalTest, HitsMarkTheirCellForTheTick) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'");
+    DigGoal& goal = Goal(*board);
+    const struct {
+        bool record, dead, marked;
+    } cases[] = {{true, false, true}, {false, false, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        Piece* piece = MakeTile(*board, 3, 3, DigGoal::DigPiece_Block, 3);
+        if (!c.record) goal.mTiles.erase(piece->mId);
+        else goal.mTiles.at(piece->mId).mDead = c.dead;
+        goal.mDugThisTick[3][3] = false;
+        EXPECT_FALSE(goal.TriggerDigPiece(nullptr, piece, false, true, false, false));
+        EXPECT_EQ(goal.mDugThisTick[3][3], c.marked) << c.record << c.dead;
+        if (c.record && !c.dead) {
+            EXPECT_EQ(goal.mTiles.at(piece->mId).mStrength, 2);
+            goal.TriggerDigPiece(nullptr, piece, false, true, false, false); // respects the mark
+            EXPECT_EQ(goal.mTiles.at(piece->mId).mStrength, 2);
+        }
+    }
+}
+
 TEST_F(DigGoalTest, MatchedGemsQueueDigRequests) {
     auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'");
     DigGoal& goal = Goal(*board);

@@ -59,6 +59,48 @@ TEST_F(IceDrawTest, AColumnIsDrawnWithItsTopAtTheIceHeight) {
     }
 }
 
+// The top frame moves with the board's HUD slide, and the interface shows
+// the point multiplier.
+TEST_F(IceDrawTest, TheHudFollowsTheSlideAndShowsTheMultiplier) {
+    auto board = StartIce();
+    BindWrittenFont(FONT_SUBHEADER);
+    BindImage(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME, widgettest::SolidImage(400, 40, 0xFF00FF00u));
+    board->mBoardAlpha.SetConstant(1);
+    board->mPointMultiplier = 3;
+    const int id = IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID;
+    const int x = Px(ImgXOfs(id) - 160) + 200, y = Px(ImgYOfs(id)) + 38; // near the frame's bottom edge
+    const struct {
+        int dx, dy;
+    } slides[] = {{0, 0}, {60, 15}};
+    for (const auto& c : slides) {
+        ASSERT_TRUE(x + c.dx >= 0 && x + c.dx + 202 < app->mWidth && y - c.dy >= 0) << c.dx;
+        Clear();
+        written.written.clear();
+        board->mFrameOffsetX = c.dx;
+        board->mFrameSplitY = c.dy;
+        Graphics g(&image);
+        board->DrawUI(&g);
+        EXPECT_GE(At(x + c.dx + 198, y - c.dy) >> 8, 0xF0u) << c.dx; // the frame's green, at its right edge
+        EXPECT_EQ(At(x + c.dx + 202, y - c.dy), 0u) << c.dx;
+        EXPECT_EQ(At(x + c.dx, y - c.dy + 4), 0u) << c.dx; // below the frame
+        EXPECT_EQ(written.Count(L"x3"), 1) << c.dx;
+    }
+}
+
+// The soft snow darkens with the screen's dim while a tutorial about no gem
+// in particular is open, and not otherwise.
+TEST_F(IceDrawTest, TheSnowDimsWithAGemlessTutorial) {
+    auto board = StartIce();
+    EXPECT_EQ(board->TutorialDimLevel(), 0.0f);
+    profile.SetTutorialCleared(19, false); // tutorials on
+    board->DeferTutorialDialog(24, nullptr);
+    board->CheckForTutorialDialogs();
+    ASSERT_NE(app->GetDialog(18), nullptr);
+    EXPECT_EQ(board->TutorialDimLevel(), 1.0f);
+    app->KillDialog(18);
+    EXPECT_EQ(board->TutorialDimLevel(), 0.0f);
+}
+
 TEST_F(IceDrawTest, TheFrostCoversTheBoardOnlyAfterALoss) {
     auto board = StartIce();
     BindImage(IMAGE_QUEST_INFERNO_LAVA_FROST_LOSE, widgettest::SolidImage(60, 60, 0xFF0000FFu));

@@ -7,6 +7,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
+#include "game/player/Qv3MusicInterface.h"
 #include "game/modes/tests/IceStormKit.h"
 
 namespace gametest {
@@ -136,6 +137,31 @@ TEST_F(IceColumnsTest, AColumnAtTheTopCracksAndLosesOnAStillBoard) {
     board->mCols[1].mPush = 1;
     board->UpdateLava(true, false, false);
     EXPECT_EQ(board->mCols[1].mCrackTicks, -1);
+}
+
+// The mood follows the danger: the scene behind the board darkens with the
+// darkening curve, and the music plays as hard as the most dangerous crack.
+TEST_F(IceColumnsTest, TheSceneDarkensAndTheMusicHardensWithTheDanger) {
+    auto board = StartStill();
+    const struct {
+        float darken;
+        int shade;
+    } tints[] = {{0, 255}, {0.5f, 177}, {1, 100}};
+    for (const auto& c : tints) {
+        board->mDarken.SetConstant(c.darken);
+        board->Update();
+        EXPECT_EQ(board->mBackgroundTint.mRed, c.shade) << c.darken;
+        EXPECT_EQ(board->mBackgroundTint.mBlue, c.shade) << c.darken;
+    }
+    if (!app->mQv3MusicInterface) app->mQv3MusicInterface = std::make_unique<Qv3MusicInterface>();
+    Raise(*board, 4, 1, 8.0f);
+    board->UpdateLava(true, false, false); // the crack starts
+    board->mCols[4].mCrackTicks = 500;     // half of the ten seconds to the loss
+    board->UpdateLava(true, false, false);
+    EXPECT_NEAR(app->mQv3MusicInterface->GetSongIntensity(), 0.501f, 1e-3f);
+    Clear(*board);
+    board->UpdateLava(true, false, false);
+    EXPECT_EQ(app->mQv3MusicInterface->GetSongIntensity(), 0.0f);
 }
 
 TEST_F(IceColumnsTest, AShakeSoonAfterAnotherIsWeaker) {
@@ -290,6 +316,28 @@ TEST_F(IceMatchesTest, CombosCountWithinTheirWindowAndNameTheirPopups) {
     board->IncrementColCleared(3, 2);
     board->Update();
     EXPECT_EQ(board->mComboData.mBonus, 7);
+}
+
+// The two combo popups tilt by the combo's own draw: one way for an odd
+// draw, the other way for an even one, by the wobble curve.
+TEST_F(IceMatchesTest, TheComboPopupsTiltByTheCombosDraw) {
+    SetEntry(252, "b#0,1,0,1,~         ~~"); // a steady full wobble
+    auto board = StartIce();
+    board->mBoardFreezeTicks = 0;
+    for (int i = 0; i < 3; ++i) board->IncrementColCleared(3, 2);
+    const struct {
+        int draw;
+        float tilt;
+    } cases[] = {{1234567, 0.92592525f}, {1234568, -0.925926f}, {2000000, -0.75f}};
+    for (const auto& c : cases) {
+        board->mComboPopupRand = c.draw;
+        board->Update();
+        for (int i = 0; i < 2; ++i) {
+            Points* popup = board->mPointsManager->Find(static_cast<int>(board->mComboPopupId) + i);
+            ASSERT_NE(popup, nullptr) << c.draw;
+            EXPECT_NEAR(popup->mTilt, c.tilt, 1e-5f) << c.draw;
+        }
+    }
 }
 
 TEST_F(IceMatchesTest, AFullMeterRaisesTheMultiplierAndTheReprieveMeltsTheTops) {

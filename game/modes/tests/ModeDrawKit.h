@@ -10,8 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "framework/anim/PIEffect.h"
+#include "framework/anim/PIEffectWriter.h"
+#include "framework/anim/tests/PIEffectTestKit.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/swrender/SWTri.h"
 #include "game/modes/tests/ModeTestKit.h"
 
 namespace gametest {
@@ -55,6 +60,25 @@ protected:
     void BindWrittenFont(Font*& global) {
         global = &written;
         this->boundFonts.push_back(&global);
+    }
+
+    // A small effect of red sparks at (32, 32) (the particle tests' basic
+    // effect, changed by `change`), written as content and loaded; the
+    // software rasteriser draws its particles.
+    template <class Change>
+    std::unique_ptr<PIEffect> LoadSparks(Change change) {
+        SWTri_AddAllDrawTriFuncs();
+        ImageLib::Image dot(4, 4);
+        std::fill(dot.GetBits(), dot.GetBits() + 16, 0xFFFFFFFFu);
+        this->roots.WriteContent("fx/dot.png", "");
+        EXPECT_TRUE(ImageLib::WritePNGImage(this->roots.Content() + "/fx/dot.png", &dot));
+        PIEffectFile file = pitest::BasicEffect();
+        change(file);
+        const std::vector<uint8_t> bytes = WritePIEffect(file);
+        this->roots.WriteContent("fx/sparks.kpf", std::string(bytes.begin(), bytes.end()));
+        auto effect = std::make_unique<PIEffect>();
+        EXPECT_TRUE(effect->LoadEffect("fx/sparks.kpf"));
+        return effect;
     }
 
     MemoryImage image;

@@ -419,6 +419,31 @@ TEST_F(PokerBoardTest, StartingMoneyAndTheModesFixedAnswers) {
     EXPECT_FALSE(board->mScoreShowsTarget);
 }
 
+// The skull bar's sparks run over the whole bar: the first emitter of the
+// effect's layers takes the bar's size as its shape.
+TEST_F(PokerBoardTest, TheSkullBarSparksAreFittedToTheBar) {
+    std::unique_ptr<PIEffect> bar = LoadSparks([](PIEffectFile& file) {
+        file.mLayers.push_back(file.mLayers.front()); // a second layer
+        for (PILayerDef& layer : file.mLayers) layer.mEmitterInstanceDefVector.front().mPoints.resize(3, pitest::At(1, 1));
+    });
+    PIEFFECT_LEVELBAR = bar.get();
+    BindImage(IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND, widgettest::SolidImage(300, 24, 0xFF000000u));
+    auto board = Main(3);
+    PIEFFECT_LEVELBAR = nullptr;
+    ASSERT_NE(board->mSkullBarEffect, nullptr);
+    EXPECT_TRUE(board->mSkullBarEffect->mEmitAfterTimeline);
+    const TPoint<float> expected[3] = {{300, 0}, {0, 24}, {300, 24}};
+    ASSERT_EQ(board->mSkullBarEffect->mLayerVector.size(), 2u);
+    for (PILayer& layer : board->mSkullBarEffect->mLayerVector) {
+        const auto& shape = layer.GetEmitter(0)->mEmitterInstanceDef->mPoints;
+        ASSERT_EQ(shape.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shape[k].mValuePoint2DVector.front().mValue.x, expected[k].x) << k;
+            EXPECT_EQ(shape[k].mValuePoint2DVector.front().mValue.y, expected[k].y) << k;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Whole games and the saved chunk
 
