@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "framework/foundation/Common.h"
-#include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
@@ -18,8 +17,8 @@
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
 #include "game/modes/quest/ModeParams.h"
+#include "game/modes/quest/ModeScores.h"
 #include "game/player/Profile.h"
-#include "game/player/Qv3Metrics.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
 
@@ -107,8 +106,7 @@ void ButterflyBoard::NewGame(bool keepBackground) {
     mButterflyFreeze = 0;
     mMatchedButterfly = nullptr;
     QuestBoard::NewGame(keepBackground);
-    if (gApp != nullptr && gApp->mMetrics != nullptr)
-        gApp->mMetrics->mGameStartTime = static_cast<int64_t>(ViloTime());
+    RecordGameStart();
 }
 
 void ButterflyBoard::ResetUI() { ResetModeState(); }

@@ -192,7 +192,7 @@ private:
     // A butterfly effect of this board from the effect pool, in the upper layer.
     void AddButterflyEffect(Piece* piece, bool released);
     void PlaySpider(const char* label);
-    // Restarts the shared ice-storm effect of a Freeze.
+    // Restarts the shared ice-storm effect of a Freeze, emitting at full strength.
     void RestartIceStorm();
 };
 

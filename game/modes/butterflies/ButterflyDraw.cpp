@@ -146,7 +146,9 @@ void ButterflyBoard::RestartIceStorm() {
     const float scale = static_cast<float>(static_cast<double>(Screen()) / 1200.0);
     storm->mEffectTransform = IdentityMatrix3();
     storm->mEffectTransform.m[0][0] = storm->mEffectTransform.m[1][1] = scale;
-    inferno::SetEmission(storm, 0);
+    // Full emission: the effect is shared with Ice Storm, which leaves its
+    // emitters silenced, and a storm emitting nothing would show no Freeze.
+    inferno::SetEmission(storm, 1);
 }
 
 void ButterflyBoard::DrawOverlay(Graphics* g, int layer) {

@@ -6,6 +6,7 @@
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/quest/ModeScores.h"
+#include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 
 namespace Vilo {
@@ -36,6 +37,23 @@ void ClassicBoard::UnloadContent() {
     Board::UnloadContent();
 }
 
+void ClassicBoard::NewGame(bool keepBackground) {
+    Board::NewGame(keepBackground);
+    RecordGameStart();
+}
+
+void ClassicBoard::HyperspaceEvent(HYPERSPACEEVENT event) {
+    Board::HyperspaceEvent(event);
+    Profile* profile = boardapp::CurrentProfile();
+    if (event == HYPERSPACEEVENT_FINISHED && mLevel >= 4 && profile != nullptr &&
+        !profile->mEndlessModeFlags[kGameMode] && gApp != nullptr)
+        gApp->UnlockEndlessMode(kGameMode);
+}
+
+void ClassicBoard::GameOverExit() {
+    if (gApp != nullptr) gApp->DoEndGameMenu(kGameMode);
+}
+
 std::wstring ClassicBoard::GetSavedGameName(bool preReplay) {
     return ToWString(preReplay ? kSaveClassicPreReplay : kSaveClassic);
 }
@@ -52,6 +70,7 @@ void ClassicBoard::SubmitHighscore() {
     const std::wstring heading = Qv3App::GetModeHeading(kGameMode);
     GenerateDefaultScores(heading, 50000, 10000);
     SubmitModeScore(heading, mPoints);
+    PostModeScore(kGameMode, mPoints);
 }
 
 } // namespace Vilo

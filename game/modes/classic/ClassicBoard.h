@@ -19,6 +19,13 @@ public:
     void UnloadContent() override;
     void LoadContent(bool background) override;
     std::wstring GetSavedGameName(bool preReplay) override;
+    // The board's new game; the metrics note when it started.
+    void NewGame(bool keepBackground) override;
+    // From level 4 on each finished transition asks the shell to unlock the
+    // endless Classic mode while the player's flag is clear.
+    void HyperspaceEvent(HYPERSPACEEVENT event) override;
+    // The end-game menu of the Classic mode.
+    void GameOverExit() override;
     bool AllowSpeedBonus() override { return false; }
     bool WantsLevelBasedBackground() override { return true; }
     bool WantAnnihilatorReplacement() override { return true; }
@@ -29,6 +36,8 @@ public:
     // 2500 + 750 x level.
     int GetLevelPoints() override { return 750 * mLevel + 2500; }
     void GameOverAnnounce() override;
+    // The Classic table (defaults from 50000 by 10000) takes the score;
+    // Game Center gets it when available.
     void SubmitHighscore() override;
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "framework/foundation/Common.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
+#include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -37,9 +39,26 @@ bool SpeedBoard::IsUIStateName(const std::string& name) {
 SpeedBoard::SpeedBoard() : mSpeedFXManager(std::make_unique<EffectsManager>(this, false)) {
     mParams["Title"] = L"Lightning";
     mHUDTextAlpha.SetConstant(1);
+    // The hum starts silent; the bonus bar's fill raises it.
+    if (gApp != nullptr && gApp->mSoundManager != nullptr && SOUND_LIGHTNING_HUMLOOP >= 0)
+        mHumLoop = gApp->mSoundManager->GetSoundInstance(static_cast<unsigned>(SOUND_LIGHTNING_HUMLOOP));
+    if (mHumLoop != nullptr) {
+        mHumLoop->SetVolume(0);
+        mHumLoop->Play(true, false);
+    }
 }
 
-SpeedBoard::~SpeedBoard() { mSpeedFXManager.reset(); }
+SpeedBoard::~SpeedBoard() {
+    mSpeedFXManager.reset();
+    if (mHumLoop != nullptr) mHumLoop->Release();
+}
+
+void SpeedBoard::NewGame(bool keepBackground) {
+    Board::NewGame(keepBackground);
+    SetButtonDisabled(mMenuButton, false);
+    SetButtonDisabled(mHintButton, false);
+    RecordGameStart();
+}
 
 void SpeedBoard::Init() {
     Board::Init();
@@ -199,6 +218,7 @@ void SpeedBoard::Update() {
     boardapp::AdvanceCurve(mLastHurrahText);
     ++mSpeedUpdateCount;
     Board::Update();
+    if (mHumLoop != nullptr && mUpdateCount % 10 == 0) mHumLoop->SetVolume(mBarFill.GetOutVal() * 0.1);
 
     if (mGameTicks != ticks) {
         float advance = mClockRate;
@@ -369,6 +389,7 @@ void SpeedBoard::SubmitHighscore() {
     const std::wstring heading = Qv3App::GetModeHeading(kGameMode);
     GenerateDefaultScores(heading, 50000, 10000);
     SubmitModeScore(heading, mPoints);
+    PostModeScore(kGameMode, mPoints);
 }
 
 } // namespace Vilo

@@ -10,6 +10,7 @@
 namespace Vilo {
 
 class LightningBarFillEffect;
+class SoundInstance;
 
 // The board of the Lightning mode (game mode 4): a timed game of periods.
 // The first period lasts 60 s; cleared time gems add bonus seconds, and at
@@ -27,6 +28,8 @@ public:
     ~SpeedBoard() override;
 
     void Update() override;
+    // The time gems in flight to the bonus bar, then the board's overlay.
+    void DrawOverlay(Graphics* g, int priority) override;
     void PlayMenuMusic() override;
     void DisableUITimeExpired() override;
     bool CanDropQuestStartGem() override { return !mDead; }
@@ -35,6 +38,9 @@ public:
     void UseSuperTool() override { TimeExtender(); }
     void CreateSuperToolDialog() override;
     void Init() override;
+    // The board's new game with the menu and boost-hint buttons enabled; the
+    // metrics note when it started.
+    void NewGame(bool keepBackground) override;
     std::wstring GetSavedGameName(bool) override;
     std::string GetMusicName() override { return "Speed"; }
     int GetTimeLimit() override { return 60; }
@@ -134,6 +140,7 @@ public:
     bool mPointsGoalMode = false;
     bool mDead = false;
     std::unique_ptr<EffectsManager> mSpeedFXManager; // the time gems in flight
+    SoundInstance* mHumLoop = nullptr; // the hum under the game, louder as the bonus bar fills; may be null
     int mDeadUpdateCount = 0;
     int mClockStepCount = 0;
     std::vector<int> mPeriodBonuses;

@@ -1,7 +1,8 @@
 // What the Lightning board draws beyond the shared board: the animated
 // interface whose state follows the bonus seconds, the big gem rising with
 // the bonus bar, the frames, the bars and the timer sliding along them, the
-// bonus time, the score, the low-time warning tint and the "Last Hurrah".
+// bonus time, the score, the low-time warning tint, the "Last Hurrah" and
+// the time gems flying to the bonus bar.
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +15,7 @@
 #include "game/app/Res.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/LightningBarFillEffect.h"
 #include "game/board/Utils.h"
@@ -169,8 +171,14 @@ void SpeedBoard::DrawCountdownBar(Graphics* g) {
     g->PopState();
 }
 
+void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
+    mSpeedFXManager->Draw(g);
+    Board::DrawOverlay(g, priority);
+}
+
 void SpeedBoard::DrawUI(Graphics* g) {
     DrawMenuWidget(g);
+    DrawButtons(g);
     Board::DrawUI(g);
     DrawLastHurrah(g);
 }
@@ -261,6 +269,8 @@ void SpeedBoard::DrawHUDText(Graphics* g) {
     }
     Board::DrawHUDText(g);
     DrawSpeedBonus(g);
+    DrawPointMultiplier(g, false);
+    DrawPointMultiplier(g, true);
 }
 
 void SpeedBoard::DrawMenuWidget(Graphics* g) {

@@ -1,9 +1,11 @@
 #include "game/modes/quest/ModeScores.h"
 
+#include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
+#include "game/player/Qv3Metrics.h"
 
 namespace Vilo {
 
@@ -19,6 +21,17 @@ bool SubmitModeScore(const std::wstring& heading, int value) {
     if (table == nullptr || !table->Submit(profile->mName, value, profile->GetProfilePictureId())) return false;
     gApp->SaveHighscores(false);
     return true;
+}
+
+void PostModeScore(int gameMode, int value) {
+    if (gApp == nullptr || !gApp->mGameCenterIsAvailable) return;
+    gApp->SyncGameCenterAchievements();
+    gApp->SyncGameCenterLeaderboards();
+    gApp->PostGameCenterScore(gameMode, value);
+}
+
+void RecordGameStart() {
+    if (gApp != nullptr && gApp->mMetrics != nullptr) gApp->mMetrics->mGameStartTime = static_cast<int64_t>(ViloTime());
 }
 
 } // namespace Vilo

@@ -11,5 +11,10 @@ void GenerateDefaultScores(const std::wstring& heading, int base, int step);
 // high scores when it went in. False without a player or table, or when the
 // value did not place.
 bool SubmitModeScore(const std::wstring& heading, int value);
+// With Game Center available: the achievements and leaderboards are
+// synchronised and the value is posted for the game mode.
+void PostModeScore(int gameMode, int value);
+// The game metrics' start time of the game now starting.
+void RecordGameStart();
 
 } // namespace Vilo

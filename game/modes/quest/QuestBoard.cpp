@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "framework/app/ButtonWidget.h"
-#include "game/app/Qv3App.h"
-#include "game/board/BoardApp.h"
 #include "framework/app/WidgetManager.h"
+#include "game/app/Qv3App.h"
+#include "game/board/Announcement.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/EndLevelDialog.h"
+#include "game/menus/QuestMenu.h"
 #include "game/modes/butterflies/ButterflyGoal.h"
 #include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/quest/ClearGoal.h"
@@ -19,6 +21,7 @@
 #include "game/modes/quest/ModeSave.h"
 #include "game/modes/quest/ModeScores.h"
 #include "game/player/Profile.h"
+#include "game/player/Qv3MusicInterface.h"
 #include "game/ui/QuestHelpDialog.h"
 
 namespace Vilo {
@@ -32,11 +35,29 @@ std::unique_ptr<QuestGoal> MakeGoal(const std::wstring& word, QuestBoard* board)
     return nullptr;
 }
 
+QuestMenu* TheQuestMenu() { return gApp != nullptr ? dynamic_cast<QuestMenu*>(gApp->mQuestMenu) : nullptr; }
+
+void QueueMusic(const ViloString& event, const ViloString& value = L"") {
+    if (gApp != nullptr && gApp->mCustomMusicInterface != nullptr)
+        gApp->mCustomMusicInterface->QueueEvent(event, value, false);
+}
+
+// Curve-table entries of the completion announcement: one curve when the
+// quest had been completed before, else an alpha and a scale.
+constexpr int kAnnounceAgainCurve = 6, kAnnounceAlphaCurve = 7, kAnnounceScaleCurve = 8;
+// The board's fade as it leaves through the portal.
+constexpr int kPortalExitCurve = 106;
+
 } // namespace
 
 QuestBoard::QuestBoard() = default;
 
-QuestBoard::~QuestBoard() { mQuestGoal.reset(); }
+QuestBoard::~QuestBoard() {
+    mQuestGoal.reset();
+    // The quest menu's panel, hidden while the quest ran, shows again.
+    if (QuestMenu* menu = TheQuestMenu(); menu != nullptr && !mIsPerpetual && menu->mContent != nullptr)
+        menu->mContent->SetVisible(true);
+}
 
 std::wstring QuestBoard::GetParam(const std::string& key) { return mParams[key]; }
 
@@ -62,6 +83,7 @@ void QuestBoard::Init() {
     mRecordHighScores = mIsPerpetual;
     mPowerGemThreshold = GetParamInt("PowerGemThreshold");
     mStartHeld = false;
+    mPortalOpened = false;
 
     Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr) return;
@@ -183,12 +205,18 @@ void QuestBoard::LevelUp() {
     mGameOver = true;
     mLevelCompleteTicks = mQuestCompleteTicks;
     if (mRecordHighScores) SubmitScore(GetLevelPointsTotal());
+    QueueMusic(L"Break");
+    QueueMusic(L"Play", UTF8StringToViloString(GetMusicName()) + L"_win");
+    QueueMusic(L"Wait");
 }
 
 void QuestBoard::Update() {
     Board::Update();
     if (mPaused || mInReplay || boardapp::IsDialogOpen(kUpdateHoldDialog)) return;
-    if (!mIsPerpetual && mGameOverState >= 2 && !mExiting) BackToQuestMenu();
+    if (!mIsPerpetual && mGameOverState >= 2 && !mPortalOpened) {
+        DoQuestPortal(nullptr, false);
+        mBoardAlpha.mInVal = 0.5f; // the exit runs from its middle
+    }
     UpdateQuestComplete();
     if (mQuestGoal) mQuestGoal->Update();
     if (mHelpButton != nullptr) {
@@ -211,30 +239,78 @@ void QuestBoard::UpdateQuestComplete() {
         if (IsBoardStill() && (!WantTopLevelBar() || mLevelBarPct == GetLevelPct())) {
             boardapp::PlaySound(SOUND_VOICE_CHALLENGECOMPLETE);
             --ticks;
-            if (gApp != nullptr) gApp->KillDialog(kQuestHelpDialog);
+            if (QuestMenu* menu = TheQuestMenu()) {
+                auto* announcement = new Announcement(nullptr, Localised(417, L"QUEST\nCOMPLETED"));
+                if (menu->IsLastQuestCompleted()) {
+                    boardapp::StartTableCurve(announcement->mAlpha, kAnnounceAgainCurve);
+                } else {
+                    boardapp::StartTableCurve(announcement->mAlpha, kAnnounceAlphaCurve);
+                    boardapp::StartTableCurve(announcement->mScale, kAnnounceScaleCurve);
+                }
+                DoQuestPortal(announcement, true);
+            }
         }
     } else {
         const bool hintsQueued = !mDeferredTutorials.empty();
         if ((ticks > 50 || !hintsQueued) && !boardapp::IsDialogOpen(kCountdownHoldDialog)) --ticks;
-        if (ticks == 100) CalcBadges();
+        if (ticks == 100) CalcBadgesAsCompleted();
         if (ticks == 0) GameOverExit();
     }
 }
 
+void QuestBoard::CalcBadgesAsCompleted() {
+    QuestMenu* menu = TheQuestMenu();
+    Profile* profile = boardapp::CurrentProfile();
+    const int index = menu != nullptr ? menu->mCurrentSet * QuestMenu::kQuestsPerSet + menu->mCurrentQuest : -1;
+    if (profile == nullptr || index < 0 || index >= static_cast<int>(std::size(profile->mStoredFlags))) {
+        CalcBadges();
+        return;
+    }
+    bool& mark = profile->mStoredFlags[index];
+    const bool before = mark;
+    mark = true;
+    CalcBadges();
+    mark = before;
+}
+
+void QuestBoard::DoQuestPortal(Announcement* announcement, bool fromCompletion) {
+    mPortalOpened = true;
+    if (gApp == nullptr) {
+        delete announcement;
+        return;
+    }
+    gApp->KillDialog(kQuestHelpDialog);
+    gApp->DoQuestMenu(false);
+    if (QuestMenu* menu = TheQuestMenu()) menu->SetPortalAnnouncement(announcement, fromCompletion);
+    else delete announcement;
+    boardapp::StartTableCurve(mBoardAlpha, kPortalExitCurve);
+}
+
 void QuestBoard::_GameOver(bool, bool) {
     if ((mQuestGoal && !mQuestGoal->AllowGameOver()) || CheckWin()) return;
+    const int state = mGameOverState;
     // The announcement is always shown.
     Board::_GameOver(true, false);
+    if (!mIsPerpetual && state == 0) QueueMusic(L"Wait");
 }
 
 void QuestBoard::GameOver(bool announce) { _GameOver(announce, false); }
 
 void QuestBoard::GameOverExit() {
     if (mQuestGoal) mQuestGoal->GameOverExit();
-    BackToQuestMenu();
+    if (gApp == nullptr) return;
+    if (mRecordHighScores) gApp->DoEndGameMenu(gApp->mGameMode);
+    else if (mIsPerpetual) gApp->DoSecretMenu();
+    else BackToQuestMenu();
 }
 
-void QuestBoard::BackToQuestMenu() { BackToMenu(); }
+void QuestBoard::BackToQuestMenu() {
+    if (gApp == nullptr) return;
+    QuestMenu* menu = TheQuestMenu();
+    // Through the portal the quest menu already shows: only the board goes.
+    if (menu != nullptr && menu->mVisible) gApp->DoMenu(false);
+    else gApp->DoQuestMenu(true);
+}
 
 std::wstring QuestBoard::GetQuestName() { return Qv3App::GetModeHeading(gApp != nullptr ? gApp->mGameMode : 0); }
 
@@ -264,7 +340,9 @@ void QuestBoard::SubmitScore(int value) { SubmitModeScore(GetQuestName(), value)
 void QuestBoard::SubmitHighscore() {
     if ((mQuestGoal && !mQuestGoal->AllowGameOver()) || CheckWin() || !mRecordHighScores) return;
     TryGenerateDefaultScores();
-    SubmitScore(mHighScoreFromLevelPoints ? GetLevelPointsTotal() : mPoints);
+    const int value = mHighScoreFromLevelPoints ? GetLevelPointsTotal() : mPoints;
+    SubmitScore(value);
+    if (gApp != nullptr) PostModeScore(gApp->mGameMode, value);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 namespace Vilo {
 
+class Announcement;
 class ButtonWidget;
 class EndLevelDialog;
 class TextNotifyEffect;
@@ -145,8 +146,20 @@ public:
     virtual TextNotifyEffect* ShowQuestText(const std::wstring& text);
     virtual bool CallBaseTrySwap(Piece* piece, int row, int col, bool forced, bool playerMove, bool destroyTarget);
 
+    // The quest's description followed by the "- more -" line that invites
+    // a touch on the help area: a deeper pink while the area is held down.
+    std::wstring GetDescriptionText();
+    // The description, word-wrapped in the help area of the quest layout.
+    void DrawDescription(Graphics* g);
+
     // The heading of the current game mode.
     std::wstring GetQuestName();
+    // Leaves the board for the quest menu: the menu opens (without deleting
+    // the board), takes the announcement when one is given, and the board
+    // fades out.
+    void DoQuestPortal(Announcement* announcement, bool fromCompletion);
+    // The quest menu when it shows already (the board alone goes), else
+    // opened in place of the board.
     void BackToQuestMenu();
 
     // Values of the parameter map by the configuration files' rules: a
@@ -194,10 +207,14 @@ public:
     int mEndLevelKind = 1;
     std::wstring mDescription;
     bool mStartHeld = false;
+    bool mPortalOpened = false; // the portal to the quest menu has opened
 
 protected:
     // The completion countdown step of Update.
     void UpdateQuestComplete();
+    // The badges as they stand with the quest menu's current quest counted
+    // as completed; its completion mark is put back afterwards.
+    void CalcBadgesAsCompleted();
     // Opens the quest help (dialog 40) and records it as shown.
     void OpenQuestHelp();
     // The end of the start-of-game help step.

@@ -1,6 +1,7 @@
 // The quest board's presentation: its content groups, the quest layout's
-// help button, the title over the board, the goal's drawing hooks around the
-// board's drawing steps, and the floating quest texts.
+// help button with the quest's description in its area, the title over the
+// board, the goal's drawing hooks around the board's drawing steps, and the
+// floating quest texts.
 #include <algorithm>
 
 #include "framework/app/ButtonWidget.h"
@@ -85,12 +86,27 @@ void QuestBoard::Draw(Graphics* g) {
             layered->PopLayerColor("OUTLINE");
         }
     }
+    DrawDescription(g);
     if (mDrawGameElements) {
         if (mQuestGoal) mQuestGoal->DrawGameElements(g);
         DrawGameElements(g);
         Board::DrawGameElements(g);
         if (mQuestGoal) mQuestGoal->DrawGameElementsPost(g);
     }
+}
+
+std::wstring QuestBoard::GetDescriptionText() {
+    const bool touched = mHelpButton != nullptr && mHelpButton->IsButtonDown();
+    return mDescription + (touched ? Localised(416, L"\n^FF80FF^- more -") : Localised(415, L"\n^FFD0FF^- more -"));
+}
+
+void QuestBoard::DrawDescription(Graphics* g) {
+    if (mIsPerpetual || mUIKind != kQuestLayout || mHelpButton == nullptr || FONT_DIALOG == nullptr) return;
+    g->SetFont(FONT_DIALOG);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(255 * std::clamp(GetAlpha(), 0.0f, 1.0f))));
+    const TRect<int> area(mHelpButton->mX, mHelpButton->mY, mHelpButton->mWidth, mHelpButton->mHeight);
+    g->WriteWordWrapped(area, GetDescriptionText(), -1, 0);
+    g->SetColor(Color::White);
 }
 
 void QuestBoard::DrawMenuWidget(Graphics* g) {

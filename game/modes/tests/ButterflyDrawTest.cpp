@@ -8,6 +8,7 @@
 #include "game/menus/ButterflyEndLevelDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/modes/tests/ButterflyKit.h"
+#include "game/modes/tests/ParticleKit.h"
 
 namespace gametest {
 namespace {
@@ -87,6 +88,33 @@ TEST_F(ButterflyDrawTest, TheFramesGlowRedWhileAButterflySitsInTheTopRow) {
         EXPECT_NEAR(board->GetWarningGlowColor().mAlpha, expected, 1) << n;
         EXPECT_EQ(board->GetWarningGlowColor().mRed, 255);
     }
+}
+
+// The Freeze's ice storm is drawn over the board while the freeze lasts,
+// emitting even after Ice Storm silenced the shared effect.
+TEST_F(ButterflyDrawTest, AFreezeShowsTheIceStormWhileItLasts) {
+    PIEffect storm;
+    ASSERT_TRUE(LoadRedParticles(roots, storm));
+    PIEFFECT_ICE_STORMY = &storm;
+    for (PILayer& layer : storm.mLayerVector)
+        for (PIEmitterInstance& emitter : layer.mEmitterInstanceVector) emitter.mNumberScale = 0; // as Ice Storm left it
+    auto board = StartButterflies();
+    board->mBoardAlpha.SetConstant(1);
+    auto draw = [&] {
+        Fill(0xFF000000u);
+        Graphics g(&image);
+        board->DrawOverlay(&g, 0);
+        return RedPixels(image);
+    };
+    EXPECT_EQ(draw(), 0); // no freeze, no storm
+    board->UseTool();
+    ASSERT_GE(board->mButterflyFreeze, 1);
+    for (int i = 0; i < 20; ++i) board->Update();
+    EXPECT_GT(storm.mParticleCount, 0);
+    EXPECT_GT(draw(), 0);
+    board->mButterflyFreeze = 0; // the freeze is over
+    EXPECT_EQ(draw(), 0);
+    PIEFFECT_ICE_STORMY = nullptr;
 }
 
 TEST_F(ButterflyDrawTest, TheIrisClosesOnTheSpider) {

@@ -4,6 +4,7 @@
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/tests/ModeTestKit.h"
 #include "game/player/HighScoreMgr.h"
+#include "game/player/Qv3Metrics.h"
 
 namespace gametest {
 namespace {
@@ -116,8 +117,18 @@ TEST_F(ClassicBoardTest, TheEndOfTheGameSaysNoMoreMovesAndEntersTheScore) {
     EXPECT_NE(std::find(values.begin(), values.end(), 60000), values.end());
     EXPECT_NE(std::find(values.begin(), values.end(), 55000), values.end());
     EXPECT_GE(app->highscoreSaves, 1);
+    // The exit is the Classic end-game menu.
+    board->GameOverExit();
+    EXPECT_EQ(app->mInterfaceState, 3);
     app->mHighScoreMgr = nullptr;
     SOUND_VOICE_NOMOREMOVES = -1;
+}
+
+TEST_F(ClassicBoardTest, ANewGameNotesItsStartInTheMetrics) {
+    if (app->mMetrics == nullptr) app->mMetrics = std::make_unique<Qv3Metrics>();
+    app->mMetrics->mGameStartTime = -1;
+    auto board = Start(2);
+    EXPECT_GE(app->mMetrics->mGameStartTime, 0);
 }
 
 } // namespace

@@ -1,18 +1,40 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/ButtonWidget.h"
+#include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/EndLevelDialog.h"
+#include "game/menus/QuestMenu.h"
 #include "game/modes/quest/ClearGoal.h"
 #include "game/modes/quest/TextNotifyEffect.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/ModeTestKit.h"
 #include "game/player/HighScoreMgr.h"
+#include "game/player/Qv3MusicInterface.h"
 
 namespace gametest {
 namespace {
 
-class QuestBoardTest : public ModeTest {};
+// The event music interface, keeping each event as "name=value".
+class RecordingMusic : public CustomBassMusicInterface {
+public:
+    void QueueEvent(const ViloString& event, const ViloString& value, bool) override {
+        events.push_back(event + L"=" + value);
+    }
+    std::vector<std::wstring> events;
+};
+
+class QuestBoardTest : public ModeTest {
+protected:
+    QuestBoardTest() {
+        auto recording = std::make_unique<RecordingMusic>();
+        music = recording.get();
+        app->mCustomMusicInterface = std::move(recording);
+    }
+    ~QuestBoardTest() override { app->mCustomMusicInterface.reset(); }
+
+    RecordingMusic* music = nullptr;
+};
 
 constexpr const wchar_t* kClearQuest = L"Quest 'Clear forty' Challenge='NO LOSE' Goal='clear raze' Raze=40";
 
@@ -95,15 +117,23 @@ TEST_F(QuestBoardTest, ClearRazeTargetsGrowByLevelUpToTheCap) {
 
 // Plays a CLEAR RAZE quest to its end and checks the completion countdown.
 template <class B>
-void PlayClearQuest(ModeTest& test, std::unique_ptr<Seeded<B>>& board, TestQv3App& app) {
+void PlayClearQuest(ModeTest& test, std::unique_ptr<Seeded<B>>& board, TestQv3App& app, RecordingMusic& music) {
     const int target = 25;
     ASSERT_EQ(board->GetLevelPoints(), target);
+    // The quest menu the quest was started from waits hidden.
+    if (app.mQuestMenu == nullptr) app.DoQuestMenu(false);
+    app.mQuestMenu->SetVisible(false);
     ASSERT_TRUE(test.PlayUntil(*board, [&] { return board->mLevelCompleteTicks > 0; }));
     EXPECT_GE(board->mPoints, target);
     EXPECT_EQ(board->mPoints, board->mLevelPointsTotal); // the score counts cleared gems only
     EXPECT_EQ(board->mLevel, 0);
     EXPECT_TRUE(board->mGameOver);
     EXPECT_FALSE(board->AllowUI());
+    // The winning music follows the quest's own.
+    const std::string name = board->GetMusicName();
+    const std::wstring track(name.begin(), name.end());
+    EXPECT_EQ(std::vector<std::wstring>(music.events.end() - 3, music.events.end()),
+              (std::vector<std::wstring>{L"Break=", L"Play=" + track + L"_win", L"Wait="}));
     const int voice = SOUND_VOICE_CHALLENGECOMPLETE;
     EXPECT_EQ(app.CountSound(voice), 0);
     // Held at 200 until the board is still, then the voice at 198.
@@ -111,16 +141,22 @@ void PlayClearQuest(ModeTest& test, std::unique_ptr<Seeded<B>>& board, TestQv3Ap
     while (board->mLevelCompleteTicks > 197 && steps++ < 5000) board->Update();
     EXPECT_TRUE(board->IsBoardStill());
     EXPECT_EQ(app.CountSound(voice), 1);
+    // With the voice the portal opens: the quest menu shows the announcement
+    // and the board fades out.
+    auto* menu = dynamic_cast<QuestMenu*>(app.mQuestMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->mVisible);
+    ASSERT_NE(menu->mPortalAnnouncement, nullptr);
+    EXPECT_EQ(menu->mPortalAnnouncement->mText, L"QUEST\nCOMPLETED");
     while (board->mLevelCompleteTicks > 0 && steps++ < 5000) board->Update();
     EXPECT_EQ(board->mLevelCompleteTicks, 0);
-    EXPECT_TRUE(board->mExiting); // left for the quest menu
     EXPECT_EQ(app.CountSound(voice), 1);
 }
 
 TEST_F(QuestBoardTest, AClearRazeQuestIsWonThroughTheLevelRule) {
     SOUND_VOICE_CHALLENGECOMPLETE = 41;
     auto noLose = StartQuest<NoLoseBoard>(L"Quest 'Q' Goal='CLEAR RAZE' Raze=25", 3, false, 11);
-    PlayClearQuest(*this, noLose, *app);
+    PlayClearQuest(*this, noLose, *app, *music);
     EXPECT_GE(noLose->mLevelBarPct, 1.0f); // without a clock the bar had to fill first
 
     auto timed = StartQuest<TimeLimitBoard>(L"Quest 'Q' Challenge='TIME LIMIT' Goal='CLEAR RAZE' Raze=25 TimeLimit=90", 3,
@@ -128,7 +164,7 @@ TEST_F(QuestBoardTest, AClearRazeQuestIsWonThroughTheLevelRule) {
     EXPECT_EQ(timed->GetMusicName(), "QuestTimeBased");
     EXPECT_EQ(timed->GetTicksLeft(), 9000);
     app->sounds.clear();
-    PlayClearQuest(*this, timed, *app);
+    PlayClearQuest(*this, timed, *app, *music);
     SOUND_VOICE_CHALLENGECOMPLETE = -1;
 }
 
@@ -185,6 +221,9 @@ TEST_F(QuestBoardTest, RecordHighScoresOnAQuestSubmitsItsLevelPoints) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->mEntries[0].mScore, board->mLevelPointsTotal);
     EXPECT_EQ(table->mEntries[0].mName, L"Moder");
+    // It ends on the end-game menu, not the quest menu.
+    for (int i = 0; i < 5000 && board->mLevelCompleteTicks > 0; ++i) board->Update();
+    EXPECT_EQ(app->mInterfaceState, 3);
     app->mHighScoreMgr = nullptr;
     SOUND_VOICE_CHALLENGECOMPLETE = -1;
 }

@@ -15,6 +15,7 @@
 #include "game/modes/quest/QuestGoal.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/RecordingFont.h"
 #include "game/ui/Qv3Button.h"
 
 namespace gametest {
@@ -102,6 +103,40 @@ TEST_F(QuestPresentationTest, TheHelpAreaTakesTouchesOnlyWhileTheBoardAndItsInte
         EXPECT_EQ(quest->mHelpButton->mHitTestable, c.touchable) << c.board << " " << c.elements;
         EXPECT_FALSE(quest->mHelpButton->mDisabled);
     }
+}
+
+TEST_F(QuestPresentationTest, TheDescriptionEndsWithAMoreLineThatDeepensWhileTheHelpAreaIsHeld) {
+    RecordingFont log;
+    FONT_DIALOG = &log;
+    MemoryImage image;
+    image.Create(app->mWidth, app->mHeight);
+    const struct {
+        bool mainMode, held;
+        const wchar_t* text;
+        bool drawn; // a main mode draws no description
+    } cases[] = {{false, false, L"Clear the raze\n^FFD0FF^- more -", true},
+                 {false, true, L"Clear the raze\n^FF80FF^- more -", true},
+                 {true, false, L"Clear the raze\n^FFD0FF^- more -", false}};
+    for (const auto& c : cases) {
+        auto quest = StartQuest<NoLoseBoard>(L"Quest 'Told' Description='Clear the raze'", 3, c.mainMode, 1);
+        quest->InitUI();
+        quest->RefreshUI();
+        quest->mHelpButton->mIsDown = quest->mHelpButton->mIsOver = c.held;
+        EXPECT_EQ(quest->GetDescriptionText(), c.text);
+        log.written.clear();
+        Graphics g(&image);
+        quest->Draw(&g);
+        // The lines written in the help area, in order.
+        std::wstring inArea;
+        const ButtonWidget& area = *quest->mHelpButton;
+        for (const auto& text : log.written)
+            if (!text.text.empty() && text.x >= area.mX && text.x < area.mX + area.mWidth && text.y >= area.mY &&
+                text.y < area.mY + area.mHeight + log.GetLineSpacing())
+                inArea += (inArea.empty() ? L"" : L"|") + text.text;
+        // The description wrapped to the area's width, then the "- more -" line.
+        EXPECT_EQ(inArea, c.drawn ? L"Clear the|raze|- more -" : L"");
+    }
+    FONT_DIALOG = nullptr;
 }
 
 TEST_F(QuestPresentationTest, TheGoalDrawsAroundTheOverlayAndFirstAtTheFrame) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "framework/platform/ios/audio/CoreAudioSoundManager.h"
+#include "framework/platform/ios/audio/SoundInstance.h"
+#include "game/app/tests/PopupTestKit.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
@@ -137,6 +140,28 @@ TEST_F(SpeedBoardTest, MoreThanTwentyFourFlightsLoseNoSecond) {
     EXPECT_EQ(board->mBonusSeconds, 200);
     for (int i = 0; i < 300; ++i) board->Update();
     EXPECT_NEAR(board->mBarFill.GetOutVal(), 1.0f, 1e-3);
+}
+
+TEST_F(SpeedBoardTest, TheHumLoopRisesWithTheBonusBar) {
+    const int saved = SOUND_LIGHTNING_HUMLOOP;
+    auto* sounds = static_cast<CoreAudioSoundManager*>(app->mSoundManager);
+    sounds->Enable(true);
+    roots.WriteContent("sounds/hum.caf", Wave(4410));
+    ASSERT_TRUE(sounds->LoadSound(43, "sounds/hum"));
+    SOUND_LIGHTNING_HUMLOOP = 43;
+    {
+        auto board = Start(6);
+        ASSERT_NE(board->mHumLoop, nullptr);
+        EXPECT_TRUE(board->mHumLoop->IsPlaying());
+        EXPECT_DOUBLE_EQ(board->mHumLoop->GetVolume(), 0.0); // silent at the start
+        board->mBarFill.SetConstant(0.5f);
+        for (int i = 0; i < 10; ++i) board->Update();
+        EXPECT_NEAR(board->mHumLoop->GetVolume(), 0.05, 1e-6);
+    }
+    // Without the sound the board runs without its hum.
+    SOUND_LIGHTNING_HUMLOOP = -1;
+    EXPECT_EQ(Start(6)->mHumLoop, nullptr);
+    SOUND_LIGHTNING_HUMLOOP = saved;
 }
 
 TEST_F(SpeedBoardTest, TimeUpWithBonusOpensAPeriodWithAHigherMultiplier) {

@@ -13,8 +13,13 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/board/LightningBarFillEffect.h"
+#include "game/board/ParticleEffect.h"
+#include "game/board/Piece.h"
+#include "game/board/TimeBonusEffect.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/lightning/SpeedCollectEffect.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/ParticleKit.h"
 #include "game/modes/tests/RecordingFont.h"
 #include "game/ui/Qv3Button.h"
 
@@ -168,6 +173,56 @@ TEST_F(SpeedPresentationTest, ToolButtonsStandAtTheModesPlaces) {
         EXPECT_EQ(c.button->mX, Layout(c.x));
         EXPECT_EQ(c.button->mY, Layout(550));
     }
+}
+
+// A collected time gem flies to the bar with its trail and its marker: the
+// trail is drawn in the board's overlay, over the pieces.
+TEST_F(SpeedPresentationTest, TheTimeGemsInFlightAreDrawnWithTheirTrailAndMarker) {
+    PIEffect trail;
+    ASSERT_TRUE(LoadRedParticles(roots, trail));
+    PIEFFECT_QUEST_DIG_COLLECT_GOLD = &trail;
+    const int artRes = app->mArtRes;
+    app->mArtRes = app->mHeight; // effects place themselves in art units: here one to a pixel of the screen
+
+    RunUntilStill(*board);
+    Piece* gem = board->mGrid[5][2];
+    gem->mFlags = Piece::TIME_GEM;
+    gem->mCounter = 5;
+    auto* marker = new TimeBonusEffect(gem); // bound to the gem, as the board binds its markers
+    board->mPostFXManager->AddEffect(marker);
+    board->PieceTallied(gem);
+
+    // The marker left the gem and is held by the flight, drawn over the pieces.
+    EXPECT_EQ(marker->mPieceRel, nullptr);
+    EXPECT_EQ(marker->mRefCount, 1);
+    EXPECT_TRUE(marker->mOverlay);
+    std::vector<Effect*> flying = board->mSpeedFXManager->GetEffects();
+    ASSERT_EQ(flying.size(), 2u); // the trail and the flight
+    auto* flight = dynamic_cast<SpeedCollectEffect*>(flying[0]) != nullptr
+                       ? dynamic_cast<SpeedCollectEffect*>(flying[0])
+                       : dynamic_cast<SpeedCollectEffect*>(flying[1]);
+    ASSERT_NE(flight, nullptr);
+    ASSERT_NE(flight->mTrail, nullptr);
+    for (int i = 0; i < 5; ++i) board->mSpeedFXManager->Update();
+    EXPECT_FLOAT_EQ(marker->mX, flight->mX);
+    EXPECT_FLOAT_EQ(flight->mTrail->mX, flight->mX - 30);
+    EXPECT_FLOAT_EQ(flight->mTrail->mY, flight->mY - 20);
+
+    // Without the overlay nothing red is on the screen; with it the trail is.
+    EXPECT_EQ(RedPixels(image), 0);
+    {
+        Graphics g(&image);
+        board->DrawOverlay(&g, 0);
+    }
+    EXPECT_GT(RedPixels(image), 0);
+
+    // Once landed, the trail and the marker are let go and finish.
+    for (int i = 0; i < 1200 && !board->mSpeedFXManager->GetEffects().empty(); ++i) board->mSpeedFXManager->Update();
+    EXPECT_TRUE(board->mSpeedFXManager->GetEffects().empty());
+    EXPECT_TRUE(marker->mDead);
+    EXPECT_EQ(marker->mRefCount, 0);
+    PIEFFECT_QUEST_DIG_COLLECT_GOLD = nullptr;
+    app->mArtRes = artRes;
 }
 
 TEST_F(SpeedPresentationTest, TheDeadBoardShakesLessAndLessForAHundredUpdates) {

@@ -1,6 +1,7 @@
 // The Zen board's interface: its options button in place of the tools, the
 // Zen introduction for a new player, the tooltip that points at the options
-// and the Zen score and menu frames.
+// the Zen score and menu frames, the mantra line under the level bar and
+// the subliminal flash.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,46 @@ TEST_F(ZenInterfaceTest, TheScoreAndMenuFramesAreZens) {
     board->mMenuWidgetOffsetX = 0;
     board->DrawMenuWidget(&g);
     EXPECT_EQ(at(menuX + 8, menuY + 8), 0x0000FFu);
+}
+
+TEST_F(ZenInterfaceTest, TheMantraLineFollowsTheLevelBarThroughTheTransitionAndFadesAsTheFrameOpens) {
+    RecordingFont font;
+    FONT_DIALOG = &font;
+    profile.mAffirmationsOn = true;
+    profile.mSubliminalAffirmations = false;
+    board->mCurrentMantra = L"Breathe";
+    board->mMantraTimer = 0.5f; // fully shown
+    MemoryImage image;
+    image.Create(app->mWidth, app->mHeight);
+    const TRect<int> bar = board->GetLevelBarRect();
+    const int h = app->mHeight;
+    const int centreX = bar.x + bar.width / 2;
+    const int baseY = bar.y + bar.height / 2 - font.GetHeight() / 2 + font.GetAscent() + 3;
+    const struct {
+        float open;     // the frame's opening; unset when negative
+        int frameX, splitY;
+        float slide;    // the HUD's slide curve; unset when 0
+        bool drawn;
+        int dx, dy;
+    } cases[] = {{-1, 0, 0, 0, true, 0, 0},     {0, 40, 30, 0, true, 40, -30},   {0.5f, 0, 0, 0, true, 0, 0},
+                 {0, 0, 0, 600, true, 600 * h / 1200, 0}, {1, 0, 0, 0, false, 0, 0}};
+    for (const auto& c : cases) {
+        if (c.open < 0) board->mBoardOpenCurve = CurvedVal();
+        else board->mBoardOpenCurve.SetConstant(c.open);
+        board->mFrameOffsetX = c.frameX;
+        board->mFrameSplitY = c.splitY;
+        if (c.slide == 0) board->mTransitionSlideCurve = CurvedVal();
+        else board->mTransitionSlideCurve.SetConstant(c.slide);
+        font.written.clear();
+        Graphics g(&image);
+        board->DrawMantra(&g);
+        ASSERT_EQ(font.written.size(), c.drawn ? 1u : 0u) << c.open;
+        if (!c.drawn) continue;
+        EXPECT_EQ(font.written[0].text, L"Breathe");
+        EXPECT_NEAR(font.written[0].x + font.StringWidth(L"Breathe") / 2, centreX + c.dx, 1) << c.open << " " << c.slide;
+        EXPECT_EQ(font.written[0].y, baseY + c.dy) << c.open;
+    }
+    FONT_DIALOG = nullptr;
 }
 
 TEST_F(ZenInterfaceTest, ASubliminalFlashFliesFromTheLastMatchTowardsTheBoardsCentre) {

@@ -21,6 +21,7 @@
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/modes/quest/ModeContent.h"
 #include "game/modes/quest/ModeIds.h"
+#include "game/modes/quest/ModeScores.h"
 #include "game/modes/zen/ZenAffirmations.h"
 #include "game/player/Badge.h"
 #include "game/player/Profile.h"
@@ -83,6 +84,11 @@ ZenBoard::~ZenBoard() {
     if (gApp != nullptr && gApp->mBinauralManager != nullptr) gApp->mBinauralManager->Load("");
     StopZenNoise();
     ReleaseAmbience();
+}
+
+void ZenBoard::NewGame(bool keepBackground) {
+    Board::NewGame(keepBackground);
+    RecordGameStart();
 }
 
 std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
@@ -377,8 +383,11 @@ void ZenBoard::DrawBreathBand(Graphics* g) {
     const int alpha = static_cast<int>((b * 40 + 24) * GetBoardAlpha() * GetAlpha());
     const int bandHeight = static_cast<int>(std::floor(b * 1024 * static_cast<float>(h) / 1200));
     const int bottom = (GetBoardY() + 1024) * h / 1200;
+    // Over the board, moving with the field's slide.
+    const float slide = boardapp::CurveOr(mTransitionSlideCurve, 0);
+    const int shift = slide != 0 ? static_cast<int>(slide * mTransitionSlideDistance) : 0;
     g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
-    g->FillRect(GetBoardX() * h / 1200, bottom - bandHeight, 1024 * h / 1200, bandHeight);
+    g->FillRect(GetBoardX() * h / 1200 + shift, bottom - bandHeight, 1024 * h / 1200, bandHeight);
     const int screenAlpha = static_cast<int>((b * 40 + 24) * (1 - GetBoardAlpha()) * GetAlpha());
     if (screenAlpha > 0 && gApp != nullptr) {
         const int screenBand = static_cast<int>(std::floor(b * static_cast<float>(h)));
@@ -392,13 +401,21 @@ void ZenBoard::DrawMantra(Graphics* g) {
     if (profile == nullptr || !profile->mAffirmationsOn || profile->mSubliminalAffirmations || FONT_DIALOG == nullptr)
         return;
     const float t = mMantraTimer;
-    const float c = std::min({7 * t, 7 * (0.9f - t), 1.0f}) * GetBoardAlpha();
+    // It fades with the level transition as the frame opens.
+    const float opening = boardapp::CurveOr(mBoardOpenCurve, 0);
+    const float c = std::min({7 * t, 7 * (0.9f - t), 1.0f}) * GetBoardAlpha() * (1 - opening);
     if (c <= 0 || mCurrentMantra.empty()) return;
+    // Centred under the level bar, moving with it in the transition and the HUD's slide.
     const TRect<int> bar = GetLevelBarRect();
+    const float slide = boardapp::CurveOr(mTransitionSlideCurve, 0);
     g->SetFont(FONT_DIALOG);
-    g->SetColor(Color(255, 255, 255, static_cast<int>(255 * c)));
-    const int y = bar.y + bar.height / 2 - FONT_DIALOG->GetHeight() / 2 + FONT_DIALOG->GetAscent() + kMantraTextOffsetY;
-    g->WriteString(mCurrentMantra, bar.x + bar.width / 2, y, 0, 0);
+    if (auto* layered = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(layered, 0, Color::White);
+    g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(255 * c), 0, 255)));
+    const int x = bar.x + bar.width / 2 + mFrameOffsetX +
+                  static_cast<int>(std::floor(slide * static_cast<float>(ScreenH()) / 1200));
+    const int y = bar.y + bar.height / 2 - FONT_DIALOG->GetHeight() / 2 + FONT_DIALOG->GetAscent() +
+                  kMantraTextOffsetY - mFrameSplitY;
+    g->WriteString(mCurrentMantra, x, y, 0, 0);
 }
 
 } // namespace Vilo

@@ -51,6 +51,8 @@ public:
     void CreateToolDialog() override {}
     void CreateSuperToolDialog() override {}
     std::wstring GetSavedGameName(bool preReplay) override;
+    // The board's new game; the metrics note when it started.
+    void NewGame(bool keepBackground) override;
     bool AllowNoMoreMoves() override { return false; }
     bool AllowSpeedBonus() override { return false; }
     bool AllowPowerups() override { return true; }
@@ -105,6 +107,9 @@ public:
     // The subliminal flash: the affirmation flying from the last match to
     // the board's centre, growing and fading along the flash curves.
     void DrawFlash(Graphics* g);
+    // The mantra line under the level bar: it fades in and out with the
+    // mantra cycle and moves with the bar in the level transition.
+    void DrawMantra(Graphics* g);
     // Points a new player at the options button once the game has settled in.
     void UpdateOptionsTooltip();
 
@@ -130,7 +135,6 @@ public:
 private:
     // The list the flashes use: the second when it has lines, else the first.
     const std::vector<std::wstring>& FlashList() const { return mAffirmations2.empty() ? mAffirmations : mAffirmations2; }
-    void DrawMantra(Graphics* g);
 };
 
 } // namespace Vilo
