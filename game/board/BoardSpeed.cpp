@@ -8,6 +8,16 @@
 
 namespace Vilo {
 
+namespace {
+
+// Table curves of the speed-bonus display.
+constexpr int kCaptionInCurve = 49;
+constexpr int kCaptionOutCurve = 50;
+constexpr int kChainLinkCurves[2] = {51, 52};
+constexpr int kChainEndCurve = 53;
+
+} // namespace
+
 void Board::AdvanceSpeedChain(int gap) {
     const int chain = mSpeedChain;
     const int left = GetTicksLeft();
@@ -17,12 +27,15 @@ void Board::AdvanceSpeedChain(int gap) {
             mSpeedBonusLevel = std::min(1.0, mSpeedBonusLevel + std::min(GetSpeedBonusRamp() * (target - mSpeedBonusLevel), 0.1));
         if (mSpeedBonusLevel >= 1 && mBlazingSpeedPct == 0) {
             mSpeedBonusLevel = 1;
+            boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionInCurve);
             DoSpeedText();
         }
     }
     if (chain >= 1 || (mLastMatchGap >= 0 && mLastMatchGap + gap <= 300)) {
+        if (chain == 0) boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionInCurve);
         ++mSpeedChain;
         mSpeedChainMax = std::max(mSpeedChainMax, mSpeedChain);
+        for (int i = 0; i < 2; ++i) boardapp::StartTableCurve(mSpeedChainCurves[i], kChainLinkCurves[i]);
         if (Points* popup = mPointsManager->FirstWithoutBonus()) {
             popup->mBonusGiven = true;
             const int bonus = std::min(20 * mSpeedChain + 20, 200);
@@ -44,6 +57,10 @@ void Board::UpdateSpeedBonus() {
         if (mSpeedBonusLevel <= 0.005) mSpeedBonusLevel = 0;
     }
     mSpeedModeFactor.SetConstant(static_cast<float>((1 + 0.65 * mSpeedBonusLevel) * GetSpeedModeFactorScale()));
+    const double meterTarget = (0.5 - mSpeedBonusLevel) * boardapp::ScreenHeight() * 132 / 1200;
+    mSpeedBonusDisp += static_cast<float>((meterTarget - mSpeedBonusDisp) / 10);
+    for (CurvedVal* curve : {&mSpeedBonusCaption, &mSpeedChainCurves[0], &mSpeedChainCurves[1]})
+        boardapp::AdvanceCurve(*curve);
     if (mSpeedChain > 0 && since >= f * (100 + 13.75 * std::min(mSpeedChain + 1, 10))) EndSpeedBonus();
 }
 
@@ -53,6 +70,8 @@ void Board::EndSpeedBonus() {
     mLastSpeedChain = mSpeedChain;
     mSpeedChain = 0;
     mSpeedBonusLevel = 0;
+    boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionOutCurve);
+    boardapp::StartTableCurve(mSpeedChainCurves[0], kChainEndCurve);
 }
 
 void Board::DoSpeedText() {
