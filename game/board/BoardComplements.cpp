@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 
@@ -26,7 +27,8 @@ int ComplementLevel(int64_t awesomeness) {
 
 void Board::DoComplement(int level) {
     if (level < 0 || level > 6) return;
-    boardapp::PlaySound(*kComplementVoices[level]);
+    // A voice-over: it waits for the one being spoken.
+    if (gApp != nullptr) gApp->PlayVoice(*kComplementVoices[level], 0, 1.0, -1);
     mComplementPlaying = level;
     mLastComplementShown = level;
 }

@@ -15,6 +15,7 @@
 #include "game/board/ParticleEffect.h"
 #include "game/board/Piece.h"
 #include "game/board/TimeBonusEffect.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -56,6 +57,58 @@ void AddToPiece(EffectsManager* layer, Piece* piece, Effect* effect) {
     layer->AddEffect(effect);
 }
 
+// The hot orange of explosion sparks.
+const Color kHotOrange(255, 96, 32, 64);
+
+// What a gem breaking at (x, y) throws off, away from (fromX, fromY), all
+// board units: sparks (white ones in calm mode, else orange or the gem's
+// colour), 8 shards in the gem's colour and 5 grey smoke puffs over a
+// quarter circle. A zero sparkStep throws the sparks outward at random.
+void AddBreakEffects(EffectsManager& layer, float fromX, float fromY, float x, float y, const Color& gemColor,
+                     bool calm, int sparks, const Color& sparkColor, float sparkStep) {
+    const float dx = x - fromX, dy = y - fromY;
+    const float length = std::hypot(dx, dy);
+    const float ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : -1;
+    for (int i = 0; i < sparks; ++i) {
+        Effect* spark = layer.AllocEffect(calm ? Effect::TYPE_SPARKLE : Effect::TYPE_STEAM_TRAIL);
+        const float t = GetRandFloatU();
+        spark->mX = fromX + dx * t;
+        spark->mY = fromY + dy * t;
+        if (sparkStep > 0) {
+            spark->mDX = dx * sparkStep;
+            spark->mDY = dy * sparkStep;
+        } else {
+            spark->mDX = (ux + GetRandFloat() * 0.5f) * 2;
+            spark->mDY = (uy + GetRandFloat() * 0.5f) * 2;
+        }
+        if (!calm) spark->mColor = sparkColor;
+        layer.AddEffect(spark);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Effect* shard = layer.AllocEffect(Effect::TYPE_SHARD);
+        const float angle = std::atan2(uy, ux) + GetRandFloat() * 0.6f;
+        const float speed = 4 + GetRandFloat() * 0.5f;
+        shard->mX = x;
+        shard->mY = y;
+        shard->mDX = std::cos(angle) * speed;
+        shard->mDY = std::sin(angle) * speed;
+        shard->mVelDecay = 0.98f;
+        shard->mDAngle = GetRandFloat() * 0.05f;
+        shard->mColor = gemColor;
+        layer.AddEffect(shard);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Effect* smoke = layer.AllocEffect(Effect::TYPE_SMOKE);
+        const float angle = static_cast<float>(i) * 18 * kPi / 180;
+        smoke->mX = x;
+        smoke->mY = y;
+        smoke->mDX = std::cos(angle);
+        smoke->mDY = -std::sin(angle);
+        smoke->mColor = Color(128, 128, 128);
+        layer.AddEffect(smoke);
+    }
+}
+
 // Of the colour layers 1 to 7 only the gem colour's shows.
 void ShowColorLayer(ParticleEffect* effect, int color) {
     for (int layer = 1; layer <= 7; ++layer)
@@ -79,6 +132,13 @@ ParticleEffect* NewLaserEffect(int color, bool bottom) {
 
 const int* const kMultiplierSounds[] = {&SOUND_MULTIPLIER_UP2_1, &SOUND_MULTIPLIER_UP2_2, &SOUND_MULTIPLIER_UP2_3,
                                         &SOUND_MULTIPLIER_UP2_4};
+
+// The star gem's two halves, bound to the piece below and above it.
+void StartLaserEffects(Board& board, Piece* piece) {
+    if (ParticleEffect* bottom = Board::NewBottomLaserEffect(piece->mColor))
+        AddToPiece(board.mPreFXManager.get(), piece, bottom);
+    if (ParticleEffect* top = Board::NewTopLaserEffect(piece->mColor)) AddToPiece(board.mPostFXManager.get(), piece, top);
+}
 
 } // namespace
 
@@ -107,8 +167,7 @@ void Board::Laserify(Piece* piece) {
     boardapp::PlaySound(SOUND_LASERGEM_CREATED, 0, calm ? 0.5 : 1, calm ? -2 : 0);
     piece->ClearFlag(kNonSpecialMask);
     piece->mImmuneTicks = 25;
-    if (ParticleEffect* bottom = NewBottomLaserEffect(piece->mColor)) AddToPiece(mPreFXManager.get(), piece, bottom);
-    if (ParticleEffect* top = NewTopLaserEffect(piece->mColor)) AddToPiece(mPostFXManager.get(), piece, top);
+    StartLaserEffects(*this, piece);
 }
 
 ParticleEffect* Board::NewBottomLaserEffect(int color) { return NewLaserEffect(color, true); }
@@ -120,8 +179,7 @@ void Board::StartPieceEffect(Piece* piece) {
     if (piece->IsFlagSet(Piece::MULTIPLIER)) {
         StartMultiplierGemEffect(piece);
     } else if (piece->IsFlagSet(Piece::STAR)) {
-        if (ParticleEffect* bottom = NewBottomLaserEffect(piece->mColor)) AddToPiece(mPreFXManager.get(), piece, bottom);
-        if (ParticleEffect* top = NewTopLaserEffect(piece->mColor)) AddToPiece(mPostFXManager.get(), piece, top);
+        StartLaserEffects(*this, piece);
     } else if (piece->IsFlagSet(Piece::BUTTERFLY)) {
         StartButterflyEffect(piece);
     } else if (piece->IsFlagSet(Piece::HYPERCUBE)) {
@@ -345,6 +403,12 @@ void Board::ExplodeAtHelper(int x, int y) {
         CelDestroyedBySpecial(col, row);
         Piece* piece = mGrid[row][col];
         if (piece == nullptr || (!isCenter && piece->mExplodeDelay > 0)) continue;
+        if (!isCenter) {
+            const float fromX = center != nullptr ? center->CX() : static_cast<float>(x);
+            const float fromY = center != nullptr ? center->CY() : static_cast<float>(y);
+            AddBreakEffects(*mPostFXManager, fromX, fromY, piece->CX(), piece->CY(), GemColor(piece->mColor), calm,
+                            calm ? 14 : 5, kHotOrange, 0);
+        }
         const bool flameNeighbour = !isCenter && piece->IsFlagSet(Piece::FLAME);
         if (piece->mImmuneTicks > 0) continue;
         if (center != nullptr) {
@@ -385,10 +449,26 @@ void Board::ExplodeAtHelper(int x, int y) {
     }
 }
 
-void Board::SmallExplodeAt(Piece* piece, bool, bool, int, int) {
+void Board::SmallExplodeAt(Piece* piece, bool, bool orange, int x, int y) {
     if (!piece->IsButton()) {
         AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->GetScreenY()), 50, GemColor(piece->mColor),
                   piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+    }
+    // A coin goes at once; any other gem shatters away from (x, y).
+    if (!piece->IsFlagSet(Piece::COIN)) {
+        const float fromX = static_cast<float>(x), fromY = static_cast<float>(y);
+        const bool axis = piece->CX() == fromX || piece->CY() == fromY;
+        const Color gem = GemColor(piece->mColor);
+        AddBreakEffects(*mPostFXManager, fromX, fromY, piece->CX(), piece->CY(), gem, WantsCalmEffects(), 5,
+                        orange ? kHotOrange : gem, axis ? 0.02f : 0.01f);
+        if (piece->mElectrocutePct > 0)
+            for (int i = 0; i < 15; ++i) {
+                Effect* spark = mPostFXManager->AllocEffect(Effect::TYPE_SPARK);
+                const float angle = GetRandFloatU() * 2 * kPi;
+                spark->mX = piece->CX() + std::cos(angle) * 64;
+                spark->mY = piece->CY() + std::sin(angle) * 64;
+                mPostFXManager->AddEffect(spark);
+            }
     }
     piece->mExplodeHit = true;
     DeletePiece(piece, true);

@@ -2,8 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/LayoutConstants.h"
+#include "game/board/ParticleEffect.h"
 #include "game/board/Points.h"
 
 namespace Vilo {
@@ -77,6 +81,17 @@ void Board::EndSpeedBonus() {
 void Board::DoSpeedText() {
     boardapp::PlaySound(SOUND_FLAMEBONUS);
     DoComplement(6);
+    // Two flames burn at the board's side while Blazing Speed lasts; the
+    // layer drops each once it has burnt out.
+    const int places[2][2] = {{SPEEDBOARD_BLAZING_SPEED_EFFECT_1_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_1_Y},
+                              {SPEEDBOARD_BLAZING_SPEED_EFFECT_2_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_2_Y}};
+    for (const auto& place : places) {
+        auto* flame = new ParticleEffect(PIEFFECT_SPEEDBOARD_FLAME);
+        flame->mX = static_cast<float>(place[0]);
+        flame->mY = static_cast<float>(place[1]);
+        flame->mWholeTransform = true;
+        mPostFXManager->AddEffect(flame);
+    }
     mBlazingSpeedPct = 1;
     AddToStat(23, 1);
 }

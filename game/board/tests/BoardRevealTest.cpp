@@ -278,5 +278,50 @@ TEST_F(BoardRevealTest, DiamondMineWaitsThenOffersATimeBonus) {
     app->mProfile = nullptr;
 }
 
+// Complements are voice-overs that wait for the voice being spoken;
+// Blazing Speed also lights two flames at the board's side.
+TEST_F(BoardRevealTest, ComplementsAreVoiceOversAndBlazingSpeedLightsTwoFlames) {
+    SOUND_VOICE_AWESOME = 70;
+    SOUND_VOICE_BLAZINGSPEED = 71;
+    board->DoComplement(2);
+    EXPECT_EQ(app->mQueuedVoiceId, 70);
+    EXPECT_EQ(board->mLastComplementShown, 2);
+    board->DoSpeedText();
+    EXPECT_EQ(app->mQueuedVoiceId, 71);
+    EXPECT_EQ(board->mBlazingSpeedPct, 1);
+    int flames = 0;
+    for (Effect* effect : board->mPostFXManager->GetEffects()) flames += effect->mType == Effect::TYPE_PARTICLE_EFFECT;
+    EXPECT_EQ(flames, 2);
+    SOUND_VOICE_AWESOME = SOUND_VOICE_BLAZINGSPEED = -1;
+}
+
+// A shattered gem throws off sparks, shards and smoke (and electric sparks
+// when lightning charged it); a coin simply goes.
+TEST_F(BoardRevealTest, AShatteredGemThrowsOffSparksShardsAndSmoke) {
+    struct Case {
+        const char* name;
+        unsigned flags;
+        float charge;
+        int sparks, shards, smoke, electric;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"plain gem", 0, 0, 5, 8, 5, 0},
+                                                     {"charged gem", 0, 0.5f, 5, 8, 5, 15},
+                                                     {"coin", Piece::COIN, 0, 0, 0, 0, 0}}) {
+        LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, kB});
+        board->mPostFXManager->Clear();
+        Piece* gem = At(4, 4);
+        gem->mFlags = c.flags;
+        gem->mElectrocutePct = c.charge;
+        board->SmallExplodeAt(gem, false, true, static_cast<int>(gem->CX()) - 100, static_cast<int>(gem->CY()));
+        EXPECT_EQ(At(4, 4), nullptr) << c.name;
+        int counts[Effect::NUM_TYPES] = {};
+        for (Effect* effect : board->mPostFXManager->GetEffects()) ++counts[effect->mType];
+        EXPECT_EQ(counts[Effect::TYPE_STEAM_TRAIL], c.sparks) << c.name;
+        EXPECT_EQ(counts[Effect::TYPE_SHARD], c.shards) << c.name;
+        EXPECT_EQ(counts[Effect::TYPE_SMOKE], c.smoke) << c.name;
+        EXPECT_EQ(counts[Effect::TYPE_SPARK], c.electric) << c.name;
+    }
+}
+
 } // namespace
 } // namespace gametest
