@@ -9,6 +9,7 @@
 #include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardComplements.h"
 #include "game/board/Effect.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/GraphicsRecorder.h"
@@ -50,6 +51,7 @@ Board::Board()
     mMoveAssistMargin = height == 768 || height == 1536 ? 0 : IsTallScreen() ? 32 : 96;
     mBoardAlpha.SetConstant(1);
     mSpeedModeFactor.SetConstant(1);
+    LoadComplementStrings();
 }
 
 void Board::Init() {

@@ -5,6 +5,7 @@
 
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardComplements.h"
 #include "game/board/Effect.h"
 #include "game/board/Messager.h"
 #include "game/board/tests/BoardGameKit.h"
@@ -283,6 +284,8 @@ TEST_F(BoardRevealTest, DiamondMineWaitsThenOffersATimeBonus) {
 TEST_F(BoardRevealTest, ComplementsAreVoiceOversAndBlazingSpeedLightsTwoFlames) {
     SOUND_VOICE_AWESOME = 70;
     SOUND_VOICE_BLAZINGSPEED = 71;
+    EXPECT_EQ(gComplementStr[0], L"Good");
+    EXPECT_EQ(gComplementStr[6], L"Blazing Speed");
     board->DoComplement(2);
     EXPECT_EQ(app->mQueuedVoiceId, 70);
     EXPECT_EQ(board->mLastComplementShown, 2);
