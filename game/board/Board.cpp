@@ -9,10 +9,12 @@
 #include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardComplements.h"
 #include "game/board/Effect.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
 
@@ -49,6 +51,7 @@ Board::Board()
     mMoveAssistMargin = height == 768 || height == 1536 ? 0 : IsTallScreen() ? 32 : 96;
     mBoardAlpha.SetConstant(1);
     mSpeedModeFactor.SetConstant(1);
+    LoadComplementStrings();
 }
 
 void Board::Init() {
@@ -73,6 +76,9 @@ void Board::Init() {
     mSpeedChainMax = 0;
     mSpeedBonusPoints = 0;
     mBlazingSpeedPct = 0;
+    mSpeedBonusCaption = CurvedVal();
+    mSpeedBonusDisp = 0;
+    for (CurvedVal& curve : mSpeedChainCurves) curve = CurvedVal();
     mLastWarningTick = mMoveCounter = mFallDelay = 0;
     mHypermixerRowLimit = 3;
     mPointMultiplier = 1;
@@ -89,7 +95,13 @@ void Board::Init() {
     mTimeUp = false;
     mMultiplierSounds.clear();
     mMultiplierSoundDelay = 0;
+    mMultiplierDisplay = 1;
     mHintCooldown = 0;
+    // The level bar: its curve at rest, the glow fading in, no flash.
+    mBarCurve.SetConstant(1);
+    boardapp::StartTableCurve(mLevelBarGlow, kLevelBarGlowCurve);
+    mBarFlash = CurvedVal();
+    mBarFlashRunning = false;
     for (int col = 0; col < kSize; ++col) {
         mColumnBump[col] = 0;
         mColumnMoveId[col] = -1;
@@ -100,7 +112,9 @@ void Board::Init() {
     for (Announcement* announcement : mAnnouncements) delete announcement;
     mAnnouncements.clear();
     mCoinsFound = mCoinDisplay = mCoinDisplayTarget = mCoinAnimCount = 0;
-    mCoinFlag = false;
+    mCoinFlag = mCoinJustCollected = false;
+    mCoinGlow = 0;
+    mMysteryRevealCurve = CurvedVal();
     mTimeAnnouncePending = mGetReadyTicks = mGoTicks = 0;
     mTimeAnnounceStarted = mAnnouncementDone1 = mAnnouncementDone2 = false;
     mPreFXManager->Clear();
@@ -116,6 +130,7 @@ void Board::Init() {
     mLastSpeedChain = 0;
     mBombCurve = CurvedVal();
     mBombRadiusCurve = CurvedVal();
+    for (CurvedVal& curve : mBombDrawCurves) curve = CurvedVal();
     mBombExplodePiece = nullptr;
     mLightningDarken = 0;
     mWarningGlowHold = 0;
@@ -144,6 +159,7 @@ void Board::NewGame(bool keepBackground) {
         mBackgroundIdx = -1;
         SetupBackground(1);
     }
+    ConfigureBarEmitters();
     mSettled = false;
     mGameLoaded = false;
     const bool autoload = WantAutoload();

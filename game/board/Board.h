@@ -201,8 +201,8 @@ public:
     // score, level and speed state back to their start, empty effect layers
     // and an empty rewind recording.
     virtual void Init();
-    virtual TRect<int> GetLevelBarRect() { return {}; }
-    virtual TRect<int> GetCountdownBarRect() { return {}; }
+    virtual TRect<int> GetLevelBarRect();
+    virtual TRect<int> GetCountdownBarRect();
     virtual std::wstring GetSavedGameName(bool) { return L""; }
     virtual std::string GetMusicName() { return "Classic"; }
     virtual bool AllowNoMoreMoves();
@@ -353,12 +353,12 @@ public:
     virtual void ProcessMatches(std::vector<MatchSet>&, PieceSet&, bool) {}
     virtual void DecrementCounterGem(Piece* piece, bool fromMove);
     virtual void UpdateFalling();
-    virtual void UpdateLevelBarEffect() {}
+    virtual void UpdateLevelBarEffect();
     virtual void CheckCountdownBar();
     virtual bool CheckWin();
     virtual bool WantWarningGlow(bool);
     virtual float GetSpeedBonusRamp() { return 0.075f; }
-    virtual Color GetWarningGlowColor() { return Color(255, 0, 0); }
+    virtual Color GetWarningGlowColor();
     virtual bool WantTopLevelBar() { return GetTimeLimit() == 0; }
     virtual bool WantTopFrame() { return true; }
     virtual bool WantBottomFrame() { return true; }
@@ -485,7 +485,15 @@ public:
     // Special gems.
     void Butterflyify(Piece* piece);
     void Blastify(Piece* piece);
-    void StartPieceEffect(Piece*) {}
+    // The resting effect of a special piece, by its flags, and the time gem's marker.
+    void StartPieceEffect(Piece* piece);
+    void StartMultiplierGemEffect(Piece* piece);
+    void StartButterflyEffect(Piece* piece);
+    void StartBlastgemEffect(Piece* piece);
+    // The two halves of the star gem's resting effect in the colour, built
+    // but not added (the caller binds and adds them); null for no colour.
+    static class ParticleEffect* NewBottomLaserEffect(int color);
+    static class ParticleEffect* NewTopLaserEffect(int color);
     void ExplodeAtHelper(int x, int y);
     void SmallExplodeAt(Piece* piece, bool flag, bool orange, int x, int y);
     void BumpColumns(int x, int y, float strength);
@@ -978,6 +986,51 @@ public:
     void SetBackgroundTint(const Color& color);
     Color mBackgroundTint = Color::White;
 
+    // Board engine: the mystery reveal, the coin glow and the level bar's
+    // flash and glow (BoardCounters.cpp, BoardScore.cpp, BoardStep.cpp).
+    // The reveal runs once a mystery gem is on the board during play, one
+    // game step at a time; as it passes half way the first mystery gem of
+    // each row resolves, and a new reveal starts while any is left.
+    void UpdateMysteryReveal();
+    CurvedVal mMysteryRevealCurve;
+    // The coin state is reset once the cascade that collected the coin is
+    // over (the board is still), during play and outside replays.
+    void UpdateCoinGlow();
+    void ResetCoinCollection();
+    // When the bar's flash ends, the level-bar glow fades in again; a
+    // completed level flashes the bar. The glow at 1 lets dialog 40 pause.
+    void UpdateLevelBarGlow();
+    CurvedVal mLevelBarGlow;
+    static constexpr int kLevelBarGlowCurve = 72; // the glow's entry of the curve table
+    // The exploding bomb's four drawing curves (table entries 99, 101, 102
+    // and 103: nuke, nova and angry-bomb); like the blast radius they follow
+    // the bomb's timing curve.
+    CurvedVal mBombDrawCurves[4];
+    // The eight shards a piece caught by the bomb's blast flies off in.
+    void AddBombShards(Piece* piece, Piece* bomb);
+    // The speed chain's two display curves: a link starts table curves 51 and
+    // 52, the end of a chain 53 on the first. The caption curve
+    // (mSpeedBonusCaption) takes 49 as a chain or Blazing Speed starts and 50
+    // as the chain ends; mSpeedBonusDisp is the meter's offset in pixels,
+    // easing towards (0.5 - level) x 132 units. All advance per game step.
+    CurvedVal mSpeedChainCurves[2];
+    // The first-moves help after a failed swap (dialog 18): what a swap must
+    // do, placed beside the moved gem; shown while the player has made at
+    // most two successful swaps and has not cleared that tutorial.
+    void ShowIllegalMoveDialog(SwapData& swap);
+    bool mFirstMovesHelpShown = false;
+    // Places the effect of the bar in use over its rectangle (BoardRules.cpp).
+    void ConfigureBarEmitters();
+    // Sets the first emitter's line of both layers of a bar effect: from the
+    // bar's left end across the drawn share of its width.
+    static void SetBarEmitterLine(PIEffect* effect, TRect<int> rect, float pct, int extraWidth);
+    int mLevelBarExtraWidth = 0; // pixels a mode adds to the level bar's width
+    bool mBarFlashRunning = false; // the flash ran in the previous step
+    // Sets both effect layers' alpha: the panel's show curve times the piece alpha.
+    void UpdateEffectLayerAlpha();
+    // On-board messages, updated by 0.01 s a step; none unless someone makes it.
+    std::unique_ptr<class Messager> mMessager;
+
 private:
     struct MatchScan;
     bool IsArriving(Piece* piece);
@@ -1008,8 +1061,8 @@ private:
     bool IsLoose(Piece* piece);
     int RunThrough(int row, int col, int color, int dRow, int dCol, Piece* mustInclude, bool& includes,
                    bool looseOnly);
-    bool MoveRuns(Piece* piece, Piece* other, int row, int col, bool horizontal, bool vertical, Piece* mustInclude,
-                  bool specialsOnly);
+    bool MoveRuns(Piece* piece, Piece* other, int row, int col, int otherRow, int otherCol, bool horizontal,
+                  bool vertical, Piece* mustInclude, bool specialsOnly);
     bool ScanRuns(Piece* piece, bool illegalOnly);
     void PlaceAtTargets(bool toTargets);
     int CountScrambleMoves();

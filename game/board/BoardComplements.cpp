@@ -2,12 +2,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardComplements.h"
 
 namespace Vilo {
 
 namespace {
+
+const wchar_t* const kComplementDefaults[7] = {L"Good",          L"Excellent",    L"Awesome",      L"Spectacular",
+                                               L"Extraordinary", L"Unbelievable", L"Blazing Speed"};
 
 const int* const kComplementVoices[] = {&SOUND_VOICE_GOOD,          &SOUND_VOICE_EXCELLENT,     &SOUND_VOICE_AWESOME,
                                         &SOUND_VOICE_SPECTACULAR,   &SOUND_VOICE_EXTRAORDINARY, &SOUND_VOICE_UNBELIEVABLE,
@@ -24,9 +29,18 @@ int ComplementLevel(int64_t awesomeness) {
 
 } // namespace
 
+std::wstring gComplementStr[7] = {kComplementDefaults[0], kComplementDefaults[1], kComplementDefaults[2],
+                                  kComplementDefaults[3], kComplementDefaults[4], kComplementDefaults[5],
+                                  kComplementDefaults[6]};
+
+void LoadComplementStrings() {
+    for (int level = 0; level < 7; ++level) gComplementStr[level] = Localised(3561 + level, kComplementDefaults[level]);
+}
+
 void Board::DoComplement(int level) {
     if (level < 0 || level > 6) return;
-    boardapp::PlaySound(*kComplementVoices[level]);
+    // A voice-over: it waits for the one being spoken.
+    if (gApp != nullptr) gApp->PlayVoice(*kComplementVoices[level], 0, 1.0, -1);
     mComplementPlaying = level;
     mLastComplementShown = level;
 }

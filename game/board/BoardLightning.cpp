@@ -3,6 +3,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 
@@ -28,6 +29,10 @@ const Sweep& SweepOf(int kind) {
     default: return kCross;
     }
 }
+
+constexpr int kStepSparks = 20;
+constexpr int kFlareCurveA = 167;
+constexpr int kFlareCurveB = 171;
 
 } // namespace
 
@@ -62,6 +67,15 @@ void Board::StrikeTarget(LightningStorm& storm, int col, int row) {
     if (piece->mElectrocutePct <= 0) {
         storm.mPieceIds.push_back(piece->mId);
         piece->mElectrocutePct = 0.01f;
+        // Sparks run along the bolt's step from the storm's cell to the piece.
+        if (Piece* own = GetPieceById(storm.mPieceId))
+            for (int i = 0; i < kStepSparks; ++i) {
+                const float t = static_cast<float>(i) / kStepSparks;
+                Effect* spark = mPostFXManager->AllocEffect(Effect::TYPE_SPARKLE);
+                spark->mX = own->CX() + t * (piece->CX() - own->CX());
+                spark->mY = own->CY() + t * (piece->CY() - own->CY());
+                mPostFXManager->AddEffect(spark);
+            }
     }
     piece->mShakeAmount = std::min(1.0f, std::max(piece->mElectrocutePct, piece->mShakeAmount));
 }
@@ -182,6 +196,12 @@ void Board::DoHypercube(Piece* piece, int color) {
     auto* storm = new LightningStorm(this, piece, 7);
     storm->mColor = color;
     mLightningStorms.push_back(storm);
+    Effect* flare = mPostFXManager->AllocEffect(Effect::TYPE_HYPERCUBE_FLARE);
+    flare->mX = piece->CX();
+    flare->mY = piece->CY();
+    boardapp::StartTableCurve(flare->mCurvedValA, kFlareCurveA);
+    boardapp::StartTableCurve(flare->mCurvedValB, kFlareCurveB);
+    mPostFXManager->AddEffect(flare);
 }
 
 void Board::DoHypercube(Piece* piece, Piece* other) {

@@ -2,8 +2,11 @@
 #include <algorithm>
 
 #include "framework/foundation/MTRand.h"
+#include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/ParticleEffect.h"
 #include "game/board/Piece.h"
 
 namespace Vilo {
@@ -54,10 +57,11 @@ bool Board::FindMove(int* out, int skip, bool horizontal, bool vertical, bool fr
                     if (other != nullptr) {
                         isMove = mustInclude == nullptr || piece->mColor == mustInclude->mColor;
                         if (!isMove && other->mColor != -1 && IsLoose(other))
-                            isMove = MoveRuns(piece, other, row, col, true, true, mustInclude, false);
+                            isMove = MoveRuns(piece, other, row, col, toRow, toCol, true, true, mustInclude, false);
                     }
                 } else if (other != nullptr && other->mColor != -1 && IsLoose(other)) {
-                    isMove = MoveRuns(piece, other, row, col, horizontal, vertical, mustInclude, specialsOnly);
+                    isMove = MoveRuns(piece, other, row, col, toRow, toCol, horizontal, vertical, mustInclude,
+                                      specialsOnly);
                 }
                 if (!isMove) continue;
                 if (found++ == skip) {
@@ -75,11 +79,11 @@ bool Board::FindMove(int* out, int skip, bool horizontal, bool vertical, bool fr
     return false;
 }
 
-bool Board::MoveRuns(Piece* piece, Piece* other, int row, int col, bool horizontal, bool vertical, Piece* mustInclude,
-                     bool specialsOnly) {
-    // The neighbour stands on the piece's cell for the test.
-    const int otherRow = other->mRow, otherCol = other->mCol;
-    Piece* saved = mGrid[otherRow][otherCol];
+bool Board::MoveRuns(Piece* piece, Piece* other, int row, int col, int otherRow, int otherCol, bool horizontal,
+                     bool vertical, Piece* mustInclude, bool specialsOnly) {
+    // The neighbour stands on the piece's cell for the test (the cells, not
+    // the pieces' own places, which the level-change rearrangement moves
+    // apart while it searches).
     mGrid[row][col] = other;
     mGrid[otherRow][otherCol] = piece;
     bool inH = other == mustInclude, inV = other == mustInclude;
@@ -89,7 +93,7 @@ bool Board::MoveRuns(Piece* piece, Piece* other, int row, int col, bool horizont
     const int v = 1 + RunThrough(row, col, color, -1, 0, mustInclude, inV, true) +
                   RunThrough(row, col, color, 1, 0, mustInclude, inV, true);
     mGrid[row][col] = piece;
-    mGrid[otherRow][otherCol] = saved;
+    mGrid[otherRow][otherCol] = other;
     const bool hOk = mustInclude == nullptr || inH;
     const bool vOk = mustInclude == nullptr || inV;
     if (!specialsOnly) return (horizontal && h >= 3 && hOk) || (vertical && v >= 3 && vOk);
@@ -149,13 +153,18 @@ void Board::ShowHint(bool withEffect) {
     if (hinted != nullptr) ShowHint(hinted, withEffect);
 }
 
-void Board::ShowHint(Piece* piece, bool) {
+void Board::ShowHint(Piece* piece, bool withEffect) {
     boardapp::StartTableCurve(piece->mAnimCurveA, kHintCurveA);
     boardapp::StartTableCurve(piece->mAnimCurveB, kHintCurveB);
     if (WantsCalmEffects()) {
         piece->mAnimCurveA.mInIncrement /= 2;
         piece->mAnimCurveB.mInIncrement /= 2;
     }
+    if (!withEffect) return;
+    // The flash follows the piece; the piece lets go of it when it goes.
+    auto* flash = new ParticleEffect(PIEFFECT_HINTFLASH);
+    piece->BindEffect(flash);
+    mPostFXManager->AddEffect(flash);
 }
 
 void Board::PlaceAtTargets(bool toTargets) {
@@ -240,7 +249,8 @@ int Board::CountScrambleMoves() {
             Piece* piece = mGrid[row][col];
             if (piece == nullptr || !piece->mCanSwap || piece->IsFlagSet(Piece::DOOM)) continue;
             for (const auto& dir : kDirs) {
-                Piece* other = GetPieceAtRowCol(row + dir[0], col + dir[1]);
+                const int otherRow = row + dir[0], otherCol = col + dir[1];
+                Piece* other = GetPieceAtRowCol(otherRow, otherCol);
                 if (other == nullptr) continue;
                 if (piece->IsFlagSet(Piece::HYPERCUBE)) {
                     ++count;
@@ -248,7 +258,7 @@ int Board::CountScrambleMoves() {
                 }
                 if (other->mColor == -1) continue;
                 mGrid[row][col] = other;
-                mGrid[other->mRow][other->mCol] = piece;
+                mGrid[otherRow][otherCol] = piece;
                 bool unused = false;
                 const int color = other->mColor;
                 const int h = 1 + RunThrough(row, col, color, 0, -1, nullptr, unused, false) +
@@ -256,7 +266,7 @@ int Board::CountScrambleMoves() {
                 const int v = 1 + RunThrough(row, col, color, -1, 0, nullptr, unused, false) +
                               RunThrough(row, col, color, 1, 0, nullptr, unused, false);
                 mGrid[row][col] = piece;
-                mGrid[other->mRow][other->mCol] = other;
+                mGrid[otherRow][otherCol] = other;
                 if (h >= 3 || v >= 3) ++count;
             }
         }
@@ -264,11 +274,11 @@ int Board::CountScrambleMoves() {
 }
 
 void Board::Scramble(int minMoves) {
-    mPreMoveSnapshot.Clear();
-    SaveGame(mPreMoveSnapshot);
     mScrambleTicks = 100;
     std::vector<Piece*> candidates = CollectScrambleCandidates();
     const int moveId = mMoveCounter;
+    mPreMoveSnapshot.Clear();
+    SaveGame(mPreMoveSnapshot);
     StartScrambleGlide(candidates);
     // Each attempt costs up to 1000 draws per candidate; the budget bounds
     // the work of a board that cannot be scrambled, then a hypercube is made.

@@ -173,6 +173,16 @@ void Board::CollectCoin(Piece* piece) {
                   piece->mMatchId, true, true, -1, false, 1);
     ++mCoinsFound;
     mCoinFlag = true;
+    mCoinJustCollected = true;
+}
+
+void Board::UpdateCoinGlow() {
+    if (mCoinJustCollected) mCoinGlow = std::min(4.0, mCoinGlow + 0.028);
+    else if (!(mTimeUp && mPointMultiplier != 0)) mCoinGlow = std::max(0.0, mCoinGlow - 0.028);
+}
+
+void Board::ResetCoinCollection() {
+    if (mCoinJustCollected && mGameOverState == 0 && !mInReplay && IsBoardStill()) mCoinJustCollected = false;
 }
 
 void Board::DepositCoin() {

@@ -2,12 +2,20 @@
 // chains, flame explosions, shatters and the kick explosions give the columns.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "framework/anim/PIEffect.h"
+#include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
+#include "game/board/KelAnimEffect.h"
 #include "game/board/LightningStorm.h"
+#include "game/board/ParticleEffect.h"
 #include "game/board/Piece.h"
+#include "game/board/TimeBonusEffect.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -20,8 +28,117 @@ constexpr int kMergeMoveCurve = 290;
 constexpr int kBlastChainFlags =
     Piece::FLAME | Piece::HYPERCUBE | Piece::STAR | Piece::MULTIPLIER | Piece::COIN | Piece::BLAST;
 
+constexpr int kMultiplierGemCurve = 297;
+constexpr float kPi = 3.14159265f;
+
+// A studio animation at (x, y) board units, twice its size, playing the
+// scene; it ends with the animation.
+KelAnimEffect* NewAnimation(KelAnim* anim, float x, float y, const std::string& scene) {
+    auto* effect = new KelAnimEffect(anim);
+    effect->mX = x;
+    effect->mY = y;
+    effect->mScale = 2;
+    if (scene.empty()) effect->Play();
+    else effect->Play(scene);
+    return effect;
+}
+
+// A resting particle effect of a piece: it follows the piece and ends when
+// the piece goes (the piece holds it), emitting after its timeline.
+ParticleEffect* NewRestingEffect(PIEffect* resource, bool wholeTransform) {
+    auto* effect = new ParticleEffect(resource);
+    effect->SetEmitAfterTimeline(true);
+    effect->mWholeTransform = wholeTransform;
+    return effect;
+}
+
+void AddToPiece(EffectsManager* layer, Piece* piece, Effect* effect) {
+    piece->BindEffect(effect);
+    layer->AddEffect(effect);
+}
+
+// The hot orange of explosion sparks.
+const Color kHotOrange(255, 96, 32, 64);
+
+// What a gem breaking at (x, y) throws off, away from (fromX, fromY), all
+// board units: sparks (white ones in calm mode, else orange or the gem's
+// colour), 8 shards in the gem's colour and 5 grey smoke puffs over a
+// quarter circle. A zero sparkStep throws the sparks outward at random.
+void AddBreakEffects(EffectsManager& layer, float fromX, float fromY, float x, float y, const Color& gemColor,
+                     bool calm, int sparks, const Color& sparkColor, float sparkStep) {
+    const float dx = x - fromX, dy = y - fromY;
+    const float length = std::hypot(dx, dy);
+    const float ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : -1;
+    for (int i = 0; i < sparks; ++i) {
+        Effect* spark = layer.AllocEffect(calm ? Effect::TYPE_SPARKLE : Effect::TYPE_STEAM_TRAIL);
+        const float t = GetRandFloatU();
+        spark->mX = fromX + dx * t;
+        spark->mY = fromY + dy * t;
+        if (sparkStep > 0) {
+            spark->mDX = dx * sparkStep;
+            spark->mDY = dy * sparkStep;
+        } else {
+            spark->mDX = (ux + GetRandFloat() * 0.5f) * 2;
+            spark->mDY = (uy + GetRandFloat() * 0.5f) * 2;
+        }
+        if (!calm) spark->mColor = sparkColor;
+        layer.AddEffect(spark);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Effect* shard = layer.AllocEffect(Effect::TYPE_SHARD);
+        const float angle = std::atan2(uy, ux) + GetRandFloat() * 0.6f;
+        const float speed = 4 + GetRandFloat() * 0.5f;
+        shard->mX = x;
+        shard->mY = y;
+        shard->mDX = std::cos(angle) * speed;
+        shard->mDY = std::sin(angle) * speed;
+        shard->mVelDecay = 0.98f;
+        shard->mDAngle = GetRandFloat() * 0.05f;
+        shard->mColor = gemColor;
+        layer.AddEffect(shard);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Effect* smoke = layer.AllocEffect(Effect::TYPE_SMOKE);
+        const float angle = static_cast<float>(i) * 18 * kPi / 180;
+        smoke->mX = x;
+        smoke->mY = y;
+        smoke->mDX = std::cos(angle);
+        smoke->mDY = -std::sin(angle);
+        smoke->mColor = Color(128, 128, 128);
+        layer.AddEffect(smoke);
+    }
+}
+
+// Of the colour layers 1 to 7 only the gem colour's shows.
+void ShowColorLayer(ParticleEffect* effect, int color) {
+    for (int layer = 1; layer <= 7; ++layer)
+        if (PILayer* found = effect->GetLayer(layer)) found->SetVisible(layer == color + 1);
+}
+
+// The star gem's effect in the colour: both halves show only the colour's
+// layer; the bottom one also hides "Top" and has no "Stars", the top one no "Glow".
+ParticleEffect* NewLaserEffect(int color, bool bottom) {
+    if (color < 0 || color > 6) return nullptr;
+    ParticleEffect* effect = NewRestingEffect(PIEFFECT_STARGEM, true);
+    ShowColorLayer(effect, color);
+    if (bottom) {
+        if (PILayer* top = effect->GetLayer("Top")) top->SetVisible(false);
+        effect->mDoubleSpeed = true;
+    }
+    if (PILayer* layer = effect->GetLayer(color + 1))
+        if (PIEmitterInstance* emitter = layer->GetEmitter(bottom ? "Stars" : "Glow")) emitter->mEnabled = false;
+    return effect;
+}
+
 const int* const kMultiplierSounds[] = {&SOUND_MULTIPLIER_UP2_1, &SOUND_MULTIPLIER_UP2_2, &SOUND_MULTIPLIER_UP2_3,
                                         &SOUND_MULTIPLIER_UP2_4};
+
+// The star gem's two halves, bound to the piece below and above it.
+void StartLaserEffects(Board& board, Piece* piece) {
+    if (ParticleEffect* bottom = Board::NewBottomLaserEffect(piece->mColor))
+        AddToPiece(board.mPreFXManager.get(), piece, bottom);
+    if (ParticleEffect* top = Board::NewTopLaserEffect(piece->mColor)) AddToPiece(board.mPostFXManager.get(), piece, top);
+}
 
 } // namespace
 
@@ -32,6 +149,14 @@ void Board::Flamify(Piece* piece) {
     boardapp::PlaySound(SOUND_POWERGEM_CREATED, 0, calm ? 0.5 : 1, calm ? -2 : 0);
     piece->ClearFlag(kNonSpecialMask);
     piece->mImmuneTicks = 25;
+    // The flame bursts out below and above the gem.
+    const std::pair<EffectsManager*, const char*> scenes[] = {{mPreFXManager.get(), "Creation_Below Gem_Horizontal"},
+                                                              {mPostFXManager.get(), "Creation_Above Gem"}};
+    for (const auto& [layer, scene] : scenes) {
+        KelAnimEffect* creation = NewAnimation(KELANIM_FLAMEGEMCREATION, piece->CX(), piece->CY(), scene);
+        creation->Update();
+        layer->AddEffect(creation);
+    }
 }
 
 void Board::Laserify(Piece* piece) {
@@ -42,6 +167,51 @@ void Board::Laserify(Piece* piece) {
     boardapp::PlaySound(SOUND_LASERGEM_CREATED, 0, calm ? 0.5 : 1, calm ? -2 : 0);
     piece->ClearFlag(kNonSpecialMask);
     piece->mImmuneTicks = 25;
+    StartLaserEffects(*this, piece);
+}
+
+ParticleEffect* Board::NewBottomLaserEffect(int color) { return NewLaserEffect(color, true); }
+
+ParticleEffect* Board::NewTopLaserEffect(int color) { return NewLaserEffect(color, false); }
+
+void Board::StartPieceEffect(Piece* piece) {
+    if (piece == nullptr) return;
+    if (piece->IsFlagSet(Piece::MULTIPLIER)) {
+        StartMultiplierGemEffect(piece);
+    } else if (piece->IsFlagSet(Piece::STAR)) {
+        StartLaserEffects(*this, piece);
+    } else if (piece->IsFlagSet(Piece::BUTTERFLY)) {
+        StartButterflyEffect(piece);
+    } else if (piece->IsFlagSet(Piece::HYPERCUBE)) {
+        AddToPiece(mPreFXManager.get(), piece, NewRestingEffect(PIEFFECT_HYPERCUBE, true));
+    } else if (piece->IsFlagSet(Piece::BLAST) && !piece->IsButton()) {
+        StartBlastgemEffect(piece);
+    }
+    // The time gem's marker sits on the gem's centre.
+    if (piece->IsFlagSet(Piece::TIME_GEM) && !piece->IsFlagSet(Piece::STAR | Piece::HYPERCUBE)) {
+        auto* marker = new TimeBonusEffect(piece);
+        marker->mX = marker->mY = 64;
+        mPostFXManager->AddEffect(marker);
+    }
+}
+
+void Board::StartMultiplierGemEffect(Piece* piece) {
+    boardapp::StartTableCurve(piece->mSpecialAnimCurve, kMultiplierGemCurve);
+    piece->mSpecialAnimCurve.mMode = CurvedVal::Wrap;
+    ParticleEffect* effect = NewRestingEffect(PIEFFECT_MULTIPLIER, true);
+    effect->mDoubleSpeed = true;
+    ShowColorLayer(effect, piece->mColor);
+    AddToPiece(mPostFXManager.get(), piece, effect);
+}
+
+void Board::StartButterflyEffect(Piece* piece) {
+    ParticleEffect* effect = NewRestingEffect(PIEFFECT_BUTTERFLY, false);
+    for (int emitter = 0; emitter < 2; ++emitter) effect->SetEmitterTint(0, emitter, GemColor(piece->mColor));
+    AddToPiece(mPostFXManager.get(), piece, effect);
+}
+
+void Board::StartBlastgemEffect(Piece* piece) {
+    AddToPiece(mPreFXManager.get(), piece, NewRestingEffect(PIEFFECT_BLASTGEM, true));
 }
 
 void Board::Hypercubeify(Piece* piece, bool withEffect) {
@@ -52,6 +222,7 @@ void Board::Hypercubeify(Piece* piece, bool withEffect) {
     piece->mColor = -1;
     piece->mImmuneTicks = 25;
     if (withEffect) {
+        AddToPiece(mPreFXManager.get(), piece, NewRestingEffect(PIEFFECT_HYPERCUBE, true));
         const bool calm = WantsCalmEffects();
         boardapp::PlaySound(SOUND_HYPERCUBE_CREATE, 0, calm ? 0.4 : 1, calm ? -3 : 0);
     }
@@ -62,6 +233,10 @@ void Board::Butterflyify(Piece* piece) {
     piece->ClearBoundEffects();
     piece->mFlags = Piece::BUTTERFLY;
     StartPieceEffect(piece);
+    ParticleEffect* created = NewRestingEffect(PIEFFECT_BUTTERFLY_CREATE, false);
+    created->SetEmitAfterTimeline(false);
+    for (int emitter = 0; emitter < 3; ++emitter) created->SetEmitterTint(0, emitter, GemColor(piece->mColor));
+    AddToPiece(mPostFXManager.get(), piece, created);
 }
 
 void Board::Blastify(Piece* piece) {
@@ -205,6 +380,8 @@ void Board::DetonateBlast(Piece* blast) {
 void Board::ExplodeAt(int x, int y) {
     BumpColumns(x, y, WantsCalmEffects() ? 0.6f : 1.0f);
     ExplodeAtHelper(x, y);
+    mPostFXManager->AddEffect(
+        NewAnimation(KELANIM_FLAMEGEMEXPLODE, static_cast<float>(x), static_cast<float>(y), std::string()));
 }
 
 void Board::ExplodeAtHelper(int x, int y) {
@@ -226,6 +403,12 @@ void Board::ExplodeAtHelper(int x, int y) {
         CelDestroyedBySpecial(col, row);
         Piece* piece = mGrid[row][col];
         if (piece == nullptr || (!isCenter && piece->mExplodeDelay > 0)) continue;
+        if (!isCenter) {
+            const float fromX = center != nullptr ? center->CX() : static_cast<float>(x);
+            const float fromY = center != nullptr ? center->CY() : static_cast<float>(y);
+            AddBreakEffects(*mPostFXManager, fromX, fromY, piece->CX(), piece->CY(), GemColor(piece->mColor), calm,
+                            calm ? 14 : 5, kHotOrange, 0);
+        }
         const bool flameNeighbour = !isCenter && piece->IsFlagSet(Piece::FLAME);
         if (piece->mImmuneTicks > 0) continue;
         if (center != nullptr) {
@@ -266,10 +449,26 @@ void Board::ExplodeAtHelper(int x, int y) {
     }
 }
 
-void Board::SmallExplodeAt(Piece* piece, bool, bool, int, int) {
+void Board::SmallExplodeAt(Piece* piece, bool, bool orange, int x, int y) {
     if (!piece->IsButton()) {
         AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->GetScreenY()), 50, GemColor(piece->mColor),
                   piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+    }
+    // A coin goes at once; any other gem shatters away from (x, y).
+    if (!piece->IsFlagSet(Piece::COIN)) {
+        const float fromX = static_cast<float>(x), fromY = static_cast<float>(y);
+        const bool axis = piece->CX() == fromX || piece->CY() == fromY;
+        const Color gem = GemColor(piece->mColor);
+        AddBreakEffects(*mPostFXManager, fromX, fromY, piece->CX(), piece->CY(), gem, WantsCalmEffects(), 5,
+                        orange ? kHotOrange : gem, axis ? 0.02f : 0.01f);
+        if (piece->mElectrocutePct > 0)
+            for (int i = 0; i < 15; ++i) {
+                Effect* spark = mPostFXManager->AllocEffect(Effect::TYPE_SPARK);
+                const float angle = GetRandFloatU() * 2 * kPi;
+                spark->mX = piece->CX() + std::cos(angle) * 64;
+                spark->mY = piece->CY() + std::sin(angle) * 64;
+                mPostFXManager->AddEffect(spark);
+            }
     }
     piece->mExplodeHit = true;
     DeletePiece(piece, true);
@@ -338,6 +537,14 @@ void Board::DoCombineAnim(Piece* piece, Piece* target) {
     piece->mAlpha.mInIncrement *= GetMatchSpeed();
     piece->mMoveToCol = target->mCol;
     piece->mMoveToRow = target->mRow;
+    if (!target->IsFlagSet(Piece::FLAME)) return;
+    // The flame's smear runs from the gem into the new flame gem.
+    const bool vertical = piece->mCol == target->mCol;
+    KelAnimEffect* smear =
+        NewAnimation(KELANIM_FLAMEGEMCREATION, 0, 0, vertical ? "smear vertical" : "smear horizontal");
+    if (vertical ? target->mRow < piece->mRow : target->mCol < piece->mCol) smear->mAngle = kPi;
+    piece->BindEffect(smear);
+    mPostFXManager->AddEffect(smear);
 }
 
 void Board::ManualExplosion() {

@@ -2,11 +2,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
+#include "game/board/LayoutConstants.h"
+#include "game/board/ParticleEffect.h"
 #include "game/board/Points.h"
 
 namespace Vilo {
+
+namespace {
+
+// Table curves of the speed-bonus display.
+constexpr int kCaptionInCurve = 49;
+constexpr int kCaptionOutCurve = 50;
+constexpr int kChainLinkCurves[2] = {51, 52};
+constexpr int kChainEndCurve = 53;
+
+} // namespace
 
 void Board::AdvanceSpeedChain(int gap) {
     const int chain = mSpeedChain;
@@ -17,12 +31,15 @@ void Board::AdvanceSpeedChain(int gap) {
             mSpeedBonusLevel = std::min(1.0, mSpeedBonusLevel + std::min(GetSpeedBonusRamp() * (target - mSpeedBonusLevel), 0.1));
         if (mSpeedBonusLevel >= 1 && mBlazingSpeedPct == 0) {
             mSpeedBonusLevel = 1;
+            boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionInCurve);
             DoSpeedText();
         }
     }
     if (chain >= 1 || (mLastMatchGap >= 0 && mLastMatchGap + gap <= 300)) {
+        if (chain == 0) boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionInCurve);
         ++mSpeedChain;
         mSpeedChainMax = std::max(mSpeedChainMax, mSpeedChain);
+        for (int i = 0; i < 2; ++i) boardapp::StartTableCurve(mSpeedChainCurves[i], kChainLinkCurves[i]);
         if (Points* popup = mPointsManager->FirstWithoutBonus()) {
             popup->mBonusGiven = true;
             const int bonus = std::min(20 * mSpeedChain + 20, 200);
@@ -44,6 +61,10 @@ void Board::UpdateSpeedBonus() {
         if (mSpeedBonusLevel <= 0.005) mSpeedBonusLevel = 0;
     }
     mSpeedModeFactor.SetConstant(static_cast<float>((1 + 0.65 * mSpeedBonusLevel) * GetSpeedModeFactorScale()));
+    const double meterTarget = (0.5 - mSpeedBonusLevel) * boardapp::ScreenHeight() * 132 / 1200;
+    mSpeedBonusDisp += static_cast<float>((meterTarget - mSpeedBonusDisp) / 10);
+    for (CurvedVal* curve : {&mSpeedBonusCaption, &mSpeedChainCurves[0], &mSpeedChainCurves[1]})
+        boardapp::AdvanceCurve(*curve);
     if (mSpeedChain > 0 && since >= f * (100 + 13.75 * std::min(mSpeedChain + 1, 10))) EndSpeedBonus();
 }
 
@@ -53,11 +74,24 @@ void Board::EndSpeedBonus() {
     mLastSpeedChain = mSpeedChain;
     mSpeedChain = 0;
     mSpeedBonusLevel = 0;
+    boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionOutCurve);
+    boardapp::StartTableCurve(mSpeedChainCurves[0], kChainEndCurve);
 }
 
 void Board::DoSpeedText() {
     boardapp::PlaySound(SOUND_FLAMEBONUS);
     DoComplement(6);
+    // Two flames burn at the board's side while Blazing Speed lasts; the
+    // layer drops each once it has burnt out.
+    const int places[2][2] = {{SPEEDBOARD_BLAZING_SPEED_EFFECT_1_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_1_Y},
+                              {SPEEDBOARD_BLAZING_SPEED_EFFECT_2_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_2_Y}};
+    for (const auto& place : places) {
+        auto* flame = new ParticleEffect(PIEFFECT_SPEEDBOARD_FLAME);
+        flame->mX = static_cast<float>(place[0]);
+        flame->mY = static_cast<float>(place[1]);
+        flame->mWholeTransform = true;
+        mPostFXManager->AddEffect(flame);
+    }
     mBlazingSpeedPct = 1;
     AddToStat(23, 1);
 }

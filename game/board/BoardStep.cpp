@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/anim/PIEffect.h"
+#include "framework/app/WidgetManager.h"
 #include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/Board.h"
@@ -24,6 +26,9 @@ namespace {
 // The smoothed number of game steps per update, shared by all boards.
 float aSpeed = 1.0f;
 
+// A completed level's flash of the bar: up and down again over 100 steps.
+const char* const kLevelBarFlashCurve = "b+0,1,0.01,1,####    ~~###    ~####";
+
 bool AnyDialogOpen(std::initializer_list<int> ids) {
     for (int id : ids)
         if (boardapp::IsDialogOpen(id)) return true;
@@ -35,6 +40,7 @@ bool AnyDialogOpen(std::initializer_list<int> ids) {
 void Board::Update() {
     if (!mContentLoaded || mAppLostFocus) return;
     if (!AllowUI()) DisableUI(true);
+    if (mMessager != nullptr) mMessager->Update(0.01f);
     UpdateSuperToolCountdown();
     UpdateHUDCurves();
 
@@ -60,6 +66,11 @@ void Board::Update() {
     const int steps = static_cast<int>(total);
     mStepFraction = total - static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) DoUpdate();
+    UpdateEffectLayerAlpha();
+
+    // The scene behind the board animates only while play runs undisturbed.
+    if (mBackground != nullptr)
+        mBackground->mAnimate = mHyperspace == nullptr && GetBoardAlpha() == 1 && mSettled && !mInReplay;
 
     if (mExiting && mBoardAlpha.GetOutVal() <= 0 && gApp != nullptr && gApp->mBoard == this) {
         gApp->mBoard = nullptr;
@@ -81,7 +92,8 @@ void Board::DoUpdate() {
     if (UpdateEndOfGameScreens()) return;
 
     const bool appActive = gApp == nullptr || gApp->mActive;
-    const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22});
+    const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22}) ||
+                        (boardapp::IsDialogOpen(40) && boardapp::CurveOr(mLevelBarGlow, 0) == 1);
     if (!paused) {
         mPreFXManager->Update();
         mPostFXManager->Update();
@@ -103,6 +115,11 @@ void Board::DoUpdate() {
 
     UpdateStartAnnouncements();
 
+    // The bars' particle effects run with the game (and through a quest's win countdown).
+    if (!IsGameSuspended() || mLevelCompleteTicks > 0)
+        for (PIEffect* effect : {mLevelBarEffect.get(), mCountdownBarEffect.get()})
+            if (effect != nullptr) effect->Update();
+
     if (SupportsReplays()) {
         UpdateReplayPopup();
         UpdateReplay();
@@ -111,6 +128,11 @@ void Board::DoUpdate() {
     }
     if (mRewinding) return;
 
+    // A finger held still keeps dragging: the touch's last place is sent again.
+    if (mTouchDown && mManager != nullptr) {
+        const TPoint<int> origin = GetAbsPos();
+        MouseDrag(mManager->mLastMouseX - origin.x, mManager->mLastMouseY - origin.y);
+    }
     if (mReplayCapturePending && IsBoardStill()) DoReplaySetup();
 
     // Queued moves due now run; overdue ones are dropped once the board rests.
@@ -136,8 +158,7 @@ void Board::DoUpdate() {
             boardapp::AdvanceCurve(piece->mAnimCurveB);
         }
 
-    if (mCoinJustCollected) mCoinGlow = std::min(4.0, mCoinGlow + 0.028);
-    else if (!(mTimeUp && mPointMultiplier != 0)) mCoinGlow = std::max(0.0, mCoinGlow - 0.028);
+    UpdateCoinGlow();
 
     if (UpdateBulging()) {
         for (auto& row : mGrid)
@@ -159,7 +180,11 @@ void Board::UpdateGame() {
     if (!mAnnouncements.empty()) mAnnouncements.front()->Update();
     // The board's fade (in, or out on the way to the menu) runs on.
     boardapp::AdvanceCurve(mBoardAlpha);
+    boardapp::AdvanceCurve(mLevelBarGlow);
     if (mExiting) return;
+
+    UpdateLevelBarGlow();
+    UpdateMysteryReveal();
 
     if (!IsGameSuspended()) {
         ++mGameTicks;
@@ -254,6 +279,7 @@ void Board::UpdateGame() {
         ShowHint(false);
 
     UpdateGameOverCount();
+    UpdateEffectLayerAlpha();
 
     if (mLevelUpPending && mDeferredTutorials.empty() && mQueuedMoves.empty() && IsBoardStill() && !mInReplay &&
         !mReplayLevelUp)
@@ -267,6 +293,7 @@ void Board::UpdateGame() {
         if (mBlazingSpeedPct == 0) mSpeedBonusLevel = 0;
     }
 
+    ResetCoinCollection();
     PlayDeferredSounds();
     if (mFallTicks > 0) --mFallTicks;
     if (mScrambleTicks > 0) --mScrambleTicks;
@@ -384,6 +411,19 @@ bool Board::IsGameIdle() {
 void Board::LevelUp() {
     if (mGameOver || mLevelUpPending || mHyperspace != nullptr || mGameOverState != 0) return;
     mLevelUpPending = true;
+    mBarFlash.SetCurve(kLevelBarFlashCurve, nullptr);
+}
+
+void Board::UpdateLevelBarGlow() {
+    const bool flashRunning = boardapp::IsCurveRunning(mBarFlash);
+    if (mBarFlashRunning && !flashRunning) boardapp::StartTableCurve(mLevelBarGlow, kLevelBarGlowCurve);
+    mBarFlashRunning = flashRunning;
+}
+
+void Board::UpdateEffectLayerAlpha() {
+    const float alpha = GetCurveAlpha() * GetPieceAlpha();
+    mPreFXManager->mAlpha = alpha;
+    mPostFXManager->mAlpha = alpha;
 }
 
 void Board::StartLevelUp() {

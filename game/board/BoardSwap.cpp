@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
+#include "game/player/Profile.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
+#include "game/ui/Tooltip.h"
 
 namespace Vilo {
 
@@ -18,6 +24,18 @@ constexpr int kSelectorFadeCurve = 288;
 constexpr int kGlideCurve = 289;
 constexpr int kMaxHoldTicks = 400;
 constexpr int kScramblerAttempts = 250;
+constexpr int kSwapScaleCurve = 39;
+constexpr int kSwapBackScaleCurve = 40;
+constexpr int kIllegalMoveDialog = 18;
+constexpr int kIllegalMoveTutorial = 19;
+// Swaps the player has made in this mode up to which a failed swap explains itself.
+constexpr int kFirstMovesHelpSwaps = 2;
+
+// Restarts the curve from the table and scales its step by the swap speed.
+void StartSwapCurve(CurvedVal& curve, int index, float speed) {
+    boardapp::StartTableCurve(curve, index);
+    curve.mInIncrement *= speed;
+}
 
 bool OnGrid(int row, int col) {
     return static_cast<unsigned>(row) < Board::kSize && static_cast<unsigned>(col) < Board::kSize;
@@ -43,6 +61,7 @@ bool Board::IsSwapLegal(Piece* piece, int row, int col) {
     if (target != nullptr && target != piece &&
         (!target->mCanSwap || !IsPieceStill(target) || target->IsFlagSet(Piece::DOOM)))
         return false;
+    if (!mDeferredTutorials.empty()) return false; // a tutorial waits to be shown
     const int distance = std::abs(row - piece->mRow) + std::abs(col - piece->mCol);
     return piece->IsButton() ? distance == 0 : distance == 1;
 }
@@ -104,8 +123,8 @@ bool Board::TrySwap(Piece* piece, int row, int col, bool forced, bool playerMove
     swap.mPiece2 = target == piece ? nullptr : target;
     swap.mSwapDir[0] = col - piece->mCol;
     swap.mSwapDir[1] = row - piece->mRow;
-    boardapp::StartTableCurve(swap.mSwapCurve, kSwapCurve);
-    swap.mSwapCurve.mInIncrement *= GetSwapSpeed();
+    StartSwapCurve(swap.mSwapCurve, kSwapCurve, GetSwapSpeed());
+    if (gIs3D) StartSwapCurve(swap.mScaleCurve, kSwapScaleCurve, GetSwapSpeed());
     swap.mForced = forced;
     swap.mDestroyTarget = destroyTarget;
     mSwapData.push_back(swap);
@@ -302,12 +321,41 @@ void Board::FailSwap(SwapData& swap) {
     AddToStat(15, 1, -1, !mInReplay);
     mReplayCapturePending = false;
     SwapFailed(&swap);
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile != nullptr && !mInReplay && profile->GetLiveStats()[20] <= kFirstMovesHelpSwaps &&
+        !profile->HasClearedTutorial(kIllegalMoveTutorial))
+        ShowIllegalMoveDialog(swap);
     boardapp::PlaySound(SOUND_START_ROTATE);
     swap.mHoldTicks = 0;
     swap.mForward = false;
-    boardapp::StartTableCurve(swap.mSwapCurve, kSwapBackCurve);
-    swap.mSwapCurve.mInIncrement *= GetSwapSpeed();
+    StartSwapCurve(swap.mSwapCurve, kSwapBackCurve, GetSwapSpeed());
+    if (gIs3D) StartSwapCurve(swap.mScaleCurve, kSwapBackScaleCurve, GetSwapSpeed());
     ExchangeForSwap(swap, false);
+}
+
+void Board::ShowIllegalMoveDialog(SwapData& swap) {
+    if (gApp == nullptr) return;
+    if (gApp->mTooltipManager != nullptr) gApp->mTooltipManager->ClearTooltipsWithAnimation();
+    mFirstMovesHelpShown = true;
+    Qv3Dialog* dialog = gApp->DoDialog(
+        kIllegalMoveDialog, true, Localised(114, L"Illegal Move"),
+        Localised(115, L"Each swap must create a row of three or more identical raze."), Localised(3671, L"CONTINUE"),
+        3, 5, 5);
+    if (dialog == nullptr) return;
+    if (FONT_SUBHEADER != nullptr) dialog->SetMessageFont(FONT_SUBHEADER);
+    if (auto* button = dynamic_cast<Qv3Button*>(dialog->mFirstButton)) button->SetType(5);
+    if (GetPreferredOSLang().rfind("de", 0) == 0) dialog->EnableDialogExtraPadding();
+    if (Qv3Widget* pause = PauseMenu()) pause->Transition_SlideOut();
+    dialog->mOverlayPriority = 1;
+    for (Piece* piece : {swap.mPiece1, swap.mPiece2})
+        if (piece != nullptr) boardapp::StartTableCurve(piece->mSelectorAlpha, kSelectorFadeCurve);
+    // Below the gem in the upper half of the board, above it in the lower half.
+    const int height = boardapp::ScreenHeight();
+    const int x = static_cast<int>(int64_t{height} * (GetBoardX() + 512) / 1200) - dialog->mWidth / 2;
+    const int gemY = static_cast<int>(swap.mPiece1->CY() * static_cast<float>(height) / 1200);
+    const int y = swap.mPiece1->mRow <= 3 ? gemY + height * 220 / 1200 : gemY - dialog->mHeight - height * 220 / 1200;
+    dialog->mTargetX = x;
+    dialog->Widget::Resize(x, y, dialog->mWidth, dialog->mHeight);
 }
 
 } // namespace Vilo
