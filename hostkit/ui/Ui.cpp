@@ -200,7 +200,8 @@ namespace sim {
 bool RotateTo(int orientation, double seconds) {
     ViewController* root = Window::Key().RootViewController();
     const int from = StatusBar::Orientation();
-    if (!root || orientation == from || !(root->SupportedOrientations() & OrientationMask(orientation)))
+    if (!root || orientation == from || !root->ShouldAutorotate() ||
+        !(root->SupportedOrientations() & OrientationMask(orientation)) || !root->ShouldAutorotateTo(orientation))
         return false;
     root->WillRotate(orientation, seconds);
     StatusBar::SetOrientation(orientation);

@@ -73,6 +73,12 @@ public:
     View* view();
     // The orientations it allows, as a mask of OrientationMask bits.
     virtual int SupportedOrientations() const { return OrientationMask(kLandscapeLeft) | OrientationMask(kLandscapeRight); }
+    // Whether the interface turns with the device at all, and (the older,
+    // per-orientation question) whether it turns to this orientation.
+    virtual bool ShouldAutorotate() const { return true; }
+    virtual bool ShouldAutorotateTo(int orientation) const {
+        return (SupportedOrientations() & OrientationMask(orientation)) != 0;
+    }
     virtual void WillRotate(int /*to*/, double /*seconds*/) {}
     virtual void DidRotate(int /*from*/) {}
     // Shows another controller over this one; done runs when it shows.

@@ -14,10 +14,14 @@ using hostkit::gl::FramebufferFunctionsFor;
 GLRenderer::GLRenderer(Api api) : mApi(api) {}
 
 GLRenderer::~GLRenderer() {
+    // The GL names can only be deleted with the context current; the context
+    // that was current before (another view's) is current again afterwards.
+    Context* previous = Context::Current();
     if (mContext && mContext->MakeCurrent()) {
         releaseGLResources();
         mContext->ClearCurrent();
     }
+    if (previous && previous != mContext.get() && previous != mLoadingContext.get()) previous->MakeCurrent();
 }
 
 bool GLRenderer::init() {
@@ -72,6 +76,12 @@ bool GLRenderer::forceResizeFromLayer(const hostkit::gl::Layer& layer) {
 }
 
 bool GLRenderer::setLoadingContext() { return mLoadingContext && mLoadingContext->MakeCurrent(); }
+
+bool GLRenderer::isCurrentContext() const { return mContext && Context::Current() == mContext.get(); }
+
+void GLRenderer::clearCurrentContext() {
+    if (isCurrentContext()) mContext->ClearCurrent();
+}
 
 void GLRenderer::swapBuffers() {
     FramebufferFunctionsFor(mApi).bindRenderbuffer(GL_RENDERBUFFER, mColorRenderbuffer);
@@ -151,7 +161,10 @@ std::unique_ptr<EAGLView> EAGLView::initWithFrame(int pointsWidth, int pointsHei
     return view;
 }
 
-void EAGLView::layoutSubviews() { mRenderer->resizeFromLayer(mView->layer()); }
+void EAGLView::layoutSubviews() {
+    mRenderer->resizeFromLayer(mView->layer());
+    drawView();
+}
 
 void EAGLView::swapBuffers() {
     if (!FirstPass) {

@@ -29,8 +29,15 @@ public:
     virtual bool setCurrentContext() = 0;
     // Makes the loading context current on the calling thread.
     bool setLoadingContext();
+    // Whether the main context is current on the calling thread.
+    bool isCurrentContext() const;
+    // Releases the main context when it is current on the calling thread.
+    void clearCurrentContext();
     GLuint getSysFBO() const { return mDefaultFramebuffer; }
     virtual void swapBuffers();
+    // Frames are drawn by the frame driver through the render devices; the
+    // renderer itself draws nothing.
+    void render() {}
     hostkit::gl::Api api() const { return mApi; }
 
     int mBackingWidth = 0;
@@ -92,6 +99,11 @@ public:
     GLuint getSysFBO() const { return mRenderer->getSysFBO(); }
     bool setCurrentContext() { return mRenderer->setCurrentContext(); }
     bool setLoadingContext() { return mRenderer->setLoadingContext(); }
+    bool isCurrentContext() const { return mRenderer->isCurrentContext(); }
+    void clearCurrentContext() { mRenderer->clearCurrentContext(); }
+    // A layout change only sizes the framebuffer: the next frame of the frame
+    // driver fills it, so the renderer draws nothing here.
+    void drawView() { mRenderer->render(); }
     // Presents the frame; the very first frame offered is not presented.
     void swapBuffers();
 

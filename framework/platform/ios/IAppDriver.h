@@ -1,11 +1,14 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Vilo {
 
 class Buffer;
+class DeviceImage;
+class Image;
 class MemoryImage;
 class ViloAppBase;
 
@@ -87,6 +90,28 @@ public:
     virtual void ConfigEraseValue(const std::wstring& key) = 0;
     virtual void ReadFromConfig() = 0;
     virtual void WriteToConfig() = 0;
+
+    // Crash reports, cursors, screen modes and 3D acceleration as a desktop
+    // driver has them.
+    virtual void SEHOccured() {}
+    virtual void GetSEHWebParams(std::map<std::string, std::string>*) {}
+    virtual int GetCursor() = 0;
+    virtual void SetCursorImage(int cursor, Image* image) = 0;
+    virtual void SwitchScreenMode() = 0;
+    virtual void SwitchScreenMode(bool windowed) = 0;
+    virtual bool DebugKeyDownAsync(int key, bool ctrl, bool alt) = 0;
+    virtual bool Is3DAccelerated() = 0;
+    virtual bool Is3DAccelerationSupported() = 0;
+    virtual bool Is3DAccelerationRecommended() = 0;
+    // Whether a system screen (keyboard aside) covers the application.
+    virtual bool IsSystemUIShowing() { return false; }
+    // Reloads every resource after the drawing device changed; true when done.
+    virtual bool ReloadAllResources() = 0;
+    // Render data and optimized images of the graphics driver.
+    virtual void Remove3DData(MemoryImage* image) = 0;
+    virtual DeviceImage* GetOptimizedImage(const std::string& path, bool commitBits, bool allowTriReps) = 0;
+    // While true the application's updates wait (the interface is turning).
+    virtual bool ShouldPauseUpdates() const = 0;
 };
 
 } // namespace Vilo

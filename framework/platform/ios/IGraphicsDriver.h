@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "framework/graphics/Image.h"
 
 namespace Vilo {
@@ -9,6 +12,11 @@ class DeviceSurface;
 class Mesh;
 class RenderDevice;
 class RenderDevice3D;
+class RenderEffectDefinition;
+
+// A render mode of the graphics driver. Its values belong to the render
+// devices; the platform driver only keeps the one it is given.
+enum ERenderMode : int {};
 
 // The platform's graphics driver as the graphics core sees it: where the
 // render devices are found, the display's native pixel layout (the driver's
@@ -40,6 +48,21 @@ public:
     virtual void RemoveDeviceImage(DeviceImage*) {}
     // A new surface owned by the caller, or null.
     virtual DeviceSurface* CreateDeviceSurface() { return nullptr; }
+
+    // A touch screen with one full-screen GL view: no window to resize, no
+    // mouse to remap (touches reach widget space through the widget manager),
+    // no cursor, no shaders or render effects made by the driver, and no
+    // names for render modes.
+    virtual std::string GetRenderModeString(ERenderMode, uint64_t, bool, bool) { return std::string(); }
+    virtual void WindowResize(int, int) {}
+    virtual void RemapMouse(int&, int&) {}
+    // Always accepted: there is no cursor to show it.
+    virtual bool SetCursorImage(Image*) { return true; }
+    virtual void SetCursorPos(int, int) {}
+    virtual void RemoveShader(const void*) {}
+    virtual RenderEffectDefinition* CreateRenderEffectDefinition(uint64_t, const void*, const char*) {
+        return nullptr;
+    }
 };
 
 } // namespace Vilo

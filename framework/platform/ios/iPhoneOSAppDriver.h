@@ -67,9 +67,9 @@ public:
     void LostFocus(bool lost);
     // Lays the game area out on the screen for the current orientation.
     void SetupOrientation();
-    void Remove3DData(MemoryImage* image);
-    DeviceImage* GetOptimizedImage(const std::string& path, bool commitBits, bool allowTriReps);
-    bool ShouldPauseUpdates() const { return mRotationPending; }
+    void Remove3DData(MemoryImage* image) override;
+    DeviceImage* GetOptimizedImage(const std::string& path, bool commitBits, bool allowTriReps) override;
+    bool ShouldPauseUpdates() const override { return mRotationPending; }
     std::wstring GetBundleShortVersionString();
     int GetBundleVersionInteger();
 
@@ -112,6 +112,16 @@ public:
     std::string GetClipboard() override { return std::string(); }
     void SetCursor(int) override {}
     void EnableCustomCursors(bool) override {}
+    // A touch screen: no cursor, one full screen mode, always drawn by GL.
+    int GetCursor() override { return 0; }
+    void SetCursorImage(int, Image*) override {}
+    void SwitchScreenMode() override {}
+    void SwitchScreenMode(bool) override {}
+    bool DebugKeyDownAsync(int, bool, bool) override { return false; }
+    bool Is3DAccelerated() override { return true; }
+    bool Is3DAccelerationSupported() override { return true; }
+    bool Is3DAccelerationRecommended() override { return true; }
+    bool ReloadAllResources() override { return true; }
 
     void StartLoadingThread() override;
     double GetLoadingThreadProgress() override;

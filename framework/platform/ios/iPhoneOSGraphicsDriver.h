@@ -35,8 +35,8 @@ public:
     int GetVersion() override { return 0; }
     unsigned long GetRenderModeFlags() override { return mRenderModeFlags; }
     void SetRenderModeFlags(unsigned long flags) { mRenderModeFlags = flags; }
-    int GetRenderMode() const { return mRenderMode; }
-    void SetRenderMode(int mode) { mRenderMode = mode; }
+    ERenderMode GetRenderMode() const { return mRenderMode; }
+    void SetRenderMode(ERenderMode mode) { mRenderMode = mode; }
     void Remove3DData(MemoryImage* image);
     // ES 1.1: the screen image; ES 2.0: the image the device draws the frame into.
     Image* GetScreenImage();
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<RenderDevice3D> mES20Device;
     iPhoneOSAppDriver* mAppDriver; // not owned
     ViloAppBase* mApp;             // not owned
-    int mRenderMode = 0;
+    ERenderMode mRenderMode{};
     unsigned long mRenderModeFlags = 0;
     int mGLViewWidth = 0;
     int mGLViewHeight = 0;

@@ -70,6 +70,26 @@ TEST_F(UiTest, RotationAsksTheRootControllerAndEndsOnTheClock) {
     EXPECT_THAT(root.log, ElementsAre("will 4 300 at " + std::to_string(t0), "did 3 at " + std::to_string(t0 + 300)));
 }
 
+// A controller that does not turn at all, or refuses one orientation it
+// lists, keeps the interface where it is.
+TEST_F(UiTest, RotationNeedsTheControllersConsent) {
+    struct Fixed : Rotating {
+        bool turns = false;
+        int refused = 0;
+        bool ShouldAutorotate() const override { return turns; }
+        bool ShouldAutorotateTo(int orientation) const override { return orientation != refused; }
+    } root;
+    Window::Key().SetRootViewController(&root);
+    EXPECT_FALSE(sim::RotateTo(kLandscapeLeft, 0.1));
+    root.turns = true;
+    root.refused = kLandscapeLeft;
+    EXPECT_FALSE(sim::RotateTo(kLandscapeLeft, 0.1));
+    EXPECT_EQ(StatusBar::Orientation(), kLandscapeRight);
+    EXPECT_TRUE(root.log.empty());
+    root.refused = 0;
+    EXPECT_TRUE(sim::RotateTo(kLandscapeLeft, 0.1));
+}
+
 TEST_F(UiTest, DestroyedRootControllerIsForgotten) {
     {
         Rotating root;

@@ -11,6 +11,10 @@ class ViloApplicationDelegate;
 
 namespace Vilo {
 
+// The orientation bridges: through the application base to its driver.
+void Bridge_RotateUI(int orientation, float seconds);
+bool Bridge_IsUIOrientationAllowed(int orientation);
+
 // The view the game draws into: a platform view that carries the GL view and
 // passes its touches to the event delegate (the application delegate).
 class GameView : public hostkit::ui::View {
@@ -47,8 +51,12 @@ public:
     GameView* gameView() { return static_cast<GameView*>(view()); }
     // The orientations the application allows, as the platform's mask.
     int SupportedOrientations() const override;
+    bool ShouldAutorotate() const override { return true; }
+    bool ShouldAutorotateTo(int orientation) const override { return Bridge_IsUIOrientationAllowed(orientation); }
     // Notes the orientation and has the app driver rotate the drawing.
     void WillRotate(int to, double seconds) override;
+    // The drawing already turned halfway through the rotation.
+    void DidRotate(int) override {}
     int mToOrientation = 0;
 
 protected:
@@ -59,15 +67,14 @@ protected:
 class ViewContainerController : public hostkit::ui::ViewController {
 public:
     int SupportedOrientations() const override;
+    bool ShouldAutorotate() const override { return true; }
+    bool ShouldAutorotateTo(int orientation) const override { return Bridge_IsUIOrientationAllowed(orientation); }
     void WillRotate(int to, double seconds) override;
 
 protected:
     std::unique_ptr<hostkit::ui::View> LoadView() override;
 };
 
-// The orientation bridges: through the application base to its driver.
-void Bridge_RotateUI(int orientation, float seconds);
-bool Bridge_IsUIOrientationAllowed(int orientation);
 // The OR of 1 << o for every allowed orientation o of 1 to 4.
 int AllowedOrientationMask();
 

@@ -163,6 +163,10 @@ public:
     // delegate that takes it ends it, else the driver's open-URL event.
     bool OpenURL(const std::string& url, const std::string& source) override;
     bool openURL(const std::string& url, const std::string& sourceApplication);
+    // The older callback: only a social-network session may take the address.
+    bool handleOpenURL(const std::string& url);
+    // A local notification that arrives while running needs nothing more.
+    void didReceiveLocalNotification(const hostkit::Value&) {}
 
     // The background fetch of the behaviour-control document: skipped (1)
     // while the stored one is younger than a day; a 200 reply holding a JSON
@@ -186,6 +190,8 @@ public:
     void removeDelegate(ViloSlaveDelegate* delegate);
 
     void endResignActive();
+    // Free log lines are not kept by the crash reporter here.
+    void addCrashlyticsCustomLog(const std::string&) {}
     void addCrashlyticsCustomKey(const std::string& key, const std::string& value);
     void addCrashlyticsCustomEvent(const std::string& name, const std::string& value);
 
@@ -197,6 +203,9 @@ public:
     Vilo::ViloAppBase* appBase() const { return mAppBase; }
     void setAppBase(Vilo::ViloAppBase* app) { mAppBase = app; }
     bool running() const { return _running; }
+    // An optional social-network session; the delegate keeps a share of it.
+    const std::shared_ptr<ViloSocialSession>& facebook() const { return mFacebook; }
+    void setFacebook(std::shared_ptr<ViloSocialSession> session) { mFacebook = std::move(session); }
 
 private:
     bool mKeepThisClassLinked = true;
@@ -224,6 +233,7 @@ private:
     std::unique_ptr<hostkit::runloop::DisplayLink> mDisplayLink;
     bool _running = false;
     std::vector<ViloSlaveDelegate*> mSlaveDelegates;
+    std::shared_ptr<ViloSocialSession> mFacebook;
 
     // Calls the member on every slave delegate that implements it.
     template <class... Args, class... Given>

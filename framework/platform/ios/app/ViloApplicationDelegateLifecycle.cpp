@@ -62,6 +62,7 @@ void ViloApplicationDelegate::applicationDidBecomeActive() {
     mStopTimerAfterRotation = false;
     StartFrameSource();
     Forward(ViloSlaveDelegate::kApplicationDidBecomeActive, &ViloSlaveDelegate::applicationDidBecomeActive);
+    if (mFacebook) mFacebook->applicationDidBecomeActive();
     if (mAppDriver) mAppDriver->mBecameActiveEvent.Execute();
 }
 
@@ -117,6 +118,10 @@ bool ViloApplicationDelegate::openURL(const std::string& url, const std::string&
     if (mAppDriver == nullptr) return false;
     const Vilo::ViloURL parsed(url);
     return mAppDriver->mOpenURLEvent.ExecuteLogicalOr_NoShortCircuit_DefaultFalse(parsed);
+}
+
+bool ViloApplicationDelegate::handleOpenURL(const std::string& url) {
+    return mFacebook && mFacebook->handleOpenURL(url);
 }
 
 void ViloApplicationDelegate::didReceiveRegistrationToken(const std::string& token) {

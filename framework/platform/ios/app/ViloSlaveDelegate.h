@@ -45,3 +45,14 @@ public:
     // True when the delegate took the address.
     virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/) { return false; }
 };
+
+// A social-network session the application delegate can be given: it hears
+// the application becoming active and may take addresses the platform opens
+// through the older handleOpenURL callback.
+class ViloSocialSession {
+public:
+    virtual ~ViloSocialSession() = default;
+    virtual void applicationDidBecomeActive() {}
+    // True when the session took the address.
+    virtual bool handleOpenURL(const std::string& /*url*/) { return false; }
+};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "framework/app/WidgetManager.h"
 #include "framework/render/tests/GLTestKit.h"
 #include "framework/render/tn_ES_Common.h"
@@ -138,6 +140,73 @@ TEST_F(GraphicsDriverTest, ForcedResizeRebuildsACompleteFramebuffer) {
         hostkit::gl::Fn().glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_EQ(stack.ReadFramebuffer(0, 64, 32).Argb(63, 31), 0xFF0000FFu) << "the new buffer takes drawing";
     }
+}
+
+// Through the interface the framework holds: a touch screen has no window,
+// mouse, cursor or driver-made shaders; render mode and flags are kept as set.
+TEST_F(GraphicsDriverTest, InterfaceAnswersOfATouchScreen) {
+    GLStack stack(Api::ES2, 32, 16);
+    ASSERT_TRUE(stack.ok());
+    IGraphicsDriver* driver = stack.driver.get();
+    EXPECT_EQ(driver->GetRenderModeString(ERenderMode(1), 0x10, true, false), "");
+    int x = 7, y = 9;
+    driver->RemapMouse(x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+    driver->WindowResize(64, 64);
+    EXPECT_EQ(stack.driver->GetGLViewWidth(), 32) << "the view keeps its size";
+    EXPECT_EQ(stack.view->GetSizeInPixels().x, 32);
+    EXPECT_TRUE(driver->SetCursorImage(nullptr));
+    EXPECT_TRUE(driver->SetCursorImage(stack.screen()));
+    int dummy = 0;
+    EXPECT_EQ(driver->CreateRenderEffectDefinition(1, &dummy, "fx"), nullptr);
+
+    stack.driver->SetRenderMode(ERenderMode(3));
+    stack.driver->SetRenderModeFlags(0x10);
+    EXPECT_EQ(stack.driver->GetRenderMode(), ERenderMode(3));
+    EXPECT_EQ(driver->GetRenderModeFlags(), 0x10u);
+    stack.driver->Init(1);
+    EXPECT_EQ(driver->GetRenderModeFlags(), 0u) << "sizing starts with no render-mode flags";
+}
+
+// The view's context questions answer for the calling thread; clearing leaves
+// no context current, and a layout pass presents nothing.
+TEST_F(GraphicsDriverTest, ViewContextIsCurrentOnlyWhereMade) {
+    for (Api api : {Api::ES2, Api::ES1}) {
+        SCOPED_TRACE(api == Api::ES2 ? "ES 2.0" : "ES 1.1");
+        GLStack stack(api, 32, 16);
+        ASSERT_TRUE(stack.ok());
+        ASSERT_TRUE(stack.view->setCurrentContext());
+        EXPECT_TRUE(stack.view->isCurrentContext());
+        ASSERT_TRUE(stack.view->setLoadingContext());
+        EXPECT_FALSE(stack.view->isCurrentContext()) << "the loading context is another context";
+        ASSERT_TRUE(stack.view->setCurrentContext());
+        bool otherThreadSees = true;
+        std::thread([&] { otherThreadSees = stack.view->isCurrentContext(); }).join();
+        EXPECT_FALSE(otherThreadSees);
+        stack.view->clearCurrentContext();
+        EXPECT_FALSE(stack.view->isCurrentContext());
+        EXPECT_EQ(hostkit::gl::Context::Current(), nullptr);
+        stack.view->clearCurrentContext(); // not current: nothing to release
+
+        ASSERT_TRUE(stack.view->setCurrentContext());
+        const int presents = hostkit::gl::testing::PresentCount();
+        stack.view->layoutSubviews();
+        EXPECT_EQ(hostkit::gl::testing::PresentCount(), presents);
+        EXPECT_EQ(stack.view->renderer().mBackingWidth, 32);
+    }
+}
+
+// A view going away leaves the context that was current before it current.
+TEST_F(GraphicsDriverTest, DestroyedViewRestoresTheCurrentContext) {
+    GLStack stack(Api::ES2, 16, 16);
+    ASSERT_TRUE(stack.ok());
+    ASSERT_TRUE(stack.view->setCurrentContext());
+    std::unique_ptr<EAGLView> other = EAGLView::initWithFrame(8, 8, true);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(stack.view->setCurrentContext());
+    other.reset();
+    EXPECT_TRUE(stack.view->isCurrentContext());
 }
 
 TEST_F(GraphicsDriverTest, MissingMeshIsNotAnswered) {

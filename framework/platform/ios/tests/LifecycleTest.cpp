@@ -168,6 +168,32 @@ TEST_F(LifecycleTest, UrlsFromThePlatformGoToTheFirstSlaveThatTakesThemElseTheEv
     EXPECT_EQ(app.log, (std::vector<std::string>{"event url host.example", "taker url qv3://second.example/"}));
 }
 
+// A social-network session hears becoming active after the slaves and
+// before the event; the older open-URL callback reaches only it.
+TEST_F(LifecycleTest, SocialSessionHearsActivationAndOldUrls) {
+    struct Session : ViloSocialSession {
+        std::vector<std::string>* log = nullptr;
+        void applicationDidBecomeActive() override { log->push_back("session active"); }
+        bool handleOpenURL(const std::string& url) override {
+            log->push_back("session url " + url);
+            return url.starts_with("fb");
+        }
+    };
+    EXPECT_FALSE(delegate.handleOpenURL("fb123://authorize")) << "no session";
+    Slave slave("slave", &app.log, {ViloSlaveDelegate::kApplicationDidBecomeActive, ViloSlaveDelegate::kOpenURL}, true);
+    delegate.addDelegate(&slave);
+    auto session = std::make_shared<Session>();
+    session->log = &app.log;
+    delegate.setFacebook(session);
+    EXPECT_EQ(delegate.facebook(), session);
+    delegate.OnLifecycle(Lifecycle::BecomeActive);
+    EXPECT_TRUE(delegate.handleOpenURL("fb123://authorize"));
+    EXPECT_FALSE(delegate.handleOpenURL("qv3://x.example/"));
+    EXPECT_EQ(app.log, (std::vector<std::string>{"GotFocus", "slave active", "session active", "event active",
+                                                 "session url fb123://authorize", "session url qv3://x.example/"}));
+    delegate.removeDelegate(&slave);
+}
+
 TEST_F(LifecycleTest, GameUrlsOpenOnceWhileUnderWayAndReportFailure) {
     app.mUrlOpenPending = true;
     app.mOpeningUrl = "https://a.example/";
