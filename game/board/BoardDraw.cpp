@@ -74,6 +74,14 @@ int TurnCel(const Piece* piece, const Image* image) {
     return std::clamp(static_cast<int>(piece->mRotPct * static_cast<float>(cels)), 0, cels - 1);
 }
 
+// A piece's drawing alpha: its own times the board's piece alpha, or the
+// level transition's piece alpha for a coloured piece while one runs.
+float PieceAlpha(Board& board, Piece* piece) {
+    auto* transition = dynamic_cast<Hyperspace*>(board.mHyperspace);
+    const float alpha = transition != nullptr && IsColor(piece->mColor) ? transition->GetPieceAlpha() : board.GetPieceAlpha();
+    return piece->mAlpha.GetOutVal() * alpha;
+}
+
 // The field's horizontal slide in pixels: the transition's slide while its
 // curve is not 0, else the slide off to the right after the game.
 int FieldSlideX(Board& board) {
@@ -401,7 +409,7 @@ void Board::DrawStandardPieces(Graphics* g, Piece** pieces, int count, float sca
     g->SetColorizeImages(true);
     for (int i = 0; i < count; ++i) {
         Piece* piece = pieces[i];
-        const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+        const float alpha = PieceAlpha(*this, piece);
         if (alpha < 0.01f) continue;
         if (piece->mSelectorAlpha.GetOutVal() != 0) selected = piece;
         if (piece->IsFlagSet(Piece::HYPERCUBE)) {
@@ -470,7 +478,7 @@ void Board::DrawPieceShadow(Graphics* g, Piece* piece) {
     if (piece->IsFlagSet(kNoShadowMask) || !IsColor(piece->mColor)) return;
     Image* image = ShadowImage(piece->mColor);
     if (image == nullptr || IMAGE_RAZE_RED == nullptr) return;
-    const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+    const float alpha = PieceAlpha(*this, piece);
     if (alpha < 0.01f) return;
     const float scale = piece->mScale.GetOutVal();
     if (scale != 1) g->SetScale(scale, scale, SF(piece->CX()), SF(piece->CY()));
@@ -488,7 +496,7 @@ void Board::DrawPiece(Graphics* g, Piece* piece, float scale) {
     const int x = static_cast<int>(piece->GetScreenX()), y = static_cast<int>(piece->GetScreenY());
     const int xs = static_cast<int>(static_cast<float>(x) + piece->mShakeX);
     const int ys = static_cast<int>(static_cast<float>(y) + piece->mShakeY);
-    const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+    const float alpha = PieceAlpha(*this, piece);
     if (alpha <= 0) return;
     const float pieceScale = piece->mScale.GetOutVal() * scale;
     if (mShowDebugText && FONT_DIALOG != nullptr) {

@@ -11,6 +11,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/BoardProfile.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -170,9 +171,14 @@ void Board::DrawTimer(Graphics* g) {
         mHideTimerText ? std::wstring() : StrFormat(LocalisedFormat(148, L"%d:%02d").c_str(), minutes, seconds);
     g->SetFont(FONT_SCORE);
     g->SetColor(Color(255, 255, 255, static_cast<int>(GetAlpha() * 255 * boardapp::CurveOr(mTimerAlpha, 1))));
+    // The outline is black while the timer writes, then as it was.
+    auto* layered = dynamic_cast<ImageFont*>(FONT_SCORE);
+    const Color outline = layered != nullptr ? Utils::GetFontLayerColor(layered, 0) : Color();
+    if (layered != nullptr) Utils::SetFontLayerColor(layered, 0, Color(0, 0, 0));
     const TRect<int> bar = GetCountdownBarRect();
     const int width = g->StringWidth(text);
     g->WriteString(text, GetTimeDrawX() - width / 2, bar.y + bar.height / 2 + GetTimerYOffset());
+    if (layered != nullptr) Utils::SetFontLayerColor(layered, 0, outline);
     g->SetColor(Color::White);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/graphics/SharedImage.h"
 #include "game/board/Background.h"
 #include "game/board/GraphicsRecorder.h"
+#include "game/board/Hyperspace.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/tests/BoardGameKit.h"
@@ -292,6 +293,23 @@ TEST_F(BoardDrawTest, TheWipeRevealsFromTheTop) {
     }
     EXPECT_EQ(image.GetBits()[300 * 800 + 400], 0xFF000000u);
     board->mWipeImage = nullptr;
+}
+
+// While a level transition runs, the gems take its piece alpha.
+TEST_F(BoardDrawTest, GemsTakeTheTransitionsPieceAlpha) {
+    class FadedTransition : public Hyperspace {
+    public:
+        explicit FadedTransition(Board* board) : Hyperspace(board) {}
+        float GetPieceAlpha() override { return 0; }
+        bool IsUsing3DTransition() override { return false; }
+        void SetBGImage(SharedImageRef) override {}
+    } transition(board.get());
+    DrawField();
+    EXPECT_TRUE(Near(At(2, 2), Gem(2, 2)));
+    board->mHyperspace = &transition;
+    DrawField();
+    EXPECT_TRUE(Near(At(2, 2), widgettest::Argb(255, 0, 0))); // the cell only
+    board->mHyperspace = nullptr;
 }
 
 } // namespace
