@@ -144,12 +144,10 @@ TEST_F(BoardDrawTest, SkippedPiecesAndASwapDrawnOnce) {
     board->mSwapData.push_back(swap);
     board->mGrid[1][1]->mAlpha.SetConstant(0.005f);
     DrawField();
-    const uint32_t once = At(0, 0);
     EXPECT_EQ(At(5, 5), At(5, 7)); // the swap's piece, drawn once like a plain one on a red cell
     EXPECT_EQ(At(5, 6), At(4, 7));
     EXPECT_NE(At(0, 0), widgettest::Argb(255, 0, 0));
     EXPECT_TRUE(Near(At(1, 1), widgettest::Argb(255, 0, 0))); // under 0.01 alpha: the cell only
-    (void)once;
 
     // With the focus lost the gems are hidden, also the swap's.
     board->mAppLostFocus = true;
