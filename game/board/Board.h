@@ -29,6 +29,7 @@ class Points;
 class PointsManager;
 class Qv3Button;
 class Qv3Dialog;
+class RenderEffect;
 class SoundInstance;
 class Announcement;
 class Background;
@@ -392,7 +393,7 @@ public:
     virtual void DrawOverlayPreAnnounce(Graphics* g, int priority);
     virtual void DrawOverlayPostAnnounce(Graphics* g, int priority);
     virtual void DrawGameElements(Graphics* g);
-    virtual void DrawSpeedBonus(Graphics*) {}
+    virtual void DrawSpeedBonus(Graphics* g);
     virtual void DrawPieces(Graphics* g, bool overlayPass);
     virtual void DrawQuestPieces(Graphics*, Piece**, int, bool) {}
     virtual void DrawButtons(Graphics*) {}
@@ -1030,6 +1031,53 @@ public:
     void UpdateEffectLayerAlpha();
     // On-board messages, updated by 0.01 s a step; none unless someone makes it.
     std::unique_ptr<class Messager> mMessager;
+    // The rest of the board's drawing (BoardDraw.cpp, BoardDrawLighting.cpp,
+    // BoardOverlay.cpp, BoardHUDBonus.cpp).
+    // Draws the whole screen once into a shared render target kept as
+    // mFlattenedImage, which DrawAll then shows in place of the board.
+    void Flatten();
+    // Takes the scene out of the tree, saves a running game and stops the
+    // graphics recorder.
+    void RemovedFromManager(WidgetManager* manager) override;
+    // A gem lit through its normal map by the sweeping sun, or by a lightning
+    // storm one row or column away.
+    void DrawGemSun(Graphics* g, Piece* piece, RenderEffect* effect);
+    void DrawGemLightningLighting(Graphics* g, Piece* piece, LightningStorm* storm);
+    // The storms' and the sun's lighting passes of DrawPieces.
+    void DrawLighting(Graphics* g, bool overlayPass);
+    // The complement text in the board's centre; nothing while the pieces
+    // are hidden or the board is paused.
+    void DrawComplements(Graphics* g);
+    // The end-of-game bomb over the board (its crater, the bomb and the nova)
+    // and the nuke after the announcement.
+    void DrawBombExplosion(Graphics* g);
+    void DrawBombNuke(Graphics* g);
+    // The bars' particle effect, clipped to the bar's rectangle.
+    void DrawBarEffect(Graphics* g, PIEffect* effect, const TRect<int>& rect, int alpha, bool rectDrawing);
+    Image* mFlattenedImage = nullptr; // a shared render target, not owned
+    bool mFlattening = false;
+    // True while the board draws as a plain panel; the level transition and
+    // the end of the bomb explosion clear it.
+    bool mDrawNormally = true;
+    CurvedVal mTransitionCurve;  // the level transition; unset counts as 1
+    CurvedVal mQuestPortalCurve; // the quest portal; unset counts as 0
+    CurvedVal mSunPosition;      // the gem sun's sweep along the diagonal, in units
+    // The complement shown in the board's centre: its alpha (unset counts
+    // as 0), its level and the image it is written into.
+    CurvedVal mComplementAlpha;
+    int mComplementIndex = 0;
+    std::shared_ptr<Image> mComplementImage;
+    // A screen image revealed from the top as the wipe curve rises.
+    Image* mWipeImage = nullptr; // a shared render target, not owned
+    CurvedVal mWipePct;
+    // The end-of-game bomb's curves (unset counts as 0, the bomb scale as 1).
+    CurvedVal mBombNukeScale, mBombNukeAlpha, mBombNovaScale, mBombNovaAlpha, mAngryBombAlpha, mBombScale;
+    // Lights drawn this frame by the lighting passes.
+    static int gFrameLightCount;
+    // The Blazing Speed text's two flame effects, drawn over the pieces.
+    std::unique_ptr<PIEffect> mSpeedTextEffects[2];
+    // The part of mWipeImage below the wipe's edge, over the screen.
+    void DrawWipe(Graphics* g, int width, int height);
 
 private:
     struct MatchScan;

@@ -8,7 +8,9 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
+#include "game/services/AdMobController.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
@@ -196,7 +198,10 @@ void Board::RestartGameRequest() {
 void Board::DialogButtonDepress(int dialogId, int buttonId) {
     switch (dialogId) {
     case DIALOG_TUTORIAL:
-        TutorialDialogButton(buttonId);
+        if (!mDeferredTutorials.empty()) {
+            TutorialDialogButton(buttonId);
+            CloseDialog(dialogId);
+        }
         break;
     case DIALOG_RESTART:
         CloseDialog(dialogId);
@@ -237,11 +242,22 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
 
 void Board::RestartGame() {
     const int mode = CurrentMode();
-    if (gApp != nullptr && gApp->mMetrics != nullptr) {
-        gApp->mMetrics->CalculateGameModeMetrics(mode, GAME_STATUS_ABANDONED, this);
-        gApp->mMetrics->PostGameModeMetrics(mode, false, false);
-        gApp->mMetrics->GetGameModeSessionId(mode, static_cast<int64_t>(ViloTime()));
+    if (gApp != nullptr) {
+        if (gApp->mAdController != nullptr)
+            gApp->mAdController->ShowInterstitial("GameOver_IronSource", "GameStart_IronSource", nullptr);
+        gApp->StartAdTimer();
+        if (gApp->mMetrics != nullptr) {
+            gApp->mMetrics->CalculateGameModeMetrics(mode, GAME_STATUS_ABANDONED, this);
+            gApp->mMetrics->PostGameModeMetrics(mode, false, false);
+            gApp->mMetrics->GetGameModeSessionId(mode, static_cast<int64_t>(ViloTime()));
+        }
+        if (gApp->mGameCenterIsAvailable) {
+            gApp->SyncGameCenterAchievements();
+            gApp->SyncGameCenterLeaderboards();
+        }
+        gApp->SendMusicEvents(StringToWString(GetMusicName()));
     }
+    if (auto* pause = dynamic_cast<Vilo::PauseMenu*>(PauseMenu())) pause->Collapse(false, true);
     DeleteSavedGame();
     mLevelUpPending = false;
     mHyperspace = nullptr;
@@ -251,14 +267,27 @@ void Board::RestartGame() {
         boardapp::StartTableCurve(mReplayButtonCurve, kReplayButtonCurve);
     }
     mReplayOffered = false;
+    if (gApp != nullptr) {
+        ++gApp->mGamesThisRun;
+        ++gApp->mSameModeStreak;
+    }
     NewGame(true);
-    Unpause();
+    for (auto& effect : mSpeedTextEffects) effect.reset();
+    if (gApp != nullptr && gApp->mBoard == this) gApp->GoBackToGame();
+    else Unpause();
 }
 
 void Board::BackToMenu() {
+    // From a tutorial's replay, or with the quest menu behind the board, the
+    // menus take over at once.
+    if (gApp != nullptr && ((mInReplay && mTutorialReplay) || gApp->mQuestMenu != nullptr)) {
+        gApp->DoMenu(true);
+        return;
+    }
     if (mExiting) return;
     if (mBackground != nullptr) mBackground->SetVisible(false);
     if (GetAlpha() > 0) boardapp::StartTableCurve(mBoardAlpha, 86);
+    boardapp::StartTableCurve(mTransitionCurve, 87);
     boardapp::PlaySound(SOUND_BACKTOMAIN);
     mExiting = true;
     DisableUI(true);

@@ -9,10 +9,20 @@
 #include "framework/foundation/Transform.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/SharedImage.h"
+#include "framework/render/RenderEffectAutoState.h"
+#include "framework/app/WidgetManager.h"
+#include "game/services/AdMobController.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/UnderDialogWidget.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/Background.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardProfile.h"
 #include "game/board/Effect.h"
+#include "game/board/Hyperspace.h"
+#include "game/board/LightningStorm.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
@@ -64,6 +74,14 @@ int TurnCel(const Piece* piece, const Image* image) {
     return std::clamp(static_cast<int>(piece->mRotPct * static_cast<float>(cels)), 0, cels - 1);
 }
 
+// A piece's drawing alpha: its own times the board's piece alpha, or the
+// level transition's piece alpha for a coloured piece while one runs.
+float PieceAlpha(Board& board, Piece* piece) {
+    auto* transition = dynamic_cast<Hyperspace*>(board.mHyperspace);
+    const float alpha = transition != nullptr && IsColor(piece->mColor) ? transition->GetPieceAlpha() : board.GetPieceAlpha();
+    return piece->mAlpha.GetOutVal() * alpha;
+}
+
 // The field's horizontal slide in pixels: the transition's slide while its
 // curve is not 0, else the slide off to the right after the game.
 int FieldSlideX(Board& board) {
@@ -83,12 +101,95 @@ void ClipToFieldRows(Board& board, Graphics* g) {
 } // namespace
 
 void Board::DrawAll(ModalFlags* flags, Graphics* g) {
-    if (!mVisible || GetAlpha() <= 0) return;
-    Qv3Widget::DrawAll(flags, g);
+    if (gApp != nullptr && gApp->mAdController != nullptr && (mPaused || gApp->GetDialogCount() > 0))
+        gApp->mAdController->HideBanner();
+    if (!mVisible) return;
+    ProfileSection section(ProfileSection::kDrawAll);
+    if (mFlattening) {
+        Qv3Widget::DrawAll(flags, g);
+        return;
+    }
+    if (mFlattenedImage != nullptr && g->Is3D() && mFlattenedImage->GetRenderData() == nullptr) Flatten();
+    if (GetAlpha() == 0) return;
+    if (mFlattenedImage != nullptr) {
+        g->DrawImage(mFlattenedImage, mManager != nullptr ? mManager->mWidgetSpaceRect.x : 0, 0);
+    } else if (mDrawNormally) {
+        Qv3Widget::DrawAll(flags, g);
+    } else {
+        if (auto* transition = dynamic_cast<Hyperspace*>(mHyperspace)) {
+            g->PushState();
+            g->Translate(transition->mX - mX, transition->mY - mY);
+            transition->DrawBackground(g);
+            g->PopState();
+        }
+        DeferOverlay(1);
+    }
+    // Outside a finished transition the overlays are drawn now, over the
+    // board, not after the widgets above it.
+    const bool settled = boardapp::CurveOr(mTransitionCurve, 1) == 1 && boardapp::CurveOr(mQuestPortalCurve, 0) == 0;
+    if (!settled && mManager != nullptr) {
+        g->PushState();
+        g->mTransX = 0;
+        g->mTransY = 0;
+        Graphics* current = mManager->mCurrentGraphics;
+        mManager->mCurrentGraphics = g;
+        mManager->FlushDeferredOverlayWidgets(10);
+        mManager->mCurrentGraphics = current;
+        g->PopState();
+    }
+}
+
+void Board::Flatten() {
+    mFlattenedImage = nullptr;
+    if (gApp == nullptr || gApp->mWidgetManager == nullptr) return;
+    WidgetManager* manager = gApp->mWidgetManager;
+    mFlattening = true;
+    SharedRenderTarget target;
+    Image* image = target.Lock(gApp->mWidth, boardapp::ScreenHeight(), 0, "Flatten");
+    if (image != nullptr) {
+        // The layers over the game stay out of the picture.
+        std::vector<std::pair<Widget*, bool>> hidden;
+        const auto hide = [&hidden](Widget* widget) {
+            if (widget == nullptr) return;
+            hidden.emplace_back(widget, widget->mVisible);
+            widget->mVisible = false;
+        };
+        hide(gApp->mUnderDialogWidget.get());
+        hide(gApp->mTooltipManager.get());
+        if (gApp->mQuestMenu != nullptr) {
+            hide(gApp->mQuestMenu);
+            if (!gApp->mQuestMenu->mChildren.empty()) hide(gApp->mQuestMenu->mChildren.front());
+        }
+        {
+            Graphics g(image);
+            g.Translate(-manager->mWidgetSpaceRect.x, 0);
+            manager->DrawWidgetsTo(&g);
+        }
+        for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) it->first->mVisible = it->second;
+    }
+    target.Unlock();
+    mFlattening = false;
+    mFlattenedImage = image;
+    manager->MarkAllDirty();
+}
+
+void Board::RemovedFromManager(WidgetManager* manager) {
+    Qv3Widget::RemovedFromManager(manager);
+    if (mBackground != nullptr && mBackground->mParent != nullptr && (gApp == nullptr || gApp->mBoard == nullptr || gApp->mBoard == this))
+        mBackground->mParent->RemoveWidget(mBackground);
+    if (gApp != nullptr && mBackground != nullptr &&
+        (mBackground == gApp->mSharedBackgrounds[0] || mBackground == gApp->mSharedBackgrounds[1]))
+        mBackground = nullptr;
+    if (mGameOverState == 0) SaveGame(false);
+    if (gGR != nullptr) {
+        gGR->mSkipDrawing = false;
+        gGR->mRecording = false;
+    }
 }
 
 void Board::Draw(Graphics* g) {
     if (!mVisible) return;
+    ProfileSection section(ProfileSection::kDrawBoard);
     g->PushState();
     if (mHyperspace != nullptr) ClipToFieldRows(*this, g);
     if (mFirstDraw) {
@@ -160,6 +261,8 @@ void Board::DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int d
 
 void Board::DrawGameElements(Graphics* g) {
     if (!mVisible) return;
+    ProfileSection section(ProfileSection::kDrawElements);
+    gFrameLightCount = 0;
     g->PushState();
     if (mHyperspace != nullptr) ClipToFieldRows(*this, g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
@@ -197,6 +300,9 @@ void Board::DrawHintArrows(Graphics* g) {
 }
 
 void Board::DrawPieces(Graphics* g, bool overlayPass) {
+    ProfileSection section(ProfileSection::kDrawPieces);
+    // The gems' texture is bound before the first gem.
+    if (Graphics3D* g3d = g->Get3D(); g3d != nullptr && IMAGE_RAZE_RED != nullptr) g3d->SetTexture(0, IMAGE_RAZE_RED);
     Piece* quest[kSize * kSize];
     Piece* standard[kSize * kSize];
     Piece* shadow[kSize * kSize];
@@ -224,6 +330,7 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     }
     DrawQuestPieces(g, quest, questCount, overlayPass);
     if (mAppLostFocus) return;
+    DrawLighting(g, overlayPass);
 
     // A swap's pieces are drawn here only, the moving one over its partner.
     constexpr float kPi = 3.1415927f;
@@ -244,6 +351,55 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     }
 }
 
+// The lighting passes over the drawn gems: the storms' glow and the sun's
+// sweep, additive through the gem-light effect (a single pass when the
+// device has no such effect).
+void Board::DrawLighting(Graphics* g, bool overlayPass) {
+    Graphics3D* g3d = g->Get3D();
+    if (g3d == nullptr) return;
+    int lightMask = ~0;
+    if (overlayPass) {
+        lightMask = 0;
+        for (LightningStorm* storm : mLightningStorms)
+            if (storm->mStormType == 7) lightMask |= 1 << (std::clamp(storm->mColor, -1, 6) + 1);
+    }
+    const auto lit = [&](Piece* piece) {
+        if (piece == nullptr || piece == mBombExplodePiece) return false;
+        for (const SwapData& swap : mSwapData)
+            if (!swap.mExchanged && (swap.mPiece1 == piece || swap.mPiece2 == piece)) return false;
+        if (!overlayPass) return true;
+        if (piece->IsButton()) return false;
+        return piece->mElectrocutePct > 0 || (lightMask & (1 << (std::clamp(piece->mColor, -1, 6) + 1))) != 0;
+    };
+    const auto withEffect = [&](auto&& drawPieces) {
+        g->SetDrawMode(DRAW_MODE_ADDITIVE);
+        RenderEffect* effect = EFFECT_GEM_SUN != nullptr ? g3d->GetEffect(EFFECT_GEM_SUN) : nullptr;
+        RenderEffectAutoState state(g3d, effect);
+        const int passes = std::max(1, state.GetPassCount());
+        for (int pass = 0; pass < passes; ++pass) {
+            if (state.GetPassCount() > 0) state.BeginPass(pass);
+            drawPieces(effect);
+            if (state.GetPassCount() > 0) state.EndPass();
+        }
+        g->SetDrawMode(DRAW_MODE_NORMAL);
+    };
+    if (!mLightningStorms.empty() && g3d->SupportsPixelShaders() && GetPieceAlpha() >= 0.99f)
+        withEffect([&](RenderEffect*) {
+            for (LightningStorm* storm : mLightningStorms) {
+                if (storm->mLightingCurve.GetOutVal() == 0) continue;
+                for (auto& row : mGrid)
+                    for (Piece* piece : row)
+                        if (lit(piece)) DrawGemLightningLighting(g, piece, storm);
+            }
+        });
+    if (mSunPosition.mCurveType != CurvedVal::CurveUnset && !mSunPosition.HasBeenTriggered())
+        withEffect([&](RenderEffect* effect) {
+            for (auto& row : mGrid)
+                for (Piece* piece : row)
+                    if (lit(piece)) DrawGemSun(g, piece, effect);
+        });
+}
+
 void Board::DrawStandardPieces(Graphics* g, Piece** pieces, int count, float scale) {
     Piece* hypercubes[kSize * kSize];
     Piece* butterflies[kSize * kSize];
@@ -253,7 +409,7 @@ void Board::DrawStandardPieces(Graphics* g, Piece** pieces, int count, float sca
     g->SetColorizeImages(true);
     for (int i = 0; i < count; ++i) {
         Piece* piece = pieces[i];
-        const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+        const float alpha = PieceAlpha(*this, piece);
         if (alpha < 0.01f) continue;
         if (piece->mSelectorAlpha.GetOutVal() != 0) selected = piece;
         if (piece->IsFlagSet(Piece::HYPERCUBE)) {
@@ -322,7 +478,7 @@ void Board::DrawPieceShadow(Graphics* g, Piece* piece) {
     if (piece->IsFlagSet(kNoShadowMask) || !IsColor(piece->mColor)) return;
     Image* image = ShadowImage(piece->mColor);
     if (image == nullptr || IMAGE_RAZE_RED == nullptr) return;
-    const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+    const float alpha = PieceAlpha(*this, piece);
     if (alpha < 0.01f) return;
     const float scale = piece->mScale.GetOutVal();
     if (scale != 1) g->SetScale(scale, scale, SF(piece->CX()), SF(piece->CY()));
@@ -340,7 +496,7 @@ void Board::DrawPiece(Graphics* g, Piece* piece, float scale) {
     const int x = static_cast<int>(piece->GetScreenX()), y = static_cast<int>(piece->GetScreenY());
     const int xs = static_cast<int>(static_cast<float>(x) + piece->mShakeX);
     const int ys = static_cast<int>(static_cast<float>(y) + piece->mShakeY);
-    const float alpha = piece->mAlpha.GetOutVal() * GetPieceAlpha();
+    const float alpha = PieceAlpha(*this, piece);
     if (alpha <= 0) return;
     const float pieceScale = piece->mScale.GetOutVal() * scale;
     if (mShowDebugText && FONT_DIALOG != nullptr) {

@@ -3,12 +3,15 @@
 // through the framework's checked formatting.
 #include <algorithm>
 
+#include "framework/anim/PIEffect.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardProfile.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -26,6 +29,7 @@ int FillBar(Graphics* g, TRect<int> rect, int fillOffset, float part, const Colo
 } // namespace
 
 void Board::DrawUI(Graphics* g) {
+    ProfileSection section(ProfileSection::kDrawUI);
     // While the level transition fades the HUD, everything below is dimmed with it.
     const float elements = boardapp::CurveOr(mElementsAlpha, 1);
     if (elements != 1) {
@@ -68,19 +72,34 @@ void Board::DrawLevelBar(Graphics* g) {
     TRect<int> rect = GetLevelBarRect();
     rect.x += mFrameOffsetX;
     rect.y -= mFrameSplitY;
-    if (WantTopLevelBar())
+    const auto drawBack = [&] {
         DrawFramePiece(g, IMAGE_INGAMEUI_PROGRESS_BAR_BACK, IMAGE_INGAMEUI_PROGRESS_BAR_BACK_ID, mFrameOffsetX,
                        BOARD_OFFSET_Y - mFrameSplitY);
+    };
+    if (WantTopLevelBar()) drawBack();
+    // The warning glow: the bar's back once more, additive in the warning colour.
+    if (const Color warning = GetWarningGlowColor(); WantWarningGlow(false) && warning.mAlpha > 0 && WantTopLevelBar()) {
+        const Color kept = g->GetColor();
+        g->SetDrawMode(DRAW_MODE_ADDITIVE);
+        g->SetColor(warning);
+        drawBack();
+        g->SetColor(kept);
+        g->SetDrawMode(DRAW_MODE_NORMAL);
+    }
     const int fillWidth = FillBar(g, rect, mBarFillOffset, mLevelBarPct, Color(8, 32, 96, a4));
     FlashBar(g, rect);
-    // The end piece marks the fill's edge while the board is fully shown.
+    // The sparkle and the end piece mark the fill while the board is fully shown.
     const float panel = mCurve.GetOutVal();
-    if (static_cast<int>(panel * GetAlpha() * 255) == 255 && !mLevelUpPending && mHyperspace == nullptr &&
-        IMAGE_LEVELBAR_ENDPIECE != nullptr) {
-        const int half = IMAGE_LEVELBAR_ENDPIECE->GetWidth() / 2;
-        g->SetColor(Color(255, 255, 255, a4 * 150 / 255));
-        g->ClipRect(rect.x, rect.y, fillWidth + half, rect.height);
-        g->DrawImage(IMAGE_LEVELBAR_ENDPIECE, rect.x + fillWidth - half, rect.y);
+    if (static_cast<int>(panel * GetAlpha() * 255) == 255) {
+        DrawBarEffect(g, mLevelBarEffect.get(), rect, a4, false);
+        if (!mLevelUpPending && mHyperspace == nullptr && IMAGE_LEVELBAR_ENDPIECE != nullptr) {
+            const int half = IMAGE_LEVELBAR_ENDPIECE->GetWidth() / 2;
+            g->SetColor(Color(255, 255, 255, a4 * 150 / 255));
+            g->PushState();
+            g->ClipRect(rect.x, rect.y, fillWidth + half, rect.height);
+            g->DrawImage(IMAGE_LEVELBAR_ENDPIECE, rect.x + fillWidth - half, rect.y);
+            g->PopState();
+        }
     }
     g->PopState();
 }
@@ -106,7 +125,32 @@ void Board::DrawCountdownBar(Graphics* g) {
     }
     FillBar(g, rect, mBarFillOffset, mCountdownBarPct, Color(64, 32, 8, a4));
     FlashBar(g, rect);
+    DrawBarEffect(g, mCountdownBarEffect.get(), rect, a4, true);
     g->PopState();
+    g->SetColor(Color::White);
+}
+
+// A bar's particle effect at the bar's corner, scaled with the screen (and the
+// level transition) on a 3D device, clipped to the bar; its own transform
+// is kept.
+void Board::DrawBarEffect(Graphics* g, PIEffect* effect, const TRect<int>& rect, int alpha, bool rectDrawing) {
+    if (effect == nullptr) return;
+    const ViloMatrix3 kept = effect->mEffectTransform;
+    if (g->Is3D()) {
+        const float scale = boardapp::CurveOr(mTransitionCurve, 1) * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
+        ViloMatrix3 placed = IdentityMatrix3();
+        placed.m[0][0] = placed.m[1][1] = scale;
+        placed.m[0][2] = static_cast<float>(rect.x);
+        placed.m[1][2] = static_cast<float>(rect.y);
+        effect->mEffectTransform = placed;
+    }
+    g->PushState();
+    g->ClipRect(rect);
+    effect->mColor = Color(255, 255, 255, alpha);
+    if (rectDrawing) effect->mClipToGraphics = true;
+    effect->Draw(g);
+    g->PopState();
+    effect->mEffectTransform = kept;
 }
 
 // The bars' flash lights the part of the bar the level has reached.
@@ -127,9 +171,14 @@ void Board::DrawTimer(Graphics* g) {
         mHideTimerText ? std::wstring() : StrFormat(LocalisedFormat(148, L"%d:%02d").c_str(), minutes, seconds);
     g->SetFont(FONT_SCORE);
     g->SetColor(Color(255, 255, 255, static_cast<int>(GetAlpha() * 255 * boardapp::CurveOr(mTimerAlpha, 1))));
+    // The outline is black while the timer writes, then as it was.
+    auto* layered = dynamic_cast<ImageFont*>(FONT_SCORE);
+    const Color outline = layered != nullptr ? Utils::GetFontLayerColor(layered, 0) : Color();
+    if (layered != nullptr) Utils::SetFontLayerColor(layered, 0, Color(0, 0, 0));
     const TRect<int> bar = GetCountdownBarRect();
     const int width = g->StringWidth(text);
     g->WriteString(text, GetTimeDrawX() - width / 2, bar.y + bar.height / 2 + GetTimerYOffset());
+    if (layered != nullptr) Utils::SetFontLayerColor(layered, 0, outline);
     g->SetColor(Color::White);
 }
 

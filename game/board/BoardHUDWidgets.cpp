@@ -4,10 +4,12 @@
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -29,6 +31,12 @@ int ScoreWidgetCenterX(int offsetX) {
                            : 0.0f;
     return static_cast<int>(ImgXOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale + half -
                             static_cast<float>(offsetX));
+}
+
+// The font with its first layer (the outline) black.
+Font* WithBlackOutline(Font* font) {
+    if (auto* layered = dynamic_cast<ImageFont*>(font)) Utils::SetFontLayerColor(layered, 0, Color(0, 0, 0));
+    return font;
 }
 
 } // namespace
@@ -84,7 +92,7 @@ void Board::DrawHUDText(Graphics* g) {
         if (FONT_SCORE != nullptr) {
             const std::wstring text =
                 StrFormat(LocalisedFormat(3569, L"%s").c_str(), CommaSeperate(mLevel + 1).c_str());
-            g->SetFont(FONT_SCORE);
+            g->SetFont(WithBlackOutline(FONT_SCORE));
             const int x = ScoreWidgetCenterX(mScoreWidgetOffsetX) + BOARD_UI_LEVEL_OFFSET_X;
             g->WriteString(text, x - g->StringWidth(text) / 2, BOARD_UI_LEVEL_CENTER_Y);
         }
@@ -107,7 +115,7 @@ void Board::DrawScore(Graphics* g) {
     const int y = static_cast<int>((ImgYOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale +
                                     static_cast<float>(BOARD_UI_SCORE_OFFSET_Y + ascent)) *
                                    0.5f);
-    g->SetFont(FONT_SUBHEADER);
+    g->SetFont(WithBlackOutline(FONT_SUBHEADER));
     g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
                 static_cast<float>(y - FONT_SUBHEADER->GetAscent() / 2));
     g->WriteString(text, x - g->StringWidth(text) / 2, y);

@@ -81,6 +81,8 @@ bool Board::PointInPiece(Piece* piece, int x, int y, int margin) {
 
 void Board::MouseDown(int x, int y, int buttonNum, int) {
     if (mInReplay || mPaused || !CanPlay()) return;
+    // A touch on an open tooltip closes it and goes no further.
+    if (gApp != nullptr && gApp->TouchedToolTip(x + mX, y + mY)) return;
     mCursorCol = mCursorRow = -1;
     mTouchDown = true;
     mTouchDownX = x;

@@ -9,10 +9,15 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/SharedImage.h"
+#include "framework/anim/PIEffect.h"
+#include "framework/app/Dialog.h"
+#include "framework/app/WidgetManager.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/BoardProfile.h"
 #include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/LightningStorm.h"
@@ -46,8 +51,15 @@ bool InTransition(Board& board) {
 } // namespace
 
 void Board::DrawOverlay(Graphics* g, int priority) {
-    DrawOverlayPreAnnounce(g, priority);
-    DrawOverlayPostAnnounce(g, priority);
+    {
+        ProfileSection section(ProfileSection::kDrawOverlay);
+        DrawOverlayPreAnnounce(g, priority);
+        DrawOverlayPostAnnounce(g, priority);
+    }
+    if (gApp != nullptr && gApp->mPerfProfiler != nullptr) {
+        gApp->mPerfProfiler->StartFrameTimer();
+        gApp->mPerfProfiler->DrawFrameTimer(g, 1);
+    }
 }
 
 void Board::DrawOverlayPreAnnounce(Graphics* g, int) {
@@ -62,6 +74,8 @@ void Board::DrawOverlayPreAnnounce(Graphics* g, int) {
         g->PopState();
     }
     if (boardapp::CurveOr(mSlideOutPct, 0) < 1 || mGameOverState == 0) {
+        for (auto& effect : mSpeedTextEffects)
+            if (effect != nullptr) effect->Draw(g);
         if (mLightningDarken > 0) {
             // The board darkens and the charged pieces are drawn again over it.
             g->PushState();
@@ -72,10 +86,13 @@ void Board::DrawOverlayPreAnnounce(Graphics* g, int) {
             g->PopState();
         }
         for (LightningStorm* storm : mLightningStorms) storm->Draw(g);
+        if (mManager != nullptr) mManager->FlushDeferredOverlayWidgets(1);
         DrawCountPopups(g);
+        DrawComplements(g);
         DrawReplayOverlay(g);
         if (mResignFade > 0) DrawPauseText(g, mResignFade);
         else if (mAppLostFocus && !InTransition(*this)) DrawPauseText(g, 1);
+        if (mBombExplodePiece != nullptr) DrawBombExplosion(g);
         g->SetDrawMode(DRAW_MODE_NORMAL);
     } else if (mTutorialIrisCurve.GetOutVal() != 0 && mIrisAfterGameOver) {
         DrawIris(g, boardapp::ToPixels(800), boardapp::ScreenHeight() / 12);
@@ -89,19 +106,24 @@ void Board::DrawOverlayPostAnnounce(Graphics* g, int) {
     if (irisPiece != nullptr) {
         DrawIris(g, static_cast<int>(irisPiece->CX() * static_cast<float>(height) / 1200.0f),
                  static_cast<int>(irisPiece->CY() * static_cast<float>(height) / 1200.0f));
-    } else if (boardapp::IsDialogOpen(18) && !mDeferredTutorials.empty() &&
-               GetPieceById(mDeferredTutorials.front().mPieceId) == nullptr && g->Is3D()) {
-        // A tutorial about no gem in particular dims the whole screen.
+    } else if (Dialog* dialog = gApp != nullptr ? gApp->GetDialog(18) : nullptr;
+               dialog != nullptr && gApp->mFadeLevel == 0 && !mDeferredTutorials.empty() &&
+               GetPieceById(mDeferredTutorials.front().mPieceId) == nullptr && g->Is3D() &&
+               dialog->mHeader != LocalisedFormat(3230, L"Poker skull")) {
+        // A tutorial about no gem in particular dims the whole screen; the
+        // Poker skull's tutorial leaves its skull in view.
         g->SetColor(Color(0, 0, 0, AlphaByte(BOARD_IRIS_ALPHA)));
         g->FillRect(0, 0, width, height);
     }
     g->SetDrawMode(DRAW_MODE_NORMAL);
     if (!mAnnouncements.empty()) mAnnouncements.front()->Draw(g);
+    if (mBombExplodePiece != nullptr) DrawBombNuke(g);
     const float flash = boardapp::CurveOr(mFlashAlpha, 0);
     if (flash != 0) {
         g->SetColor(Color(255, 255, 255, AlphaByte(flash)));
         g->FillRect(0, 0, width, height);
     }
+    if (mWipeImage != nullptr) DrawWipe(g, width, height);
     g->SetColor(Color::White);
     if (mCurve.GetOutVal() != 1) g->PopColorMult();
 }
@@ -202,6 +224,81 @@ void Board::StartMultiplierAnimation(Piece* piece) {
 void Board::UpdateHUDCurves() {
     for (CurvedVal* curve : {&mMultiplierShowCurve, &mMultiplierDriveCurve, &mBarFlash, &mFlashAlpha})
         if (curve->mCurveType != CurvedVal::CurveUnset) boardapp::AdvanceCurve(*curve);
+}
+
+// The end-of-game bomb: on a 3D device the crater and the blasted board
+// pieces show only where the board was drawn; the bomb itself while the
+// board draws normally; the nova always.
+void Board::DrawBombExplosion(Graphics* g) {
+    Piece* bomb = mBombExplodePiece;
+    const auto S = [](int64_t units) { return boardapp::ToPixels(units); };
+    const float cx = static_cast<float>(S(static_cast<int64_t>(bomb->CX())));
+    const float cy = static_cast<float>(S(static_cast<int64_t>(bomb->CY())));
+    if (Graphics3D* g3d = g->Get3D()) {
+        g3d->SetMasking(Graphics3D::MASK_DRAW_INSIDE, 0, 0.25f, 0.5f);
+        if (mDrawNormally) {
+            DrawFramePiece(g, IMAGE_BOOM_FTOP_WIDGET, IMAGE_BOOM_FTOP_WIDGET_ID, 0, 0);
+            DrawFramePiece(g, IMAGE_BOOM_FBOTTOM_WIDGET, IMAGE_BOOM_FBOTTOM_WIDGET_ID, 0, 0);
+            const int left = S(GetBoardX()), top = S(GetBoardY() - 20);
+            if (IMAGE_BOOM_BOARD != nullptr) g->DrawImage(IMAGE_BOOM_BOARD, left, top);
+            if (IMAGE_BOOM_CRATER != nullptr) {
+                g->PushState();
+                g->ClipRect(left, top, S(1024), S(1024));
+                Utils::DrawImageCentered(g, IMAGE_BOOM_CRATER, cx, cy);
+                g->PopState();
+            }
+            if (IMAGE_BOOM_FGRIDBAR_TOP != nullptr)
+                g->DrawImage(IMAGE_BOOM_FGRIDBAR_TOP, left + S(-16), S(GetBoardY()) + S(-33));
+            if (IMAGE_BOOM_FGRIDBAR_BOT != nullptr)
+                g->DrawImage(IMAGE_BOOM_FGRIDBAR_BOT, left + S(-7), S(GetBoardY() + 1024) + S(-7));
+        }
+        g3d->SetMasking(Graphics3D::MASK_OFF);
+    }
+    if (mDrawNormally) {
+        const float scale = boardapp::CurveOr(mBombScale, 1);
+        DrawPiece(g, bomb, scale);
+        DrawPieceText(g, bomb, scale);
+        const float angry = boardapp::CurveOr(mAngryBombAlpha, 0);
+        if (angry > 0 && IMAGE_ANGRYBOMB != nullptr) {
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, AlphaByte(angry)));
+            Utils::DrawImageCentered(g, IMAGE_ANGRYBOMB, cx, cy, scale / 2, scale / 2);
+        }
+    }
+    if (IMAGE_BOOM_NOVA != nullptr) {
+        const float nova = boardapp::CurveOr(mBombNovaScale, 0);
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombNovaAlpha, 0))));
+        Utils::DrawImageCentered(g, IMAGE_BOOM_NOVA, cx, cy, nova, nova);
+    }
+    g->SetColor(Color::White);
+}
+
+void Board::DrawBombNuke(Graphics* g) {
+    const float scale = boardapp::CurveOr(mBombNukeScale, 0);
+    if (scale <= 0 || IMAGE_BOOM_NUKE == nullptr) return;
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombNukeAlpha, 0))));
+    Utils::DrawImageCentered(g, IMAGE_BOOM_NUKE,
+                             static_cast<float>(boardapp::ToPixels(static_cast<int64_t>(mBombExplodePiece->CX()))),
+                             static_cast<float>(boardapp::ToPixels(static_cast<int64_t>(mBombExplodePiece->CY()))),
+                             scale, scale);
+    g->SetColor(Color::White);
+}
+
+// The wipe reveals what lies under its image from the top: only the part of
+// the image below the wipe's edge is drawn. The image is a shared render
+// target; once another user has drawn into it the wipe shows nothing.
+void Board::DrawWipe(Graphics* g, int width, int height) {
+    SharedRenderTarget target;
+    Image* locked = target.Lock(width, height, 0, "Wipe");
+    const int edge = std::clamp(static_cast<int>(static_cast<float>(height) * boardapp::CurveOr(mWipePct, 0)), 0, height);
+    if (locked != nullptr && locked == mWipeImage && edge < height) {
+        const int screenX = mManager != nullptr ? mManager->mWidgetSpaceRect.x : 0;
+        g->SetColor(Color::White);
+        g->DrawImage(mWipeImage, TRect<int>(screenX, edge, width, height - edge), TRect<int>(0, edge, width, height - edge));
+    }
+    target.Unlock();
 }
 
 } // namespace Vilo

@@ -179,6 +179,7 @@ void Board::TutorialDialogButton(int buttonId) {
         RewindToReplay(tutorial.mReplay);
         mMovesSinceOffer = 0;
         SetTutorialCleared(tutorial.mKind, false);
+        if (gApp != nullptr) gApp->DisableOptionsButtons(true);
     }
     mTutorialIrisCurve.SetConstant(0);
     DisableUI(false);

@@ -60,7 +60,8 @@ TEST_F(Qv3AppGameTest, AFreshPlayerSeesTheHelpFirstAndAClearedTutorialStartsAtOn
     EXPECT_EQ(app->mSameModeStreak, 0);
     EXPECT_EQ(app->mGamesThisRun, 1);
 
-    app->DoNewGame(0); // the same mode again
+    app->mBoard->mGameOverState = 2; // a finished game: taking the board away saves nothing to resume
+    app->DoNewGame(0);                 // the same mode again
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_EQ(app->mSameModeStreak, 1);
     profile.SetTutorialCleared(19, true); // every tutorial

@@ -338,6 +338,22 @@ TEST_F(BoardControlsTest, BackToMenuRunsOnce) {
     SOUND_BACKTOMAIN = -1;
 }
 
+// With the quest menu behind the board, or from a tutorial's replay, the
+// menus take over at once: no slide-out starts.
+TEST_F(BoardControlsTest, BackToMenuHandsOverToTheMenusFromAQuestOrATutorialReplay) {
+    Qv3Widget questMenu(0, false, 0);
+    app->mQuestMenu = &questMenu;
+    board->BackToMenu();
+    EXPECT_FALSE(board->mExiting);
+    app->mQuestMenu = nullptr;
+    board->mInReplay = board->mTutorialReplay = true;
+    board->BackToMenu();
+    EXPECT_FALSE(board->mExiting);
+    board->mInReplay = false;
+    board->BackToMenu();
+    EXPECT_TRUE(board->mExiting);
+}
+
 } // namespace
 } // namespace gametest
 

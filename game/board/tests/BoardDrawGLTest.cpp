@@ -1,10 +1,12 @@
-// The field drawn through the OpenGL ES 2.0 device on EGL and read back,
-// against the same field drawn on a memory image; and the tutorial iris,
+// The field drawn through the OpenGL ES 2.0 and ES 1.1 devices on EGL and
+// read back, against the same field drawn on a memory image; the gem
+// lighting, which needs pixel shaders; and the tutorial's iris and dimming,
 // which only a 3D device draws.
 
 #include "framework/graphics/Graphics.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -137,6 +139,108 @@ TEST_F(BoardDrawGLTest, TheIrisOnlyOnA3DDeviceAndBlackWhilePaused) {
         EXPECT_LE(RgbDistance(gl.Pixel(pixels, hx, hy), hole), 2) << (paused ? "paused" : "");
     }
     ReleaseTextures(gl);
+}
+
+// Lighting needs pixel shaders: the ES 1.1 device and software draw no light
+// and agree on the field; on the ES 2.0 device a row storm lights the two
+// rows beside it, and the sun the gems within 160 units of its diagonal.
+TEST_F(BoardDrawGLTest, LightingOnlyWithPixelShadersAndES11AgreesWithSoftware) {
+    Image** const normals[7] = {&IMAGE_GEMSNORMAL_RED,    &IMAGE_GEMSNORMAL_WHITE,  &IMAGE_GEMSNORMAL_GREEN,
+                                &IMAGE_GEMSNORMAL_YELLOW, &IMAGE_GEMSNORMAL_PURPLE, &IMAGE_GEMSNORMAL_ORANGE,
+                                &IMAGE_GEMSNORMAL_BLUE};
+    for (Image** normal : normals) BindImage(*normal, CelStrip({0xFF8080FF, 0xFF8080FF, 0xFF8080FF, 0xFF8080FF}));
+    auto* storm = new LightningStorm(board.get(), board->mGrid[3][3], 0);
+    storm->mLightingCurve.SetConstant(1);
+    board->mLightningStorms.push_back(storm); // the board deletes its storms
+    auto field = [this](Graphics& g) {
+        board->DrawCheckboard(&g);
+        board->DrawGameElements(&g);
+    };
+    auto software = widgettest::SolidImage(kWidth, kHeight, 0xFF000000);
+    DrawWith(nullptr, software.get(), field);
+    EXPECT_EQ(Board::gFrameLightCount, 0);
+    {
+        GLDevice es1(GLApi::ES1, kWidth, kHeight);
+        ASSERT_TRUE(es1.ok());
+        DrawWith(&es1, &es1.target(), field);
+        EXPECT_EQ(Board::gFrameLightCount, 0);
+        const std::vector<uint32_t> pixels = es1.Pixels();
+        ReleaseTextures(es1);
+        // Tolerance: 4 steps a channel, for the rounding of translucent blends.
+        EXPECT_EQ(CountDifferences(pixels, software->GetBits(), kWidth, kHeight, 4), 0);
+    }
+    GLDevice es2(GLApi::ES2, kWidth, kHeight);
+    ASSERT_TRUE(es2.ok());
+    DrawWith(&es2, &es2.target(), field);
+    EXPECT_EQ(Board::gFrameLightCount, 16); // rows 2 and 4
+    storm->mLightingCurve.SetConstant(0);
+    // The sun on the diagonal row + column = 7: it and its two neighbours lie within 160 units.
+    board->mSunPosition.SetConstant(static_cast<float>(static_cast<int>((board->GetBoardY() + 1024) * 0.707f)));
+    DrawWith(&es2, &es2.target(), field);
+    EXPECT_EQ(Board::gFrameLightCount, 8 + 7 + 7);
+    board->mBoardAlpha.SetConstant(0.5f); // only a fully shown board is lit
+    DrawWith(&es2, &es2.target(), field);
+    EXPECT_EQ(Board::gFrameLightCount, 0);
+    ReleaseTextures(es2);
+}
+
+// A tutorial about no gem dims the whole screen on a 3D device while its
+// dialog stands, except the Poker skull's, whose skull stays in view.
+TEST_F(BoardDrawGLTest, AGemlessTutorialDimsTheScreenButThePokerSkullsDoesNot) {
+    GLDevice gl(GLApi::ES2, kWidth, kHeight);
+    ASSERT_TRUE(gl.ok());
+    BindFont(FONT_HUGE);
+    BindFont(FONT_DIALOG);
+    BindFont(FONT_SUBHEADER);
+    board->mDeferredTutorials.push_back(DeferredTutorial{14, -1, {}});
+    app->mFadeLevel = 0;
+    const int veiled = 255 - static_cast<int>(BOARD_IRIS_ALPHA * 255);
+    for (auto [header, dimmed] : {std::pair{L"Poker skull", false}, {L"DARK ROCK", true}}) {
+        app->DoDialog(18, true, header, L"", L"", 3);
+        ASSERT_NE(app->GetDialog(18), nullptr);
+        DrawWith(&gl, &gl.target(), [&](Graphics& g) {
+            g.SetColor(Color::White);
+            g.FillRect(0, 0, kWidth, kHeight);
+            board->DrawOverlayPostAnnounce(&g, 1);
+        });
+        const uint32_t expected = dimmed ? widgettest::Argb(veiled, veiled, veiled) : 0xFFFFFFFFu;
+        EXPECT_LE(RgbDistance(gl.Pixel(gl.Pixels(), 20, 20), expected), 2) << (dimmed ? "dimmed" : "skull");
+        app->KillDialog(18);
+        app->ProcessSafeDeleteList();
+    }
+    ReleaseTextures(gl);
+}
+
+// On the device too a swap's pieces are drawn once each: with translucent
+// gems a piece drawn twice would come out brighter than its neighbours.
+TEST_F(BoardDrawGLTest, TheES2DeviceDrawsASwapsPiecesOnce) {
+    GLDevice gl(GLApi::ES2, kWidth, kHeight);
+    ASSERT_TRUE(gl.ok());
+    BindImage(IMAGE_RAZE_SHADOWED, CelStrip(std::vector<uint32_t>(7, 0x80FFFFFF)));
+    for (auto& row : board->mGrid)
+        for (Piece* piece : row) piece->mRotPct = 0;
+    board->mGrid[3][4]->mSelected = false;
+    board->mGrid[3][4]->mSelectorAlpha.SetConstant(0);
+    SwapData swap;
+    swap.mPiece1 = board->mGrid[5][2];
+    swap.mPiece2 = board->mGrid[5][3];
+    swap.mSwapCurve.SetConstant(0);
+    swap.mScaleCurve.SetConstant(0);
+    board->mSwapData.push_back(swap);
+    DrawWith(&gl, &gl.target(), [this](Graphics& g) {
+        board->DrawCheckboard(&g);
+        board->DrawGameElements(&g);
+    });
+    const std::vector<uint32_t> pixels = gl.Pixels();
+    ReleaseTextures(gl);
+    const auto at = [&](int row, int col) {
+        return gl.Pixel(pixels, (board->GetBoardX() + col * 128 + 64) * kHeight / 1200,
+                        (board->GetBoardY() + row * 128 + 64) * kHeight / 1200);
+    };
+    // Cells of the same checker colour: (5, 2) with (5, 0), (5, 3) with (5, 1).
+    EXPECT_LE(RgbDistance(at(5, 2), at(5, 0)), 2);
+    EXPECT_LE(RgbDistance(at(5, 3), at(5, 1)), 2);
+    board->mSwapData.clear();
 }
 
 } // namespace

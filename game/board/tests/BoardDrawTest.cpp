@@ -3,6 +3,10 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SharedImage.h"
+#include "game/board/Background.h"
+#include "game/board/GraphicsRecorder.h"
+#include "game/board/Hyperspace.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/tests/BoardGameKit.h"
@@ -140,12 +144,10 @@ TEST_F(BoardDrawTest, SkippedPiecesAndASwapDrawnOnce) {
     board->mSwapData.push_back(swap);
     board->mGrid[1][1]->mAlpha.SetConstant(0.005f);
     DrawField();
-    const uint32_t once = At(0, 0);
     EXPECT_EQ(At(5, 5), At(5, 7)); // the swap's piece, drawn once like a plain one on a red cell
     EXPECT_EQ(At(5, 6), At(4, 7));
     EXPECT_NE(At(0, 0), widgettest::Argb(255, 0, 0));
     EXPECT_TRUE(Near(At(1, 1), widgettest::Argb(255, 0, 0))); // under 0.01 alpha: the cell only
-    (void)once;
 
     // With the focus lost the gems are hidden, also the swap's.
     board->mAppLostFocus = true;
@@ -210,6 +212,102 @@ TEST_F(BoardDrawTest, TheFramesOpenByTheTransitionOffsets) {
         EXPECT_TRUE(Near(pixel(x + 1, y + 1), argb)) << split;
         EXPECT_EQ(pixel(x - 1, y + 1), 0xFF000000u) << split;
     }
+}
+
+// A flattened board shows its picture from the time of flattening, also
+// once the board has changed, and nothing at alpha 0; without the picture
+// it draws itself again.
+TEST_F(BoardDrawTest, AFlattenedBoardShowsItsPicture) {
+    app->mWidth = 800;
+    board->Resize(0, 0, 800, 480);
+    manager()->AddWidget(board.get());
+    board->Flatten();
+    ASSERT_NE(board->mFlattenedImage, nullptr);
+    EXPECT_FALSE(board->mFlattening);
+    board->mCheckerColor1 = Color(0, 255, 0, 255);
+    ModalFlags flags;
+    flags.mUnderFlags = WIDGET_FLAG_DRAW;
+    const auto drawAll = [&] {
+        Clear();
+        Graphics g(&image);
+        board->DrawAll(&flags, &g);
+    };
+    drawAll();
+    EXPECT_TRUE(Near(At(0, 0, 2), widgettest::Argb(255, 0, 0)));
+    board->mBoardAlpha.SetConstant(0);
+    drawAll();
+    EXPECT_EQ(At(0, 0, 2), 0xFF000000u);
+    board->mBoardAlpha.SetConstant(1);
+    board->mFlattenedImage = nullptr;
+    drawAll();
+    EXPECT_TRUE(Near(At(0, 0, 2), widgettest::Argb(0, 255, 0)));
+    manager()->RemoveWidget(board.get());
+}
+
+// Taken out of the widget tree, the board takes its own scene out with it
+// (keeping it) and stops the graphics recorder.
+TEST_F(BoardDrawTest, RemovalTakesTheSceneOutAndStopsTheRecorder) {
+    manager()->AddWidget(board.get());
+    board->SetupBackground(1);
+    ASSERT_NE(board->mBackground, nullptr);
+    ASSERT_EQ(board->mBackground->mParent, manager());
+    gGR->mRecording = true;
+    gGR->mSkipDrawing = true;
+    manager()->RemoveWidget(board.get());
+    ASSERT_NE(board->mBackground, nullptr);
+    EXPECT_EQ(board->mBackground->mParent, nullptr);
+    EXPECT_FALSE(gGR->mRecording);
+    EXPECT_FALSE(gGR->mSkipDrawing);
+}
+
+// The wipe shows its image below the wipe's edge only, and nothing once the
+// shared target holds another picture.
+TEST_F(BoardDrawTest, TheWipeRevealsFromTheTop) {
+    app->mWidth = 800;
+    SharedRenderTarget target;
+    Image* picture = target.Lock(800, 480, 0, "test");
+    ASSERT_NE(picture, nullptr);
+    {
+        Graphics g(picture);
+        g.SetColor(Color(0, 255, 0));
+        g.FillRect(0, 0, 800, 480);
+    }
+    target.Unlock();
+    board->mWipeImage = picture;
+    board->mWipePct.SetConstant(0.5f);
+    board->mCurve.SetConstant(1);
+    Clear();
+    {
+        Graphics g(&image);
+        board->DrawOverlayPostAnnounce(&g, 1);
+    }
+    EXPECT_EQ(image.GetBits()[100 * 800 + 400], 0xFF000000u);
+    EXPECT_TRUE(Near(image.GetBits()[300 * 800 + 400], widgettest::Argb(0, 255, 0)));
+    board->mWipeImage = images.empty() ? nullptr : images.front().get(); // not the shared target's picture
+    Clear();
+    {
+        Graphics g(&image);
+        board->DrawOverlayPostAnnounce(&g, 1);
+    }
+    EXPECT_EQ(image.GetBits()[300 * 800 + 400], 0xFF000000u);
+    board->mWipeImage = nullptr;
+}
+
+// While a level transition runs, the gems take its piece alpha.
+TEST_F(BoardDrawTest, GemsTakeTheTransitionsPieceAlpha) {
+    class FadedTransition : public Hyperspace {
+    public:
+        explicit FadedTransition(Board* board) : Hyperspace(board) {}
+        float GetPieceAlpha() override { return 0; }
+        bool IsUsing3DTransition() override { return false; }
+        void SetBGImage(SharedImageRef) override {}
+    } transition(board.get());
+    DrawField();
+    EXPECT_TRUE(Near(At(2, 2), Gem(2, 2)));
+    board->mHyperspace = &transition;
+    DrawField();
+    EXPECT_TRUE(Near(At(2, 2), widgettest::Argb(255, 0, 0))); // the cell only
+    board->mHyperspace = nullptr;
 }
 
 } // namespace

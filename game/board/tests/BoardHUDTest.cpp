@@ -1,6 +1,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/foundation/Common.h"
+#include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -188,6 +190,107 @@ TEST_F(BoardHUDTest, TheCountdownFlashFollowsTheLevel) {
     Draw(board);
     EXPECT_EQ(At(120, 402), widgettest::Argb(240, 255, 200)); // inside the first quarter of 200
     EXPECT_EQ(At(180, 402), widgettest::Argb(64, 32, 8));     // the fill beyond it
+}
+
+// The speed bonus: 20 points a link up to 200, times the mode's multiplier;
+// a finished chain still shows its length; a bonus level writes both lines
+// again over the first; nothing without its alpha or where the mode has no
+// speed bonus.
+TEST_F(BoardHUDTest, TheSpeedBonusTexts) {
+    FONT_SUBHEADER = &font;
+    class BonusBoard : public SeededBoard {
+    public:
+        BonusBoard() : SeededBoard(1) {}
+        float GetModePointMultiplier() override { return multiplier; }
+        bool AllowSpeedBonus() override { return allow; }
+        float multiplier = 1;
+        bool allow = true;
+    } board;
+    Graphics g(&image);
+    auto written = [&] {
+        font.written.clear();
+        board.DrawSpeedBonus(&g);
+        return font.written;
+    };
+    board.mSpeedChain = 3;
+    EXPECT_TRUE(written().empty());
+    board.mSpeedBonusCaption.SetConstant(1);
+    struct Case {
+        int chain, last;
+        float multiplier;
+        const wchar_t* speed;
+        const wchar_t* chainText;
+    };
+    for (const Case& c : {Case{1, 0, 1, L"SPEED +40", L"1 MATCH CHAIN"}, Case{8, 0, 1, L"SPEED +180", L"8 MATCH CHAIN"},
+                          Case{9, 0, 1, L"SPEED +200", L"9 MATCH CHAIN"}, Case{15, 0, 2.5f, L"SPEED +500", L"15 MATCH CHAIN"},
+                          Case{0, 4, 1, L"SPEED +100", L"4 MATCH CHAIN"}}) {
+        board.mSpeedChain = c.chain;
+        board.mLastSpeedChain = c.last;
+        board.multiplier = c.multiplier;
+        EXPECT_EQ(written(), (std::vector<std::wstring>{c.speed, c.chainText})) << c.chain;
+    }
+    board.mSpeedBonusLevel = 0.8;
+    EXPECT_EQ(written().size(), 4u);
+    board.allow = false;
+    EXPECT_TRUE(written().empty());
+    FONT_SUBHEADER = nullptr;
+}
+
+// The complement of its level in the board's centre, not while the board is
+// paused or the pieces are hidden.
+TEST_F(BoardHUDTest, TheComplementIsHiddenWhilePausedOrUnfocused) {
+    FONT_HUGE = &font;
+    SeededBoard board(1);
+    board.mComplementIndex = 2;
+    auto written = [&] {
+        font.written.clear();
+        std::fill(image.GetBits(), image.GetBits() + 640 * 480, 0xFF000000u);
+        image.BitsChanged();
+        Graphics g(&image);
+        board.DrawComplements(&g);
+        return font.written;
+    };
+    EXPECT_TRUE(written().empty());
+    board.mComplementAlpha.SetConstant(1);
+    EXPECT_EQ(written(), std::vector<std::wstring>{L"Awesome"});
+    // The text's image is drawn round the board's centre.
+    const int cx = (board.GetBoardX() + 512) * 480 / 1200, cy = (board.GetBoardY() + 512) * 480 / 1200;
+    bool lit = false;
+    for (int y = cy - 20; y < cy + 20; ++y)
+        for (int x = cx - 60; x < cx + 60; ++x) lit = lit || At(x, y) != 0xFF000000u;
+    EXPECT_TRUE(lit);
+    board.mPaused = true;
+    EXPECT_TRUE(written().empty());
+    board.mPaused = false;
+    board.mAppLostFocus = true;
+    EXPECT_TRUE(written().empty());
+    FONT_HUGE = nullptr;
+}
+
+// Under the warning glow the level bar's back is drawn again additively in
+// the warning colour.
+TEST_F(BoardHUDTest, TheLevelBarGlowsInTheWarningColour) {
+    class WarnBoard : public SeededBoard {
+    public:
+        WarnBoard() : SeededBoard(1) {}
+        bool WantWarningGlow(bool) override { return warn; }
+        Color GetWarningGlowColor() override { return Color(200, 0, 0, 255); }
+        TRect<int> GetLevelBarRect() override { return {}; } // no fill over the back
+        bool warn = false;
+    } board;
+    BindImage(IMAGE_INGAMEUI_PROGRESS_BAR_BACK, CelImage(40, 10, 1, 1, 0xFF404040));
+    const int x = boardapp::ImagePixelsX(IMAGE_INGAMEUI_PROGRESS_BAR_BACK_ID) + 5;
+    const int y = boardapp::ImagePixelsY(IMAGE_INGAMEUI_PROGRESS_BAR_BACK_ID) + BOARD_OFFSET_Y + 5;
+    ASSERT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 480);
+    const auto channel = [this, x, y](int shift) { return static_cast<int>(At(x, y) >> shift & 0xFF); };
+    Draw(board);
+    for (int shift : {16, 8, 0}) EXPECT_NEAR(channel(shift), 0x40, 2) << shift;
+    board.warn = true;
+    Draw(board);
+    // The back tinted by the warning colour, added: red rises by about 64 x 200 / 255.
+    EXPECT_NEAR(channel(16), 0x40 + 50, 3);
+    EXPECT_NEAR(channel(8), 0x40, 2);
+    EXPECT_NEAR(channel(0), 0x40, 2);
 }
 
 } // namespace

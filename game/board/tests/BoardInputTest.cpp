@@ -161,5 +161,19 @@ TEST_F(BoardInputTest, KeysDriveACursorAndSwaps) {
     EXPECT_EQ(board->mCursorCol, -1);
 }
 
+// A touch on an open tooltip closes the tooltip and selects nothing.
+TEST_F(BoardInputTest, ATouchOnATooltipOnlyClosesIt) {
+    Make(768);
+    Tooltip tip;
+    tip.mBoxPos = {PixelX(2) - 10, PixelY(2) - 10};
+    tip.mWidth = tip.mHeight = 20;
+    app->mTooltipManager->mTooltips.push_back(tip);
+    board->MouseDown(PixelX(2), PixelY(2), 0, 1);
+    EXPECT_EQ(board->GetSelectedPiece(), nullptr);
+    EXPECT_TRUE(app->mTooltipManager->mTooltips.empty());
+    board->MouseDown(PixelX(2), PixelY(2), 0, 1);
+    EXPECT_EQ(board->GetSelectedPiece(), board->mGrid[2][2]);
+}
+
 } // namespace
 } // namespace gametest

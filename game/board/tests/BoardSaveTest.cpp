@@ -454,5 +454,18 @@ TEST_F(BoardSaveTest, ABoardWithoutAFileNameIsNeverSaved) {
     EXPECT_FALSE(named->HasSavedGame());
 }
 
+// A board taken out of the widget tree saves a game still running, and
+// nothing once its game is over.
+TEST_F(BoardSaveTest, ARunningGameIsSavedWhenTheBoardLeavesTheTree) {
+    auto board = Played(5, 40);
+    for (int gameOverState : {2, 0}) {
+        board->DeleteSavedGame();
+        board->mGameOverState = gameOverState;
+        manager()->AddWidget(board.get());
+        manager()->RemoveWidget(board.get());
+        EXPECT_EQ(board->HasSavedGame(), gameOverState == 0) << gameOverState;
+    }
+}
+
 } // namespace
 } // namespace gametest

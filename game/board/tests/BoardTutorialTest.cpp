@@ -124,5 +124,22 @@ TEST_F(BoardTutorialTest, WithoutAPlayerNoTutorialHoldsASpecialBack) {
     EXPECT_EQ(CountFlags(Piece::FLAME), 1);
 }
 
+// The replay answer makes the kind new again (so the tutorial follows the
+// replay), keeps the options buttons off meanwhile and closes the dialog.
+TEST_F(BoardTutorialTest, TheReplayAnswerLeavesTheKindNewAndClosesTheDialog) {
+    board->DeferTutorialDialog(3, board->mGrid[4][4]);
+    board->CheckForTutorialDialogs();
+    ASSERT_NE(app->GetDialog(18), nullptr);
+    ASSERT_TRUE(profile.HasClearedTutorial(3));
+    board->DialogButtonDepress(18, 1001);
+    EXPECT_TRUE(board->mTutorialReplay);
+    EXPECT_TRUE(app->mOptionsButtonsDisabled);
+    EXPECT_FALSE(profile.HasClearedTutorial(3));
+    EXPECT_EQ(board->mTutorialBits & (1 << 3), 0);
+    EXPECT_EQ(board->GetTutorialIrisPiece(), nullptr);
+    app->ProcessSafeDeleteList();
+    EXPECT_EQ(app->GetDialog(18), nullptr); // the answer closes the dialog
+}
+
 } // namespace
 } // namespace gametest
