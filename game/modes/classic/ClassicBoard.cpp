@@ -48,6 +48,10 @@ void ClassicBoard::GameOverAnnounce() {
     if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(MUSIC_CLASSIC_LOSE, false, -1, -1);
 }
 
+void ClassicBoard::GameOverExit() {
+    if (gApp != nullptr) gApp->DoEndGameMenu(kGameMode);
+}
+
 void ClassicBoard::SubmitHighscore() {
     const std::wstring heading = Qv3App::GetModeHeading(kGameMode);
     GenerateDefaultScores(heading, 50000, 10000);

@@ -29,6 +29,8 @@ public:
     // 2500 + 750 x level.
     int GetLevelPoints() override { return 750 * mLevel + 2500; }
     void GameOverAnnounce() override;
+    // The finished game leaves for the end-game menu of Classic.
+    void GameOverExit() override;
     void SubmitHighscore() override;
 };
 

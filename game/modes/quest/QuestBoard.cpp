@@ -231,7 +231,11 @@ void QuestBoard::GameOver(bool announce) { _GameOver(announce, false); }
 
 void QuestBoard::GameOverExit() {
     if (mQuestGoal) mQuestGoal->GameOverExit();
-    BackToQuestMenu();
+    // A game that enters the high scores ends on the end-game menu of its
+    // mode; another main-mode game on the mode menu; a quest on the quest menu.
+    if (mRecordHighScores && gApp != nullptr) gApp->DoEndGameMenu(gApp->mGameMode);
+    else if (mIsPerpetual && gApp != nullptr) gApp->DoSecretMenu();
+    else BackToQuestMenu();
 }
 
 void QuestBoard::BackToQuestMenu() { BackToMenu(); }
