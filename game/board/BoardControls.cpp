@@ -8,6 +8,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/ui/Qv3Button.h"
@@ -200,7 +201,12 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
         break;
     case DIALOG_RESTART:
         CloseDialog(dialogId);
-        if (buttonId == kYes) RestartGame();
+        if (buttonId == kYes) {
+            // The pause menu the restart was asked from closes first: the
+            // new game runs in the in-game state.
+            if (auto* pause = dynamic_cast<Vilo::PauseMenu*>(PauseMenu())) pause->Collapse(false, true);
+            RestartGame();
+        }
         break;
     case DIALOG_TOOL_OFFER:
     case DIALOG_SUPER_TOOL_OFFER:

@@ -18,6 +18,7 @@
 #include "framework/app/tests/WidgetTestKit.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
@@ -217,14 +218,21 @@ protected:
     }
 
     // The running game ended through the board's game over; the screens the
-    // board opens on its way (the rank-up dialog) closed by touch, up to the
-    // end-game menu.
+    // board opens on its way closed by touch, up to the end-game menu: the
+    // rank-up dialog, and the badge screen of badges earned in the game (each
+    // award tapped through, then "CONTINUE").
     void PlayToEndGameMenu() {
         Board* board = app->mBoard;
+        auto* badges = static_cast<BadgeMenu*>(Slot(10));
         const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
         while (app->mInterfaceState != 3 && hostkit::clock::MonotonicMs() < end) {
             if (app->mBoard == board && board->mGameOverState == 0 && board->IsBoardStill()) board->GameOver(true);
             if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
+            if (app->mInterfaceState == 4 && badges->mWidgetState == Qv3Widget::STATE_SHOWN) {
+                sawBadgeScreen = true;
+                if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
+                else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
+            }
             RunFor(500);
         }
         ASSERT_EQ(app->mInterfaceState, 3);
@@ -252,6 +260,7 @@ protected:
     MemoryImage screen;
     std::unique_ptr<Qv3App> app;
     MainMenu* menu = nullptr;
+    bool sawBadgeScreen = false;
 };
 
 TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAModeStartedByItsButton) {
