@@ -18,11 +18,12 @@
 #include "framework/app/tests/WidgetTestKit.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
-#include "game/menus/BadgeMenu.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/menus/EndGameMenu.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
@@ -97,7 +98,7 @@ protected:
     void NameNewPlayer() {
         EditProfileDialog* edit = app->mEditProfileDialog;
         ASSERT_NE(edit, nullptr);
-        RunFor(2000);
+        ASSERT_TRUE(RunUntil([&] { return Settled(edit); }, 3000));
         Tap(edit->mNameEdit);
         // The field offers a default name: six backspaces clear it.
         nlohmann::json typing = nlohmann::json::array();
@@ -109,13 +110,18 @@ protected:
         Tap(edit->mSaveButton);
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
     }
-    // Runs until the main menu's mode buttons have appeared and settled.
+    // Runs until the main menu's mode buttons have appeared and settled,
+    // with the options strip slid in beside them.
     void AwaitModeButtons() {
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000)) << app->mInterfaceState;
         ASSERT_NE(menu->mScrollContainer, nullptr);
         ASSERT_TRUE(RunUntil([&] { return menu->mScrollContainer->mEntranceDelay < 0; }, 10000));
-        RunFor(3000);
+        auto* strip = static_cast<Qv3Widget*>(Slot(5));
+        ASSERT_TRUE(RunUntil([&] { return Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
+        RunFor(300);
     }
+    // A panel that has come in and answers touches.
+    static bool Settled(Qv3Widget* panel) { return panel->ButtonsEnabled() && !panel->IsTransitioning(); }
 
     // Update steps until the virtual clock has moved on by ms.
     void RunFor(uint64_t ms) {
@@ -175,11 +181,12 @@ protected:
     // button), each given time to open and to close.
     void AnswerDialogs() {
         for (int round = 0; round < 5 && app->GetDialogCount() != 0; ++round) {
-            RunFor(1500);
+            RunFor(500);
             auto* dialog = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
             if (dialog == nullptr) break;
+            const int id = dialog->mId;
             Tap(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
-            RunFor(1500);
+            RunUntil([&] { return app->GetDialog(id) == nullptr; }, 3000);
         }
     }
     // The screen in an interface slot.
@@ -188,9 +195,14 @@ protected:
     // One of the moves the board offers, swiped on the gems where they are drawn.
     bool SwapByTouch() {
         Board* board = app->mBoard;
-        AnswerDialogs();
-        if (!RunUntil([&] { return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty(); }, 5000))
-            return false;
+        // The board at rest and playable; the dialogs it opens meanwhile (its
+        // tutorials) answered.
+        auto playable = [&] { return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty(); };
+        for (int round = 0; round < 5 && !playable(); ++round) {
+            AnswerDialogs();
+            RunUntil([&] { return playable() || app->GetDialogCount() != 0; }, 5000);
+        }
+        if (!playable()) return false;
         int move[4];
         if (!board->FindMove(move, 0, true, true, false, nullptr, false)) return false;
         const int height = boardapp::ScreenHeight();
@@ -210,46 +222,50 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->mInterfaceState == 21; }, 5000));
         if (app->mInterfaceState == 18) {
             auto* help = static_cast<HelpDialog*>(Slot(8));
-            RunFor(2000);
+            ASSERT_TRUE(RunUntil([&] { return Settled(help); }, 3000));
             Tap(help->mCloseButton);
         }
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000)) << app->mInterfaceState;
-        RunFor(3000); // the board's entrance
+        // The board's entrance.
+        ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
     }
 
     // The running game ended through the board's game over; the screens the
-    // board opens on its way closed by touch, up to the end-game menu: the
-    // rank-up dialog, and the badge screen of badges earned in the game (each
-    // award tapped through, then "CONTINUE").
-    void PlayToEndGameMenu() {
+    // board opens on its way closed by touch, up to the screen that ends the
+    // game (the end-game menu, or the mode's end-level dialog): the rank-up
+    // dialog, and the badge screen of badges earned in the game (each award
+    // tapped through, then "CONTINUE").
+    void PlayToGameEnd(bool endLevelDialog) {
         Board* board = app->mBoard;
         auto* badges = static_cast<BadgeMenu*>(Slot(10));
+        auto ended = [&] {
+            return endLevelDialog ? app->GetDialog(EndLevelDialog::kDialogId) != nullptr : app->mInterfaceState == 3;
+        };
         const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
-        while (app->mInterfaceState != 3 && hostkit::clock::MonotonicMs() < end) {
+        while (!ended() && hostkit::clock::MonotonicMs() < end) {
             if (app->mBoard == board && board->mGameOverState == 0 && board->IsBoardStill()) board->GameOver(true);
             if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
-            if (app->mInterfaceState == 4 && badges->mWidgetState == Qv3Widget::STATE_SHOWN) {
-                sawBadgeScreen = true;
+            if (app->mInterfaceState == 4 && Settled(badges)) {
                 if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
                 else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
             }
-            RunFor(500);
+            RunFor(100);
         }
-        ASSERT_EQ(app->mInterfaceState, 3);
+        ASSERT_TRUE(ended()) << app->mInterfaceState;
     }
 
     // Every page of the end-game menu swiped to, then "MAIN MENU".
     void LeaveEndGameMenu() {
         auto* end = static_cast<EndGameMenu*>(Slot(6));
-        RunFor(3000);
+        ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
         AnswerDialogs();
         PageScroller* pages = end->mPageScroller;
         const TPoint<int> at = pages->GetAbsPos();
         const int y = at.y + pages->mHeight / 2;
         for (int page = end->GetSelectedPage() + 1; page < pages->GetNumberOfPages(); ++page) {
             Swipe(at.x + pages->mWidth * 3 / 4, y, at.x + pages->mWidth / 8, y);
-            RunFor(1500);
-            EXPECT_EQ(end->GetSelectedPage(), page);
+            EXPECT_TRUE(RunUntil([&] { return end->GetSelectedPage() == page; }, 1500)) << page;
+            RunFor(500);
         }
         Tap(end->mMainMenuButton);
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
@@ -260,7 +276,6 @@ protected:
     MemoryImage screen;
     std::unique_ptr<Qv3App> app;
     MainMenu* menu = nullptr;
-    bool sawBadgeScreen = false;
 };
 
 TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAModeStartedByItsButton) {
@@ -292,20 +307,31 @@ TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAMod
 TEST_F(MenusPlayThroughTest, EachModeStartedByItsButtonIsPlayedToTheEndGameMenuAndBack) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     MainMenuScrollContainer* buttons = menu->mScrollContainer;
-    // Butterflies joins the table once its board is part of the game.
+    // Butterflies ends on its end-level dialog, whose first button leaves for
+    // the main menu; the other modes on the end-game menu.
     const struct {
         CrystalBall* ball;
         int gameMode;
-    } modes[] = {{buttons->mClassicButton, 0},    {buttons->mDiamondMineButton, 2}, {buttons->mLightningButton, 4},
-                 {buttons->mIceStormButton, 5}, {buttons->mPokerButton, 6}};
+        bool endLevelDialog;
+    } modes[] = {{buttons->mClassicButton, 0, false},   {buttons->mDiamondMineButton, 2, false},
+                 {buttons->mLightningButton, 4, false}, {buttons->mIceStormButton, 5, false},
+                 {buttons->mPokerButton, 6, false},     {buttons->mButterfliesButton, 3, true}};
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.gameMode);
         ASSERT_NO_FATAL_FAILURE(StartMode(mode.ball, mode.gameMode));
         Board* board = app->mBoard;
         for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
-        RunFor(2000);
-        EXPECT_GE(board->mMoveCounter, 3); // the swipes were played as moves
-        ASSERT_NO_FATAL_FAILURE(PlayToEndGameMenu());
+        // The swipes were played as moves.
+        EXPECT_TRUE(RunUntil([&] { return board->mMoveCounter >= 3; }, 3000)) << board->mMoveCounter;
+        ASSERT_NO_FATAL_FAILURE(PlayToGameEnd(mode.endLevelDialog));
+        if (mode.endLevelDialog) {
+            auto* dialog = static_cast<EndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+            RunFor(1000);
+            Tap(dialog->mButtons.at(0));
+            ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+            EXPECT_EQ(app->mBoard, nullptr);
+            continue;
+        }
         auto* end = static_cast<EndGameMenu*>(Slot(6));
         EXPECT_EQ(end->mMode, mode.gameMode);
         ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
