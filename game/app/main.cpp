@@ -9,7 +9,6 @@
 // does not start with '-'.
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -98,14 +97,15 @@ public:
         if (mFramesLeft > 0 && --mFramesLeft == 0) Finish();
     }
 
+    int ExitCode() const { return mExitCode; }
+
 private:
+    // The counted run ends through the host's stop request: the run loop
+    // ends, the application hears that it terminates (it saves as on any
+    // quit) and main returns the run's exit code.
     void Finish() {
         if (!mScreenshot.empty() && !WriteScreenshot()) mExitCode = 1;
-        // The counted run ends here: the host's main loop keeps serving its
-        // sources and would not reach a stop request. The profile and
-        // settings are written when they change, so nothing is left to save.
-        std::fflush(nullptr);
-        std::_Exit(mExitCode);
+        hostkit::app::Quit(mExitCode);
     }
 
     bool WriteScreenshot() {
@@ -164,5 +164,5 @@ int main(int argc, char** argv) {
         if (delegate != nullptr && !delegate->isTimerActive() && !delegate->isVsyncEnabled()) delegate->startTimer();
     });
     Vilo::ViloAppRun(app.get());
-    return 0;
+    return app->ExitCode();
 }
