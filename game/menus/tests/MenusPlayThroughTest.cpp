@@ -380,8 +380,7 @@ TEST_F(MenusPlayThroughTest, ThePauseMenuResumesRestartsAndLeavesForTheMainMenu)
     // Zen has no game over: it leaves through the pause menu, whose restart is disabled.
     ASSERT_NO_FATAL_FAILURE(StartMode(buttons->mZenButton, 1));
     EXPECT_TRUE(SwapByTouch());
-    // The Zen HUD does not place its menu button yet: the board is pressed by id.
-    app->mBoard->ButtonDepress(1);
+    Tap(app->mBoard->mMenuButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
     RunFor(1500);
     EXPECT_TRUE(pause->mRestartButton->mDisabled);
