@@ -239,6 +239,9 @@ void Qv3App::StartSetupGame(bool newGame) {
             }
             if (Qv3Widget::mCurrentSlidingMenu != nullptr) Qv3Widget::mCurrentSlidingMenu->mSlideDialog = nullptr;
             Qv3Widget::mCurrentSlidingMenu = mBoard;
+            // Nothing else lets the board's show curve run: without this it
+            // would stay in its showing state, disabled to touches.
+            mBoard->AllowSlideIn(true, nullptr);
         }
         mGameSetUp = true;
     }

@@ -65,11 +65,20 @@ void Qv3App::DoEditProfileMenu(bool newPlayer) {
     GoToInterfaceState(newPlayer ? 9 : 8, false);
 }
 
-void Qv3App::DoCreditsMenu() { GoToInterfaceState(10, false); }
+// The credits and legal screens are opened from outside any menu hand-over:
+// like the help panel, they are let slide in at once, or they would stay in
+// their showing state, disabled to touches.
+void Qv3App::DoCreditsMenu() {
+    GoToInterfaceState(10, false);
+    if (auto* credits = SlotPanel<Qv3Widget>(this, 18)) credits->AllowSlideIn(true, nullptr);
+}
 
 void Qv3App::DoAboutMenu() { GoToInterfaceState(14, false); }
 
-void Qv3App::DoLegalMenu() { GoToInterfaceState(15, false); }
+void Qv3App::DoLegalMenu() {
+    GoToInterfaceState(15, false);
+    if (auto* legal = SlotPanel<Qv3Widget>(this, 20)) legal->AllowSlideIn(true, nullptr);
+}
 
 void Qv3App::DoZenOptionsMenu() {
     if (mBoard != nullptr) mBoard->Pause();

@@ -4,12 +4,12 @@
 // Host flags (not the game's own switches): "--frames N" ends the run after
 // N update steps (each change of interface state is printed with its step), "--screenshot file.png" then writes the last presented
 // frame as a PNG image, "--script file.json" plays scripted input (touches,
-// keys, text, lifecycle) on the host. Every other argument starting with '-'
+// keys, text, lifecycle) on the host, "--walk" walks through the game with
+// the mouse (MenuWalk) and ends the run when done. Every other argument starting with '-'
 // is a switch of the game, with the next argument as its value when that
 // does not start with '-'.
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,6 +23,7 @@
 #include "framework/graphics/ImageLib.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/MenuWalk.h"
 #include "game/app/Qv3App.h"
 #include "hostkit/app/App.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -35,6 +36,7 @@ struct HostOptions {
     int frames = 0;
     std::string screenshot;
     std::string script;
+    bool walk = false;
     std::vector<std::pair<std::string, std::string>> switches;
     std::string error;
 };
@@ -44,7 +46,9 @@ HostOptions ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasNext = i + 1 < argc;
-        if (arg == "--frames" || arg == "--screenshot" || arg == "--script") {
+        if (arg == "--walk") {
+            options.walk = true;
+        } else if (arg == "--frames" || arg == "--screenshot" || arg == "--script") {
             if (!hasNext) {
                 options.error = arg + " needs a value";
                 break;
@@ -76,7 +80,10 @@ HostOptions ParseArguments(int argc, char** argv) {
 // requested number of update steps and leaves the screen as a PNG file.
 class HostRunApp : public Vilo::Qv3App {
 public:
-    HostRunApp(int frames, std::string screenshot) : mFramesLeft(frames), mScreenshot(std::move(screenshot)) {}
+    HostRunApp(int frames, std::string screenshot, bool walk)
+        : mFramesLeft(frames), mScreenshot(std::move(screenshot)) {
+        if (walk) mWalk = std::make_unique<Vilo::MenuWalk>(this);
+    }
 
     // A counted run is repeatable: the loading thread, which runs on the real
     // clock, is waited for before the first step (the main thread serves its
@@ -95,17 +102,19 @@ public:
             mReportedState = mInterfaceState;
             std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
         }
+        if (mWalk != nullptr && mWalk->Step()) mWalk.reset();
         if (mFramesLeft > 0 && --mFramesLeft == 0) Finish();
     }
 
+    int ExitCode() const { return mExitCode; }
+
 private:
+    // The counted run ends through the host's stop request: the run loop
+    // ends, the application hears that it terminates (it saves as on any
+    // quit) and main returns the run's exit code.
     void Finish() {
         if (!mScreenshot.empty() && !WriteScreenshot()) mExitCode = 1;
-        // The counted run ends here: the host's main loop keeps serving its
-        // sources and would not reach a stop request. The profile and
-        // settings are written when they change, so nothing is left to save.
-        std::fflush(nullptr);
-        std::_Exit(mExitCode);
+        hostkit::app::Quit(mExitCode);
     }
 
     bool WriteScreenshot() {
@@ -128,6 +137,7 @@ private:
     int mSteps = 0;
     int mReportedState = -1;
     std::string mScreenshot;
+    std::unique_ptr<Vilo::MenuWalk> mWalk;
     int mExitCode = 0;
 };
 
@@ -136,7 +146,7 @@ private:
 int main(int argc, char** argv) {
     const HostOptions options = ParseArguments(argc, argv);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "qv3: %s\nusage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [switches]\n",
+        std::fprintf(stderr, "qv3: %s\nusage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [--walk] [switches]\n",
                      options.error.c_str());
         return 2;
     }
@@ -150,7 +160,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto app = std::make_unique<HostRunApp>(options.frames, options.screenshot);
+    auto app = std::make_unique<HostRunApp>(options.frames, options.screenshot, options.walk);
     Vilo::gApp = app.get();
     for (const auto& [name, value] : options.switches) app->HandleCmdLineParam(name, value);
     if (!options.script.empty() && !hostkit::app::Play(script)) {
@@ -164,5 +174,5 @@ int main(int argc, char** argv) {
         if (delegate != nullptr && !delegate->isTimerActive() && !delegate->isVsyncEnabled()) delegate->startTimer();
     });
     Vilo::ViloAppRun(app.get());
-    return 0;
+    return app->ExitCode();
 }

@@ -76,6 +76,7 @@ void Board::InitUI() {
     if ((mButtonSet == 0 || mButtonSet == 2) && mReplayButton == nullptr) {
         mReplayButton = MakeButton(3);
         mReplayButton->SetDisabled(true); // the replay offer makes it touchable
+        mReplayButton->mHitTestable = false;
     }
 }
 

@@ -285,6 +285,8 @@ void Board::BackToMenu() {
         return;
     }
     if (mExiting) return;
+    // The application leaves for the main menu and takes the board away.
+    if (gApp != nullptr) gApp->DoPlayMenu();
     if (mBackground != nullptr) mBackground->SetVisible(false);
     if (GetAlpha() > 0) boardapp::StartTableCurve(mBoardAlpha, 86);
     boardapp::StartTableCurve(mTransitionCurve, 87);

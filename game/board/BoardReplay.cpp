@@ -181,7 +181,11 @@ void Board::UpdateReplayPopup() {
                   kReplayOffsetY;
     mReplayButton->Resize(x, y, IMAGE_INGAMEUI_REPLAY_BUTTON->GetCelWidth(),
                           IMAGE_INGAMEUI_REPLAY_BUTTON->GetCelHeight());
-    mReplayButton->SetDisabled(boardapp::CurveOut(mReplayButtonCurve) < 1);
+    // Until the offer has slid fully in, the button neither answers nor
+    // stands in the way of the controls it covers (the menu button).
+    const bool offered = boardapp::CurveOut(mReplayButtonCurve) >= 1;
+    mReplayButton->SetDisabled(!offered);
+    mReplayButton->mHitTestable = offered;
 }
 
 void Board::DrawReplayWidget(Graphics* g) {

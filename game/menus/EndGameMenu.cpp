@@ -229,6 +229,7 @@ void EndGameMenu::ButtonDepress(int id) {
     case 10001:
         RequestGameOverInterstitial();
         if (gApp == nullptr) return;
+        if (gApp->mAdController != nullptr) gApp->mAdController->StopTimer();
         gApp->DoMainMenu(false);
         Transition_SlideOut();
         break;

@@ -69,6 +69,11 @@ PauseMenu::PauseMenu() : Qv3Widget(7, true, 17) {
 
 PauseMenu::~PauseMenu() { RemoveAllWidgets(true, true); }
 
+void PauseMenu::SetDisabled(bool disabled) {
+    Qv3Widget::SetDisabled(disabled);
+    if (mRestartButton != nullptr) mRestartButton->SetDisabled(disabled || mGameMode == kZen);
+}
+
 void PauseMenu::SetMode(int gameMode) {
     mGameMode = gameMode;
     mMainMenuButton->SetLabel(Localised(3424, L"MAIN MENU"));
@@ -129,8 +134,10 @@ void PauseMenu::ButtonDepress(int id) {
         break;
     case 2:
         if (gApp == nullptr) return;
-        if (gApp->mAdController != nullptr)
+        if (gApp->mAdController != nullptr) {
             gApp->mAdController->ShowInterstitial("GameOver_IronSource", "GameStart_IronSource", nullptr);
+            gApp->mAdController->StopTimer();
+        }
         gApp->DoMainMenu(false);
         Transition_SlideOut();
         break;

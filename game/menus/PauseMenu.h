@@ -31,6 +31,8 @@ public:
     void ButtonDepress(int id) override;
     void AllowSlideIn(bool allow, Qv3Button* button) override;
     void DrawFrame(Graphics* g) override;
+    // Enabling the panel enables its children; restart stays disabled in Zen.
+    void SetDisabled(bool disabled) override;
 
     // Enables and places the buttons and selects the mode's help pages.
     virtual void SetMode(int gameMode);

@@ -41,6 +41,7 @@ void AdMobController::ShowBanner(int) { mBannerShown = mBannerExists = true; }
 
 void AdMobController::StartTimer(ADMobTimerId timer, int seconds) {
     mTimerSeconds[timer] = seconds;
+    mRunningTimer = timer;
     if (timer >= 0 && timer < kTimerCount) mTimers[timer] = seconds;
 }
 

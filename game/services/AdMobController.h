@@ -35,6 +35,8 @@ public:
     virtual void HideBanner() { mBannerShown = false; }
     virtual void DestroyBanner() { mBannerShown = mBannerExists = false; }
     virtual void StartTimer(ADMobTimerId timer, int seconds);
+    // Stops the running interstitial timer.
+    virtual void StopTimer() { mRunningTimer = -1; }
     virtual void ResetTimestamp() { ++mTimestampResets; }
     virtual bool IsEligibleForContinue() { return true; }
     // Pauses the game and shows a rewarded video; false when none can show.
@@ -58,6 +60,7 @@ public:
     std::string mLastRewardedPlacement;
     InterstitialCallback mCallback = nullptr;
     std::map<ADMobTimerId, int> mTimerSeconds;
+    ADMobTimerId mRunningTimer = -1; // the timer last started, -1 once stopped
     double mTimers[kTimerCount] = {};
     // The result of a rewarded video waiting for the next Update: -1 none, 0 declined, 1 granted.
     int mPendingReward = -1;

@@ -369,10 +369,12 @@ void Qv3Button::Draw(Graphics* g) {
 void Qv3Button::DrawDock(Graphics* g) {
     Image* background = IMAGE_DOCK_SINGLE_BUTTON_BACKGROUND;
     if (background != nullptr) g->DrawImage(background, 0, 0, CelOf(background, 0));
-    if (mIconImage != nullptr) {
+    // The icon is read from its resource each frame: its group may have been
+    // unloaded (and the image freed) since LinkUpAssets.
+    if (Image* icon = DockIcon(mType); icon != nullptr) {
         const TRect<int> dest(mIconOffset.x, mIconOffset.y, mNormalSrc.width, mNormalSrc.height);
-        const TRect<int> source = ChooseSource(g, mIconImage, dest, false);
-        if (source.width > 0) g->DrawImage(mIconImage, dest, source);
+        const TRect<int> source = ChooseSource(g, icon, dest, false);
+        if (source.width > 0) g->DrawImage(icon, dest, source);
     }
     if (mFont == nullptr) return;
     const int subheading = mType == 25 ? 4 : mType == 26 ? 6 : 5;

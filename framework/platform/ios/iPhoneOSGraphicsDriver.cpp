@@ -33,6 +33,18 @@ iPhoneOSGraphicsDriver::iPhoneOSGraphicsDriver(iPhoneOSAppDriver* appDriver, Vil
 iPhoneOSGraphicsDriver::~iPhoneOSGraphicsDriver() {
     // Screen images hold render data of the device: they go first.
     ReleaseScreenImages();
+    const std::lock_guard<std::mutex> lock(mDeviceImagesLock);
+    for (DeviceImage* image : mDeviceImages) image->graphicsDriver = nullptr;
+}
+
+void iPhoneOSGraphicsDriver::AddDeviceImage(DeviceImage* image) {
+    const std::lock_guard<std::mutex> lock(mDeviceImagesLock);
+    mDeviceImages.insert(image);
+}
+
+void iPhoneOSGraphicsDriver::RemoveDeviceImage(DeviceImage* image) {
+    const std::lock_guard<std::mutex> lock(mDeviceImagesLock);
+    mDeviceImages.erase(image);
 }
 
 RenderDevice3D* iPhoneOSGraphicsDriver::GetRenderDevice3D() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "framework/foundation/CritSect.h"
@@ -67,6 +69,10 @@ public:
     int GetGLViewWidth() const { return mGLViewWidth; }
     int GetGLViewHeight() const { return mGLViewHeight; }
     DeviceImage* GetSwapImage() const { return mSwapImage.get(); }
+    // The device images made on this driver (any thread): when the driver
+    // goes first, as the view does at the end of a run, they forget it.
+    void AddDeviceImage(DeviceImage* image) override;
+    void RemoveDeviceImage(DeviceImage* image) override;
 
 private:
     void ReleaseScreenImages();
@@ -75,6 +81,8 @@ private:
     // Exactly one device is set, for the driver's whole life.
     std::unique_ptr<RenderDevice3D> mES11Device;
     std::unique_ptr<RenderDevice3D> mES20Device;
+    std::mutex mDeviceImagesLock;
+    std::set<DeviceImage*> mDeviceImages; // not owned
     iPhoneOSAppDriver* mAppDriver; // not owned
     ViloAppBase* mApp;             // not owned
     ERenderMode mRenderMode{};

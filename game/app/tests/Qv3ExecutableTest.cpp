@@ -1,13 +1,15 @@
 // The game executable run headless over the built content: a counted run
 // reaches the main menu and ends by itself with a screenshot, two runs get
-// there at the same step and draw the same picture, and a
-// damaged bundle ends the start-up with the resource error, never a hang.
+// there at the same step and draw the same picture, the mouse's walk plays
+// through the menus, and a damaged bundle ends the start-up with the
+// resource error, never a hang.
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "hostkit/testing/Testing.h"
@@ -78,6 +80,25 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
     EXPECT_EQ(states[0], states[1]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
     EXPECT_TRUE(shots[0] == shots[1]) << "the two runs drew different pictures";
+}
+
+// The walk by the mouse, headless (the same clicks go through SDL in a
+// window): a new player, Classic from its ball with its help closed, swaps
+// dragged, the pause menu, the main menu; the walk ends the run itself.
+TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
+    const std::string folder = roots.Data() + "/walk";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--walk --frames 6000");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string states;
+    for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
+        states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
+    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 ") << run.output;
+    // The three drags were played as moves.
+    std::smatch moves;
+    ASSERT_TRUE(std::regex_search(run.output, moves, std::regex("qv3: walk: (\\d+) moves played"))) << run.output;
+    EXPECT_GE(std::stoi(moves[1]), 3);
+    EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << run.output;
 }
 
 TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {

@@ -151,8 +151,10 @@ TEST_F(EndGameMenuTest, MainMenuAndTheBackCommandLeaveAlikeAndPlayAgainKeepsTheM
         FinishedBoard(0);
         EndGame(0);
         app->mAdController->mCurrentPlacement.clear();
+        app->mAdController->StartTimer(0, 180);
         menu->ButtonDepress(id);
         EXPECT_EQ(app->mInterfaceState, 1) << id;
+        EXPECT_EQ(app->mAdController->mRunningTimer, -1) << id; // the interstitial timer stopped
         EXPECT_EQ(app->mAdController->mCurrentPlacement, "GameStart_IronSource") << id;
         EXPECT_EQ(menu->mTransition, Qv3Widget::TRANSITION_OUT) << id;
         app->ProcessSafeDeleteList();

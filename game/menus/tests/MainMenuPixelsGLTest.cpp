@@ -1,6 +1,7 @@
-// The loader's progress ring, drawn through the OpenGL ES 2.0 device on EGL
-// and read back: the ring sweeps with the shown progress; a software frame
-// (no 3D interface) leaves it out and agrees everywhere else.
+// The loader's progress ring and the backdrop, drawn through the OpenGL ES
+// 2.0 and ES 1.1 devices on EGL and read back: the ring sweeps with the shown
+// progress; a software frame (no 3D interface) leaves it out and agrees
+// everywhere else.
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ namespace {
 using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 
-class MainMenuPixelsGLTest : public MainMenuTest {
+class MainMenuPixelsGLTest : public MainMenuTest, public ::testing::WithParamInterface<GLApi> {
 protected:
     MainMenuPixelsGLTest() {
         BindImage(IMAGE_LOADER_WHITEDOT, CelImage(32, 32, 1, 1, Argb(255, 255, 255)));
@@ -56,8 +57,8 @@ protected:
     }
 };
 
-TEST_F(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheES2Device) {
-    GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
+TEST_P(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheDevice) {
+    GLDevice gl(GetParam(), app->mWidth, app->mHeight);
     ASSERT_TRUE(gl.ok());
     struct Case {
         float progress;
@@ -80,7 +81,7 @@ TEST_F(MainMenuPixelsGLTest, TheRingSweepsWithTheShownProgressOnTheES2Device) {
     EXPECT_FALSE(Lit(pixels, gl.width(), gl.height(), 0.25f));
 }
 
-TEST_F(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereTheSoftwareStretchPutsIt) {
+TEST_P(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereTheSoftwareStretchPutsIt) {
     DropMenu();
     BindImage(IMAGE_MAIN_MENU_BACKGROUND, CelImage(app->mWidth / 2, app->mHeight / 2, 1, 1, Argb(200, 40, 40)));
     static_cast<MemoryImage*>(IMAGE_MAIN_MENU_BACKGROUND)->GetBits()[0] = Argb(20, 220, 20); // a marked corner
@@ -90,7 +91,7 @@ TEST_F(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereThe
     background->InterfaceStateChanged(1);
     background->Show();
     background->mCurve.SetConstant(1);
-    GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
+    GLDevice gl(GetParam(), app->mWidth, app->mHeight);
     ASSERT_TRUE(gl.ok());
     auto software = gl.SoftwareTarget();
     DrawInto(software.get());
@@ -113,6 +114,9 @@ TEST_F(MainMenuPixelsGLTest, TheBackdropScaledThroughThe3DTransformLandsWhereThe
         }
     EXPECT_EQ(differences, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, MainMenuPixelsGLTest, ::testing::Values(GLApi::ES2, GLApi::ES1),
+                         Vilo::testing::ApiName);
 
 } // namespace
 } // namespace gametest

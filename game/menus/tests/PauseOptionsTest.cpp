@@ -77,9 +77,11 @@ TEST_F(PauseOptionsTest, MainMenuFromThePauseAsksForTheInterstitial) {
     StartBoard(2);
     app->GoToInterfaceState(21, false);
     pause->Expand();
+    app->mAdController->StartTimer(4, 120);
     pause->ButtonDepress(2);
     EXPECT_EQ(app->mInterfaceState, 1);
     EXPECT_EQ(app->mAdController->mCurrentPlacement, "GameStart_IronSource");
+    EXPECT_EQ(app->mAdController->mRunningTimer, -1); // the interstitial timer stopped
 }
 
 TEST_F(PauseOptionsTest, MutingGreysEverySliderAndMuteNeverStacks) {

@@ -385,6 +385,10 @@ void SpeedBoard::StartPeriod() {
 
 void SpeedBoard::GameOverAnnounce() { boardapp::PlaySound(SOUND_VOICE_TIMEUP); }
 
+void SpeedBoard::GameOverExit() {
+    if (gApp != nullptr) gApp->DoEndGameMenu(kGameMode);
+}
+
 void SpeedBoard::SubmitHighscore() {
     const std::wstring heading = Qv3App::GetModeHeading(kGameMode);
     GenerateDefaultScores(heading, 50000, 10000);

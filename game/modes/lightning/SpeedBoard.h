@@ -62,6 +62,8 @@ public:
     int GetLevelPointsTotal() override;
     void LevelUp() override;
     void GameOverAnnounce() override;
+    // The finished game leaves for the end-game menu of Lightning.
+    void GameOverExit() override;
     // The end of a period: the next period, or the Last Hurrah and the end.
     void GameOver(bool announce) override;
     bool WantSpecialPiece(std::vector<Piece*>& pieces) override;

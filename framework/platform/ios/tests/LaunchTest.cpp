@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
@@ -12,6 +14,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
+#include "framework/render/DeviceImage.h"
 #include "hostkit/analytics/Analytics.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
@@ -242,6 +245,27 @@ TEST_F(LaunchTest, DelegateBuildsTheWindowAndStartsTheApplication) {
     // The delegate took the graphics driver down with its view.
     EXPECT_EQ(app.driver()->mGraphicsDriver, nullptr);
     EXPECT_EQ(app.mGraphicsDriver, nullptr);
+}
+
+// The application's images outlive the view at the end of a run: the driver
+// they were made on goes with the view, and they forget it.
+TEST_F(LaunchTest, ImagesMadeOnTheGraphicsDriverOutliveIt) {
+    Info("{}");
+    hostkit::settings::Override("screen.points", nlohmann::json::array({32, 16}));
+    hostkit::settings::Override("screen.scale", 1);
+    HookApp app;
+    SetAppDriver(app.driver());
+    std::unique_ptr<DeviceImage> image;
+    {
+        ViloApplicationDelegate delegate;
+        ASSERT_TRUE(delegate.initApplicaion());
+        ASSERT_NE(app.mGraphicsDriver, nullptr);
+        image = std::make_unique<DeviceImage>(&app);
+        image->Create(4, 4);
+        EXPECT_EQ(image->graphicsDriver, app.mGraphicsDriver);
+    }
+    EXPECT_EQ(image->graphicsDriver, nullptr);
+    image.reset();
 }
 
 TEST_F(LaunchTest, WithoutEs20TheLaunchFallsBackToEs11) {

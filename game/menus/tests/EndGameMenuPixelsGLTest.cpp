@@ -1,0 +1,159 @@
+// The end-game menu after a Lightning game, drawn by the game launched as the
+// platform layer launches it (headless on EGL, the built content, 1024x768),
+// once on the OpenGL ES 2.0 device and once on the ES 1.1 device that the
+// launch falls back to when ES 2.0 is refused: each of its buttons is drawn
+// where a touch lands on it (hiding it changes its rectangle's pixels, and
+// the widget found under its middle is the button), and the two devices draw
+// the same frame within a stated tolerance.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app/ResStreamsManager.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/EAGLView.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
+#include "framework/render/tests/GLDeviceTestKit.h"
+#include "game/app/Qv3App.h"
+#include "game/board/Board.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/player/Profile.h"
+#include "game/ui/Qv3Button.h"
+#include "hostkit/fault/Fault.h"
+#include "hostkit/gl/Gl.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/testing/Testing.h"
+
+namespace {
+
+using namespace Vilo;
+
+constexpr int kEndGameMenuSlot = 6;
+constexpr int kLightning = 4;
+
+class EndGameMenuPixelsGLTest : public hostkit::testing::HostTest {
+protected:
+    EndGameMenuPixelsGLTest() {
+        const std::string command = "cp -rs '" QV3_SHIPPED_CONTENT "/.' '" + roots.Content() + "/'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        bridges::testing::ForgetCaches();
+        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
+        hostkit::settings::Override("screen.scale", 1);
+    }
+    ~EndGameMenuPixelsGLTest() override {
+        // The application's images go while the device they live on still exists.
+        app.reset();
+        delegate.reset();
+        SetAppDriver(nullptr);
+    }
+
+    // The game launched on a GL view, a named player, a Lightning game ended
+    // on the end-game menu.
+    void LaunchToEndGameMenu(bool refuseEs20) {
+        app = std::make_unique<Qv3App>();
+        app->mAutoStartLoadingThread = false;
+        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
+        driver->InitPreAppLaunch();
+        SetAppDriver(driver);
+        if (refuseEs20) hostkit::fault::Arm("gl.context");
+        delegate = std::make_unique<ViloApplicationDelegate>();
+        ASSERT_TRUE(delegate->initApplicaion());
+        ASSERT_NE(driver->mGraphicsDriver, nullptr);
+        ASSERT_EQ(driver->mGraphicsDriver->IsES20(), !refuseEs20);
+        while (!app->mLoadingThreadCompleted) {
+            app->mResStreamsManager->Update();
+            std::this_thread::yield();
+        }
+        app->mLoaded = true;
+        app->LoadingThreadCompleted();
+        app->mProfile->mName = L"Pixels";
+        hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+        Steps([&] { return app->mInterfaceState == 1; }, 5000);
+        ASSERT_EQ(app->mInterfaceState, 1);
+        app->DoNewGame(kLightning);
+        ASSERT_NE(app->mBoard, nullptr);
+        Steps([&] { return false; }, 200);
+        app->mBoard->mGameStats[0] = 75;
+        app->mBoard->mGameOver = true;
+        app->DoEndGameMenu(kLightning);
+        ASSERT_EQ(app->mInterfaceState, 3);
+        menu = static_cast<EndGameMenu*>(app->mInterfaceWidgets[kEndGameMenuSlot]);
+        ASSERT_NE(menu, nullptr);
+        Steps([&] { return menu->ButtonsEnabled() && !menu->IsTransitioning(); }, 1000);
+        ASSERT_TRUE(menu->ButtonsEnabled());
+        Steps([&] { return false; }, 100); // the counts and labels at rest
+    }
+    // Update steps until the condition holds, at most the given number.
+    template <class Condition>
+    void Steps(Condition condition, int most) {
+        for (int step = 0; step < most && !condition(); ++step) app->UpdateFrames();
+    }
+    // The whole screen drawn on the device, ended as a frame and read back
+    // from the view's framebuffer.
+    hostkit::gl::testing::Frame Frame() {
+        SetGLViewContext(driver);
+        app->mWidgetManager->MarkAllDirty();
+        app->mWidgetManager->DrawScreen();
+        driver->mGraphicsDriver->Redraw(nullptr);
+        return hostkit::gl::testing::ReadPixels(0, 0, app->mWidth, app->mHeight);
+    }
+    // How many pixels of a rectangle differ between two frames by more than the tolerance.
+    static int Changed(const hostkit::gl::testing::Frame& a, const hostkit::gl::testing::Frame& b,
+                       const TRect<int>& rect, int tolerance) {
+        int changed = 0;
+        for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, a.height); ++y)
+            for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, a.width); ++x)
+                changed += Vilo::testing::RgbDistance(a.Argb(x, y), b.Argb(x, y)) > tolerance;
+        return changed;
+    }
+    // Each button of the menu is drawn where a touch lands on it: the widget
+    // under its middle is the button, and hiding it changes its rectangle.
+    void ExpectButtonsDrawnWhereTouched() {
+        const hostkit::gl::testing::Frame shown = Frame();
+        ASSERT_EQ(shown.width, 1024);
+        for (Qv3Button* button : {menu->mPlayAgainButton, menu->mMainMenuButton}) {
+            ASSERT_NE(button, nullptr);
+            const TPoint<int> at = button->GetAbsPos();
+            const TRect<int> rect(at.x, at.y, button->mWidth, button->mHeight);
+            SCOPED_TRACE(::testing::Message() << "button " << button->mId << " at " << at.x << "," << at.y);
+            EXPECT_EQ(app->mWidgetManager->GetWidgetAt(at.x + rect.width / 2, at.y + rect.height / 2, nullptr, nullptr),
+                      button);
+            button->SetVisible(false);
+            const hostkit::gl::testing::Frame hidden = Frame();
+            button->SetVisible(true);
+            // The button's art (rounded, its label inside) covers a good part of its rectangle.
+            EXPECT_GT(Changed(shown, hidden, rect, 12), rect.width * rect.height / 10);
+        }
+    }
+
+    std::unique_ptr<Qv3App> app;
+    iPhoneOSAppDriver* driver = nullptr;
+    std::unique_ptr<ViloApplicationDelegate> delegate;
+    EndGameMenu* menu = nullptr;
+};
+
+TEST_F(EndGameMenuPixelsGLTest, OnBothDevicesTheButtonsAreDrawnWhereTouchesLandAndTheFramesAgree) {
+    hostkit::gl::testing::Frame frames[2];
+    for (const bool es11 : {false, true}) {
+        SCOPED_TRACE(es11 ? "ES 1.1" : "ES 2.0");
+        ASSERT_NO_FATAL_FAILURE(LaunchToEndGameMenu(es11));
+        ASSERT_NO_FATAL_FAILURE(ExpectButtonsDrawnWhereTouched());
+        frames[es11] = Frame();
+        app.reset();
+        delegate.reset();
+    }
+    // The two devices draw the same frame: at most 2 per mille of the pixels
+    // differ by more than 12 steps of a channel (edges of scaled and filtered art).
+    const int differing = Changed(frames[0], frames[1], TRect<int>(0, 0, 1024, 768), 12);
+    EXPECT_LE(differing, 1024 * 768 * 2 / 1000) << differing << " pixels differ";
+}
+
+} // namespace
