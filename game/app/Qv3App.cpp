@@ -197,6 +197,12 @@ Qv3App::~Qv3App() {
         if (voice != nullptr) voice->Release();
     if (mProfile == mOwnedProfile.get()) mProfile = nullptr;
     if (mHighScoreMgr == mOwnedHighScoreMgr.get()) mHighScoreMgr = nullptr;
+    // The font aliases point into this application's resources, which go with it.
+    for (Font* resourceFont : {FONT_LOWRES_DIALOG, FONT_LOWRES_SUBHEADER, FONT_LOWRES_INGAME, FONT_LOWRES_HEADER,
+                               FONT_HIRES_DIALOG, FONT_HIRES_SUBHEADER, FONT_HIRES_INGAME, FONT_HIRES_HEADER})
+        for (Font** alias : {&FONT_DIALOG, &FONT_SUBHEADER, &FONT_SCORE, &FONT_FLOATERS, &FONT_CRYSTALBALL, &FONT_HUGE})
+            if (resourceFont != nullptr && *alias == resourceFont) *alias = nullptr;
+    if (FONT_SCROLL_AREA == mScrollAreaFont.get()) FONT_SCROLL_AREA = nullptr;
     if (gApp == this) gApp = nullptr;
 }
 

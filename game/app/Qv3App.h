@@ -261,6 +261,9 @@ public:
     HighScoreMgr* mHighScoreMgr = nullptr; // the high scores (Init's, or a test's)
     std::unique_ptr<Profile> mOwnedProfile;
     std::unique_ptr<HighScoreMgr> mOwnedHighScoreMgr;
+    // The scroll areas' copy of the header font (FONT_SCROLL_AREA), made when
+    // the start-up groups have loaded.
+    std::unique_ptr<Font> mScrollAreaFont;
     std::unique_ptr<Qv3MusicInterface> mQv3MusicInterface;
     int mArtRes = 768;   // art height: 768, or 1536 on the double-resolution screen
     int mDoubleRes = 0;

@@ -100,7 +100,8 @@ void Qv3App::LoadingThreadProc() {
         FONT_SUBHEADER = *set->subheader;
         FONT_SCORE = *set->ingame;
         FONT_FLOATERS = FONT_CRYSTALBALL = FONT_HUGE = *set->header;
-        FONT_SCROLL_AREA = *set->header != nullptr ? (*set->header)->Duplicate() : nullptr;
+        mScrollAreaFont.reset(*set->header != nullptr ? (*set->header)->Duplicate() : nullptr);
+        FONT_SCROLL_AREA = mScrollAreaFont.get();
     }
 
     if (IMAGE_DIALOG_TEXTBOX != nullptr) EDITWIDGET_HEIGHT = IMAGE_DIALOG_TEXTBOX->GetCelHeight();

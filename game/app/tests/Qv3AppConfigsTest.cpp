@@ -70,7 +70,8 @@ TEST_F(Qv3AppConfigsTest, TablesOfTruncatedBinaryAndRandomBytesLoadWithoutHarm) 
     std::mt19937 random(19);
     std::string noise(4096, '\0');
     for (char& c : noise) c = static_cast<char>(random());
-    const std::string cases[] = {std::string("\xEF\xBB\xBF" "A: 1 / 2,\xC3", 10), std::string("\0\0\0:\xFF\xFE/,", 10), noise};
+    using namespace std::string_literals; // the literals hold NUL bytes
+    const std::string cases[] = {"\xEF\xBB\xBF" "A: 1 / 2,\xC3"s, "\0\0\0:\xFF\xFE/,"s, noise};
     for (const std::string& bytes : cases) {
         for (const char* name : {"tips", "ranks", "badges", "badgeScores"})
             Content(std::string("properties\\") + name + ".txt", bytes);
