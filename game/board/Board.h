@@ -1003,9 +1003,11 @@ public:
     void UpdateLevelBarGlow();
     CurvedVal mLevelBarGlow;
     static constexpr int kLevelBarGlowCurve = 72; // the glow's entry of the curve table
-    // The exploding bomb's four drawing curves (table entries 99, 101, 102
-    // and 103: nuke, nova and angry-bomb); like the blast radius they follow
-    // the bomb's timing curve.
+    // The exploding bomb's six curves are table entries 98 to 103: the
+    // timing curve mBombCurve (98) is the nuke's scale, entry 99 the nuke's
+    // alpha, the blast radius mBombRadiusCurve (100) the nova's scale, and
+    // these four hold 99, 101 (nova alpha), 102 (angry-bomb alpha) and 103
+    // (bomb scale); all five follow the timing curve.
     CurvedVal mBombDrawCurves[4];
     // The eight shards a piece caught by the bomb's blast flies off in.
     void AddBombShards(Piece* piece, Piece* bomb);
@@ -1070,8 +1072,6 @@ public:
     // A screen image revealed from the top as the wipe curve rises.
     Image* mWipeImage = nullptr; // a shared render target, not owned
     CurvedVal mWipePct;
-    // The end-of-game bomb's curves (unset counts as 0, the bomb scale as 1).
-    CurvedVal mBombNukeScale, mBombNukeAlpha, mBombNovaScale, mBombNovaAlpha, mAngryBombAlpha, mBombScale;
     // Lights drawn this frame by the lighting passes.
     static int gFrameLightCount;
     // The Blazing Speed text's two flame effects, drawn over the pieces.

@@ -18,6 +18,9 @@ const int* const kComplementVoices[] = {&SOUND_VOICE_GOOD,          &SOUND_VOICE
                                         &SOUND_VOICE_SPECTACULAR,   &SOUND_VOICE_EXTRAORDINARY, &SOUND_VOICE_UNBELIEVABLE,
                                         &SOUND_VOICE_BLAZINGSPEED};
 
+// The curve-table entry the complement text's fade takes.
+constexpr int kComplementCurve = 80;
+
 // The complement level an awesomeness sum reaches; -1 for none.
 int ComplementLevel(int64_t awesomeness) {
     constexpr int kThresholds[] = {2, 5, 11, 19, 29, 44};
@@ -43,6 +46,9 @@ void Board::DoComplement(int level) {
     if (gApp != nullptr) gApp->PlayVoice(*kComplementVoices[level], 0, 1.0, -1);
     mComplementPlaying = level;
     mLastComplementShown = level;
+    // The text shown over the board fades by the table's complement curve.
+    mComplementIndex = level;
+    boardapp::StartTableCurve(mComplementAlpha, kComplementCurve);
 }
 
 int Board::CalcAwesomeness(int moveId) {
@@ -57,6 +63,7 @@ int Board::CalcAwesomeness(int moveId) {
 }
 
 void Board::UpdateComplements() {
+    boardapp::AdvanceCurve(mComplementAlpha);
     if (!WantPointComplements()) return;
     if (mMoveDataVector.empty()) {
         mLastComplementShown = -1;

@@ -9,6 +9,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/BoardComplements.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
@@ -19,14 +20,6 @@ namespace {
 
 void SetLayer(Font* font, int layer, const Color& color) {
     if (auto* layered = dynamic_cast<ImageFont*>(font)) Utils::SetFontLayerColor(layered, layer, color);
-}
-
-// The complement texts by level, with the table's defaults.
-std::wstring ComplementText(int index) {
-    static const wchar_t* const kDefaults[] = {L"Good",          L"Excellent",    L"Awesome",      L"Spectacular",
-                                               L"Extraordinary", L"Unbelievable", L"Blazing Speed"};
-    if (index < 0 || index > 6) return std::wstring();
-    return Localised(3561 + index, kDefaults[index]);
 }
 
 } // namespace
@@ -85,8 +78,8 @@ void Board::DrawSpeedBonus(Graphics* g) {
 void Board::DrawComplements(Graphics* g) {
     const float alpha = boardapp::CurveOr(mComplementAlpha, 0);
     if (mAppLostFocus || mPaused || alpha == 0 || FONT_HUGE == nullptr) return;
-    const std::wstring text = ComplementText(mComplementIndex);
-    if (text.empty()) return;
+    if (mComplementIndex < 0 || mComplementIndex > 6) return;
+    const std::wstring& text = gComplementStr[mComplementIndex];
     // The text is written once into its own image, which is then faded as one.
     const int width = std::max(1, FONT_HUGE->StringWidth(text) + 2 * FONT_HUGE->GetHeight());
     const int height = std::max(1, FONT_HUGE->GetHeight());

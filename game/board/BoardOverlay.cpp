@@ -255,10 +255,10 @@ void Board::DrawBombExplosion(Graphics* g) {
         g3d->SetMasking(Graphics3D::MASK_OFF);
     }
     if (mDrawNormally) {
-        const float scale = boardapp::CurveOr(mBombScale, 1);
+        const float scale = boardapp::CurveOr(mBombDrawCurves[3], 1);
         DrawPiece(g, bomb, scale);
         DrawPieceText(g, bomb, scale);
-        const float angry = boardapp::CurveOr(mAngryBombAlpha, 0);
+        const float angry = boardapp::CurveOr(mBombDrawCurves[2], 0);
         if (angry > 0 && IMAGE_ANGRYBOMB != nullptr) {
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, AlphaByte(angry)));
@@ -266,19 +266,19 @@ void Board::DrawBombExplosion(Graphics* g) {
         }
     }
     if (IMAGE_BOOM_NOVA != nullptr) {
-        const float nova = boardapp::CurveOr(mBombNovaScale, 0);
+        const float nova = boardapp::CurveOr(mBombRadiusCurve, 0);
         g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombNovaAlpha, 0))));
+        g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombDrawCurves[1], 0))));
         Utils::DrawImageCentered(g, IMAGE_BOOM_NOVA, cx, cy, nova, nova);
     }
     g->SetColor(Color::White);
 }
 
 void Board::DrawBombNuke(Graphics* g) {
-    const float scale = boardapp::CurveOr(mBombNukeScale, 0);
+    const float scale = boardapp::CurveOr(mBombCurve, 0);
     if (scale <= 0 || IMAGE_BOOM_NUKE == nullptr) return;
     g->SetColorizeImages(true);
-    g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombNukeAlpha, 0))));
+    g->SetColor(Color(255, 255, 255, AlphaByte(boardapp::CurveOr(mBombDrawCurves[0], 0))));
     Utils::DrawImageCentered(g, IMAGE_BOOM_NUKE,
                              static_cast<float>(boardapp::ToPixels(static_cast<int64_t>(mBombExplodePiece->CX()))),
                              static_cast<float>(boardapp::ToPixels(static_cast<int64_t>(mBombExplodePiece->CY()))),

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "framework/anim/PIEffect.h"
 #include "framework/foundation/MTRand.h"
 #include "framework/foundation/Transform.h"
 #include "framework/graphics/Graphics.h"
@@ -40,6 +41,20 @@ FontLayer* CountedLayer(ImageFont* font, int index, FontLayer** modCompanion) {
 float GetRandFloat() { return static_cast<float>(static_cast<long>(Rand() % 1000000) - 500000) / 500000.0f; }
 
 float GetRandFloatU() { return static_cast<float>(Rand() % 1000000) / 1000000.0f; }
+
+void Utils::FitEmitterShapes(PIEffect& effect, float w, float h) {
+    const TPoint<float> points[3] = {{w, 0}, {0, h}, {w, h}};
+    for (size_t layer = 0; layer < 2 && layer < effect.mLayerVector.size(); ++layer) {
+        PIEmitterInstance* emitter = effect.mLayerVector[layer].GetEmitter(0);
+        if (emitter == nullptr || emitter->mEmitterInstanceDef == nullptr) continue;
+        auto& shape = emitter->mEmitterInstanceDef->mPoints;
+        for (size_t k = 0; k < 3 && k < shape.size(); ++k) {
+            PIValuePoint2D point;
+            point.mValue = points[k];
+            shape[k].mValuePoint2DVector.assign(1, point);
+        }
+    }
+}
 
 void Utils::SetFontLayerColor(ImageFont* font, const std::string& layerName, const Color& color) {
     if (font == nullptr) return;

@@ -11,6 +11,7 @@ namespace Vilo {
 class Graphics;
 class Image;
 class ImageFont;
+class PIEffect;
 
 // A random float in -1..1 in steps of 0.000002, from the application-wide generator.
 float GetRandFloat();
@@ -32,6 +33,9 @@ public:
     static void SetFontLayerColor(ImageFont* font, int layer, const Color& color);
     // The colour of the index-th counted layer; (0, 0, 0, 0) when there is none.
     static Color GetFontLayerColor(ImageFont* font, int layer);
+    // Fits a bar's sparks over the whole bar: the first emitter of layers 0
+    // and 1 gets the shape points (w, 0), (0, h) and (w, h).
+    static void FitEmitterShapes(PIEffect& effect, float w, float h);
     static int GetFontLayerCount(ImageFont* font);
     // Adds 0.501 (-0.501 below 0) and truncates toward zero.
     static float Round(float value);

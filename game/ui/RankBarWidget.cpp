@@ -71,20 +71,10 @@ void RankBarWidget::Shown(Board* board) {
     matrix.m[0][2] = static_cast<float>(RANKBARWIDGET_EFFECT_OFFSET_X);
     matrix.m[1][2] = static_cast<float>(RANKBARWIDGET_EFFECT_OFFSET_Y);
     mEffect->mEffectTransform = matrix;
-    // The sparkles run along the bar: the first emitter's three shape points.
+    // The sparkles run along the whole bar.
     const float w = static_cast<float>(mWidth + RANKBARWIDGET_EFFECT_OFFSET_W);
     const float h = static_cast<float>(mHeight + RANKBARWIDGET_EFFECT_OFFSET_H);
-    const TPoint<float> points[3] = {{w, 0}, {0, h}, {w, h}};
-    for (size_t layer = 0; layer < 2 && layer < mEffect->mLayerVector.size(); ++layer) {
-        PIEmitterInstance* emitter = mEffect->mLayerVector[layer].GetEmitter(0);
-        if (emitter == nullptr || emitter->mEmitterInstanceDef == nullptr) continue;
-        auto& shape = emitter->mEmitterInstanceDef->mPoints;
-        for (size_t k = 0; k < 3 && k < shape.size(); ++k) {
-            PIValuePoint2D point;
-            point.mValue = points[k];
-            shape[k].mValuePoint2DVector.assign(1, point);
-        }
-    }
+    Utils::FitEmitterShapes(*mEffect, w, h);
 }
 
 int RankBarWidget::GetRank() {

@@ -39,22 +39,6 @@ bool ReadNumber(const std::wstring& piece, int& out) {
     return true;
 }
 
-// The sparks of the skull bar run over the whole bar: the first emitter of
-// layers 0 and 1 gets the shape points (w, 0), (0, h) and (w, h).
-void FitEmitterShapes(PIEffect& effect, float w, float h) {
-    const TPoint<float> points[3] = {{w, 0}, {0, h}, {w, h}};
-    for (size_t layer = 0; layer < 2 && layer < effect.mLayerVector.size(); ++layer) {
-        PIEmitterInstance* emitter = effect.mLayerVector[layer].GetEmitter(0);
-        if (emitter == nullptr || emitter->mEmitterInstanceDef == nullptr) continue;
-        auto& shape = emitter->mEmitterInstanceDef->mPoints;
-        for (size_t k = 0; k < 3 && k < shape.size(); ++k) {
-            PIValuePoint2D point;
-            point.mValue = points[k];
-            shape[k].mValuePoint2DVector.assign(1, point);
-        }
-    }
-}
-
 } // namespace
 
 TPoint<float> PokerCardCentre(int slot) {
@@ -233,7 +217,7 @@ void PokerBoard::LoadContent(bool background) {
             (ImgYOfs(IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND_ID) + static_cast<float>(POKER_SKULL_BAR_Y_SHIFT)) * h /
             1200;
         if (const Image* back = IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND)
-            FitEmitterShapes(bar, static_cast<float>(back->GetWidth()), static_cast<float>(back->GetHeight()));
+            Utils::FitEmitterShapes(bar, static_cast<float>(back->GetWidth()), static_cast<float>(back->GetHeight()));
     }
 }
 
