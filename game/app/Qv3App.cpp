@@ -12,6 +12,7 @@
 #include "framework/foundation/Locale.h"
 #include "framework/foundation/xprintf.h"
 #include "framework/platform/ios/IAudioDriver.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
@@ -147,6 +148,9 @@ Qv3App::Qv3App()
     SetBoolean("compat_IsWin7", false);
     SetBoolean("drivers.ios.use_displaylink", false);
     SetBoolean("drivers.ios.use_gles20", true);
+    // Up to 50 updates in a row may catch up on lost time before a frame must draw.
+    mFrameTime = 10.0f;
+    if (auto* driver = dynamic_cast<iPhoneOSAppDriver*>(mAppDriver)) driver->mMaxUpdatesInARow = 50;
     // Frames draw straight into the screen image: no effect of the game draws
     // with pixel shaders, so no frame needs the swap image.
     mUseSwapScreenImage = false;

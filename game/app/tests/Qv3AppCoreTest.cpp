@@ -6,6 +6,7 @@
 
 #include "framework/anim/KelAnim.h"
 #include "framework/app/ResourceManager.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/PerfProfiler.h"
 #include "game/app/tests/PopupTestKit.h"
 #include "game/player/Profile.h"
@@ -70,15 +71,18 @@ void BuildAppAtPixelHeight(int height) {
     hostkit::settings::Override("screen.points", nlohmann::json::array({height * 3 / 4, height}));
     hostkit::settings::Override("screen.scale", 1);
     Qv3App app;
-    std::fprintf(stderr, "layout %dx%d art %d scale %d retina %d\n", app.mWidth, app.mHeight, app.mArtRes,
-                 app.mArtScale, app.mRetina ? 1 : 0);
+    // The game also lets 50 updates in a row catch up before a frame must
+    // draw (the platform driver starts at 10).
+    auto* driver = dynamic_cast<iPhoneOSAppDriver*>(app.mAppDriver);
+    std::fprintf(stderr, "layout %dx%d art %d scale %d retina %d updates in a row %d\n", app.mWidth, app.mHeight,
+                 app.mArtRes, app.mArtScale, app.mRetina ? 1 : 0, driver != nullptr ? driver->mMaxUpdatesInARow : -1);
     std::exit(0);
 }
 
 TEST(Qv3AppLayoutDeathTest, A2048PixelHeightGetsTheLargeLayoutAnd2047TheSmallOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(BuildAppAtPixelHeight(2048), testing::ExitedWithCode(0), "layout 2048x1536 art 1536 scale 4 retina 1");
-    EXPECT_EXIT(BuildAppAtPixelHeight(2047), testing::ExitedWithCode(0), "layout 1024x768 art 768 scale 3 retina 0");
+    EXPECT_EXIT(BuildAppAtPixelHeight(2048), testing::ExitedWithCode(0), "layout 2048x1536 art 1536 scale 4 retina 1 updates in a row 50");
+    EXPECT_EXIT(BuildAppAtPixelHeight(2047), testing::ExitedWithCode(0), "layout 1024x768 art 768 scale 3 retina 0 updates in a row 50");
 }
 
 TEST_F(Qv3AppCoreTest, AWallClockJumpOfMoreThanAnHourIsAddedToTheClockAdjustment) {
