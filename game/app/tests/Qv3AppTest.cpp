@@ -36,9 +36,13 @@ public:
         Qv3Widget::Hide();
     }
     void OrderChanged() override { Note("order"); }
+    // The log goes before the panels do: their removal is no longer noted.
+    void StopLogging() { mLog = nullptr; }
 
 private:
-    void Note(const std::string& what) { mLog->push_back(std::to_string(mMenuType) + " " + what); }
+    void Note(const std::string& what) {
+        if (mLog != nullptr) mLog->push_back(std::to_string(mMenuType) + " " + what);
+    }
     std::vector<std::string>* mLog;
 };
 
@@ -55,7 +59,10 @@ protected:
     }
     ~InterfaceStateTest() override {
         for (int slot = 0; slot < Qv3App::kInterfaceSlots; ++slot)
-            if (panels[slot] != nullptr) app->mInterfaceWidgets[slot] = nullptr;
+            if (panels[slot] != nullptr) {
+                panels[slot]->StopLogging();
+                app->mInterfaceWidgets[slot] = nullptr;
+            }
     }
     bool Shown(int slot) const {
         return std::find(log.begin(), log.end(), std::to_string(slot) + " show") != log.end();
