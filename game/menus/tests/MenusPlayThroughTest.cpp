@@ -23,7 +23,6 @@
 #include "game/board/BoardApp.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/EndGameMenu.h"
-#include "game/menus/EndLevelDialog.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
@@ -231,16 +230,13 @@ protected:
     }
 
     // The running game ended through the board's game over; the screens the
-    // board opens on its way closed by touch, up to the screen that ends the
-    // game (the end-game menu, or the mode's end-level dialog): the rank-up
-    // dialog, and the badge screen of badges earned in the game (each award
-    // tapped through, then "CONTINUE").
-    void PlayToGameEnd(bool endLevelDialog) {
+    // board opens on its way closed by touch, up to the end-game menu: the
+    // rank-up dialog, and the badge screen of badges earned in the game (each
+    // award tapped through, then "CONTINUE").
+    void PlayToGameEnd() {
         Board* board = app->mBoard;
         auto* badges = static_cast<BadgeMenu*>(Slot(10));
-        auto ended = [&] {
-            return endLevelDialog ? app->GetDialog(EndLevelDialog::kDialogId) != nullptr : app->mInterfaceState == 3;
-        };
+        auto ended = [&] { return app->mInterfaceState == 3; };
         const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
         while (!ended() && hostkit::clock::MonotonicMs() < end) {
             if (app->mBoard == board && board->mGameOverState == 0 && board->IsBoardStill()) board->GameOver(true);
@@ -307,15 +303,12 @@ TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAMod
 TEST_F(MenusPlayThroughTest, EachModeStartedByItsButtonIsPlayedToTheEndGameMenuAndBack) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     MainMenuScrollContainer* buttons = menu->mScrollContainer;
-    // Butterflies ends on its end-level dialog, whose first button leaves for
-    // the main menu; the other modes on the end-game menu.
+    // Every mode started from the main menu ends on the end-game menu.
     const struct {
         CrystalBall* ball;
         int gameMode;
-        bool endLevelDialog;
-    } modes[] = {{buttons->mClassicButton, 0, false},   {buttons->mDiamondMineButton, 2, false},
-                 {buttons->mLightningButton, 4, false}, {buttons->mIceStormButton, 5, false},
-                 {buttons->mPokerButton, 6, false},     {buttons->mButterfliesButton, 3, true}};
+    } modes[] = {{buttons->mClassicButton, 0},   {buttons->mDiamondMineButton, 2}, {buttons->mLightningButton, 4},
+                 {buttons->mIceStormButton, 5}, {buttons->mPokerButton, 6},       {buttons->mButterfliesButton, 3}};
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.gameMode);
         ASSERT_NO_FATAL_FAILURE(StartMode(mode.ball, mode.gameMode));
@@ -323,15 +316,7 @@ TEST_F(MenusPlayThroughTest, EachModeStartedByItsButtonIsPlayedToTheEndGameMenuA
         for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
         // The swipes were played as moves.
         EXPECT_TRUE(RunUntil([&] { return board->mMoveCounter >= 3; }, 3000)) << board->mMoveCounter;
-        ASSERT_NO_FATAL_FAILURE(PlayToGameEnd(mode.endLevelDialog));
-        if (mode.endLevelDialog) {
-            auto* dialog = static_cast<EndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
-            RunFor(1000);
-            Tap(dialog->mButtons.at(0));
-            ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-            EXPECT_EQ(app->mBoard, nullptr);
-            continue;
-        }
+        ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
         auto* end = static_cast<EndGameMenu*>(Slot(6));
         EXPECT_EQ(end->mMode, mode.gameMode);
         ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());

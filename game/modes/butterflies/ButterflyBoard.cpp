@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
@@ -276,10 +277,15 @@ void ButterflyBoard::ButterflyPass() {
 // ---------------------------------------------------------------------------
 // Freeing butterflies and scoring
 
+// The set search's report of a matched butterfly: a butterfly at the
+// crossing of two sets of one search (matched by both, as in an L, T or +
+// shape); the last such crossing is reported. The search may already have
+// made the crossing gem special, so the butterflies are those it started with.
 void ButterflyBoard::ProcessMatches(std::vector<MatchSet>& sets, PieceSet& pieces, bool fromSwap) {
+    std::set<const Piece*> seen;
     for (const MatchSet& set : sets)
         for (Piece* piece : set.mPieces)
-            if (mMatchedButterfly == nullptr && IsButterfly(piece)) mMatchedButterfly = piece;
+            if (mSearchButterflies.count(piece) != 0 && !seen.insert(piece).second) mMatchedButterfly = piece;
     QuestBoard::ProcessMatches(sets, pieces, fromSwap);
 }
 
@@ -292,7 +298,12 @@ void ButterflyBoard::AddButterflyEffect(Piece* piece, bool released) {
 
 int ButterflyBoard::FindSets(bool fromSwap, Piece* piece1, Piece* piece2) {
     mMatchedButterfly = nullptr;
+    mSearchButterflies.clear();
+    for (auto& row : mGrid)
+        for (Piece* piece : row)
+            if (IsButterfly(piece)) mSearchButterflies.insert(piece);
     const int result = QuestBoard::FindSets(fromSwap, piece1, piece2);
+    mSearchButterflies.clear();
     if (Piece* piece = mMatchedButterfly) {
         mMatchedButterfly = nullptr;
         if (mGameStats[kButterflyStat] < INT_MAX) ++mGameStats[kButterflyStat];
@@ -418,18 +429,6 @@ void ButterflyBoard::GameOverAnnounce() {
     auto* announcement = new Announcement(this, Localised(3672, L"GAME OVER"));
     announcement->mUseBoardAlpha = false;
     if (gApp != nullptr) gApp->PlayVoice(SOUND_VOICE_GAMEOVER, 0, 1.0, -1);
-}
-
-void ButterflyBoard::GameOverExit() {
-    // The main mode ends on its end-level dialog with the game's statistics;
-    // a quest goes back as every quest does.
-    if (!mIsPerpetual) {
-        QuestBoard::GameOverExit();
-        return;
-    }
-    if (mQuestGoal) mQuestGoal->GameOverExit();
-    SubmitHighscore();
-    DoEndLevelDialog();
 }
 
 } // namespace Vilo

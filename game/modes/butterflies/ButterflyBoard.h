@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include "framework/anim/KelAnim.h"
 #include "framework/foundation/CurvedVal.h"
@@ -85,7 +86,6 @@ public:
     // The board core announces through this hook.
     void _GameOverAnnounce(bool) override { GameOverAnnounce(); }
     void GameOver(bool announce) override;
-    void GameOverExit() override;
     void SetupBackground(int step) override;
     int GetBoardY() override;
     void DoHypercube(Piece* piece, int color) override;
@@ -166,8 +166,10 @@ public:
     float mSpiderDropOffset = 0;
     bool mSpiderDescending = true;
 
-    // The butterfly the latest set search found in a new set, or null.
+    // The butterfly the latest set search found at the crossing of two sets,
+    // or null; the butterflies on the grid as that search began.
     Piece* mMatchedButterfly = nullptr;
+    std::set<const Piece*> mSearchButterflies;
     // The butterfly the spider carries away, by id (-1 none), and the y it
     // is drawn at meanwhile.
     int mDyingPieceId = -1;

@@ -181,7 +181,6 @@ void ButterflyBoard::DrawOverlay(Graphics* g, int layer) {
         storm->Draw(g);
         g->PopState();
     }
-    QuestBoard::DrawOverlay(g, layer);
 }
 
 void ButterflyBoard::DrawIris(Graphics* g, int x, int y) {

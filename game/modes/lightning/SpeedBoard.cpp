@@ -9,11 +9,13 @@
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
 #include "game/board/LightningBarFillEffect.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
+#include "game/board/Points.h"
 #include "game/modes/quest/ModeIds.h"
 #include "game/modes/quest/ModeParams.h"
 #include "game/modes/quest/ModeScores.h"
@@ -104,11 +106,13 @@ void SpeedBoard::Init() {
     mTimeBarFraction = 0;
     mLastHurrahText.SetConstant(0);
     mBarFillEffect = nullptr;
+    mShowMultiplier = true; // the multiplier stands beside the score and rises each period
 }
 
 void SpeedBoard::LoadContent(bool background) {
     Board::LoadContent(background);
     if (gApp != nullptr) gApp->LoadContent("GamePlayQuest_Lightning", false);
+    ConfigureBarEmitters(); // the bar's images are in now
     UIBlendTo("unpowered", 0);
     RefreshUI();
     mContentLoaded = true;
@@ -135,9 +139,8 @@ void SpeedBoard::DisableUITimeExpired() {
 }
 
 void SpeedBoard::CreateSuperToolDialog() {
-    if (gApp != nullptr)
-        gApp->DoDialog(68, true, Localised(2017, L"Time Extender"),
-                       Localised(2018, L"Increase the time bonus of any time raze on the board."), L"", 5);
+    DoDialog(68, Localised(2017, L"Time Extender"), Localised(2018, L"Increase the time bonus of any time raze on the board."),
+             5);
 }
 
 // ---------------------------------------------------------------------------
@@ -186,7 +189,7 @@ float SpeedBoard::GetLevelPct() {
             const float window = limit > 60 ? 1500.0f : 1000.0f;
             PlayWarning(left, 0.5f - 0.5f * static_cast<float>(left) / window);
         }
-        if (left == 3000 && mThirtySecondsVoice) boardapp::PlaySound(SOUND_VOICE_THIRTYSECONDS);
+        if (left == 3000 && mThirtySecondsVoice && gApp != nullptr) gApp->PlayVoice(SOUND_VOICE_THIRTYSECONDS, 0, 1.0, -1);
     }
     if (timeFraction <= 0 && IsBoardStill() && mLightningStorms.empty() && mGameOverState == 0) {
         mTimeUp = true;
@@ -214,6 +217,7 @@ void SpeedBoard::LevelUp() {
 }
 
 void SpeedBoard::Update() {
+    ReturnBackdropToIdle();
     const int ticks = mGameTicks;
     boardapp::AdvanceCurve(mLastHurrahText);
     ++mSpeedUpdateCount;
@@ -264,6 +268,7 @@ void SpeedBoard::Update() {
         mGameTicks = 0;
     }
 
+    UpdatePresentation();
     mSpeedFXManager->Update();
     mTubeGlow = std::clamp(mTubeGlow + (mBonusSeconds == 0 ? 0.01f : -0.01f), 0.0f, 1.0f);
     mTimeBarFraction = mBarFill.GetOutVal();
@@ -278,7 +283,6 @@ void SpeedBoard::Update() {
     } else if (blazing <= 0) {
         mClockRate = 0;
     }
-    UpdatePresentation();
     UpdateFinished(true);
 }
 
@@ -287,16 +291,22 @@ void SpeedBoard::Update() {
 
 void SpeedBoard::GameOver(bool) {
     if (mHyperspace != nullptr || !mSpeedFXManager->GetEffects().empty()) return;
-    if (mBonusSeconds == 0 && mPointMultiplier >= static_cast<int>(mPointBreakdown.size())) AddPointBreakdownSection();
+    if (mBonusSeconds == 0 && mPointMultiplier >= static_cast<int>(mPointBreakdown.size())) {
+        // The Last Hurrah's section; the menu waits for the end.
+        SetButtonDisabled(mMenuButton, true);
+        SetButtonDisabled(mHintButton, true);
+        AddPointBreakdownSection();
+    }
     for (auto& row : mGrid)
         for (Piece* piece : row) {
             if (piece == nullptr || !piece->IsFlagSet(Piece::TIME_GEM)) continue;
             if (mBonusSeconds > 0) {
                 if (piece->mCounter < 10) Flamify(piece);
                 else Laserify(piece);
-            } else {
-                Board::AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), piece->mCounter * 50,
-                                 GemColor(piece->mColor), piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+            } else if (Points* popup = Board::AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()),
+                                                        piece->mCounter * 50, GemColor(piece->mColor), piece->mMatchId,
+                                                        true, true, piece->mMoveCreditId, false, 1)) {
+                popup->mLife *= 1.5f;
             }
             piece->ClearFlag(Piece::TIME_GEM);
             piece->mCounter = 0;
@@ -305,15 +315,21 @@ void SpeedBoard::GameOver(bool) {
         StartPeriod();
         return;
     }
-    if (mBlazingSpeedPct > 0) return; // the game waits for Blazing Speed to end
+    if (mBlazingSpeedPct > 0 || !ContinueCheck()) return; // the game waits for Blazing Speed to end
+    mCursorCol = mCursorRow = -1;
     if (!mDead) {
         mLastHurrahScore = mPoints;
+        if (gApp != nullptr && gApp->mCustomMusicInterface != nullptr) {
+            gApp->mCustomMusicInterface->QueueEvent(L"Break", L"", false);
+            gApp->mCustomMusicInterface->QueueEvent(L"Play", UTF8StringToViloString(GetMusicName()) + L"_lose", false);
+        }
         UIBlendTo("death", 15);
         if (gApp != nullptr && gApp->mQv3MusicInterface)
             gApp->mQv3MusicInterface->PlayMusic(MUSIC_LIGHTNING_END, false, -1, -1);
         boardapp::PlaySound(SOUND_BOMB_EXPLODE, 0, 0.4, -2);
-        boardapp::PlaySound(SOUND_VOICE_TIMEUP);
+        if (gApp != nullptr) gApp->PlayVoice(SOUND_VOICE_TIMEUP, 0, 1.0, -2);
         mDead = true;
+        new Announcement(this, Localised(480, L"TIME UP"));
     }
     if (mSpeedChain >= 1) EndSpeedBonus();
     if (LastHurrah()) {
@@ -367,6 +383,7 @@ void SpeedBoard::StartPeriod() {
     static const int* const kMultiplierSounds[] = {&SOUND_MULTIPLIER_UP2_1, &SOUND_MULTIPLIER_UP2_2,
                                                    &SOUND_MULTIPLIER_UP2_3, &SOUND_MULTIPLIER_UP2_4};
     boardapp::PlaySound(*kMultiplierSounds[std::clamp(mPointMultiplier, 1, 4) - 1]);
+    StartMultiplierRise();
     ++mPointMultiplier;
     DeferTutorialDialog(24, nullptr);
     AddPointBreakdownSection();
@@ -383,7 +400,24 @@ void SpeedBoard::StartPeriod() {
     mBarFillEffect = bolt;
 }
 
-void SpeedBoard::GameOverAnnounce() { boardapp::PlaySound(SOUND_VOICE_TIMEUP); }
+// The multiplier display of a new period: its show curve (table entry 61)
+// and its drive (68) with the pops and scale it drives (69 to 71); the old
+// value does not fade over it.
+void SpeedBoard::StartMultiplierRise() {
+    boardapp::StartTableCurve(mMultiplierShowCurve, 61);
+    boardapp::StartTableCurve(mMultiplierDriveCurve, 68);
+    CurvedVal* driven[] = {&mMultiplierPopCurveA, &mMultiplierPopCurveB, &mMultiplierScaleCurve};
+    for (int i = 0; i < 3; ++i) {
+        boardapp::StartTableCurve(*driven[i], 69 + i);
+        if (driven[i]->mCurveType != CurvedVal::CurveUnset) driven[i]->mDriver = &mMultiplierDriveCurve;
+    }
+    mMultiplierFadeCurve.SetConstant(0);
+}
+
+void SpeedBoard::GameOverAnnounce() {
+    new Announcement(this, Localised(478, L"TIME UP"));
+    if (gApp != nullptr) gApp->PlayVoice(SOUND_VOICE_TIMEUP, 0, 1.0, -1);
+}
 
 void SpeedBoard::GameOverExit() {
     if (gApp != nullptr) gApp->DoEndGameMenu(kGameMode);

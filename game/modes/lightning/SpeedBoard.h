@@ -106,9 +106,11 @@ public:
     // The tool buttons take the shuffle and Time Extender looks at the mode's places.
     void InitUI() override;
     void RefreshUI() override;
-    // One update of the two interface animations and of the backdrop's
-    // return to its idle loop; the board shakes for a moment after death.
+    // One update of the two interface animations; the board shakes for a
+    // moment after death.
     void UpdatePresentation();
+    // Once the backdrop's energize run has played, its idle loop again.
+    void ReturnBackdropToIdle();
     // How high the big gem stands for the bar's fill, in pixels.
     int GemRiseY();
     // The banner while its curve is above 0, pulsing about the board's centre.
@@ -174,6 +176,11 @@ public:
     bool mDrawingWarningHUD = false;
 
 private:
+    // The collected seconds float up from the gem: "+5 sec", growing to 1.5
+    // times its size and rising at a fifth of a popup's speed.
+    void ShowSecondsText(Piece* piece, int seconds);
+    // Starts the point multiplier's rise display for a new period.
+    void StartMultiplierRise();
     // The Last Hurrah's pass over the grid; true when it found pieces to fire.
     bool LastHurrah();
     void StartPeriod();

@@ -95,6 +95,13 @@ void SpeedBoard::UIBlendTo(const std::string& state, int steps) {
     }
 }
 
+void SpeedBoard::ReturnBackdropToIdle() {
+    if (mBackground == nullptr || mBackground->mAnim == nullptr || mBackground->mAnim->IsActive()) return;
+    if (StringToLower(mBackgroundState) != "animation") return;
+    mBackground->mAnim->Play("Idle", true);
+    mBackgroundState = "Idle";
+}
+
 void SpeedBoard::UpdatePresentation() {
     if (!mPaused) {
         for (KelAnim* anim : {KELANIM_ANIMS_LIGHTNINGUI, KELANIM_ANIMS_GEM_MEGA}) {
@@ -102,11 +109,6 @@ void SpeedBoard::UpdatePresentation() {
             anim->Update();
             anim->mColor = White(GetAlpha());
         }
-    }
-    if (mBackgroundState == "animation" && mBackground != nullptr && mBackground->mAnim != nullptr &&
-        !mBackground->mAnim->IsActive()) {
-        mBackground->mAnim->Play("Idle", true);
-        mBackgroundState = "Idle";
     }
     // The board shakes after death, less and less for 100 updates.
     if (mDead && mDeadUpdateCount >= 1 && mDeadUpdateCount <= 99 && mDeadUpdateCount % 3 == 0) {
@@ -164,8 +166,11 @@ void SpeedBoard::DrawCountdownBar(Graphics* g) {
     TRect<int> fill = GetCountdownBarRect();
     fill.width = GetTimeDrawX() - fill.x;
     if (fill.width > 0 && fill.height > 0) {
-        g->SetColor(Color(40, 6, 81, static_cast<int>(a * a * a * a * 255)));
+        const int a4 = static_cast<int>(a * a * a * a * 255);
+        g->SetColor(Color(40, 6, 81, a4));
         g->FillRect(fill);
+        // The bar's sparks, within the fill.
+        DrawBarEffect(g, mCountdownBarEffect.get(), fill, a4, true);
     }
     g->SetColor(Color::White);
     g->PopState();

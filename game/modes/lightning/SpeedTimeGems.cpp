@@ -1,12 +1,16 @@
 // The Lightning board's time gems: their drops, their collection into the
 // bonus bar, the Time Extender boost, and the mode's special-gem drops.
 #include <algorithm>
+#include <memory>
 
+#include "framework/anim/KelAnim.h"
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
+#include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/board/Points.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/lightning/SpeedCollectEffect.h"
 #include "game/player/Profile.h"
@@ -48,7 +52,8 @@ void SpeedBoard::PieceTallied(Piece* piece) {
     if (piece->IsFlagSet(Piece::TIME_GEM)) {
         const int value = piece->mCounter;
         AddToStat(34, 1, piece->mMoveCreditId);
-        if (mBonusSeconds == 0) UIBlendTo("powered1", 12);
+        // The first gem of a period lights the big gem alone; the interface keeps its state.
+        if (mBonusSeconds == 0 && KELANIM_ANIMS_GEM_MEGA != nullptr) KELANIM_ANIMS_GEM_MEGA->BlendTo("powered1", 12, 0);
         mBonusSeconds += value;
         mTotalBonusSeconds += value;
         const int height = boardapp::ScreenHeight();
@@ -64,9 +69,22 @@ void SpeedBoard::PieceTallied(Piece* piece) {
         if (mBonusSeconds > 60)
             Board::AddPoints(static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), value * 50,
                              GemColor(piece->mColor), piece->mMatchId, true, true, piece->mMoveCreditId, false, 1);
+        ShowSecondsText(piece, value);
         if (piece->IsFlagSet(Piece::STAR)) piece->mCounter = 0;
     }
     Board::PieceTallied(piece);
+}
+
+void SpeedBoard::ShowSecondsText(Piece* piece, int seconds) {
+    if (mPointsManager == nullptr) return;
+    auto popup = std::make_unique<Points>(gApp, FONT_HUGE, StrFormat(LocalisedFormat(479, L"+%d sec").c_str(), seconds),
+                                          static_cast<int>(piece->CX()), static_cast<int>(piece->CY()), 1.0f, 0,
+                                          GemColor(piece->mColor), -1);
+    popup->mTargetScale = 1.5f;
+    popup->mStiffness = 0.2f;
+    popup->mDamping = 0.8f;
+    popup->mRiseSpeed /= 5;
+    mPointsManager->mPoints.push_back(std::move(popup));
 }
 
 void SpeedBoard::TimeCollected(int seconds) {

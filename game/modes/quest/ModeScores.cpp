@@ -1,11 +1,11 @@
 #include "game/modes/quest/ModeScores.h"
 
-#include "framework/platform/ios/ViloTime.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BoardApp.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
+#include "hostkit/clock/Clock.h"
 
 namespace Vilo {
 
@@ -30,8 +30,10 @@ void PostModeScore(int gameMode, int value) {
     gApp->PostGameCenterScore(gameMode, value);
 }
 
+// The metrics compute a game's length against the wall clock in seconds.
 void RecordGameStart() {
-    if (gApp != nullptr && gApp->mMetrics != nullptr) gApp->mMetrics->mGameStartTime = static_cast<int64_t>(ViloTime());
+    if (gApp != nullptr && gApp->mMetrics != nullptr)
+        gApp->mMetrics->mGameStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
 }
 
 } // namespace Vilo

@@ -14,7 +14,7 @@ bool SubmitModeScore(const std::wstring& heading, int value);
 // With Game Center available: the achievements and leaderboards are
 // synchronised and the value is posted for the game mode.
 void PostModeScore(int gameMode, int value);
-// The game metrics' start time of the game now starting.
+// The game metrics' start time of the game now starting, in wall-clock seconds.
 void RecordGameStart();
 
 } // namespace Vilo

@@ -82,13 +82,13 @@ void QuestBoard::Init() {
     mEndLevelDialog = nullptr;
     mRecordHighScores = mIsPerpetual;
     mPowerGemThreshold = GetParamInt("PowerGemThreshold");
-    mStartHeld = false;
+    mStartCurve.SetConstant(1);
     mPortalOpened = false;
 
     Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr) return;
     if (!mIsPerpetual) {
-        if (profile->WantQuestHelp(mQuestId)) mStartHeld = true;
+        if (profile->WantQuestHelp(mQuestId)) mStartCurve.SetConstant(0);
         return;
     }
     if (GetParam("HelpText").empty()) return;
@@ -98,7 +98,7 @@ void QuestBoard::Init() {
     const int bit = index >= 1 && index <= 3 ? 1 << index : 1;
     if ((profile->mQuestKindsStarted & bit) == 0) {
         profile->mQuestKindsStarted |= bit;
-        mStartHeld = true;
+        mStartCurve.SetConstant(0);
     }
 }
 
@@ -152,7 +152,7 @@ void QuestBoard::OpenQuestHelp() {
 }
 
 void QuestBoard::BoardSettled() {
-    if (!mStartHeld) {
+    if (mStartCurve.GetOutVal() > 0) {
         MarkReadyToPlay();
     } else {
         Profile* profile = boardapp::CurrentProfile();
@@ -164,7 +164,7 @@ void QuestBoard::BoardSettled() {
 }
 
 bool QuestBoard::CanPlay() {
-    if (mStartHeld && !mReadyToPlay) return false;
+    if (IsHelpHoldingStart()) return false;
     if (mQuestGoal && !mQuestGoal->CanPlay()) return false;
     return Board::CanPlay();
 }
@@ -172,7 +172,12 @@ bool QuestBoard::CanPlay() {
 void QuestBoard::DialogClosed(int id) {
     if (id == kQuestHelpDialog && !mReadyToPlay) {
         MarkReadyToPlay();
-        mStartHeld = false;
+        // The start fades in from the help: both start-of-game curves run
+        // again from 0.
+        if (mStartCurve.GetOutVal() == 0) {
+            boardapp::StartTableCurve(mLevelBarGlow, kLevelBarGlowCurve);
+            boardapp::StartTableCurve(mStartCurve, kStartCurve);
+        }
     }
     Board::DialogClosed(id);
 }
@@ -213,6 +218,7 @@ void QuestBoard::LevelUp() {
 void QuestBoard::Update() {
     Board::Update();
     if (mPaused || mInReplay || boardapp::IsDialogOpen(kUpdateHoldDialog)) return;
+    boardapp::AdvanceCurve(mStartCurve);
     if (!mIsPerpetual && mGameOverState >= 2 && !mPortalOpened) {
         DoQuestPortal(nullptr, false);
         mBoardAlpha.mInVal = 0.5f; // the exit runs from its middle

@@ -24,6 +24,8 @@ class QuestBoard : public Board {
 public:
     // The application dialogs the quest board watches.
     static constexpr int kQuestHelpDialog = 40;
+    // The curve-table entry the second start-of-game curve runs once the help closes.
+    static constexpr int kStartCurve = 73;
     static constexpr int kEndLevelDialog = 38;
     static constexpr int kUpdateHoldDialog = 23;
     static constexpr int kCountdownHoldDialog = 41;
@@ -172,8 +174,9 @@ public:
 
     // The main-mode entry index (quest id - 1000), or -1 for a quest.
     int GetMainModeIndex() const { return mIsPerpetual && mQuestId >= 1000 ? mQuestId - 1000 : -1; }
-    // Whether the quest help holds the start of the game.
-    bool IsHelpHoldingStart() const { return mStartHeld; }
+    // Whether the quest help holds the start of the game: the second
+    // start-of-game curve stands at 0 until the help step is over.
+    bool IsHelpHoldingStart() { return !mReadyToPlay && mStartCurve.GetOutVal() == 0; }
 
     uint8_t mQuestSaveData[QuestGoal::kSaveDataSize] = {};
     std::unique_ptr<QuestGoal> mQuestGoal;
@@ -201,12 +204,14 @@ public:
     // What the quest board keeps of the board's state that the board core
     // does not hold itself: the layout of the controls, whether the score
     // is shown against the target, the end-level kind, the description
-    // text, and whether the start of the game waits for the help.
+    // text, and the second start-of-game curve (the first is the board
+    // core's level-bar glow): constant 1 after Init, held at 0 while the
+    // help must be seen first, rising from 0 again once the help closes.
     int mUIKind = kQuestLayout;
     bool mScoreShowsTarget = true;
     int mEndLevelKind = 1;
     std::wstring mDescription;
-    bool mStartHeld = false;
+    CurvedVal mStartCurve;
     bool mPortalOpened = false; // the portal to the quest menu has opened
 
 protected:

@@ -10,7 +10,7 @@
 #include "framework/foundation/MTRand.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Points.h"
-#include "game/menus/ButterflyEndLevelDialog.h"
+#include "game/menus/EndLevelDialog.h"
 #include "game/modes/tests/ButterflyKit.h"
 
 namespace gametest {
@@ -362,6 +362,32 @@ TEST_F(ButterflyTest, AFreedButterflyScoresByItsComboAndTheGamesCount) {
     EXPECT_EQ(quest->mGameStats[28], 1);
 }
 
+// The set search reports a butterfly only where two of its sets cross: that
+// butterfly (which the crossing makes a star gem that stays) counts for the
+// game and flies off as an effect at once. One in a single line is not
+// reported: it counts and flies once, when it is tallied.
+TEST_F(ButterflyTest, TheSetSearchReportsAButterflyAtACrossingOfSets) {
+    const struct {
+        const char* rows[3];
+        int col;
+        bool staysAsStar;
+    } cases[] = {
+        {{"pppwgyrw", "pwgyrwgy", "pyrwgyrw"}, 0, true}, // an L: a line across and one down
+        {{"pppwgyrw", kA, kB}, 1, false},                // a line across only
+    };
+    for (const auto& c : cases) {
+        auto board = StartButterflies();
+        LayOut(*board, {kA, kB, kA, kB, kA, c.rows[0], c.rows[1], c.rows[2]});
+        Piece* butterfly = MakeButterfly(*board, 5, c.col, 2);
+        board->mGameStats[28] = 0;
+        EXPECT_GT(board->FindSets(false, nullptr, nullptr), 0) << c.col;
+        EXPECT_EQ(board->mGameStats[28], 1) << c.col;
+        EXPECT_EQ(board->mButterflyCount, 1) << c.col;
+        EXPECT_EQ(butterfly->IsFlagSet(Piece::STAR), c.staysAsStar) << c.col;
+        EXPECT_EQ(board->mMatchedButterfly, nullptr); // the report is taken
+    }
+}
+
 TEST_F(ButterflyTest, TheRealGameOverComesOnThe202ndCall) {
     auto board = StartButterflies();
     Rest(*board);
@@ -456,7 +482,7 @@ TEST_F(ButterflyTest, TwoRunsOfOneSeedPlayAndSaveTheSameGame) {
     EXPECT_EQ(BytesOf(a), BytesOf(b));
 }
 
-TEST_F(ButterflyTest, AGameIsLostThroughTheWebAndEndsOnItsEndLevelDialog) {
+TEST_F(ButterflyTest, AGameIsLostThroughTheWebAndEndsOnTheEndGameMenu) {
     SRand(43);
     std::srand(43);
     auto board = StartButterflies(L"MoveCountdown=1 DropCountdown=1 MoveCountdownPerLevel=0", true, 43);
@@ -475,9 +501,11 @@ TEST_F(ButterflyTest, AGameIsLostThroughTheWebAndEndsOnItsEndLevelDialog) {
     EXPECT_TRUE(board->mIrisShown);
     EXPECT_LE(board->mDeathCountdown, 0);
     EXPECT_LT(board->mSpiderDropOffset, ButterflyBoard::kLargeSpiderOffset);
-    auto* dialog = dynamic_cast<ButterflyEndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(board->mEndLevelDialog, dialog);
+    // The main mode leaves like every main mode that records high scores: the
+    // end-game menu, no end-level dialog.
+    EXPECT_EQ(app->mInterfaceState, 3);
+    EXPECT_EQ(app->GetDialog(EndLevelDialog::kDialogId), nullptr);
+    EXPECT_EQ(board->mEndLevelDialog, nullptr);
     EXPECT_FALSE(board->HasSavedGame());
 }
 

@@ -244,10 +244,19 @@ TEST_F(QuestBoardTest, TheQuestHelpHoldsTheStartUntilItCloses) {
     board->DialogClosed(QuestBoard::kQuestHelpDialog);
     EXPECT_TRUE(board->mReadyToPlay);
     EXPECT_TRUE(board->CanPlay());
+    // Both start-of-game curves run again from 0 (table entries 72 and 73)
+    // and reach 1.
+    EXPECT_TRUE(boardapp::IsCurveRunning(board->mLevelBarGlow));
+    EXPECT_TRUE(boardapp::IsCurveRunning(board->mStartCurve));
+    EXPECT_EQ(board->mStartCurve.GetOutVal(), 0);
+    for (int i = 0; i < 100; ++i) board->Update();
+    EXPECT_FLOAT_EQ(board->mStartCurve.GetOutVal(), 1);
+    EXPECT_FLOAT_EQ(board->mLevelBarGlow.GetOutVal(), 1);
 
     // Seen once, the help does not hold the next game of that quest.
     auto again = StartQuest<NoLoseBoard>(L"Quest 'Helped' Goal='CLEAR RAZE' Raze=9", 6, false, 3);
     EXPECT_FALSE(again->IsHelpHoldingStart());
+    EXPECT_EQ(again->mStartCurve.GetOutVal(), 1);
 }
 
 TEST_F(QuestBoardTest, TheHelpButtonTakesTouchesOnlyOnAFullyShownBoard) {

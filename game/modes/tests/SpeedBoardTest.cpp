@@ -5,9 +5,13 @@
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "game/app/tests/PopupTestKit.h"
+#include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
+#include "game/ui/Qv3Button.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
+#include "game/board/Points.h"
+#include "game/board/TimeBonusEffect.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/lightning/SpeedCollectEffect.h"
 #include "game/modes/tests/ModeTestKit.h"
@@ -98,6 +102,36 @@ TEST_F(SpeedBoardTest, DroppedGemsBecomeTimeGemsOnlyAfterTick100) {
     EXPECT_EQ(drop(0, 0, 500), 0);
 }
 
+// A time gem that drops in play carries its marker (the arcs and the number),
+// bound to it; collecting the gem takes the marker along into the flight.
+TEST_F(SpeedBoardTest, ATimeGemDroppedInPlayCarriesItsMarkerIntoTheFlight) {
+    auto board = Start(6);
+    Settle(*board);
+    board->mGameTicks = 200;
+    board->mFiveSecChance.mCurve.SetConstant(2.5f);
+    board->mTenSecChance.mCurve.SetConstant(0);
+    Piece* gem = nullptr;
+    ASSERT_TRUE(PlayUntil(
+        *board,
+        [&] {
+            for (auto& row : board->mGrid)
+                for (Piece* piece : row)
+                    if (piece != nullptr && piece->IsFlagSet(Piece::TIME_GEM) && board->IsPieceStill(piece)) gem = piece;
+            return gem != nullptr;
+        },
+        20000));
+    Effect* marker = nullptr;
+    for (Effect* effect : board->mPostFXManager->mEffectLists[Effect::TYPE_TIME_BONUS])
+        if (effect->mPieceRel == gem) marker = effect;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(dynamic_cast<TimeBonusEffect*>(marker)->mBonus, 5);
+
+    board->PieceTallied(gem);
+    EXPECT_EQ(marker->mPieceRel, nullptr);
+    EXPECT_TRUE(marker->mOverlay);
+    EXPECT_EQ(marker->mRefCount, 1); // held by the flight
+}
+
 TEST_F(SpeedBoardTest, CollectedSecondsFillTheBarAndScoreAboveSixty) {
     auto board = Start(4);
     Settle(*board);
@@ -107,7 +141,13 @@ TEST_F(SpeedBoardTest, CollectedSecondsFillTheBarAndScoreAboveSixty) {
     board->PieceTallied(gem);
     EXPECT_EQ(board->mBonusSeconds, 10);
     EXPECT_EQ(board->mTotalBonusSeconds, 10);
-    EXPECT_EQ(board->mUIStateName, "powered1");
+    EXPECT_EQ(board->mUIStateName, "unpowered"); // the big gem alone lights up
+    // The seconds float up from the gem, growing to 1.5 times their size.
+    ASSERT_FALSE(board->mPointsManager->mPoints.empty());
+    const Points& text = *board->mPointsManager->mPoints.back();
+    EXPECT_EQ(text.mText, L"+10 sec");
+    EXPECT_EQ(text.mTargetScale, 1.5f);
+    EXPECT_EQ(text.mX, gem->CX());
     for (int i = 0; i < 600 && !board->mSpeedFXManager->GetEffects().empty(); ++i) board->Update();
     EXPECT_TRUE(board->mSpeedFXManager->GetEffects().empty());
     for (int i = 0; i < 300; ++i) board->Update();
@@ -181,6 +221,13 @@ TEST_F(SpeedBoardTest, TimeUpWithBonusOpensAPeriodWithAHigherMultiplier) {
         EXPECT_EQ(board->mPeriodBonuses, std::vector<int>{c.bonus});
         EXPECT_FALSE(board->mDead);
         EXPECT_NE(board->mBarFillEffect, nullptr);
+        // The multiplier rises on screen: the show curve and the drive with
+        // what it drives; the old value does not fade over it.
+        EXPECT_TRUE(board->mShowMultiplier);
+        EXPECT_TRUE(boardapp::IsCurveRunning(board->mMultiplierShowCurve));
+        EXPECT_TRUE(boardapp::IsCurveRunning(board->mMultiplierDriveCurve));
+        EXPECT_EQ(board->mMultiplierPopCurveA.mDriver, &board->mMultiplierDriveCurve);
+        EXPECT_EQ(board->mMultiplierFadeCurve.GetOutVal(), 0);
     }
 }
 
@@ -214,8 +261,13 @@ TEST_F(SpeedBoardTest, WithoutBonusTheLastHurrahFiresTheSpecialsThenTheGameEnds)
     board->mGrid[6][0]->mFlags = Piece::STAR;
     board->mGrid[7][7]->mFlags = Piece::TIME_GEM;
     board->mGrid[7][7]->mCounter = 10;
+    const size_t announced = board->mAnnouncements.size();
     board->GameOver(false);
     EXPECT_TRUE(board->mDead);
+    // "TIME UP" is announced, and the menu waits for the end.
+    ASSERT_EQ(board->mAnnouncements.size(), announced + 1);
+    EXPECT_EQ(board->mAnnouncements.back()->mText, L"TIME UP");
+    EXPECT_TRUE(board->mMenuButton == nullptr || board->mMenuButton->mDisabled);
     EXPECT_GT(board->mPoints, 1234); // the time gem scored its seconds
     EXPECT_EQ(board->mLastHurrahScore, board->mPoints);
     EXPECT_EQ(board->mUIStateName, "death");
