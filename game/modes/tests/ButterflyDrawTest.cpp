@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/ButterflyEndLevelDialog.h"
 #include "game/ui/Qv3Button.h"
@@ -30,6 +31,29 @@ protected:
 
     MemoryImage image;
 };
+
+// An effect over the pieces that counts how often it is drawn.
+class CountedEffect : public Effect {
+public:
+    explicit CountedEffect(int* draws) : Effect(TYPE_SELF_DRAWN), mDraws(draws) {}
+    void Update() override {}
+    void Draw(Graphics*) override { ++*mDraws; }
+    int* mDraws;
+};
+
+// The board's overlay (the effects over the pieces, the announcements, the
+// goal's counter) is drawn once a frame, between the spider and the large
+// spider.
+TEST_F(ButterflyDrawTest, TheOverlayIsDrawnOnceAFrame) {
+    auto board = StartButterflies();
+    RunUntilStill(*board);
+    int draws = 0;
+    board->mPostFXManager->AddEffect(new CountedEffect(&draws));
+    board->mPostFXManager->mAlpha = 1; // the layer fully shown
+    Graphics g(&image);
+    board->DrawOverlay(&g, 0);
+    EXPECT_EQ(draws, 1);
+}
 
 TEST_F(ButterflyDrawTest, TheSpiderIsPlacedOverItsColumnAndItsDropOffset) {
     auto board = StartButterflies();
