@@ -157,6 +157,8 @@ Color SpeedBoard::GetWarningGlowColor() {
 
 void SpeedBoard::DrawCountdownBar(Graphics* g) {
     g->PushState();
+    // The bar moves with its frame (DrawFrame) while the level transition opens the board.
+    if (mFrameOffsetX != 0 || mFrameSplitY != 0) g->Translate(mFrameOffsetX, -mFrameSplitY);
     const float a = GetBoardAlpha();
     if (Image* back = IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_BACK) {
         g->SetColor(Color(255, 255, 255, static_cast<int>(a * 255)));

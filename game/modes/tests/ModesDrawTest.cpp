@@ -68,6 +68,14 @@ TEST_F(ModesDrawTest, LightningFillsItsCountdownBarUpToTheTimer) {
     EXPECT_EQ(At(end - 1, y), 0x280651u);
     EXPECT_NEAR(static_cast<int>(At(end + 1, y) & 0xFF), 0x80, 2); // the bar's grey back beyond the timer
 
+    // The bar moves with its frame while the level transition opens the board.
+    board->mFrameOffsetX = 10;
+    Clear();
+    board->DrawCountdownBar(&g);
+    EXPECT_EQ(At(end + 5, y), 0x280651u);
+    EXPECT_NE(At(bar.x + 1, y), 0x280651u); // the fill starts further right
+    board->mFrameOffsetX = 0;
+
     // The warning tint: red without bonus seconds, yellow with them.
     board->mElapsedTicks = 250 + 5500;
     EXPECT_EQ(board->GetWarningGlowColor().mGreen, 0);
