@@ -462,6 +462,8 @@ void Board::ResetPresentation() {
                              &mMultiplierScaleCurve})
         curve->SetConstant(1);
     mFrameOffsetX = mFrameSplitY = mScoreWidgetOffsetX = mMenuWidgetOffsetX = 0;
+    // The music's fade (a quest portal's) stops too.
+    if (gApp != nullptr && gApp->mCustomMusicInterface != nullptr) gApp->mCustomMusicInterface->mVolumeCurve.SetConstant(0);
 }
 
 // ---------------------------------------------------------------------------

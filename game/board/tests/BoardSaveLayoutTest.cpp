@@ -470,7 +470,7 @@ TEST_F(BoardSaveLayoutTest, TheWholeGameRecordingComesBack) {
 }
 
 // A loaded game starts from a still presentation: the announcements and
-// whatever the board was animating are gone. Resuming (or starting a
+// whatever the board or the music was animating are gone. Resuming (or starting a
 // replay) also closes the replay offer at once; restoring the game after a
 // replay leaves the offer alone.
 TEST_F(BoardSaveLayoutTest, ALoadedGameStartsStill) {
@@ -479,6 +479,7 @@ TEST_F(BoardSaveLayoutTest, ALoadedGameStartsStill) {
     auto board = Fresh(2);
     board->InitUI();
     ASSERT_NE(board->mReplayButton, nullptr);
+    if (app->mCustomMusicInterface == nullptr) app->mCustomMusicInterface = std::make_unique<CustomBassMusicInterface>();
     const auto busy = [&] {
         new Announcement(board.get(), L"GO!"); // queues itself on the board
         board->mComplementAlpha.SetConstant(1);
@@ -492,6 +493,7 @@ TEST_F(BoardSaveLayoutTest, ALoadedGameStartsStill) {
         board->mReplayButton->mHitTestable = true;
         board->mReplayButtonCurve.SetConstant(1);
         board->mReplayOffered = true;
+        app->mCustomMusicInterface->mVolumeCurve.SetConstant(1);
     };
     for (bool closeOffer : {false, true}) {
         busy();
@@ -504,6 +506,7 @@ TEST_F(BoardSaveLayoutTest, ALoadedGameStartsStill) {
         EXPECT_EQ(board->mElementsAlpha.GetOutVal(), 1);
         EXPECT_EQ(board->mFrameSplitY, 0);
         EXPECT_EQ(board->mScoreWidgetOffsetX, 0);
+        EXPECT_EQ(app->mCustomMusicInterface->mVolumeCurve.GetOutVal(), 0);
         EXPECT_EQ(board->mReplayOffered, !closeOffer);
         EXPECT_EQ(board->mReplayButton->mHitTestable, !closeOffer);
         EXPECT_EQ(board->mReplayButtonCurve.GetOutVal(), closeOffer ? 0 : 1);
