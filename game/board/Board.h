@@ -396,7 +396,7 @@ public:
     virtual void DrawSpeedBonus(Graphics* g);
     virtual void DrawPieces(Graphics* g, bool overlayPass);
     virtual void DrawQuestPieces(Graphics*, Piece**, int, bool) {}
-    virtual void DrawButtons(Graphics*) {}
+    virtual void DrawButtons(Graphics* g);
     // The centre of the board's control column, in board units.
     virtual int GetUICenterX();
     virtual void DrawScoreWidget(Graphics* g);
@@ -1078,6 +1078,12 @@ public:
     std::unique_ptr<PIEffect> mSpeedTextEffects[2];
     // The part of mWipeImage below the wipe's edge, over the screen.
     void DrawWipe(Graphics* g, int width, int height);
+    // The star over a tool button whose charge has just arrived
+    // (BoardButtons.cpp): updated and drawn from the first arrival on, so a
+    // fresh copy never bursts at the screen's corner.
+    bool mQuestStarRunning = false;
+    // The presentation curves a loaded game starts from at rest (BoardSave.cpp).
+    void ResetPresentation();
 
 private:
     struct MatchScan;

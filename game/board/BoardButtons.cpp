@@ -3,6 +3,7 @@
 // charge arriving.
 #include "framework/anim/PIEffect.h"
 #include "framework/foundation/Common.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
@@ -123,6 +124,7 @@ void Board::ButtonMouseEnter(int id) {
 
 void Board::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
+    const bool hadBarEffects = mLevelBarEffect != nullptr && mCountdownBarEffect != nullptr;
     if (mLevelBarEffect == nullptr && (mLevelBarEffect = Copy(PIEFFECT_LEVELBAR)) != nullptr)
         mLevelBarEffect->mClipToGraphics = true;
     if (mQuestStarEffect == nullptr && (mQuestStarEffect = Copy(PIEFFECT_QUEST_STAR_COMPLETE)) != nullptr) {
@@ -136,6 +138,9 @@ void Board::LinkUpAssets() {
         (mCountdownBarEffect =
              Copy(boardapp::CurrentMode() == kLightningMode ? PIEFFECT_LEVELBAR_PURPLE : PIEFFECT_COUNTDOWNBAR)) != nullptr)
         mCountdownBarEffect->mClipToGraphics = true;
+    // A new board is set up before its content is loaded, so the bar effect
+    // made here is placed over its bar now rather than at the next game.
+    if (!hadBarEffects) ConfigureBarEmitters();
 }
 
 void Board::AnimateBoostIncrease(Qv3Button* button, int soundId) {
@@ -145,8 +150,19 @@ void Board::AnimateBoostIncrease(Qv3Button* button, int soundId) {
         mQuestStarEffect->mEffectTransform.m[1][2] =
             static_cast<float>(button->mY + BOARD_UI_TOOL_HEIGHT / 4 + BOOSTS_TEXT_OFFSET_Y);
         mQuestStarEffect->ResetAnim();
+        mQuestStarRunning = true;
     }
     boardapp::PlaySound(soundId);
+}
+
+// The buttons themselves are child widgets drawn by the widget tree; the
+// board adds the star of an arriving charge.
+void Board::DrawButtons(Graphics* g) {
+    g->SetDrawMode(DRAW_MODE_NORMAL);
+    g->SetColor(Color::White);
+    if (mQuestStarRunning && mQuestStarEffect != nullptr) mQuestStarEffect->Draw(g);
+    g->SetColor(Color::White);
+    g->SetColorizeImages(false);
 }
 
 void Board::AnimateToolIncrease() { AnimateBoostIncrease(mToolButton, SOUND_QUEST_ORB3); }

@@ -40,8 +40,11 @@ void Board::DrawSpeedBonus(Graphics* g) {
     // The first line is centred on the scaling centre (kept local: the
     // layout constant of that place is left as laid out).
     const int speedX = SPEEDBOARD_SPEED_BONUS_SCALE_X - speedWidth / 2;
-    const float speedScale = SPEEDBOARD_SPEED_BONUS_SCALE_MULT;
-    const float chainScale = SPEEDBOARD_SPEED_BONUS_MATCH_CHAIN_SCALE;
+    // Both lines pulse with each new link of the chain (full size while the
+    // pulse has never run).
+    const float pulse = boardapp::CurveOr(mSpeedChainCurves[1], 1);
+    const float speedScale = pulse * SPEEDBOARD_SPEED_BONUS_SCALE_MULT;
+    const float chainScale = pulse * SPEEDBOARD_SPEED_BONUS_MATCH_CHAIN_SCALE;
     const int chainX = SPEEDBOARD_SPEED_BONUS_SCALE_X - chainWidth / 2;
     const auto centreX = static_cast<float>(SPEEDBOARD_SPEED_BONUS_SCALE_X);
     const auto centreY = static_cast<float>(SPEEDBOARD_SPEED_BONUS_SCALE_Y);

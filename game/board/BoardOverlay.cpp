@@ -21,6 +21,7 @@
 #include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/LightningStorm.h"
+#include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/board/Utils.h"
 
@@ -124,6 +125,13 @@ void Board::DrawOverlayPostAnnounce(Graphics* g, int) {
         g->FillRect(0, 0, width, height);
     }
     if (mWipeImage != nullptr) DrawWipe(g, width, height);
+    if (mMessager != nullptr) {
+        // The messager writes upwards from its y, the last message lowest:
+        // this puts the first message one line below the screen's margin.
+        const int line = mMessager->mFont != nullptr ? mMessager->mFont->GetHeight() : 0;
+        const int count = static_cast<int>(mMessager->mMessages.size());
+        mMessager->Draw(g, height / 120, height / 120 + line * (count + 1));
+    }
     g->SetColor(Color::White);
     if (mCurve.GetOutVal() != 1) g->PopColorMult();
 }
@@ -224,6 +232,9 @@ void Board::StartMultiplierAnimation(Piece* piece) {
 void Board::UpdateHUDCurves() {
     for (CurvedVal* curve : {&mMultiplierShowCurve, &mMultiplierDriveCurve, &mBarFlash, &mFlashAlpha})
         if (curve->mCurveType != CurvedVal::CurveUnset) boardapp::AdvanceCurve(*curve);
+    // The star over a tool button runs paused or not: a charge bought in the
+    // store or earned by a video arrives while the game is paused.
+    if (mQuestStarRunning && mQuestStarEffect != nullptr) mQuestStarEffect->Update();
 }
 
 // The end-of-game bomb: on a 3D device the crater and the blasted board

@@ -8,11 +8,13 @@
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Announcement.h"
 #include "game/board/Effect.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
 #include "game/player/Profile.h"
+#include "game/ui/Qv3Button.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -404,7 +406,10 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
 
     for (auto it = mLightningStorms.rbegin(); it != mLightningStorms.rend(); ++it) delete *it;
     mLightningStorms.clear();
+    for (Announcement* announcement : mAnnouncements) delete announcement;
+    mAnnouncements.clear();
     mPointsManager->Clear();
+    ResetPresentation();
 
     mNextPieceId = std::max(chunk.nextPieceId, highest + 1);
     mScrambleTicks = std::max(chunk.scrambleTicks, 0);
@@ -422,12 +427,43 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
 
     LoadGameExtra(s, format);
 
-    if (closeReplayOffer) mReplayOffered = false;
+    if (closeReplayOffer) {
+        // The offer goes at once: a shown replay button stops answering.
+        if (mReplayButton != nullptr && mReplayButton->mVisible) {
+            mReplayButton->SetDisabled(true);
+            mReplayButton->mHitTestable = false;
+        }
+        mReplayButtonCurve.SetConstant(0);
+        mReplayOffered = false;
+    }
     if (gApp != nullptr)
         gApp->LogStatString(L"GameLoaded Title=\"" + GetLoggingGameName() + L"\"" +
                             StrFormat(L" Level=%d Points=%d", mLevel, mPoints));
+    // A scene per level: the loaded level's scene, reached as a level-up
+    // from the scene before it.
+    if (WantsLevelBasedBackground() && mBackgroundIdx != mLevel % 11) {
+        mBackgroundIdx = (mLevel % 11 + 10) % 11;
+        SetupBackground(1);
+    }
     mInSaveLoad = false;
     return true;
+}
+
+// A loaded game starts from a still presentation: whatever the board was
+// animating (a transition, a complement, a flash, the multiplier's pop)
+// stops at its rest value.
+void Board::ResetPresentation() {
+    for (CurvedVal* curve : {&mSlideOutPct, &mTransitionSlideCurve, &mQuestPortalCurve, &mSlidingHUDCurve,
+                             &mBoardOpenCurve, &mComplementAlpha, &mFlashAlpha, &mBarFlash, &mTutorialIrisCurve,
+                             &mMultiplierDriveCurve, &mMultiplierPopCurveA, &mMultiplierPopCurveB,
+                             &mMultiplierFadeCurve})
+        curve->SetConstant(0);
+    for (CurvedVal* curve : {&mTransitionCurve, &mElementsAlpha, &mTimerAlpha, &mMultiplierShowCurve,
+                             &mMultiplierScaleCurve})
+        curve->SetConstant(1);
+    mFrameOffsetX = mFrameSplitY = mScoreWidgetOffsetX = mMenuWidgetOffsetX = 0;
+    // The music's fade (a quest portal's) stops too.
+    if (gApp != nullptr && gApp->mCustomMusicInterface != nullptr) gApp->mCustomMusicInterface->mVolumeCurve.SetConstant(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -112,7 +112,7 @@ bool Serialiser::ReadFileHeader(int& format, int& version, int& revision) const 
     for (int i = 4; i < 7; ++i) mHeader[i] = Buffer::ReadLong();
     if (format > kFormat) {
         const int extension = mHeader[4];
-        if (extension < 12 || extension > GetDataLen() - 16) {
+        if (extension < 0 || extension > GetDataLen() - 16) {
             FailRead("header extension past the data");
             return false;
         }
