@@ -205,7 +205,12 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         {"IMAGE_HYPERCUBE_COLORGLOW", 1, 8},       {"IMAGE_BOMBGLOWS_DANGERGLOW", 1, 7},
         {"IMAGE_BUTTERFLY_WINGS", 1, 7},           {"IMAGE_RAZE_SHADOWED", 1, 7},
         {"IMAGE_CRYSTALBALL", 1, 20},              {"IMAGE_HYPERSPACE_WHIRLPOOL_BLACK_HOLE", 1, 5},
-        {"IMAGE_LIGHTNING", 1, 5},                 {"IMAGE_BADGES_SMALL_RINGS", 1, 5},
+        {"IMAGE_LIGHTNING", 1, 5},                 {"IMAGE_BADGES_SMALL_RINGS", 5, 1}, // a ring per level, rows
+        {"IMAGE_SKULL_COIN_SET1", 1, 6},           {"IMAGE_SKULL_COIN_SET2", 1, 4}, // the coin's 20 spin frames
+        {"IMAGE_SKULL_COIN_SET4", 1, 4},           {"IMAGE_SKULL_COIN_SIDE", 1, 1},
+        {"IMAGE_LIGHTNING_GEMNUMS_RED", 1, 2},     {"IMAGE_LIGHTNING_GEMNUMS_WHITE", 1, 2}, // 5 and 10 seconds
+        {"IMAGE_DIALOG_PROFILE_BOX", 2, 1},        {"IMAGE_SPARKLE", 1, 16},
+        {"IMAGE_FIREPARTICLE", 8, 8},              {"IMAGE_SM_SHARDS", 1, 8},
     };
     struct CelSize {
         const char* name;
@@ -226,6 +231,11 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         {"IMAGE_QUEST_DIG_BOARD_DIAMOND2_3", cell, cell},
         {"IMAGE_QUEST_DIG_BOARD_NUGGET4_1", cell, cell},
         {"IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE", cell, cell},
+        {"IMAGE_BUTTERFLY_BODY", cell, cell},
+        {"IMAGE_BUTTERFLY_SHADOW", cell, cell},
+        {"IMAGE_LIGHTNING_GEMNUMS_BLUE", cell, cell},
+        // Drawn 34 units in from the cell's sides and 17 from its top and bottom.
+        {"IMAGE_GREENQUESTION", (128 - 2 * 34) * 768 / 1200, (128 - 2 * 17) * 768 / 1200},
     };
     std::map<int, std::map<std::string, std::pair<int, int>>> celSizes; // art -> name -> cel size
     for (int artRes : {768, 1536}) {
