@@ -27,6 +27,7 @@
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "hostkit/audio/Audio.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
 #include "tools/contentgen/Assets.h"
@@ -184,6 +185,18 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
         EXPECT_GT(running, 0);
         EXPECT_LT(running, all);
     }
+}
+
+// The start-up loads on the main thread wait for their groups, so the
+// bundle's reads are served at once: no read is left in flight to poll.
+TEST_F(ContentBundleTest, StartUpGroupsLoadWithoutPollingTheReader)
+{
+    auto app = OpenBundle(768);
+    hostkit::fault::Arm("fs.aio", {.times = 1000}); // an in-flight read would look busy 1000 times
+    for (const char* group : {"Init", "Loader"})
+        EXPECT_TRUE(app->mResourceManager->LoadResources(group)) << group << ": " << app->mResourceManager->GetErrorText();
+    EXPECT_EQ(hostkit::fault::Fired("fs.aio"), 0);
+    hostkit::fault::Disarm("fs.aio");
 }
 
 // Images have the cels and sizes their drawing relies on: cel counts the
