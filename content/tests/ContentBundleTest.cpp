@@ -283,6 +283,16 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         ASSERT_NE(cycle, nullptr);
         EXPECT_EQ(cycle->GetWidth(), 1);
         EXPECT_EQ(cycle->GetHeight(), artRes / 6);
+        // The tutorial spotlight is clear in its middle and meets the screen's
+        // dimming at its edge.
+        Vilo::DeviceImage* iris = image("IMAGE_BOARD_IRIS");
+        ASSERT_NE(iris, nullptr);
+        const uint32_t* irisBits = iris->GetBits();
+        ASSERT_NE(irisBits, nullptr);
+        const size_t irisW = size_t(iris->GetWidth()), irisH = size_t(iris->GetHeight());
+        EXPECT_EQ(irisBits[irisH / 2 * irisW + irisW / 2] >> 24, 0u);
+        EXPECT_NEAR(double(irisBits[0] >> 24), Vilo::BOARD_IRIS_ALPHA * 255, 2);
+        EXPECT_EQ(irisBits[0] & 0xFFFFFFu, 0u); // black
         // The dialog frame encloses the background by its offset on every side.
         Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");
         Vilo::DeviceImage* frame = image("IMAGE_DIALOG_FRAME");

@@ -295,6 +295,17 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 c.LitShape(squeezed(Polygon(cx, cy, r * 0.5f, 4, kPi / 4)), Hsv(hue, 0.7f, 1.0f), r * 0.12f, 0.9f, x0, 0, x1, h);
             }
         }
+    } else if (style == "iris") {
+        // A spotlight's edge: clear in the middle, darkening to the shade
+        // (percent) the screen around it is dimmed with, reached at the rim
+        // and kept into the corners so the picture meets the dimming.
+        const float shade = float(src.GetInt("shade", 75)) / 100, r = std::min(fw, fh) / 2;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                const float t = std::clamp((std::hypot(float(x) + 0.5f - fw / 2, float(y) + 0.5f - fh / 2) / r - 0.45f) / 0.55f,
+                                           0.0f, 1.0f);
+                c.At(x, y) = Rgba{0, 0, 0, shade * t * t * (3 - 2 * t)};
+            }
     } else if (style == "question") {
         // A question mark: a hooked arc, its stem and a dot.
         const float s = std::min(fw, fh * 0.62f), cx = fw / 2, cy = fh * 0.3f, r = s * 0.32f, t = s * 0.13f;
