@@ -293,6 +293,18 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         EXPECT_EQ(irisBits[irisH / 2 * irisW + irisW / 2] >> 24, 0u);
         EXPECT_NEAR(double(irisBits[0] >> 24), Vilo::BOARD_IRIS_ALPHA * 255, 2);
         EXPECT_EQ(irisBits[0] & 0xFFFFFFu, 0u); // black
+        // The storm bands read their textures down the middle column (and the
+        // bar's across): lit along the whole length, brightest in the middle.
+        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER"}) {
+            Vilo::DeviceImage* band = image(name);
+            ASSERT_TRUE(band != nullptr && band->GetBits() != nullptr) << name;
+            const size_t w = size_t(band->GetWidth());
+            for (size_t y = 0; y < size_t(band->GetHeight()); ++y) {
+                const uint32_t* row = band->GetBits() + y * w;
+                ASSERT_GE(row[w / 2] >> 24, 128u) << name << " row " << y;
+                ASSERT_LT(row[0] >> 24, row[w / 2] >> 24) << name << " row " << y;
+            }
+        }
         // The dialog frame encloses the background by its offset on every side.
         Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");
         Vilo::DeviceImage* frame = image("IMAGE_DIALOG_FRAME");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace contentgen {
 
@@ -295,6 +296,22 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 c.LitShape(squeezed(Polygon(cx, cy, r * 0.5f, 4, kPi / 4)), Hsv(hue, 0.7f, 1.0f), r * 0.12f, 0.9f, x0, 0, x1, h);
             }
         }
+    } else if (style == "beam") {
+        // A band texture read across (u) and along (v): white, brightest down
+        // the middle column and fading to the sides, flickering along its length.
+        Rng rng(seed);
+        std::vector<float> flicker(size_t(c.Height()));
+        float level = 0.85f;
+        for (float& f : flicker) {
+            level = std::clamp(level + (rng.Unit() - 0.5f) * 0.12f, 0.65f, 1.0f);
+            f = level;
+        }
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                const float across = (float(x) + 0.5f - fw / 2) / (fw / 2);
+                const float core = std::exp(-across * across * 9), halo = std::exp(-across * across * 2.5f) * 0.45f;
+                c.At(x, y) = Rgba{1, 1, 1, std::min(1.0f, (core + halo) * flicker[size_t(y)])};
+            }
     } else if (style == "iris") {
         // A spotlight's edge: clear in the middle, darkening to the shade
         // (percent) the screen around it is dimmed with, reached at the rim
