@@ -293,9 +293,10 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         EXPECT_EQ(irisBits[irisH / 2 * irisW + irisW / 2] >> 24, 0u);
         EXPECT_NEAR(double(irisBits[0] >> 24), Vilo::BOARD_IRIS_ALPHA * 255, 2);
         EXPECT_EQ(irisBits[0] & 0xFFFFFFu, 0u); // black
-        // The storm bands read their textures down the middle column (and the
-        // bar's across): lit along the whole length, brightest in the middle.
-        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER"}) {
+        // The storm bands read their textures down the middle column (the
+        // bar's and the time gems' bolts across): lit along the whole length,
+        // brightest in the middle.
+        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER", "IMAGE_ELECTROTEX", "IMAGE_ELECTROTEX_CENTER"}) {
             Vilo::DeviceImage* band = image(name);
             ASSERT_TRUE(band != nullptr && band->GetBits() != nullptr) << name;
             const size_t w = size_t(band->GetWidth());
@@ -304,6 +305,19 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
                 ASSERT_GE(row[w / 2] >> 24, 128u) << name << " row " << y;
                 ASSERT_LT(row[0] >> 24, row[w / 2] >> 24) << name << " row " << y;
             }
+        }
+        // A zap draws bolt k from the band [0.15625 k + 0.02, 0.15625 k + 0.13625]
+        // of the strip's width: each band holds its bolt.
+        Vilo::DeviceImage* bolts = image("IMAGE_LIGHTNING");
+        ASSERT_TRUE(bolts != nullptr && bolts->GetBits() != nullptr);
+        for (int k = 0; k < 5; ++k) {
+            const int from = int((0.15625f * float(k) + 0.02f) * float(bolts->GetWidth()));
+            const int to = int((0.15625f * float(k) + 0.13625f) * float(bolts->GetWidth()));
+            const int y = bolts->GetHeight() / 2;
+            uint32_t brightest = 0;
+            for (int x = from; x < to; ++x)
+                brightest = std::max(brightest, bolts->GetBits()[size_t(y) * size_t(bolts->GetWidth()) + size_t(x)] >> 24);
+            EXPECT_GE(brightest, 200u) << "bolt " << k;
         }
         // The dialog frame encloses the background by its offset on every side.
         Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");

@@ -428,9 +428,12 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                        fh * 0.06f, 0.8f);
     } else if (style == "dot" || style == "glow" || style == "orb" || style == "star" || style == "bolt" ||
                style == "shadow") {
+        // A bolt strip may set its bolts "stride" pixels apart (1536 art), the
+        // bands its users' texture coordinates pick, leaving the rest empty.
+        const float stride = style == "bolt" && src.GetInt("stride", 0) > 0 ? float(Scaled(src.GetInt("stride", 0), artRes)) : fw;
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                const float x = fw * float(col), y = fh * float(r), n = float(r * cols + col);
+                const float x = stride * float(col), y = fh * float(r), n = float(r * cols + col);
                 Canvas cell(w, h);
                 if (style == "dot")
                     cell.Glow(fw / 2, fh / 2, std::min(fw, fh) / 2, Rgba{1, 1, 1, 1});
@@ -443,17 +446,17 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                                   fw * 0.05f, 1.0f);
                 else if (style == "bolt") {
                     Rng rng(seed + uint32_t(col));
-                    float px = fw / 2;
+                    float px = stride / 2;
                     for (int seg = 0; seg < 8; ++seg) {
-                        const float nx = fw / 2 + (rng.Unit() - 0.5f) * fw * 0.6f;
+                        const float nx = stride / 2 + (rng.Unit() - 0.5f) * stride * 0.5f;
                         const float ya = fh * float(seg) / 8, yb = fh * float(seg + 1) / 8;
                         cell.Fill([=](float x2, float y2) {
                             const float t = std::clamp((y2 - ya) / (yb - ya), 0.0f, 1.0f);
-                            return std::hypot(x2 - (px + (nx - px) * t), y2 - (ya + (yb - ya) * t)) - fw * 0.05f;
+                            return std::hypot(x2 - (px + (nx - px) * t), y2 - (ya + (yb - ya) * t)) - stride * 0.06f;
                         }, [](float, float, float) { return Rgba{0.85f, 0.9f, 1, 1}; });
                         px = nx;
                     }
-                    cell.Blur(fw * 0.02f);
+                    cell.Blur(stride * 0.02f);
                 } else {
                     cell.LitShape(Circle(fw / 2, fh / 2, fw * 0.45f), Hsv(hue + n * 18, 0.4f, 0.9f, 0.85f), fw * 0.4f, 1.0f);
                 }
