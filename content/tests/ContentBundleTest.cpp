@@ -294,9 +294,10 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         EXPECT_NEAR(double(irisBits[0] >> 24), Vilo::BOARD_IRIS_ALPHA * 255, 2);
         EXPECT_EQ(irisBits[0] & 0xFFFFFFu, 0u); // black
         // The storm bands read their textures down the middle column (the
-        // bar's and the time gems' bolts across): lit along the whole length,
-        // brightest in the middle.
-        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER", "IMAGE_ELECTROTEX", "IMAGE_ELECTROTEX_CENTER"}) {
+        // bar's, the time gems' and a zap's glow across): lit along the whole
+        // length, brightest in the middle.
+        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER", "IMAGE_ELECTROTEX",
+                                 "IMAGE_ELECTROTEX_CENTER", "IMAGE_GRITTYBLURRY"}) {
             Vilo::DeviceImage* band = image(name);
             ASSERT_TRUE(band != nullptr && band->GetBits() != nullptr) << name;
             const size_t w = size_t(band->GetWidth());
