@@ -27,6 +27,7 @@
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "hostkit/audio/Audio.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/testing/Testing.h"
 #include "tools/contentgen/Assets.h"
@@ -186,6 +187,18 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
     }
 }
 
+// The start-up loads on the main thread wait for their groups, so the
+// bundle's reads are served at once: no read is left in flight to poll.
+TEST_F(ContentBundleTest, StartUpGroupsLoadWithoutPollingTheReader)
+{
+    auto app = OpenBundle(768);
+    hostkit::fault::Arm("fs.aio", {.times = 1000}); // an in-flight read would look busy 1000 times
+    for (const char* group : {"Init", "Loader"})
+        EXPECT_TRUE(app->mResourceManager->LoadResources(group)) << group << ": " << app->mResourceManager->GetErrorText();
+    EXPECT_EQ(hostkit::fault::Fired("fs.aio"), 0);
+    hostkit::fault::Disarm("fs.aio");
+}
+
 // Images have the cels and sizes their drawing relies on: cel counts the
 // drawing indexes, cel sizes the layout constants give (written for the
 // 768 art), one board cell (128 units, 82 pixels at 768) for what covers a
@@ -205,7 +218,12 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         {"IMAGE_HYPERCUBE_COLORGLOW", 1, 8},       {"IMAGE_BOMBGLOWS_DANGERGLOW", 1, 7},
         {"IMAGE_BUTTERFLY_WINGS", 1, 7},           {"IMAGE_RAZE_SHADOWED", 1, 7},
         {"IMAGE_CRYSTALBALL", 1, 20},              {"IMAGE_HYPERSPACE_WHIRLPOOL_BLACK_HOLE", 1, 5},
-        {"IMAGE_LIGHTNING", 1, 5},                 {"IMAGE_BADGES_SMALL_RINGS", 1, 5},
+        {"IMAGE_LIGHTNING", 1, 5},                 {"IMAGE_BADGES_SMALL_RINGS", 5, 1}, // a ring per level, rows
+        {"IMAGE_SKULL_COIN_SET1", 1, 6},           {"IMAGE_SKULL_COIN_SET2", 1, 4}, // the coin's 20 spin frames
+        {"IMAGE_SKULL_COIN_SET4", 1, 4},           {"IMAGE_SKULL_COIN_SIDE", 1, 1},
+        {"IMAGE_LIGHTNING_GEMNUMS_RED", 1, 2},     {"IMAGE_LIGHTNING_GEMNUMS_WHITE", 1, 2}, // 5 and 10 seconds
+        {"IMAGE_DIALOG_PROFILE_BOX", 2, 1},        {"IMAGE_SPARKLE", 1, 16},
+        {"IMAGE_FIREPARTICLE", 8, 8},              {"IMAGE_SM_SHARDS", 1, 8},
     };
     struct CelSize {
         const char* name;
@@ -226,6 +244,11 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         {"IMAGE_QUEST_DIG_BOARD_DIAMOND2_3", cell, cell},
         {"IMAGE_QUEST_DIG_BOARD_NUGGET4_1", cell, cell},
         {"IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE", cell, cell},
+        {"IMAGE_BUTTERFLY_BODY", cell, cell},
+        {"IMAGE_BUTTERFLY_SHADOW", cell, cell},
+        {"IMAGE_LIGHTNING_GEMNUMS_BLUE", cell, cell},
+        // Drawn 34 units in from the cell's sides and 17 from its top and bottom.
+        {"IMAGE_GREENQUESTION", (128 - 2 * 34) * 768 / 1200, (128 - 2 * 17) * 768 / 1200},
     };
     std::map<int, std::map<std::string, std::pair<int, int>>> celSizes; // art -> name -> cel size
     for (int artRes : {768, 1536}) {
@@ -260,6 +283,43 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         ASSERT_NE(cycle, nullptr);
         EXPECT_EQ(cycle->GetWidth(), 1);
         EXPECT_EQ(cycle->GetHeight(), artRes / 6);
+        // The tutorial spotlight is clear in its middle and meets the screen's
+        // dimming at its edge.
+        Vilo::DeviceImage* iris = image("IMAGE_BOARD_IRIS");
+        ASSERT_NE(iris, nullptr);
+        const uint32_t* irisBits = iris->GetBits();
+        ASSERT_NE(irisBits, nullptr);
+        const size_t irisW = size_t(iris->GetWidth()), irisH = size_t(iris->GetHeight());
+        EXPECT_EQ(irisBits[irisH / 2 * irisW + irisW / 2] >> 24, 0u);
+        EXPECT_NEAR(double(irisBits[0] >> 24), Vilo::BOARD_IRIS_ALPHA * 255, 2);
+        EXPECT_EQ(irisBits[0] & 0xFFFFFFu, 0u); // black
+        // The storm bands read their textures down the middle column (the
+        // bar's, the time gems' and a zap's glow across): lit along the whole
+        // length, brightest in the middle.
+        for (const char* name : {"IMAGE_LIGHTNING_TEX", "IMAGE_LIGHTNING_CENTER", "IMAGE_ELECTROTEX",
+                                 "IMAGE_ELECTROTEX_CENTER", "IMAGE_GRITTYBLURRY"}) {
+            Vilo::DeviceImage* band = image(name);
+            ASSERT_TRUE(band != nullptr && band->GetBits() != nullptr) << name;
+            const size_t w = size_t(band->GetWidth());
+            for (size_t y = 0; y < size_t(band->GetHeight()); ++y) {
+                const uint32_t* row = band->GetBits() + y * w;
+                ASSERT_GE(row[w / 2] >> 24, 128u) << name << " row " << y;
+                ASSERT_LT(row[0] >> 24, row[w / 2] >> 24) << name << " row " << y;
+            }
+        }
+        // A zap draws bolt k from the band [0.15625 k + 0.02, 0.15625 k + 0.13625]
+        // of the strip's width: each band holds its bolt.
+        Vilo::DeviceImage* bolts = image("IMAGE_LIGHTNING");
+        ASSERT_TRUE(bolts != nullptr && bolts->GetBits() != nullptr);
+        for (int k = 0; k < 5; ++k) {
+            const int from = int((0.15625f * float(k) + 0.02f) * float(bolts->GetWidth()));
+            const int to = int((0.15625f * float(k) + 0.13625f) * float(bolts->GetWidth()));
+            const int y = bolts->GetHeight() / 2;
+            uint32_t brightest = 0;
+            for (int x = from; x < to; ++x)
+                brightest = std::max(brightest, bolts->GetBits()[size_t(y) * size_t(bolts->GetWidth()) + size_t(x)] >> 24);
+            EXPECT_GE(brightest, 200u) << "bolt " << k;
+        }
         // The dialog frame encloses the background by its offset on every side.
         Vilo::DeviceImage* bg = image("IMAGE_DIALOG_DIALOG_BG");
         Vilo::DeviceImage* frame = image("IMAGE_DIALOG_FRAME");

@@ -483,12 +483,16 @@ bool ResStreamsManager::ForceLoadGroup(unsigned group, const std::string&)
         return true;
     if (GetGroupStatus(group) == ResStreamsGroup::NOT_RESIDENT && !LoadGroup(group))
         return false;
-    while (!IsGroupLoaded(group)) {
-        if (HasError())
-            return false;
+    // The main thread runs the tasks and waits for them here, so its reads
+    // are served at once rather than handed to a reader and polled for.
+    const bool waits = mApp->IsMainThread();
+    if (waits)
+        mBundleFile->SetDirectReadsWait(true);
+    while (!IsGroupLoaded(group) && !HasError())
         Update();
-    }
-    return true;
+    if (waits)
+        mBundleFile->SetDirectReadsWait(false);
+    return IsGroupLoaded(group);
 }
 
 bool ResStreamsManager::DeleteGroup(unsigned group)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace contentgen {
 
@@ -251,10 +253,89 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             c.Over(cell, 0, 0);
         }
     } else if (style == "gemnum") {
+        // The seconds of a time gem over its cell: cel n shows 5 (n + 1).
         if (gem < 0)
             return *error = "unknown gem colour", nullptr;
-        DrawGem(c, gem, 0, 0, 0, fw);
-        c.Outline(Circle(fw / 2, fh / 2, fw * 0.46f), fw * 0.04f, Rgba{1, 1, 0.6f, 0.9f});
+        for (int cel = 0; cel < cols; ++cel) {
+            const float x0 = fw * float(cel);
+            const Sdf digits = Digits(std::to_string(5 * (cel + 1)), x0 + fw / 2, fh * 0.56f, fh * 0.42f);
+            Canvas cell(w * cols, h);
+            cell.Shadow(digits, 0, fh * 0.02f, fh * 0.05f, 0.8f);
+            cell.LitShape(digits, Mix(GemColour(gem, 1.0f), Rgba{1, 1, 1, 1}, 0.55f), fh * 0.04f, 0.9f, int(x0), 0,
+                          int(x0 + fw), h);
+            cell.Outline(digits, std::max(1.0f, fh * 0.015f), Hsv(kGems[gem].mHue, kGems[gem].mSat, 0.25f, 0.9f));
+            c.Over(cell, 0, 0);
+        }
+    } else if (style == "coin") {
+        // A cel of the spinning skull coin: the coin turned by turn x 22.5
+        // degrees (4 = edge on), each cel showing the face its letter names
+        // ("S" the safe face, "K" the skull).
+        const float turn = float(src.GetInt("turn", 0)) * kPi / 8;
+        const std::string faces = src.Get("faces", "S");
+        const float squeeze = std::max(0.08f, std::cos(turn)), r = std::min(fw, fh) * 0.44f;
+        for (int cel = 0; cel < cols; ++cel) {
+            const float cx = fw * (float(cel) + 0.5f), cy = fh / 2;
+            const Sdf coin = [=](float x, float y) { return (std::hypot((x - cx) / squeeze, y - cy) - r) * squeeze; };
+            const bool skull = cel < int(faces.size()) && faces[size_t(cel)] == 'K';
+            const int x0 = int(fw * float(cel)), x1 = int(fw * float(cel + 1));
+            c.LitShape(coin, skull ? Hsv(40, 0.12f, 0.92f) : Hsv(46, 0.8f, 0.95f), r * 0.18f * squeeze + 1, 0.9f, x0, 0, x1,
+                       h);
+            if (squeeze < 0.3f)
+                continue; // too narrow to show a face
+            const auto squeezed = [=](const Sdf& mark) {
+                return [=](float x, float y) { return mark(cx + (x - cx) / squeeze, y) * squeeze; };
+            };
+            if (skull) {
+                c.LitShape(squeezed(Circle(cx, cy - r * 0.1f, r * 0.45f)), Hsv(40, 0.08f, 1.0f), r * 0.1f, 0.6f, x0, 0, x1, h);
+                for (float side : {-1.0f, 1.0f})
+                    c.Fill(squeezed(Circle(cx + side * r * 0.18f, cy - r * 0.12f, r * 0.12f)),
+                           [](float, float, float) { return Rgba{0.1f, 0.08f, 0.08f, 1}; }, x0, 0, x1, h);
+                c.Fill(squeezed(RoundRect(cx, cy + r * 0.38f, r * 0.22f, r * 0.07f, r * 0.03f)),
+                       [](float, float, float) { return Rgba{0.2f, 0.18f, 0.16f, 1}; }, x0, 0, x1, h);
+            } else {
+                c.LitShape(squeezed(Polygon(cx, cy, r * 0.5f, 4, kPi / 4)), Hsv(hue, 0.7f, 1.0f), r * 0.12f, 0.9f, x0, 0, x1, h);
+            }
+        }
+    } else if (style == "beam") {
+        // A band texture read across (u) and along (v): white, brightest down
+        // the middle column and fading to the sides, flickering along its length.
+        Rng rng(seed);
+        std::vector<float> flicker(size_t(c.Height()));
+        float level = 0.85f;
+        for (float& f : flicker) {
+            level = std::clamp(level + (rng.Unit() - 0.5f) * 0.12f, 0.65f, 1.0f);
+            f = level;
+        }
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                const float across = (float(x) + 0.5f - fw / 2) / (fw / 2);
+                const float core = std::exp(-across * across * 9), halo = std::exp(-across * across * 2.5f) * 0.45f;
+                c.At(x, y) = Rgba{1, 1, 1, std::min(1.0f, (core + halo) * flicker[size_t(y)])};
+            }
+    } else if (style == "iris") {
+        // A spotlight's edge: clear in the middle, darkening to the shade
+        // (percent) the screen around it is dimmed with, reached at the rim
+        // and kept into the corners so the picture meets the dimming.
+        const float shade = float(src.GetInt("shade", 75)) / 100, r = std::min(fw, fh) / 2;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                const float t = std::clamp((std::hypot(float(x) + 0.5f - fw / 2, float(y) + 0.5f - fh / 2) / r - 0.45f) / 0.55f,
+                                           0.0f, 1.0f);
+                c.At(x, y) = Rgba{0, 0, 0, shade * t * t * (3 - 2 * t)};
+            }
+    } else if (style == "question") {
+        // A question mark: a hooked arc, its stem and a dot.
+        const float s = std::min(fw, fh * 0.62f), cx = fw / 2, cy = fh * 0.3f, r = s * 0.32f, t = s * 0.13f;
+        const Sdf hook = [=](float x, float y) {
+            const float ring = std::fabs(std::hypot(x - cx, y - cy) - r) - t;
+            return y > cy + r * 0.2f && x < cx ? std::max(ring, 1.0f) : ring; // open at the lower left
+        };
+        const Sdf stem = RoundRect(cx, cy + r + t * 1.6f, t, t * 1.4f, t * 0.6f);
+        const Sdf dot = Circle(cx, fh - t * 1.6f, t * 1.25f);
+        const Sdf mark = [=](float x, float y) { return std::min({hook(x, y), stem(x, y), dot(x, y)}); };
+        c.Shadow(mark, 0, t * 0.3f, t * 0.5f, 0.6f);
+        c.LitShape(mark, Hsv(hue, 0.75f, 0.85f), t * 0.8f, 0.9f);
+        c.Outline(mark, std::max(1.0f, t * 0.15f), Hsv(hue, 0.8f, 0.3f, 0.9f));
     } else if (style == "panel" || style == "bar") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
@@ -311,14 +392,13 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "medal") {
         DrawMedal(c, fw, fh, hue, int(seed % 4));
     } else if (style == "ring") {
-        for (int col = 0; col < cols; ++col) {
-            if (col == 0)
-                continue; // no ring
+        // Cel n is the ring of level n: none, bronze, silver, gold, platinum.
+        for (int n = 1; n < rows * cols; ++n) {
             static const float kRingHue[] = {0, 28, 0, 48, 200};
             Canvas cell(w, h);
             cell.LitShape([=](float x, float y) { return std::fabs(std::hypot(x - fw / 2, y - fh / 2) - fw * 0.42f) - fw * 0.05f; },
-                          Hsv(kRingHue[col % 5], col == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
-            c.Over(cell, w * col, 0);
+                          Hsv(kRingHue[n % 5], n == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
+            c.Over(cell, w * (n % cols), h * (n / cols));
         }
     } else if (style == "picture" || style == "backdrop") {
         DrawScene(c, seed, hue);
@@ -348,9 +428,12 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                        fh * 0.06f, 0.8f);
     } else if (style == "dot" || style == "glow" || style == "orb" || style == "star" || style == "bolt" ||
                style == "shadow") {
+        // A bolt strip may set its bolts "stride" pixels apart (1536 art), the
+        // bands its users' texture coordinates pick, leaving the rest empty.
+        const float stride = style == "bolt" && src.GetInt("stride", 0) > 0 ? float(Scaled(src.GetInt("stride", 0), artRes)) : fw;
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                const float x = fw * float(col), y = fh * float(r), n = float(r * cols + col);
+                const float x = stride * float(col), y = fh * float(r), n = float(r * cols + col);
                 Canvas cell(w, h);
                 if (style == "dot")
                     cell.Glow(fw / 2, fh / 2, std::min(fw, fh) / 2, Rgba{1, 1, 1, 1});
@@ -363,17 +446,17 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                                   fw * 0.05f, 1.0f);
                 else if (style == "bolt") {
                     Rng rng(seed + uint32_t(col));
-                    float px = fw / 2;
+                    float px = stride / 2;
                     for (int seg = 0; seg < 8; ++seg) {
-                        const float nx = fw / 2 + (rng.Unit() - 0.5f) * fw * 0.6f;
+                        const float nx = stride / 2 + (rng.Unit() - 0.5f) * stride * 0.5f;
                         const float ya = fh * float(seg) / 8, yb = fh * float(seg + 1) / 8;
                         cell.Fill([=](float x2, float y2) {
                             const float t = std::clamp((y2 - ya) / (yb - ya), 0.0f, 1.0f);
-                            return std::hypot(x2 - (px + (nx - px) * t), y2 - (ya + (yb - ya) * t)) - fw * 0.05f;
+                            return std::hypot(x2 - (px + (nx - px) * t), y2 - (ya + (yb - ya) * t)) - stride * 0.06f;
                         }, [](float, float, float) { return Rgba{0.85f, 0.9f, 1, 1}; });
                         px = nx;
                     }
-                    cell.Blur(fw * 0.02f);
+                    cell.Blur(stride * 0.02f);
                 } else {
                     cell.LitShape(Circle(fw / 2, fh / 2, fw * 0.45f), Hsv(hue + n * 18, 0.4f, 0.9f, 0.85f), fw * 0.4f, 1.0f);
                 }

@@ -91,6 +91,39 @@ Sdf Star(float cx, float cy, float outer, float inner, int points, float angle)
     };
 }
 
+Sdf Digits(std::string_view text, float cx, float cy, float height)
+{
+    // Segments a (top), b, c (right, top to bottom), d (bottom), e, f (left,
+    // bottom to top), g (middle), one bit each from bit 0.
+    static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float w = height * 0.55f, t = height * 0.15f, gap = height * 0.18f;
+    const float left = cx - (float(text.size()) * (w + gap) - gap) / 2;
+    std::vector<Sdf> parts;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            continue;
+        const unsigned bits = kSegments[text[i] - '0'];
+        const float x0 = left + float(i) * (w + gap), x1 = x0 + w, y0 = cy - height / 2, y1 = cy + height / 2;
+        const float ym = cy, hw = (w - t) / 2, hh = (height - t) / 4;
+        const float horizontal[3][2] = {{(x0 + x1) / 2, y0 + t / 2}, {(x0 + x1) / 2, y1 - t / 2}, {(x0 + x1) / 2, ym}};
+        const float vertical[4][2] = {{x1 - t / 2, (y0 + ym) / 2}, {x1 - t / 2, (ym + y1) / 2},
+                                      {x0 + t / 2, (ym + y1) / 2}, {x0 + t / 2, (y0 + ym) / 2}};
+        const int horizontalBit[3] = {0, 3, 6}, verticalBit[4] = {1, 2, 4, 5};
+        for (int k = 0; k < 3; ++k)
+            if (bits >> horizontalBit[k] & 1)
+                parts.push_back(RoundRect(horizontal[k][0], horizontal[k][1], hw + t / 2, t / 2, t / 2));
+        for (int k = 0; k < 4; ++k)
+            if (bits >> verticalBit[k] & 1)
+                parts.push_back(RoundRect(vertical[k][0], vertical[k][1], t / 2, hh + t / 2, t / 2));
+    }
+    return [parts](float x, float y) {
+        float d = 1e9f;
+        for (const Sdf& part : parts)
+            d = std::min(d, part(x, y));
+        return d;
+    };
+}
+
 Canvas::Canvas(int width, int height)
     : mWidth(width), mHeight(height), mPixels(size_t(width) * size_t(height))
 {

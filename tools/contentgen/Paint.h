@@ -26,6 +26,9 @@ Sdf Circle(float cx, float cy, float radius);
 // A regular polygon of n sides with circumradius r, turned by angle (radians).
 Sdf Polygon(float cx, float cy, float r, int sides, float angle);
 Sdf Star(float cx, float cy, float outer, float inner, int points, float angle);
+// Decimal digits drawn as rounded seven-segment glyphs, the line centred on
+// (cx, cy) and height pixels tall; other characters leave a gap.
+Sdf Digits(std::string_view text, float cx, float cy, float height);
 
 class Canvas {
 public:

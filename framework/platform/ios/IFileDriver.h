@@ -47,6 +47,10 @@ public:
     virtual bool DirectRead(uint8_t* destination, uint64_t count) = 0;
     virtual int DirectReadStatus() = 0; // 0 idle or done, 1 in flight, 2 failed
     virtual uint32_t DirectReadBlockSize() = 0;
+    // While set, a direct read is served on the calling thread and is
+    // complete when DirectRead returns: for a caller that would only wait
+    // for it. A file that cannot keeps its reads asynchronous.
+    virtual void SetDirectReadsWait(bool) {}
 };
 
 // The framework's only door to the file system. Every operation taking a

@@ -116,7 +116,7 @@ bool iPhoneFile::DirectRead(uint8_t* destination, uint64_t count) {
     mPendingLength = static_cast<uint32_t>(count);
     if (mFile) {
         mFile->Seek(mDirectPosition);
-        if (mFile->Read(destination, count)) {
+        if (mDirectReadsWait ? mFile->ReadNow(destination, count) : mFile->Read(destination, count)) {
             mDirectPosition += static_cast<uint32_t>(count);
             return true;
         }

@@ -37,6 +37,7 @@ public:
     bool DirectRead(uint8_t* destination, uint64_t count) override;
     int DirectReadStatus() override;
     uint32_t DirectReadBlockSize() override { return 2048; }
+    void SetDirectReadsWait(bool wait) override { mDirectReadsWait = wait; }
 
 private:
     bool mOwnsBuffer;
@@ -50,6 +51,7 @@ private:
     bool mDirectMode;
     uint32_t mDirectPosition = 0;
     uint32_t mPendingLength = 0;
+    bool mDirectReadsWait = false;
 };
 
 // One folder search: the open folder, its path with a trailing '/', and the

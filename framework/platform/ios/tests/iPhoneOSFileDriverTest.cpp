@@ -169,6 +169,33 @@ TEST_F(FileDriverTest, DirectReadsOneBlockAtATime) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 26), bytes.substr(0, 26));
 }
 
+// While a caller waits, direct reads complete before they return: a reader
+// that would answer busy for ever is never asked.
+TEST_F(FileDriverTest, DirectReadsCompleteAtOnceWhileACallerWaits) {
+    std::unique_ptr<IFile> f(driver->CreateFileDirect(Save("bundle", "0123456789")));
+    ASSERT_TRUE(f);
+    uint8_t block[4];
+    fault::Arm("fs.aio", {.times = fault::kForever});
+    f->SetDirectReadsWait(true);
+    f->DirectSeek(3);
+    ASSERT_TRUE(f->DirectRead(block, 4));
+    EXPECT_EQ(f->DirectReadStatus(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "3456");
+    fault::Arm("fs.read", {.code = EIO});
+    ASSERT_TRUE(f->DirectRead(block, 4));
+    EXPECT_EQ(f->DirectReadStatus(), 2);
+    f->SetDirectReadsWait(false);
+    f->DirectSeek(7);
+    ASSERT_TRUE(f->DirectRead(block, 2)); // asynchronous again
+    EXPECT_EQ(f->DirectReadStatus(), 1);
+    fault::Disarm("fs.aio");
+    int status;
+    while ((status = f->DirectReadStatus()) == 1) {
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 2), "78");
+}
+
 TEST_F(FileDriverTest, DirectFilesHaveNoWholeFileRead) {
     std::unique_ptr<IFile> f(driver->CreateFileDirect(Save("bundle", "0123456789")));
     ASSERT_TRUE(f);
