@@ -117,7 +117,8 @@ PIEffect::PIEffect(const PIEffect& other)
       mLoaded(other.mLoaded), mTimeScale(other.mTimeScale), mColor(other.mColor),
       mEmitAfterTimeline(other.mEmitAfterTimeline), mRandSeeds(other.mRandSeeds), mWantReseed(other.mWantReseed),
       mEffectTransform(other.mEffectTransform), mEmitterTransform(other.mEmitterTransform),
-      mFrameTime(other.mFrameTime), mDebugDraw(other.mDebugDraw), mClipToGraphics(other.mClipToGraphics) {
+      mFrameTime(other.mFrameTime), mDebugDraw(other.mDebugDraw), mClipToGraphics(other.mClipToGraphics),
+      mNoAccelDraw(other.mNoAccelDraw) {
     Register(this, true);
     ++mDef->mRefCount;
     BuildRunningState(other);

@@ -260,6 +260,8 @@ public:
     bool mDebugDraw = false;
     bool mClipToGraphics = false;
     bool mDrawRotated = false; // set by every Draw: the effect transform rotates
+    // Draws every particle on its own (DrawParticleGroup), never batched.
+    bool mNoAccelDraw = false;
 
     // Multiplies every emission.
     static float mGlobalCountScale;
@@ -274,6 +276,10 @@ public:
 
     // A new copy sharing the definition, owned by the caller.
     PIEffect* Duplicate();
+    // A new copy with a definition of its own (emitters, layers and textures
+    // copied, the images shared), owned by the caller: its emitter geometry
+    // can change without moving any other copy.
+    PIEffect* DuplicateWithOwnDefinition();
     // Reads an effect file; false with mError set on failure.
     bool LoadEffect(const std::string& fileName);
     // Rewinds to frame 0, returning every particle and free emitter.

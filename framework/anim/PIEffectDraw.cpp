@@ -84,7 +84,7 @@ void PIEffect::Draw(Graphics* g) {
 void PIEffect::DrawLayer(Graphics* g, PILayer* layer) {
     g->PushState();
     g->SetColorizeImages(true);
-    const bool batched = !mClipToGraphics && gIs3D && mDef->mHasAtlasTextures && g->Get3D() != nullptr;
+    const bool batched = !mNoAccelDraw && !mClipToGraphics && gIs3D && mDef->mHasAtlasTextures && g->Get3D() != nullptr;
     for (PIEmitterInstance& instance : layer->mEmitterInstanceVector) {
         if (!instance.mEnabled) continue;
         for (bool preservePass : {true, false}) {

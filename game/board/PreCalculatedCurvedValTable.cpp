@@ -199,8 +199,8 @@ const BuiltInCurve kBuiltInCurves[] = {
     {220, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
     {221, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
     {223, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
-    {224, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
-    {225, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
+    {224, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm: danger pulse rise
+    {225, "b+0,1,0.01,1,~###         ~####"}, // Ice Storm: danger pulse fade
     {226, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
     {227, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm
     {228, "b+0,1,0.02,1,####         ~~###"}, // Ice Storm

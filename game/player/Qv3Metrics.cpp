@@ -1,5 +1,8 @@
 #include "game/player/Qv3Metrics.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/foundation/Base64.h"
 #include "framework/online/GameCenter.h"
 #include "framework/online/MetricsManager.h"
@@ -8,6 +11,8 @@
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/Serialiser.h"
+#include "game/modes/diamondmine/DigGoal.h"
+#include "game/modes/quest/QuestBoard.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGlobals.h"
 #include "hostkit/clock/Clock.h"
@@ -33,6 +38,18 @@ std::string YesNo(bool yes) { return yes ? "Y" : "N"; }
 std::string GamePlayModeName(int mode) {
     static constexpr const char* kNames[] = {"classic", "zen", "mine", "butterfly", "lightning", "icestorm", "poker"};
     return mode >= 0 && mode < 7 ? kNames[mode] : "";
+}
+
+// The "ObjectiveCount" of a game: Diamond Mine's dig depth in metres (ten
+// per row dug), 1 + whether continues are offered in Poker, else 0.
+int ObjectiveCount(int mode, Board* board) {
+    if (mode == 2) {
+        auto* quest = dynamic_cast<QuestBoard*>(board);
+        const auto* dig = quest != nullptr ? dynamic_cast<const DigGoal*>(quest->mQuestGoal.get()) : nullptr;
+        return dig != nullptr ? static_cast<int>(std::clamp(dig->mDepth * 10, 0.0, static_cast<double>(INT_MAX))) : 0;
+    }
+    if (mode == 6) return 1 + (gApp->mBehaviorControl != nullptr ? gApp->mBehaviorControl->IsDMContinuesEnabled() : 0);
+    return 0;
 }
 
 std::string BoostModeName(int mode) {
@@ -168,9 +185,8 @@ void Qv3Metrics::CalculateGameModeMetrics(int mode, GameStatus, Board* board) {
     const bool ranked = mode == 0 || mode == 1;
     const int level = ranked ? board->mLevel + 1 : 0;
     const int score = mode == 2 ? board->mRankPoints : board->mPoints;
-    const int objective = mode == 6 ? 1 + gApp->mBehaviorControl->IsDMContinuesEnabled() : 0;
     ReportGamePlay(sessionId, GamePlayModeName(mode), gApp->mGameCompleted, level, Now() - mGameStartTime, score,
-                   static_cast<int>(RankPoints()), objective);
+                   static_cast<int>(RankPoints()), ObjectiveCount(mode, board));
     gApp->mGameCompleted = false;
 }
 

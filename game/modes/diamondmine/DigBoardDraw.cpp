@@ -105,10 +105,13 @@ void DigBoard::DrawScoreWidget(Graphics* g) {
     g->PopState();
     if (const Image* tile = GetImageById(IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID); tile != nullptr && tile->GetHeight() > 0) {
         const int rows = (mHeight + tile->GetHeight() - 1) / tile->GetHeight();
+        // Both columns start at the left tile's height.
+        const int rightDy = boardapp::ImagePixelsY(IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID) -
+                            boardapp::ImagePixelsY(IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_R_ID);
         Utils::PushScale(g, scale, 1.0f, centreX, centreY);
         for (int i = 0; i < rows; ++i) {
             DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID, 0, i * tile->GetHeight());
-            DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_R_ID, 0, i * tile->GetHeight());
+            DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_R_ID, 0, rightDy + i * tile->GetHeight());
         }
         Utils::PopScale(g);
     }

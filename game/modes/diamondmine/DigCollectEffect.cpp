@@ -57,6 +57,14 @@ void StartCurve(CurvedVal& curve, int entry) {
 
 Color ColorOf(int rgb, int alpha) { return Color((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, alpha); }
 
+// FONT_HUGE in the dig score's glow and stroke colours, as the graphics' font.
+void SetScoreFont(Graphics* g) {
+    g->SetFont(FONT_HUGE);
+    auto* layered = dynamic_cast<ImageFont*>(FONT_HUGE);
+    Utils::SetFontLayerColor(layered, 0, Qv3Widget::COLOR_DIGBOARD_SCORE_GLOW);
+    Utils::SetFontLayerColor(layered, 1, Qv3Widget::COLOR_DIGBOARD_SCORE_STROKE);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -260,7 +268,8 @@ void GoldCollectEffect::Update() {
         }
         return;
     }
-    if (mTrail == nullptr || !mTrail->IsActive() || mUpdateCount >= 1001) mDone = true;
+    // Done once the trail has wound down (its last spark may linger alone).
+    if (mTrail == nullptr || !mTrail->IsActive() || mTrail->mParticleCount == 1 || mUpdateCount >= 1001) mDone = true;
 }
 
 void GoldCollectEffect::Draw(Graphics* g, int pass) {
@@ -290,14 +299,19 @@ void GoldCollectEffect::Draw(Graphics* g, int pass) {
         }
     }
     if (!mInFront) g->SetClipRect(mGoal->mChestRect);
-    if (image != nullptr)
+    if (image != nullptr) {
+        // The diamond gem keeps its crisp facets: no filtering.
+        const bool linear = g->GetLinearBlend();
+        if (mImageId == IMAGE_QUEST_DIG_BOARD_ITEM_DMGEM_BIG_ID) g->SetLinearBlend(false);
         Utils::MyDrawImageRotated(g, image, TRect<int>(0, 0, image->GetWidth(), image->GetHeight()),
                                   static_cast<float>(mX), static_cast<float>(mY), turning ? TurnStep() : 0.0, scale,
                                   scale);
+        g->SetLinearBlend(linear);
+    }
     if (!mInFront) g->ClearClipRect();
     if (mTextCurve.GetOutVal() > 0 && FONT_HUGE != nullptr) {
         g->SetColor(Color(255, 255, 255, static_cast<int>(mTextAlpha * 255)));
-        g->SetFont(FONT_HUGE);
+        SetScoreFont(g);
         int line = static_cast<int>(mY + Px(kItemDescOffsetY));
         const int half = image != nullptr ? image->GetHeight() / 2 : 0;
         std::vector<std::wstring> words;
@@ -367,7 +381,7 @@ void PointsEffect::Draw(Graphics* g) {
     g->PushState();
     const float s = (mCurvedValB.mCurveType != 0 ? mCurvedValB.GetOutVal() : 1.0f) * DIG_BOARD_FLOATING_SCORE_SCALE;
     Utils::PushScale(g, s, s, mX * static_cast<float>(h) / 1200.0f, mY * static_cast<float>(h) / 1200.0f);
-    g->SetFont(FONT_HUGE);
+    SetScoreFont(g);
     g->SetColorizeImages(true);
     const float alpha = mCurvedValA.mCurveType != 0 ? mCurvedValA.GetOutVal() : 1.0f;
     g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255)));

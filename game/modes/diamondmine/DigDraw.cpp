@@ -67,6 +67,31 @@ int TileImageId(DigGoal& goal, int pieceId, const DigGoal::TileData& tile) {
                                : tile.mStrength == 2 ? IMAGE_QUEST_DIG_BOARD_GOLDGROUP2_ID : IMAGE_QUEST_DIG_BOARD_GOLDGROUP3_ID;
 }
 
+// The board's alpha over one drawing hook: nothing is drawn at 0, and below
+// 1 every colour is multiplied by it until the hook ends.
+class BoardAlpha {
+public:
+    BoardAlpha(Graphics* g, QuestBoard* board) : mGraphics(g), mAlpha(board->GetAlpha()) {
+        if (mAlpha <= 0 || mAlpha >= 1) return;
+        const Color before = g->GetColor();
+        g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha * 255)));
+        g->PushColorMult();
+        g->SetColor(before);
+        mPushed = true;
+    }
+    ~BoardAlpha() {
+        if (mPushed) mGraphics->PopColorMult();
+    }
+    BoardAlpha(const BoardAlpha&) = delete;
+    BoardAlpha& operator=(const BoardAlpha&) = delete;
+    bool Hidden() const { return mAlpha <= 0; }
+
+private:
+    Graphics* mGraphics;
+    float mAlpha;
+    bool mPushed = false;
+};
+
 } // namespace
 
 int DigGoal::GetDarkenedRGBForRow(int row, bool grey) {
@@ -91,8 +116,8 @@ static void CellPixels(DigGoal& goal, int row, int col, int& x, int& y) {
 }
 
 void DigGoal::DrawGameElements(Graphics* g) {
-    const float alpha = mQuestBoard->GetAlpha();
-    if (alpha <= 0) return;
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (alpha.Hidden()) return;
     QuestBoard* board = mQuestBoard;
     g->PushState();
     g->SetColorizeImages(true);
@@ -102,8 +127,7 @@ void DigGoal::DrawGameElements(Graphics* g) {
     };
     std::vector<Edge> edges;
     const auto tinted = [&](int row) {
-        const Color c = FromRGB(GetDarkenedRGBForRow(row, false));
-        g->SetColor(Color(c.mRed, c.mGreen, c.mBlue, static_cast<int>(255 * std::min(alpha, 1.0f))));
+        g->SetColor(FromRGB(GetDarkenedRGBForRow(row, false)));
     };
     for (int row = 0; row < kSize; ++row)
         for (int col = 0; col < kSize; ++col) {
@@ -145,7 +169,7 @@ void DigGoal::DrawGameElements(Graphics* g) {
             tinted(edge.tileRow);
             DrawAt(g, (highlight ? kHighlights : kEdges)[edge.k], x, y);
             if (highlight || kHighlightShadows[edge.k] == -1) continue;
-            g->SetColor(Color(255, 255, 255, static_cast<int>(255 * std::min(alpha, 1.0f))));
+            g->SetColor(Color::White);
             DrawAt(g, kHighlightShadows[edge.k], x, y);
         }
     for (const auto& [row, col] : topEdges) {
@@ -171,8 +195,13 @@ void DigGoal::DrawGameElementsPost(Graphics* g) { mQuestBoard->Board::DrawUI(g);
 
 void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
     if (!piece->IsFlagSet(Piece::DIG_TILE) || (piece->mFlags & (Piece::FLAME | Piece::HYPERCUBE | Piece::STAR)) != 0) return;
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (!alpha.Hidden()) DrawTile(g, piece, false);
+}
+
+void DigGoal::DrawTile(Graphics* g, Piece* piece, bool bare) {
     TileData* tile = FindTile(piece);
-    if (tile == nullptr || mQuestBoard->GetAlpha() <= 0) return;
+    if (tile == nullptr) return;
     const int x = Pixels(piece->GetScreenX()) - boardapp::ImagePixelsX(IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID);
     const int y = Pixels(piece->GetScreenY()) - boardapp::ImagePixelsY(IMAGE_QUEST_DIG_BOARD_CENTER_FULL_ID);
     g->PushState();
@@ -182,17 +211,14 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
         if (tile->mStrength >= 0 && tile->mStrength < static_cast<int>(mArtifacts.size())) {
             const ArtifactData& artifact = mArtifacts[static_cast<size_t>(tile->mStrength)];
             g->SetColor(row);
-            DrawAt(g, artifact.mUnderlayId, x, y);
+            if (!bare) DrawAt(g, artifact.mUnderlayId, x, y);
             g->SetColor(Color::White);
-            if (Image* image = GetImageById(artifact.mImageId)) {
-                Utils::PushScale(g, DIG_BOARD_ARTIFACT_SCALE, DIG_BOARD_ARTIFACT_SCALE, static_cast<float>(x + Pixels(64)),
-                                 static_cast<float>(y + Pixels(64)));
-                DrawAt(g, artifact.mImageId, x, y);
-                Utils::PopScale(g);
-                (void)image;
-            }
+            Utils::PushScale(g, DIG_BOARD_ARTIFACT_SCALE, DIG_BOARD_ARTIFACT_SCALE, static_cast<float>(x + Pixels(64)),
+                             static_cast<float>(y + Pixels(64)));
+            DrawAt(g, artifact.mImageId, x, y);
+            Utils::PopScale(g);
             g->SetColor(row);
-            DrawAt(g, artifact.mOverlayId, x, y);
+            if (!bare) DrawAt(g, artifact.mOverlayId, x, y);
         }
     } else {
         g->SetColor(tile->mType == DigPiece_Block ? row : Color::White);
@@ -207,7 +233,9 @@ void DigGoal::DrawPiecePre(Graphics* g, Piece* piece, float) {
     g->PopState();
 }
 
-void DigGoal::DrawPieces(Graphics* g, Piece** pieces, int count, bool) {
+void DigGoal::DrawPieces(Graphics* g, Piece** pieces, int count, bool bareArtifacts) {
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (alpha.Hidden()) return;
     // Buried hypercubes first, then blocks, artifacts and treasure; special raze are the board's.
     std::vector<Piece*> groups[4];
     for (int i = 0; i < count; ++i) {
@@ -219,10 +247,12 @@ void DigGoal::DrawPieces(Graphics* g, Piece** pieces, int count, bool) {
         groups[group].push_back(piece);
     }
     for (const auto& group : groups)
-        for (Piece* piece : group) DrawPiecePre(g, piece, 1.0f);
+        for (Piece* piece : group) DrawTile(g, piece, bareArtifacts);
 }
 
 void DigGoal::DrawPiecesPost(Graphics* g, bool) {
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (alpha.Hidden()) return;
     if (IsScrolling())
         for (Piece* piece : mScrolledOffRow)
             if (piece != nullptr) mQuestBoard->DrawPiece(g, piece, 1.0f);
@@ -236,6 +266,8 @@ void DigGoal::DrawPiecesPost(Graphics* g, bool) {
 }
 
 void DigGoal::DrawOverlay(Graphics* g) {
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (alpha.Hidden()) return;
     g->SetFont(FONT_HUGE);
     if (IsMainMode() && !mCollectEffects.empty()) {
         const size_t n = std::min<size_t>(10, mCollectEffects.size());
@@ -246,10 +278,14 @@ void DigGoal::DrawOverlay(Graphics* g) {
     mOverEffects->Draw(g);
 }
 
-void DigGoal::DrawCountPopups(Graphics* g) { mCountPopups->Draw(g); }
+void DigGoal::DrawCountPopups(Graphics* g) {
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (!alpha.Hidden()) mCountPopups->Draw(g);
+}
 
 void DigGoal::DrawChest(Graphics* g) {
-    if (!IsMainMode()) return;
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (!IsMainMode() || alpha.Hidden()) return;
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_CHAINS_ID, 0, 0);
     DrawAt(g, IMAGE_INGAMEUI_DIAMOND_MINE_CHEST_TOP_COPY_ID, 0, 0);
     if (mChestImage != nullptr) g->DrawImage(mChestImage.get(), mChestRect.x, mChestRect.y);
@@ -261,8 +297,9 @@ void DigGoal::DrawChest(Graphics* g) {
 }
 
 void DigGoal::DrawDigBarFlash(Graphics* g) {
+    const BoardAlpha alpha(g, mQuestBoard);
     const float v = mDigNotifyCurve.GetOutVal();
-    if (v <= 0) return;
+    if (v <= 0 || alpha.Hidden()) return;
     g->PushState();
     g->SetDrawMode(1);
     g->SetColorizeImages(true);
@@ -303,7 +340,8 @@ void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, cons
         const float h = static_cast<float>(font->GetHeight()) * 1200.0f / static_cast<float>(std::max(boardapp::ScreenHeight(), 1));
         Utils::PushScale(g, textScale, textScale, static_cast<float>(Pixels(x)),
                          static_cast<float>(Pixels(DIG_BOARD_CLEARED_TEXT_Y - h / 2 - h * textScale / 2)));
-        const int clearHeight = 700, clearRectY = 1000, clearRectX = 300;
+        // The text's box in board units: its x, the middle of its height, its height.
+        const int clearRectX = 300, clearRectY = 700, clearHeight = 1000;
         g->WriteWordWrapped(TRect<int>(Pixels(static_cast<float>(clearRectX)), Pixels(static_cast<float>(clearRectY - clearHeight / 2)),
                                        boardapp::ScreenHeight() * 1124 / 1200, Pixels(static_cast<float>(clearHeight + clearRectY))),
                             text, -1, 0);
@@ -313,6 +351,8 @@ void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, cons
 }
 
 void DigGoal::DrawDigBarAnim(Graphics* g, bool mega) {
+    const BoardAlpha alpha(g, mQuestBoard);
+    if (alpha.Hidden()) return;
     if (!mDigBarCurvesSet) {
         static constexpr int kEntries[6] = {147, 148, 149, 155, 156, 157};
         for (int i = 0; i < 6; ++i) boardapp::StartTableCurve(mDigBarCurves[i], kEntries[i]);

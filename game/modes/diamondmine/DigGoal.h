@@ -216,6 +216,9 @@ public:
     // 200): "ALL CLEAR" runs through the hues on its colour curve, "CLEARED!"
     // through the pixels of the text-cycle image.
     Color GetLineTextTint(bool mega, int age);
+    // One tile's image in the piece's cell; bare artifacts go without their
+    // dirt underlay and overlay.
+    void DrawTile(Graphics* g, Piece* piece, bool bare);
 
     std::vector<ArtifactData> mArtifacts;
     CurvedVal mArtifactPossRange;

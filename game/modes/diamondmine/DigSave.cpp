@@ -4,7 +4,7 @@
 // board then deals a new game and the file is kept).
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -112,6 +112,13 @@ bool DigGoal::SaveGameExtra(Serialiser& s, int version) {
 }
 
 void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
+    // A restored game starts without the effects and tiles of the last one.
+    mCollectEffects.clear();
+    mCountPopups->Clear();
+    mUnderEffects->Clear();
+    mOverEffects->Clear();
+    mTiles.clear();
+    mPushInCurve.SetConstant(0);
     const int at = s.GetCurrReadBytePos();
     GameChunkHeader header;
     unsigned start = 0;
@@ -124,12 +131,11 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         int id, strength, startStrength, type, randVal;
         bool topEdge;
     };
-    std::vector<SavedTile> tiles;
+    std::map<int, SavedTile> tiles; // a later record of a piece replaces an earlier one
     int count = 0;
     s.ReadSpecialBlock(count);
     if (s.ReadFailed()) return;
     if (count < 0 || count > kMaxTiles) return s.FailRead("dig tile count");
-    std::set<int> ids;
     for (int i = 0; i < count; ++i) {
         SavedTile tile{};
         int edge = 0;
@@ -140,12 +146,11 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         s.ReadLong(tile.randVal);
         s.ReadByte(edge);
         if (s.ReadFailed()) return;
-        if (tile.type < DigPiece_Artifact || tile.type > DigPiece_Treasure || !ids.insert(tile.id).second)
-            return s.FailRead("dig tile record");
+        if (tile.type < DigPiece_Artifact || tile.type > DigPiece_Treasure) return s.FailRead("dig tile record");
         if (tile.type == DigPiece_Artifact && (tile.strength < 0 || tile.strength >= kMaxArtifacts))
             return s.FailRead("dig artifact index");
         tile.topEdge = edge != 0;
-        tiles.push_back(tile);
+        tiles[tile.id] = tile;
     }
     int collected[3] = {};
     if (s.ReadArrayPair(3, collected) != 3 && !s.ReadFailed()) return s.FailRead("dig collected totals");
@@ -220,13 +225,7 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         return s.FailRead("dig artifact list");
 
     // Accepted: the goal takes the block over.
-    mCollectEffects.clear();
-    mCountPopups->Clear();
-    mUnderEffects->Clear();
-    mOverEffects->Clear();
-    mTiles.clear();
-    mPushInCurve.SetConstant(0);
-    for (const SavedTile& saved : tiles) {
+    for (const auto& [id, saved] : tiles) {
         // Tiles whose piece is not on the loaded board are left out.
         Piece* piece = mQuestBoard->GetPieceById(saved.id);
         if (piece == nullptr) continue;

@@ -64,7 +64,8 @@ KelAnim* ColData::ColumnAnim() const { return mSize == 2 ? mColumnAnim2.get() : 
 void ColData::LinkAssets(KelAnimListener* listener) {
     auto copyEffect = [](std::unique_ptr<PIEffect>& copy, PIEffect* source) {
         if (copy != nullptr || source == nullptr) return;
-        copy.reset(source->Duplicate());
+        // Each column reshapes its emitters to its width: a definition of its own.
+        copy.reset(source->DuplicateWithOwnDefinition());
         copy->mEffectTransform = inferno::ScreenTransform();
         copy->mEmitAfterTimeline = true; // the snow keeps falling
         inferno::SetEmission(copy.get(), 0);
@@ -76,6 +77,7 @@ void ColData::LinkAssets(KelAnimListener* listener) {
     };
     copyEffect(mHardTopSnow, PIEFFECT_DANGERSNOW_HARD_TOP);
     copyEffect(mSoftSnow, PIEFFECT_DANGERSNOW_SOFT);
+    SetEmitterLines();
     copyAnim(mColumnAnim1, KELANIM_ANIMS_COLUMN1);
     copyAnim(mColumnAnim2, KELANIM_ANIMS_COLUMN2);
     copyAnim(mFrostAnim, KELANIM_ANIMS_FROSTPANIC);
@@ -109,9 +111,14 @@ void ColData::Reset(InfernoBoard* board) {
     SetColSize(1, true);
 }
 
+void ColData::SetEmitterLines() {
+    for (PIEffect* snow : {mHardTopSnow.get(), mSoftSnow.get()}) inferno::SetEmitterLine(snow, 64.0f * mSize);
+}
+
 void ColData::SetColSize(int size, bool force) {
     if (size == mSize && !force) return;
     mSize = size;
+    SetEmitterLines();
     if (KelAnim* anim = ColumnAnim()) anim->Play(mAnimLabel, true);
 }
 
@@ -141,6 +148,13 @@ void InfernoBoard::StartClockCurve(CurvedVal& curve, int entry, const int* clock
     curve.mTimeDriven = curve.mCurveType != CurvedVal::CurveUnset;
     curve.mUpdateCounter = clock;
     curve.mStartUpdate = clock != nullptr ? *clock : 0;
+}
+
+void InfernoBoard::InterceptClockCurve(CurvedVal& curve, int entry, const int* clock) {
+    // Read on the curve's own clock: a copy of the curve would read the application's.
+    const float shown = curve.GetOutVal();
+    StartClockCurve(curve, entry, clock);
+    curve.SetInVal(curve.FindClosestInToOutVal(shown, 0.01f, 0, 1, false), true);
 }
 
 void InfernoBoard::LoadContent(bool background) {
@@ -407,10 +421,12 @@ int InfernoBoard::GetLevelPointsTotal() {
     return mQuestGoal != nullptr ? mGoalProgress : QuestBoard::GetLevelPointsTotal();
 }
 
-float InfernoBoard::ColDanger(const ColData& col) {
+float InfernoBoard::RawColDanger(const ColData& col) {
     if (col.mCrackTicks < 0) return 0;
     const double x = col.mCrackTicks / 100.0 / mSecondsUntilLose * col.mTimeScale;
-    return std::min(1.0f, mDangerCurve.GetOutVal(static_cast<float>(x)));
+    return mDangerCurve.GetOutVal(static_cast<float>(x));
 }
+
+float InfernoBoard::ColDanger(const ColData& col) { return std::min(1.0f, RawColDanger(col)); }
 
 } // namespace Vilo

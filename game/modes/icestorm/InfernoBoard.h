@@ -33,6 +33,9 @@ struct ColData {
     KelAnim* ColumnAnim() const;
     // Copies of the column's effects and animations, once their resources exist.
     void LinkAssets(KelAnimListener* listener);
+    // Both snow effects emit along the width of the ice: from -64 to +64
+    // board units per column of width.
+    void SetEmitterLines();
 
     double mFreezeTicks = 0;
     float mPrevStrength = 0;
@@ -165,6 +168,8 @@ public:
     void Draw(Graphics* g) override;
     void DrawLava(Graphics* g, int pass);
     void DrawTopSkullFrame(Graphics* g);
+    // The glow of a column in danger, pulsing, drawn under its animation.
+    void DrawDangerPulse(Graphics* g, ColData& col);
     void DrawLavaParticles(Graphics* g, bool frost);
     void DrawOverlay(Graphics* g, int layer) override;
     void DrawUI(Graphics* g) override;
@@ -208,6 +213,10 @@ public:
     float CurrentSpeed();
     // The danger of a cracking slot: 0 before it cracks, 1 when it is lost.
     float ColDanger(const ColData& col);
+    // The same without the limit to 1: how far past the loss point it is.
+    float RawColDanger(const ColData& col);
+    // Thresholds of the unlimited danger at which a column's glow pulses once.
+    static constexpr float kDangerPulseAt[] = {1.0f, 1.3f};
     // The shake offset of the board and its meter, in pixels.
     float mShakeX = 0;
     float mShakeY = 0;
@@ -297,6 +306,9 @@ private:
     void DropComboPopups();
     // A table curve started now on one of the board's clocks.
     void StartClockCurve(CurvedVal& curve, int entry, const int* clock);
+    // The same, continuing from the value the curve shows now: the new curve
+    // starts where its output is closest to it (searched in steps of 0.01).
+    void InterceptClockCurve(CurvedVal& curve, int entry, const int* clock);
     // Shuffles the slots in the order of the generator draws.
     static void ShuffleSlots(std::vector<int>& slots);
     int ComboWindowEnd() const { return mComboData.mLastClearTick + mComboData.mWindow; }
@@ -310,6 +322,9 @@ private:
     void CreditCrushedColumn(int slot);
     void UpdateSlotFirstPass(int i, bool& allQuiet, float& darkDanger);
     void UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet, float& musicDanger, float& wind);
+    // The column's glow pulse: a rise when its danger crosses a pulse
+    // threshold while the glow is dark, then the fade once the rise is up.
+    void UpdateDangerPulse(ColData& col, float dangerBefore);
     void ShowComboPopups(int col, int row);
     // Whether the loss fade has started.
     bool LossUnderway();

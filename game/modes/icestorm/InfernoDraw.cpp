@@ -3,6 +3,8 @@
 // columns at the top, the frost at their feet and after a loss, the ice
 // meter, the main-mode score, its buttons and its end-level dialog.
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
@@ -101,16 +103,30 @@ void InfernoBoard::DrawLava(Graphics* g, int pass) {
         ColData& col = mCols[i];
         if (col.mOwner != i || col.mCrushing != (pass == 1)) continue;
         KelAnim* anim = col.ColumnAnim();
-        if (anim == nullptr) continue;
         g->PushState();
         g->Translate(Px(GetBoardX() + 128 * i) + (col.mSize == 2 ? INFERNOBOARD_ICEANIM_OFFSET_X_2 : INFERNOBOARD_ICEANIM_OFFSET_X_1),
                      Px(GetBoardY()));
         // Nothing below the bottom of the board.
         g->ClipRect(-mWidth, -mHeight, mWidth + Px(1024), mHeight + Px(1024));
         g->Translate(Screen() / (col.mSize == 2 ? -50 : -30), ColumnTopY(i) - Px(GetBoardY()));
-        anim->Draw(g);
+        DrawDangerPulse(g, col);
+        if (anim != nullptr) anim->Draw(g);
         g->PopState();
     }
+}
+
+void InfernoBoard::DrawDangerPulse(Graphics* g, ColData& col) {
+    const float pulse = col.mDangerPulse.GetOutVal();
+    Image* glow = col.mSize == 2 ? IMAGE_ANIMS_COLUMN2_COLUMN2_GLOW : IMAGE_ANIMS_COLUMN1_COLUMN1_GLOW;
+    if (pulse <= 0 || glow == nullptr) return;
+    // Beats once a second over the pulse's rise and fade.
+    const double beat = (std::sin((mQuestUpdateCount % 101) * 2 * std::numbers::pi / 100) + 1) / 2;
+    const Color before = g->GetColor();
+    g->SetColor(Color(255, 255, 255, static_cast<int>(std::clamp(beat * pulse, 0.0, 1.0) * 255)));
+    g->SetColorizeImages(true);
+    g->DrawImage(glow, col.mSize == 2 ? 0 : 18 * Screen() / 1200, 0);
+    g->SetColorizeImages(false);
+    g->SetColor(before);
 }
 
 void InfernoBoard::DrawTopSkullFrame(Graphics* g) {

@@ -11,6 +11,10 @@ namespace inferno {
 // The emission of every emitter of the effect (a factor of its rates);
 // nothing for a missing effect.
 void SetEmission(PIEffect* effect, float emission);
+// Every emitter of every layer of the effect (a copy with a definition of
+// its own) emits along the line from (-halfWidth, 0) to (halfWidth, 0);
+// nothing for a missing effect.
+void SetEmitterLine(PIEffect* effect, float halfWidth);
 // One update of the effect, when there is one.
 void Advance(PIEffect* effect);
 // 1.0 on 3-D hardware, 0.5 on the software renderer: the share of snow

@@ -131,9 +131,7 @@ void InfernoBoard::IncrementColCleared(int col, int row) {
         if (mIsPerpetual && combo.mBonus > 0) ShowComboPopups(col, row);
     }
     StartClockCurve(combo.mTextCurves[1], 236, &mUpdateCount);
-    CurvedVal shown = combo.mTextCurves[0];
-    StartClockCurve(combo.mTextCurves[0], 235, &mUpdateCount);
-    combo.mTextCurves[0].Intercept(&shown, 0.01f, false);
+    InterceptClockCurve(combo.mTextCurves[0], 235, &mUpdateCount);
     combo.mTextCurves[2].SetConstant(0);
     combo.mLastClearTick = mUpdateCount;
     combo.mLastClearUpdate = mQuestUpdateCount;

@@ -147,8 +147,24 @@ void InfernoBoard::UpdateSlotFirstPass(int i, bool& allQuiet, float& darkDanger)
     if (col.mFrostAnim != nullptr) col.mFrostAnim->Update();
 }
 
+void InfernoBoard::UpdateDangerPulse(ColData& col, float dangerBefore) {
+    CurvedVal& pulse = col.mDangerPulse;
+    const float end = pulse.GetOutVal(pulse.mInMax);
+    if (end == 0) {
+        const float danger = RawColDanger(col);
+        for (float threshold : kDangerPulseAt)
+            if (dangerBefore < threshold && danger >= threshold) {
+                InterceptClockCurve(pulse, 224, &mUpdateCount); // a rise during a fade starts where the fade is
+                return;
+            }
+    } else if (end == 1 && pulse.GetInVal() >= pulse.mInMax) {
+        InterceptClockCurve(pulse, 225, &mUpdateCount);
+    }
+}
+
 void InfernoBoard::UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet, float& musicDanger, float& wind) {
     ColData& col = mCols[i];
+    const float dangerBefore = RawColDanger(col);
     float delta = 0;
     if (!col.mActive || col.mCrushing) {
         col.mFreezeTicks = std::max(0.0, col.mFreezeTicks - 1);
@@ -223,6 +239,7 @@ void InfernoBoard::UpdateSlotGrowth(int i, bool grow, float speed, bool allQuiet
     inferno::SetEmission(col.mHardTopSnow.get(), col.mCrackTicks >= 0 ? share * inferno::TableAt(257, ColDanger(col)) : 0.0f);
     inferno::Advance(col.mSoftSnow.get());
     inferno::Advance(col.mHardTopSnow.get());
+    UpdateDangerPulse(col, dangerBefore);
 }
 
 void InfernoBoard::UpdateLava(bool grow, bool mayLose, bool mayStart) {
@@ -235,9 +252,7 @@ void InfernoBoard::UpdateLava(bool grow, bool mayLose, bool mayStart) {
     if (darkDanger > 0.5f) {
         mDarken.SetConstant(std::min(1.0f, (darkDanger - 0.5f) / 0.3f));
     } else if (mDarken.GetOutVal(mDarken.mInMax) != 0) {
-        CurvedVal shown = mDarken;
-        StartClockCurve(mDarken, 245, &mUpdateCount);
-        mDarken.Intercept(&shown, 0.01f, false);
+        InterceptClockCurve(mDarken, 245, &mUpdateCount);
     }
 
     float musicDanger = 0;
@@ -340,9 +355,7 @@ bool InfernoBoard::LossUnderway() {
 void InfernoBoard::GameOver(bool) {
     if (LossUnderway()) return;
     if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(MUSIC_ICESTORM_END, false, -1, -1);
-    CurvedVal shown = mDarken;
-    StartClockCurve(mDarken, 245, &mUpdateCount);
-    mDarken.Intercept(&shown, 0.01f, false);
+    InterceptClockCurve(mDarken, 245, &mUpdateCount);
     AddDeferredSound(SOUND_ICE_STORM_GAMEOVER, 0, 1.0);
     mGameOverStamp = mQuestUpdateCount;
     boardapp::StartTableCurve(mGameOverFade, 227);

@@ -206,10 +206,13 @@ void PokerBoard::LoadContent(bool background) {
     for (int i = 0; i < 2 * kHands; ++i) HandDescriptions[i] = Localised(5022 + i, HandDescriptions[i].c_str());
     QuestBoard::LoadContent(background);
 
-    mSkullBarEffect.reset(PIEFFECT_LEVELBAR != nullptr ? PIEFFECT_LEVELBAR->Duplicate() : nullptr);
+    // The skull bar fits its emitters to its own picture: a definition of its
+    // own, as the board's level bar reshapes the shared one every update.
+    mSkullBarEffect.reset(PIEFFECT_LEVELBAR != nullptr ? PIEFFECT_LEVELBAR->DuplicateWithOwnDefinition() : nullptr);
     if (mSkullBarEffect != nullptr) {
         PIEffect& bar = *mSkullBarEffect;
         bar.mEmitAfterTimeline = true;
+        bar.mNoAccelDraw = true;
         const float h = static_cast<float>(boardapp::ScreenHeight());
         bar.mEffectTransform = IdentityMatrix3();
         bar.mEffectTransform.m[0][2] = ImgXOfs(IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND_ID) * h / 1200;

@@ -244,6 +244,19 @@ TEST_F(DigBoardTest, ChunkTwoRoundTripsAndHostileChunksFail) {
         bytes[tileCount + 4 + 4 + 2 + 2] = 9; // tile type 9
         refused(bytes, "tile type");
     }
+    if (goal.mTiles.size() >= 2) {
+        // A second record of one piece replaces the first.
+        bytes = saved;
+        const auto firstId = saved.begin() + static_cast<long>(tileCount + 4);
+        std::copy_n(firstId, 4, bytes.begin() + static_cast<long>(tileCount + 4 + 15));
+        Serialiser twice;
+        twice.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+        auto fresh = Start(kEndless, true, 9);
+        ASSERT_TRUE(fresh->LoadGame(twice, true));
+        EXPECT_EQ(Goal(*fresh).mTiles.size(), goal.mTiles.size() - 1);
+        const auto first = goal.mTiles.begin(), second = std::next(first);
+        EXPECT_EQ(Goal(*fresh).mTiles.at(first->first).mType, second->second.mType);
+    }
 }
 
 TEST_F(DigBoardTest, ASavedFileResumesAndACutFileDealsANewGame) {

@@ -113,6 +113,39 @@ TEST_F(DigDrawTest, TileImagesSitInTheirCellsTintedByDepth) {
     EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 55, 1);
 }
 
+// An artifact lies in its dirt (underlay) unless the group is drawn bare,
+// and a fading board fades its tiles with it.
+TEST_F(DigDrawTest, ArtifactsDrawBareOnAskAndTilesFadeWithTheBoard) {
+    BindImage(IMAGE_QUEST_DIG_DIRT_UNDERLAY1, widgettest::SolidImage(128, 128, 0xFFFF0000u));
+    BindImage(IMAGE_QUEST_DIG_GLOW, widgettest::SolidImage(20, 20, 0xFF00FF00u)); // the artifact's picture
+    auto board = StartQuest<DigBoard>(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true, 1);
+    DigGoal& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    RunUntilStill(*board);
+    DigGoal::ArtifactData crown;
+    crown.mImageId = IMAGE_QUEST_DIG_GLOW_ID;
+    crown.mUnderlayId = IMAGE_QUEST_DIG_DIRT_UNDERLAY1_ID;
+    goal.mArtifacts = {crown};
+    Piece* piece = board->mGrid[1][2];
+    piece->SetFlag(Piece::DIG_TILE);
+    goal.GetTile(piece->mId).SetAs(DigGoal::DigPiece_Artifact, 0, piece, &goal);
+    goal.MakeDigPiece(piece);
+    const int h = app->mHeight;
+    const int x = static_cast<int>(piece->GetScreenX()) * h / 1200 + 2;
+    const int y = static_cast<int>(piece->GetScreenY()) * h / 1200 + 2;
+    const struct {
+        float alpha;
+        bool bare;
+        int red;
+    } cases[] = {{1, false, 255}, {1, true, 0}, {0.5f, false, 127}, {0, false, 0}};
+    for (const auto& c : cases) {
+        Clear();
+        board->mBoardAlpha.SetConstant(c.alpha);
+        Graphics g(&image);
+        goal.DrawPieces(&g, &piece, 1, c.bare);
+        EXPECT_NEAR(static_cast<int>(At(x, y) >> 16), c.red, 2) << c.alpha << " " << c.bare;
+    }
+}
+
 TEST_F(DigDrawTest, AFrameOfAGameDrawsTheMineAndItsHud) {
     BindImage(IMAGE_QUEST_DIG_BOARD_CENTER_FULL, widgettest::SolidImage(64, 64, 0xFF806040u));
     BindImage(IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK, widgettest::SolidImage(300, 30, 0xFF000000u));

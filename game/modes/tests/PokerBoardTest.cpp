@@ -432,6 +432,14 @@ TEST_F(PokerBoardTest, TheSkullBarSparksAreFittedToTheBar) {
     PIEFFECT_LEVELBAR = nullptr;
     ASSERT_NE(board->mSkullBarEffect, nullptr);
     EXPECT_TRUE(board->mSkullBarEffect->mEmitAfterTimeline);
+    EXPECT_TRUE(board->mSkullBarEffect->mNoAccelDraw); // drawn particle by particle
+    // The fit is the skull bar's own: the loaded effect keeps its shape, and
+    // the board's level bar (a copy of the same effect) reshaping its sparks
+    // leaves the skull bar alone.
+    EXPECT_EQ(bar->GetLayer(0)->GetEmitter(0)->mEmitterInstanceDef->mPoints[0].mValuePoint2DVector.front().mValue.x, 1);
+    ASSERT_NE(board->mLevelBarEffect, nullptr);
+    board->mLevelBarPct = 0.5f;
+    board->UpdateLevelBarEffect();
     const TPoint<float> expected[3] = {{300, 0}, {0, 24}, {300, 24}};
     ASSERT_EQ(board->mSkullBarEffect->mLayerVector.size(), 2u);
     for (PILayer& layer : board->mSkullBarEffect->mLayerVector) {
