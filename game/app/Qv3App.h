@@ -566,6 +566,12 @@ public:
     // The name of the profile that was current when a new-player entry
     // began; the main menu loads it again when the entry is abandoned.
     std::wstring mProfileBeforeNewUser;
+
+    // The board's autoplay (a game driven for testing): its mode value, 0
+    // while off, and the steps it has run (read by Board::WantFreezeAutoplay
+    // and the board's game-over count).
+    int mAutoplayMode = 0;
+    int mAutoplayStepCount = 0;
 };
 
 // The completion of a continue interstitial: the reward is granted as if a

@@ -35,6 +35,7 @@ public:
     bool mUseBoardAlpha = true;
     bool mDoneFlag1 = false;
     bool mDoneFlag2 = false;
+    bool mBlocking = false; // while queued, the player cannot act (Board::CanPlay)
     Board* mBoard; // may be null
     Font* mFont;
 };

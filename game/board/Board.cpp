@@ -207,6 +207,7 @@ void Board::Unpause() {
 }
 
 Board::~Board() {
+    RemoveTransition();
     for (Announcement* announcement : mAnnouncements) delete announcement;
     mAnnouncements.clear();
     for (LightningStorm* storm : mLightningStorms) delete storm;

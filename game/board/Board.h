@@ -186,7 +186,7 @@ public:
     virtual void LoadContent(bool background);
     // Asks whether to abandon the game (dialog 22).
     virtual void RestartGameRequest();
-    virtual bool WantFreezeAutoplay() { return mLevelUpPending; }
+    virtual bool WantFreezeAutoplay();
     virtual void WriteUReplayCmd(int) {}
     // Makes the board's buttons that do not exist yet.
     virtual void InitUI();
@@ -1127,6 +1127,24 @@ private:
     bool UpdateSweep(LightningStorm& storm);
 
     std::vector<Piece*> mRandomizePieces;
+
+public:
+    // The level transition (BoardStep.cpp).
+    // Whether the render device has pixel shaders, which the 3D transition needs.
+    static bool HasPixelShaderDevice();
+    // Takes the running transition out of the tree and deletes it at the
+    // board's next update (it may be the caller); nothing without one.
+    void RemoveTransition();
+    std::unique_ptr<Widget> mRetiredTransition;
+    // Runs the transition of a board outside a widget tree, which no tree updates.
+    void UpdateDetachedTransition();
+    // The field's fade, the pieces' and the HUD's alpha (mElementsAlpha); 1 while unset.
+    float FieldAlpha();
+
+    // The complement text's second curve, driven by mComplementAlpha (BoardComplements.cpp).
+    CurvedVal mComplementScale;
+    // Starts the gem sun's sweep now and then while the board rests (BoardStep.cpp).
+    void MaybeStartSunSweep();
 };
 
 } // namespace Vilo

@@ -18,8 +18,10 @@ const int* const kComplementVoices[] = {&SOUND_VOICE_GOOD,          &SOUND_VOICE
                                         &SOUND_VOICE_SPECTACULAR,   &SOUND_VOICE_EXTRAORDINARY, &SOUND_VOICE_UNBELIEVABLE,
                                         &SOUND_VOICE_BLAZINGSPEED};
 
-// The curve-table entry the complement text's fade takes.
+// The curve-table entries of the complement text's fade and of its second
+// curve, which the fade drives.
 constexpr int kComplementCurve = 80;
+constexpr int kComplementScaleCurve = 81;
 
 // The complement level an awesomeness sum reaches; -1 for none.
 int ComplementLevel(int64_t awesomeness) {
@@ -49,6 +51,8 @@ void Board::DoComplement(int level) {
     // The text shown over the board fades by the table's complement curve.
     mComplementIndex = level;
     boardapp::StartTableCurve(mComplementAlpha, kComplementCurve);
+    boardapp::StartTableCurve(mComplementScale, kComplementScaleCurve);
+    mComplementScale.mDriver = &mComplementAlpha;
 }
 
 int Board::CalcAwesomeness(int moveId) {
@@ -63,7 +67,11 @@ int Board::CalcAwesomeness(int moveId) {
 }
 
 void Board::UpdateComplements() {
-    boardapp::AdvanceCurve(mComplementAlpha);
+    // The text starts with its voice: it waits while another voice is spoken.
+    const bool started = mComplementAlpha.mInVal > mComplementAlpha.mInMin;
+    const bool voiced = gApp == nullptr || mComplementPlaying < 0 || mComplementPlaying > 6 ||
+                        gApp->mVoiceId == *kComplementVoices[mComplementPlaying];
+    if (started || voiced) boardapp::AdvanceCurve(mComplementAlpha);
     if (!WantPointComplements()) return;
     if (mMoveDataVector.empty()) {
         mLastComplementShown = -1;

@@ -260,7 +260,7 @@ void Board::RestartGame() {
     if (auto* pause = dynamic_cast<Vilo::PauseMenu*>(PauseMenu())) pause->Collapse(false, true);
     DeleteSavedGame();
     mLevelUpPending = false;
-    mHyperspace = nullptr;
+    RemoveTransition();
     Init();
     if (boardapp::CurveOut(mReplayButtonCurve) > 0) {
         if (mReplayButton != nullptr) mReplayButton->SetDisabled(true);

@@ -185,7 +185,7 @@ void Board::UpdateGameOverCount() {
     if (mGameOverState != 1 || gApp == nullptr || gApp->mInterfaceState != kInGameInterfaceState) return;
     mDeferredTutorials.clear();
     ++mGameOverCount;
-    if (mGameOverCount >= GetGameOverCountTreshold() && !HasNewBadges()) {
+    if (mGameOverCount >= GetGameOverCountTreshold() && gApp->mAutoplayMode != 3 && !HasNewBadges()) {
         mGameOverState = 2;
         GameOverExit();
     }

@@ -7,6 +7,7 @@
 #include "framework/graphics/Image.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
@@ -59,7 +60,16 @@ TRect<int> BarRect(int centreX, int y, bool centreY) {
 
 bool Board::AllowNoMoreMoves() { return mLevel != 0 && mBlazingSpeedPct == 0; }
 
+bool Board::WantFreezeAutoplay() {
+    // A timed autoplay (mode 4) freezes after its first 300 steps; any other
+    // while a level-up waits.
+    if (gApp != nullptr && gApp->mAutoplayMode == 4) return gApp->mAutoplayStepCount > 299;
+    return mLevelUpPending;
+}
+
 bool Board::CanPlay() {
+    for (const Announcement* announcement : mAnnouncements)
+        if (announcement->mBlocking) return false;
     if (!mSettled || mGetReadyTicks != 0 || mLevelCompleteTicks != 0 || mGameOverState != 0) return false;
     if (GetTicksLeft() == 0) return false;
     for (auto& row : mGrid)

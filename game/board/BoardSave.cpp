@@ -72,6 +72,8 @@ struct StagedChunk {
     int nextPieceId = 1, scrambleTicks = 0;
     bool gameOver = false;
     int continueCount = 0, matchesSinceContinue = -1;
+    // The mystery gems' reveal, after the chunk's fixed layout (unset when absent).
+    CurvedVal mysteryReveal;
 };
 
 // Reads one swap record; the piece ids come back for the caller to resolve.
@@ -162,6 +164,15 @@ void ReadSwaps(const Serialiser& s, StagedChunk& chunk) {
         for (int dir : swap.mSwapDir)
             if (dir < -1 || dir > 1) s.FailRead("swap direction out of range");
     }
+}
+
+// The mystery gems' reveal times a game decision, so a replay must resume it:
+// its pair follows the chunk's fixed layout. A chunk that ends before it
+// (an older game) restarts the reveal.
+bool ReadMysteryReveal(const Serialiser& s, const GameChunkHeader& header, unsigned start, StagedChunk& chunk) {
+    const int64_t end = int64_t{start} + header.mHeaderSize + header.mDataSize;
+    if (header.mMagic != 0 && s.GetCurrReadBytePos() < end) s.ReadValuePair(chunk.mysteryReveal);
+    return !s.ReadFailed();
 }
 
 bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk) {
@@ -317,6 +328,7 @@ bool Board::SaveGame(Serialiser& s) {
     s.WriteValuePair(46, mGameOver);
     s.WriteValuePair(189, mContinueCount);
     s.WriteValuePair(190, mMatchesSinceContinue);
+    s.WriteValuePair(191, mMysteryRevealCurve); // the mystery gems' reveal
     s.FinalizeGameChunkHeader(static_cast<unsigned>(chunk));
     const bool extra = SaveGameExtra(s, kFormat);
     s.FinalizeFileHeader();
@@ -330,7 +342,7 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     unsigned start = 0;
     StagedChunk chunk;
     if (!s.ReadFileHeader(format, version, revision) || !s.CheckReadGameChunkHeader(GAMECHUNK_BOARD, header, start) ||
-        !ReadChunk(*this, s, format, chunk)) {
+        !ReadChunk(*this, s, format, chunk) || !ReadMysteryReveal(s, header, start, chunk)) {
         if (!s.ReadFailed()) s.FailRead("no board chunk");
         mInSaveLoad = false;
         return false;
@@ -416,12 +428,9 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     mGameOver = chunk.gameOver;
     mContinueCount = chunk.continueCount;
     mMatchesSinceContinue = chunk.matchesSinceContinue;
+    mMysteryRevealCurve = chunk.mysteryReveal;
 
-    if (mHyperspace != nullptr) {
-        if (mHyperspace->mParent != nullptr) mHyperspace->mParent->RemoveWidget(mHyperspace);
-        if (gApp != nullptr) gApp->SafeDeleteWidget(mHyperspace);
-        mHyperspace = nullptr;
-    }
+    RemoveTransition();
     mLevelUpPending = false;
     mDeferredTutorials.clear();
 

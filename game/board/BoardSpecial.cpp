@@ -21,6 +21,8 @@ namespace Vilo {
 
 namespace {
 
+// The time-gem marker's growth per step (its scale step).
+constexpr float kTimeMarkerGrowth = 0.08f;
 constexpr int kNonSpecialMask = 0x2E0; // move bomb, time bomb, butterfly, counter overlay
 constexpr int kMergeScaleCurve = 283;
 constexpr int kMergeAlphaCurve = 287;
@@ -187,10 +189,11 @@ void Board::StartPieceEffect(Piece* piece) {
     } else if (piece->IsFlagSet(Piece::BLAST) && !piece->IsButton()) {
         StartBlastgemEffect(piece);
     }
-    // The time gem's marker sits on the gem's centre.
+    // The time gem's marker sits on the gem's centre and grows at its rate.
     if (piece->IsFlagSet(Piece::TIME_GEM) && !piece->IsFlagSet(Piece::STAR | Piece::HYPERCUBE)) {
         auto* marker = new TimeBonusEffect(piece);
         marker->mX = marker->mY = 64;
+        marker->mDScale = kTimeMarkerGrowth;
         mPostFXManager->AddEffect(marker);
     }
 }

@@ -5,12 +5,17 @@
 
 #include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/IGraphicsDriver.h"
+#include "framework/platform/ios/bridges/ViloBridges.h"
+#include "framework/render/RenderDevice3D.h"
 #include "game/board/Announcement.h"
 #include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
 #include "game/board/GraphicsRecorder.h"
+#include "game/board/HyperspaceFallback.h"
+#include "game/board/HyperspaceWhirlpool.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
@@ -26,6 +31,16 @@ namespace {
 // The smoothed number of game steps per update, shared by all boards.
 float aSpeed = 1.0f;
 
+// The curve-table entries a level-up restarts: the board's alpha, the field
+// and the level transition behind a transition drawn behind the board, and
+// the field again when the next level arrives.
+constexpr int kLevelUpBoardAlphaCurve = 83;
+constexpr int kLevelUpFieldCurve = 85;
+constexpr int kLevelUpTransitionCurve = 89;
+constexpr int kArrivalFieldCurve = 88;
+// The render device's capability bit of pixel shaders: the 3D transition needs it.
+constexpr unsigned long kCapsPixelShaders = 0x2;
+
 // A completed level's flash of the bar: up and down again over 100 steps.
 const char* const kLevelBarFlashCurve = "b+0,1,0.01,1,####    ~~###    ~####";
 
@@ -35,13 +50,21 @@ bool AnyDialogOpen(std::initializer_list<int> ids) {
     return false;
 }
 
+// The gem sun's sweep along the board's diagonal (its position in units,
+// from before the first gem to past the last) and its chance per resting
+// step with no idle time; the more of the game is spent idle, the rarer.
+const char* const kSunSweepCurve = "b+-200,1700,0.005,1,####         ~~###";
+constexpr float kSunChance = 0.001f;
+
 } // namespace
 
 void Board::Update() {
+    mRetiredTransition.reset();
+    // The free boost's countdown runs even before the content is loaded.
+    UpdateSuperToolCountdown();
     if (!mContentLoaded || mAppLostFocus) return;
     if (!AllowUI()) DisableUI(true);
     if (mMessager != nullptr) mMessager->Update(0.01f);
-    UpdateSuperToolCountdown();
     UpdateHUDCurves();
 
     float target = 1.0f;
@@ -67,10 +90,18 @@ void Board::Update() {
     mStepFraction = total - static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) DoUpdate();
     UpdateEffectLayerAlpha();
+    UpdateDetachedTransition();
+
+    // The hint button and the extra top button take touches only while the
+    // board and its HUD are fully shown.
+    const bool shown = GetBoardAlpha() * FieldAlpha() == 1;
+    for (Qv3Button* button : {mHintButton, mModeButton})
+        if (button != nullptr) button->mHitTestable = shown;
 
     // The scene behind the board animates only while play runs undisturbed.
     if (mBackground != nullptr)
-        mBackground->mAnimate = mHyperspace == nullptr && GetBoardAlpha() == 1 && mSettled && !mInReplay;
+        mBackground->mAnimate = mHyperspace == nullptr && GetBoardAlpha() == 1 && FieldAlpha() == 1 && mSettled &&
+                                !mInReplay && !boardapp::IsCurveRunning(mTransitionCurve);
 
     if (mExiting && mBoardAlpha.GetOutVal() <= 0 && gApp != nullptr && gApp->mBoard == this) {
         gApp->mBoard = nullptr;
@@ -103,10 +134,14 @@ void Board::DoUpdate() {
         if (WantsHideOnPause()) mPauseFade = std::min(1.0f, mPauseFade + 0.035f);
         mResignFade = std::min(1.0f, mResignFade + 0.035f);
         Qv3Widget::Update();
+        // Faded out after losing the focus: the platform may finish resigning.
+        if (mResignFade >= 1 && mAppLostFocus) NotifyEndResignActive();
         return;
     }
-    mPauseFade = std::max(0.0f, mPauseFade - 0.075f);
-    mResignFade = std::max(0.0f, mResignFade - 0.075f);
+    if (FieldAlpha() == 1) {
+        mPauseFade = std::max(0.0f, mPauseFade - 0.075f);
+        mResignFade = std::max(0.0f, mResignFade - 0.075f);
+    }
     if (boardapp::IsDialogOpen(19)) return;
 
     for (auto& row : mGrid)
@@ -179,8 +214,8 @@ void Board::UpdateGame() {
     // The first queued announcement runs; it leaves the queue when done.
     if (!mAnnouncements.empty()) mAnnouncements.front()->Update();
     // The board's fade (in, or out on the way to the menu) runs on.
-    boardapp::AdvanceCurve(mBoardAlpha);
-    boardapp::AdvanceCurve(mLevelBarGlow);
+    for (CurvedVal* curve : {&mBoardAlpha, &mElementsAlpha, &mTransitionCurve, &mLevelBarGlow})
+        boardapp::AdvanceCurve(*curve);
     if (mExiting) return;
 
     UpdateLevelBarGlow();
@@ -280,6 +315,7 @@ void Board::UpdateGame() {
 
     UpdateGameOverCount();
     UpdateEffectLayerAlpha();
+    MaybeStartSunSweep();
 
     if (mLevelUpPending && mDeferredTutorials.empty() && mQueuedMoves.empty() && IsBoardStill() && !mInReplay &&
         !mReplayLevelUp)
@@ -420,6 +456,19 @@ void Board::UpdateLevelBarGlow() {
     mBarFlashRunning = flashRunning;
 }
 
+void Board::MaybeStartSunSweep() {
+    // Presentation only: the chance is drawn from the presentation generator.
+    if (boardapp::IsCurveRunning(mSunPosition)) {
+        boardapp::AdvanceCurve(mSunPosition);
+        return;
+    }
+    if (!WantsSunEffect() || !IsBoardStill()) return;
+    const float idle = static_cast<float>(mIdleTicks) / static_cast<float>(std::max(mGameTicks, 1));
+    const float chance = kSunChance * (1 - 0.75f * std::clamp(idle, 0.0f, 1.0f));
+    if (static_cast<float>(mFxRand.Next() % 100000) / 100000.0f < chance)
+        mSunPosition.SetCurve(kSunSweepCurve, nullptr);
+}
+
 void Board::UpdateEffectLayerAlpha() {
     const float alpha = GetCurveAlpha() * GetPieceAlpha();
     mPreFXManager->mAlpha = alpha;
@@ -427,25 +476,74 @@ void Board::UpdateEffectLayerAlpha() {
 }
 
 void Board::StartLevelUp() {
-    mLevelUpPending = false;
     if (gApp != nullptr) gApp->DisableOptionsButtons(true);
+    RemoveTransition();
     auto* complete = new Announcement(this, Localised(139, L"LEVEL\nCOMPLETE"));
     complete->mX = 800;
     complete->mY = 673;
     complete->mUseBoardAlpha = false;
     boardapp::PlaySound(SOUND_VOICE_LEVELCOMPLETE);
     if (gApp != nullptr) gApp->mBackgroundOverridePaths[0].clear();
-    // Without a transition widget the level moves on at once: the events the
-    // transition would send arrive in their order.
-    HyperspaceEvent(HYPERSPACEEVENT_HIDE_BOARD);
-    HyperspaceEvent(HYPERSPACEEVENT_NEXT_LEVEL);
-    HyperspaceEvent(HYPERSPACEEVENT_SHOW_BOARD);
-    HyperspaceEvent(HYPERSPACEEVENT_FINISHED);
+
+    // The transition moves the game on by its events: it advances the level,
+    // rearranges the gems and ends by event 5.
+    Hyperspace* transition =
+        HasPixelShaderDevice() ? static_cast<Hyperspace*>(new HyperspaceWhirlpool(this)) : new HyperspaceFallback(this);
+    mHyperspace = transition;
+    // A transition drawn behind the board (the fallback) has the board fade
+    // back in over it; the 3D one covers the board and its replay button.
+    const bool behind = !transition->IsUsing3DTransition();
+    if (behind) {
+        boardapp::StartTableCurve(mBoardAlpha, kLevelUpBoardAlphaCurve);
+        boardapp::StartTableCurve(mElementsAlpha, kLevelUpFieldCurve);
+        boardapp::StartTableCurve(mTransitionCurve, kLevelUpTransitionCurve);
+    } else {
+        HideReplayWidget();
+    }
+    if (mBackground != nullptr) transition->SetBGImage(mBackground->GetBackgroundImage(true, false));
+    // Behind the board the next scene is set up now: the fallback shows it in its crystal ball.
+    if (behind) SetupBackground(1);
+    transition->Resize(0, 0, mWidth, mHeight);
+    if (mParent != nullptr) {
+        mParent->AddWidget(transition);
+        if (behind) mParent->PutBehind(transition, this);
+        else mParent->PutInfront(transition, this);
+    }
+    if (behind && mBackground != nullptr) mBackground->SetVisible(false);
+    mLevelUpPending = false;
+}
+
+bool Board::HasPixelShaderDevice() {
+    if (gApp == nullptr || gApp->mGraphicsDriver == nullptr) return false;
+    RenderDevice3D* device = gApp->mGraphicsDriver->GetRenderDevice3D();
+    return device != nullptr && (device->GetCapsFlags() & kCapsPixelShaders) != 0;
+}
+
+void Board::RemoveTransition() {
+    auto* transition = dynamic_cast<Hyperspace*>(mHyperspace);
+    mHyperspace = nullptr;
+    if (transition == nullptr) return;
+    // A transition that outlives its board must not reach it.
+    transition->mBoard = nullptr;
+    if (transition->mParent != nullptr) transition->mParent->RemoveWidget(transition);
+    // The transition may be the caller (its own event 5): it is deleted at the
+    // board's next update, or with the board.
+    mRetiredTransition.reset(transition);
+}
+
+float Board::FieldAlpha() { return boardapp::CurveOr(mElementsAlpha, 1); }
+
+void Board::UpdateDetachedTransition() {
+    // A board outside a widget tree (a headless game) runs its transition
+    // itself, once per update, as the tree would.
+    if (mHyperspace != nullptr && mHyperspace->mParent == nullptr) mHyperspace->Update();
 }
 
 void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
     switch (event) {
     case HYPERSPACEEVENT_HIDE_BOARD:
+        if (auto* transition = dynamic_cast<Hyperspace*>(mHyperspace); transition != nullptr && mBackground != nullptr)
+            transition->SetBGImage(mBackground->GetBackgroundImage(true, false));
         SetupBackground(1);
         if (mBackground != nullptr) mBackground->SetVisible(false);
         break;
@@ -453,15 +551,16 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         ++mLevel;
         mLevelPointsTotal = 0;
         mMatchCount = 0;
-        RandomizeBoard(false);
         break;
     case HYPERSPACEEVENT_SHOW_BOARD:
         mHyperspaceArrival = true;
         if (mBackground != nullptr) mBackground->SetVisible(true);
+        boardapp::StartTableCurve(mElementsAlpha, kArrivalFieldCurve);
         break;
     case HYPERSPACEEVENT_FINISHED: {
+        if (SupportsReplays() && mReplayOffered) ShowReplayWidget();
         if (mBackground != nullptr) mBackground->SetVisible(true);
-        mHyperspace = nullptr;
+        RemoveTransition();
         if (Profile* profile = boardapp::CurrentProfile()) profile->WriteProfile();
         SaveGame(false);
         // The level's number is an argument of the checked format, never part of it.
@@ -489,7 +588,7 @@ void Board::SetButtonDisabled(Qv3Button* button, bool disable) {
 }
 
 void Board::UpdateStartAnnouncements() {
-    if (GetAlpha() != 1 || mGameOverState != 0 || !mSettled || !WantGoAnnouncement()) return;
+    if (GetAlpha() != 1 || FieldAlpha() != 1 || mGameOverState != 0 || !mSettled || !WantGoAnnouncement()) return;
     const int limit = GetTimeLimit();
     if (limit > 0 && mTimeAnnouncePending > 0) {
         mTimeAnnounceStarted = true;

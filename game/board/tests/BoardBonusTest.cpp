@@ -1,3 +1,4 @@
+#include "game/board/Effect.h"
 #include "game/board/Points.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -94,6 +95,70 @@ TEST_F(BoardBonusTest, ComplementLevelsFollowTheMovesAwesomeness) {
         EXPECT_EQ(replays.mComplementPlaying, c.level) << c.stat24 << "," << c.stat17;
         // "Good" never captures a move for the replay offer.
         EXPECT_EQ(replays.mReplayCapturePending, c.level >= 1);
+    }
+}
+
+TEST_F(BoardBonusTest, AComplementsTextWaitsForItsVoiceAndDrivesItsSecondCurve) {
+    SOUND_VOICE_AWESOME = 70;
+    board->DoComplement(2);
+    EXPECT_EQ(board->mComplementScale.mDriver, &board->mComplementAlpha);
+    EXPECT_NE(board->mComplementScale.mCurveType, CurvedVal::CurveUnset);
+    const float start = board->mComplementAlpha.mInVal;
+    app->mVoiceId = 71; // another voice is still spoken
+    for (int i = 0; i < 5; ++i) board->UpdateComplements();
+    EXPECT_EQ(board->mComplementAlpha.mInVal, start);
+    app->mVoiceId = 70;
+    board->UpdateComplements();
+    const float started = board->mComplementAlpha.mInVal;
+    EXPECT_GT(started, start);
+    app->mVoiceId = 71; // once started the text runs on
+    board->UpdateComplements();
+    EXPECT_GT(board->mComplementAlpha.mInVal, started);
+    app->mVoiceId = -1;
+    SOUND_VOICE_AWESOME = -1;
+}
+
+TEST_F(BoardBonusTest, ATimeGemCarriesItsGrowingMarkerOnItsCentre) {
+    LayOutPlain();
+    Piece* gem = At(3, 3);
+    gem->mFlags = Piece::TIME_GEM;
+    board->StartPieceEffect(gem);
+    int markers = 0;
+    for (Effect* effect : board->mPostFXManager->GetEffects()) {
+        if (effect->mType != Effect::TYPE_TIME_BONUS) continue;
+        ++markers;
+        EXPECT_EQ(effect->mPieceRel, gem);
+        EXPECT_EQ(effect->mX, 64);
+        EXPECT_EQ(effect->mY, 64);
+        EXPECT_FLOAT_EQ(effect->mDScale, 0.08f);
+    }
+    EXPECT_EQ(markers, 1);
+}
+
+TEST_F(BoardBonusTest, TheGemSunSweepsNowAndThenAtRestAndNeverMovesTheGame) {
+    struct SunBoard : SeededBoard {
+        SunBoard() : SeededBoard(3) {}
+        bool WantsSunEffect() override { return sun; }
+        bool sun = true;
+    };
+    for (bool sun : {true, false}) {
+        SunBoard resting;
+        resting.sun = sun;
+        LayOut(resting, {kA, kB, kA, kB, kA, kB, kA, "obobobob"});
+        const std::string before = Digest(resting);
+        int started = -1;
+        for (int step = 0; step < 20000 && started < 0; ++step) {
+            resting.MaybeStartSunSweep();
+            if (resting.mSunPosition.mCurveType != CurvedVal::CurveUnset) started = step;
+        }
+        EXPECT_EQ(started >= 0, sun);
+        EXPECT_EQ(Digest(resting), before);
+        if (!sun) continue;
+        // It sweeps from before the first gem to past the last one, then ends.
+        EXPECT_NEAR(resting.mSunPosition.GetOutVal(), -200.0f, 1.0f);
+        for (int step = 0; step < 300 && !resting.mSunPosition.HasBeenTriggered(); ++step) resting.MaybeStartSunSweep();
+        EXPECT_TRUE(resting.mSunPosition.HasBeenTriggered());
+        EXPECT_NEAR(resting.mSunPosition.GetOutVal(), 1700.0f, 1.0f);
     }
 }
 

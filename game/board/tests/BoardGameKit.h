@@ -69,13 +69,14 @@ inline void LayOut(Board& board, std::initializer_list<const char*> rows) {
     }
 }
 
-// Runs game steps until the board rests (or the step budget is spent).
+// Runs game steps until the board rests and no level transition runs (or
+// the step budget is spent).
 inline int RunUntilStill(Board& board, int budget = 3000) {
     int steps = 0;
     do {
         board.Update();
         ++steps;
-    } while (!board.IsBoardStill() && steps < budget);
+    } while ((!board.IsBoardStill() || board.mHyperspace != nullptr) && steps < budget);
     return steps;
 }
 

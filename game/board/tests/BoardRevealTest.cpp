@@ -61,6 +61,31 @@ TEST_F(BoardRevealTest, MysteryGemsResolveTheFirstOfEachRowPerReveal) {
     EXPECT_FALSE(boardapp::IsCurveRunning(board->mMysteryRevealCurve)) << "no new reveal without a mystery gem";
 }
 
+// A game saved part way through a reveal resumes it where it was: loaded, it
+// resolves its mystery gem in the same step as the game it was saved from.
+TEST_F(BoardRevealTest, ASavedGameResumesTheRevealWhereItWas) {
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, kB});
+    At(2, 1)->mFlags = Piece::MYSTERY;
+    Steps(20);
+    ASSERT_TRUE(boardapp::IsCurveRunning(board->mMysteryRevealCurve));
+    const float reveal = board->mMysteryRevealCurve.mInVal;
+    Serialiser saved;
+    ASSERT_TRUE(board->SaveGame(saved));
+    const auto stepsToResolve = [this] {
+        int steps = 0;
+        while (At(2, 1)->IsFlagSet(Piece::MYSTERY) && steps < 1000) {
+            board->Update();
+            ++steps;
+        }
+        return steps;
+    };
+    const int original = stepsToResolve();
+    ASSERT_TRUE(board->LoadGame(saved, false));
+    EXPECT_EQ(board->mMysteryRevealCurve.mInVal, reveal);
+    EXPECT_EQ(stepsToResolve(), original);
+    EXPECT_LT(original, 1000);
+}
+
 // A finished game reveals nothing.
 TEST_F(BoardRevealTest, NoRevealStartsOnceTheGameIsOver) {
     LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, kB});

@@ -1,3 +1,4 @@
+#include "game/board/Announcement.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/Points.h"
 #include "game/board/tests/BoardGameKit.h"
@@ -21,6 +22,29 @@ protected:
     void LayOutWithLastRow(const char* last) { LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, last}); }
     Piece* At(int row, int col) { return board->GetPieceAtRowCol(row, col); }
 };
+
+TEST_F(BoardRulesTest, AutoplayFreezesByItsModeAndABlockingAnnouncementHoldsThePlayer) {
+    struct Case {
+        int mode, steps;
+        bool pending, freeze;
+    };
+    for (const Case& c : {Case{0, 1000, false, false}, Case{0, 0, true, true}, Case{4, 299, true, false},
+                          Case{4, 300, false, true}}) {
+        app->mAutoplayMode = c.mode;
+        app->mAutoplayStepCount = c.steps;
+        board->mLevelUpPending = c.pending;
+        EXPECT_EQ(board->WantFreezeAutoplay(), c.freeze) << c.mode << "," << c.steps;
+    }
+    app->mAutoplayMode = app->mAutoplayStepCount = 0;
+    board->mLevelUpPending = false;
+
+    LayOutWithLastRow("obobobob");
+    ASSERT_TRUE(board->CanPlay());
+    auto* announcement = new Announcement(board.get(), L"WAIT"); // queued on the board, which deletes it
+    EXPECT_TRUE(board->CanPlay());
+    announcement->mBlocking = true;
+    EXPECT_FALSE(board->CanPlay());
+}
 
 TEST_F(BoardRulesTest, SetScoresAndTheSpecialEachRunLengthMakes) {
     struct Case {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "game/board/Announcement.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
+#include "game/board/Hyperspace.h"
+#include "game/board/HyperspaceFallback.h"
 #include "game/services/AdMobController.h"
 #include "game/board/tests/BoardSaveKit.h"
 #include "game/ui/Qv3Button.h"
@@ -168,22 +172,109 @@ TEST_F(BoardStepTest, AClearedCounterGemBurstsAboveThePiecesWithoutTouchingTheGa
     EXPECT_EQ(Digest(board), before);
 }
 
-TEST_F(BoardStepTest, ALevelUpAnnouncesBothLevelsAndSavesTheNewOne) {
+TEST_F(BoardStepTest, ALevelUpRunsItsTransitionWhichAdvancesTheLevelRearrangesAndSaves) {
     auto board = Fresh(4);
     Resting(*board);
     board->LevelUp();
     board->Update();
-    EXPECT_EQ(board->mLevel, 1);
-    ASSERT_EQ(board->mAnnouncements.size(), 2u);
+    // Without a 3D device the crystal-ball transition runs behind the board.
+    auto* transition = dynamic_cast<HyperspaceFallback*>(board->mHyperspace);
+    ASSERT_NE(transition, nullptr);
+    EXPECT_FALSE(board->mLevelUpPending);
+    EXPECT_TRUE(app->mOptionsButtonsDisabled);
+    EXPECT_FALSE(board->CanPlay());
+    ASSERT_EQ(board->mAnnouncements.size(), 1u);
     const Announcement* complete = board->mAnnouncements[0];
     EXPECT_EQ(complete->mText, L"LEVEL\nCOMPLETE");
     EXPECT_EQ(complete->mX, 800);
     EXPECT_EQ(complete->mY, 673);
     EXPECT_FALSE(complete->mUseBoardAlpha);
-    EXPECT_EQ(board->mAnnouncements[1]->mText, L"LEVEL 2");
+    // The board, its field and its pieces fade back in over the transition.
+    EXPECT_EQ(board->GetAlpha(), 0.0f);
+    EXPECT_EQ(board->FieldAlpha(), 0.0f);
+
+    // The level advances at the transition's update 200 and the gems are
+    // rearranged (ids kept, places changed) at 250, when it ends.
+    std::vector<int> ids;
+    for (auto& row : board->mGrid)
+        for (Piece* piece : row) ids.push_back(piece->mId);
+    int updates = 1;
+    for (; board->mLevel == 0 && updates < 1000; ++updates) board->Update();
+    EXPECT_EQ(updates, 200);
+    EXPECT_EQ(board->GetAlpha(), 1.0f);
+    EXPECT_EQ(board->mHyperspace, transition);
+    for (; board->mHyperspace != nullptr && updates < 1000; ++updates) board->Update();
+    EXPECT_EQ(updates, 250);
+    std::vector<int> after;
+    for (auto& row : board->mGrid)
+        for (Piece* piece : row) after.push_back(piece->mId);
+    EXPECT_NE(after, ids);
+    std::sort(ids.begin(), ids.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, ids);
+
+    EXPECT_EQ(board->mLevel, 1);
+    EXPECT_EQ(board->mAnnouncements.back()->mText, L"LEVEL 2");
     EXPECT_FALSE(app->mOptionsButtonsDisabled);
     EXPECT_TRUE(board->HasSavedGame());
+    EXPECT_TRUE(board->CanPlay());
     board->DeleteSavedGame();
+}
+
+TEST_F(BoardStepTest, ATransitionRunsBehindTheBoardInItsTreeAndNeverOutlivesIt) {
+    auto owned = Fresh(4);
+    Resting(*owned);
+    Board* board = Add(std::move(owned), 0, 0, 100, 100);
+    board->SetVisible(true);
+    const auto transitionsInTree = [board] {
+        int count = 0;
+        for (Widget* widget : board->mParent->mChildren) count += dynamic_cast<Hyperspace*>(widget) != nullptr;
+        return count;
+    };
+    board->LevelUp();
+    RunFor(20);
+    Widget* transition = board->mHyperspace;
+    ASSERT_NE(transition, nullptr);
+    ASSERT_EQ(transition->mParent, board->mParent);
+    EXPECT_TRUE(board->mParent->IsBelow(transition, board));
+    // The tree updates it: the level advances without the board driving it.
+    EXPECT_EQ(transitionsInTree(), 1);
+    for (int i = 0; i < 400 && board->mHyperspace != nullptr; ++i) RunFor(10);
+    EXPECT_EQ(board->mHyperspace, nullptr);
+    EXPECT_EQ(board->mLevel, 1);
+    EXPECT_EQ(transitionsInTree(), 0);
+    board->DeleteSavedGame();
+
+    // A restart takes a running transition down: it never reaches the new game.
+    board->LevelUp();
+    RunFor(20);
+    ASSERT_NE(board->mHyperspace, nullptr);
+    board->RestartGame();
+    EXPECT_EQ(board->mHyperspace, nullptr);
+    EXPECT_EQ(transitionsInTree(), 0);
+    RunFor(3000);
+    EXPECT_EQ(board->mLevel, 0);
+    board->DeleteSavedGame();
+}
+
+TEST_F(BoardStepTest, TheHintButtonTakesTouchesOnlyWhileTheBoardIsFullyShown) {
+    auto board = Fresh(4);
+    Resting(*board);
+    Qv3Button hint(1, nullptr, Qv3ButtonType{}, false);
+    board->mHintButton = &hint;
+    board->Update();
+    EXPECT_TRUE(hint.mHitTestable);
+    board->mElementsAlpha.SetConstant(0.5f);
+    board->Update();
+    EXPECT_FALSE(hint.mHitTestable);
+    board->mElementsAlpha.SetConstant(1);
+    board->mBoardAlpha.SetConstant(0.9f);
+    board->Update();
+    EXPECT_FALSE(hint.mHitTestable);
+    board->mBoardAlpha.SetConstant(1);
+    board->Update();
+    EXPECT_TRUE(hint.mHitTestable);
+    board->mHintButton = nullptr;
 }
 
 TEST_F(BoardStepTest, LeavingForTheMenuFadesTheBoardOutAndTakesItAway) {

@@ -261,6 +261,20 @@ TEST_F(GameEndTest, APendingRankUpOpensItsDialogAndHoldsTheGame) {
     app->KillDialog(DIALOG_RANK_UP);
 }
 
+TEST_F(GameEndTest, AnAutoplayOfModeThreeNeverLeavesTheEndedGame) {
+    for (int mode : {3, 0}) {
+        TimedBoard board;
+        NoMoves(board);
+        app->mAutoplayMode = mode;
+        app->mInterfaceState = Board::kInGameInterfaceState;
+        for (int i = 0; i < 1000 && board.mExits == 0; ++i) board.Update();
+        EXPECT_EQ(board.mGameOverState, 1 + (mode != 3)) << mode;
+        EXPECT_EQ(board.mExits, mode != 3 ? 1 : 0) << mode;
+        board.DeleteSavedGame();
+    }
+    app->mAutoplayMode = 0;
+}
+
 TEST_F(GameEndTest, AClassicPlayerWithScramblesIsAskedBeforeTheEnd) {
     TimedBoard board;
     NoMoves(board);

@@ -33,7 +33,6 @@ public:
 class HyperspaceTest : public gametest::GameAppTest {
 protected:
     HyperspaceTest() { gametest::StartGame(board); }
-    ~HyperspaceTest() override { board.mHyperspace = nullptr; }
 
     // Steps the whirlpool until it reaches the state, recording the states it went through.
     int RunUntil(HyperspaceWhirlpool& whirlpool, int state, std::vector<int>* seen = nullptr, int budget = 5000) {
@@ -50,7 +49,7 @@ protected:
 };
 
 TEST_F(HyperspaceTest, TheWhirlpoolRunsItsStatesInOrderAndSendsEachEventOnce) {
-    HyperspaceWhirlpool whirlpool(&board);
+    auto& whirlpool = *new HyperspaceWhirlpool(&board); // the board owns it
     board.mHyperspace = &whirlpool;
     EXPECT_EQ(whirlpool.mState, 0);
     EXPECT_TRUE(app->mOptionsButtonsDisabled);
@@ -71,7 +70,7 @@ TEST_F(HyperspaceTest, TheWhirlpoolRunsItsStatesInOrderAndSendsEachEventOnce) {
 }
 
 TEST_F(HyperspaceTest, EventsComeOnTheFirstUpdateWithThePortalActive) {
-    HyperspaceWhirlpool whirlpool(&board);
+    auto& whirlpool = *new HyperspaceWhirlpool(&board); // the board owns it
     board.mHyperspace = &whirlpool;
     RunUntil(whirlpool, 4);
     // The warp reached 1 and the raze waits above the board.
@@ -90,7 +89,7 @@ TEST_F(HyperspaceTest, EventsComeOnTheFirstUpdateWithThePortalActive) {
 }
 
 TEST_F(HyperspaceTest, SetStateToTheCurrentStateDoesNothing) {
-    HyperspaceWhirlpool whirlpool(&board);
+    auto& whirlpool = *new HyperspaceWhirlpool(&board); // the board owns it
     board.mHyperspace = &whirlpool;
     whirlpool.SetState(4);
     const int level = board.mLevel;
@@ -105,7 +104,7 @@ TEST_F(HyperspaceTest, SetStateToTheCurrentStateDoesNothing) {
 }
 
 TEST_F(HyperspaceTest, SuspensionHoldsEverythingAndAPauseHoldsOnlyThePortal) {
-    HyperspaceWhirlpool whirlpool(&board);
+    auto& whirlpool = *new HyperspaceWhirlpool(&board); // the board owns it
     board.mHyperspace = &whirlpool;
     RunUntil(whirlpool, 4);
     board.mSuspended = true;
@@ -201,7 +200,7 @@ TEST_F(HyperspaceTest, BeforeAnyWarpTheWhirlpoolGridShowsTheBackdropOnTheES2Devi
 }
 
 TEST_F(HyperspaceTest, TheFallbackAdvancesAtUpdate200RandomisesAt250AndEndsWithItsCurve) {
-    HyperspaceFallback fallback(&board);
+    auto& fallback = *new HyperspaceFallback(&board); // the board owns it
     board.mHyperspace = &fallback;
     EXPECT_FALSE(fallback.IsUsing3DTransition());
     auto colours = [&] {
