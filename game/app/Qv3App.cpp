@@ -187,6 +187,12 @@ Qv3App::~Qv3App() {
     // those queued before (a board left, closed dialogs), then the parts the
     // interface's destructors queue.
     mUpdateDepth = 0;
+    // A board still in play (the application went without shutting down)
+    // goes first, while the menus it reaches exist.
+    if (mBoard != nullptr) {
+        if (mInterfaceWidgets[1] == mBoard) mInterfaceWidgets[1] = nullptr;
+        RemoveBoard();
+    }
     ProcessSafeDeleteList();
     for (Qv3Widget* widget : std::exchange(mBuiltInterface, {})) {
         if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
