@@ -183,12 +183,24 @@ Qv3App::~Qv3App() {
     // A more-games panel may outlive the application in the widget tree; its
     // carousel lets go of the catalogue while the catalogue still exists.
     if (mMoreGamesDialog != nullptr) mMoreGamesDialog->mGamesWidget.reset();
+    // Widgets queued for deletion go while the game they belong to exists:
+    // those queued before (a board left, closed dialogs), then the parts the
+    // interface's destructors queue.
+    mUpdateDepth = 0;
+    // A board still in play (the application went without shutting down)
+    // goes first, while the menus it reaches exist.
+    if (mBoard != nullptr) {
+        if (mInterfaceWidgets[1] == mBoard) mInterfaceWidgets[1] = nullptr;
+        RemoveBoard();
+    }
+    ProcessSafeDeleteList();
     for (Qv3Widget* widget : std::exchange(mBuiltInterface, {})) {
         if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
         for (Qv3Widget*& slot : mInterfaceWidgets)
             if (slot == widget) slot = nullptr;
         delete widget;
     }
+    ProcessSafeDeleteList();
     mMainMenu = nullptr;
     PNSService::Cleanup();
     Ostrel::WendrelWrapper::DestroyInstance();

@@ -263,9 +263,23 @@ protected:
             EXPECT_TRUE(RunUntil([&] { return end->GetSelectedPage() == page; }, 1500)) << page;
             RunFor(500);
         }
+        // The tap needs the menu at rest with its button on top: a dialog
+        // opened meanwhile (or anything else over the button) would take it.
+        ASSERT_TRUE(RunUntil([&] { return Settled(end) && OnTop(end->mMainMenuButton); }, 5000));
         Tap(end->mMainMenuButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000))
+            << "state " << app->mInterfaceState << ", " << app->GetDialogCount() << " dialogs open";
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
         EXPECT_EQ(app->mBoard, nullptr);
+    }
+    // The widget is what a touch on its middle reaches, with no dialog open
+    // (those still open are answered).
+    bool OnTop(Widget* widget) {
+        if (app->GetDialogCount() != 0) AnswerDialogs();
+        const TPoint<int> at = widget->GetAbsPos();
+        return app->GetDialogCount() == 0 &&
+               app->mWidgetManager->GetWidgetAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2, nullptr,
+                                                nullptr) == widget;
     }
 
     // The screen the frames are drawn into (the software device).

@@ -6,7 +6,9 @@
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "framework/platform/ios/IFileDriver.h"
@@ -30,6 +32,15 @@ iPhoneOSAppDriver::~iPhoneOSAppDriver() {
     // application it reads goes away.
     if (mLoadingThread.joinable()) mLoadingThread.join();
     ReleaseGraphics();
+    // The delegate and the bridges may outlive the application (a launch torn
+    // down application first): they forget the driver, so that nothing reads it
+    // once it is gone.
+    if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+        delegate != nullptr && delegate->appDriver() == this) {
+        delegate->setAppDriver(nullptr);
+        delegate->setAppBase(nullptr);
+    }
+    if (GetAppDriver() == this) SetAppDriver(nullptr);
 }
 
 namespace {
@@ -142,6 +153,14 @@ void iPhoneOSAppDriver::ReleaseGraphics() {
     if (!mGraphicsDriver) return;
     // The driver's images live in the view's context: it goes while the view exists.
     if (mGLView) mGLView->setCurrentContext();
+    // The device owns the render data of the images drawn on it, and the
+    // application's images may outlive it (when the view goes first): they
+    // give their render data back while the device and its context exist.
+    {
+        AutoCrit lock(mApp->mImageSetCritSect);
+        for (MemoryImage* image : mApp->mMemoryImageSet) mGraphicsDriver->Remove3DData(image);
+        mApp->mMemoryImageSet.clear();
+    }
     if (mApp->mGraphicsDriver == mGraphicsDriver.get()) mApp->mGraphicsDriver = nullptr;
     if (mApp->mResStreamsDriver) mApp->mResStreamsDriver->AttachGraphicsDriver(nullptr);
     if (mApp->mWidgetManager) mApp->mWidgetManager->mScreenImage = nullptr;
