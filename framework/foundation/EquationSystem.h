@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-// A dense system of n linear equations in n unknowns, filled row by row and
-// solved by Gaussian elimination with partial pivoting (no zero-pivot test).
+// A system of n linear equations in n unknowns, filled row by row and solved
+// by Gaussian elimination with partial pivoting (no zero-pivot test). The
+// solve works only on each row's span of coefficients, so a banded system (a
+// spline's) costs about n times its band, not n cubed, and gives what a dense
+// solve gives (up to the sign of a zero, and of an infinity it divides into).
 class EquationSystem {
 public:
     explicit EquationSystem(int n);
@@ -20,9 +23,17 @@ public:
 
 private:
     float& At(int row, int column) { return matrix[static_cast<size_t>(row * rowWidth + column)]; }
+    // Subtracts factor times row from target over the row's span and the
+    // constant term (every column from column on when factor is not finite,
+    // as 0 times it is not 0), widening target's span to match.
+    void Eliminate(int target, int row, int column, float factor);
 
     std::vector<float> matrix;  // n rows of n + 1 columns; the last is the constant term
     std::vector<float> solution;
+    // Each row's coefficients outside [first, last] are exactly zero (the
+    // constant term aside); first > last for a row without any.
+    std::vector<int> first;
+    std::vector<int> last;
     int rowWidth;
     int currentRow;
 };
