@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -30,9 +31,16 @@ public:
     int GetHeight() const { return mHeight; }
     uint32_t* GetBits() const { return mBits.get(); }
 
+    // Frees pixels taken from calloc: the system hands out a large block as
+    // zero pages it fills only where written, so a large image a decoder
+    // fills partly (a truncated file) costs only what it writes.
+    struct FreeBits {
+        void operator()(uint32_t* bits) const { std::free(bits); }
+    };
+
     int mWidth = 0;
     int mHeight = 0;
-    std::unique_ptr<uint32_t[]> mBits;
+    std::unique_ptr<uint32_t[], FreeBits> mBits;
 };
 
 // When false, loads by name never look for an alpha image.
