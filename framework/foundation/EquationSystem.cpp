@@ -5,8 +5,9 @@
 #include <utility>
 
 EquationSystem::EquationSystem(int n)
-    : matrix(static_cast<size_t>(n) * static_cast<size_t>(n + 1), 0.0f), solution(static_cast<size_t>(n), 0.0f),
-      first(static_cast<size_t>(n), n), last(static_cast<size_t>(n), -1), rowWidth(n + 1), currentRow(0) {}
+    : matrix(Vilo::MakeZeroedArray<float>(static_cast<size_t>(n) * static_cast<size_t>(n + 1))),
+      solution(static_cast<size_t>(n), 0.0f), first(static_cast<size_t>(n), n), last(static_cast<size_t>(n), -1),
+      rowWidth(n + 1), currentRow(0) {}
 
 void EquationSystem::SetCoefficient(int row, int column, float value) {
     int n = rowWidth - 1;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "framework/foundation/ZeroedArray.h"
+
 // A system of n linear equations in n unknowns, filled row by row and solved
 // by Gaussian elimination with partial pivoting (no zero-pivot test). The
 // solve works only on each row's span of coefficients, so a banded system (a
@@ -22,13 +24,17 @@ public:
     const std::vector<float>& GetSolution() const { return solution; }
 
 private:
-    float& At(int row, int column) { return matrix[static_cast<size_t>(row * rowWidth + column)]; }
+    float& At(int row, int column) {
+        return matrix[static_cast<size_t>(row) * static_cast<size_t>(rowWidth) + static_cast<size_t>(column)];
+    }
     // Subtracts factor times row from target over the row's span and the
     // constant term (every column from column on when factor is not finite,
     // as 0 times it is not 0), widening target's span to match.
     void Eliminate(int target, int row, int column, float factor);
 
-    std::vector<float> matrix;  // n rows of n + 1 columns; the last is the constant term
+    // n rows of n + 1 columns, the last the constant term; zero pages, as
+    // a banded system writes little of it.
+    Vilo::ZeroedArray<float> matrix;
     std::vector<float> solution;
     // Each row's coefficients outside [first, last] are exactly zero (the
     // constant term aside); first > last for a row without any.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <new>
 
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/PakInterface.h"
@@ -134,10 +133,7 @@ Image* NewImage(int width, int height, const std::string& name) {
 } // namespace Detail
 
 Image::Image(int width, int height)
-    : mWidth(width), mHeight(height),
-      mBits(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t)))) {
-    if (!mBits && width > 0 && height > 0) throw std::bad_alloc();
-}
+    : mWidth(width), mHeight(height), mBits(Vilo::MakeZeroedArray<uint32_t>(size_t(width) * size_t(height))) {}
 
 const std::string& GetLoadError() { return tLoadError; }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "framework/foundation/ZeroedArray.h"
 
 namespace Vilo {
 class Buffer;
@@ -31,16 +32,10 @@ public:
     int GetHeight() const { return mHeight; }
     uint32_t* GetBits() const { return mBits.get(); }
 
-    // Frees pixels taken from calloc: the system hands out a large block as
-    // zero pages it fills only where written, so a large image a decoder
-    // fills partly (a truncated file) costs only what it writes.
-    struct FreeBits {
-        void operator()(uint32_t* bits) const { std::free(bits); }
-    };
-
     int mWidth = 0;
     int mHeight = 0;
-    std::unique_ptr<uint32_t[], FreeBits> mBits;
+    // Zero pages: a large image a decoder fills in part costs what it writes.
+    Vilo::ZeroedArray<uint32_t> mBits;
 };
 
 // When false, loads by name never look for an alpha image.
