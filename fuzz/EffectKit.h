@@ -4,6 +4,7 @@
 // draw from, the software rasteriser, and the effect that saved states are
 // loaded into.
 
+#include "framework/anim/PIEffect.h"
 #include "framework/anim/PIEffectWriter.h"
 #include "framework/anim/tests/PIEffectTestKit.h"
 #include "framework/graphics/ImageLib.h"
@@ -24,6 +25,15 @@ inline Vilo::PIEffectFile SeedEffect() {
     area.mNumberOfRows = 2;
     file.mLayers[0].mEmitterInstanceDefVector.push_back(area);
     return file;
+}
+
+// Bounds far below an effect's own, so that an input that fills them (a
+// long pre-roll over a large emitter) costs milliseconds, not seconds: the
+// paths that stop at a bound run just the same.
+inline void KeepSmall(Vilo::PIEffect& effect) {
+    effect.mMaxLiveMembers = 1024;
+    effect.mMaxExtraPasses = 64;
+    effect.mMaxUpdateWork = 1 << 14;
 }
 
 inline Host& EffectHost() {

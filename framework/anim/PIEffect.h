@@ -212,6 +212,11 @@ public:
     // pass of a placed emitter plus the members it holds after the pass: no
     // further pre-roll or warm-up pass starts beyond it.
     static constexpr long long kMaxUpdateWork = 1 << 22;
+    // The bounds this effect runs with: the ones above unless its owner sets
+    // lower ones (a tool that plays a great many effects keeps each small).
+    int mMaxLiveMembers = kMaxLiveMembers;
+    int mMaxExtraPasses = kMaxExtraPasses;
+    long long mMaxUpdateWork = kMaxUpdateWork;
 
     // The reader's state: the file's bytes, the read position, the next
     // 1024-byte block the checksum has not taken yet, and whether a read ran

@@ -245,7 +245,7 @@ void PIEffect::Update() {
                     if (!on) passes = 0;
                     if (on && !instance.mWasActive) {
                         int warmup = SaturateInt(double(passes) + double(def->mWarmupFrames) * u / frameRate);
-                        passes = std::clamp(warmup, 0, kMaxExtraPasses);
+                        passes = std::clamp(warmup, 0, mMaxExtraPasses);
                     }
                     instance.mWasActive = on;
                     const float end = float(mLastFrame) + 1;
@@ -284,7 +284,7 @@ void PIEffect::Update() {
                         particles = instance.mParticleGroup.mCount;
                     }
                     work += 1 + particles;
-                    if (work > kMaxUpdateWork) passes = 0;
+                    if (work > mMaxUpdateWork) passes = 0;
                 }
                 mEmitterCount += active;
                 mParticleCount += particles;
@@ -292,10 +292,10 @@ void PIEffect::Update() {
         }
         first = false;
         // A pre-roll stops when the timeline does not advance (no frame
-        // rate), after kMaxExtraPasses passes or once the passes' work
-        // reaches kMaxUpdateWork.
+        // rate), after mMaxExtraPasses passes or once the passes' work
+        // reaches mMaxUpdateWork.
         if (!(mFramePos > previous)) break;
-    } while (mFramePos < float(mPreRollFrames) && extraPasses++ < kMaxExtraPasses && work <= kMaxUpdateWork);
+    } while (mFramePos < float(mPreRollFrames) && extraPasses++ < mMaxExtraPasses && work <= mMaxUpdateWork);
 }
 
 void PIEffect::UpdateParticleDef(PILayer* layer, PIEmitter* emitter, PIEmitterInstance* instance,
@@ -374,12 +374,12 @@ void PIEffect::UpdateParticleDef(PILayer* layer, PIEmitter* emitter, PIEmitterIn
         }
         int members = 0;
         for (PI* p = group->mHead; p != nullptr; p = p->mNext) members += p->mParticleDef == type ? 1 : 0;
-        state->mEmitAccum = float(std::min(m, double(kMaxLiveMembers)) - members);
+        state->mEmitAccum = float(std::min(m, double(mMaxLiveMembers)) - members);
     }
 
     while (state->mEmitAccum >= 1) {
         int live = superGroup ? mFreeEmitterPool.GetLiveCount() : mParticlePool.GetLiveCount();
-        if (live >= kMaxLiveMembers) {
+        if (live >= mMaxLiveMembers) {
             state->mEmitAccum = 0;
             break;
         }

@@ -8,9 +8,11 @@ namespace {
 
 using Point = Bezier::Point;
 
-// Pieces that do not converge (non-finite or huge coordinates) stop
-// subdividing here; 2^16 pieces are far finer than float precision.
-constexpr int kMaxSubdivideDepth = 16;
+// Pieces that do not converge (non-finite coordinates, or coordinates so
+// large that float rounding keeps the chord and polygon apart) stop
+// subdividing here: 2^12 pieces, a quarter of a pixel on a segment a
+// thousand pixels long, measure to well within a pixel.
+constexpr int kMaxSubdivideDepth = 12;
 
 Point Lerp(const Point& a, const Point& b, float u) { return a * (1 - u) + b * u; }
 

@@ -1,5 +1,8 @@
 #include "framework/graphics/Image.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/IGraphicsDriver.h"
 #include "framework/render/RenderDevice3D.h"
@@ -40,16 +43,19 @@ void AnimInfo::Compute(int celCount, int beginDelay, int endDelay) {
     if (beginDelay > 0) SetPerFrameDelay(0, beginDelay);
     if (endDelay > 0) SetPerFrameDelay(mFrameCount - 1, endDelay);
 
+    // Delays read from a file can add up past an int: the cycle then stops
+    // at INT_MAX, longer than any animation clock runs.
+    long long cycle = 0;
     if (mFrameDelays.empty()) {
-        mCycleTime = mDelayPerFrame * mFrameCount;
+        cycle = static_cast<long long>(mDelayPerFrame) * mFrameCount;
     } else {
         mFrameDelays.resize(size_t(mFrameCount), 0);
-        mCycleTime = 0;
         for (int& delay : mFrameDelays) {
             if (delay <= 0) delay = mDelayPerFrame;
-            mCycleTime += delay;
+            cycle += delay;
         }
     }
+    mCycleTime = static_cast<int>(std::min<long long>(cycle, INT_MAX));
     if (!mFrameMap.empty()) mFrameMap.resize(size_t(mFrameCount));
 }
 

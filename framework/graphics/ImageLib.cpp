@@ -133,7 +133,7 @@ Image* NewImage(int width, int height, const std::string& name) {
 } // namespace Detail
 
 Image::Image(int width, int height)
-    : mWidth(width), mHeight(height), mBits(new uint32_t[size_t(width) * size_t(height)]()) {}
+    : mWidth(width), mHeight(height), mBits(Vilo::MakeZeroedArray<uint32_t>(size_t(width) * size_t(height))) {}
 
 const std::string& GetLoadError() { return tLoadError; }
 

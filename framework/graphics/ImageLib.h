@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/foundation/ZeroedArray.h"
+
 namespace Vilo {
 class Buffer;
 }
@@ -32,7 +34,8 @@ public:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::unique_ptr<uint32_t[]> mBits;
+    // Zero pages: a large image a decoder fills in part costs what it writes.
+    Vilo::ZeroedArray<uint32_t> mBits;
 };
 
 // When false, loads by name never look for an alpha image.

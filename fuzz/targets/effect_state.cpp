@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.SeekFront();
     Vilo::PIEffect effect;
     if (!effect.LoadEffect(fuzz::kStateEffect)) __builtin_trap();
+    fuzz::KeepSmall(effect);
     for (bool shortForm : {false, true}) {
         state.SeekFront();
         if (effect.LoadState(state, shortForm)) effect.Update();

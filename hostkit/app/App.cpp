@@ -180,7 +180,7 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
             {"cancelled", device::MotionPhase::Cancelled}};
         for (const auto& [name, phase] : kPhases)
             if (e["motion"] == name)
-                return [phase] {
+                return [phase = phase] {
                     if (H().delegate)
                         H().delegate->OnMotion(phase, device::kMotionShake);
                 };

@@ -162,22 +162,46 @@ TEST_F(EffectTest, FirstUpdatesAdvanceTheTimelineAndPreRollRunsPasses) {
     EXPECT_EQ(rolled.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 11);
 }
 
-// An area emitter of 3 x 6,000,000 points fills the particle cap on every
-// pass; a pre-roll of 768 frames would run 2,560 such passes.
-TEST_F(EffectTest, PreRollStopsOnceItsPassesReachTheWorkBound) {
+// The basic effect with its placed emitter over an area of points x rows,
+// pre-rolled 768 frames.
+PIEffectFile PreRolledArea(int points, int rows) {
     PIEffectFile file = BasicEffect();
     PIEmitterInstanceDef& placed = file.mLayers[0].mEmitterInstanceDefVector[0];
     placed.mEmitterGeom = PI_GEOM_AREA;
-    placed.mNumberOfPoints = 3;
-    placed.mNumberOfRows = 6000000;
+    placed.mNumberOfPoints = points;
+    placed.mNumberOfRows = rows;
     file.mPreRollFrames = 768;
+    return file;
+}
+
+// An area emitter of 3 x 6,000,000 points fills the particle cap on every
+// pass; a pre-roll of 768 frames would run 2,560 such passes.
+TEST_F(EffectTest, PreRollStopsOnceItsPassesReachTheWorkBound) {
     PIEffect effect;
-    ASSERT_TRUE(Load(effect, file, "fx/area.kpf")) << effect.mError;
+    ASSERT_TRUE(Load(effect, PreRolledArea(3, 6000000), "fx/area.kpf")) << effect.mError;
     effect.Update();
     EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, PIEffect::kMaxLiveMembers);
     EXPECT_GT(effect.mFramePos, 1.0f) << "the pre-roll ran passes";
     EXPECT_LT(effect.mFramePos, 768.0f) << "and stopped at the work bound";
     effect.Update(); // later updates run one pass each
+}
+
+TEST_F(EffectTest, LoweredBoundsHoldAndPassToADuplicate) {
+    PIEffect effect;
+    ASSERT_TRUE(Load(effect, PreRolledArea(30, 30), "fx/area.kpf")) << effect.mError;
+    effect.mMaxLiveMembers = 100;
+    effect.mMaxExtraPasses = 4;
+    std::unique_ptr<PIEffect> copy(effect.Duplicate());
+    effect.Update();
+    EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 100);
+    EXPECT_LT(effect.mFramePos, 2.0f) << "four extra passes at most";
+
+    EXPECT_EQ(copy->mMaxLiveMembers, 100);
+    copy->mMaxExtraPasses = PIEffect::kMaxExtraPasses;
+    copy->mMaxUpdateWork = 350; // passes of 100 members stop at the fourth
+    copy->Update();
+    EXPECT_EQ(copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 100);
+    EXPECT_LT(copy->mFramePos, 2.0f);
 }
 
 TEST_F(EffectTest, StateSavedAndLoadedIntoADuplicateRestoresEveryParticle) {

@@ -1,6 +1,7 @@
 #include "framework/app/ResourceManager.h"
 
 #include <atomic>
+#include <climits>
 #include <thread>
 #include <utility>
 
@@ -185,6 +186,18 @@ TEST_F(ResourceManagerTest, FailedParseKeepsRecordsReadSoFarAndTheFirstRecord)
     EXPECT_EQ(manager.GetErrorText(), "Invalid CubeMap definition; must have 6 cells (check rows & cols values).");
     EXPECT_NE(Res("X"), nullptr); // stays in its map and group
     EXPECT_EQ(Res("F", Vilo::ResType_Font), nullptr);
+}
+
+// Six ping-pong frames of a delay near INT_MAX / 1.3 add up past an int.
+TEST_F(ResourceManagerTest, AnimationCyclesPastAnIntStopAtIntMax)
+{
+    ASSERT_TRUE(Parse("<ResourceManifest version=\"2\"><Resources id=\"A\"><Image id=\"X\" path=\"x\" "
+                      "rows=\"4\" anim=\"PingPong\" framedelay=\"1627967032\"/></Resources></ResourceManifest>"))
+        << manager.GetErrorText();
+    auto* image = static_cast<ResourceManager::ImageRes*>(Res("X"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->mAnimInfo.mFrameCount, 6);
+    EXPECT_EQ(image->mAnimInfo.mCycleTime, INT_MAX);
 }
 
 TEST_F(ResourceManagerTest, GroupsLoadUnloadAndReloadWithSharedCountedImages)

@@ -85,3 +85,48 @@ TEST(EquationSystemTest, SolvesWithPivoting) {
     EXPECT_FLOAT_EQ(system.GetSolution()[0], 1);
     EXPECT_FLOAT_EQ(system.GetSolution()[1], 2);
 }
+
+// A banded system whose even rows hold their largest coefficient past the
+// diagonal (and 0 on it), so that every other step swaps rows and spans grow
+// as rows trade places: its solution satisfies every equation.
+TEST(EquationSystemTest, BandedSystemWithRowSwapsSolvesEveryEquation) {
+    constexpr int n = 60;
+    auto coefficient = [](int row, int column) -> float {
+        const int partner = row % 2 == 0 ? row + 1 : row - 1; // the large one
+        if (column == partner) return 10.0f;
+        if (column == row) return row % 2 == 0 ? 0.0f : 1.0f;
+        if (column == row - 1 || column == row + 2) return 1.0f;
+        return column == row + 3 ? 0.5f : 0.0f;
+    };
+    EquationSystem system(n);
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column)
+            if (coefficient(row, column) != 0) system.SetCoefficient(column, coefficient(row, column));
+        system.SetConstantTerm(float(row % 5) - 2);
+        system.NextEquation();
+    }
+    system.Solve();
+    const std::vector<float>& x = system.GetSolution();
+    for (int row = 0; row < n; ++row) {
+        double sum = 0;
+        for (int column = 0; column < n; ++column) sum += double(coefficient(row, column)) * x[size_t(column)];
+        EXPECT_NEAR(sum, float(row % 5) - 2, 1e-5) << "equation " << row;
+    }
+}
+
+// A column of zeros leaves no pivot: the unknowns come out not finite, as a
+// dense solve's do, never a stale or made-up number.
+TEST(EquationSystemTest, SingularSystemGivesNonFiniteUnknowns) {
+    EquationSystem system(3);
+    system.SetCoefficient(0, 1);
+    system.SetConstantTerm(1);
+    system.NextEquation();
+    system.SetCoefficient(0, 2);
+    system.SetConstantTerm(2);
+    system.NextEquation();
+    system.SetCoefficient(2, 1);
+    system.SetConstantTerm(3);
+    system.Solve();
+    EXPECT_FALSE(std::isfinite(system.GetSolution()[0]));
+    EXPECT_FALSE(std::isfinite(system.GetSolution()[1]));
+}

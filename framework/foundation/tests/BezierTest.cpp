@@ -98,3 +98,20 @@ TEST(BezierTest, NonFiniteCoordinatesEndMeasuring) {
     EXPECT_EQ(Vilo::Distance(Point(0, 0), Point(3, 4), false), 25);
     EXPECT_EQ(Vilo::Distance(Point(0, 0), Point(3, 4), true), 5);
 }
+
+// Far from the origin the pieces of a curve never meet the length test
+// (float rounding keeps chord and polygon apart): the depth limit still
+// measures it as at the origin.
+TEST(BezierTest, CurveFarFromTheOriginMeasuresAsAtTheOrigin) {
+    auto length = [](float offset) {
+        const Point points[] = {{offset, offset}, {offset + 1000, offset + 1000}};
+        const Point controls[] = {{offset + 552, offset}, {offset + 1000, offset + 448}};
+        const float times[] = {0, 1};
+        Bezier path;
+        EXPECT_TRUE(path.Init(points, controls, times, 2));
+        return path.GetTotalLength();
+    };
+    const float atOrigin = length(0);
+    EXPECT_NEAR(atOrigin, 1571, 2) << "a quarter circle of radius 1000";
+    EXPECT_NEAR(length(1e6f), atOrigin, 1);
+}

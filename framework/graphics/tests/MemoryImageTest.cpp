@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ TEST(AnimInfo, Compute) {
         {AnimInfo::ANIM_LOOP, 3, 5, 10, 20, {}, {}, {10, 3, 3, 3, 20}, 5, 39},
         {AnimInfo::ANIM_ONCE, 0, 0, 0, 0, {}, {}, {}, 1, 1},
         {AnimInfo::ANIM_LOOP, 4, 3, 0, 0, {7, 0, -2, 9, 9}, {}, {7, 4, 4}, 3, 15},
+        // Cycles past an int stop at INT_MAX.
+        {AnimInfo::ANIM_PINGPONG, 1627967032, 4, 0, 0, {}, {0, 1, 2, 3, 2, 1}, {}, 6, INT_MAX},
+        {AnimInfo::ANIM_LOOP, 1, 2, 0, 0, {INT_MAX, INT_MAX}, {}, {INT_MAX, INT_MAX}, 2, INT_MAX},
     };
     for (const Case& c : cases) {
         AnimInfo anim;
