@@ -204,7 +204,7 @@ TEST_F(BoardSaveLayoutTest, TheBoardChunkIsWrittenPairByPair) {
     EXPECT_EQ(infos, 1);
     for (int i = 0; i < infos; ++i) w.Record("iiiii");
     for (const Scalar& pair : std::vector<Scalar>{{56, kInt, 'i'}, {44, kInt, 'i'}, {45, kInt, 'i'}, {46, kBool, 'b'},
-                                                  {189, kInt, 'i'}, {190, kInt, 'i'}})
+                                                  {189, kInt, 'i'}, {190, kInt, 'i'}, {191, kCurve, 'c'}})
         w.Pair(pair.id, pair.tag, pair.kind);
     EXPECT_EQ(s.GetCurrReadBytePos(), 28 + 20 + dataSize);
     EXPECT_EQ(s.GetCurrReadBytePos(), s.GetDataLen());
