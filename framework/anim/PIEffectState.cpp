@@ -251,12 +251,12 @@ bool PIEffect::LoadState(Buffer& buffer, bool shortForm) {
     ResetAnim();
     AlignRead(buffer);
     const int length = buffer.ReadLong();
-    const int recordEnd = buffer.GetCurrReadBytePos() + length;
     if (length < 0 || length > buffer.GetBytesAvailable()) {
         // No record can be this long: nothing after it can be found either.
         buffer.SeekReadByte(unsigned(buffer.GetDataLen()));
         return false;
     }
+    const int recordEnd = buffer.GetCurrReadBytePos() + length;
     auto skip = [&](bool result) {
         buffer.SeekReadByte(unsigned(recordEnd));
         return result;

@@ -276,6 +276,15 @@ TEST_F(EffectTest, StateOfAnotherFileOrWithBadContentIsSkippedWhole) {
     }
 }
 
+TEST_F(EffectTest, SavedStateOfTheLargestLengthFailsWithoutOverflow) {
+    Buffer buffer;
+    buffer.WriteLong(0x7FFFFFFF); // its end lies past what an int can hold
+    buffer.SeekFront();
+    PIEffect effect;
+    EXPECT_FALSE(effect.LoadState(buffer, false));
+    EXPECT_EQ(buffer.GetBytesAvailable(), 0);
+}
+
 TEST_F(EffectTest, SavedStateNamesOnlyFilesInsideTheContentFolder) {
     roots.WriteContent("../outside.kpf", Bytes(WritePIEffect(BasicEffect())));
     for (const char* name : {"../outside.kpf", "/etc/passwd", "fx\\..\\..\\outside.kpf", "C:\\fx.kpf", ""}) {
