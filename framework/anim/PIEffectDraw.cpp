@@ -101,9 +101,9 @@ void PIEffect::DrawLayer(Graphics* g, PILayer* layer) {
                     TPoint<float> p = f->mTransform.TransformPoint(TPoint<float>(0, 0));
                     g->SetDrawMode(0);
                     g->SetColor(Color(0, 0, 0));
-                    g->DrawRect(int(p.x - 3), int(p.y - 3), 3, 3);
+                    g->DrawRect(PIMath::SaturateInt(p.x - 3), PIMath::SaturateInt(p.y - 3), 3, 3);
                     g->SetColor(Color(255, 255, 255));
-                    g->DrawRect(int(p.x - 2), int(p.y - 2), 3, 3);
+                    g->DrawRect(PIMath::SaturateInt(p.x - 2), PIMath::SaturateInt(p.y - 2), 3, 3);
                 }
             }
         }
@@ -273,7 +273,8 @@ void PIEffect::DrawAffectors(Graphics* g, PILayer* layer) {
     const TPoint<float> layerOffset = layerDef->mOffset.GetValueAt(t);
     const float layerAngle = layerDef->mAngle.GetValueAt(t);
     auto line = [g](const TPoint<float>& a, const TPoint<float>& b) {
-        g->DrawLine(int(a.x), int(a.y), int(b.x), int(b.y));
+        g->DrawLine(PIMath::SaturateInt(a.x), PIMath::SaturateInt(a.y), PIMath::SaturateInt(b.x),
+                    PIMath::SaturateInt(b.y));
     };
     for (PIBlocker& blocker : layerDef->mBlockerVector) {
         const bool active = blocker.mActive.GetLastKeyframe(t) > 0.99f;

@@ -101,6 +101,30 @@ TEST_F(EffectTest, DrawingIntoAMemoryImageGivesTheParticlesPixels) {
     EXPECT_EQ(gDrawBatcher.mOffsetX, -0.5f);
 }
 
+// A shown deflector or force is outlined; points far outside the int range
+// are drawn at its ends rather than converted out of range.
+TEST_F(EffectTest, OutlinesOfFarAffectorsAreDrawnHeldToTheIntRange) {
+    PIEffectFile file = BasicEffect();
+    PIDeflector deflector;
+    deflector.mVisible = true;
+    deflector.mThickness = 1;
+    deflector.mActive = Constant(1);
+    deflector.mPosition = At(0, 0);
+    deflector.mPoints = {At(8, 8), At(7e28f, -7e28f)};
+    file.mLayers[0].mDeflectorVector.push_back(deflector);
+    PIEffect effect;
+    ASSERT_TRUE(Load(effect, file)) << effect.mError;
+    effect.mDebugDraw = true;
+    effect.Update();
+    MemoryImage image;
+    image.Create(64, 64);
+    std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
+    Graphics g(&image);
+    effect.Draw(&g);
+    // The outline leaves its near end towards the far one.
+    EXPECT_NE(image.GetBits()[8 * 64 + 8], 0xFF000000u);
+}
+
 TEST_F(EffectTest, LayerTintScalesTheDrawnColour) {
     PIEffect effect;
     ASSERT_TRUE(Load(effect, BasicEffect())) << effect.mError;
