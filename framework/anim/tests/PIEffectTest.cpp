@@ -121,8 +121,10 @@ TEST_F(EffectTest, OutlinesOfFarAffectorsAreDrawnHeldToTheIntRange) {
     std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
     Graphics g(&image);
     effect.Draw(&g);
-    // The outline leaves its near end towards the far one.
-    EXPECT_NE(image.GetBits()[8 * 64 + 8], 0xFF000000u);
+    // The outline leaves its near end towards the far one, up and right.
+    for (auto [x, y] : {std::pair{8, 7}, {12, 3}, {15, 0}})
+        EXPECT_NE(image.GetBits()[y * 64 + x], 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(image.GetBits()[7 * 64 + 12], 0xFF000000u);
 }
 
 TEST_F(EffectTest, LayerTintScalesTheDrawnColour) {
