@@ -31,7 +31,14 @@ function(qv3_module_tests name dir)
   # as a test property would be split.
   set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
+  # The sanitizers make the longest play-through tests run for tens of
+  # minutes, past CTest's default limit of 1500 s.
+  set(properties "")
+  if(QV3_SANITIZE)
+    set(properties PROPERTIES TIMEOUT 5400)
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ${properties})
 endfunction()
