@@ -9,6 +9,7 @@
 #include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,13 +59,23 @@ void Tell(Lifecycle event) {
         notify::Center::Default().Post(name);
 }
 
-// Serves the main dispatch queue from the main run loop while Run runs.
+// Whether Run serves the main dispatch queue.
+std::atomic<bool> gServingMainQueue{false};
+
+// Serves the main dispatch queue from the main run loop while Run runs. A
+// wake posted from another thread can still wait on the run loop when Run
+// returns; it then leaves the queue to whoever runs it.
 void ServeMainQueue(bool on) {
+    gServingMainQueue = on;
     if (!on) {
         dispatch::SetMainQueueWake({});
         return;
     }
-    dispatch::SetMainQueueWake([] { runloop::RunLoop::Main().Post([] { dispatch::RunMainTasks(); }); });
+    dispatch::SetMainQueueWake([] {
+        runloop::RunLoop::Main().Post([] {
+            if (gServingMainQueue) dispatch::RunMainTasks();
+        });
+    });
 }
 
 void DeliverTouch(const events::Event& e) {
