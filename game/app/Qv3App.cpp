@@ -200,6 +200,13 @@ Qv3App::~Qv3App() {
             if (slot == widget) slot = nullptr;
         delete widget;
     }
+    // The quest and secret menus, made when first opened, are retired only
+    // by a shutdown.
+    for (Widget* menu : {std::exchange(mQuestMenu, nullptr), std::exchange(mSecretMenu, nullptr)}) {
+        if (menu == nullptr) continue;
+        if (menu->mParent != nullptr) menu->mParent->RemoveWidget(menu);
+        delete menu;
+    }
     ProcessSafeDeleteList();
     mMainMenu = nullptr;
     PNSService::Cleanup();

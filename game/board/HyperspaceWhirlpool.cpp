@@ -29,14 +29,18 @@ struct Slide {
     bool HyperspaceWhirlpool::*mFlag;
     CurvedVal Board::*mCurve;
     int mEntry;
-    void (Board::*mUpdate)(bool);
+    void (*mUpdate)(Board&, bool);
     bool mOut;
 };
+// Plain functions rather than member function pointers: GCC's
+// UndefinedBehaviorSanitizer misreads calls through the latter.
+void BoardTransitionStep(Board& board, bool out) { board.UpdateBoardTransition(out); }
+void SlidingHUDStep(Board& board, bool out) { board.UpdateSlidingHUD(out); }
 const Slide kSlides[] = {
-    {1, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 44, &Board::UpdateBoardTransition, true},
-    {2, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 41, &Board::UpdateSlidingHUD, true},
-    {5, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 42, &Board::UpdateSlidingHUD, false},
-    {6, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 43, &Board::UpdateBoardTransition, false},
+    {1, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 44, BoardTransitionStep, true},
+    {2, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 41, SlidingHUDStep, true},
+    {5, &HyperspaceWhirlpool::mHUDSliding, &Board::mSlidingHUDCurve, 42, SlidingHUDStep, false},
+    {6, &HyperspaceWhirlpool::mBoardTransitionRunning, &Board::mBoardOpenCurve, 43, BoardTransitionStep, false},
 };
 
 const Slide* SlideOf(int state) {
@@ -162,7 +166,7 @@ bool HyperspaceWhirlpool::RunState() {
     const int before = mState;
     if (const Slide* slide = SlideOf(mState); slide != nullptr) {
         // The board clears the flag when the slide's curve has ended.
-        if (this->*slide->mFlag && mBoard != nullptr) (mBoard->*slide->mUpdate)(slide->mOut);
+        if (this->*slide->mFlag && mBoard != nullptr) slide->mUpdate(*mBoard, slide->mOut);
         else EnterState(mState + 1);
         return mState != before;
     }

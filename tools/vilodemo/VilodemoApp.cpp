@@ -64,7 +64,8 @@ void VilodemoApp::Init() {
     mWidgetManager->AddWidget(mButton.get());
 
     mEdit = std::make_unique<Vilo::EditWidget>(kEditId, this);
-    mEdit->SetFont(new Vilo::SysFont("Sans", 12)); // the field owns its font
+    Vilo::SysFont fieldFont("Sans", 12);
+    mEdit->SetFont(&fieldFont); // the field keeps a copy
     mEdit->Resize(240, 200, 360, 32);
     mWidgetManager->AddWidget(mEdit.get());
 

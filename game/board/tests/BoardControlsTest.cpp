@@ -374,10 +374,10 @@ public:
 
 class BoardButtonsTest : public BoardControlsTest {
 protected:
-    BoardButtonsTest() { app->mHttpDriver = &network; }
+    BoardButtonsTest() : realNetwork(app->mHttpDriver) { app->mHttpDriver = &network; }
     ~BoardButtonsTest() override {
         for (int id : {56, 67, 68, 77}) app->KillDialog(id);
-        app->mHttpDriver = nullptr;
+        app->mHttpDriver = realNetwork; // the application deletes its own driver
     }
     // The board's child buttons by id.
     std::map<int, int> ButtonIds() {
@@ -389,6 +389,7 @@ protected:
     Qv3Dialog* Offer(int id) { return dynamic_cast<Qv3Dialog*>(app->GetDialog(id)); }
 
     FakeHttpDriver network;
+    IHttpDriver* realNetwork;
 };
 
 // The buttons are made once, as the button set asks; the tool buttons show

@@ -121,7 +121,9 @@ Advertising::Advertising(const std::string& jsonConfig, const ValueMap& runtimeC
     QoPlacementEventId::reset();
 }
 
-Advertising::~Advertising() = default;
+// The advertising holds the delegate while its calls wait for a
+// configuration; one that never comes would keep the two alive in a cycle.
+Advertising::~Advertising() { mObj->setAds(nullptr); }
 
 void Advertising::setAdvertisingListener(std::shared_ptr<IAdvertisingListener> listener) {
     mObj->setListener(std::move(listener));
