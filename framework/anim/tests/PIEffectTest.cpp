@@ -57,6 +57,12 @@ PIEffectFile SprayEffect() {
     return file;
 }
 
+// A 64 x 64 image, all opaque black.
+void CreateBlack(MemoryImage& image) {
+    image.Create(64, 64);
+    std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
+}
+
 TEST_F(EffectTest, WrittenEffectLoadsAndPlaysTheSameParticlesOnEveryRun) {
     std::vector<std::vector<Snapshot>> runs;
     for (int run = 0; run < 2; ++run) {
@@ -79,8 +85,7 @@ TEST_F(EffectTest, DrawingIntoAMemoryImageGivesTheParticlesPixels) {
     ASSERT_TRUE(Load(effect, BasicEffect())) << effect.mError;
     effect.Update();
     MemoryImage image;
-    image.Create(64, 64);
-    std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
+    CreateBlack(image);
     Graphics g(&image);
     effect.Draw(&g);
     auto pixel = [&](int x, int y) { return image.GetBits()[y * 64 + x]; };
@@ -117,8 +122,7 @@ TEST_F(EffectTest, OutlinesOfFarAffectorsAreDrawnHeldToTheIntRange) {
     effect.mDebugDraw = true;
     effect.Update();
     MemoryImage image;
-    image.Create(64, 64);
-    std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
+    CreateBlack(image);
     Graphics g(&image);
     effect.Draw(&g);
     // The outline leaves its near end towards the far one, up and right.
@@ -133,8 +137,7 @@ TEST_F(EffectTest, LayerTintScalesTheDrawnColour) {
     effect.Update();
     effect.GetLayer(0)->mColor = Color(255, 255, 255, 127);
     MemoryImage image;
-    image.Create(64, 64);
-    std::fill(image.GetBits(), image.GetBits() + 64 * 64, 0xFF000000u);
+    CreateBlack(image);
     Graphics g(&image);
     effect.Draw(&g);
     uint32_t p = image.GetBits()[32 * 64 + 32];
