@@ -333,6 +333,10 @@ TEST_F(FacadeTest, BadConfigurationsNeverCrash) {
         ads->show("interstitial", "p1", {});
     }
     Flush();
+    // Instances still waiting for a configuration from the bus take their
+    // own once the wait runs out.
+    AdvanceSeconds(6);
+    Flush();
     SUCCEED();
 }
 
