@@ -96,10 +96,14 @@ bool CheckRecordCount(const Buffer& buffer, int count, int minBytes) {
     return count >= 0 && count <= buffer.GetBytesAvailable() / minBytes;
 }
 
-// A piece's place and fall speed in board units: finite and far within what
-// the cell lookups turn into whole numbers (falling pieces start above the
-// board, never more than a few boards away).
+// A piece's place, fall speed, shake and flip in board units: finite and far
+// within what the cell lookups and the drawing turn into whole numbers
+// (falling pieces start above the board, never more than a few boards away).
 bool InReach(float value) { return std::isfinite(value) && std::fabs(value) <= 1.0e6f; }
+
+// A gem's turn: the fraction of a whole turn, which the drawing picks its
+// image cel and outline frame from.
+bool InTurn(float value) { return value >= 0 && value < 1; }
 
 void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
     int cells = 0;
@@ -126,6 +130,10 @@ void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
         if (!OnBoard(piece->mMoveToCol) || !OnBoard(piece->mMoveToRow)) s.FailRead("piece target out of range");
         if (!InReach(piece->mX) || !InReach(piece->mY) || !InReach(piece->mFallVelocity))
             s.FailRead("piece position out of range");
+        if (!InTurn(piece->mRotPct)) s.FailRead("piece turn out of range");
+        for (float motion : {piece->mShakeX, piece->mShakeY, piece->mShakeAmount, piece->mShakeAngle,
+                             piece->mFlipPhase, piece->mFlipSpeed})
+            if (!InReach(motion)) s.FailRead("piece shake or flip out of range");
         chunk.pieces.push_back(std::move(piece));
     }
 }
