@@ -117,7 +117,7 @@ float Board::GetLevelPct() {
 
 float Board::GetCountdownPct() {
     const int limit = GetTimeLimit();
-    float pct = limit != 0 ? static_cast<float>(GetTicksLeft()) / static_cast<float>(limit * 100) : 0;
+    float pct = limit != 0 ? static_cast<float>(GetTicksLeft()) / (static_cast<float>(limit) * 100) : 0;
     if (pct < 0) pct = 0;
     CheckCountdownBar();
     const int left = GetTicksLeft();

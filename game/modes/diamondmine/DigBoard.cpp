@@ -77,11 +77,12 @@ int DigBoard::GetTicksLeft() {
         goal->mTimerNotStarted = false;
         grace = kGraceTicks;
     }
+    // A loaded clock can hold more ticks than an int: the reading stops at
+    // the largest.
     const double full = static_cast<double>(limit) * 100.0;
-    const double left = full - std::max(elapsed - grace, 0.0);
-    if (left < 0) return 0;
-    if (left > full) return static_cast<int>(std::min(full, static_cast<double>(kMaxInt)));
-    return static_cast<int>(left);
+    const double left = std::min(full - std::max(elapsed - grace, 0.0), full);
+    if (!(left > 0)) return 0;
+    return static_cast<int>(std::min(left, static_cast<double>(kMaxInt)));
 }
 
 void DigBoard::Update() {

@@ -80,6 +80,13 @@ TEST_F(DigBoardTest, TheClockRunsOnElapsedTimeAndBonusesRebaseIt) {
     EXPECT_EQ(board->GetTicksLeft(), 9000 - 300);
     board->mTimeLimit = 0;
     EXPECT_EQ(board->GetTicksLeft(), -1);
+    // A clock of more ticks than an int holds (a loaded time limit) reads
+    // the largest, and its bar stays within the whole.
+    board->mTimeLimit = 1819570000;
+    goal.mTimeBonus = 0;
+    EXPECT_EQ(board->GetTicksLeft(), Board::kMaxInt);
+    EXPECT_GT(board->GetCountdownPct(), 0.0f);
+    EXPECT_LE(board->GetCountdownPct(), 1.0f);
 
     // One tick of elapsed time per update, however many game ticks ran.
     board->mTimeLimit = 90;
