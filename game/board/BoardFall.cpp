@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/anim/PIMath.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -150,8 +151,10 @@ bool Board::FillColumn(int col, bool placeAtTop, std::vector<Piece*>& fresh) {
             float y = landing->GetScreenY();
             if (y < -GetBoardY()) y = static_cast<float>(-GetBoardY() - 256 * ++above);
             const float distance = static_cast<float>(row * kCell) - y;
+            // A loaded speed can leave next to no gravity, less than none or
+            // no number: the fall's ticks are held in the int range.
             const int ticks =
-                distance < 0 ? 0 : static_cast<int>(std::sqrt(2 * distance / (GetGravityFactor() * 0.265f)));
+                distance < 0 ? 0 : PIMath::SaturateInt(std::sqrt(2 * distance / (GetGravityFactor() * 0.265f)));
             mFallTicks = std::max(mFallTicks, ticks);
         }
         changed = true;

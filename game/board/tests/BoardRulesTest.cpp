@@ -316,6 +316,31 @@ TEST_F(BoardRulesTest, HooksThatAlwaysRefuseNeverHangTheDeal) {
         }
 }
 
+TEST_F(BoardRulesTest, FallTicksHoldForAnyGravity) {
+    struct GravityBoard : Board {
+        float gravity = 1;
+        float GetGravityFactor() override { return gravity; }
+    };
+    struct Case {
+        float gravity;
+        int least, most;
+    };
+    const Case cases[] = {
+        {1.0f, 1, 1000},                          // a fall of about a board
+        {1e-30f, Board::kMaxInt, Board::kMaxInt}, // next to none: the longest count
+        {-2.9f, 0, 0},                            // less than none never lands
+        {std::nanf(""), 0, 0},
+    };
+    for (const Case& c : cases) {
+        GravityBoard falling;
+        falling.gravity = c.gravity;
+        falling.LoadContent(false);
+        falling.FillInBlanks(false, false);
+        EXPECT_GE(falling.mFallTicks, c.least) << c.gravity;
+        EXPECT_LE(falling.mFallTicks, c.most) << c.gravity;
+    }
+}
+
 TEST_F(BoardRulesTest, OddGridLayoutTextsAreSafe) {
     for (const wchar_t* text : {L"", L"a12", L"zz", L"1a2", L"9999999999999999999999999999999999999999999999999999999999999999999x"}) {
         for (bool split : {false, true}) {
