@@ -62,7 +62,9 @@ int Board::CalcAwesomeness(int moveId) {
              std::max<int64_t>(3 * stat(14), 1) - 2;
     total += stat(17) + stat(18) + 2 * stat(19);
     total += std::max<int64_t>(8 * stat(24) - 40, 0);
-    total += static_cast<int64_t>(std::floor(std::pow(static_cast<double>(stat(4)) / 15, 1.5)));
+    // Statistics are counts; a loaded move can hold any int, and a power of a
+    // negative count would be no number.
+    total += static_cast<int64_t>(std::floor(std::pow(static_cast<double>(std::max<int64_t>(stat(4), 0)) / 15, 1.5)));
     return static_cast<int>(std::clamp<int64_t>(total, 0, kMaxInt));
 }
 

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "game/board/LightningStorm.h"
@@ -79,6 +81,19 @@ TEST_F(MoveDataTest, AMovingGemKeepsItsMoveAndItsStatisticsCollect) {
     moved->mExplodeDelay = 0;
     board->UpdateMoveData();
     EXPECT_TRUE(board->mMoveDataVector.empty());
+}
+
+TEST_F(MoveDataTest, AwesomenessCountsNegativeStatisticsOfALoadedMoveAsNone) {
+    MoveData move;
+    move.mMoveId = 77;
+    move.mStats[12] = 10;
+    board->mMoveDataVector.push_back(move);
+    const int plain = board->CalcAwesomeness(77);
+    EXPECT_EQ(plain, 19);
+    for (int negative : {-1000, INT_MIN}) {
+        board->mMoveDataVector.back().mStats[4] = negative;
+        EXPECT_EQ(board->CalcAwesomeness(77), plain) << negative;
+    }
 }
 
 } // namespace
