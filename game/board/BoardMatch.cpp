@@ -2,6 +2,7 @@
 // they make, their points and sounds; and the speed chain of a matching swap.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/graphics/Graphics.h"
 #include "game/board/Board.h"
@@ -401,7 +402,10 @@ void Board::FinishSets(MatchScan& scan) {
                 }
         }
         const float meanX = sumX / static_cast<float>(n), meanY = sumY / static_cast<float>(n);
-        const int points = 50 * (n + cascade) + (n <= 4 ? -150 : 350 * n - 1550);
+        // A loaded move's cascade count can be any int: the set's points stop
+        // at the largest.
+        const int points = static_cast<int>(
+            std::min<int64_t>(50 * (int64_t{n} + cascade) + (n <= 4 ? -150 : 350 * n - 1550), kMaxInt));
         AddPoints(static_cast<int>(meanX + 64), static_cast<int>(meanY + 56), points, PointColor(set.mPieces[0]->mColor),
                   set.mSetId, true, true, set.mMoveCreditId, false, 0);
         MaxStat(24, n, set.mMoveCreditId);

@@ -84,6 +84,17 @@ TEST_F(BoardRulesTest, FurtherSetsOfOneMoveScoreFiftyMoreEach) {
     EXPECT_EQ(app->CountSound(SOUND_DOUBLESET), 1);
 }
 
+TEST_F(BoardRulesTest, TheCascadeOfALoadedMoveScoresAtMostTheLargestPoints) {
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, "pppobobo", "obopppob"});
+    board->PushMoveData(At(7, 0), 7, 1);
+    MoveData& move = board->mMoveDataVector.back();
+    move.mStats[26] = Board::kMaxInt - 1;
+    for (int row : {6, 7})
+        for (int col = 0; col < 8; ++col) At(row, col)->mMoveCreditId = move.mMoveId;
+    EXPECT_EQ(board->FindSets(false, nullptr, nullptr), 1);
+    EXPECT_EQ(board->mPoints, Board::kMaxInt);
+}
+
 TEST_F(BoardRulesTest, AnLShapeMakesOneStarAtTheCrossing) {
     LayOut(*board, {kA, kB, kA, kB, kA, "gyrwgypw", "rwgyrwpy", "obobpppb"});
     board->FindSets(false, nullptr, nullptr);
