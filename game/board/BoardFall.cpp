@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/anim/PIMath.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
@@ -151,10 +150,11 @@ bool Board::FillColumn(int col, bool placeAtTop, std::vector<Piece*>& fresh) {
             float y = landing->GetScreenY();
             if (y < -GetBoardY()) y = static_cast<float>(-GetBoardY() - 256 * ++above);
             const float distance = static_cast<float>(row * kCell) - y;
-            // A loaded speed can leave next to no gravity, less than none or
-            // no number: the fall's ticks are held in the int range.
-            const int ticks =
-                distance < 0 ? 0 : PIMath::SaturateInt(std::sqrt(2 * distance / (GetGravityFactor() * 0.265f)));
+            // Gravity of none (the zen board's slow-down curve can reach it),
+            // less than none or no number (a loaded speed) gives a fall of no
+            // tick count, which adds none.
+            const float fall = distance < 0 ? 0 : std::sqrt(2 * distance / (GetGravityFactor() * 0.265f));
+            const int ticks = fall < static_cast<float>(kMaxInt) ? static_cast<int>(fall) : 0;
             mFallTicks = std::max(mFallTicks, ticks);
         }
         changed = true;

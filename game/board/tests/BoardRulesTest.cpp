@@ -337,9 +337,10 @@ TEST_F(BoardRulesTest, FallTicksHoldForAnyGravity) {
         int least, most;
     };
     const Case cases[] = {
-        {1.0f, 1, 1000},                          // a fall of about a board
-        {1e-30f, Board::kMaxInt, Board::kMaxInt}, // next to none: the longest count
-        {-2.9f, 0, 0},                            // less than none never lands
+        {1.0f, 1, 1000}, // a fall of about a board
+        {0.0f, 0, 0},    // falls of no count add none
+        {1e-30f, 0, 0},
+        {-2.9f, 0, 0},
         {std::nanf(""), 0, 0},
     };
     for (const Case& c : cases) {
