@@ -14,8 +14,9 @@ void ClearGoal::NewGame() {
 }
 
 void ClearGoal::PieceTallied(Piece* piece) {
-    ++mQuestBoard->mPoints;
-    ++mQuestBoard->mLevelPointsTotal;
+    // A loaded game's totals can already stand at the largest int: they stop there.
+    for (int* total : {&mQuestBoard->mPoints, &mQuestBoard->mLevelPointsTotal})
+        if (*total < Board::kMaxInt) ++*total;
     QuestGoal::PieceTallied(piece);
 }
 

@@ -113,6 +113,11 @@ TEST_F(QuestBoardTest, ClearRazeTargetsGrowByLevelUpToTheCap) {
     board->mQuestGoal->NewGame();
     board->mLevel = 3;
     EXPECT_EQ(board->GetLevelPoints(), Board::kMaxInt); // no overflow
+    // Totals loaded at the largest int stay there as gems are cleared.
+    board->mPoints = board->mLevelPointsTotal = Board::kMaxInt;
+    board->mQuestGoal->PieceTallied(board->mGrid[7][0]);
+    EXPECT_EQ(board->mPoints, Board::kMaxInt);
+    EXPECT_EQ(board->mLevelPointsTotal, Board::kMaxInt);
 }
 
 // Plays a CLEAR RAZE quest to its end and checks the completion countdown.
