@@ -162,9 +162,11 @@ Points* PointsManager::Add(int x, int y, int points, Color color, int id, bool a
         applyMultiplier && mBoard != nullptr ? mBoard->GetModePointMultiplier() * mBoard->mPointMultiplier : 1.0;
     if (x < 0 || y < 0) return nullptr;
     const int shown = static_cast<int>(std::clamp(multiplier * points, -2147483648.0, 2147483647.0));
+    // A loaded multiplier can be below zero, whose power would be no number:
+    // it sizes as none.
     const int boardMultiplier = mBoard != nullptr ? mBoard->mPointMultiplier : 1;
     const int sizePoints = static_cast<int>(
-        std::clamp(std::pow(static_cast<float>(boardMultiplier), 0.45f) * static_cast<float>(points), -2147483648.0f,
+        std::clamp(std::pow(static_cast<float>(std::max(boardMultiplier, 0)), 0.45f) * static_cast<float>(points), -2147483648.0f,
                    2147483520.0f));
     const int shownY = std::max(y, 120);
     Points* popup = id != -1 ? Find(id) : nullptr;

@@ -51,6 +51,14 @@ TEST_F(PointsTest, AddPlacesSizesAndMergesPopups) {
     EXPECT_EQ(Popups().Add(300, -1, 50, Color(), -1, false, -1, false), nullptr);
     EXPECT_EQ(Popups().Add(300, 300, 0, Color(), -1, false, -1, false), nullptr);
     EXPECT_NE(Popups().Add(300, 300, 0, Color(), -1, false, -1, true), nullptr);
+
+    // A loaded multiplier below zero sizes a popup as a multiplier of none.
+    board->mPointMultiplier = 0;
+    const float none = Popups().Add(300, 300, 1050, Color(), -1, false, -1, false)->mTargetScale;
+    board->mPointMultiplier = -3;
+    Points* negative = Popups().Add(300, 300, 1050, Color(), -1, false, -1, false);
+    ASSERT_NE(negative, nullptr);
+    EXPECT_EQ(negative->mTargetScale, none);
 }
 
 TEST_F(PointsTest, APopupSpringsRisesFadesAndIsRemoved) {
