@@ -152,6 +152,9 @@ public:
     static constexpr int kCell = 128;
     static constexpr int kNumStats = MoveData::kNumStats;
     static constexpr int kMaxInt = 2147483647;
+    // Level numbers above this are refused from saved games: a level's points
+    // target and its extrapolated settings stay far from the int range.
+    static constexpr int kMaxLevel = 100000;
     // Game modes the board itself tells apart.
     static constexpr int kClassicMode = 0;
     static constexpr int kButterflyMode = 3;

@@ -217,6 +217,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
                        &chunk.reservedInt, &chunk.fallDelay, &chunk.matchCount, &chunk.gameTicks, &chunk.idleTicks,
                        &chunk.lastMatchIdleTicks, &chunk.lastMatchGap, &chunk.speedMatchCount})
         s.ReadValuePair(*value);
+    if (chunk.level < 0 || chunk.level > Board::kMaxLevel) s.FailRead("level out of range");
     s.ReadValuePair(chunk.speedModeFactor);
     s.ReadValuePair(chunk.reservedFloat);
     s.ReadStringPair(chunk.reservedText);

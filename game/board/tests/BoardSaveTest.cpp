@@ -205,6 +205,8 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"turn not a number", [](Board& b) { b.mGrid[3][4]->mRotPct = std::nanf(""); }},
         {"endless shake", [](Board& b) { b.mGrid[6][1]->mShakeAmount = INFINITY; }},
         {"flip phase beyond any turn", [](Board& b) { b.mGrid[7][7]->mFlipPhase = -4e30f; }},
+        {"level below the first", [](Board& b) { b.mLevel = -1; }},
+        {"level past the last", [](Board& b) { b.mLevel = Board::kMaxLevel + 1; }},
         {"swap of a missing piece",
          [](Board& b) {
              static Piece stray(nullptr, 9999);

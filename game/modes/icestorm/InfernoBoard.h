@@ -89,10 +89,6 @@ public:
     static constexpr int kCols = 8;
     // Ticks of a column's crush; its ice reaches the meter a tenth of the way in.
     static constexpr int kCrushTicks = 60;
-    // Level numbers above this are refused from saved games: extrapolated
-    // levels stay far from the int range.
-    static constexpr int kMaxLevel = 100000;
-
     struct LevelData {
         int mDoubleColCount = 0;
         int mMaxActiveColCount = 0;
