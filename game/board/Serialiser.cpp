@@ -1,6 +1,7 @@
 #include "game/board/Serialiser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Vilo {
@@ -12,6 +13,16 @@ constexpr uint32_t kTagMask = 0xFFF00000u;
 
 // The update counter a curve's elapsed count is measured on.
 int CurveClock(const CurvedVal& value) { return value.mUpdateCounter != nullptr ? *value.mUpdateCounter : 0; }
+
+// A stored curve's numbers as play makes them: finite; its input side (range,
+// step, position) within kMaxCurveIn, far past any curve's input range; its
+// output side (range, last outputs) within kMaxCurveOut, as outputs are board
+// units, scales and fractions that the game multiplies into places and turns
+// into whole numbers.
+constexpr float kMaxCurveIn = 1e12f;
+constexpr float kMaxCurveOut = 1e5f;
+
+bool Within(float value, float bound) { return std::isfinite(value) && std::fabs(value) <= bound; }
 
 } // namespace
 
@@ -443,6 +454,10 @@ void Serialiser::ReadCurvedVal(CurvedVal& value) const {
     if (form == 1) {
         double out = 0;
         ReadDouble(out);
+        if (!Within(static_cast<float>(out), kMaxCurveOut)) {
+            FailRead("curve value out of range");
+            return;
+        }
         value.SetConstant(static_cast<float>(out));
         return;
     }
@@ -458,28 +473,44 @@ void Serialiser::ReadCurvedVal(CurvedVal& value) const {
     if (!Need(kStateBytes, "curved value")) return;
     const int mode = Buffer::ReadByte();
     const int type = Buffer::ReadByte();
+    const float increment = Buffer::ReadFloat();
+    const float outMin = Buffer::ReadFloat();
+    const float outMax = Buffer::ReadFloat();
+    const int elapsed = Buffer::ReadLong();
+    const float lastOut = Buffer::ReadFloat();
+    const float outBeforeStep = Buffer::ReadFloat();
+    const float inMin = Buffer::ReadFloat();
+    const float inMax = Buffer::ReadFloat();
+    bool flags[6] = {};
+    for (bool& flag : flags) flag = Buffer::ReadByte() != 0;
+    const float prevIn = Buffer::ReadFloat();
+    const float in = Buffer::ReadFloat();
     if (mode > CurvedVal::Bounce || type > CurvedVal::CurveData) {
         FailRead("unknown curve mode or type");
-        mReadBitPos += (kStateBytes - 2) * 8;
         return;
     }
+    for (float input : {increment, inMin, inMax, prevIn, in})
+        if (!Within(input, kMaxCurveIn)) FailRead("curve value out of range");
+    for (float output : {outMin, outMax, lastOut, outBeforeStep})
+        if (!Within(output, kMaxCurveOut)) FailRead("curve value out of range");
+    if (ReadFailed()) return;
     if (!text.empty()) value.SetCurve(text, nullptr);
     value.mMode = mode;
     value.mCurveType = type;
-    value.mInIncrement = Buffer::ReadFloat();
-    value.mOutMin = Buffer::ReadFloat();
-    value.mOutMax = Buffer::ReadFloat();
-    const int elapsed = Buffer::ReadLong();
+    value.mInIncrement = increment;
+    value.mOutMin = outMin;
+    value.mOutMax = outMax;
     value.mStartUpdate = static_cast<int>(int64_t{CurveClock(value)} - elapsed);
-    value.mLastOut = Buffer::ReadFloat();
-    value.mOutBeforeStep = Buffer::ReadFloat();
-    value.mInMin = Buffer::ReadFloat();
-    value.mInMax = Buffer::ReadFloat();
-    for (bool* flag : {&value.mNoClip, &value.mSingleTrigger, &value.mOutputDrives, &value.mTriggered, &value.mHermite,
-                       &value.mTimeDriven})
-        *flag = Buffer::ReadByte() != 0;
-    value.mPrevIn = Buffer::ReadFloat();
-    value.mInVal = Buffer::ReadFloat();
+    value.mLastOut = lastOut;
+    value.mOutBeforeStep = outBeforeStep;
+    value.mInMin = inMin;
+    value.mInMax = inMax;
+    const bool* flag = flags;
+    for (bool* target : {&value.mNoClip, &value.mSingleTrigger, &value.mOutputDrives, &value.mTriggered,
+                         &value.mHermite, &value.mTimeDriven})
+        *target = *flag++;
+    value.mPrevIn = prevIn;
+    value.mInVal = in;
 }
 
 // ---------------------------------------------------------------------------

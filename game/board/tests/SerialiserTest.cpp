@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -179,6 +180,33 @@ TEST(SerialiserTest, CurvedValueForms) {
     EXPECT_EQ(back.mInVal, 0.4f);
     EXPECT_EQ(back.mCache.curveText, "b#,0,1,0.1,1,#~");
     EXPECT_FALSE(s.ReadFailed());
+}
+
+// Numbers play never puts in a curve (no number, endless, far out of range)
+// are refused and leave the curve as it was: the game turns curve outputs
+// into places and whole numbers.
+TEST(SerialiserTest, CurvedValuesOutOfRangeAreRefused) {
+    const float nan = std::nanf("");
+    const std::vector<std::pair<const char*, std::function<void(CurvedVal&)>>> cases = {
+        {"output not a number", [&](CurvedVal& c) { c.mOutMax = nan; }},
+        {"output far out", [](CurvedVal& c) { c.mOutMin = -3e7f; }},
+        {"last output endless", [](CurvedVal& c) { c.mLastOut = INFINITY; }},
+        {"input not a number", [&](CurvedVal& c) { c.mInVal = nan; }},
+        {"input range endless", [](CurvedVal& c) { c.mInMax = 3e38f; }},
+        {"constant far out", [](CurvedVal& c) { c.SetConstant(-2e30f); }},
+    };
+    for (const auto& [name, damage] : cases) {
+        CurvedVal source("b#,0,1,0.02,1,#  ~", nullptr);
+        source.IncInVal(0.3f);
+        damage(source);
+        Serialiser s;
+        s.WriteCurvedVal(source);
+        CurvedVal back;
+        back.SetConstant(4);
+        s.ReadCurvedVal(back);
+        EXPECT_TRUE(s.ReadFailed()) << name;
+        EXPECT_EQ(back.GetOutVal(), 4) << name;
+    }
 }
 
 // Old and newer layouts: format 101 has a 16-byte header and no chunk
