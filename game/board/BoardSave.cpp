@@ -125,7 +125,7 @@ void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
         piece->mRow = row;
         piece->mCol = col;
         if (row != cell / Board::kSize || col != cell % Board::kSize) s.FailRead("grid entry outside its cell");
-        if (id <= 0 || !chunk.byId.emplace(id, piece.get()).second) s.FailRead("duplicate or bad piece id");
+        if (id <= 0 || id > Board::kMaxPieceId || !chunk.byId.emplace(id, piece.get()).second) s.FailRead("duplicate or bad piece id");
         if (!IsColor(piece->mColor) || !IsColor(piece->mOldColor)) s.FailRead("piece colour out of range");
         if (!OnBoard(piece->mMoveToCol) || !OnBoard(piece->mMoveToRow)) s.FailRead("piece target out of range");
         if (!InReach(piece->mX) || !InReach(piece->mY) || !InReach(piece->mFallVelocity))
@@ -246,6 +246,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         if (!chunk.hasWholeGame && !chunk.wholeGame.mState.mData.empty()) s.FailRead("bad embedded replay state");
     }
     s.ReadValuePair(chunk.nextPieceId);
+    if (chunk.nextPieceId > Board::kMaxPieceId + 1) s.FailRead("next piece id out of range");
     s.ReadValuePair(chunk.scrambleTicks);
     s.ReadValuePair(chunk.gameOver);
     chunk.continueCount = board.mContinueCount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "framework/foundation/MTRand.h"
@@ -105,16 +106,19 @@ void Piece::Update() {
         mShakeX = mShakeY = 0;
     }
 
+    // A butterfly flaps every 400 ticks and a flame emits every third frame,
+    // at phases set by the id; worked out in 64 bits, as a loaded game's ids
+    // and clocks can stand anywhere in the int range.
     const int tick = mBoard != nullptr ? mBoard->mUpdateCount : 0;
     if ((mFlags & BUTTERFLY) && mBoard != nullptr && !mBoard->IsPieceSwapping(this, true, false) &&
-        (tick + mId * 10) % 400 == 0) {
+        (int64_t{tick} + int64_t{mId} * 10) % 400 == 0) {
         StartTableCurve(mSpecialAnimCurve, kButterflyFlapCurves[Rand(3)]);
     }
 
     if ((mFlags & FLAME) && mBoard != nullptr) {
         const int frameStep = gApp != nullptr ? gApp->GetFrameStep() : 1;
         const int appTick = gApp != nullptr ? gApp->mUpdateCount : 0;
-        if (frameStep < 4 || (appTick + mId) % 3 == 0) EmitFlameParticle();
+        if (frameStep < 4 || (int64_t{appTick} + mId) % 3 == 0) EmitFlameParticle();
     }
 
     if (mFlags & COUNTER_OVERLAY) {

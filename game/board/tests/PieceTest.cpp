@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "game/board/Effect.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -71,6 +73,23 @@ TEST_F(PieceTest, OutlineRadiusWrapsBlendsAndClampsAtTheLastStep) {
     piece.mColor = 4;
     piece.mRotPct = 0.99f;
     EXPECT_EQ(piece.GetAngleRadius(1.0f), Piece::GetAngleRadius(1.0f, 4, 19));
+}
+
+// A butterfly flaps once every 400 ticks, at a phase its id sets, for any id
+// a saved game may hold.
+TEST_F(PieceTest, ButterfliesFlapAtThePhaseTheirIdSets) {
+    for (const auto& [id, firstFlap] : {std::pair{7, 330}, std::pair{Board::kMaxPieceId, 160}}) {
+        Piece piece(board.get(), id);
+        piece.mFlags = Piece::BUTTERFLY;
+        std::vector<int> flaps;
+        for (int tick = 0; tick < 800; ++tick) {
+            board->mUpdateCount = tick;
+            piece.mSpecialAnimCurve = CurvedVal();
+            piece.Update();
+            if (piece.mSpecialAnimCurve.mCurveType != CurvedVal::CurveUnset) flaps.push_back(tick);
+        }
+        EXPECT_EQ(flaps, (std::vector<int>{firstFlap, firstFlap + 400})) << id;
+    }
 }
 
 TEST_F(PieceTest, CounterStrengthSparksAndDangerPulse) {
