@@ -155,9 +155,9 @@ public:
     // Level numbers above this are refused from saved games: a level's points
     // target and its extrapolated settings stay far from the int range.
     static constexpr int kMaxLevel = 100000;
-    // Piece ids above this are refused from saved games, which leaves a loaded
-    // game a billion ids for its new pieces.
-    static constexpr int kMaxPieceId = 1 << 30;
+    // Piece ids, clocks and counts above this are refused from saved games,
+    // which leaves a loaded game a billion more of each to count on with.
+    static constexpr int kMaxCount = 1 << 30;
     // Game modes the board itself tells apart.
     static constexpr int kClassicMode = 0;
     static constexpr int kButterflyMode = 3;

@@ -105,6 +105,10 @@ bool InReach(float value) { return std::isfinite(value) && std::fabs(value) <= 1
 // image cel and outline frame from.
 bool InTurn(float value) { return value >= 0 && value < 1; }
 
+// A clock or count: from its start (0, or the mark play starts it at) up to
+// the largest a saved game may hold.
+bool InCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
+
 void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
     int cells = 0;
     s.ReadSpecialBlock(cells);
@@ -125,7 +129,8 @@ void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
         piece->mRow = row;
         piece->mCol = col;
         if (row != cell / Board::kSize || col != cell % Board::kSize) s.FailRead("grid entry outside its cell");
-        if (id <= 0 || id > Board::kMaxPieceId || !chunk.byId.emplace(id, piece.get()).second) s.FailRead("duplicate or bad piece id");
+        if (id <= 0 || id > Board::kMaxCount || !chunk.byId.emplace(id, piece.get()).second)
+            s.FailRead("duplicate or bad piece id");
         if (!IsColor(piece->mColor) || !IsColor(piece->mOldColor)) s.FailRead("piece colour out of range");
         if (!OnBoard(piece->mMoveToCol) || !OnBoard(piece->mMoveToRow)) s.FailRead("piece target out of range");
         if (!InReach(piece->mX) || !InReach(piece->mY) || !InReach(piece->mFallVelocity))
@@ -218,6 +223,11 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
                        &chunk.lastMatchIdleTicks, &chunk.lastMatchGap, &chunk.speedMatchCount})
         s.ReadValuePair(*value);
     if (chunk.level < 0 || chunk.level > Board::kMaxLevel) s.FailRead("level out of range");
+    // The idle mark of the last match starts 1,000 ticks before the game.
+    const bool counts = InCount(chunk.updateCount) && InCount(chunk.gameTicks) && InCount(chunk.idleTicks) &&
+                        InCount(chunk.lastMatchIdleTicks, -1000) && InCount(chunk.matchCount) &&
+                        InCount(chunk.speedMatchCount) && InCount(chunk.moveCounter) && InCount(chunk.fallDelay);
+    if (!counts) s.FailRead("clock or count out of range");
     s.ReadValuePair(chunk.speedModeFactor);
     s.ReadValuePair(chunk.reservedFloat);
     s.ReadStringPair(chunk.reservedText);
@@ -231,6 +241,8 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     s.ReadValuePair(chunk.speedChainMax);
     s.ReadValuePair(chunk.lastSpeedChain);
     s.ReadValuePair(chunk.settled);
+    if (!InCount(chunk.speedChain) || !InCount(chunk.speedChainMax) || !InCount(chunk.lastSpeedChain))
+        s.FailRead("speed chain out of range");
     chunk.blazingSpeedPct = board.mBlazingSpeedPct;
     if (format >= 104) s.ReadValuePair(chunk.blazingSpeedPct);
     s.ReadArrayPair(5, chunk.comboColors);
@@ -246,7 +258,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         if (!chunk.hasWholeGame && !chunk.wholeGame.mState.mData.empty()) s.FailRead("bad embedded replay state");
     }
     s.ReadValuePair(chunk.nextPieceId);
-    if (chunk.nextPieceId > Board::kMaxPieceId + 1) s.FailRead("next piece id out of range");
+    if (chunk.nextPieceId > Board::kMaxCount + 1) s.FailRead("next piece id out of range");
     s.ReadValuePair(chunk.scrambleTicks);
     s.ReadValuePair(chunk.gameOver);
     chunk.continueCount = board.mContinueCount;

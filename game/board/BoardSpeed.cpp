@@ -1,6 +1,7 @@
 // The speed bonus: chains of quick matches, their bonus points and Blazing Speed.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/app/Res.h"
 #include "game/board/Board.h"
@@ -35,14 +36,14 @@ void Board::AdvanceSpeedChain(int gap) {
             DoSpeedText();
         }
     }
-    if (chain >= 1 || (mLastMatchGap >= 0 && mLastMatchGap + gap <= 300)) {
+    if (chain >= 1 || (mLastMatchGap >= 0 && int64_t{mLastMatchGap} + gap <= 300)) {
         if (chain == 0) boardapp::StartTableCurve(mSpeedBonusCaption, kCaptionInCurve);
         ++mSpeedChain;
         mSpeedChainMax = std::max(mSpeedChainMax, mSpeedChain);
         for (int i = 0; i < 2; ++i) boardapp::StartTableCurve(mSpeedChainCurves[i], kChainLinkCurves[i]);
         if (Points* popup = mPointsManager->FirstWithoutBonus()) {
             popup->mBonusGiven = true;
-            const int bonus = std::min(20 * mSpeedChain + 20, 200);
+            const int bonus = 20 * std::min(mSpeedChain, 9) + 20; // 40 up to 200
             AddPoints(static_cast<int>(popup->mX), static_cast<int>(popup->mY), bonus, popup->mColor, popup->mId, false,
                       true, popup->mExtra, false, 2);
             mSpeedBonusPoints = static_cast<int>(std::min<double>(

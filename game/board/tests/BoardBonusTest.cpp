@@ -163,7 +163,7 @@ TEST_F(BoardBonusTest, TheGemSunSweepsNowAndThenAtRestAndNeverMovesTheGame) {
 }
 
 TEST_F(BoardBonusTest, AChainBonusGrowsTwentyALinkUpToTwoHundred) {
-    for (auto [chain, bonus] : {std::pair{0, 40}, {1, 60}, {8, 200}, {20, 200}}) {
+    for (auto [chain, bonus] : {std::pair{0, 40}, {1, 60}, {8, 200}, {20, 200}, {Board::kMaxCount - 1, 200}}) {
         board->mPoints = 0;
         board->mPointsManager->Clear();
         board->mSpeedChain = chain;
@@ -177,6 +177,10 @@ TEST_F(BoardBonusTest, AChainBonusGrowsTwentyALinkUpToTwoHundred) {
     // After the chain ends, the next match starts none however fast it comes.
     board->EndSpeedBonus();
     board->AdvanceSpeedChain(1);
+    EXPECT_EQ(board->mSpeedChain, 0);
+    // Nor does a quick match after a loaded last gap of the largest int.
+    board->mLastMatchGap = Board::kMaxInt;
+    board->AdvanceSpeedChain(10);
     EXPECT_EQ(board->mSpeedChain, 0);
 }
 

@@ -207,8 +207,12 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"flip phase beyond any turn", [](Board& b) { b.mGrid[7][7]->mFlipPhase = -4e30f; }},
         {"level below the first", [](Board& b) { b.mLevel = -1; }},
         {"level past the last", [](Board& b) { b.mLevel = Board::kMaxLevel + 1; }},
-        {"piece id past the last", [](Board& b) { b.mGrid[2][2]->mId = Board::kMaxPieceId + 1; }},
-        {"next piece id past the last", [](Board& b) { b.mNextPieceId = Board::kMaxPieceId + 2; }},
+        {"piece id past the last", [](Board& b) { b.mGrid[2][2]->mId = Board::kMaxCount + 1; }},
+        {"next piece id past the last", [](Board& b) { b.mNextPieceId = Board::kMaxCount + 2; }},
+        {"update count past the last", [](Board& b) { b.mUpdateCount = Board::kMaxCount + 1; }},
+        {"idle ticks below zero", [](Board& b) { b.mIdleTicks = -5; }},
+        {"idle mark before the game", [](Board& b) { b.mLastMatchIdleTicks = -1001; }},
+        {"speed chain below zero", [](Board& b) { b.mSpeedChain = -3; }},
         {"swap of a missing piece",
          [](Board& b) {
              static Piece stray(nullptr, 9999);

@@ -78,7 +78,7 @@ TEST_F(PieceTest, OutlineRadiusWrapsBlendsAndClampsAtTheLastStep) {
 // A butterfly flaps once every 400 ticks, at a phase its id sets, for any id
 // a saved game may hold.
 TEST_F(PieceTest, ButterfliesFlapAtThePhaseTheirIdSets) {
-    for (const auto& [id, firstFlap] : {std::pair{7, 330}, std::pair{Board::kMaxPieceId, 160}}) {
+    for (const auto& [id, firstFlap] : {std::pair{7, 330}, std::pair{Board::kMaxCount, 160}}) {
         Piece piece(board.get(), id);
         piece.mFlags = Piece::BUTTERFLY;
         std::vector<int> flaps;
