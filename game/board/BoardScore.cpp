@@ -22,8 +22,6 @@ constexpr int kCounterFragments = 20;
 constexpr float kFragmentSpeed = 12;
 constexpr float kFragmentGravity = 0.5f;
 
-int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, Board::kMaxInt)); }
-
 int* ProfileStats() {
     Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr ? profile->GetLiveStats() : nullptr;

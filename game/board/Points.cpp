@@ -176,8 +176,9 @@ Points* PointsManager::Add(int x, int y, int points, Color color, int id, bool a
         popup->mAlpha = 1;
         popup->mTotal += static_cast<unsigned>(shown);
         popup->mTargetScale = std::min(popup->mTargetScale + 0.05f, 1.0f);
-        totalSize = popup->mSizePoints + sizePoints;
-        totalPoints = popup->mPoints + points;
+        // Popups of a loaded game's largest points stop at the largest int.
+        totalSize = Saturate(int64_t{popup->mSizePoints} + sizePoints);
+        totalPoints = Saturate(int64_t{popup->mPoints} + points);
         popup->mText = CommaSeperate(static_cast<int>(popup->mTotal));
         if (!popup->mDrawn) {
             popup->mX = (popup->mX + static_cast<float>(x)) / 2;

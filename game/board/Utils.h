@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@ class Graphics;
 class Image;
 class ImageFont;
 class PIEffect;
+
+// The value held within the int range: sums and products of the totals a
+// loaded game holds can pass it.
+inline int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A random float in -1..1 in steps of 0.000002, from the application-wide generator.
 float GetRandFloat();

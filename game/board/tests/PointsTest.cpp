@@ -59,6 +59,13 @@ TEST_F(PointsTest, AddPlacesSizesAndMergesPopups) {
     Points* negative = Popups().Add(300, 300, 1050, Color(), -1, false, -1, false);
     ASSERT_NE(negative, nullptr);
     EXPECT_EQ(negative->mTargetScale, none);
+
+    // Merging into a popup of the largest points stops there.
+    board->mPointMultiplier = 1;
+    Points* largest = Popups().Add(300, 300, Board::kMaxInt, Color(), 40, false, -1, false);
+    EXPECT_EQ(Popups().Add(300, 300, Board::kMaxInt, Color(), 40, false, -1, false), largest);
+    EXPECT_EQ(largest->mPoints, Board::kMaxInt);
+    EXPECT_EQ(largest->mSizePoints, Board::kMaxInt);
 }
 
 TEST_F(PointsTest, APopupSpringsRisesFadesAndIsRemoved) {

@@ -13,6 +13,7 @@
 #include "game/board/LightningStorm.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
+#include "game/board/Utils.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 
 namespace Vilo {
@@ -23,8 +24,6 @@ constexpr int kStarStorm = 2;
 constexpr int kHypercubeStorm = 7;
 constexpr int kColumnsClearedStat = 35;
 constexpr int kColumnBreakdown = 3;
-
-int SaturatedAdd(int a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
 
 // The text with its first "%s" (or "%d") replaced: the localised formats
 // are used as texts, never as printf formats.
@@ -118,7 +117,7 @@ bool InfernoBoard::ComboRunning() const {
 }
 
 void InfernoBoard::IncrementColCleared(int col, int row) {
-    mColDestroyTotal = SaturatedAdd(mColDestroyTotal, static_cast<long long>(mColDestroyBonus) * mPointMultiplier);
+    mColDestroyTotal = Saturate(int64_t{mColDestroyTotal} + int64_t{mColDestroyBonus} * mPointMultiplier);
     if (mColCountBonus.empty()) return;
     ColCountData& combo = mComboData;
     if (!ComboRunning()) combo.mCount = 0;
@@ -139,11 +138,11 @@ void InfernoBoard::IncrementColCleared(int col, int row) {
     // A window from a damaged curve (not finite, or negative) is none.
     const float window = mComboTimeCurve.GetOutVal(in);
     combo.mWindow = std::isfinite(window) ? static_cast<int>(std::clamp(window, 0.0f, 1.0e9f)) : 0;
-    mPoints = SaturatedAdd(mPoints, combo.mBonus);
-    mComboBonusTotal = SaturatedAdd(mComboBonusTotal, combo.mBonus);
+    mPoints = Saturate(int64_t{mPoints} + combo.mBonus);
+    mComboBonusTotal = Saturate(int64_t{mComboBonusTotal} + combo.mBonus);
     if (!mPointBreakdown.empty()) {
         int& entry = mPointBreakdown.back()[kColumnBreakdown];
-        entry = SaturatedAdd(entry, combo.mBonus);
+        entry = Saturate(int64_t{entry} + combo.mBonus);
     }
 }
 
@@ -243,7 +242,7 @@ void InfernoBoard::DoInfernoPoints(int points, int x, int y, float scale) {
     const int bonus = ComboRunning() ? mComboData.mBonus : 0;
     Points* popup = AddPoints(x, y, points, Color(0xFF, 0xAA, 0x44), -1, true, true, -1, false, kColumnBreakdown);
     if (popup == nullptr) return;
-    popup->mPoints = SaturatedAdd(popup->mPoints, bonus);
+    popup->mPoints = Saturate(int64_t{popup->mPoints} + bonus);
     popup->mText = std::to_wstring(popup->mPoints);
     popup->mState = 2;
     popup->mUseCachedImage = !(gApp != nullptr && gApp->Is3DAccelerated());

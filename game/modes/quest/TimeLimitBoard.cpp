@@ -4,6 +4,7 @@
 
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
+#include "game/board/Utils.h"
 #include "game/modes/quest/TextNotifyEffect.h"
 
 namespace Vilo {
@@ -16,11 +17,6 @@ int SecondsOf(int amount, float fraction) {
     const double seconds = std::trunc(static_cast<double>(amount) * static_cast<double>(fraction));
     if (!(seconds == seconds)) return 0; // NaN
     return static_cast<int>(std::clamp(seconds, -1.0e9, 1.0e9));
-}
-
-// Adds without leaving the int range.
-int SaturatedAdd(int a, int b) {
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, -Board::kMaxInt - 1LL, Board::kMaxInt));
 }
 
 } // namespace
@@ -44,7 +40,7 @@ void TimeLimitBoard::UnloadContent() {
 
 void TimeLimitBoard::DoQuestBonus(float fraction) {
     const int seconds = SecondsOf(mTimeBonus, fraction);
-    mTimeLimit = SaturatedAdd(mTimeLimit, seconds);
+    mTimeLimit = Saturate(int64_t{mTimeLimit} + seconds);
     TextNotifyEffect* effect = ShowQuestText(StrFormat(LocalisedFormat(499, L"+%d SECOND BONUS").c_str(), seconds));
     effect->mFont = FONT_HUGE;
     effect->mY = 1050;
@@ -52,7 +48,7 @@ void TimeLimitBoard::DoQuestBonus(float fraction) {
 
 void TimeLimitBoard::DoQuestPenalty(float fraction) {
     const int seconds = SecondsOf(mTimePenalty, fraction);
-    mTimeLimit = SaturatedAdd(mTimeLimit, -seconds);
+    mTimeLimit = Saturate(int64_t{mTimeLimit} - seconds);
     ShowQuestText(StrFormat(LocalisedFormat(500, L"-%d SECONDS PENALTY").c_str(), seconds));
 }
 
