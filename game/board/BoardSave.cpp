@@ -96,10 +96,15 @@ bool CheckRecordCount(const Buffer& buffer, int count, int minBytes) {
     return count >= 0 && count <= buffer.GetBytesAvailable() / minBytes;
 }
 
-// A piece's place, fall speed, shake and flip in board units: finite and far
+// A piece's place, shake and flip in board units: finite and far
 // within what the cell lookups and the drawing turn into whole numbers
 // (falling pieces start above the board, never more than a few boards away).
 bool InReach(float value) { return std::isfinite(value) && std::fabs(value) <= 1.0e6f; }
+
+// A fall speed or column bump in board units per step: play never moves a
+// piece a whole board in one step, and a loaded speed far past that would
+// carry a piece beyond any place the drawing can turn into whole numbers.
+bool InSpeed(float value) { return std::isfinite(value) && std::fabs(value) <= Board::kSize * Board::kCell; }
 
 // A gem's turn: the fraction of a whole turn, which the drawing picks its
 // image cel and outline frame from.
@@ -133,7 +138,7 @@ void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
             s.FailRead("duplicate or bad piece id");
         if (!IsColor(piece->mColor) || !IsColor(piece->mOldColor)) s.FailRead("piece colour out of range");
         if (!OnBoard(piece->mMoveToCol) || !OnBoard(piece->mMoveToRow)) s.FailRead("piece target out of range");
-        if (!InReach(piece->mX) || !InReach(piece->mY) || !InReach(piece->mFallVelocity))
+        if (!InReach(piece->mX) || !InReach(piece->mY) || !InSpeed(piece->mFallVelocity))
             s.FailRead("piece position out of range");
         if (!InTurn(piece->mRotPct)) s.FailRead("piece turn out of range");
         for (float motion : {piece->mShakeX, piece->mShakeY, piece->mShakeAmount, piece->mShakeAngle,
@@ -193,6 +198,8 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     ReadGrid(s, format, chunk);
     if (s.ReadFailed()) return false;
     s.ReadArrayPair(Board::kSize, chunk.columnBump);
+    if (!std::all_of(std::begin(chunk.columnBump), std::end(chunk.columnBump), InSpeed))
+        s.FailRead("column bump out of range");
     s.ReadArrayPair(Board::kSize, chunk.columnMoveId);
     s.ReadStringPair(chunk.rand);
     if (chunk.rand.size() != MTRand::kSerializedSize) s.FailRead("bad generator state");

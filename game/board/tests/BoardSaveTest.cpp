@@ -201,6 +201,8 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"position beyond any cell", [](Board& b) { b.mGrid[5][2]->mY = 3.7e19f; }},
         {"position not a number", [](Board& b) { b.mGrid[5][2]->mX = std::nanf(""); }},
         {"endless fall speed", [](Board& b) { b.mGrid[0][7]->mFallVelocity = INFINITY; }},
+        {"fall speed past a board a step", [](Board& b) { b.mGrid[1][7]->mFallVelocity = -5000; }},
+        {"column bump far past a board a step", [](Board& b) { b.mColumnBump[3] = -1.6e29f; }},
         {"turn far past a whole turn", [](Board& b) { b.mGrid[3][3]->mRotPct = 1.9e23f; }},
         {"turn not a number", [](Board& b) { b.mGrid[3][4]->mRotPct = std::nanf(""); }},
         {"endless shake", [](Board& b) { b.mGrid[6][1]->mShakeAmount = INFINITY; }},
