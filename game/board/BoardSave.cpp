@@ -233,7 +233,8 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     // The idle mark of the last match starts 1,000 ticks before the game.
     const bool counts = InCount(chunk.updateCount) && InCount(chunk.gameTicks) && InCount(chunk.idleTicks) &&
                         InCount(chunk.lastMatchIdleTicks, -1000) && InCount(chunk.matchCount) &&
-                        InCount(chunk.speedMatchCount) && InCount(chunk.moveCounter) && InCount(chunk.fallDelay);
+                        InCount(chunk.speedMatchCount) && InCount(chunk.moveCounter) && InCount(chunk.fallDelay) &&
+                        InCount(chunk.pointMultiplier) && InCount(chunk.levelPointsTotal);
     if (!counts) s.FailRead("clock or count out of range");
     s.ReadValuePair(chunk.speedModeFactor);
     s.ReadValuePair(chunk.reservedFloat);
@@ -274,6 +275,9 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         s.ReadValuePair(chunk.continueCount);
         s.ReadValuePair(chunk.matchesSinceContinue);
     }
+    // Matches since a continue are counted from -1 (no continue yet).
+    if (!InCount(chunk.scrambleTicks) || !InCount(chunk.continueCount) || !InCount(chunk.matchesSinceContinue, -1))
+        s.FailRead("clock or count out of range");
     return !s.ReadFailed();
 }
 

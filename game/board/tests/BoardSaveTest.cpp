@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -215,6 +216,11 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"idle ticks below zero", [](Board& b) { b.mIdleTicks = -5; }},
         {"idle mark before the game", [](Board& b) { b.mLastMatchIdleTicks = -1001; }},
         {"speed chain below zero", [](Board& b) { b.mSpeedChain = -3; }},
+        {"multiplier past the last", [](Board& b) { b.mPointMultiplier = INT_MAX; }},
+        {"level points below zero", [](Board& b) { b.mLevelPointsTotal = INT_MIN; }},
+        {"scramble ticks past the last", [](Board& b) { b.mScrambleTicks = INT_MAX; }},
+        {"continues past the last", [](Board& b) { b.mContinueCount = INT_MAX; }},
+        {"matches since a continue before none", [](Board& b) { b.mMatchesSinceContinue = -2; }},
         {"swap of a missing piece",
          [](Board& b) {
              static Piece stray(nullptr, 9999);

@@ -24,7 +24,7 @@ struct ButterflyChunk {
 // Counts that are counted on from stay far from the int range. Spawn
 // counts and the owed count may be negative (an entry with a negative start
 // spawns nothing); above they are bounded, as every spawn adds them up.
-constexpr int kMaxCount = 1 << 30;
+constexpr int kMaxCount = Board::kMaxCount;
 
 bool Column(float col) { return std::isfinite(col) && col >= 0 && col <= ButterflyBoard::kSize - 1; }
 

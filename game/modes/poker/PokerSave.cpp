@@ -41,14 +41,19 @@ bool IsCardColor(int color, bool wild) {
     return color == PokerCard::kEmpty || (color >= 0 && color < 7) || (wild && color == -1);
 }
 
+// Counts that play steps on stay within the largest a saved game may hold
+// (the hands left, which a configuration may start below zero, either side
+// of zero), so a step cannot overflow.
+bool IsCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
+
 bool IsSound(const PokerChunk& c) {
     bool sound = c.cardCount >= 0 && c.cardCount <= PokerBoard::kCards && c.bonusIndex >= -1 &&
                  c.bonusIndex <= PokerBoard::kCards && c.skullMax >= 0 && c.skullMax <= kTopSkullLevel &&
                  c.skullLevel >= -1 && c.skullLevel <= c.skullMax && c.curHand >= -1 && c.curHand < PokerBoard::kHands &&
-                 c.flameCount >= 0 && c.starCount >= 0 && c.skullsAppeared >= 0 && c.skullsBusted >= 0 &&
-                 c.handsPlayed >= 0 && std::isfinite(c.skullProgress) && c.skullBarTarget >= 0 &&
+                 IsCount(c.flameCount) && IsCount(c.starCount) && IsCount(c.skullsAppeared) &&
+                 IsCount(c.skullsBusted) && IsCount(c.handsPlayed) && IsCount(c.handsLeft, -Board::kMaxCount) && std::isfinite(c.skullProgress) && c.skullBarTarget >= 0 &&
                  c.skullBarTarget <= 1 && c.skullBarShown >= 0 && c.skullBarShown <= 1;
-    for (int count : c.handCounts) sound = sound && count >= 0;
+    for (int count : c.handCounts) sound = sound && IsCount(count);
     for (const SavedCard& card : c.cards)
         sound = sound && card.kind >= PokerCard::kNone && card.kind <= PokerCard::kSupernova &&
                 IsCardColor(card.color, card.kind == PokerCard::kWild) && card.altColor < 7;

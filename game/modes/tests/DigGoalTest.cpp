@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "framework/foundation/MTRand.h"
@@ -399,6 +401,30 @@ TEST_F(DigGoalTest, OlderChunkFormatsLoad) {
     EXPECT_FALSE(Goal(*quest).ExtraSaveGameInfo());
     EXPECT_FALSE(Goal(*quest).SaveGameExtra(none, 106));
     EXPECT_EQ(none.GetDataLen(), 0);
+}
+
+TEST_F(DigGoalTest, CountsPastWhatPlayMakesAreRefused) {
+    const std::vector<std::pair<const char*, std::function<void(DigGoal&)>>> cases = {
+        {"artifact max tiles", [](DigGoal& g) { g.mArtifactMaxTiles = INT_MAX; }},
+        {"artifact min tiles", [](DigGoal& g) { g.mArtifactMinTiles = -5; }},
+        {"artifact countdown", [](DigGoal& g) { g.mArtifactCountdown = INT_MIN; }},
+        {"chest fill", [](DigGoal& g) { g.mChestFillLevel = INT_MAX; }},
+        {"rows generated", [](DigGoal& g) { g.mRowsGenerated = Board::kMaxCount + 1; }},
+        {"hypermixer", [](DigGoal& g) { g.mHypermixerCount = INT_MAX; }},
+    };
+    for (const auto& [name, damage] : cases) {
+        auto board = Start(L"");
+        damage(Goal(*board));
+        Serialiser s;
+        ASSERT_TRUE(Goal(*board).SaveGameExtra(s, 106)) << name;
+        auto fresh = Start(L"");
+        DigGoal& loaded = Goal(*fresh);
+        const int rows = loaded.mRowsGenerated;
+        loaded.LoadGameExtra(s, 106);
+        EXPECT_TRUE(s.ReadFailed()) << name;
+        EXPECT_EQ(loaded.mRowsGenerated, rows) << name;
+        EXPECT_LT(loaded.mChestFillLevel, INT_MAX) << name;
+    }
 }
 
 TEST_F(DigGoalTest, RowsDarkenWithDepth) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <limits>
 
@@ -538,6 +539,10 @@ TEST_F(PokerBoardTest, HostileChunksStartANewGameAndKeepTheFile) {
         [](PokerBoard& b) { b.mCards[3].mKind = 5; },
         [](PokerBoard& b) { b.mSkullBarTarget = std::numeric_limits<float>::infinity(); },
         [](PokerBoard& b) { b.mHandCounts[4] = -1; },
+        [](PokerBoard& b) { b.mHandCounts[2] = INT_MAX; },
+        [](PokerBoard& b) { b.mHandsPlayed = Board::kMaxCount + 1; },
+        [](PokerBoard& b) { b.mSkullsBusted = INT_MAX; },
+        [](PokerBoard& b) { b.mHandsLeft = INT_MIN; },
         [](PokerBoard& b) { b.mSkullBarShown = 1.5f; },
     };
     for (const auto& change : changes) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
@@ -344,6 +346,26 @@ TEST_F(SpeedBoardTest, AChunkOfAnOlderFormatHasNoPeriods) {
     loaded->LoadGameExtra(current, 104);
     EXPECT_EQ(loaded->mPeriodBonuses, std::vector<int>{30});
     EXPECT_EQ(loaded->mPeriodTickCap, 3000);
+}
+
+TEST_F(SpeedBoardTest, BonusSecondsAndCapsPastTheLargestCountAreRefused) {
+    const std::vector<std::pair<const char*, std::function<void(SpeedBoard&)>>> cases = {
+        {"bonus", [](SpeedBoard& b) { b.mBonusSeconds = INT_MAX; }},
+        {"total bonus", [](SpeedBoard& b) { b.mTotalBonusSeconds = Board::kMaxCount + 1; }},
+        {"period cap", [](SpeedBoard& b) { b.mPeriodTickCap = INT_MAX; }},
+        {"period bonus", [](SpeedBoard& b) { b.mPeriodBonuses = {30, INT_MAX}; }},
+    };
+    for (const auto& [name, damage] : cases) {
+        auto board = Start(13);
+        damage(*board);
+        Serialiser s;
+        ASSERT_TRUE(board->SaveGameExtra(s, 104)) << name;
+        auto loaded = Start(14);
+        loaded->LoadGameExtra(s, 104);
+        EXPECT_TRUE(s.ReadFailed()) << name;
+        EXPECT_EQ(loaded->mBonusSeconds, 0) << name;
+        EXPECT_EQ(loaded->mPeriodTickCap, 6000) << name;
+    }
 }
 
 TEST_F(SpeedBoardTest, TheLightningChunkRoundTripsAndBadChunksStartANewGame) {
