@@ -110,6 +110,15 @@ bool InSpeed(float value) { return std::isfinite(value) && std::fabs(value) <= B
 // image cel and outline frame from.
 bool InTurn(float value) { return value >= 0 && value < 1; }
 
+// A bar's drawn fill as a part of the bar: play eases it towards a part
+// within 0..1 (beyond only for odd level goals); the drawing turns the part of
+// the bar's width into whole pixels.
+bool InBar(float value) { return std::isfinite(value) && std::fabs(value) <= 1000; }
+
+// A share from none to all: the speed bonus level and the Blazing Speed
+// glow, which the drawing turns into colours and widths.
+bool InShare(double value) { return value >= 0 && value <= 1; }
+
 // A clock or count: from its start (0, or the mark play starts it at) up to
 // the largest a saved game may hold.
 bool InCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
@@ -225,6 +234,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     s.ReadValuePair(chunk.coins);
     s.ReadValuePair(chunk.levelBarPct);
     s.ReadValuePair(chunk.countdownBarPct);
+    if (!InBar(chunk.levelBarPct) || !InBar(chunk.countdownBarPct)) s.FailRead("bar fill out of range");
     for (int* value : {&chunk.levelPointsTotal, &chunk.level, &chunk.pointMultiplier, &chunk.moveCounter,
                        &chunk.reservedInt, &chunk.fallDelay, &chunk.matchCount, &chunk.gameTicks, &chunk.idleTicks,
                        &chunk.lastMatchIdleTicks, &chunk.lastMatchGap, &chunk.speedMatchCount})
@@ -253,6 +263,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         s.FailRead("speed chain out of range");
     chunk.blazingSpeedPct = board.mBlazingSpeedPct;
     if (format >= 104) s.ReadValuePair(chunk.blazingSpeedPct);
+    if (!InShare(chunk.speedBonusLevel) || !InShare(chunk.blazingSpeedPct)) s.FailRead("speed bonus out of range");
     s.ReadArrayPair(5, chunk.comboColors);
     s.ReadValuePair(chunk.comboCount);
     s.ReadValuePair(chunk.comboLength);

@@ -58,7 +58,7 @@ bool Finite(double value) { return std::isfinite(value); }
 
 // Tick counts and times from a file stay far from the int range, so that
 // counting on from them and their differences cannot overflow.
-constexpr int kMaxTicks = 1 << 30;
+constexpr int kMaxTicks = Board::kMaxCount;
 bool Ticks(int value) { return value > -kMaxTicks && value < kMaxTicks; }
 
 bool SoundSlots(const IceChunk& chunk) {
