@@ -158,6 +158,9 @@ public:
     // Piece ids, clocks and counts above this are refused from saved games,
     // which leaves a loaded game a billion more of each to count on with.
     static constexpr int kMaxCount = 1 << 30;
+    // A clock or count a saved game may hold: from its start (0, or the mark
+    // play starts it at) up to kMaxCount.
+    static constexpr bool InCount(int value, int start = 0) { return value >= start && value <= kMaxCount; }
     // Game modes the board itself tells apart.
     static constexpr int kClassicMode = 0;
     static constexpr int kButterflyMode = 3;

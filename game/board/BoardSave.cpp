@@ -119,10 +119,6 @@ bool InBar(float value) { return std::isfinite(value) && std::fabs(value) <= 100
 // glow, which the drawing turns into colours and widths.
 bool InShare(double value) { return value >= 0 && value <= 1; }
 
-// A clock or count: from its start (0, or the mark play starts it at) up to
-// the largest a saved game may hold.
-bool InCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
-
 void ReadGrid(const Serialiser& s, int format, StagedChunk& chunk) {
     int cells = 0;
     s.ReadSpecialBlock(cells);
@@ -241,10 +237,10 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         s.ReadValuePair(*value);
     if (chunk.level < 0 || chunk.level > Board::kMaxLevel) s.FailRead("level out of range");
     // The idle mark of the last match starts 1,000 ticks before the game.
-    const bool counts = InCount(chunk.updateCount) && InCount(chunk.gameTicks) && InCount(chunk.idleTicks) &&
-                        InCount(chunk.lastMatchIdleTicks, -1000) && InCount(chunk.matchCount) &&
-                        InCount(chunk.speedMatchCount) && InCount(chunk.moveCounter) && InCount(chunk.fallDelay) &&
-                        InCount(chunk.pointMultiplier) && InCount(chunk.levelPointsTotal);
+    bool counts = Board::InCount(chunk.lastMatchIdleTicks, -1000);
+    for (int count : {chunk.updateCount, chunk.gameTicks, chunk.idleTicks, chunk.matchCount, chunk.speedMatchCount,
+                      chunk.moveCounter, chunk.fallDelay, chunk.pointMultiplier, chunk.levelPointsTotal})
+        counts = counts && Board::InCount(count);
     if (!counts) s.FailRead("clock or count out of range");
     s.ReadValuePair(chunk.speedModeFactor);
     s.ReadValuePair(chunk.reservedFloat);
@@ -259,7 +255,8 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     s.ReadValuePair(chunk.speedChainMax);
     s.ReadValuePair(chunk.lastSpeedChain);
     s.ReadValuePair(chunk.settled);
-    if (!InCount(chunk.speedChain) || !InCount(chunk.speedChainMax) || !InCount(chunk.lastSpeedChain))
+    if (!Board::InCount(chunk.speedChain) || !Board::InCount(chunk.speedChainMax) ||
+        !Board::InCount(chunk.lastSpeedChain))
         s.FailRead("speed chain out of range");
     chunk.blazingSpeedPct = board.mBlazingSpeedPct;
     if (format >= 104) s.ReadValuePair(chunk.blazingSpeedPct);
@@ -287,7 +284,8 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
         s.ReadValuePair(chunk.matchesSinceContinue);
     }
     // Matches since a continue are counted from -1 (no continue yet).
-    if (!InCount(chunk.scrambleTicks) || !InCount(chunk.continueCount) || !InCount(chunk.matchesSinceContinue, -1))
+    if (!Board::InCount(chunk.scrambleTicks) || !Board::InCount(chunk.continueCount) ||
+        !Board::InCount(chunk.matchesSinceContinue, -1))
         s.FailRead("clock or count out of range");
     return !s.ReadFailed();
 }

@@ -39,11 +39,6 @@ constexpr int kMaxListItems = 4096;
 constexpr int kMaxArtifacts = 4096;
 constexpr int kMaxDepthRows = 100000000;
 
-// Counts stop at the largest a saved game may hold, so play's steps on them
-// cannot overflow; the artifact countdown runs below zero while no artifact
-// can be placed.
-bool InCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
-
 bool IsChestImage(int id) {
     return id == IMAGE_QUEST_DIG_GLOW_ID || (id >= IMAGE_QUEST_DIG_BOARD_NUGGETPART1_ID && id <= IMAGE_QUEST_DIG_BOARD_NUGGETPART9_ID) ||
            (id >= 0 && id < RESOURCE_ID_COUNT && GetImageById(id) != nullptr);
@@ -217,9 +212,14 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         s.ReadValuePair(timeBonus);
     }
     if (s.ReadFailed()) return;
-    if (!std::isfinite(depth) || depth < 0 || depth > kMaxDepthRows || !InCount(rowsGenerated) || timeLimit < 0 ||
-        !std::isfinite(timeBonus) || timeBonus < 0 || !InCount(chestFill) || !InCount(depthCounter) ||
-        !InCount(hypermixer) || !InCount(minTiles) || !InCount(maxTiles) || !InCount(countdown, -Board::kMaxCount))
+    // Counts stop at the largest a saved game may hold, so play's steps on
+    // them cannot overflow; the artifact countdown runs below zero while no
+    // artifact can be placed.
+    bool counts = Board::InCount(countdown, -Board::kMaxCount);
+    for (int count : {rowsGenerated, chestFill, depthCounter, hypermixer, minTiles, maxTiles})
+        counts = counts && Board::InCount(count);
+    if (!counts || !std::isfinite(depth) || depth < 0 || depth > kMaxDepthRows || timeLimit < 0 ||
+        !std::isfinite(timeBonus) || timeBonus < 0)
         return s.FailRead("dig goal values");
     // The artifact table is read by the new game that follows the load, so
     // indices are checked against the most a table can hold here and

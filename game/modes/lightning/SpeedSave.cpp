@@ -31,10 +31,6 @@ struct SpeedChunk {
 
 bool Finite(float value) { return std::isfinite(value); }
 
-// Bonus seconds and tick caps: from 0 up to the largest count a saved game
-// may hold, so the time gems' additions cannot overflow.
-bool InCount(int value) { return value >= 0 && value <= Board::kMaxCount; }
-
 bool ReadSpeedChunk(const Serialiser& s, int format, SpeedChunk& chunk) {
     GameChunkHeader header;
     unsigned start = 0;
@@ -72,12 +68,15 @@ bool ReadSpeedChunk(const Serialiser& s, int format, SpeedChunk& chunk) {
         }
     }
     if (s.ReadFailed()) return false;
-    bool sound = SpeedBoard::IsUIStateName(chunk.uiState) && InCount(chunk.bonus) && InCount(chunk.totalBonus) &&
-                 InCount(chunk.periodCap) && Finite(chunk.shownBonus) && Finite(chunk.elapsed) && chunk.elapsed >= 0 &&
-                 Finite(chunk.tubeGlow) && Finite(chunk.clockRate) && chunk.clockRate >= 0;
+    // Bonus seconds and tick caps stop at the largest count a saved game may
+    // hold, so the time gems' additions cannot overflow.
+    bool sound = SpeedBoard::IsUIStateName(chunk.uiState) && Board::InCount(chunk.bonus) &&
+                 Board::InCount(chunk.totalBonus) && Board::InCount(chunk.periodCap) && Finite(chunk.shownBonus) &&
+                 Finite(chunk.elapsed) && chunk.elapsed >= 0 && Finite(chunk.tubeGlow) && Finite(chunk.clockRate) &&
+                 chunk.clockRate >= 0;
     for (const QuasiRandom* chance : {&chunk.five, &chunk.ten})
         sound = sound && Finite(chance->mAccumulator) && Finite(chance->mChance);
-    for (int bonus : chunk.periods) sound = sound && InCount(bonus);
+    for (int bonus : chunk.periods) sound = sound && Board::InCount(bonus);
     if (!sound) s.FailRead("Lightning chunk values out of range");
     return sound;
 }

@@ -42,18 +42,17 @@ bool IsCardColor(int color, bool wild) {
 }
 
 // Counts that play steps on stay within the largest a saved game may hold
-// (the hands left, which a configuration may start below zero, either side
-// of zero), so a step cannot overflow.
-bool IsCount(int value, int start = 0) { return value >= start && value <= Board::kMaxCount; }
-
+// (the hands left, which a configuration may start below zero, either side of
+// zero), so a step cannot overflow.
 bool IsSound(const PokerChunk& c) {
     bool sound = c.cardCount >= 0 && c.cardCount <= PokerBoard::kCards && c.bonusIndex >= -1 &&
                  c.bonusIndex <= PokerBoard::kCards && c.skullMax >= 0 && c.skullMax <= kTopSkullLevel &&
                  c.skullLevel >= -1 && c.skullLevel <= c.skullMax && c.curHand >= -1 && c.curHand < PokerBoard::kHands &&
-                 IsCount(c.flameCount) && IsCount(c.starCount) && IsCount(c.skullsAppeared) &&
-                 IsCount(c.skullsBusted) && IsCount(c.handsPlayed) && IsCount(c.handsLeft, -Board::kMaxCount) && std::isfinite(c.skullProgress) && c.skullBarTarget >= 0 &&
-                 c.skullBarTarget <= 1 && c.skullBarShown >= 0 && c.skullBarShown <= 1;
-    for (int count : c.handCounts) sound = sound && IsCount(count);
+                 Board::InCount(c.handsLeft, -Board::kMaxCount) && std::isfinite(c.skullProgress) &&
+                 c.skullBarTarget >= 0 && c.skullBarTarget <= 1 && c.skullBarShown >= 0 && c.skullBarShown <= 1;
+    for (int count : {c.flameCount, c.starCount, c.skullsAppeared, c.skullsBusted, c.handsPlayed})
+        sound = sound && Board::InCount(count);
+    for (int count : c.handCounts) sound = sound && Board::InCount(count);
     for (const SavedCard& card : c.cards)
         sound = sound && card.kind >= PokerCard::kNone && card.kind <= PokerCard::kSupernova &&
                 IsCardColor(card.color, card.kind == PokerCard::kWild) && card.altColor < 7;
