@@ -21,6 +21,9 @@
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Sounds.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -32,7 +35,7 @@ const ResourceList& List()
     static const ResourceList list = [] {
         ResourceList out;
         std::string error;
-        ReadResourceFolder(QV3_CONTENT_SOURCE_DIR, &out, &error);
+        ReadResourceFolder(BuildPath("QV3_CONTENT_SOURCE_DIR"), &out, &error);
         return out;
     }();
     return list;
@@ -69,7 +72,7 @@ void BM_ContentFonts(benchmark::State& state)
     for (auto _ : state)
         for (const Resource& res : List().mResources) {
             std::string error;
-            if (res.mKind == Kind::Font && !WriteFont(res, {QV3_DEJAVU_SANS, QV3_DEJAVU_SANS_BOLD}, stage, &error))
+            if (res.mKind == Kind::Font && !WriteFont(res, {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}, stage, &error))
                 state.SkipWithError(error.c_str());
         }
 }
@@ -109,7 +112,7 @@ BENCHMARK(BM_ContentEffectsAndAnimations)->Unit(benchmark::kSecond)->Iterations(
 void BM_ContentPack(benchmark::State& state)
 {
     const std::string out = Scratch() + "/main.rsb";
-    const std::string command = std::string(QV3_RSBPACK) + " '" + QV3_CONTENT_STAGE_DIR + "' properties/resources.xml '" +
+    const std::string command = BuildPath("QV3_RSBPACK") + " '" + BuildPath("QV3_CONTENT_STAGE_DIR") + "' properties/resources.xml '" +
                                 out + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
@@ -123,9 +126,9 @@ BENCHMARK(BM_ContentPack)->Unit(benchmark::kSecond)->Iterations(1);
 struct Shipped {
     Shipped()
     {
-        hostkit::fs::SetRoots(QV3_SHIPPED_CONTENT_DIR, Scratch() + "/data");
+        hostkit::fs::SetRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), Scratch() + "/data");
         setenv("QV3_HEADLESS", "1", 0);
-        std::ifstream in(QV3_SHIPPED_CONTENT_DIR "/main.rsb", std::ios::binary);
+        std::ifstream in(BuildPath("QV3_SHIPPED_CONTENT_DIR") + "/main.rsb", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         auto word = [&](size_t at) { return *reinterpret_cast<const uint32_t*>(bytes.data() + at); };
         const uint32_t groups = word(Vilo::ResStreamHeader::kGroupTableOffset);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
@@ -29,6 +30,9 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -39,7 +43,7 @@ struct Launched {
     Launched() {
         hostkit::testing::Reset();
         char folder[] = "/tmp/qv3-menu-bench-XXXXXX";
-        hostkit::fs::testing::ForceRoots(QV3_SHIPPED_CONTENT_DIR, std::string(mkdtemp(folder)) + "/data");
+        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
         bridges::testing::ForgetCaches();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);

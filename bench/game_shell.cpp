@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ResStreamsDriver.h"
 #include "framework/app/ResStreamsManager.h"
@@ -27,6 +28,9 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -41,7 +45,7 @@ void UseShippedContent() {
     static const bool once = [] {
         char folder[] = "/tmp/qv3-shell-bench-XXXXXX";
         setenv("QV3_HEADLESS", "1", 1);
-        hostkit::fs::SetRoots(QV3_SHIPPED_CONTENT_DIR, std::string(mkdtemp(folder)) + "/data");
+        hostkit::fs::SetRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);
         return true;

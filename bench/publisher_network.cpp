@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace {
 

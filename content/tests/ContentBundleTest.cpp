@@ -33,6 +33,9 @@
 #include "tools/contentgen/Assets.h"
 #include "tools/contentgen/Configs.h"
 #include "tools/contentgen/ResourceList.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -42,7 +45,7 @@ contentgen::ResourceList ShippedList()
 {
     contentgen::ResourceList list;
     std::string error;
-    EXPECT_TRUE(contentgen::ReadResourceFolder(QV3_CONTENT_SOURCE_DIR, &list, &error)) << error;
+    EXPECT_TRUE(contentgen::ReadResourceFolder(BuildPath("QV3_CONTENT_SOURCE_DIR"), &list, &error)) << error;
     return list;
 }
 
@@ -51,7 +54,7 @@ protected:
     ContentBundleTest()
     {
         hostkit::testing::Reset();
-        hostkit::fs::testing::ForceRoots(QV3_SHIPPED_CONTENT_DIR, roots.Data());
+        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), roots.Data());
     }
     ~ContentBundleTest() override { hostkit::testing::Reset(); }
 
@@ -79,7 +82,7 @@ protected:
 // XML manifest and the bundle's declare the same records.
 TEST_F(ContentBundleTest, ManifestTableAndBundleAgree)
 {
-    std::ifstream in(QV3_CONTENT_STAGE_DIR "/properties/resources.xml");
+    std::ifstream in(BuildPath("QV3_CONTENT_STAGE_DIR") + "/properties/resources.xml");
     std::stringstream text;
     text << in.rdbuf();
     const std::string xml = text.str();
@@ -104,7 +107,7 @@ TEST_F(ContentBundleTest, ManifestTableAndBundleAgree)
 
     Vilo::ViloAppBase plain;
     ResourceManager xmlManager(&plain);
-    ASSERT_TRUE(xmlManager.ParseResourcesFile(QV3_CONTENT_STAGE_DIR "/properties/resources.xml"))
+    ASSERT_TRUE(xmlManager.ParseResourcesFile(BuildPath("QV3_CONTENT_STAGE_DIR") + "/properties/resources.xml"))
         << xmlManager.GetErrorText();
     auto app = OpenBundle(768);
     for (int type = 0; type < Vilo::ResType_Count; ++type) {
@@ -474,7 +477,7 @@ TEST_F(ContentBundleTest, SoundsDecodeAtTheirRateAndLength)
 // is heard in the mixed output.
 TEST_F(ContentBundleTest, GameSoundIdsLoadFromTheBundleAndPlay)
 {
-    ASSERT_FALSE(hostkit::fs::Stat(QV3_SHIPPED_CONTENT_DIR "/sounds").exists);
+    ASSERT_FALSE(hostkit::fs::Stat(BuildPath("QV3_SHIPPED_CONTENT_DIR") + "/sounds").exists);
     auto app = OpenBundle(768);
     ResourceManager& manager = *app->mResourceManager;
     Vilo::InitResourceManager(&manager, true);
@@ -502,10 +505,10 @@ TEST_F(ContentBundleTest, GameSoundIdsLoadFromTheBundleAndPlay)
 // The shipped data files pass the start-up checks the build makes.
 TEST_F(ContentBundleTest, DataFilesHoldWhatTheGameNeeds)
 {
-    EXPECT_EQ(contentgen::CheckData(QV3_SHIPPED_CONTENT_DIR), std::vector<std::string>{});
+    EXPECT_EQ(contentgen::CheckData(BuildPath("QV3_SHIPPED_CONTENT_DIR")), std::vector<std::string>{});
     // The Zen binaural programmes: tone sets, then a timeline from "NOW".
     int programmes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(QV3_SHIPPED_CONTENT_DIR "/binaural")) {
+    for (const auto& entry : std::filesystem::directory_iterator(BuildPath("QV3_SHIPPED_CONTENT_DIR") + "/binaural")) {
         std::ifstream in(entry.path());
         std::string line;
         bool timeline = false, tones = false;

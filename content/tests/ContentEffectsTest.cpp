@@ -8,6 +8,9 @@
 #include "hostkit/testing/Testing.h"
 #include "tools/contentgen/Assets.h"
 #include "tools/contentgen/ResourceList.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -20,7 +23,7 @@ TEST_F(ContentEffectsTest, RenderEffectsLinkAndGrayscaleMixesRedToGrey)
 {
     contentgen::ResourceList list;
     std::string error;
-    ASSERT_TRUE(contentgen::ReadResourceFolder(QV3_CONTENT_SOURCE_DIR, &list, &error)) << error;
+    ASSERT_TRUE(contentgen::ReadResourceFolder(BuildPath("QV3_CONTENT_SOURCE_DIR"), &list, &error)) << error;
 
     hostkit::log::Capture(true);
     GLDevice gl(GLApi::ES2, 16, 16);

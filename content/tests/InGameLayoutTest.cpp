@@ -11,6 +11,9 @@
 
 #include "game/board/LayoutConstants.h"
 #include "tools/contentgen/ResourceList.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -28,7 +31,7 @@ protected:
     InGameLayoutTest()
     {
         std::string error;
-        EXPECT_TRUE(contentgen::ReadResourceFolder(QV3_CONTENT_SOURCE_DIR, &list, &error)) << error;
+        EXPECT_TRUE(contentgen::ReadResourceFolder(BuildPath("QV3_CONTENT_SOURCE_DIR"), &list, &error)) << error;
     }
 
     // An image at its offset, one cel large, moved by (dx, dy).

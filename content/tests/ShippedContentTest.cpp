@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -14,7 +17,7 @@ class ShippedContentTest : public ::testing::Test {
 protected:
     ShippedContentTest() {
         hostkit::testing::Reset();
-        hostkit::fs::testing::ForceRoots(QV3_SHIPPED_CONTENT_DIR, roots.Data());
+        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), roots.Data());
     }
     ~ShippedContentTest() override { hostkit::testing::Reset(); }
 

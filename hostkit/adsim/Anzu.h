@@ -2,7 +2,7 @@
 
 #include "hostkit/adsim/AdNetwork.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

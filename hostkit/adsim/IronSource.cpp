@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::adsim::ironsource {
 namespace {

@@ -3,6 +3,8 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit::adsim::max {
 namespace {
 

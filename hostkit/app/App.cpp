@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::app {
 

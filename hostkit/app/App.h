@@ -4,7 +4,7 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/value/Value.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "hostkit/settings/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit::device {
 
 std::optional<CarrierInfo> Carrier() {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/fs/Fs.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Scripted input for headless runs: touches, keys and typed text, each due at
 // a time of the (virtual) monotonic clock. The application's event pump takes

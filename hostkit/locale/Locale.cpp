@@ -1,6 +1,7 @@
 #include "hostkit/locale/Locale.h"
 
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/settings/Settings.h"
 

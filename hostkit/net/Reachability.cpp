@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::net {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"

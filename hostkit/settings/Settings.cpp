@@ -3,8 +3,11 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
 namespace hostkit::settings {
 namespace {
@@ -64,6 +67,39 @@ void ForEachStep(std::string_view key, Fn fn) {
 }
 
 } // namespace
+
+template <class T>
+T Get(std::string_view dottedKey, T fallback) {
+    std::optional<nlohmann::json> v = Find(dottedKey);
+    if (!v)
+        return fallback;
+    if constexpr (std::is_same_v<T, bool>) {
+        return v->is_boolean() ? v->get<bool>() : fallback;
+    } else if constexpr (std::is_integral_v<T>) {
+        return v->is_number_integer() ? v->get<T>() : fallback;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return v->is_number() ? v->get<T>() : fallback;
+    } else {
+        static_assert(std::is_same_v<T, std::string>, "bool, integer, floating or string");
+        return v->is_string() ? v->get<std::string>() : fallback;
+    }
+}
+
+template bool Get(std::string_view, bool);
+template char Get(std::string_view, char);
+template signed char Get(std::string_view, signed char);
+template unsigned char Get(std::string_view, unsigned char);
+template short Get(std::string_view, short);
+template unsigned short Get(std::string_view, unsigned short);
+template int Get(std::string_view, int);
+template unsigned Get(std::string_view, unsigned);
+template long Get(std::string_view, long);
+template unsigned long Get(std::string_view, unsigned long);
+template long long Get(std::string_view, long long);
+template unsigned long long Get(std::string_view, unsigned long long);
+template float Get(std::string_view, float);
+template double Get(std::string_view, double);
+template std::string Get(std::string_view, std::string);
 
 std::optional<nlohmann::json> Find(std::string_view dottedKey) {
     State& s = Get();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 // Host settings: one JSON document read on first use from $QV3_HOST_SETTINGS
 // (default <content>/host/settings.json). Keys are dotted paths into nested
@@ -15,23 +14,11 @@ namespace hostkit::settings {
 // The value at the key, or nothing when a step of the path is missing.
 std::optional<nlohmann::json> Find(std::string_view dottedKey);
 
-// The value at the key when it has the type of the fallback, else the fallback.
+// The value at the key when it has the type of the fallback, else the
+// fallback. T is bool, an integer type, float, double or std::string (made
+// for each in Settings.cpp, so that readers need not parse the JSON library).
 template <class T>
-T Get(std::string_view dottedKey, T fallback) {
-    std::optional<nlohmann::json> v = Find(dottedKey);
-    if (!v)
-        return fallback;
-    if constexpr (std::is_same_v<T, bool>) {
-        return v->is_boolean() ? v->get<bool>() : fallback;
-    } else if constexpr (std::is_integral_v<T>) {
-        return v->is_number_integer() ? v->get<T>() : fallback;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return v->is_number() ? v->get<T>() : fallback;
-    } else {
-        static_assert(std::is_same_v<T, std::string>, "bool, integer, floating or string");
-        return v->is_string() ? v->get<std::string>() : fallback;
-    }
-}
+T Get(std::string_view dottedKey, T fallback);
 
 inline std::string Get(std::string_view dottedKey, const char* fallback) {
     return Get<std::string>(dottedKey, fallback);

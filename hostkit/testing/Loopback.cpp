@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::testing {
 

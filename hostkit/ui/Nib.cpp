@@ -4,6 +4,7 @@
 #include "hostkit/runloop/RunLoop.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::ui {
 

@@ -3,7 +3,7 @@
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/ResourceBundle.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

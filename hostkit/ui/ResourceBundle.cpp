@@ -4,6 +4,8 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/locale/Locale.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit::ui {
 
 namespace {

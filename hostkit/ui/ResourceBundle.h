@@ -2,7 +2,7 @@
 
 #include "hostkit/ui/Controls.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>

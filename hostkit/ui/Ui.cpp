@@ -5,6 +5,7 @@
 #include "hostkit/settings/Settings.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::ui {
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <optional>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/host/Mode.h"
 #include "hostkit/record/Record.h"

@@ -1,6 +1,7 @@
 #include "hostkit/web/Web.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"

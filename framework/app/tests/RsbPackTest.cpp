@@ -12,6 +12,9 @@
 #include "framework/graphics/ImageLib.h"
 #include "framework/render/DeviceImage.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -32,7 +35,7 @@ class RsbPackTest : public hostkit::testing::HostTest {
 protected:
     int Pack(const std::string& manifest)
     {
-        const std::string command = std::string(QV3_RSBPACK) + " '" + roots.Content() + "' '" + manifest + "' '"
+        const std::string command = BuildPath("QV3_RSBPACK") + " '" + roots.Content() + "' '" + manifest + "' '"
             + roots.Content() + "/main.rsb' 2>'" + roots.Data() + "/err.txt'";
         const int status = std::system(command.c_str());
         std::ifstream in(roots.Data() + "/err.txt");

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/MusicInterface.h"
 #include "framework/foundation/BigInt.h"

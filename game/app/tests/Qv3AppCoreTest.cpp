@@ -15,6 +15,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace gametest {
 namespace {

@@ -8,6 +8,8 @@
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Loopback.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gametest {
 namespace {
 

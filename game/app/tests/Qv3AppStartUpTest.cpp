@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
@@ -23,6 +24,9 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -30,7 +34,7 @@ using namespace Vilo;
 
 // The built content, linked into the test's content folder.
 void LinkShippedContent(const hostkit::testing::TempRoots& roots) {
-    const std::string command = "cp -rs '" QV3_SHIPPED_CONTENT "/.' '" + roots.Content() + "/'";
+    const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -25,7 +28,7 @@ struct GameRun {
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args) {
     const std::string log = folder + "/log.txt";
     const std::string command = "cd '" + folder + "' && QV3_HEADLESS=1 QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
-                                content + "' timeout 300 '" QV3_EXECUTABLE "' " + args + " > '" + log + "' 2>&1";
+                                content + "' timeout 300 '" + BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,7 +71,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
     for (int i = 0; i < 2; ++i) {
         const std::string folder = roots.Data() + "/run" + std::to_string(i);
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--frames 700 --screenshot shot.png");
+        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--frames 700 --screenshot shot.png");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
@@ -88,7 +91,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    const GameRun run = RunGame(folder, QV3_SHIPPED_CONTENT, "--walk --frames 6000");
+    const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --frames 6000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string states;
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
@@ -103,7 +106,7 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
 
 TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {
     const std::string content = roots.Data() + "/content";
-    std::system(("mkdir -p '" + content + "' && cp -r '" QV3_SHIPPED_CONTENT "/.' '" + content + "'").c_str());
+    std::system(("mkdir -p '" + content + "' && cp -r '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + content + "'").c_str());
     const std::string bundle = ReadFile(content + "/main.rsb");
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
@@ -31,6 +32,9 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -42,7 +46,7 @@ constexpr int kLightning = 4;
 class EndGameMenuPixelsGLTest : public hostkit::testing::HostTest {
 protected:
     EndGameMenuPixelsGLTest() {
-        const std::string command = "cp -rs '" QV3_SHIPPED_CONTENT "/.' '" + roots.Content() + "/'";
+        const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         bridges::testing::ForgetCaches();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));

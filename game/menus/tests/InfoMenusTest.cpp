@@ -7,6 +7,8 @@
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/settings/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gametest {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "framework/graphics/ImageLib.h"
 #include "game/menus/tests/MainMenuTestKit.h"

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ButtonWidget.h"
 #include "framework/app/ResStreamsManager.h"
@@ -45,6 +46,9 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -53,7 +57,7 @@ using namespace Vilo;
 class MenusPlayThroughTest : public hostkit::testing::HostTest {
 protected:
     MenusPlayThroughTest() {
-        const std::string command = "cp -rs '" QV3_SHIPPED_CONTENT "/.' '" + roots.Content() + "/'";
+        const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         hostkit::settings::Override("screen.points", nlohmann::json::array({768, 1024}));
         hostkit::settings::Override("screen.scale", 1);

@@ -1,4 +1,5 @@
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/LayoutConstants.h"

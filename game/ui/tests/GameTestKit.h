@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/tests/WidgetTestKit.h"
 #include "framework/platform/ios/IGraphicsDriver.h"

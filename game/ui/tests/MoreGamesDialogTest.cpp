@@ -12,6 +12,8 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gametest {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "game/ui/tests/GameTestKit.h"
 #include "hostkit/settings/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gametest {
 namespace {
 

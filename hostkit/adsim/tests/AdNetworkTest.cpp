@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::adsim {
 namespace {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::app {
 namespace {

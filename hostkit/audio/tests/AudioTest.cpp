@@ -13,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::audio {
 namespace {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::clock {
 namespace {

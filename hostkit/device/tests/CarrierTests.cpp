@@ -4,6 +4,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::device {
 namespace {

@@ -3,6 +3,8 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/testing/Testing.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit::events {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::host {
 namespace {

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::net {
 namespace {

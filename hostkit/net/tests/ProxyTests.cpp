@@ -3,6 +3,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::net {
 namespace {

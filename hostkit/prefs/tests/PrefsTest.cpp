@@ -1,6 +1,7 @@
 #include "hostkit/prefs/Prefs.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"

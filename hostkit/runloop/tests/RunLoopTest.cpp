@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::runloop {
 namespace {

@@ -3,6 +3,7 @@
 #include "hostkit/ui/Nib.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::ui {
 namespace {

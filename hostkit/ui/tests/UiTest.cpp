@@ -7,6 +7,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::ui {
 namespace {

@@ -4,6 +4,8 @@
 #include "hostkit/settings/Settings.h"
 #include "hostkit/testing/Testing.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit::url {
 namespace {
 

@@ -6,6 +6,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace hostkit::usernotif {
 namespace {

@@ -1,6 +1,7 @@
 #include "hostkit/web/Web.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"

@@ -6,6 +6,7 @@
 #include "hostkit/net/Net.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 

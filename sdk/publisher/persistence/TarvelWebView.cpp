@@ -5,6 +5,7 @@
 #include "hostkit/record/Record.h"
 
 #include <algorithm>
+#include <utility>
 
 const char* const TarvelWebView::kOfflinePage =
     "<html><head><meta name='viewport' content='width=device-width, initial-scale=1'><style>body{font-family: "

@@ -9,6 +9,7 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace terms {
 namespace {

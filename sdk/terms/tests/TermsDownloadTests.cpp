@@ -14,6 +14,7 @@
 #include <sys/utsname.h>
 
 #include <regex>
+#include <nlohmann/json.hpp>
 
 namespace terms {
 namespace {

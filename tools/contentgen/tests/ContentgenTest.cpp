@@ -8,6 +8,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -40,8 +43,8 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
     const fs::path content = root / "content";
     fs::create_directories(content / "resources");
     for (const char* folder : {"properties", "locales", "binaural"})
-        fs::copy(fs::path(QV3_CONTENT_SOURCE_DIR) / folder, content / folder, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(QV3_CONTENT_SOURCE_DIR))
+        fs::copy(fs::path(BuildPath("QV3_CONTENT_SOURCE_DIR")) / folder, content / folder, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(BuildPath("QV3_CONTENT_SOURCE_DIR")))
         if (entry.path().extension() == ".csv")
             fs::copy(entry.path(), content / entry.path().filename());
     const std::string picked[] = {"IMAGE_SKULL_COIN_SET1", "IMAGE_DIALOG_FRAME",  "IMAGE_GREENQUESTION",
@@ -50,7 +53,7 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
                                   "RESFILE_BACKGROUNDS_CRYSTAL_MOUNTAIN_PEAK"};
     std::string list;
     int lines = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(QV3_CONTENT_SOURCE_DIR) / "resources")) {
+    for (const auto& entry : fs::directory_iterator(fs::path(BuildPath("QV3_CONTENT_SOURCE_DIR")) / "resources")) {
         std::istringstream in(Read(entry.path()));
         for (std::string line; std::getline(in, line);)
             for (const std::string& name : picked)
@@ -66,7 +69,7 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
     const char* threads[2] = {"1", "4"};
     for (int run = 0; run < 2; ++run) {
         const fs::path out = root / threads[run];
-        const std::string command = std::string(QV3_CONTENTGEN) + " '" + content.string() + "' '" +
+        const std::string command = BuildPath("QV3_CONTENTGEN") + " '" + content.string() + "' '" +
                                     (out / "stage").string() + "' '" + (out / "loose").string() +
                                     "' no-font.ttf no-font.ttf -j " + threads[run];
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tools/rsbpack/RsbWriter.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST(RsbPackTest, RefusesPathsOutsideTheFolder)
         std::ofstream(root + "/in/properties/resources.xml")
             << "<ResourceManifest version=\"2\"><Resources id=\"A\"><File id=\"RESFILE_X\" path=\"" << path
             << "\"/></Resources></ResourceManifest>";
-        const std::string command = std::string(QV3_RSBPACK) + " '" + root + "/in' properties/resources.xml '" + root +
+        const std::string command = BuildPath("QV3_RSBPACK") + " '" + root + "/in' properties/resources.xml '" + root +
                                     "/out.rsb' 2>'" + root + "/err.txt'";
         EXPECT_NE(std::system(command.c_str()), 0) << path;
         std::ifstream in(root + "/err.txt");

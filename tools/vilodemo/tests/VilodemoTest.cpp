@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"

@@ -6,6 +6,8 @@
 #include "hostkit/testing/Testing.h"
 #include "tools/vilodemo/DemoContent.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vilodemo {
 
 // A clean host with the demo's content written and a 640 x 480 screen of

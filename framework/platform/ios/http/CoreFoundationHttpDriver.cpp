@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace Vilo {
 

@@ -3,6 +3,7 @@
 // them.
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <nlohmann/json.hpp>
 
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "hostkit/bundle/Bundle.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "framework/platform/ios/bridges/ViloDevice.h"
 #include "framework/platform/ios/bridges/iPhoneOSDiagDriver.h"

@@ -3,6 +3,7 @@
 // on a launched application drawing headless on EGL.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/app/GameView.h"

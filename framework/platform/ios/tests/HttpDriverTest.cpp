@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace Vilo {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/MemoryImage.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"

@@ -4,6 +4,7 @@
 // URLs from the platform and from the game.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"

@@ -2,6 +2,7 @@
 // typed text reaching the focused widget, "." included.
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/Widget.h"

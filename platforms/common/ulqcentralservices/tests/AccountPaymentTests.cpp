@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/record/Record.h"
 #include "platforms/common/ulqcentralservices/src/account.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/web/Web.h"
 #include "platforms/common/ulqcentralservices/src/base64.h"

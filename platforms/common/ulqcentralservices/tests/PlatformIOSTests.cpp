@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/appevents/AppEvents.h"
 #include "hostkit/clock/Clock.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/crypto/Crypto.h"

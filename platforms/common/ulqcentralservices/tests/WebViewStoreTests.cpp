@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"

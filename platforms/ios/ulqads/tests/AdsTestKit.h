@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"

@@ -12,6 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <nlohmann/json.hpp>
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 namespace ulqads::testing {
 namespace {
@@ -347,7 +351,7 @@ namespace ulqads::testing {
 namespace {
 
 TEST_F(FacadeTest, TheShippedConfigurationBuildsEveryAdType) {
-    std::ifstream file(std::string(QV3_SOURCE_DIR) + "/content/services/ulqads.json");
+    std::ifstream file(BuildPath("QV3_SOURCE_DIR") + "/content/services/ulqads.json");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Json config = Json::parse(text, nullptr, false);
     ASSERT_TRUE(config.is_object());

@@ -9,6 +9,8 @@
 #include "hostkit/notify/Notify.h"
 #include "hostkit/record/Record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace ulqads::testing {
 namespace {
 

@@ -7,6 +7,7 @@
 #include "hostkit/record/Record.h"
 
 #include <random>
+#include <nlohmann/json.hpp>
 
 namespace ulqads::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include "hostkit/record/Record.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace ulqads::testing {
 namespace {

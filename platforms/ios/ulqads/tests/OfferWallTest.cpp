@@ -10,6 +10,8 @@
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Ui.h"
 
+#include <nlohmann/json.hpp>
+
 namespace ulqads::testing {
 namespace {
 

@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 #include <random>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/script/Script.h"
 

@@ -1,4 +1,5 @@
 #include <random>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"

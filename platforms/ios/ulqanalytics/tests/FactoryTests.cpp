@@ -6,6 +6,11 @@
 #include "platforms/ios/ulqanalytics/UlqAnalyticsFactory.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsKeychainStorage.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsPrefs.h"
+#include "hostkit/testing/BuildPath.h"
+
+#include <nlohmann/json.hpp>
+using hostkit::testing::BuildPath;
+
 
 namespace ulqanalytics::testing {
 namespace {
@@ -136,13 +141,13 @@ namespace {
 
 TEST_F(FactoryTest, TheShippedConfigurationBuildsAProductionModule) {
     const std::optional<hostkit::fs::Bytes> bytes =
-        hostkit::fs::ReadFile(std::string(ULQANALYTICS_CONTENT_DIR) + "/services/ulqanalytics.json");
+        hostkit::fs::ReadFile(BuildPath("ULQANALYTICS_CONTENT_DIR") + "/services/ulqanalytics.json");
     ASSERT_TRUE(bytes);
     const std::string text(bytes->begin(), bytes->end());
     const Json shipped = Json::parse(text);
     EXPECT_EQ(UlqAnalyticsConfigUtil::getString(shipped, "csdk.ulqAnalytics.ulqAnalytics.applicationName"), "Qv3");
     const std::optional<hostkit::fs::Bytes> host =
-        hostkit::fs::ReadFile(std::string(ULQANALYTICS_CONTENT_DIR) + "/host/settings.json");
+        hostkit::fs::ReadFile(BuildPath("ULQANALYTICS_CONTENT_DIR") + "/host/settings.json");
     ASSERT_TRUE(host);
     const Json settings = Json::parse(host->begin(), host->end());
     EXPECT_TRUE(settings["ulqanalytics"]["defaults"]["prod"].contains("streamName"));

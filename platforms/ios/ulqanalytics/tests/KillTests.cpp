@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/fs/Fs.h"
 #include "hostkit/prefs/Prefs.h"
 #include "platforms/ios/ulqanalytics/UlqKinesisStore.h"
+#include "hostkit/testing/BuildPath.h"
+using hostkit::testing::BuildPath;
+
 
 extern char** environ;
 
@@ -33,7 +37,7 @@ protected:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {ULQANALYTICS_KILL_HELPER, mode, configText, settingsText, count};
+        std::vector<std::string> args = {BuildPath("ULQANALYTICS_KILL_HELPER"), mode, configText, settingsText, count};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -43,7 +47,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, ULQANALYTICS_KILL_HELPER, &actions, nullptr, argv.data(), envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid, BuildPath("ULQANALYTICS_KILL_HELPER").c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }

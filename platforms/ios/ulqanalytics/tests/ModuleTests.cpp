@@ -1,6 +1,7 @@
 #include "platforms/ios/ulqanalytics/tests/ModuleFixture.h"
 
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/fs/Fs.h"
 #include "hostkit/app/App.h"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/app/App.h"
 #include "hostkit/dispatch/Dispatch.h"

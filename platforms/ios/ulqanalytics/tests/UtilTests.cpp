@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "hostkit/keychain/Keychain.h"
 #include "hostkit/log/Log.h"

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 std::shared_ptr<TarvelApplicationLifeCycleImpl> TarvelApplicationLifeCycle::getComponent() {
     auto core = TarvelBaseCore::getInstance();

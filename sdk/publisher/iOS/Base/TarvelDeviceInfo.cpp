@@ -5,6 +5,7 @@
 #include "hostkit/settings/Settings.h"
 
 #include <thread>
+#include <nlohmann/json.hpp>
 
 namespace TarvelDeviceInfo {
 

@@ -9,6 +9,7 @@
 #include "hostkit/notify/Notify.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 

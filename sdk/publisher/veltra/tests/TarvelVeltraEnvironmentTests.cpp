@@ -23,6 +23,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 // An environment whose readiness a test sets: answers from its container.
 class ScriptedEnvironment : public TarvelEnvironmentDataContainer {

@@ -8,6 +8,7 @@
 #include "hostkit/testing/TcpPeer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace Qo::Tarvel::Base {
 namespace {

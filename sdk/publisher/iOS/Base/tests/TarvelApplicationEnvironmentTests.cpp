@@ -11,6 +11,7 @@
 #include "hostkit/settings/Settings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "hostkit/notify/Notify.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
