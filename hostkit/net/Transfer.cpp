@@ -79,6 +79,12 @@ struct Transfer::State : detail::Job, std::enable_shared_from_this<Transfer::Sta
         // The engine's in-flight mark ends when this returns; the post keeps
         // the operation counted until it has run.
         auto op = std::make_shared<runloop::InFlight>();
+        // Checked and posted under the lock End takes: the engine can still
+        // call back for a cancelled transfer before it drops it, and by then
+        // the caller's loop may be gone (its thread ended after cancelling).
+        std::lock_guard lock(mutex);
+        if (ended)
+            return;
         loop->Post([self = shared_from_this(), report = std::move(report), op]() mutable { self->Handle(report); });
     }
 
