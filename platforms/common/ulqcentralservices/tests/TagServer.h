@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,7 +21,9 @@ inline GetTagOutput LookupTag(ITagsExt& service, const std::string& name, const 
 
 // The tags server on loopback: version-1 GETs, version-2 POSTs and payload
 // files, answering conditional requests with hashes only and signing replies
-// to requests that carry an integrity key.
+// to requests that carry an integrity key. Its routes share the tags with
+// it, so a request the server is still answering when the test ends finds
+// them alive.
 class TagServer {
 public:
     enum class Signing { Right, Wrong, None };
@@ -28,16 +31,16 @@ public:
 
     explicit TagServer(hostkit::testing::LoopbackServer& server) : mServer(server) {
         const std::string base = std::string("/personalization/v2/games/") + urlEncode(kAppID);
-        server.Route("GET", base + "/tags", [this](const hostkit::testing::LoggedRequest& request) {
+        server.Route("GET", base + "/tags", [state = mState](const hostkit::testing::LoggedRequest& request) {
             std::vector<std::pair<std::string, std::string>> query;
             const size_t mark = request.target.find('?');
             if (mark != std::string::npos) parseQuery(request.target.substr(mark + 1), query);
             std::string name;
             for (const auto& [key, value] : query)
                 if (key == "name") name = urlDecode(value);
-            return Respond(request, name, Json());
+            return state->Respond(request, name, Json());
         });
-        server.Route("POST", base + "/resources", [this](const hostkit::testing::LoggedRequest& request) {
+        server.Route("POST", base + "/resources", [state = mState](const hostkit::testing::LoggedRequest& request) {
             Json body;
             std::string error;
             parseJSONText(request.body, body, error);
@@ -46,7 +49,7 @@ public:
                 for (const Json& update : body["attributeUpdates"])
                     statuses.push_back({{"code", update.value("fieldName", "") == "rejected" ? 4001 : 2000},
                                         {"message", "bad"}});
-            return Respond(request, body.is_object() ? body.value("name", "") : "", statuses);
+            return state->Respond(request, body.is_object() ? body.value("name", "") : "", statuses);
         });
     }
 
@@ -62,17 +65,17 @@ public:
             file.contentType = "application/octet-stream";
             mServer.Route("GET", "/payload/" + hash, file);
         }
-        std::lock_guard lock(mMutex);
-        mTags[name] = {set, dumpJSON(descriptors)};
+        std::lock_guard lock(mState->mutex);
+        mState->tags[name] = {set, dumpJSON(descriptors)};
     }
     // A tag whose payloads text is given as is.
     void SetRaw(const std::string& name, const std::string& set, const std::string& payloadsText) {
-        std::lock_guard lock(mMutex);
-        mTags[name] = {set, payloadsText};
+        std::lock_guard lock(mState->mutex);
+        mState->tags[name] = {set, payloadsText};
     }
     void SetSigning(Signing signing) {
-        std::lock_guard lock(mMutex);
-        mSigning = signing;
+        std::lock_guard lock(mState->mutex);
+        mState->signing = signing;
     }
 
 private:
@@ -81,31 +84,35 @@ private:
         std::string payloads;
     };
 
-    hostkit::testing::Reply Respond(const hostkit::testing::LoggedRequest& request, const std::string& name,
-                                    const Json& statuses) {
-        std::lock_guard lock(mMutex);
-        const auto found = mTags.find(name);
-        if (found == mTags.end())
-            return testing::Answer(404, Envelope(nullptr, 4040, "no tag " + name));
-        const Tag& tag = found->second;
-        Json resources = {{"set_hash", Md5Hex(tag.set)}, {"payloads_hash", Md5Hex(tag.payloads)}};
-        if (request.Header("X-If-Set-Not-Match") != Md5Hex(tag.set)) resources["set"] = tag.set;
-        if (request.Header("X-If-Payloads-Not-Match") != Md5Hex(tag.payloads)) resources["payloads"] = tag.payloads;
-        Json data = {{"resources", resources}, {"treatments", {{"group", "A"}}}};
-        if (!statuses.is_null()) data["attributeUpdateStatuses"] = statuses;
-        const std::string body = Envelope(data);
-        switch (mSigning) {
-        case Signing::Right: return Signed(request, body);
-        case Signing::Wrong: return Signed(request, body, "wrong-salt-0123456789-abcde");
-        case Signing::None: break;
+    struct State {
+        std::mutex mutex;
+        std::map<std::string, Tag> tags;
+        Signing signing = Signing::Right;
+
+        hostkit::testing::Reply Respond(const hostkit::testing::LoggedRequest& request, const std::string& name,
+                                        const Json& statuses) {
+            std::lock_guard lock(mutex);
+            const auto found = tags.find(name);
+            if (found == tags.end())
+                return testing::Answer(404, Envelope(nullptr, 4040, "no tag " + name));
+            const Tag& tag = found->second;
+            Json resources = {{"set_hash", Md5Hex(tag.set)}, {"payloads_hash", Md5Hex(tag.payloads)}};
+            if (request.Header("X-If-Set-Not-Match") != Md5Hex(tag.set)) resources["set"] = tag.set;
+            if (request.Header("X-If-Payloads-Not-Match") != Md5Hex(tag.payloads)) resources["payloads"] = tag.payloads;
+            Json data = {{"resources", resources}, {"treatments", {{"group", "A"}}}};
+            if (!statuses.is_null()) data["attributeUpdateStatuses"] = statuses;
+            const std::string body = Envelope(data);
+            switch (signing) {
+            case Signing::Right: return Signed(request, body);
+            case Signing::Wrong: return Signed(request, body, "wrong-salt-0123456789-abcde");
+            case Signing::None: break;
+            }
+            return testing::Answer(200, body);
         }
-        return testing::Answer(200, body);
-    }
+    };
 
     hostkit::testing::LoopbackServer& mServer;
-    std::mutex mMutex;
-    std::map<std::string, Tag> mTags;
-    Signing mSigning = Signing::Right;
+    std::shared_ptr<State> mState = std::make_shared<State>();
 };
 
 } // namespace ulqcentralservices::testing
