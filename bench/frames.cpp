@@ -18,7 +18,7 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 namespace {

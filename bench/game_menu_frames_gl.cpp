@@ -28,7 +28,7 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;

@@ -27,7 +27,7 @@
 #include "game/player/Profile.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;
 

@@ -10,7 +10,7 @@
 #include "sdk/publisher/network/TarvelNetworkImpl.h"
 
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

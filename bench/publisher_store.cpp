@@ -7,7 +7,7 @@
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
 
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <benchmark/benchmark.h>
 

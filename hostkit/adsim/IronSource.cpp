@@ -1,7 +1,7 @@
 #include "hostkit/adsim/IronSource.h"
 
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <algorithm>
 #include <vector>

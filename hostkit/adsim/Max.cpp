@@ -1,7 +1,7 @@
 #include "hostkit/adsim/Max.h"
 
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,7 +11,7 @@
 
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace hostkit::device {
 

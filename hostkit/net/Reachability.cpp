@@ -1,7 +1,7 @@
 #include "hostkit/net/Engine.h"
 
 #include "hostkit/fault/Fault.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <algorithm>
 #include <mutex>

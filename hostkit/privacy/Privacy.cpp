@@ -8,7 +8,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace hostkit::privacy {
 namespace {

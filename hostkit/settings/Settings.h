@@ -1,18 +1,13 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
 // Host settings: one JSON document read on first use from $QV3_HOST_SETTINGS
 // (default <content>/host/settings.json). Keys are dotted paths into nested
-// objects ("clock.epoch"). Tests start from an empty document and override.
+// objects ("clock.epoch"). Tests start from an empty document and override
+// (SettingsJson.h reads and replaces whole JSON values).
 namespace hostkit::settings {
-
-// The value at the key, or nothing when a step of the path is missing.
-std::optional<nlohmann::json> Find(std::string_view dottedKey);
 
 // The value at the key when it has the type of the fallback, else the
 // fallback. T is bool, an integer type, float, double or std::string (made
@@ -23,9 +18,6 @@ T Get(std::string_view dottedKey, T fallback);
 inline std::string Get(std::string_view dottedKey, const char* fallback) {
     return Get<std::string>(dottedKey, fallback);
 }
-
-// Replaces the value at the key, creating the objects along the path.
-void Override(std::string_view dottedKey, nlohmann::json value);
 
 namespace testing {
 // An empty document; the settings file is not read again until Reload.

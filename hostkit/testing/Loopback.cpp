@@ -1,7 +1,7 @@
 #include "hostkit/testing/Loopback.h"
 
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

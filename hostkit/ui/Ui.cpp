@@ -2,7 +2,7 @@
 
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -9,7 +9,7 @@
 
 #include "hostkit/host/Mode.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 extern char** environ;
 

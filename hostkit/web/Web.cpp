@@ -6,7 +6,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace hostkit::web {
 

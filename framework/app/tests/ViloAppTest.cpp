@@ -9,7 +9,7 @@
 #include "framework/app/MusicInterface.h"
 #include "framework/foundation/BigInt.h"
 #include "framework/foundation/Buffer.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 namespace {

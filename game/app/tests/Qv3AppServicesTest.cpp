@@ -5,7 +5,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 
 #include <nlohmann/json.hpp>

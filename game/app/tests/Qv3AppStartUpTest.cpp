@@ -22,7 +22,7 @@
 #include "game/ui/Tooltip.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;

@@ -5,7 +5,7 @@
 #include "game/menus/LegalMenu.h"
 #include "game/ui/Qv3Checkbox.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <nlohmann/json.hpp>
 

@@ -14,7 +14,7 @@
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
 #include "hostkit/clock/Clock.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 namespace {

@@ -44,7 +44,7 @@
 #include "game/ui/Qv3Slider.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;

@@ -6,7 +6,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/services/RedeemCodeDialog.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 

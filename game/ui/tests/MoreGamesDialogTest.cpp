@@ -10,7 +10,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <nlohmann/json.hpp>
 

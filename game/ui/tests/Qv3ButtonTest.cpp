@@ -3,7 +3,7 @@
 #include "game/board/LayoutConstants.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/tests/GameTestKit.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <nlohmann/json.hpp>
 

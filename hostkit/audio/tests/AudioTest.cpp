@@ -3,7 +3,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "hostkit/device/Device.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <cctype>

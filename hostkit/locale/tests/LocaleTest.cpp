@@ -1,6 +1,6 @@
 #include "hostkit/locale/Locale.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 #include "hostkit/net/Net.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "hostkit/runloop/RunLoop.h"
 
 #include "hostkit/clock/Clock.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gmock/gmock.h>

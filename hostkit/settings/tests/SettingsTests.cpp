@@ -1,4 +1,4 @@
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include "hostkit/log/Log.h"
 #include "hostkit/testing/Testing.h"

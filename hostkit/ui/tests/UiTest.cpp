@@ -3,7 +3,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gmock/gmock.h>

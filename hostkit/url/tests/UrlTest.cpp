@@ -1,7 +1,7 @@
 #include "hostkit/url/Url.h"
 
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <nlohmann/json.hpp>

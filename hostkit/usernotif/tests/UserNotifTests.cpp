@@ -2,7 +2,7 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/device/Device.h"
 #include "hostkit/net/Net.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "platforms/ios/ulqanalytics/UlqAWSCognito.h"
 #include "platforms/ios/ulqanalytics/UlqAWSKinesis.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsCacheService.h"

@@ -11,7 +11,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/prefs/Prefs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Session/TermsSharedData.h"
 #include "Utils/TermsAssert.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "hostkit/app/App.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/process/Process.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/GeoIp.h"
 #include "hostkit/testing/Loopback.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "hostkit/bundle/Bundle.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "tools/vilodemo/DemoContent.h"
 

@@ -11,7 +11,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/fs/Fs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace Vilo {
 

@@ -4,7 +4,7 @@
 
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <net/if.h>
 #include <netinet/in.h>

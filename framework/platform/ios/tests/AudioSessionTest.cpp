@@ -12,7 +12,7 @@
 #include "hostkit/audio/Audio.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 namespace Vilo {

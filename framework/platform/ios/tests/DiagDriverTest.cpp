@@ -8,7 +8,7 @@
 #include "framework/platform/ios/bridges/ViloDevice.h"
 #include "framework/platform/ios/bridges/iPhoneOSDiagDriver.h"
 #include "hostkit/net/Net.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 namespace Vilo {

@@ -4,7 +4,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 

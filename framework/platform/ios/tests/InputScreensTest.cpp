@@ -14,7 +14,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "hostkit/net/Net.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/Screens.h"
 

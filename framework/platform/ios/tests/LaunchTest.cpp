@@ -23,7 +23,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/Ui.h"
 

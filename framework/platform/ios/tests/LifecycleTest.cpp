@@ -15,7 +15,7 @@
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/usernotif/UserNotif.h"

@@ -1,7 +1,7 @@
 #include "framework/platform/ios/ViloTime.h"
 
 #include "hostkit/clock/Clock.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>

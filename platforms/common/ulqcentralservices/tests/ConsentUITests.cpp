@@ -3,7 +3,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
 

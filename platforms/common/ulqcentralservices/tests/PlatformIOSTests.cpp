@@ -12,7 +12,7 @@
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
 

@@ -13,7 +13,7 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/crypto/Crypto.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/eventbus/eventbus.h"

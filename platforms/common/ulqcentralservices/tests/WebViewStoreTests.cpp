@@ -7,7 +7,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/NamedClasses.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"

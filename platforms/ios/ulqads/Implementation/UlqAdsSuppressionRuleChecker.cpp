@@ -9,7 +9,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/script/Script.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsConfigUtil.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsUtil.h"
 

@@ -11,7 +11,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsAdvertising.h"
 

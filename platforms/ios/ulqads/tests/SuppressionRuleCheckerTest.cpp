@@ -6,7 +6,7 @@
 #include "hostkit/script/Script.h"
 
 #include "hostkit/notify/Notify.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsAdvertisingRouter.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsSuppressionRuleChecker.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsUtil.h"

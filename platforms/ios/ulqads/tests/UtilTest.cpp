@@ -3,7 +3,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Overlay.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsConfigUtil.h"
 #include "platforms/ios/ulqads/Implementation/UlqAdsUtil.h"

@@ -3,7 +3,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqanalytics/UlqAWSKinesis.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsLogic.h"

@@ -12,7 +12,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/AnalyticsStreams.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/cpp/ios/UlqAnalytics_iOS.h"

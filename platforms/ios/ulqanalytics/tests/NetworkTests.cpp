@@ -9,7 +9,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsCacheService.h"

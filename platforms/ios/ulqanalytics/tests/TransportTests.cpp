@@ -9,7 +9,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/AnalyticsStreams.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqanalytics/UlqAWSCognito.h"

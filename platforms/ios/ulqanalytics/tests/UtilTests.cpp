@@ -3,7 +3,7 @@
 
 #include "hostkit/keychain/Keychain.h"
 #include "hostkit/log/Log.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsConfigUtil.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsKeychainStorage.h"

@@ -2,7 +2,7 @@
 
 #include "hostkit/device/Device.h"
 #include "hostkit/locale/Locale.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <thread>
 #include <nlohmann/json.hpp>

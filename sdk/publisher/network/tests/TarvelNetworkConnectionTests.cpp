@@ -7,7 +7,7 @@
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
 
 #include "hostkit/clock/Clock.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/TcpPeer.h"
 

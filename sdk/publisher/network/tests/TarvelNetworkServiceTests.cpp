@@ -9,7 +9,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/TcpPeer.h"
 

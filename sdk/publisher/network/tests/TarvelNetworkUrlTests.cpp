@@ -6,7 +6,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

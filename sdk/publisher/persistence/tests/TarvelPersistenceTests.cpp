@@ -8,7 +8,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/keychain/Keychain.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

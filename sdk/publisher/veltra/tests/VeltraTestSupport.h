@@ -6,7 +6,7 @@
 
 #include "sdk/publisher/network/TarvelNetwork.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 
 #include <atomic>

@@ -17,7 +17,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "platforms/common/cpp/ios/UlqAnalytics_iOS.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include "sdk/publisher/Cpp/TarvelBase2/tests/TarvelCppTestSupport.h"
 #include "sdk/publisher/network/TarvelNetworkImpl.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/TcpPeer.h"
 

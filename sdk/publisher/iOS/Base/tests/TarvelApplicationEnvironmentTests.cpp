@@ -8,7 +8,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/notify/Notify.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "sdk/publisher/iOS/Base/TarvelEncryptor.h"
 
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

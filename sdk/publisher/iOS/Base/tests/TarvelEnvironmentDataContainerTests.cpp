@@ -2,7 +2,7 @@
 #include "sdk/publisher/iOS/Base/tests/TarvelTestSupport.h"
 
 #include "hostkit/archive/Archive.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

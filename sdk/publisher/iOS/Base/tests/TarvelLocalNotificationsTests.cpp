@@ -6,7 +6,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/usernotif/UserNotif.h"
 
 #include <gtest/gtest.h>
