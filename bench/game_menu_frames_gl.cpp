@@ -14,16 +14,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <nlohmann/json.hpp>
 
-#include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/player/Profile.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
@@ -54,10 +53,7 @@ struct Launched {
         SetAppDriver(driver);
         delegate = std::make_unique<ViloApplicationDelegate>();
         if (!delegate->initApplicaion()) return;
-        while (!app->mLoadingThreadCompleted) {
-            app->mResStreamsManager->Update();
-            std::this_thread::yield();
-        }
+        WaitForLoadingThread(*app);
         app->mLoaded = true;
         app->LoadingThreadCompleted();
         app->mProfile->mName = L"Bench"; // a named player: the menu stays on its main page

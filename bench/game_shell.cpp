@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "framework/app/ResStreamsDriver.h"
@@ -23,6 +22,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "hostkit/fs/Fs.h"
@@ -63,10 +63,7 @@ std::unique_ptr<Qv3App> LaunchedApp() {
 
 void StartUp(Qv3App& app) {
     app.Init();
-    while (!app.mLoadingThreadCompleted) {
-        app.mResStreamsManager->Update();
-        std::this_thread::yield();
-    }
+    WaitForLoadingThread(app);
     app.mLoaded = true;
     app.LoadingThreadCompleted();
 }

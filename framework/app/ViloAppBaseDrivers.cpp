@@ -2,6 +2,7 @@
 // operations it hands to the app driver and the widget manager.
 
 #include "framework/app/MusicInterface.h"
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
@@ -42,6 +43,9 @@ void ViloAppBase::UpdateFrames() {
     ++mUpdateCount;
     mGamepadDriver->Update();
     if (!mSkipWidgetUpdates) mWidgetManager->UpdateFrame();
+    // Group loads asked for by other threads are served here, on the main
+    // thread; a thread waiting in ForceLoadGroup waits on these steps.
+    if (mResStreamsManager) mResStreamsManager->Update();
     mGamepadDriver->Update();
     if (mSoundManager) mSoundManager->Update();
     if (mMusicInterface) mMusicInterface->Update();

@@ -2,24 +2,24 @@
 // through gApp and hands it to the platform's run function.
 //
 // Host flags (not the game's own switches): "--frames N" ends the run after
-// N update steps (each change of interface state is printed with its step), "--screenshot file.png" then writes the last presented
-// frame as a PNG image, "--script file.json" plays scripted input (touches,
-// keys, text, lifecycle) on the host, "--walk" walks through the game with
-// the mouse (MenuWalk) and ends the run when done. Every other argument starting with '-'
-// is a switch of the game, with the next argument as its value when that
-// does not start with '-'.
+// N counted update steps (each change of interface state is printed with its
+// step), "--screenshot file.png" then writes the last presented frame as a
+// PNG image, "--script file.json" plays scripted input (touches, keys, text,
+// lifecycle) on the host, "--walk" walks through the game with the mouse
+// (MenuWalk) and ends the run when done, "--help" lists all of them. The
+// game's own switches (kGameSwitches) go to the application; anything else is
+// refused.
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "framework/app/ResStreamsManager.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -32,21 +32,67 @@
 
 namespace {
 
+// The switches the game itself understands, handed to the application.
+struct GameSwitch {
+    const char* name;
+    const char* value; // what the next argument holds, or null
+    const char* help;
+};
+
+constexpr GameSwitch kGameSwitches[] = {
+    {"-600", nullptr, "800x600 screen with the small art"},
+    {"-768", nullptr, "1024x768 screen with the medium art"},
+    {"-1200", nullptr, "1600x1200 screen with the large art"},
+    {"-wide", nullptr, "a 16:10 screen"},
+    {"-webroot", "url", "the root address of the game's web requests"},
+    {"-testbkg", "name", "a background image to try on the menus"},
+    {"-version", nullptr, "show the version and end"},
+    {"-classic", nullptr, "debug switch, no effect in this build"},
+    {"-speed", nullptr, "debug switch, no effect in this build"},
+    {"-quest", nullptr, "debug switch, no effect in this build"},
+    {"-zen", nullptr, "debug switch, no effect in this build"},
+    {"-betasite", nullptr, "debug switch, no effect in this build"},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [--walk] [switches]\n"
+                 "  --frames N             end after N update steps counted from the end of loading\n"
+                 "  --screenshot file.png  at the end of a counted run, write the last frame as PNG\n"
+                 "  --script file.json     play scripted input (touches, keys, text, lifecycle)\n"
+                 "  --walk                 walk through the game with the mouse; the run ends after it\n"
+                 "  --help                 show this text\n"
+                 "switches of the game:\n");
+    for (const GameSwitch& option : kGameSwitches) {
+        const std::string name = option.value ? std::string(option.name) + " " + option.value : option.name;
+        std::fprintf(out, "  %-22s %s\n", name.c_str(), option.help);
+    }
+}
+
 struct HostOptions {
     int frames = 0;
     std::string screenshot;
     std::string script;
     bool walk = false;
+    bool help = false;
     std::vector<std::pair<std::string, std::string>> switches;
     std::string error;
 };
 
+const GameSwitch* FindGameSwitch(const std::string& name) {
+    for (const GameSwitch& option : kGameSwitches)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
 HostOptions ParseArguments(int argc, char** argv) {
     HostOptions options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::string arg = argv[i];
         const bool hasNext = i + 1 < argc;
-        if (arg == "--walk") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--walk") {
             options.walk = true;
         } else if (arg == "--frames" || arg == "--screenshot" || arg == "--script") {
             if (!hasNext) {
@@ -64,13 +110,20 @@ HostOptions ParseArguments(int argc, char** argv) {
             } else {
                 (arg == "--screenshot" ? options.screenshot : options.script) = value;
             }
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (const GameSwitch* option = FindGameSwitch(arg)) {
             std::string value;
-            if (hasNext && argv[i + 1][0] != '-') value = argv[++i];
+            if (option->value != nullptr) {
+                if (!hasNext) {
+                    options.error = arg + " needs a value";
+                    break;
+                }
+                value = argv[++i];
+            }
             options.switches.emplace_back(arg, value);
+        } else if (!arg.empty() && arg[0] == '-') {
+            options.error = "unknown option " + arg;
         } else {
             options.error = "unexpected argument " + arg;
-            break;
         }
     }
     return options;
@@ -81,29 +134,39 @@ HostOptions ParseArguments(int argc, char** argv) {
 class HostRunApp : public Vilo::Qv3App {
 public:
     HostRunApp(int frames, std::string screenshot, bool walk)
-        : mFramesLeft(frames), mScreenshot(std::move(screenshot)) {
+        : mCounted(frames > 0), mFramesLeft(frames), mScreenshot(std::move(screenshot)) {
         if (walk) mWalk = std::make_unique<Vilo::MenuWalk>(this);
     }
 
-    // A counted run is repeatable: the loading thread, which runs on the real
-    // clock, is waited for before the first step (the main thread serves its
-    // resource streams meanwhile), so every run reaches the same screens at
-    // the same step.
+    // A counted run is repeatable: the loading thread runs on the real
+    // clock, so until the step that hears loading has completed the game's
+    // widgets are held (the framework's own switch) while the framework's
+    // update step goes on serving the resource streams. Counting starts with
+    // that step, and every run reaches the same screens at the same counted
+    // step.
     void UpdateFrames() override {
-        if (mFramesLeft > 0)
-            while (mLoadingThreadStarted && !mLoadingThreadCompleted) {
-                mResStreamsManager->Update();
-                std::this_thread::yield();
-            }
+        if (mCounted && !mLoaded) {
+            mSkipWidgetUpdates = true;
+            Vilo::ViloAppBase::UpdateFrames();
+            mSkipWidgetUpdates = false;
+            return;
+        }
         Qv3App::UpdateFrames();
         ++mSteps;
         // Each change of screen, so that a run shows where it went and when.
         if (mInterfaceState != mReportedState) {
             mReportedState = mInterfaceState;
             std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
+            // How long a player waits for the main menu, on the real clock.
+            if (mInterfaceState == 1 && !mMenuReached) {
+                mMenuReached = true;
+                const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - mStarted;
+                std::printf("qv3: main menu %.1f s after start\n", waited.count());
+            }
+            std::fflush(stdout);
         }
         if (mWalk != nullptr && mWalk->Step()) mWalk.reset();
-        if (mFramesLeft > 0 && --mFramesLeft == 0) Finish();
+        if (mCounted && --mFramesLeft == 0) Finish();
     }
 
     int ExitCode() const { return mExitCode; }
@@ -133,9 +196,12 @@ private:
         return false;
     }
 
+    const bool mCounted;
     int mFramesLeft;
     int mSteps = 0;
     int mReportedState = -1;
+    const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
+    bool mMenuReached = false;
     std::string mScreenshot;
     std::unique_ptr<Vilo::MenuWalk> mWalk;
     int mExitCode = 0;
@@ -146,9 +212,13 @@ private:
 int main(int argc, char** argv) {
     const HostOptions options = ParseArguments(argc, argv);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "qv3: %s\nusage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [--walk] [switches]\n",
-                     options.error.c_str());
+        std::fprintf(stderr, "qv3: %s\n", options.error.c_str());
+        PrintUsage(stderr);
         return 2;
+    }
+    if (options.help) {
+        PrintUsage(stdout);
+        return 0;
     }
     nlohmann::json script;
     if (!options.script.empty()) {

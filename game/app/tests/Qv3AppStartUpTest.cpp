@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <nlohmann/json.hpp>
 
-#include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/player/HighScoreMgr.h"
@@ -39,7 +38,7 @@ void LinkShippedContent(const hostkit::testing::TempRoots& roots) {
 }
 
 // Launches the game object without a window on a screen of the given pixel
-// height, runs Init and serves the resource streams until loading has completed.
+// height, runs Init and update steps until loading has completed.
 std::unique_ptr<Qv3App> StartGame(int pixelHeight) {
     hostkit::settings::Override("screen.points", nlohmann::json::array({pixelHeight * 3 / 4, pixelHeight}));
     hostkit::settings::Override("screen.scale", 1);
@@ -47,10 +46,7 @@ std::unique_ptr<Qv3App> StartGame(int pixelHeight) {
     app->mAutoStartLoadingThread = false;
     static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
     app->Init();
-    while (!app->mLoadingThreadCompleted) {
-        app->mResStreamsManager->Update();
-        std::this_thread::yield();
-    }
+    WaitForLoadingThread(*app);
     app->mLoaded = true;
     app->LoadingThreadCompleted();
     return app;

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,10 +25,17 @@ struct GameRun {
     std::string output;
 };
 
-// Runs qv3 with its own data folder and the given content folder; stops it after 300 s.
-GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args) {
+enum class Display { Headless, Window };
+
+// Runs qv3 with its own data folder and the given content folder, headless or
+// in a window on a virtual X display; stops it after 300 s.
+GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
+                Display display = Display::Headless) {
     const std::string log = folder + "/log.txt";
-    const std::string command = "cd '" + folder + "' && QV3_HEADLESS=1 QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
+    const std::string launcher = display == Display::Headless
+                                     ? "env QV3_HEADLESS=1"
+                                     : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
+    const std::string command = "cd '" + folder + "' && " + launcher + " QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
                                 content + "' timeout 300 '" + BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
@@ -102,6 +110,50 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     ASSERT_TRUE(std::regex_search(run.output, moves, std::regex("qv3: walk: (\\d+) moves played"))) << run.output;
     EXPECT_GE(std::stoi(moves[1]), 3);
     EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << run.output;
+}
+
+// What a player does: starts the game and plays on the real clock, with no
+// counted steps; the walk reaches the main menu, plays and ends the run
+// itself, headless and in a window.
+TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
+    for (const Display display : {Display::Headless, Display::Window}) {
+        const char* name = display == Display::Headless ? "headless" : "window";
+        if (display == Display::Window && std::system("command -v xvfb-run > /dev/null") != 0) {
+            std::printf("no xvfb-run: the windowed run is left out\n");
+            continue;
+        }
+        const std::string folder = roots.Data() + "/realtime-" + name;
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk", display);
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
+    }
+}
+
+TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
+    const std::string folder = roots.Data() + "/options";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--frames", "--screenshot", "--script", "--walk", "-768", "-webroot"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case refused[] = {{"--fast", "unknown option --fast"},
+                            {"-768 --frames 5 -x", "unknown option -x"},
+                            {"--frames", "--frames needs a value"},
+                            {"--frames none", "--frames needs a positive number"},
+                            {"-webroot", "-webroot needs a value"},
+                            {"stray", "unexpected argument stray"}};
+    for (const Case& c : refused) {
+        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
+    }
 }
 
 TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {

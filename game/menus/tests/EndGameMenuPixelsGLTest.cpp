@@ -10,11 +10,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
 
-#include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
@@ -23,6 +21,7 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/player/Profile.h"
@@ -72,10 +71,7 @@ protected:
         ASSERT_TRUE(delegate->initApplicaion());
         ASSERT_NE(driver->mGraphicsDriver, nullptr);
         ASSERT_EQ(driver->mGraphicsDriver->IsES20(), !refuseEs20);
-        while (!app->mLoadingThreadCompleted) {
-            app->mResStreamsManager->Update();
-            std::this_thread::yield();
-        }
+        WaitForLoadingThread(*app);
         app->mLoaded = true;
         app->LoadingThreadCompleted();
         app->mProfile->mName = L"Pixels";

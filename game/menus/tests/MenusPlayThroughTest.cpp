@@ -10,16 +10,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "framework/app/ButtonWidget.h"
-#include "framework/app/ResStreamsManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/app/tests/WidgetTestKit.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/BadgeMenu.h"
@@ -81,10 +80,7 @@ protected:
         menu = static_cast<MainMenu*>(app->mMainMenu);
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(app->mInterfaceState, 0);
-        while (!app->mLoadingThreadCompleted) {
-            app->mResStreamsManager->Update();
-            std::this_thread::yield();
-        }
+        WaitForLoadingThread(*app);
         screen.Create(app->mWidth, app->mHeight);
         app->mWidgetManager->mScreenImage = &screen;
     }
