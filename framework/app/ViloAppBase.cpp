@@ -9,6 +9,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/PropertiesParser.h"
 #include "framework/graphics/SysFont.h"
+#include "framework/online/LeaderboardManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/IAppDriver.h"
 #include "framework/platform/ios/IAudioDriver.h"
@@ -63,6 +64,9 @@ ViloAppBase::~ViloAppBase()
     }
     mSharedRenderTargetPool.reset();
     mAppDriver->Shutdown();
+    // Its leaderboards may still hold reads of the leaderboard driver.
+    delete mLeaderboardManager;
+    mLeaderboardManager = nullptr;
     DeleteDrivers();
     gViloAppBase = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/online/Leaderboard.h"
 #include "framework/platform/ios/http/IHttpDriver.h"
 
 namespace Vilo {
@@ -14,7 +15,8 @@ class ViloAppBase;
 // The platform drivers the application base creates and updates but whose
 // services belong to later layers: each answers its own bookkeeping calls.
 // On this platform the gamepad, leaderboard and achievement drivers are null
-// drivers; the HTTP driver has its own header.
+// drivers (the latter two made by the online services); the HTTP driver has
+// its own header.
 
 using GamepadButton = int;
 
@@ -74,14 +76,6 @@ public:
 
 private:
     std::unique_ptr<IGamepad> mGamepads[4];
-};
-
-// Init once at start-up, Update once per update step.
-class IServiceDriver {
-public:
-    virtual ~IServiceDriver() = default;
-    virtual void Init() = 0;
-    virtual void Update() = 0;
 };
 
 class UserProfile;
@@ -144,14 +138,47 @@ public:
     virtual bool BeginSaveGameDelete(ISaveGameContext* context) = 0;
 };
 
-class ILeaderboardDriver : public IServiceDriver {
+// Description of a board's fields, owned by the leaderboard driver.
+class LeaderboardSchema;
+// Handles of a score write and of achievement reads and unlocks; no driver
+// of this platform starts any.
+class LeaderboardWriteContext;
+class AchievementContext;
+
+// Score boards: Init once at start-up, Update once per update step (through
+// the leaderboard manager). Reads complete asynchronously; the caller owns
+// the handles it is given. The factory is with the online services.
+class ILeaderboardDriver {
 public:
+    virtual ~ILeaderboardDriver() = default;
+    // A new driver, owned by the caller.
     static ILeaderboardDriver* CreateLeaderboardDriver();
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    virtual void RegisterSchema(const std::string& name, LeaderboardSchema* schema) = 0;
+    virtual LeaderboardSchema* GetSchema(const std::string& name) = 0;
+    // The most rows one read may ask for.
+    virtual int MaxReadEntries() = 0;
+    // Null when nothing was started.
+    virtual LeaderboardWriteContext* StartWriteScore(UserProfile* player, const std::string& board,
+                                                     const std::string& mode, LeaderboardEntry* entry) = 0;
+    virtual LeaderboardReadContext* StartReadScores(UserProfile* player, const std::string& board,
+                                                    const std::string& mode, Leaderboard::Type type,
+                                                    uint32_t firstRow, uint32_t rowCount) = 0;
 };
 
-class IAchievementDriver : public IServiceDriver {
+// Achievements: Init once at start-up, Update once per update step. The
+// factory is with the online services.
+class IAchievementDriver {
 public:
+    virtual ~IAchievementDriver() = default;
+    // A new driver, owned by the caller.
     static IAchievementDriver* CreateAchievementDriver();
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    // Null when nothing was started.
+    virtual AchievementContext* StartReadUnlockedAchievements(UserProfile* player) = 0;
+    virtual AchievementContext* StartUnlockAchievement(UserProfile* player, unsigned achievementId) = 0;
 };
 
 enum EInfoStringType { INFO_OS_VERSION = 0, INFO_MACHINE = 1, INFO_DEVICE_ID = 2 };

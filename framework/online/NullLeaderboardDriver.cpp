@@ -1,0 +1,7 @@
+#include "framework/online/NullLeaderboardDriver.h"
+
+namespace Vilo {
+
+ILeaderboardDriver* ILeaderboardDriver::CreateLeaderboardDriver() { return new NullLeaderboardDriver; }
+
+} // namespace Vilo
