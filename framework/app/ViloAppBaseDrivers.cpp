@@ -9,6 +9,7 @@
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/online/LeaderboardManager.h"
 #include "framework/platform/ios/IAppDriver.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "framework/platform/ios/IGraphicsDriver.h"
@@ -51,6 +52,7 @@ void ViloAppBase::UpdateFrames() {
     if (mMusicInterface) mMusicInterface->Update();
     if (mSaveGameDriver) mSaveGameDriver->Update();
     if (mHttpDriver) mHttpDriver->Update();
+    if (mLeaderboardManager) mLeaderboardManager->Update();
     if (mAchievementDriver) mAchievementDriver->Update();
     if (mDiagDriver) mDiagDriver->Update();
     CleanSharedImages();

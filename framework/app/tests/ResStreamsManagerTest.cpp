@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/MemoryImage.h"
@@ -195,20 +196,29 @@ TEST_F(ResStreamsManagerTest, WithoutGlobalIndexLoadedGroupsStillAnswer)
     EXPECT_EQ(streams->GetLoadedGroupForFile("extra.txt"), 1);
 }
 
+// Another thread's load waits for the main thread's updates: the manager's
+// own, and the application's update step, which is what serves the game's
+// loading thread.
 TEST_F(ResStreamsManagerTest, AnotherThreadWaitsForTheMainThreadsUpdates)
 {
     ASSERT_TRUE(Open(Write(SampleBundle())));
-    std::atomic<bool> done{false};
-    bool loaded = false;
-    std::thread loader([&] {
-        loaded = streams->ForceLoadGroup("Common", "");
-        done = true;
-    });
-    while (!done)
-        streams->Update();
-    loader.join();
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(Resident("properties/a.txt"), "hello");
+    ResStreamsManager* const own = std::exchange(app.mResStreamsManager, streams.get());
+    const std::function<void()> updates[] = {[&] { streams->Update(); }, [&] { app.UpdateFrames(); }};
+    for (const auto& update : updates) {
+        streams->DeleteGroup("Common");
+        std::atomic<bool> done{false};
+        bool loaded = false;
+        std::thread loader([&] {
+            loaded = streams->ForceLoadGroup("Common", "");
+            done = true;
+        });
+        while (!done)
+            update();
+        loader.join();
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(Resident("properties/a.txt"), "hello");
+    }
+    app.mResStreamsManager = own;
 }
 
 // Corruptions of the index, each of which must make the bundle unusable

@@ -236,9 +236,10 @@ TEST_F(LeaderboardTest, TheManagerUpdatesTheDriverThenEachLeaderboard) {
     }
     ASSERT_EQ(manager->mLeaderboards.size(), 2u);
 
-    // The driver finishes the reads in its update, so the leaderboards see
-    // them in the same step only when they come after it.
-    manager->Update();
+    // The application's update step updates the manager; the driver finishes
+    // the reads in its update, so the leaderboards see them in the same step
+    // only when they come after it.
+    app->UpdateFrames();
     for (Leaderboard* leaderboard : leaderboards) EXPECT_EQ(leaderboard->mState, Leaderboard::STATE_READY);
 
     // The application deletes the manager, and with it the reads its
