@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string_view>
+#include <utility>
 
 namespace hostkit::fs {
 namespace {
@@ -83,6 +86,41 @@ bool IsTemporaryOf(std::string_view name, std::string_view target) {
     return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
 }
 
+// A temporary this process is writing, known by name for its life. Sweeps
+// pass it by, whatever the file system's locks do between two descriptors of
+// one process (some network file systems lock per process).
+class LiveTemporary {
+public:
+    explicit LiveTemporary(std::string name) : mName(std::move(name)) {
+        std::lock_guard lock(Mutex());
+        Names().insert(mName);
+    }
+    ~LiveTemporary() {
+        std::lock_guard lock(Mutex());
+        Names().erase(mName);
+    }
+    LiveTemporary(const LiveTemporary&) = delete;
+    LiveTemporary& operator=(const LiveTemporary&) = delete;
+
+    const std::string& Name() const { return mName; }
+    static bool Has(const std::string& name) {
+        std::lock_guard lock(Mutex());
+        return Names().count(name) != 0;
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::set<std::string>& Names() {
+        static std::set<std::string> names;
+        return names;
+    }
+
+    std::string mName;
+};
+
 // Removes the temporaries of writes of this target that never finished. A
 // writer holds an exclusive lock on its temporary from creation to rename and
 // the kernel drops it when the writer dies, so a temporary whose lock can be
@@ -99,6 +137,8 @@ void RemoveAbandonedTemporaries(const std::string& path) {
         if (!IsTemporaryOf(*name, target))
             continue;
         const std::string temp = folder + "/" + *name;
+        if (LiveTemporary::Has(temp))
+            continue;
         int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -111,13 +151,14 @@ void RemoveAbandonedTemporaries(const std::string& path) {
 }
 
 // Creates a new temporary for the target and locks it for the whole write. A
-// sweep may remove the file in the moment between its creation and its lock;
-// the writer then sees it unlinked and starts over with a new name.
-int CreateTemporary(const std::string& path, mode_t mode, std::string& temp) {
+// sweep of another process may remove the file in the moment between its
+// creation and its lock; the writer then sees it unlinked and starts over
+// with a new name.
+int CreateTemporary(const std::string& path, mode_t mode, std::optional<LiveTemporary>& temp) {
     static std::atomic<unsigned> counter{0};
     while (true) {
-        temp = path + std::string(kTempMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        int fd = posix::Open(temp, O_WRONLY | O_CREAT | O_EXCL, mode);
+        temp.emplace(path + std::string(kTempMark) + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        int fd = posix::Open(temp->Name(), O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd < 0)
             return -1;
         int locked;
@@ -181,10 +222,11 @@ std::optional<Bytes> ReadFile(const std::string& path) {
 
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
     RemoveAbandonedTemporaries(path);
-    std::string temp;
-    int fd = CreateTemporary(path, mode, temp);
+    std::optional<LiveTemporary> live;
+    int fd = CreateTemporary(path, mode, live);
     if (fd < 0)
         return {errno};
+    const std::string& temp = live->Name();
     int error = WriteAll(fd, bytes);
     if (!error)
         error = Checked("fs.fsync", [&] { return ::fsync(fd); });
