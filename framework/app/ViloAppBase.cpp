@@ -51,8 +51,13 @@ ViloAppBase::ViloAppBase()
 
 ViloAppBase::~ViloAppBase()
 {
-    CleanupSysFont();
+    // Widgets still queued for deletion go while what they reach exists,
+    // whatever update they were queued in; so do those the dialogs queue.
+    mUpdateDepth = 0;
+    ProcessSafeDeleteList();
     DeleteDialogs();
+    ProcessSafeDeleteList();
+    CleanupSysFont();
     delete mWidgetManager;
     mWidgetManager = nullptr;
     // Resources hold shared images, so they go before the shared-image map.

@@ -511,7 +511,10 @@ public:
     // Deletes the board safely (it may be the caller).
     void DoMenu(bool);
     void DoQuestMenu(bool replaceBoard);
+    // Opens a new secret menu; one already open is retired first.
     void DoSecretMenu();
+    // Takes the secret menu out of the widget manager and deletes it safely.
+    void RetireSecretMenu();
     static void UpdateAboutMenu();
     void DisableAllExceptThis(Widget* keep, bool disable);
 

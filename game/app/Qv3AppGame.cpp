@@ -142,11 +142,7 @@ void Qv3App::DoNewConfigGame(int entry, QuestDataParser* config, bool mainMode) 
         return;
     }
     mCurrentQuestIndex = entry;
-    if (mSecretMenu != nullptr) {
-        if (mSecretMenu->mParent != nullptr) mSecretMenu->mParent->RemoveWidget(mSecretMenu);
-        SafeDeleteWidget(mSecretMenu);
-        mSecretMenu = nullptr;
-    }
+    RetireSecretMenu();
     RemoveBoard();
     if (challenge == L"INFERNO") LoadContent("GamePlayQuest_Inferno", false);
     if (auto* quest = dynamic_cast<QuestBoard*>(board.get())) {

@@ -14,6 +14,8 @@
 #include "game/menus/SecretMenu.h"
 #include "game/ui/EditProfileDialog.h"
 
+#include <utility>
+
 namespace Vilo {
 
 namespace {
@@ -159,6 +161,7 @@ void Qv3App::DoQuestMenu(bool replaceBoard) {
 }
 
 void Qv3App::DoSecretMenu() {
+    RetireSecretMenu();
     auto* secret = new SecretMenu();
     mSecretMenu = secret;
     // The whole layout: a menu of no size could be neither seen nor touched.
@@ -166,6 +169,10 @@ void Qv3App::DoSecretMenu() {
     mWidgetManager->AddWidget(secret);
     mWidgetManager->SetFocus(secret);
     SendMusicEvents(L"SecretMenu");
+}
+
+void Qv3App::RetireSecretMenu() {
+    if (mSecretMenu != nullptr) RemoveSafely(this, std::exchange(mSecretMenu, nullptr));
 }
 
 void Qv3App::UpdateAboutMenu() {

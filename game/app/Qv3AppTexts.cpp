@@ -12,6 +12,9 @@
 #include "game/ui/Qv3Dialog.h"
 #include "game/ui/UsageSharingDialog.h"
 
+#include <algorithm>
+#include <span>
+
 namespace Vilo {
 
 namespace {
@@ -203,7 +206,15 @@ void Qv3App::DoUsageShareDialog() {
 }
 
 bool Qv3App::IsProfileCorrupted() {
-    return mProfile != nullptr && (mProfile->mToolCharges[0] > 1000000 || mProfile->mSuperToolCharges[3] > 1000000);
+    if (mProfile == nullptr) return false;
+    // Play never gives a million charges of any kind; a file found damaged on
+    // load was reset already, and the player is told through the notice.
+    constexpr int64_t kMostCharges = 1000000;
+    auto beyond = [](std::span<const int64_t> counts) {
+        return std::any_of(counts.begin(), counts.end(), [](int64_t count) { return count > kMostCharges; });
+    };
+    return mProfile->IsCorrupted() || beyond(mProfile->mToolCharges) || beyond(mProfile->mSpareToolCharges) ||
+           beyond(mProfile->mSuperToolCharges);
 }
 
 void Qv3App::DoCorruptedProfileDialog() {

@@ -161,7 +161,10 @@ MoreGamesDialog::MoreGamesDialog() : Qv3Widget(4, true, 20), mListener(this) {
     mLoadingBall->SetDisabled(true);
     CenterWidgetAt(MOREGAMES_LOADINGBALL_X, MOREGAMES_LOADINGBALL_Y, mLoadingBall.get(), true, true);
 
-    MOREGAMES_MOREGAMES_MSG_ARROW_X += mMoreGamesLabel->mX + mMoreGamesLabel->GetVisibleWidth();
+    // The arrow follows the caption's end. The layout's own value is 0 on
+    // both screens, so it is set rather than added to: every build of the
+    // panel finds the same place.
+    MOREGAMES_MOREGAMES_MSG_ARROW_X = mMoreGamesLabel->mX + mMoreGamesLabel->GetVisibleWidth();
 
     for (Widget* child : std::initializer_list<Widget*>{mHeadingLabel, mMessageLabel, mSupportLabel, mSupportLabel2,
                                                          mSupportLink, mRateButton})

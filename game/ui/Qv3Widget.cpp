@@ -162,6 +162,10 @@ void Qv3Widget::Show() {
 
 void Qv3Widget::Hide() {
     mHideRequested = true;
+    // A hide under way runs on to its end: the shell stops the curve of every
+    // panel a state change leaves out, and a panel caught half hidden would
+    // stay on the screen, disabled, over the next one.
+    if (mWidgetState == STATE_HIDING) mAdvanceCurve = true;
     if (mWidgetState == STATE_HIDING || mWidgetState == STATE_HIDDEN) return;
     SetDisabled(true);
     CopyCurve(27, false);

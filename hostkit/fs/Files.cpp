@@ -6,12 +6,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <utility>
 
 namespace hostkit::fs {
 namespace {
@@ -33,7 +38,7 @@ ssize_t ReadSome(int fd, uint8_t* dst, size_t n) {
 }
 
 // Writes everything, with the "fs.write" fault point: partialBytes are
-// written, then the write fails with the code.
+// written, then the write fails with the code (or the process is killed).
 int WriteAll(int fd, std::span<const uint8_t> bytes) {
     std::optional<fault::Spec> f = fault::Hit("fs.write");
     if (f)
@@ -46,6 +51,8 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
             return errno;
         bytes = bytes.subspan(static_cast<size_t>(put));
     }
+    if (f)
+        fault::KillIfAsked(*f);
     return f ? f->code : 0;
 }
 
@@ -62,6 +69,107 @@ std::string ParentOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+constexpr std::string_view kTempMark = ".tmp-";
+
+// "<target>.tmp-<pid>-<n>", the name an atomic write of the target gives its
+// temporary file.
+bool IsTemporaryOf(std::string_view name, std::string_view target) {
+    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(kTempMark))
+        return false;
+    std::string_view rest = name.substr(target.size() + kTempMark.size());
+    size_t dash = rest.find('-');
+    auto digits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// A temporary this process is writing, known by name for its life. Sweeps
+// pass it by, whatever the file system's locks do between two descriptors of
+// one process (some network file systems lock per process).
+class LiveTemporary {
+public:
+    explicit LiveTemporary(std::string name) : mName(std::move(name)) {
+        std::lock_guard lock(Mutex());
+        Names().insert(mName);
+    }
+    ~LiveTemporary() {
+        std::lock_guard lock(Mutex());
+        Names().erase(mName);
+    }
+    LiveTemporary(const LiveTemporary&) = delete;
+    LiveTemporary& operator=(const LiveTemporary&) = delete;
+
+    const std::string& Name() const { return mName; }
+    static bool Has(const std::string& name) {
+        std::lock_guard lock(Mutex());
+        return Names().count(name) != 0;
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::set<std::string>& Names() {
+        static std::set<std::string> names;
+        return names;
+    }
+
+    std::string mName;
+};
+
+// Removes the temporaries of writes of this target that never finished. A
+// writer holds an exclusive lock on its temporary from creation to rename and
+// the kernel drops it when the writer dies, so a temporary whose lock can be
+// taken has no live writer. The name is checked to still be the locked file,
+// since a finished writer renames its temporary away.
+void RemoveAbandonedTemporaries(const std::string& path) {
+    const std::string folder = ParentOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::unique_ptr<Folder> entries = Folder::Open(folder);
+    if (!entries)
+        return;
+    while (std::optional<std::string> name = entries->Next()) {
+        if (!IsTemporaryOf(*name, target))
+            continue;
+        const std::string temp = folder + "/" + *name;
+        if (LiveTemporary::Has(temp))
+            continue;
+        int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat locked, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            ::unlink(temp.c_str());
+        ::close(fd);
+    }
+}
+
+// Creates a new temporary for the target and locks it for the whole write. A
+// sweep of another process may remove the file in the moment between its
+// creation and its lock; the writer then sees it unlinked and starts over
+// with a new name.
+int CreateTemporary(const std::string& path, mode_t mode, std::optional<LiveTemporary>& temp) {
+    static std::atomic<unsigned> counter{0};
+    while (true) {
+        temp.emplace(path + std::string(kTempMark) + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        int fd = posix::Open(temp->Name(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (fd < 0)
+            return -1;
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat st;
+        if (locked != 0 || (::fstat(fd, &st) == 0 && st.st_nlink > 0))
+            return fd;
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -113,22 +221,24 @@ std::optional<Bytes> ReadFile(const std::string& path) {
 }
 
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = posix::Open(temp, O_WRONLY | O_CREAT | O_EXCL, mode);
+    RemoveAbandonedTemporaries(path);
+    std::optional<LiveTemporary> live;
+    int fd = CreateTemporary(path, mode, live);
     if (fd < 0)
         return {errno};
+    const std::string& temp = live->Name();
     int error = WriteAll(fd, bytes);
     if (!error)
         error = Checked("fs.fsync", [&] { return ::fsync(fd); });
-    if (::close(fd) != 0 && !error)
-        error = errno;
+    // The lock is held over the rename so no sweep takes the finished file
+    // for an abandoned one; the data is on disk once fsync succeeded.
     if (!error)
         error = Checked("fs.rename", [&] { return ::rename(temp.c_str(), path.c_str()); });
-    if (error) {
+    if (error)
         ::unlink(temp.c_str());
+    ::close(fd);
+    if (error)
         return {error};
-    }
     // Make the rename itself durable; some file systems refuse fsync on a
     // folder, which leaves the new file in place all the same.
     int dir = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -69,8 +69,11 @@ std::optional<Bytes> ReadFile(const std::string& path);
 // Replaces the file as one step: a temporary file in the same folder is
 // written in full, flushed to disk, renamed over the target, and the folder
 // is flushed. On failure the old file is untouched and the temporary removed.
+// The temporary, "<path>.tmp-<pid>-<n>", stays locked until it is renamed;
+// each write first removes the target's temporaries that no live writer holds
+// (left by a process killed while writing).
 // Fault points: "fs.open", "fs.write" (partialBytes written first), "fs.fsync",
-// "fs.rename".
+// "fs.rename"; a "kill" spec ends the process there, partial bytes written.
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, mode_t mode = 0644);
 
 // Creates every missing folder along the path; ok when the path is a folder

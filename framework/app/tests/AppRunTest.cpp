@@ -127,6 +127,14 @@ TEST_F(AppRunTest, SafeDeletionWaitsForItsDepth) {
     EXPECT_TRUE(app->mSafeDeleteList.empty());
 }
 
+TEST_F(AppRunTest, WidgetsStillQueuedGoWithTheApplication) {
+    app->SafeDeleteWidget(new Probe(&log, "closed"));
+    app->mUpdateDepth = 2; // torn down in the middle of an update
+    app->SafeDeleteWidget(new Probe(&log, "nested"));
+    app.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"closed.deleted", "nested.deleted"}));
+}
+
 TEST_F(AppRunTest, SettingsRoundTripThroughTheStore) {
     EXPECT_FALSE(app->RegistryWriteInteger("X", 1)) << "no registry key yet";
     app->ReadFromRegistry();

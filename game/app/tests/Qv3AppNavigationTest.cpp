@@ -100,8 +100,16 @@ TEST_F(Qv3AppNavigationTest, TheQuestMenuIsMadeOnceAtTheLayoutAndCanKeepTheBoard
 }
 
 TEST_F(Qv3AppNavigationTest, TheSecretMenuFillsTheLayoutAndGoesWhenAGameStartsFromIt) {
+    // Opened again while open, the old menu leaves the widget manager.
+    app->DoSecretMenu();
+    Widget* first = app->mSecretMenu;
     app->DoSecretMenu();
     ASSERT_NE(app->mSecretMenu, nullptr);
+    EXPECT_NE(app->mSecretMenu, first);
+    EXPECT_FALSE(manager()->HasWidget(first));
+    EXPECT_EQ(first->mParent, nullptr);
+    EXPECT_TRUE(manager()->HasWidget(app->mSecretMenu));
+    app->ProcessSafeDeleteList();
     EXPECT_EQ(app->mSecretMenu->mWidth, app->mWidth);
     EXPECT_EQ(app->mSecretMenu->mHeight, app->mHeight);
     profile.SetTutorialCleared(19, true);

@@ -1,6 +1,11 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "hostkit/settings/Settings.h"
 
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <utility>
+
 namespace gametest {
 namespace {
 
@@ -36,19 +41,33 @@ TEST_F(Qv3AppTextsTest, AMissingKeyReadsEmpty) {
     app->mDefaultTexts = &Qv3App::englishInfo_map;
 }
 
-TEST_F(Qv3AppTextsTest, ChargesAbove1000000MarkTheProfileCorruptedAndTheNoticeResetsIt) {
-    profile.mToolCharges[0] = 1000000;
-    profile.mSuperToolCharges[3] = 1000000;
-    EXPECT_FALSE(app->IsProfileCorrupted());
-    profile.mSuperToolCharges[3] = 1000001;
-    EXPECT_TRUE(app->IsProfileCorrupted());
-    app->DoCorruptedProfileDialog();
-    EXPECT_FALSE(app->IsProfileCorrupted());
-    Qv3Dialog* notice = Open(82);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(Header(notice), L"Welcome!");
-    app->DialogButtonDepress(82, 1000);
-    EXPECT_EQ(app->GetDialog(82), nullptr);
+TEST_F(Qv3AppTextsTest, ChargesAbove1000000OrADamagedFileMarkTheProfileCorruptedAndTheNoticeResetsIt) {
+    // Each mark alone, on a profile whose every charge sits at the limit.
+    const std::pair<const char*, std::function<void(Profile&)>> marks[] = {
+        {"Classic tools", [](Profile& p) { p.mToolCharges[0] = 1000001; }},
+        {"Butterflies super tools", [](Profile& p) { p.mSuperToolCharges[3] = 1000001; }},
+        {"Diamond Mine tools", [](Profile& p) { p.mToolCharges[2] = 1000001; }},
+        {"super tools of mode 6", [](Profile& p) { p.mSuperToolCharges[6] = 5000000; }},
+        {"spare tools", [](Profile& p) { p.mSpareToolCharges[1] = 1000001; }},
+        {"damaged file", [](Profile& p) { p.mCorrupted = true; }},
+    };
+    for (const auto& [what, mark] : marks) {
+        for (std::span<int64_t> counts : {std::span<int64_t>(profile.mToolCharges),
+                                          std::span<int64_t>(profile.mSpareToolCharges),
+                                          std::span<int64_t>(profile.mSuperToolCharges)})
+            std::fill(counts.begin(), counts.end(), 1000000);
+        EXPECT_FALSE(app->IsProfileCorrupted()) << what;
+        mark(profile);
+        EXPECT_TRUE(app->IsProfileCorrupted()) << what;
+        app->DoCorruptedProfileDialog();
+        EXPECT_FALSE(app->IsProfileCorrupted()) << what;
+        EXPECT_EQ(profile.mToolCharges[0], 20) << what;
+        Qv3Dialog* notice = Open(82);
+        ASSERT_NE(notice, nullptr) << what;
+        EXPECT_EQ(Header(notice), L"Welcome!");
+        app->DialogButtonDepress(82, 1000);
+        EXPECT_EQ(app->GetDialog(82), nullptr) << what;
+    }
 }
 
 TEST_F(Qv3AppTextsTest, LeavingForAnAddressThePlatformCannotOpenRemembersTheFallback) {

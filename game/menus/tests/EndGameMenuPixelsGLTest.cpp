@@ -1,19 +1,22 @@
-// The end-game menu after a Lightning game, drawn by the game launched as the
-// platform layer launches it (headless on EGL, the built content, 1024x768),
-// once on the OpenGL ES 2.0 device and once on the ES 1.1 device that the
-// launch falls back to when ES 2.0 is refused: each of its buttons is drawn
-// where a touch lands on it (hiding it changes its rectangle's pixels, and
-// the widget found under its middle is the button), and the two devices draw
-// the same frame within a stated tolerance.
+// The end-game menu after a Lightning game (the built content, 1024x768),
+// drawn by the game launched as the platform layer launches it (headless on
+// EGL), once on the OpenGL ES 2.0 device and once on the ES 1.1 device that
+// the launch falls back to when ES 2.0 is refused, and drawn by the game run
+// headless on the software device of a memory image: each of its buttons is
+// drawn where a touch lands on it (hiding it changes its rectangle's pixels,
+// and the widget found under its middle is the button), and the GL frames and
+// the software frame agree within a stated tolerance.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <nlohmann/json.hpp>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
@@ -58,19 +61,29 @@ protected:
         SetAppDriver(nullptr);
     }
 
-    // The game launched on a GL view, a named player, a Lightning game ended
-    // on the end-game menu.
-    void LaunchToEndGameMenu(bool refuseEs20) {
+    enum class Device { ES20, ES11, Software };
+
+    // The game launched on a device, a named player, a Lightning game ended
+    // on the end-game menu. The GL devices draw on a GL view, as the platform
+    // layer launches the game (ES 1.1 when ES 2.0 is refused); the software
+    // device draws into a memory image, as a headless run does.
+    void LaunchToEndGameMenu(Device device) {
         app = std::make_unique<Qv3App>();
         app->mAutoStartLoadingThread = false;
         driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
         driver->InitPreAppLaunch();
-        SetAppDriver(driver);
-        if (refuseEs20) hostkit::fault::Arm("gl.context");
-        delegate = std::make_unique<ViloApplicationDelegate>();
-        ASSERT_TRUE(delegate->initApplicaion());
-        ASSERT_NE(driver->mGraphicsDriver, nullptr);
-        ASSERT_EQ(driver->mGraphicsDriver->IsES20(), !refuseEs20);
+        if (device == Device::Software) {
+            app->Init();
+            screen.Create(app->mWidth, app->mHeight);
+            app->mWidgetManager->mScreenImage = &screen;
+        } else {
+            SetAppDriver(driver);
+            if (device == Device::ES11) hostkit::fault::Arm("gl.context");
+            delegate = std::make_unique<ViloApplicationDelegate>();
+            ASSERT_TRUE(delegate->initApplicaion());
+            ASSERT_NE(driver->mGraphicsDriver, nullptr);
+            ASSERT_EQ(driver->mGraphicsDriver->IsES20(), device == Device::ES20);
+        }
         WaitForLoadingThread(*app);
         app->mLoaded = true;
         app->LoadingThreadCompleted();
@@ -96,14 +109,22 @@ protected:
     void Steps(Condition condition, int most) {
         for (int step = 0; step < most && !condition(); ++step) app->UpdateFrames();
     }
-    // The whole screen drawn on the device, ended as a frame and read back
-    // from the view's framebuffer.
+    // The whole screen drawn on the device: on GL ended as a frame and read
+    // back from the view's framebuffer, in software the memory image's pixels.
     hostkit::gl::testing::Frame Frame() {
-        SetGLViewContext(driver);
+        if (delegate != nullptr) SetGLViewContext(driver);
         app->mWidgetManager->MarkAllDirty();
         app->mWidgetManager->DrawScreen();
+        if (delegate == nullptr) return Pixels(screen);
         driver->mGraphicsDriver->Redraw(nullptr);
         return hostkit::gl::testing::ReadPixels(0, 0, app->mWidth, app->mHeight);
+    }
+    static hostkit::gl::testing::Frame Pixels(MemoryImage& image) {
+        hostkit::gl::testing::Frame frame{image.mWidth, image.mHeight, {}};
+        const uint32_t* bits = image.GetBits();
+        for (int i = 0; i < image.mWidth * image.mHeight; ++i)
+            for (int shift : {16, 8, 0, 24}) frame.rgba.push_back(static_cast<uint8_t>(bits[i] >> shift));
+        return frame;
     }
     // How many pixels of a rectangle differ between two frames by more than the tolerance.
     static int Changed(const hostkit::gl::testing::Frame& a, const hostkit::gl::testing::Frame& b,
@@ -137,23 +158,30 @@ protected:
     std::unique_ptr<Qv3App> app;
     iPhoneOSAppDriver* driver = nullptr;
     std::unique_ptr<ViloApplicationDelegate> delegate;
+    MemoryImage screen;
     EndGameMenu* menu = nullptr;
 };
 
-TEST_F(EndGameMenuPixelsGLTest, OnBothDevicesTheButtonsAreDrawnWhereTouchesLandAndTheFramesAgree) {
-    hostkit::gl::testing::Frame frames[2];
-    for (const bool es11 : {false, true}) {
-        SCOPED_TRACE(es11 ? "ES 1.1" : "ES 2.0");
-        ASSERT_NO_FATAL_FAILURE(LaunchToEndGameMenu(es11));
+TEST_F(EndGameMenuPixelsGLTest, OnEveryDeviceTheButtonsAreDrawnWhereTouchesLandAndTheFramesAgree) {
+    hostkit::gl::testing::Frame frames[3];
+    const std::pair<Device, const char*> devices[] = {
+        {Device::ES20, "ES 2.0"}, {Device::ES11, "ES 1.1"}, {Device::Software, "software"}};
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(devices[d].second);
+        ASSERT_NO_FATAL_FAILURE(LaunchToEndGameMenu(devices[d].first));
         ASSERT_NO_FATAL_FAILURE(ExpectButtonsDrawnWhereTouched());
-        frames[es11] = Frame();
+        frames[d] = Frame();
         app.reset();
         delegate.reset();
     }
-    // The two devices draw the same frame: at most 2 per mille of the pixels
-    // differ by more than 12 steps of a channel (edges of scaled and filtered art).
-    const int differing = Changed(frames[0], frames[1], TRect<int>(0, 0, 1024, 768), 12);
-    EXPECT_LE(differing, 1024 * 768 * 2 / 1000) << differing << " pixels differ";
+    // The devices draw the same frame: against ES 2.0, at most 2 per mille of
+    // the pixels differ by more than 12 steps of a channel (edges of scaled and
+    // filtered art, text rasterised at fractional positions).
+    for (int d = 1; d < 3; ++d) {
+        const int differing = Changed(frames[0], frames[d], TRect<int>(0, 0, 1024, 768), 12);
+        EXPECT_LE(differing, 1024 * 768 * 2 / 1000) << differing << " pixels of the " << devices[d].second
+                                                     << " frame differ";
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "game/ui/Qv3Checkbox.h"
 #include "game/ui/Qv3EditWidget.h"
 #include "game/ui/Qv3Slider.h"
+#include "game/ui/Qv3Widget.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -393,20 +394,29 @@ TEST_F(MenusPlayThroughTest, ThePauseMenuResumesRestartsAndLeavesForTheMainMenu)
 TEST_F(MenusPlayThroughTest, TheRecordsAndInfoScreensAreEnteredAndLeftByTouch) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     auto* strip = static_cast<MainMenuOptions*>(Slot(5));
-    // A step by touch on a control of a screen, into an interface state.
-    auto step = [&](Widget* control, int state) {
-        ASSERT_NE(control, nullptr) << "towards state " << state;
-        Tap(control);
+    // A step by touch on a button of the screen in a slot, once the screen
+    // has come in and the button is what a touch there reaches; it leads
+    // into an interface state. The steps follow at once, as a quick player's
+    // do: a screen still leaving must not stay in front of the next.
+    auto step = [&](int slot, int button, int state) {
+        auto* screen = static_cast<Qv3Widget*>(Slot(slot));
+        ASSERT_NE(screen, nullptr) << "slot " << slot;
+        auto reachable = [&] {
+            ButtonWidget* control = FindButton(screen, button);
+            return control != nullptr && Settled(screen) && OnTop(control);
+        };
+        ASSERT_TRUE(RunUntil(reachable, 5000)) << "button " << button << " of slot " << slot;
+        Tap(FindButton(screen, button));
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == state; }, 3000))
             << app->mInterfaceState << " not " << state;
-        RunFor(1500);
     };
     // The strip's own buttons have no image offsets in the content yet, so
-    // they share one place on the screen: the strip is pressed by id.
+    // they share one place on the screen: the strip is pressed by id, once
+    // it has come in.
     auto press = [&](int id, int state) {
+        ASSERT_TRUE(RunUntil([&] { return Settled(strip); }, 5000));
         strip->ButtonDepress(id);
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == state; }, 3000)) << app->mInterfaceState;
-        RunFor(1500);
     };
     // The records: the profile and, from it, statistics, high scores and badges.
     ASSERT_NO_FATAL_FAILURE(press(0, 5));
@@ -414,26 +424,22 @@ TEST_F(MenusPlayThroughTest, TheRecordsAndInfoScreensAreEnteredAndLeftByTouch) {
         int button, state, back;
     } records[] = {{2, 6, 0}, {3, 7, 0}, {4, 4, 0}};
     for (const auto& record : records) {
-        ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(14), record.button), record.state));
-        Widget* screen = app->mInterfaceWidgets[record.state == 4 ? 10 : record.state + 9];
-        ASSERT_NO_FATAL_FAILURE(step(FindButton(screen, record.back), 5));
+        ASSERT_NO_FATAL_FAILURE(step(14, record.button, record.state));
+        ASSERT_NO_FATAL_FAILURE(step(record.state == 4 ? 10 : record.state + 9, record.back, 5));
     }
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(14), 10002), 1));
+    ASSERT_NO_FATAL_FAILURE(step(14, 10002, 1));
 
     // The options and, from them, about; credits and legal through the shell's openers.
-    RunFor(2000);
     ASSERT_NO_FATAL_FAILURE(press(1, 2));
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(9), 1), 14));
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(19), 1), 2));
+    ASSERT_NO_FATAL_FAILURE(step(9, 1, 14));
+    ASSERT_NO_FATAL_FAILURE(step(19, 1, 2));
     app->DoCreditsMenu();
-    RunFor(1500);
-    ASSERT_EQ(app->mInterfaceState, 10);
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(18), 0), 2));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 10; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(step(18, 0, 2));
     app->DoLegalMenu();
-    RunFor(1500);
-    ASSERT_EQ(app->mInterfaceState, 15);
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(20), 0), 2));
-    ASSERT_NO_FATAL_FAILURE(step(FindButton(Slot(9), 10002), 1));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 15; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(step(20, 0, 2));
+    ASSERT_NO_FATAL_FAILURE(step(9, 10002, 1));
 }
 
 TEST_F(MenusPlayThroughTest, OptionsChangedByTouchAreWhatAFreshApplicationShows) {

@@ -66,8 +66,12 @@ TEST_F(MoreGamesDialogTest, BuiltWithItsContentsOffAndRegisteredWithTheCatalogue
     EXPECT_EQ(Manager().GetTextFont(), FONT_SUBHEADER);
     EXPECT_EQ(Manager().mLeadingInset, MOREGAMES_WIDGET_WIDTH / 2);
     EXPECT_EQ(panel->mSupportLink->mLabel, L"support.example");
-    EXPECT_EQ(MOREGAMES_MOREGAMES_MSG_ARROW_X,
-              savedArrowX + panel->mMoreGamesLabel->mX + panel->mMoreGamesLabel->GetVisibleWidth());
+    // The caption's arrow follows its end, on every build of the panel alike.
+    const int arrowX = panel->mMoreGamesLabel->mX + panel->mMoreGamesLabel->GetVisibleWidth();
+    EXPECT_GT(arrowX, 0);
+    EXPECT_EQ(MOREGAMES_MOREGAMES_MSG_ARROW_X, arrowX);
+    { MoreGamesDialog again; }
+    EXPECT_EQ(MOREGAMES_MOREGAMES_MSG_ARROW_X, arrowX);
     // The first game's name shows in the selection label; later ones do not.
     AddGame(L"Gem Quest");
     AddGame(L"Other");

@@ -119,6 +119,21 @@ TEST_F(Qv3WidgetTest, HideRunsToHiddenAndShowWhileHidingEndsShownWithoutHideComp
     EXPECT_FALSE(panel->mVisible);
 }
 
+TEST_F(Qv3WidgetTest, AHideUnderWayRunsToItsEndThroughTheNextStateChange) {
+    Panel* panel = NewPanel();
+    panel->mIsSlidingMenu = false;
+    panel->Show();
+    StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
+    panel->Hide();
+    Step(3);
+    // The next state change leaves the panel out again, as the shell does it.
+    panel->AllowSlideIn(false, nullptr);
+    panel->Hide();
+    EXPECT_GT(StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_HIDDEN; }), 0);
+    EXPECT_FALSE(panel->mVisible);
+    EXPECT_EQ(panel->hidden, 1);
+}
+
 TEST_F(Qv3WidgetTest, AShowCurveOutsideTheTableKeepsTheCurrentCurve) {
     for (int curve : {381, -1}) {
         Panel* panel = NewPanel();
