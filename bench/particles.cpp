@@ -5,6 +5,14 @@
 //   particles/update+draw   Update, then Draw through the per-particle route
 //   blit/plain              MemoryImage::Blt of the 8 x 8 particle image, 10,000 times
 // Items per second are particles (or blits) per second.
+//
+// The first Update of small hostile effect files (a few KB) that pre-roll
+// 768 frames, each spawning far more than any pass may:
+//   preroll/area            an area of 3 x 6,000,000 emission points
+//   preroll/brief           the same with particles of no life, spawned anew every pass
+//   preroll/deflected       the area under a deflector of 40 segments
+//   preroll/super           a super emitter whose free emitters each emit over an area
+// Its counter "members" is the particles and free emitters held after it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -62,6 +70,56 @@ PIEffectFile Spray() {
     return file;
 }
 
+// The hostile effects: one layer with one placed emitter over an area of
+// 3 x 6,000,000 points, pre-rolled 768 frames.
+enum class Hostile { Area, Brief, Deflected, Super };
+
+PIEffectFile HostilePreRoll(Hostile kind) {
+    PIEffectFile file;
+    file.mNotes = "Rand: 7";
+    file.mLastFrame = 1000;
+    file.mPreRollFrames = 768;
+    file.mTextures.push_back({"dot", 1, 1, false, "dot.png", {}});
+    PIParticleDef type;
+    type.mValues[0] = Constant(kind == Hostile::Brief ? 0 : 1);
+    type.mValues[1] = Constant(200);
+    type.mValues[2] = Constant(4);
+    for (int i : {16, 17, 18, 19, 22, 25}) type.mValues[i] = Constant(1);
+    PIEmitter emitter;
+    emitter.mParticleDefVector.push_back(type);
+    PILayerDef layer;
+    PIEmitterInstanceDef placed;
+    placed.mPosition.mValuePoint2DVector.push_back(PIValuePoint2D{0, TPoint<float>(kSide / 2, kSide / 2)});
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 17}) placed.mValues[i] = Constant(1);
+    placed.mEmitterGeom = PI_GEOM_AREA;
+    placed.mNumberOfPoints = 3;
+    placed.mNumberOfRows = 6000000;
+    if (kind == Hostile::Super) {
+        // Free emitters of life 5 s, 6,000,000 a second, each emitting
+        // 200 particles a second.
+        placed.mIsSuperEmitter = true;
+        placed.mFreeEmitterIndices = {0};
+        emitter.mValues[0] = Constant(1);
+        emitter.mValues[1] = Constant(200000);
+        emitter.mValues[9] = Constant(1);
+    }
+    if (kind == Hostile::Deflected) {
+        PIDeflector deflector;
+        deflector.mActive = Constant(1);
+        deflector.mPosition.mValuePoint2DVector.push_back(PIValuePoint2D{0, TPoint<float>(0, 0)});
+        for (int i = 0; i <= 40; ++i) {
+            PIValue2D point;
+            point.mValuePoint2DVector.push_back(PIValuePoint2D{0, TPoint<float>(float(i * 12), float(i % 2 * 50))});
+            deflector.mPoints.push_back(point);
+        }
+        layer.mDeflectorVector.push_back(deflector);
+    }
+    file.mEmitters.push_back(emitter);
+    layer.mEmitterInstanceDefVector.push_back(placed);
+    file.mLayers.push_back(layer);
+    return file;
+}
+
 struct Fixture {
     Fixture() {
         const char* tmp = std::getenv("TMPDIR");
@@ -74,6 +132,8 @@ struct Fixture {
         for (int i = 0; i < kDot * kDot; ++i) dot.GetBits()[i] = 0xFFFFFFFFu;
         ImageLib::WritePNGImage(root + "/content/fx/dot.png", &dot);
         hostkit::fs::WriteFileAtomic(root + "/content/fx/spray.kpf", WritePIEffect(Spray()));
+        for (Hostile kind : {Hostile::Area, Hostile::Brief, Hostile::Deflected, Hostile::Super})
+            hostkit::fs::WriteFileAtomic(root + "/content/" + HostileName(kind), WritePIEffect(HostilePreRoll(kind)));
         app = std::make_unique<ViloAppBase>();
         dest.Create(kSide, kSide);
         std::fill(dest.GetBits(), dest.GetBits() + kSide * kSide, 0xFF000000u);
@@ -90,6 +150,8 @@ struct Fixture {
         }
         return effect;
     }
+
+    static std::string HostileName(Hostile kind) { return "fx/hostile" + std::to_string(int(kind)) + ".kpf"; }
 
     std::unique_ptr<ViloAppBase> app;
     MemoryImage dest;
@@ -129,6 +191,24 @@ void PlainBlits(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
 }
 
+void HostilePreRollUpdate(benchmark::State& state, Hostile kind) {
+    Shared(); // writes the files
+    int members = 0;
+    for (auto _ : state) {
+        PIEffect effect;
+        if (!effect.LoadEffect(Fixture::HostileName(kind))) std::abort();
+        effect.Update();
+        members = effect.mParticlePool.GetLiveCount() + effect.mFreeEmitterPool.GetLiveCount();
+    }
+    state.counters["members"] = members;
+}
+
+BENCHMARK_CAPTURE(HostilePreRollUpdate, area, Hostile::Area)->Name("preroll/area")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostilePreRollUpdate, brief, Hostile::Brief)->Name("preroll/brief")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostilePreRollUpdate, deflected, Hostile::Deflected)
+    ->Name("preroll/deflected")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostilePreRollUpdate, super, Hostile::Super)->Name("preroll/super")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticlesUpdate, update, false)->Name("particles/update")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticlesUpdate, draw, true)->Name("particles/update+draw")->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainBlits)->Name("blit/plain")->Unit(benchmark::kMillisecond);

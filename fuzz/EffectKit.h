@@ -27,15 +27,6 @@ inline Vilo::PIEffectFile SeedEffect() {
     return file;
 }
 
-// Bounds far below an effect's own, so that an input that fills them (a
-// long pre-roll over a large emitter) costs milliseconds, not seconds: the
-// paths that stop at a bound run just the same.
-inline void KeepSmall(Vilo::PIEffect& effect) {
-    effect.mMaxLiveMembers = 1024;
-    effect.mMaxExtraPasses = 64;
-    effect.mMaxUpdateWork = 1 << 14;
-}
-
 inline Host& EffectHost() {
     Host& host = TheHost();
     static bool ready = false;

@@ -64,6 +64,20 @@ const char* const kManifest = R"(<?xml version="1.0"?>
 </ResourceManifest>
 )";
 
+// A manifest of one group holding the records.
+std::string OneGroupManifest(const std::string& records) {
+    return "<?xml version=\"1.0\"?>\n<ResourceManifest version=\"2\">\n  <Resources id=\"Init\">\n" + records +
+           "  </Resources>\n</ResourceManifest>\n";
+}
+
+// Images that alias themselves, directly and through a chain of aliases
+// (with a sound alias cycle and an alias of a plain file).
+const char* const kSelfAlias = "    <Image id=\"SELF\" path=\"!ref:SELF\"/>\n";
+const char* const kAliasCycles = "    <Image id=\"A\" path=\"!ref:B\"/>\n    <Image id=\"B\" path=\"!ref:C\"/>\n"
+                                 "    <Image id=\"C\" path=\"!ref:A\"/>\n    <Sound id=\"S1\" path=\"!ref:S2\"/>\n"
+                                 "    <Sound id=\"S2\" path=\"!ref:S1\"/>\n    <File id=\"DATA\" path=\"data.bin\"/>\n"
+                                 "    <File id=\"LINK\" path=\"!ref:DATA\"/>\n";
+
 const char* const kFontDescriptor = "SetDefaultPointSize 12;\nDefine Rects ((0 0 3 5) (3 0 3 5) (6 0 3 5) (0 0 0 0));\n"
                                     "CreateLayer Main;\nLayerSetImage Main 'sheet.png';\n"
                                     "LayerSetImageMap Main ('A' 'B' 'V' ' ') Rects;\n"
@@ -211,7 +225,7 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"tga", {Tga(false), Tga(true)}},
         {"font_descriptor", {Prefixed(0, FromText(kFontDescriptor)), Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
         {"font_cache", {FontCache()}},
-        {"manifest", {FromText(kManifest)}},
+        {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles))}},
         {"bundle", {Bundle()}},
         {"effect", {Effect(true), Effect(false)}},
         {"effect_state", {EffectState(0, false), EffectState(5, false), EffectState(5, true)}},

@@ -110,7 +110,8 @@ PIEmitterInstance* PILayer::GetEmitter(const std::string& name) {
 PIEffect::PIEffect() : mDef(new PIEffectDef), mFrameTime(InitialFrameTime()) { Register(this, true); }
 
 PIEffect::PIEffect(const PIEffect& other)
-    : mMaxLiveMembers(other.mMaxLiveMembers), mMaxExtraPasses(other.mMaxExtraPasses),
+    : mMaxLiveMembers(other.mMaxLiveMembers), mMaxSpawnsPerPass(other.mMaxSpawnsPerPass),
+      mMaxExtraPasses(other.mMaxExtraPasses),
       mMaxUpdateWork(other.mMaxUpdateWork), mChecksum(other.mChecksum), mIsKpf(other.mIsKpf), mVersion(other.mVersion), mFileName(other.mFileName),
       mStartState(other.mStartState), mNotes(other.mNotes), mWidth(other.mWidth), mHeight(other.mHeight),
       mBkgColor(other.mBkgColor), mFrameRate(other.mFrameRate), mPreRollFrames(other.mPreRollFrames),

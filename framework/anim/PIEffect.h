@@ -206,15 +206,22 @@ public:
     // Members an effect holds at once (particles and free emitters each);
     // emission stops at this bound.
     static constexpr int kMaxLiveMembers = 1 << 18;
+    // Members one pass of a placed emitter spawns at most, over all its
+    // particle types and free emitters; what more is owed is dropped.
+    static constexpr int kMaxSpawnsPerPass = 1 << 10;
     // Extra update passes one Update runs for pre-roll or warm-up at most.
     static constexpr int kMaxExtraPasses = 10000;
-    // The work of one Update over all its passes at most, counted as one per
-    // pass of a placed emitter plus the members it holds after the pass: no
-    // further pre-roll or warm-up pass starts beyond it.
-    static constexpr long long kMaxUpdateWork = 1 << 22;
+    // The work of one Update over all its passes at most, counted per pass
+    // of a placed emitter as one, plus the members it spawned, plus the
+    // particles and free emitters it holds after the pass, each times one
+    // plus the deflector segments and forces of its layer: no further
+    // pre-roll or warm-up pass starts beyond it, so that no effect spends
+    // more than a few milliseconds in one Update's extra passes.
+    static constexpr long long kMaxUpdateWork = 1 << 15;
     // The bounds this effect runs with: the ones above unless its owner sets
-    // lower ones (a tool that plays a great many effects keeps each small).
+    // lower ones.
     int mMaxLiveMembers = kMaxLiveMembers;
+    int mMaxSpawnsPerPass = kMaxSpawnsPerPass;
     int mMaxExtraPasses = kMaxExtraPasses;
     long long mMaxUpdateWork = kMaxUpdateWork;
 
@@ -374,6 +381,9 @@ public:
     virtual std::string WriteImage(const std::string& name, int index, DeviceImage* image, bool* out);
 
 private:
+    // Members the current pass of a placed emitter may still spawn.
+    int mSpawnsLeft = 0;
+
     // Builds the running layers and emitter instances of a copy.
     void BuildRunningState(const PIEffect& source);
     void FreeGroup(PIParticleGroup* group);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "framework/anim/PIEffect.h"
@@ -48,7 +49,9 @@ void PIEffect::LoadParticleDefInstance(Buffer& buffer, PIParticleDefInstance* st
     state->mNumberVar = buffer.ReadFloat();
     state->mSerial = buffer.ReadLong();
     state->mPassCount = buffer.ReadLong();
+    // A pass leaves less than one member owed, so no saved state owes more.
     if (!std::isfinite(state->mEmitAccum)) state->mEmitAccum = 0;
+    state->mEmitAccum = std::min(state->mEmitAccum, 1.0f);
     if (!std::isfinite(state->mNumberVar)) state->mNumberVar = 0;
 }
 

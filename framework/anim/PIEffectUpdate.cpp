@@ -82,6 +82,15 @@ bool InsideQuad(const TPoint<float>* q, const TPoint<float>& p) {
     return inside;
 }
 
+// The work of updating one member of the layer: its own step plus a test
+// against every deflector segment and force of the layer.
+long long MemberWork(const PILayerDef* layerDef) {
+    long long work = 1 + (long long)layerDef->mForceVector.size();
+    for (const PIDeflector& deflector : layerDef->mDeflectorVector)
+        if (!deflector.mPoints.empty()) work += (long long)deflector.mPoints.size() - 1;
+    return work;
+}
+
 } // namespace
 
 float PIEffect::UpdatesPerSecond() const { return 1000.0f / mFrameTime / mTimeScale; }
@@ -202,6 +211,7 @@ void PIEffect::Update() {
             layer.mLayerOffset = layerOffset - layerDef->mLayerOrigin;
             layer.mLayerAngle = -DegToRad(layerAngle);
             if (!layer.mVisible) continue;
+            const long long memberWork = MemberWork(layerDef);
             // Places a local transform in the layer and under the effect transform.
             auto inLayer = [&](ViloTransform2D& tr) {
                 tr.Translate(layerOffset.x, layerOffset.y);
@@ -240,6 +250,7 @@ void PIEffect::Update() {
                     --passes;
                     active = 0;
                     particles = 0;
+                    mSpawnsLeft = mMaxSpawnsPerPass;
                     PIValue& activeCurve = def->mValues[13];
                     bool on = activeCurve.GetLastKeyframe(t) > 0.99f;
                     if (!on) passes = 0;
@@ -283,7 +294,8 @@ void PIEffect::Update() {
                         UpdateParticleGroup(&layer, &instance, &instance.mParticleGroup);
                         particles = instance.mParticleGroup.mCount;
                     }
-                    work += 1 + particles;
+                    work += 1 + (mMaxSpawnsPerPass - mSpawnsLeft) +
+                            (particles + instance.mFreeEmitterGroup.mCount) * memberWork;
                     if (work > mMaxUpdateWork) passes = 0;
                 }
                 mEmitterCount += active;
@@ -379,10 +391,11 @@ void PIEffect::UpdateParticleDef(PILayer* layer, PIEmitter* emitter, PIEmitterIn
 
     while (state->mEmitAccum >= 1) {
         int live = superGroup ? mFreeEmitterPool.GetLiveCount() : mParticlePool.GetLiveCount();
-        if (live >= mMaxLiveMembers) {
+        if (live >= mMaxLiveMembers || mSpawnsLeft <= 0) {
             state->mEmitAccum = 0;
             break;
         }
+        --mSpawnsLeft;
         state->mEmitAccum -= 1;
 
         PI* p;

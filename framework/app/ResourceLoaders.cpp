@@ -42,7 +42,27 @@ SoundManager* SoundManagerOf(ResourceManager* manager)
     return manager->mApp != nullptr ? manager->mApp->mSoundManager : nullptr;
 }
 
+// Marks a record as loading for the life of a scope.
+class LoadingMark {
+public:
+    explicit LoadingMark(ResourceManager::BaseRes* res) : mRes(res) { mRes->mLoading = true; }
+    ~LoadingMark() { mRes->mLoading = false; }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+
+private:
+    ResourceManager::BaseRes* mRes;
+};
+
 } // namespace
+
+bool ResourceManager::RefuseLoadCycle(const BaseRes* res)
+{
+    if (!res->mLoading)
+        return false;
+    Fail(StrFormat("Alias cycle: %s refers back to itself", res->mId));
+    return true;
+}
 
 bool ResourceManager::DoLoadResource(BaseRes* res, bool* skipped)
 {
@@ -54,8 +74,9 @@ bool ResourceManager::DoLoadResource(BaseRes* res, bool* skipped)
     *skipped = res->mFromProgram;
     if (res->mFromProgram)
         return true;
-    if (res->mType < 0 || res->mType >= ResType_Count)
+    if (res->mType < 0 || res->mType >= ResType_Count || RefuseLoadCycle(res))
         return false;
+    LoadingMark loading(res);
     ViloAutoPerf scope(kScopes[res->mType]);
     switch (res->mType) {
     case ResType_Image:

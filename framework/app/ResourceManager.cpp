@@ -254,7 +254,8 @@ SharedImageRef ResourceManager::LoadImage(const std::string& id)
     }
     if (static_cast<DeviceImage*>(res->mImage) != nullptr)
         return res->mImage;
-    if (res->mFromProgram || !DoLoadImage(res))
+    bool skipped = false;
+    if (!DoLoadResource(res, &skipped) || skipped)
         return {};
     return res->mImage;
 }

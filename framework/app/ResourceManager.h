@@ -199,6 +199,9 @@ public:
 
     bool Fail(const std::string& text);
     bool HadError() const { return mHasFailed; }
+    // Refuses a record whose own load is still running further up the
+    // stack (a cycle of aliases): fails naming its id and returns true.
+    bool RefuseLoadCycle(const BaseRes* res);
     // Replace the image's alpha by the blue channel of the record's alpha
     // image, or of its one-cel alpha grid repeated over every cel.
     bool LoadAlphaImage(ImageRes* res, DeviceImage* image);
@@ -304,11 +307,12 @@ public:
         if (mGlobalPtr != nullptr)
             *static_cast<T*>(mGlobalPtr) = value;
     }
-    // Unloads an object the record owns (an alias holds a handle instead).
+    // Unloads the record's object. Animations, particle effects, render
+    // effects and plain files are made anew for every record, an alias's
+    // too, so the record always owns its object.
     template <class T> void DeleteOwned(T*& object)
     {
-        if (!IsAlias())
-            delete object;
+        delete object;
         object = nullptr;
         mResourceRef.Release();
         WriteGlobal<T*>(nullptr);
@@ -319,6 +323,9 @@ public:
     ResourceRef mResourceRef;
     int mRefCount = 0;
     bool mHeld = false;
+    // Set while the record's loader runs: a load that needs the record again
+    // meanwhile has come back to it through a cycle of aliases.
+    bool mLoading = false;
     int mType;
     const char* mId = "";
     const char* mResGroup = "";

@@ -121,6 +121,10 @@ ResourceRef ResourceManager::GetResourceRef(BaseRes* res)
     BringInGroup(res->mResGroup);
     AutoResourceLoadCrit lock(mLoadCrit);
     if (res->mRefCount == 0) {
+        // A record its own load needs gives no handle, which would keep it
+        // referenced by itself.
+        if (RefuseLoadCycle(res))
+            return {};
         bool skipped = false;
         DoLoadResource(res, &skipped);
     }

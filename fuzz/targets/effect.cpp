@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.Write(name, data + 1, size - 1);
     Vilo::PIEffect effect;
     if (!effect.LoadEffect(name)) return 0;
-    fuzz::KeepSmall(effect);
     Vilo::MemoryImage canvas(&host.app);
     canvas.Create(16, 16);
     Vilo::Graphics g(&canvas);

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,16 +204,60 @@ PIEffectFile PreRolledArea(int points, int rows) {
     return file;
 }
 
-// An area emitter of 3 x 6,000,000 points fills the particle cap on every
-// pass; a pre-roll of 768 frames would run 2,560 such passes.
-TEST_F(EffectTest, PreRollStopsOnceItsPassesReachTheWorkBound) {
-    PIEffect effect;
-    ASSERT_TRUE(Load(effect, PreRolledArea(3, 6000000), "fx/area.kpf")) << effect.mError;
-    effect.Update();
-    EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, PIEffect::kMaxLiveMembers);
-    EXPECT_GT(effect.mFramePos, 1.0f) << "the pre-roll ran passes";
-    EXPECT_LT(effect.mFramePos, 768.0f) << "and stopped at the work bound";
-    effect.Update(); // later updates run one pass each
+// The passes of the first update that a pre-roll runs before its work
+// passes the bound, given the work of pass k (from 1).
+int PassesWithinWorkBound(const std::function<long long(long long)>& passWork) {
+    long long work = 0;
+    int passes = 0;
+    do {
+        work += passWork(++passes);
+    } while (work <= PIEffect::kMaxUpdateWork && passes <= PIEffect::kMaxExtraPasses);
+    return passes;
+}
+
+// An area emitter of 3 x 6,000,000 points owes millions of particles a pass,
+// and a pre-roll of 768 frames would run 2,560 passes: every pass spawns
+// only its bound, and the pre-roll stops once the work of its passes (each
+// one, plus its spawns, plus its members times one plus the layer's
+// deflector segments) passes the bound. Spawns that a mask drops count too.
+TEST_F(EffectTest, PreRollStopsOnceItsCountedWorkPassesTheBound) {
+    constexpr long long kSpawns = PIEffect::kMaxSpawnsPerPass;
+    struct Case {
+        const char* mName;
+        int mDeflectorPoints;
+        bool mMasked;
+        long long mMemberWork; // of one member; 0: a mask drops every spawn
+    };
+    for (const Case& c : {Case{"plain", 0, false, 1}, Case{"deflected", 9, false, 9}, Case{"masked", 0, true, 0}}) {
+        SCOPED_TRACE(c.mName);
+        PIEffectFile file = PreRolledArea(3, 6000000);
+        if (c.mDeflectorPoints > 0) {
+            PIDeflector deflector;
+            deflector.mPosition = At(0, 0);
+            for (int i = 0; i < c.mDeflectorPoints; ++i) deflector.mPoints.push_back(At(float(i * 10), 500));
+            file.mLayers[0].mDeflectorVector.push_back(deflector);
+        }
+        PIEffect effect;
+        ASSERT_TRUE(Load(effect, file, "fx/area.kpf")) << effect.mError;
+        MemoryImage mask;
+        mask.Create(1, 1);
+        mask.GetBits()[0] = 0; // transparent: no spawn survives
+        if (c.mMasked) effect.GetLayer(0)->GetEmitter(0)->mMaskImage = &mask;
+        effect.Update();
+
+        // Pass k spawns kSpawns and holds k x kSpawns (the particles live 100 updates).
+        const int expected =
+            PassesWithinWorkBound([&](long long k) { return 1 + kSpawns + k * kSpawns * c.mMemberWork; });
+        const int passes = 1 + int(std::lround((effect.mFramePos - 0.0001f) / 0.3f));
+        EXPECT_EQ(passes, expected);
+        EXPECT_GT(passes, 1) << "the pre-roll ran passes";
+        const int held = c.mMasked ? 0 : expected * PIEffect::kMaxSpawnsPerPass;
+        EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, held);
+        effect.mFramePos = 800; // past the pre-roll, before the last frame: one pass an update
+        effect.Update();
+        EXPECT_EQ(effect.GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount,
+                  c.mMasked ? 0 : held + PIEffect::kMaxSpawnsPerPass);
+    }
 }
 
 TEST_F(EffectTest, LoweredBoundsHoldAndPassToADuplicate) {
@@ -227,7 +272,7 @@ TEST_F(EffectTest, LoweredBoundsHoldAndPassToADuplicate) {
 
     EXPECT_EQ(copy->mMaxLiveMembers, 100);
     copy->mMaxExtraPasses = PIEffect::kMaxExtraPasses;
-    copy->mMaxUpdateWork = 350; // passes of 100 members stop at the fourth
+    copy->mMaxUpdateWork = 350; // passes spawning and then holding 100 members stop at the third
     copy->Update();
     EXPECT_EQ(copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 100);
     EXPECT_LT(copy->mFramePos, 2.0f);
@@ -264,6 +309,39 @@ TEST_F(EffectTest, StateSavedAndLoadedIntoADuplicateRestoresEveryParticle) {
     ASSERT_TRUE(copy->LoadState(atStart, false));
     EXPECT_EQ(atStart.ReadLong(), 0x5EED);
     EXPECT_EQ(copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 0);
+}
+
+// A pass leaves less than one particle owed, so a saved state that owes a
+// billion is held to one; a number variation that asks for a billion a
+// second spawns one pass's bound.
+TEST_F(EffectTest, LoadedStateSpawnsNoMoreThanOnePassMay) {
+    struct Case {
+        const char* mWhat;
+        float mOwed;
+        float mNumberVariation;
+        int mMostSpawned;
+    };
+    for (const Case& c : {Case{"owed", 1e9f, 0, 2}, Case{"number variation", 0, 1e9f, PIEffect::kMaxSpawnsPerPass}}) {
+        SCOPED_TRACE(c.mWhat);
+        PIEffect effect;
+        ASSERT_TRUE(Load(effect, BasicEffect())); // one particle an update, living 100 updates
+        for (int i = 0; i < 10; ++i) effect.Update();
+        PIParticleDefInstance& emission = effect.GetLayer(0)->GetEmitter(0)->mParticleDefInstances[0];
+        emission.mEmitAccum = c.mOwed;
+        emission.mNumberVar = c.mNumberVariation;
+        emission.mPassCount = 1; // the variation holds for the next pass
+        Buffer saved;
+        ASSERT_TRUE(effect.SaveState(saved, false));
+
+        std::unique_ptr<PIEffect> copy(effect.Duplicate());
+        ASSERT_TRUE(copy->LoadState(saved, false));
+        const int loaded = copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount;
+        EXPECT_EQ(loaded, 10);
+        copy->Update();
+        const int spawned = copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount - loaded;
+        EXPECT_GE(spawned, 1);
+        EXPECT_LE(spawned, c.mMostSpawned);
+    }
 }
 
 TEST_F(EffectTest, StateOfAnotherFileOrWithBadContentIsSkippedWhole) {

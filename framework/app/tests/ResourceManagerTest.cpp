@@ -363,6 +363,69 @@ TEST_F(ResourceManagerTest, AliasesShareTheirTargetsAndFailNamingMissingOnes)
     EXPECT_EQ(manager.GetErrorText(), "Ref sound not found: NOSUCH"); // the first failure's text stays
 }
 
+// A record whose alias chain comes back to it (directly, through other
+// aliases, or through an atlas parent) is refused naming the record reached
+// again, where its load would otherwise recurse until the stack runs out.
+TEST_F(ResourceManagerTest, AliasCyclesFailNamingTheRecordAndHoldNoHandles)
+{
+    struct Case {
+        const char* mRecords;
+        const char* mFirst;
+        int mType;
+    };
+    const Case cases[] = {
+        {R"(<Image id="SELF" path="!ref:SELF"/>)", "SELF", ResType_Image},
+        {R"(<Image id="A" path="!ref:B"/><Image id="B" path="!ref:C"/><Image id="C" path="!ref:A"/>)", "A",
+         ResType_Image},
+        {R"(<Sound id="S1" path="!ref:S2"/><Sound id="S2" path="!ref:S1"/>)", "S1", Vilo::ResType_Sound},
+        {R"(<Font id="F" path="!ref:F"/>)", "F", Vilo::ResType_Font},
+        {R"(<Image id="CUT" path="images/gem" parent="LINK" aw="2" ah="2"/><Image id="LINK" path="!ref:CUT"/>)",
+         "CUT", ResType_Image},
+    };
+    auto expectNoHandles = [](ResourceManager& manager, int type) {
+        for (const auto& [id, res] : manager.mResMaps[type])
+            EXPECT_EQ(res->mRefCount, 0) << id << " kept a handle";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mRecords);
+        roots.WriteContent("properties/resources.xml", std::string(R"(<ResourceManifest version="2"><Resources id="A">)")
+                                                            + c.mRecords + "</Resources></ResourceManifest>");
+        const std::string expected = std::string("Alias cycle: ") + c.mFirst + " refers back to itself";
+
+        ResourceManager byGroup{&app};
+        ASSERT_TRUE(byGroup.ParseResourcesFile("properties/resources.xml")) << byGroup.GetErrorText();
+        EXPECT_FALSE(byGroup.LoadResources("A"));
+        EXPECT_EQ(byGroup.GetErrorText(), expected);
+        byGroup.DeleteResources("A");
+        expectNoHandles(byGroup, c.mType);
+
+        ResourceManager direct{&app};
+        ASSERT_TRUE(direct.ParseResourcesFile("properties/resources.xml")) << direct.GetErrorText();
+        direct.GetResourceRef(c.mType, c.mFirst).Release();
+        EXPECT_EQ(direct.GetErrorText(), expected);
+        direct.DeleteResources("A"); // drops what an atlas cut's load holds
+        expectNoHandles(direct, c.mType);
+    }
+}
+
+// An alias of a plain file holds a file record of its own, which its unload
+// deletes (LeakSanitizer checks it).
+TEST_F(ResourceManagerTest, PlainFileAliasesOwnTheirFileRecord)
+{
+    ASSERT_TRUE(Parse(R"(<ResourceManifest version="2"><Resources id="A">
+        <File id="DATA" path="data.bin"/><File id="LINK" path="!ref:DATA"/></Resources></ResourceManifest>)"));
+    Vilo::GenericResFile* linkGlobal = nullptr;
+    manager.RegisterGlobalPtr("LINK", &linkGlobal);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(manager.LoadResources("A")) << manager.GetErrorText();
+        ASSERT_NE(linkGlobal, nullptr);
+        EXPECT_EQ(manager.GetGenericResFileThrow("LINK"), linkGlobal);
+        EXPECT_NE(linkGlobal, manager.GetGenericResFileThrow("DATA"));
+        manager.DeleteResources("A");
+        EXPECT_EQ(linkGlobal, nullptr);
+    }
+}
+
 TEST_F(ResourceManagerTest, AlphaImagesAndGridsReplaceTheAlphaChannel)
 {
     WritePng("images/mask.png", 4, 2);
