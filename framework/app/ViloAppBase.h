@@ -280,6 +280,8 @@ public:
     std::string mRegKey;
     int mPreferredX = -1, mPreferredY = -1, mPreferredWidth = -1, mPreferredHeight = -1;
     int mWidth = 640, mHeight = 480;
+    int mColorDepth = 16; // bits per pixel of the window the application asks for
+    uint32_t mStartTime = 0; // ViloTime when the driver started the application
     // The ES 2.0 graphics driver draws frames into a swap image while this is
     // set (FrameNeedsSwapScreenImage picks per frame); the game turns it off.
     bool mUseSwapScreenImage = true;

@@ -63,14 +63,28 @@ bool CompileShader(GLuint* shader, GLenum type, const char* source, std::string*
     return false;
 }
 
-bool LinkProgram(GLuint program, std::string* log) {
+namespace {
+
+// Runs a step on the program (link, validate) and reads its status.
+template <class Step>
+bool ProgramStep(GLuint program, Step step, GLenum statusName, std::string* log) {
     const hostkit::gl::Functions& gl = GL();
-    gl.glLinkProgram(program);
+    step(program);
     GLint status = 0;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
+    gl.glGetProgramiv(program, statusName, &status);
     if (status != 0) return true;
     if (log) *log = InfoLog(program, gl.glGetProgramiv, gl.glGetProgramInfoLog);
     return false;
+}
+
+} // namespace
+
+bool LinkProgram(GLuint program, std::string* log) {
+    return ProgramStep(program, GL().glLinkProgram, GL_LINK_STATUS, log);
+}
+
+bool ValidateProgram(GLuint program, std::string* log) {
+    return ProgramStep(program, GL().glValidateProgram, GL_VALIDATE_STATUS, log);
 }
 
 bool iPhoneOSGL20StateManager::BuildProgram(ShaderInfo::ShaderLayout& layout, const char* vertexText,

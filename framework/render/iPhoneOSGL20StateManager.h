@@ -27,6 +27,9 @@ public:
 bool CompileShader(GLuint* shader, GLenum type, const char* source, std::string* log = nullptr);
 // Links the program; on failure the linker's log goes to *log (when given).
 bool LinkProgram(GLuint program, std::string* log = nullptr);
+// Whether the program can run in the current GL state; when not, the
+// validator's log goes to *log (when given).
+bool ValidateProgram(GLuint program, std::string* log = nullptr);
 
 // The state manager of the ES 2.0 device: the built-in shader programs that
 // stand in for the fixed-function pipeline, the choice of program by vertex

@@ -207,6 +207,7 @@ void Board::Unpause() {
 }
 
 Board::~Board() {
+    ReleaseRewindSound();
     RemoveTransition();
     for (Announcement* announcement : mAnnouncements) delete announcement;
     mAnnouncements.clear();

@@ -877,6 +877,7 @@ public:
     void ShowReplayWidget();
     void HideReplayWidget();
     void RewindToReplay(const ReplayData& data);
+    void ReleaseRewindSound();
     void UpdateReplay();
     void UpdateReplayPopup();
     void DrawReplayWidget(Graphics* g);

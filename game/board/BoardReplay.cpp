@@ -72,6 +72,12 @@ void Board::HideReplayWidget() {
     if (mReplayButtonCurve.mCurveType == CurvedVal::CurveUnset) mReplayButtonCurve.SetConstant(0);
 }
 
+void Board::ReleaseRewindSound() {
+    // Releasing stops the loop and hands its channel back to the manager.
+    if (mRewindSound != nullptr) mRewindSound->Release();
+    mRewindSound = nullptr;
+}
+
 void Board::RewindToReplay(const ReplayData& data) {
     SetReplayStatus(1);
     SaveGame(true);
@@ -107,8 +113,7 @@ void Board::UpdateReplay() {
         const int step = std::min(c / 100 + 2, c / 20);
         mRewindTimestamp -= step + (step < 1 ? 1 : 0);
         if (last < 0 || c <= 0) {
-            if (mRewindSound != nullptr) mRewindSound->Stop();
-            mRewindSound = nullptr;
+            ReleaseRewindSound();
             mRewinding = false;
             mRewindTimestamp = mUpdateCount;
             if (gGR != nullptr) gGR->ClearOperationsFrom(0);

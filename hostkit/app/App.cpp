@@ -318,6 +318,10 @@ void Dispatch(const SdlRecord& record) {
     case SdlRecord::Kind::Text: Deliver(record.event); break;
     case SdlRecord::Kind::Lifecycle: sim::Lifecycle(record.lifecycle); break;
     case SdlRecord::Kind::Quit: Quit(0); break;
+    case SdlRecord::Kind::DeviceOrientation: device::sim::SetOrientation(record.deviceOrientation); break;
+    case SdlRecord::Kind::Acceleration:
+        device::sim::Accelerate(record.acceleration[0], record.acceleration[1], record.acceleration[2]);
+        break;
     case SdlRecord::Kind::None: break;
     }
 }

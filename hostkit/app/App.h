@@ -80,14 +80,20 @@ double MinimumBackgroundFetchInterval();
 // Nothing is queued and false answered when an entry is malformed.
 bool Play(const nlohmann::json& script);
 
-// An SDL event as the host's records: a touch, text, key, lifecycle change
-// or quit. The mouse is touch 0 (only while its left button is down), a
-// finger gets the id 1 + its SDL finger id; positions are in points of the
-// given window size.
+// An SDL event as the host's records: a touch, text, key, lifecycle change,
+// quit, a turn of the display or an accelerometer sample. The mouse is touch
+// 0 (only while its left button is down), a finger gets the id 1 + its SDL
+// finger id; positions are in points of the given window size. A display's
+// orientation becomes the device orientation that shows it (landscape, right
+// side up: 3). A sensor sample is taken as the accelerometer's (the host opens
+// no other sensor) and turned from SDL's m/s^2 with gravity pointing away
+// from the ground into the platform's g with gravity pointing to it.
 struct SdlRecord {
-    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit } kind = Kind::None;
+    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit, DeviceOrientation, Acceleration } kind = Kind::None;
     events::Event event; // Touch, Key, Text
     const char* lifecycle = ""; // "resign", "active", "background", "foreground"
+    int deviceOrientation = 0;  // DeviceOrientation
+    double acceleration[3] = {}; // Acceleration: x, y, z in g
 };
 SdlRecord MapSdlEvent(const SDL_Event& event, float windowW, float windowH);
 

@@ -1,8 +1,11 @@
 #include "hostkit/app/Detail.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/device/Motion.h"
 
 #include <SDL2/SDL.h>
+
+#include <vector>
 
 namespace hostkit::app {
 
@@ -31,6 +34,17 @@ int KeyCode(SDL_Keycode sym) {
     case SDLK_ESCAPE: return 27;
     case SDLK_DELETE: return 127;
     default: return sym >= 32 && sym < 127 ? static_cast<int>(sym) : 0;
+    }
+}
+
+// The device orientation whose screen shows the display's orientation.
+int DeviceOrientationOf(int displayOrientation) {
+    switch (displayOrientation) {
+    case SDL_ORIENTATION_LANDSCAPE: return device::kDeviceOrientationLandscapeLeft;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return device::kDeviceOrientationLandscapeRight;
+    case SDL_ORIENTATION_PORTRAIT: return device::kDeviceOrientationPortrait;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return device::kDeviceOrientationPortraitUpsideDown;
+    default: return device::kDeviceOrientationUnknown;
     }
 }
 
@@ -98,6 +112,21 @@ SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
         r.kind = SdlRecord::Kind::Quit;
         return r;
     }
+    case SDL_DISPLAYEVENT: {
+        if (e.display.event != SDL_DISPLAYEVENT_ORIENTATION)
+            return none;
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::DeviceOrientation;
+        r.deviceOrientation = DeviceOrientationOf(e.display.data1);
+        return r;
+    }
+    case SDL_SENSORUPDATE: {
+        SdlRecord r;
+        r.kind = SdlRecord::Kind::Acceleration;
+        for (int axis = 0; axis < 3; ++axis)
+            r.acceleration[axis] = -static_cast<double>(e.sensor.data[axis]) / SDL_STANDARD_GRAVITY;
+        return r;
+    }
     default: return none;
     }
 }
@@ -110,8 +139,21 @@ namespace hostkit::app::detail {
 // the loop looks every few milliseconds.
 class SdlSource : public runloop::Source {
 public:
-    SdlSource() { mOk = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0; }
+    SdlSource() {
+        mOk = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        // The accelerometers a machine has report while open; other sensors
+        // stay closed, so every sensor event is an accelerometer sample.
+        mSensors = mOk && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+        for (int i = 0; mSensors && i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+                if (SDL_Sensor* sensor = SDL_SensorOpen(i))
+                    mAccelerometers.push_back(sensor);
+    }
     ~SdlSource() override {
+        for (SDL_Sensor* sensor : mAccelerometers)
+            SDL_SensorClose(sensor);
+        if (mSensors)
+            SDL_QuitSubSystem(SDL_INIT_SENSOR);
         if (mOk)
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -126,6 +168,8 @@ public:
 
 private:
     bool mOk = false;
+    bool mSensors = false;
+    std::vector<SDL_Sensor*> mAccelerometers;
     SDL_Event mEvent{};
 };
 

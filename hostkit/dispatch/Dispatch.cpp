@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/runloop/RunLoop.h"
 
 namespace hostkit::dispatch {
 namespace {
@@ -198,8 +199,10 @@ public:
         r.changed.notify_all();
         if (wake) wake();
     }
+    // A timer of the main run loop queues the task, so the loop's
+    // auto-advance sees it coming and moves the clock to it.
     void After(uint64_t ms, Task task) override {
-        ScheduleAfter(ms, [this, task = std::move(task)] { Async(task); });
+        runloop::RunLoop::Main().PostAfter(static_cast<double>(ms), [this, task = std::move(task)] { Async(task); });
     }
     void Sync(Task task) override {
         if (OnMainThread()) {

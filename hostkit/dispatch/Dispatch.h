@@ -32,7 +32,9 @@ public:
 enum class Priority { High, Default, Low, Background };
 
 // The main queue: its tasks run on the main thread when the host's loop (or
-// a test's Drain) runs them.
+// a test's Drain) runs them. Its delayed tasks wait as timers of the main run
+// loop, so the loop (or a clock advance on the main thread) queues them and
+// the headless loop's auto-advance moves time to them.
 Queue& Main();
 // Process-wide concurrent queues, one per priority.
 Queue& Global(Priority priority = Priority::Default);
@@ -52,7 +54,8 @@ namespace testing {
 // Runs main-queue tasks and waits until every queue is idle and no delayed
 // task is due; false when that takes longer than ten seconds of real time.
 bool Drain();
-// Forgets delayed tasks that have not fired yet (they never run).
+// Forgets the delayed tasks of the other queues that have not fired yet
+// (they never run); the main queue's go with the main loop's timers.
 void Reset();
 } // namespace testing
 

@@ -110,14 +110,14 @@ void MoveClockTo(double ms) {
 } // namespace
 
 struct Access {
-    // Fires every timer of the mode due when the pass begins, in time order,
-    // each at most once. A callback that moves the clock (a frame step that
-    // sleeps) leaves its timer due again: that firing waits for the next
-    // pass, so the pass ends and the caller sees the time it has reached.
-    // Answers how many ran.
-    static int RunDueTimers(RunLoop::State& s, Mode mode) {
+    // Fires every timer of the mode due by dueBy (default: when the pass
+    // begins), in time order, each at most once. A callback that moves the
+    // clock (a frame step that sleeps) leaves its timer due again: that firing
+    // waits for the next pass, so the pass ends and the caller sees the time
+    // it has reached. Answers how many ran.
+    static int RunDueTimers(RunLoop::State& s, Mode mode, double dueBy = kNever) {
         int ran = 0;
-        const double now = NowMs() + kSlackMs;
+        const double now = std::min(NowMs(), dueBy) + kSlackMs;
         for (;;) {
             std::unique_lock lock(s.mutex);
             std::shared_ptr<Timer> due;
@@ -487,10 +487,13 @@ int OperationsInFlight() {
 namespace testing {
 
 void RunUntilIdle() {
-    RunLoop& loop = RunLoop::Main();
-    RunLoop::State& s = Access::StateOf(loop);
+    RunLoop::State& s = Access::StateOf(RunLoop::Main());
+    // Only timers due when the call began run: a timer whose callback moves
+    // the clock past its next period would otherwise be due on every pass.
+    const double dueBy = NowMs();
     for (;;) {
-        if (loop.RunOnce(Mode::Default, 0) == Result::Handled)
+        const bool timers = Access::RunDueTimers(s, Mode::Default, dueBy) > 0;
+        if (Access::RunOnePostOrSource(s, Mode::Default) || timers)
             continue;
         if (gInFlight.load() == 0)
             return;

@@ -184,8 +184,6 @@ private:
     std::vector<std::function<void(StyledTextField&)>> mEndEditing;
 };
 
-inline bool operator==(const Font& a, const Font& b) { return a.name == b.name && a.pointSize == b.pointSize; }
-
 // Text with attributes over ranges (byte offsets into the UTF-8 text).
 struct TextAttributes {
     std::optional<Color> foreground;

@@ -11,6 +11,7 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 struct Font {
     std::string name; // "DejaVuSans", "DejaVuSans-Bold" ...; an unknown name uses DejaVuSans
     double pointSize = 17.0;
+    bool operator==(const Font&) const = default;
 };
 
 struct Size {

@@ -130,6 +130,15 @@ Window& Window::Key() {
     return *window;
 }
 
+bool Window::HomeIndicatorAutoHidden() const {
+    const ViewController* top = mRoot;
+    if (!top)
+        return false;
+    while (top->Presented())
+        top = top->Presented();
+    return top->PrefersHomeIndicatorAutoHidden();
+}
+
 void Window::SetRootViewController(ViewController* controller) {
     // A destroyed controller's view has left the window already.
     if (mRootView && std::find(Children().begin(), Children().end(), mRootView) != Children().end())
@@ -191,6 +200,25 @@ void TextField::DeleteBackward() {
         mText.pop_back();
 }
 
+std::u32string TextField::DisplayedText() const {
+    return secureTextEntry ? std::u32string(mText.size(), U'\u2022') : mText;
+}
+
+bool TextField::ClearButtonShown() const {
+    switch (clearButtonMode) {
+    case ClearButtonMode::Never: return false;
+    case ClearButtonMode::WhileEditing: return IsFirstResponder();
+    case ClearButtonMode::UnlessEditing: return !IsFirstResponder();
+    case ClearButtonMode::Always: return true;
+    }
+    return false;
+}
+
+void TextField::Clear() {
+    if (!mDelegate || mDelegate->ShouldChangeCharacters(*this, 0, mText.size(), U""))
+        mText.clear();
+}
+
 void TextField::Return() {
     if (mDelegate)
         mDelegate->ShouldReturn(*this);
@@ -225,6 +253,13 @@ void Type(const std::u32string& text) {
         else
             field->InsertText(std::u32string(1, c));
     }
+}
+
+bool TapClearButton(TextField& field) {
+    if (!field.ClearButtonShown())
+        return false;
+    field.Clear();
+    return true;
 }
 
 } // namespace sim

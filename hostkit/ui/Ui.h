@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/ui/Measure.h"
+
 // Stand-ins for the platform's screen, windows, views, view controllers and
 // the hidden text field. Main thread only. Sizes are in points; the screen's
 // facts come from the settings "screen.points" ([w, h], default [1024, 768])
@@ -81,6 +83,8 @@ public:
     }
     virtual void WillRotate(int /*to*/, double /*seconds*/) {}
     virtual void DidRotate(int /*from*/) {}
+    // Whether the home indicator may hide while this controller is on top.
+    virtual bool PrefersHomeIndicatorAutoHidden() const { return false; }
     // Shows another controller over this one; done runs when it shows.
     void Present(ViewController* controller, bool animated, std::function<void()> done = {});
     void DismissPresented(bool animated, std::function<void()> done = {});
@@ -101,6 +105,9 @@ public:
     static Window& Key();
     void SetRootViewController(ViewController* controller);
     ViewController* RootViewController() const { return mRoot; }
+    // Whether the system hides the home indicator: the preference of the
+    // controller on top (the root or the last one presented over it).
+    bool HomeIndicatorAutoHidden() const;
 
 private:
     friend class ViewController;
@@ -109,6 +116,11 @@ private:
 };
 
 enum class KeyboardType { Default, NumbersAndPunctuation };
+// When the field shows its clear button.
+enum class ClearButtonMode { Never, WhileEditing, UnlessEditing, Always };
+// Whether the keyboard corrects words as they are typed (Default: the
+// keyboard's own choice).
+enum class Autocorrection { Default, No, Yes };
 
 class TextField;
 class TextFieldDelegate {
@@ -138,12 +150,24 @@ public:
     KeyboardType GetKeyboardType() const { return mKeyboard; }
     const std::u32string& Text() const { return mText; }
     void SetText(std::u32string text) { mText = std::move(text); }
+    // The text as the field shows it: a secure field shows a bullet for each
+    // character.
+    std::u32string DisplayedText() const;
+    // Whether the clear button shows now (its mode and the editing state).
+    bool ClearButtonShown() const;
+
+    Font font;
+    ClearButtonMode clearButtonMode = ClearButtonMode::Never;
+    Autocorrection autocorrection = Autocorrection::Default;
+    bool secureTextEntry = false;
 
     // Keyboard input: characters at the caret (the end), the delete key, the
     // return key. Each goes through the delegate first.
     void InsertText(const std::u32string& text);
     void DeleteBackward();
     void Return();
+    // The clear button's action: the whole text as one deletion.
+    void Clear();
 
 private:
     TextFieldDelegate* mDelegate = nullptr;
@@ -160,6 +184,10 @@ bool RotateTo(int orientation, double seconds);
 // Types into the first responder: '\b' deletes, '\n' returns, anything else
 // is inserted one character at a time.
 void Type(const std::u32string& text);
+// Taps the field's clear button: when it shows, the whole text goes through
+// the delegate as a deletion and the field empties when it agrees. Answers
+// whether the button showed.
+bool TapClearButton(TextField& field);
 } // namespace sim
 
 namespace testing {

@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/render/iPhoneOSGL20StateManager.h"
 #include "framework/render/tn_ES_Common.h"
+#include "hostkit/bundle/Bundle.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -13,15 +17,20 @@ using hostkit::gl::FramebufferFunctionsFor;
 
 GLRenderer::GLRenderer(Api api) : mApi(api) {}
 
-GLRenderer::~GLRenderer() {
-    // The GL names can only be deleted with the context current; the context
-    // that was current before (another view's) is current again afterwards.
+template <class Work>
+void GLRenderer::WithContext(Work work) {
     Context* previous = Context::Current();
     if (mContext && mContext->MakeCurrent()) {
-        releaseGLResources();
+        work();
         mContext->ClearCurrent();
     }
     if (previous && previous != mContext.get() && previous != mLoadingContext.get()) previous->MakeCurrent();
+}
+
+GLRenderer::~GLRenderer() {
+    // The GL names can only be deleted with the context current; the context
+    // that was current before (another view's) is current again afterwards.
+    WithContext([this] { releaseGLResources(); });
 }
 
 bool GLRenderer::init() {
@@ -120,6 +129,77 @@ std::unique_ptr<ES2Renderer> ES2Renderer::Create() {
     renderer->mHasDiscardEXT =
         extensions && std::strstr(reinterpret_cast<const char*>(extensions), "EXT_discard_framebuffer") != nullptr;
     return renderer;
+}
+
+ES2Renderer::~ES2Renderer() {
+    if (mProgram != 0) WithContext([this] { hostkit::gl::Fn().glDeleteProgram(mProgram); });
+}
+
+namespace {
+
+void LogShaderError(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Err, text); }
+
+} // namespace
+
+bool ES2Renderer::compileShader(GLuint* shader, GLenum type, const std::string& file) {
+    const std::optional<hostkit::fs::Bytes> bytes = hostkit::fs::ReadFile(file);
+    if (!bytes) {
+        LogShaderError("Failed to load shader file " + file);
+        return false;
+    }
+    const std::string source(bytes->begin(), bytes->end());
+    std::string log;
+    if (CompileShader(shader, type, source.c_str(), &log)) return true;
+    *shader = 0; // deleted
+    LogShaderError("Shader compile log (" + file + "):\n" + log);
+    return false;
+}
+
+bool ES2Renderer::linkProgram(GLuint program) {
+    std::string log;
+    if (LinkProgram(program, &log)) return true;
+    LogShaderError("Program link log:\n" + log);
+    return false;
+}
+
+bool ES2Renderer::validateProgram(GLuint program) {
+    std::string log;
+    if (ValidateProgram(program, &log)) return true;
+    LogShaderError("Program validate log:\n" + log);
+    return false;
+}
+
+bool ES2Renderer::loadShaders() {
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
+    if (mProgram != 0) gl.glDeleteProgram(mProgram);
+    mProgram = gl.glCreateProgram();
+    GLuint vertex = 0, fragment = 0;
+    const std::optional<std::string> vertexFile = hostkit::bundle::PathForResource("Shader", "vsh");
+    const std::optional<std::string> fragmentFile = hostkit::bundle::PathForResource("Shader", "fsh");
+    bool built = false;
+    if (!vertexFile || !compileShader(&vertex, GL_VERTEX_SHADER, *vertexFile)) {
+        LogShaderError("Failed to compile vertex shader");
+    } else if (!fragmentFile || !compileShader(&fragment, GL_FRAGMENT_SHADER, *fragmentFile)) {
+        LogShaderError("Failed to compile fragment shader");
+    } else {
+        gl.glAttachShader(mProgram, vertex);
+        gl.glAttachShader(mProgram, fragment);
+        gl.glBindAttribLocation(mProgram, 0, "position");
+        gl.glBindAttribLocation(mProgram, 1, "color");
+        built = linkProgram(mProgram);
+        if (!built) LogShaderError("Failed to link program: " + std::to_string(mProgram));
+    }
+    // The program keeps what it linked; the shader objects are not needed.
+    for (GLuint shader : {vertex, fragment}) {
+        if (shader == 0) continue;
+        if (built) gl.glDetachShader(mProgram, shader);
+        gl.glDeleteShader(shader);
+    }
+    if (!built) {
+        gl.glDeleteProgram(mProgram);
+        mProgram = 0;
+    }
+    return built;
 }
 
 bool ES2Renderer::resizeFromLayer(const hostkit::gl::Layer& layer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/foundation/Point.h"
 #include "hostkit/gl/Gl.h"
@@ -45,6 +46,10 @@ public:
 
 protected:
     explicit GLRenderer(hostkit::gl::Api api);
+    // Runs work with the main context current, then makes the context that
+    // was current before current again (none when it was this renderer's).
+    template <class Work>
+    void WithContext(Work work);
     // Makes both contexts and the GL resources; false when the main context
     // cannot be made or made current.
     bool init();
@@ -75,10 +80,24 @@ class ES2Renderer : public GLRenderer {
 public:
     // Null when no ES 2.0 context can be made current.
     static std::unique_ptr<ES2Renderer> Create();
+    ~ES2Renderer() override;
     bool resizeFromLayer(const hostkit::gl::Layer& layer) override;
     bool setCurrentContext() override;
     void swapBuffers() override;
 
+    // Builds mProgram from the content's "Shader.vsh" and "Shader.fsh", with
+    // the attributes "position" at 0 and "color" at 1, on the current
+    // context. On failure the reason is logged, the program deleted and
+    // mProgram left 0. The frames the devices draw use their own programs.
+    bool loadShaders();
+    // Compiles the file's text into a new shader of the type; false (logged)
+    // when the file cannot be read or does not compile.
+    static bool compileShader(GLuint* shader, GLenum type, const std::string& file);
+    // Link and validation of a program; the GL log is written on failure.
+    static bool linkProgram(GLuint program);
+    static bool validateProgram(GLuint program);
+
+    GLuint mProgram = 0;
     bool mHasDiscardEXT = false;
 
 private:

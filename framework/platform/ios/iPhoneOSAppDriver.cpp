@@ -22,6 +22,7 @@
 namespace Vilo {
 
 void iPhoneOSAppDriver::Start() {
+    mApp->mStartTime = static_cast<uint32_t>(ViloTime());
     if (mApp->mAutoStartLoadingThread) StartLoadingThread();
     ClearUpdateBacklog(false);
 }

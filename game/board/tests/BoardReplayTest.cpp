@@ -4,6 +4,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/audio/CoreAudioSoundManager.h"
+#include "hostkit/audio/Audio.h"
 
 #include "game/board/tests/BoardSaveKit.h"
 
@@ -162,6 +164,40 @@ TEST_F(BoardReplayTest, ARewindOverAnEmptyRecordingEndsInItsFirstStep) {
     EXPECT_TRUE(board->mRewinding);
     board->DoUpdate();
     EXPECT_FALSE(board->mRewinding);
+}
+
+// Each rewind plays its looping sound and gives it back when it ends: the
+// manager's 32 channels would otherwise fill after 32 rewinds.
+TEST_F(BoardReplayTest, EveryRewindReleasesItsSound) {
+    const std::vector<uint8_t> caf = hostkit::audio::EncodeCafPcm16(44100, 1, std::vector<int16_t>(4410, 1000));
+    roots.WriteContent("sounds/rewind.caf", std::string(caf.begin(), caf.end()));
+    CoreAudioSoundManager sounds;
+    ASSERT_TRUE(sounds.LoadSound(5, "sounds/rewind"));
+    sounds.Enable(true);
+    SoundManager* const savedSounds = app->mSoundManager;
+    const int savedRewind = SOUND_REWIND;
+    app->mSoundManager = &sounds;
+    SOUND_REWIND = 5;
+    {
+        auto board = Played(4, 200);
+        Rest(*board);
+        ReplayData data;
+        ASSERT_TRUE(board->SaveGame(data.mState));
+        std::vector<float> out(2 * 512);
+        for (int rewind = 0; rewind < 40; ++rewind) {
+            board->RewindToReplay(data);
+            ASSERT_NE(board->mRewindSound, nullptr) << "rewind " << rewind;
+            hostkit::audio::RenderFor(512, out.data());
+            board->DoUpdate();
+            ASSERT_FALSE(board->mRewinding);
+            EXPECT_EQ(board->mRewindSound, nullptr);
+            hostkit::audio::RenderFor(512, out.data());
+            for (int i = 0; i < 10; ++i) sounds.Update();
+        }
+        board->RewindToReplay(data); // the board goes while its rewind plays
+    }
+    app->mSoundManager = savedSounds;
+    SOUND_REWIND = savedRewind;
 }
 
 // The film overlay: a grey veil over the whole screen and a few lines, the

@@ -1,5 +1,7 @@
 #include "hostkit/app/App.h"
 
+#include "hostkit/app/Detail.h"
+
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/net/Net.h"
@@ -301,6 +303,47 @@ TEST(AppSdl, EventsMapToTheHostsRecords) {
     e = {};
     e.type = SDL_QUIT;
     EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::Quit);
+}
+
+// A turned display and an accelerometer of the machine reach the device's
+// listeners as the platform's orientation and samples in g.
+TEST_F(AppTest, SdlDisplayTurnsAndSensorSamplesBecomeDeviceMotion) {
+    struct Samples : device::AccelerometerDelegate {
+        std::vector<std::vector<double>> got;
+        void DidAccelerate(const device::Acceleration& a) override { got.push_back({a.x, a.y, a.z}); }
+    } samples;
+    device::Accelerometer::Shared().SetDelegate(&samples);
+    device::BeginGeneratingOrientationNotifications();
+    std::vector<int> turns;
+    notify::Center::Default().Observe(device::kOrientationDidChange, nullptr,
+                                      [&](const notify::Note&) { turns.push_back(device::Orientation()); });
+    SDL_Event e{};
+    e.type = SDL_DISPLAYEVENT;
+    e.display.event = SDL_DISPLAYEVENT_CONNECTED;
+    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::None);
+    e.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    for (int display : {SDL_ORIENTATION_PORTRAIT, SDL_ORIENTATION_LANDSCAPE_FLIPPED, SDL_ORIENTATION_PORTRAIT_FLIPPED,
+                        SDL_ORIENTATION_LANDSCAPE, SDL_ORIENTATION_UNKNOWN}) {
+        e.display.data1 = display;
+        const SdlRecord r = MapSdlEvent(e, 1024, 768);
+        ASSERT_EQ(r.kind, SdlRecord::Kind::DeviceOrientation);
+        detail::Dispatch(r);
+    }
+    EXPECT_THAT(turns, ElementsAre(1, 4, 2, 3, 0));
+
+    e = {};
+    e.type = SDL_SENSORUPDATE;
+    e.sensor.data[0] = 0;
+    e.sensor.data[1] = SDL_STANDARD_GRAVITY; // held upright: gravity pulls to the bottom edge
+    e.sensor.data[2] = -SDL_STANDARD_GRAVITY / 2;
+    const SdlRecord r = MapSdlEvent(e, 1024, 768);
+    ASSERT_EQ(r.kind, SdlRecord::Kind::Acceleration);
+    detail::Dispatch(r);
+    ASSERT_EQ(samples.got.size(), 1u);
+    EXPECT_DOUBLE_EQ(samples.got[0][0], 0);
+    EXPECT_DOUBLE_EQ(samples.got[0][1], -1);
+    EXPECT_DOUBLE_EQ(samples.got[0][2], 0.5);
+    device::EndGeneratingOrientationNotifications();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/Testing.h"
 
 namespace hostkit::dispatch {
@@ -78,6 +79,18 @@ TEST_F(DispatchTest, DelaysFollowTheHostClock) {
     clock::testing::Advance(2000);
     ASSERT_TRUE(testing::Drain()); // the main queue's task runs inside Drain
     EXPECT_EQ(fired, 11);
+}
+
+TEST_F(DispatchTest, AutoAdvanceMovesTheClockToTheMainQueuesDelayedTask) {
+    // Served by the main loop as the application host serves it.
+    SetMainQueueWake([] { runloop::RunLoop::Main().Post([] { RunMainTasks(); }); });
+    const uint64_t start = clock::MonotonicMs();
+    uint64_t ranAt = 0;
+    Main().After(5000, [&] { ranAt = clock::MonotonicMs() - start; });
+    EXPECT_TRUE(runloop::testing::RunUntil([&] { return ranAt != 0; }, 60000));
+    EXPECT_EQ(ranAt, 5000u);
+    EXPECT_EQ(clock::MonotonicMs() - start, 5000u);
+    SetMainQueueWake({});
 }
 
 TEST_F(DispatchTest, ResetForgetsDelayedTasks) {

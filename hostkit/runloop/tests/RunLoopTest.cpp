@@ -156,6 +156,26 @@ TEST_F(RunLoopTest, WorkerLoopServesPostsAndVirtualTimersUntilStopped) {
     EXPECT_EQ(timers, 1);
 }
 
+TEST_F(RunLoopTest, RunUntilIdleRunsOnlyTimersDueWhenItBegan) {
+    // The frame timer sleeps past its period each time: it is due again after
+    // every firing, yet RunUntilIdle fires it once, with the work it posts.
+    std::vector<uint64_t> fired;
+    int posted = 0;
+    loop.AddTimer(0, 10, [&] {
+        fired.push_back(Since());
+        loop.Post([&] { ++posted; });
+        clock::SleepMs(15);
+    });
+    loop.AddTimer(20, 0, [&] { fired.push_back(1000 + Since()); });
+    RunUntilIdle();
+    EXPECT_THAT(fired, ElementsAre(0u)); // the one-shot at 20 was not due at 0
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(Since(), 15u);
+    RunUntilIdle();
+    EXPECT_THAT(fired, ElementsAre(0u, 15u));
+    EXPECT_EQ(posted, 2);
+}
+
 TEST_F(RunLoopTest, SourcesAreAskedOnEveryPassOfTheirMode) {
     struct Counter : Source {
         int pending = 2, performed = 0;

@@ -139,5 +139,54 @@ TEST_F(UiTest, TextFieldTakesTypingThroughItsDelegateWhileFirstResponder) {
     EXPECT_FALSE(events::KeyboardShown());
 }
 
+TEST_F(UiTest, ClearButtonShowsByItsModeAndClearsThroughTheDelegate) {
+    struct Case {
+        ClearButtonMode mode;
+        bool whileEditing, otherwise;
+    };
+    for (const Case c : {Case{ClearButtonMode::Never, false, false}, Case{ClearButtonMode::WhileEditing, true, false},
+                         Case{ClearButtonMode::UnlessEditing, false, true}, Case{ClearButtonMode::Always, true, true}}) {
+        TextField field;
+        field.clearButtonMode = c.mode;
+        field.SetText(U"ab");
+        EXPECT_EQ(sim::TapClearButton(field), c.otherwise);
+        ASSERT_TRUE(field.BecomeFirstResponder());
+        EXPECT_EQ(field.ClearButtonShown(), c.whileEditing);
+        EXPECT_EQ(field.Text(), c.otherwise ? U"" : U"ab");
+    }
+    TextField field;
+    Filter filter;
+    field.SetDelegate(&filter);
+    field.clearButtonMode = ClearButtonMode::Always;
+    field.SetText(U"abc");
+    EXPECT_TRUE(sim::TapClearButton(field));
+    EXPECT_EQ(field.Text(), U"");
+    EXPECT_THAT(filter.calls, ElementsAre("change 0,3 0"));
+}
+
+TEST_F(UiTest, TheControllerOnTopDecidesWhetherTheHomeIndicatorHides) {
+    struct Hiding : ViewController {
+        bool PrefersHomeIndicatorAutoHidden() const override { return true; }
+    } hiding;
+    ViewController plain;
+    EXPECT_FALSE(Window::Key().HomeIndicatorAutoHidden()); // no root
+    Window::Key().SetRootViewController(&hiding);
+    EXPECT_TRUE(Window::Key().HomeIndicatorAutoHidden());
+    hiding.Present(&plain, false);
+    EXPECT_FALSE(Window::Key().HomeIndicatorAutoHidden());
+    hiding.DismissPresented(false);
+    EXPECT_TRUE(Window::Key().HomeIndicatorAutoHidden());
+    Window::Key().SetRootViewController(nullptr);
+}
+
+TEST_F(UiTest, ASecureFieldShowsBulletsAndKeepsItsText) {
+    TextField field;
+    field.SetText(U"pin7");
+    EXPECT_EQ(field.DisplayedText(), U"pin7");
+    field.secureTextEntry = true;
+    EXPECT_EQ(field.DisplayedText(), U"\u2022\u2022\u2022\u2022");
+    EXPECT_EQ(field.Text(), U"pin7");
+}
+
 } // namespace
 } // namespace hostkit::ui

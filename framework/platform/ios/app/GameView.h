@@ -57,6 +57,8 @@ public:
     void WillRotate(int to, double seconds) override;
     // The drawing already turned halfway through the rotation.
     void DidRotate(int) override {}
+    // The game fills the screen: the home indicator stays out of the way.
+    bool PrefersHomeIndicatorAutoHidden() const override { return true; }
     int mToOrientation = 0;
 
 protected:
@@ -70,6 +72,7 @@ public:
     bool ShouldAutorotate() const override { return true; }
     bool ShouldAutorotateTo(int orientation) const override { return Bridge_IsUIOrientationAllowed(orientation); }
     void WillRotate(int to, double seconds) override;
+    bool PrefersHomeIndicatorAutoHidden() const override { return true; }
 
 protected:
     std::unique_ptr<hostkit::ui::View> LoadView() override;

@@ -162,9 +162,15 @@ bool ViloApplicationDelegate::initApplicaion() {
     mTextField = std::make_unique<hostkit::ui::TextField>();
     mTextField->frame = {0, 0, 10, 10};
     mTextField->SetDelegate(this);
+    mTextField->font = {"Arial", 24};
+    mTextField->clearButtonMode = hostkit::ui::ClearButtonMode::Never;
     mTextField->SetKeyboardType(hostkit::ui::KeyboardType::Default);
+    mTextField->autocorrection = hostkit::ui::Autocorrection::No;
     mTextField->SetText(U"Xx");
     mTextField->hidden = true;
+    // Secure entry keeps typed characters out of the keyboard's suggestions
+    // and history; the field only relays key presses.
+    mTextField->secureTextEntry = true;
 
     mAppDriver->InitPostAppLaunch();
 

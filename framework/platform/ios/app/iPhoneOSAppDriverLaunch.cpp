@@ -68,6 +68,7 @@ void iPhoneOSAppDriver::InitAppDriver() {
     mApp->mTitle = L"ViloApp";
     mApp->mWidth = 640;
     mApp->mHeight = 480;
+    mApp->mColorDepth = 16;
     mApp->mPreferredX = mApp->mPreferredY = mApp->mPreferredWidth = mApp->mPreferredHeight = -1;
     mApp->mMusicVolume = 0.85;
     mApp->mSfxVolume = 0.85;
@@ -82,6 +83,7 @@ void iPhoneOSAppDriver::InitAppDriver() {
     mUpdatesInARow = 0;
     mBacklogCountdown = 0;
     mLastPresentTime = mNextPresentTime = ViloTime();
+    mApp->mStartTime = static_cast<uint32_t>(mLastPresentTime);
     mApp->mAutoStartLoadingThread = true;
     mApp->mUrlOpenPending = false;
     mApp->mIsWindowed = true;

@@ -38,6 +38,13 @@ void CoreAudioMusicStream::DeriveBufferSize(uint32_t maxPacketSize, double secon
     mNumPacketsToRead = maxPacketSize == 0 ? 0 : bytes / maxPacketSize;
 }
 
+bool CopyAudioQueueBuffer(hostkit::audio::Queue::Buffer* dest, const hostkit::audio::Queue::Buffer* source) {
+    if (dest->capacity < source->bytes) return false;
+    dest->bytes = source->bytes;
+    if (source->bytes > 0) std::memcpy(dest->data, source->data, source->bytes);
+    return true;
+}
+
 void CoreAudioMusicStream::AllocateBuffers(Queue* queue) {
     for (auto& b : mBuffers) b = queue->AllocateBuffer(mBufferByteSize);
 }
@@ -69,10 +76,7 @@ void CoreAudioMusicStream::Start(Queue* queue, bool loop) {
     mLoop = loop;
     for (int k = 0; k < kBuffers; ++k) {
         Queue::Buffer* dest = mBuffers[k];
-        const Queue::Buffer* source = mPrimedBuffers[k];
-        if (dest->capacity < source->bytes) continue;
-        dest->bytes = source->bytes;
-        std::memcpy(dest->data, source->data, source->bytes);
+        if (!CopyAudioQueueBuffer(dest, mPrimedBuffers[k])) continue;
         if (dest->bytes == 0) continue; // a song shorter than the primed buffers
         StatusCheckedCall(queue->Enqueue(dest), "AudioQueueEnqueueBuffer( queue, mBuffers[k], 0, NULL )");
     }

@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "framework/platform/ios/audio/AudioUtils.h"
+#include "hostkit/audio/Audio.h"
 
 namespace Vilo {
+
+// Copies source's bytes into dest when dest can hold them; answers whether
+// it did. The queue's buffers carry PCM only, so there are no packet
+// descriptions to copy.
+bool CopyAudioQueueBuffer(hostkit::audio::Queue::Buffer* dest, const hostkit::audio::Queue::Buffer* source);
 
 // One song streamed from its file through the music queue: three buffers
 // that play and three primed copies of its first three buffers, so that a

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "framework/app/WidgetManager.h"
 #include "framework/render/tests/GLTestKit.h"
 #include "framework/render/tn_ES_Common.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo::gltest {
 namespace {
@@ -207,6 +211,60 @@ TEST_F(GraphicsDriverTest, DestroyedViewRestoresTheCurrentContext) {
     ASSERT_TRUE(stack.view->setCurrentContext());
     other.reset();
     EXPECT_TRUE(stack.view->isCurrentContext());
+}
+
+// The ES 2.0 renderer builds a program from the content's shader pair and
+// says why when it cannot.
+TEST_F(GraphicsDriverTest, Es2RendererLoadsShadersFromTheContent) {
+    std::unique_ptr<EAGLView> view = EAGLView::initWithFrame(8, 8, true);
+    ASSERT_NE(view, nullptr);
+    auto* renderer = dynamic_cast<ES2Renderer*>(&view->renderer());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(view->setCurrentContext());
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
+    const std::string vertex = "attribute vec4 position;\nattribute vec4 color;\nvarying lowp vec4 tint;\n"
+                               "void main() { gl_Position = position; tint = color; }\n";
+    const std::string fragment = "varying lowp vec4 tint;\nvoid main() { gl_FragColor = tint; }\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> vertex, fragment;
+        const char* logged; // empty: it builds
+    };
+    const Case cases[] = {
+        {"the pair", vertex, fragment, ""},
+        {"no files", std::nullopt, std::nullopt, "Failed to compile vertex shader"},
+        {"no fragment file", vertex, std::nullopt, "Failed to compile fragment shader"},
+        {"a fragment that does not compile", vertex, "void main() { gl_FragColor = nothing; }\n",
+         "Failed to compile fragment shader"},
+        {"a varying the vertex shader never writes", vertex,
+         "varying lowp vec4 shade;\nvoid main() { gl_FragColor = shade; }\n", "Failed to link program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostkit::fs::Remove(roots.Content() + "/Shader.vsh");
+        hostkit::fs::Remove(roots.Content() + "/Shader.fsh");
+        if (c.vertex) roots.WriteContent("Shader.vsh", *c.vertex);
+        if (c.fragment) roots.WriteContent("Shader.fsh", *c.fragment);
+        hostkit::log::Capture(true);
+        const bool built = renderer->loadShaders();
+        std::string logged;
+        for (const hostkit::log::Line& line : hostkit::log::Take()) logged += line.text + "\n";
+        hostkit::log::Capture(false);
+        EXPECT_EQ(built, *c.logged == '\0');
+        EXPECT_EQ(renderer->mProgram != 0, built);
+        if (!built) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+            continue;
+        }
+        EXPECT_TRUE(logged.empty()) << logged;
+        EXPECT_EQ(gl.glGetAttribLocation(renderer->mProgram, "position"), 0);
+        EXPECT_EQ(gl.glGetAttribLocation(renderer->mProgram, "color"), 1);
+        EXPECT_TRUE(ES2Renderer::validateProgram(renderer->mProgram));
+        GLint attached = -1;
+        gl.glGetProgramiv(renderer->mProgram, GL_ATTACHED_SHADERS, &attached);
+        EXPECT_EQ(attached, 0) << "the shader objects are let go once linked";
+    }
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GraphicsDriverTest, MissingMeshIsNotAnswered) {

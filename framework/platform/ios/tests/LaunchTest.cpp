@@ -14,6 +14,7 @@
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/platform/ios/ViloTime.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/render/DeviceImage.h"
 #include "hostkit/analytics/Analytics.h"
@@ -186,6 +187,13 @@ TEST_F(LaunchTest, StartValuesOfTheApplication) {
     EXPECT_EQ(app.mWideAspect.mDenominator, 5) << "16:10 is kept as 8:5";
     EXPECT_TRUE(app.mCenterGameArea);
     EXPECT_TRUE(gIs3D);
+    EXPECT_EQ(app.mColorDepth, 16);
+    EXPECT_EQ(app.mStartTime, static_cast<uint32_t>(ViloTime()));
+    // Starting the application records when it started.
+    hostkit::clock::testing::Advance(1500);
+    app.mAutoStartLoadingThread = false;
+    app.Start();
+    EXPECT_EQ(app.mStartTime, static_cast<uint32_t>(ViloTime()));
 }
 
 TEST_F(LaunchTest, DelegateBuildsTheWindowAndStartsTheApplication) {
@@ -223,11 +231,18 @@ TEST_F(LaunchTest, DelegateBuildsTheWindowAndStartsTheApplication) {
         const std::vector<hostkit::ui::View*>& inContainer = window.RootViewController()->view()->Children();
         EXPECT_EQ(inContainer, std::vector<hostkit::ui::View*>{delegate.view()});
         EXPECT_TRUE(hostkit::ui::StatusBar::Hidden());
+        EXPECT_TRUE(window.HomeIndicatorAutoHidden());
+        ASSERT_NE(delegate.viewController(), nullptr);
+        EXPECT_TRUE(delegate.viewController()->PrefersHomeIndicatorAutoHidden());
 
         hostkit::ui::TextField* field = delegate.sharedUITextField();
         ASSERT_NE(field, nullptr);
         EXPECT_TRUE(field->hidden);
         EXPECT_EQ(field->Text(), U"Xx");
+        EXPECT_EQ(field->font, (hostkit::ui::Font{"Arial", 24}));
+        EXPECT_EQ(field->autocorrection, hostkit::ui::Autocorrection::No);
+        EXPECT_EQ(field->DisplayedText(), U"\u2022\u2022") << "secure entry";
+        EXPECT_FALSE(hostkit::ui::sim::TapClearButton(*field)) << "no clear button";
         EXPECT_FALSE(IsKeyboardShowing());
         ShowKeyboard();
         EXPECT_TRUE(IsKeyboardShowing());

@@ -7,6 +7,7 @@
 #include "framework/app/ViloAppBase.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "framework/platform/ios/audio/CoreAudioMusicInterface.h"
+#include "framework/platform/ios/audio/CoreAudioMusicStream.h"
 #include "hostkit/audio/Audio.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/testing/Testing.h"
@@ -53,6 +54,23 @@ protected:
 
     CoreAudioMusicInterface music;
 };
+
+TEST(CopyAudioQueueBufferTest, CopiesOnlyIntoABufferWithRoom) {
+    struct Case {
+        uint32_t destCapacity, sourceBytes;
+        bool copied;
+    };
+    for (const Case c : {Case{8, 8, true}, Case{16, 5, true}, Case{16, 0, true}, Case{4, 5, false}}) {
+        std::vector<uint8_t> from(c.sourceBytes, 0xAB), to(c.destCapacity, 0x11);
+        audio::Queue::Buffer source{from.data(), c.sourceBytes, c.sourceBytes};
+        audio::Queue::Buffer dest{to.data(), c.destCapacity, 3};
+        EXPECT_EQ(CopyAudioQueueBuffer(&dest, &source), c.copied) << c.destCapacity << " <- " << c.sourceBytes;
+        EXPECT_EQ(dest.bytes, c.copied ? c.sourceBytes : 3u);
+        const size_t written = c.copied ? c.sourceBytes : 0;
+        EXPECT_EQ(std::count(to.begin(), to.end(), 0xAB), static_cast<long>(written));
+        EXPECT_EQ(std::count(to.begin(), to.end(), 0x11), static_cast<long>(c.destCapacity - written));
+    }
+}
 
 TEST_F(MusicTest, PlaysFadesAndChangesSongsInUpdateSteps) {
     ASSERT_TRUE(music.LoadMusic(1, "music//a.caf"));
