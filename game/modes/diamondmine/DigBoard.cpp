@@ -50,7 +50,8 @@ void DigBoard::Init() {
 void DigBoard::NewGame(bool keepBackground) {
     TimeLimitBoard::NewGame(keepBackground);
     if (HasParam("MegaTimeBonus")) mMegaTimeBonus = GetParamInt("MegaTimeBonus");
-    if (mIsPerpetual)
+    // A loaded game keeps the threshold its scrolls reached.
+    if (mIsPerpetual && !mGameLoaded)
         if (DigGoal* goal = GetDigGoal()) mPowerGemThreshold = goal->mPowerGemThresholdDepth0;
     Qv3Widget::SetOverlayType(1);
     // The metrics count the game's length in wall-clock seconds from here.
