@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "framework/foundation/Common.h"
 #include "framework/graphics/ImageFont.h"
@@ -136,8 +135,6 @@ void DigBoard::DoTimeBonus(bool mega, int seconds, bool) {
         if (goal != nullptr) goal->mTimeBonus = static_cast<float>(elapsed);
         mGameTicks = elapsed;
     }
-    std::fprintf(stderr, "DoTimeBonus: max ticks left %d, time limit %d, game ticks %d\n", mMaxTicksLeft, mTimeLimit,
-                 mGameTicks);
 }
 
 // ---------------------------------------------------------------------------
