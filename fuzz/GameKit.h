@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
@@ -83,6 +84,11 @@ inline constexpr GameMode kGameModes[] = {
      L"HandValues='10,20,30,40,50,60,70' HandBuster='0.5,0.4,0.3,0.3,0.2,0.2,0.1' "
      L"HandCountdown='0.6,0.5,0.4,0.3,0.2,0.1,0.05'",
      StartBoard<Vilo::PokerBoard>},
+    {"butterflies",
+     L"Challenge=BUTTERFLIES Goal='CATCH BUTTERFLIES' DropCountdown=3 MoveCountdown=5 DropCountdownPerLevel=0.5 "
+     L"MoveCountdownPerLevel=0.75 SideSpawnChance=0.1 SideSpawnChancePerLevel=0.01 SideSpawnChanceMax=0.5 "
+     L"SpawnCountStart=1 SpawnCountMax=2 SpawnCountPerLevel=0.5",
+     StartBoard<Vilo::ButterflyBoard>},
 };
 inline constexpr size_t kGameModeCount = std::size(kGameModes);
 

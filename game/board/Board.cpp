@@ -179,8 +179,8 @@ void Board::NewGame(bool keepBackground) {
         mTimeAnnouncePending = GetTimeLimit() >= 0 ? 1 : 0;
         mGetReadyTicks = 0;
         mGoTicks = 25;
+        mFallTicks = 0; // a loaded game keeps its pieces' landing time
     }
-    mFallTicks = 0;
     mAppLostFocus = false;
     if (!mGameLoaded) {
         mContinueCount = 0;

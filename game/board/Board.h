@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -196,7 +197,10 @@ public:
     // Asks whether to abandon the game (dialog 22).
     virtual void RestartGameRequest();
     virtual bool WantFreezeAutoplay();
-    virtual void WriteUReplayCmd(int) {}
+    // Would start a command of a whole-game command stream and answer whether
+    // the caller should write its arguments; no board records such a stream,
+    // so it writes nothing and answers false.
+    virtual bool WriteUReplayCmd(int) { return false; }
     // Makes the board's buttons that do not exist yet.
     virtual void InitUI();
     // Lays the buttons out again after a layout change.
@@ -672,7 +676,10 @@ public:
     int mCascadeShown = 0;
     int mCascadePopup = 0;
     int mComboLength = 0;
-    int mComboColors[5] = {};
+    static constexpr int kComboColors = 5;
+    int mComboColors[kComboColors] = {};
+    // The colours of the combo in play: its length, at most the colours kept.
+    int ComboSize() const { return std::clamp(mComboLength, 0, kComboColors); }
     std::unique_ptr<PointsManager> mPointsManager;
     bool mHintSwitch = true;
     float mLightningDarken = 0;

@@ -96,8 +96,8 @@ void Board::UpdateComplements() {
 
 void Board::NewCombo() {
     mComboCount = mComboCountSaved = 0;
-    if (!WantColorCombos() || mComboLength <= 0) return;
-    const int length = std::min(mComboLength, 5);
+    const int length = ComboSize();
+    if (!WantColorCombos() || length == 0) return;
     // Redrawn until no colour appears more than twice.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         int counts[7] = {};
@@ -111,9 +111,10 @@ void Board::NewCombo() {
 }
 
 bool Board::ComboProcess(int color) {
-    if (!WantColorCombos() || mComboLength <= 0 || mComboCount >= mComboLength) return false;
+    // A count from a saved game outside the combo matches nothing.
+    if (!WantColorCombos() || mComboCount < 0 || mComboCount >= ComboSize()) return false;
     if (color == mComboColors[mComboCount]) {
-        if (++mComboCount >= std::min(mComboLength, 5)) ComboCompleted();
+        if (++mComboCount >= ComboSize()) ComboCompleted();
         return true;
     }
     if (mComboCount > 0 && color == mComboColors[mComboCount - 1] && mComboCount == mComboCountSaved) --mComboCountSaved;

@@ -71,7 +71,7 @@ Piece* Board::CreateNewPiece(int row, int col) {
 std::vector<int> Board::GetNewGemColors() {
     std::vector<int> colors = mGemColors;
     if (WantColorCombos())
-        for (int i = 0; i < mComboLength; ++i) colors.push_back(mComboColors[i]);
+        for (int i = 0; i < ComboSize(); ++i) colors.push_back(mComboColors[i]);
     colors.insert(colors.end(), mExtraGemColors.begin(), mExtraGemColors.end());
     // Only gem colours reach a piece.
     std::erase_if(colors, [](int color) { return color < 0 || color > 6; });

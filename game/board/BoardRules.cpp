@@ -112,7 +112,9 @@ int Board::GetLevelPoints() { return mLevel * 750 + 2500; }
 float Board::GetLevelPct() {
     const int points = GetLevelPoints();
     if (points == 0) return 0;
-    return std::min(1.0f, static_cast<float>(GetLevelPointsTotal()) / static_cast<float>(points));
+    // A goal below zero (from a configuration) or points below zero fill
+    // nothing rather than a part below the bar's start.
+    return std::clamp(static_cast<float>(GetLevelPointsTotal()) / static_cast<float>(points), 0.0f, 1.0f);
 }
 
 float Board::GetCountdownPct() {

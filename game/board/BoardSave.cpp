@@ -22,6 +22,7 @@ namespace Vilo {
 namespace {
 
 constexpr int kFormat = Serialiser::kFormat;
+constexpr int kFormatWithFallTicks = 107;
 constexpr int kBreakdownSection = 5;
 constexpr int kQueuedMoveBytes = 13;
 constexpr int kStateInfoWords = 5;
@@ -74,6 +75,7 @@ struct StagedChunk {
     int continueCount = 0, matchesSinceContinue = -1;
     // The mystery gems' reveal, after the chunk's fixed layout (unset when absent).
     CurvedVal mysteryReveal;
+    int fallTicks = 0;
 };
 
 // Reads one swap record; the piece ids come back for the caller to resolve.
@@ -191,10 +193,17 @@ void ReadSwaps(const Serialiser& s, StagedChunk& chunk) {
 
 // The mystery gems' reveal times a game decision, so a replay must resume it:
 // its pair follows the chunk's fixed layout. A chunk that ends before it
-// (an older game) restarts the reveal.
-bool ReadMysteryReveal(const Serialiser& s, const GameChunkHeader& header, unsigned start, StagedChunk& chunk) {
+// (an older game) restarts the reveal. From format 107 on the steps until the
+// last dropped piece lands follow it: the board is not still before then, so
+// a resumed game waits for its falling pieces as the running game did.
+bool ReadTrailingPairs(const Serialiser& s, const GameChunkHeader& header, unsigned start, int format,
+                       StagedChunk& chunk) {
     const int64_t end = int64_t{start} + header.mHeaderSize + header.mDataSize;
     if (header.mMagic != 0 && s.GetCurrReadBytePos() < end) s.ReadValuePair(chunk.mysteryReveal);
+    if (format >= kFormatWithFallTicks) {
+        s.ReadValuePair(chunk.fallTicks);
+        if (!Board::InCount(chunk.fallTicks)) s.FailRead("fall ticks out of range");
+    }
     return !s.ReadFailed();
 }
 
@@ -371,6 +380,7 @@ bool Board::SaveGame(Serialiser& s) {
     s.WriteValuePair(189, mContinueCount);
     s.WriteValuePair(190, mMatchesSinceContinue);
     s.WriteValuePair(191, mMysteryRevealCurve); // the mystery gems' reveal
+    s.WriteValuePair(192, mFallTicks);
     s.FinalizeGameChunkHeader(static_cast<unsigned>(chunk));
     const bool extra = SaveGameExtra(s, kFormat);
     s.FinalizeFileHeader();
@@ -384,7 +394,7 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     unsigned start = 0;
     StagedChunk chunk;
     if (!s.ReadFileHeader(format, version, revision) || !s.CheckReadGameChunkHeader(GAMECHUNK_BOARD, header, start) ||
-        !ReadChunk(*this, s, format, chunk) || !ReadMysteryReveal(s, header, start, chunk)) {
+        !ReadChunk(*this, s, format, chunk) || !ReadTrailingPairs(s, header, start, format, chunk)) {
         if (!s.ReadFailed()) s.FailRead("no board chunk");
         mInSaveLoad = false;
         return false;
@@ -471,6 +481,7 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     mContinueCount = chunk.continueCount;
     mMatchesSinceContinue = chunk.matchesSinceContinue;
     mMysteryRevealCurve = chunk.mysteryReveal;
+    mFallTicks = chunk.fallTicks;
 
     RemoveTransition();
     mLevelUpPending = false;

@@ -46,7 +46,7 @@ public:
     using PairID = int;
 
     static constexpr int kMagic = 37803;
-    static constexpr int kFormat = 106;
+    static constexpr int kFormat = 107;
     static constexpr int kRevision = 2;
     static constexpr int kChunkMagic = 4557;
     static constexpr int kChunkHeaderSize = 20;

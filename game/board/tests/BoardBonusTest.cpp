@@ -211,6 +211,36 @@ TEST_F(BoardBonusTest, AComboNeverHoldsAColourThreeTimes) {
     combo.ComboFailed();
     combo.ComboFailed();
     EXPECT_EQ(combo.mComboCount, 0);
+
+    // A length past the five colours kept (from a saved game) uses five: the
+    // refill draws them and the fifth match completes the combo.
+    combo.mComboLength = 9;
+    combo.NewCombo();
+    EXPECT_EQ(combo.GetNewGemColors().size(), combo.mGemColors.size() + Board::kComboColors);
+    for (int i = 0; i < Board::kComboColors; ++i) EXPECT_TRUE(combo.ComboProcess(combo.mComboColors[i])) << i;
+    EXPECT_EQ(combo.mComboCount, 0); // completed and started again
+    // A count outside the combo matches nothing and reads no colour past the five.
+    for (int count : {-4, 5, 8}) {
+        combo.mComboCount = count;
+        EXPECT_FALSE(combo.ComboProcess(combo.mComboColors[0])) << count;
+    }
+}
+
+// The level bar's part stays within the bar for any goal a configuration gives.
+TEST_F(BoardBonusTest, TheLevelPartStaysWithinTheBar) {
+    struct GoalBoard : Board {
+        int GetLevelPoints() override { return goal; }
+        int goal = 0;
+    } board;
+    const struct {
+        int goal, total;
+        float part;
+    } cases[] = {{0, 50, 0}, {200, 50, 0.25f}, {200, 500, 1}, {-200, 50, 0}, {200, -50, 0}};
+    for (const auto& c : cases) {
+        board.goal = c.goal;
+        board.mLevelPointsTotal = c.total;
+        EXPECT_EQ(board.GetLevelPct(), c.part) << c.goal << " " << c.total;
+    }
 }
 
 } // namespace

@@ -130,14 +130,14 @@ protected:
 };
 
 // Every pair of the board chunk in its order with its id, type tag and
-// count, each record block in its layout, and nothing after pair 190.
+// count, each record block in its layout, and nothing after pair 192.
 TEST_F(BoardSaveLayoutTest, TheBoardChunkIsWrittenPairByPair) {
     auto board = Busy();
     ASSERT_FALSE(board->mSwapData.empty());
     Serialiser s;
     ASSERT_TRUE(board->SaveGame(s));
     LayoutWalker w(s);
-    const int header[7] = {37803, 106, 101, 2, 12, app->mGameMode, 1};
+    const int header[7] = {37803, 107, 101, 2, 12, app->mGameMode, 1};
     for (int word : header) EXPECT_EQ(s.Buffer::ReadLong(), word);
     for (int word : {4557, 20, 0}) EXPECT_EQ(s.Buffer::ReadLong(), word);
     const int dataSize = s.Buffer::ReadLong();
@@ -204,7 +204,8 @@ TEST_F(BoardSaveLayoutTest, TheBoardChunkIsWrittenPairByPair) {
     EXPECT_EQ(infos, 1);
     for (int i = 0; i < infos; ++i) w.Record("iiiii");
     for (const Scalar& pair : std::vector<Scalar>{{56, kInt, 'i'}, {44, kInt, 'i'}, {45, kInt, 'i'}, {46, kBool, 'b'},
-                                                  {189, kInt, 'i'}, {190, kInt, 'i'}, {191, kCurve, 'c'}})
+                                                  {189, kInt, 'i'}, {190, kInt, 'i'}, {191, kCurve, 'c'},
+                                                  {192, kInt, 'i'}})
         w.Pair(pair.id, pair.tag, pair.kind);
     EXPECT_EQ(s.GetCurrReadBytePos(), 28 + 20 + dataSize);
     EXPECT_EQ(s.GetCurrReadBytePos(), s.GetDataLen());
@@ -278,6 +279,7 @@ TEST_F(BoardSaveLayoutTest, EveryBoardFieldComesBackInItsPlace) {
         {"game over", [](Board& b) { b.mGameOver = true; }, [&](Board& b) { return text(b.mGameOver); }},
         {"continues", [](Board& b) { b.mContinueCount = 2; }, [&](Board& b) { return text(b.mContinueCount); }},
         {"since continue", [](Board& b) { b.mMatchesSinceContinue = 14; }, [&](Board& b) { return text(b.mMatchesSinceContinue); }},
+        {"fall ticks", [](Board& b) { b.mFallTicks = 23; }, [&](Board& b) { return text(b.mFallTicks); }},
     };
     auto written = Fresh(1);
     for (const Field& field : fields) field.set(*written);

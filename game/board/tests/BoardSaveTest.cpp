@@ -74,8 +74,8 @@ TEST_F(BoardSaveTest, TheSavedChunkCarriesItsPairsInOrder) {
     ASSERT_TRUE(extra.SaveGame(withMode));
     EXPECT_EQ(withMode.GetDataPtr()[24], 2);
     ASSERT_TRUE(extra.LoadGame(withMode, true));
-    EXPECT_EQ(extra.extra, 106);
-    EXPECT_EQ(extra.loadedFormat, 106);
+    EXPECT_EQ(extra.extra, Serialiser::kFormat);
+    EXPECT_EQ(extra.loadedFormat, Serialiser::kFormat);
 }
 
 TEST_F(BoardSaveTest, AFailedWriteKeepsThePreviousFileWhole) {
@@ -169,7 +169,7 @@ TEST_F(HostileSaveTest, HandMadeDamageFailsWithTheFileNamed) {
         {"format 100", [](Serialiser& s) { s.SeekWriteByte(4), s.WriteLong(100); }},
         {"version 100", [](Serialiser& s) { s.SeekWriteByte(8), s.WriteLong(100); }},
         {"chunk count 10^9", [](Serialiser& s) { s.SeekWriteByte(24), s.WriteLong(1000000000); }},
-        {"extension past the end", [](Serialiser& s) { s.SeekWriteByte(4), s.WriteLong(107), s.SeekWriteByte(16),
+        {"extension past the end", [](Serialiser& s) { s.SeekWriteByte(4), s.WriteLong(Serialiser::kFormat + 1), s.SeekWriteByte(16),
                                                            s.WriteLong(1 << 30); }},
         {"grid count -1", [](Serialiser& s) { s.SeekWriteByte(60), s.WriteLong(-1); }},
         {"grid count 0x40000000", [](Serialiser& s) { s.SeekWriteByte(60), s.WriteLong(0x40000000); }},
@@ -224,6 +224,7 @@ TEST_F(HostileSaveTest, InconsistentContentFails) {
         {"level points below zero", [](Board& b) { b.mLevelPointsTotal = INT_MIN; }},
         {"scramble ticks past the last", [](Board& b) { b.mScrambleTicks = INT_MAX; }},
         {"continues past the last", [](Board& b) { b.mContinueCount = INT_MAX; }},
+        {"fall ticks below zero", [](Board& b) { b.mFallTicks = -3; }},
         {"matches since a continue before none", [](Board& b) { b.mMatchesSinceContinue = -2; }},
         {"swap of a missing piece",
          [](Board& b) {
@@ -381,8 +382,9 @@ Serialiser OldFormatGame(Board& board, int format) {
 }
 
 TEST_F(BoardSaveTest, OlderFormatsReadAsTheyWereWritten) {
-    for (int format : {101, 103, 104, 105}) {
+    for (int format : {101, 103, 104, 105, 106}) {
         auto board = Fresh(1);
+        board->mFallTicks = 12;
         board->mBlazingSpeedPct = 0.125f;
         board->mContinueCount = 9;
         Serialiser s = OldFormatGame(*board, format);
@@ -404,6 +406,7 @@ TEST_F(BoardSaveTest, OlderFormatsReadAsTheyWereWritten) {
         EXPECT_EQ(board->mMoveDataVector[0].mStats[40], 8);
         EXPECT_EQ(board->mBlazingSpeedPct, format >= 104 ? 0.75f : 0.125f) << format;
         EXPECT_EQ(board->mContinueCount, format >= 105 ? 2 : 9) << format;
+        EXPECT_EQ(board->mFallTicks, 0) << format; // no landing time: the pieces count as landed
         EXPECT_FALSE(s.ReadFailed()) << s.GetReadError();
     }
 }

@@ -35,7 +35,7 @@ TEST(SerialiserTest, HeaderAndChunksAreWrittenAndWalked) {
     for (auto ids : {std::vector<int>{0}, std::vector<int>{0, 7}}) {
         Serialiser s = ids.size() == 1 ? FileOfChunks({0}) : FileOfChunks({0, 7});
         EXPECT_EQ(WordAt(s, 0), 37803);
-        EXPECT_EQ(WordAt(s, 4), 106);
+        EXPECT_EQ(WordAt(s, 4), Serialiser::kFormat);
         EXPECT_EQ(WordAt(s, 8), 101);
         EXPECT_EQ(WordAt(s, 12), 2);
         EXPECT_EQ(WordAt(s, 16), 12);
@@ -210,7 +210,8 @@ TEST(SerialiserTest, CurvedValuesOutOfRangeAreRefused) {
 }
 
 // Old and newer layouts: format 101 has a 16-byte header and no chunk
-// headers; a format above 106 has its chunks after the header's extension.
+// headers; a format above the current one has its chunks after the header's
+// extension.
 TEST(SerialiserTest, OlderAndNewerHeaders) {
     Serialiser old;
     for (int word : {37803, 101, 101, 2}) old.WriteLong(word);
@@ -226,10 +227,11 @@ TEST(SerialiserTest, OlderAndNewerHeaders) {
     EXPECT_EQ(value, 5);
 
     Serialiser newer;
-    for (int word : {37803, 107, 101, 2, 20, 0, 1, -1, -1}) newer.WriteLong(word);
+    constexpr int kLater = Serialiser::kFormat + 1;
+    for (int word : {37803, kLater, 101, 2, 20, 0, 1, -1, -1}) newer.WriteLong(word);
     newer.WriteGameChunkHeader(0, 0);
     ASSERT_TRUE(newer.ReadFileHeader(format, version, revision));
-    EXPECT_EQ(format, 107);
+    EXPECT_EQ(format, kLater);
     EXPECT_EQ(newer.GetCurrReadBytePos(), 36);
     EXPECT_TRUE(newer.CheckReadGameChunkHeader(Vilo::GAMECHUNK_BOARD, header, start));
 }
@@ -243,7 +245,7 @@ TEST(SerialiserTest, BadHeadersFail) {
         {"negative chunk count", [](Serialiser& s) { s.SeekWriteByte(24), s.WriteLong(-1); }},
         {"bad chunk magic", [](Serialiser& s) { s.SeekWriteByte(28), s.WriteLong(1); }},
         {"chunk past the data", [](Serialiser& s) { s.SeekWriteByte(40), s.WriteLong(0x40000000); }},
-        {"extension past the end", [](Serialiser& s) { s.SeekWriteByte(4), s.WriteLong(107), s.WriteLong(101),
+        {"extension past the end", [](Serialiser& s) { s.SeekWriteByte(4), s.WriteLong(Serialiser::kFormat + 1), s.WriteLong(101),
                                                            s.WriteLong(2), s.WriteLong(5000); }},
         {"truncated header", [](Serialiser& s) { s.mData.resize(20), s.mDataBitSize = 160; }},
     };

@@ -1,6 +1,7 @@
 // The Butterflies board's saved-game chunk (chunk 3): the spawn and climb
-// settings, the spawn state and the spider's place and walk, followed by the
-// quest board's chunks. The chunk is read whole and checked before anything
+// settings, the spawn state and the spider's place and walk (from format 107
+// on with its wander, which moves the place it picks its target from),
+// followed by the quest board's chunks. The chunk is read whole and checked before anything
 // of the board changes; a bad one fails the load, which deals a new game.
 #include <cmath>
 
@@ -19,7 +20,13 @@ struct ButterflyChunk {
     bool scoringButterfly = false;
     CurvedVal spiderWalk;
     bool spiderNotYetDropped = false;
+    bool hasWander = false, wanderActive = false;
+    int wanderState = 0, grabWait = 0;
+    float wanderOrigin = 0;
 };
+
+constexpr int kFormatWithWander = 107;
+constexpr int kLastWanderState = 3; // 0 to 2 the three legs of a wander, 3 an idle grab
 
 // Counts that are counted on from stay far from the int range. Spawn
 // counts and the owed count may be negative (an entry with a negative start
@@ -36,7 +43,9 @@ bool Sound(const ButterflyChunk& c) {
     return c.grabTick >= -1 && c.grabTick < kMaxCount && c.dropCounter > -kMaxCount && c.dropCounter < kMaxCount &&
            c.spawnCountMax > 0 && c.spawnCountMax <= maxSpawn && std::isfinite(c.spawnCount) &&
            c.spawnCount <= maxSpawn && std::isfinite(c.spawnOwed) && c.spawnOwed < maxSpawn + 1 && Column(c.spiderCol) && Column(c.walkStart) && Column(c.walkTarget) &&
-           std::isfinite(c.spiderWalk.mInIncrement) && std::isfinite(c.spiderWalk.mInVal);
+           std::isfinite(c.spiderWalk.mInIncrement) && std::isfinite(c.spiderWalk.mInVal) && c.wanderState >= 0 &&
+           c.wanderState <= kLastWanderState && std::isfinite(c.wanderOrigin) && std::fabs(c.wanderOrigin) < kMaxCount &&
+           c.grabWait > -kMaxCount && c.grabWait < kMaxCount;
 }
 
 } // namespace
@@ -65,6 +74,12 @@ bool ButterflyBoard::SaveGameExtra(Serialiser& s, int version) {
     s.WriteValuePair(134, mScoringButterfly);
     s.WriteValuePair(135, mSpiderWalk);
     s.WriteValuePair(136, mSpiderNotYetDropped);
+    if (version >= kFormatWithWander) {
+        s.WriteValuePair(194, mRandomMoveActive);
+        s.WriteValuePair(195, mRandomMoveState);
+        s.WriteValuePair(196, mWanderOrigin);
+        s.WriteValuePair(197, mGrabWait);
+    }
     s.FinalizeGameChunkHeader(static_cast<unsigned>(start));
     return QuestBoard::SaveGameExtra(s, version);
 }
@@ -90,6 +105,13 @@ void ButterflyBoard::LoadGameExtra(const Serialiser& s, int version) {
     c.spiderWalk.mUpdateCounter = nullptr;
     s.ReadValuePair(c.spiderWalk);
     s.ReadValuePair(c.spiderNotYetDropped);
+    if (version >= kFormatWithWander) {
+        c.hasWander = true;
+        s.ReadValuePair(c.wanderActive);
+        s.ReadValuePair(c.wanderState);
+        s.ReadValuePair(c.wanderOrigin);
+        s.ReadValuePair(c.grabWait);
+    }
     if (s.ReadFailed()) return; // LoadGame turns the failure into a new game
     if (!Sound(c)) {
         s.FailRead("butterfly chunk values out of range");
@@ -118,6 +140,11 @@ void ButterflyBoard::LoadGameExtra(const Serialiser& s, int version) {
     mScoringButterfly = c.scoringButterfly;
     mSpiderWalk = c.spiderWalk;
     mSpiderNotYetDropped = c.spiderNotYetDropped;
+    // An older game's spider stands still and picks its next target.
+    mRandomMoveActive = c.hasWander && c.wanderActive;
+    mRandomMoveState = c.wanderState;
+    mWanderOrigin = c.wanderOrigin;
+    mGrabWait = c.grabWait;
 }
 
 } // namespace Vilo

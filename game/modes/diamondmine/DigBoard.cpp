@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "framework/foundation/Common.h"
 #include "framework/graphics/ImageFont.h"
@@ -50,7 +49,8 @@ void DigBoard::Init() {
 void DigBoard::NewGame(bool keepBackground) {
     TimeLimitBoard::NewGame(keepBackground);
     if (HasParam("MegaTimeBonus")) mMegaTimeBonus = GetParamInt("MegaTimeBonus");
-    if (mIsPerpetual)
+    // A loaded game keeps the threshold its scrolls reached.
+    if (mIsPerpetual && !mGameLoaded)
         if (DigGoal* goal = GetDigGoal()) mPowerGemThreshold = goal->mPowerGemThresholdDepth0;
     Qv3Widget::SetOverlayType(1);
     // The metrics count the game's length in wall-clock seconds from here.
@@ -135,8 +135,6 @@ void DigBoard::DoTimeBonus(bool mega, int seconds, bool) {
         if (goal != nullptr) goal->mTimeBonus = static_cast<float>(elapsed);
         mGameTicks = elapsed;
     }
-    std::fprintf(stderr, "DoTimeBonus: max ticks left %d, time limit %d, game ticks %d\n", mMaxTicksLeft, mTimeLimit,
-                 mGameTicks);
 }
 
 // ---------------------------------------------------------------------------

@@ -132,6 +132,8 @@ void DigGoal::ReadConfiguration() {
         mTreasureMin.push_back(1);
         mTreasureMax.push_back(1);
     }
+    // A loaded game keeps the artifact rules and countdown it saved.
+    if (mLoadedFromSave) return;
     Utils::SplitAndConvertStr(board->GetParam("ArtifactMinRows"), mArtifactMinRows, L',', true, -1);
     mArtifactMinTiles = board->GetParamInt("ArtifactMinTiles");
     mArtifactMaxTiles = board->GetParamInt("ArtifactMaxTiles");
@@ -191,7 +193,7 @@ void DigGoal::NewGame() {
         board->mIsPerpetual = true;
     }
     QuestGoal::NewGame();
-    if (IsMainMode()) mArtifactCountdown = DrawArtifactCountdown() + mArtifactSkipTileCount;
+    if (IsMainMode() && !mLoadedFromSave) mArtifactCountdown = DrawArtifactCountdown() + mArtifactSkipTileCount;
     boardapp::StartTableCurve(mPushInCurve, kCurvePushIn);
     if (!mGrid.empty()) {
         mTallLayout = mEndless || mGrid.size() > static_cast<size_t>(kSize * kSize);

@@ -27,14 +27,17 @@ enum : int {
     kPairMaxTiles = 62, kPairCountdown = 63, kPairMinRows = 64, kPairBuried = 65, kPairDepth = 66,
     kPairRowsGenerated = 67, kPairHoldLayer = 68, kPairCandidates = 69, kPairPlaced = 70, kPairFound = 71,
     kPairTimeLimit = 72, kPairScrolledRows = 73, kPairDepthCounter = 74, kPairChestFill = 75, kPairChestSlots = 76,
-    kPairChestItems = 77, kPairMaxTicksLeft = 185, kPairTimeBonus = 186,
+    kPairChestItems = 77, kPairMaxTicksLeft = 185, kPairTimeBonus = 186, kPairColorCount = 198,
+    kPairPowerGemThreshold = 199,
 };
 
 // Files of version 105 and older number the chest images 14 lower.
 constexpr int kChestImageShiftVersion = 105;
 constexpr int kChestImageShift = 14;
-// Versions from 104 on carry the clock's values.
+// Versions from 104 on carry the clock's values, from 107 on the colours of
+// new gems and the power gem threshold that the scrolls have reached.
 constexpr int kClockVersion = 104;
+constexpr int kDrawVersion = 107;
 constexpr int kMaxListItems = 4096;
 constexpr int kMaxArtifacts = 4096;
 constexpr int kMaxDepthRows = 100000000;
@@ -106,6 +109,10 @@ bool DigGoal::SaveGameExtra(Serialiser& s, int version) {
     if (version > 103) {
         s.WriteValuePair(kPairMaxTicksLeft, dig != nullptr ? dig->mMaxTicksLeft : 0);
         s.WriteValuePair(kPairTimeBonus, mTimeBonus);
+    }
+    if (version >= kDrawVersion) {
+        s.WriteValuePair(kPairColorCount, mQuestBoard->mColorCount);
+        s.WriteValuePair(kPairPowerGemThreshold, mQuestBoard->mPowerGemThreshold);
     }
     s.FinalizeGameChunkHeader(static_cast<unsigned>(start));
     return true;
@@ -211,6 +218,11 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
         s.ReadValuePair(maxTicksLeft);
         s.ReadValuePair(timeBonus);
     }
+    int colorCount = mQuestBoard->mColorCount, powerGemThreshold = mQuestBoard->mPowerGemThreshold;
+    if (version >= kDrawVersion) {
+        s.ReadValuePair(colorCount);
+        s.ReadValuePair(powerGemThreshold);
+    }
     if (s.ReadFailed()) return;
     // Counts stop at the largest a saved game may hold, so play's steps on
     // them cannot overflow; the artifact countdown runs below zero while no
@@ -218,6 +230,8 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
     bool counts = Board::InCount(countdown, -Board::kMaxCount);
     for (int count : {rowsGenerated, chestFill, depthCounter, hypermixer, minTiles, maxTiles})
         counts = counts && Board::InCount(count);
+    if (colorCount < 1 || colorCount > QuestBoard::kMaxColors || !Board::InCount(powerGemThreshold, -Board::kMaxCount))
+        return s.FailRead("dig draw values");
     if (!counts || !std::isfinite(depth) || depth < 0 || depth > kMaxDepthRows || timeLimit < 0 ||
         !std::isfinite(timeBonus) || timeBonus < 0)
         return s.FailRead("dig goal values");
@@ -290,6 +304,8 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
     if (dig != nullptr && version >= kClockVersion) dig->mMaxTicksLeft = maxTicksLeft;
     mTimeBonus = timeBonus;
     mTimerNotStarted = !(mDepth > 0);
+    mQuestBoard->SetColorCount(colorCount);
+    mQuestBoard->mPowerGemThreshold = powerGemThreshold;
 }
 
 } // namespace Vilo

@@ -1,6 +1,7 @@
 // The Ice Storm board's saved-game chunk (chunk 5): the level, the column
-// slots and the combo, meter and timing values, followed by the quest
-// board's chunks. A chunk is read whole and checked before anything of the
+// slots and the combo, meter and timing values (from format 107 on with the
+// quest board's update count, the clock the combo's popups grow on), followed
+// by the quest board's chunks. A chunk is read whole and checked before anything of the
 // board changes; a bad one fails the load, which deals a new game.
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace Vilo {
 namespace {
 
 constexpr int kSlotCurves = 5;
+constexpr int kFormatWithUpdateCount = 107;
 
 struct SlotRecord {
     float prevStrength = 0, strength = 0, push = 0, speedVariance = 0, pendingIce = 0;
@@ -38,6 +40,8 @@ struct IceChunk {
     int freezeTicks = 0, goalProgress = 0, goalTarget = 0, crackJitterTicks = 0, nextColTick = 0, levelDuration = 0,
         levelStartTick = 0, thudCooldown = 0;
     CurvedVal darken;
+    bool hasUpdateCount = false;
+    int questUpdateCount = 0;
 };
 
 // The slot's curves in the order of the record.
@@ -85,7 +89,7 @@ bool SoundSlots(const IceChunk& chunk) {
     return true;
 }
 
-bool ReadIceChunk(const Serialiser& s, IceChunk& chunk) {
+bool ReadIceChunk(const Serialiser& s, int format, IceChunk& chunk) {
     GameChunkHeader header;
     unsigned start = 0;
     if (!s.CheckReadGameChunkHeader(GAMECHUNK_ICE_STORM_BOARD, header, start)) {
@@ -124,6 +128,10 @@ bool ReadIceChunk(const Serialiser& s, IceChunk& chunk) {
         s.ReadValuePair(*value);
     chunk.darken.mUpdateCounter = nullptr;
     s.ReadValuePair(chunk.darken);
+    if (format >= kFormatWithUpdateCount) {
+        chunk.hasUpdateCount = true;
+        s.ReadValuePair(chunk.questUpdateCount);
+    }
     if (s.ReadFailed()) return false;
     const bool sound = chunk.level >= 0 && chunk.level <= InfernoBoard::kMaxLevel && SoundSlots(chunk) &&
                        chunk.comboWindow >= 0 && chunk.comboCount >= 0 && chunk.maxCombo >= 0 &&
@@ -132,7 +140,7 @@ bool ReadIceChunk(const Serialiser& s, IceChunk& chunk) {
                        Finite(chunk.iceCleared) && chunk.iceCleared >= 0 && Ticks(chunk.activeTicks) &&
                        Ticks(chunk.nextColTick) && Ticks(chunk.levelStartTick) && Ticks(chunk.lastClearTick) &&
                        Ticks(chunk.lastClearUpdate) && Ticks(chunk.comboWindow) && Ticks(chunk.freezeTicks) &&
-                       Ticks(chunk.goalProgress);
+                       Ticks(chunk.goalProgress) && Ticks(chunk.questUpdateCount);
     if (!sound) s.FailRead("Ice Storm chunk values out of range");
     return sound;
 }
@@ -170,6 +178,7 @@ bool InfernoBoard::SaveGameExtra(Serialiser& s, int version) {
                       mLevelStartTick, mThudCooldown})
         s.WriteValuePair(pair++, value);
     s.WriteValuePair(pair, mDarken);
+    if (version >= kFormatWithUpdateCount) s.WriteValuePair(200, mQuestUpdateCount);
     s.FinalizeGameChunkHeader(static_cast<unsigned>(start));
     return SaveQuestChunks(s, version);
 }
@@ -187,7 +196,7 @@ void InfernoBoard::LoadQuestChunks(const Serialiser& s, int version) {
 
 void InfernoBoard::LoadGameExtra(const Serialiser& s, int version) {
     IceChunk chunk;
-    if (!ReadIceChunk(s, chunk)) return; // LoadGame turns the failure into a new game
+    if (!ReadIceChunk(s, version, chunk)) return; // LoadGame turns the failure into a new game
 
     DropComboPopups();
     mComboPopupId += 2;
@@ -268,6 +277,7 @@ void InfernoBoard::LoadGameExtra(const Serialiser& s, int version) {
     mDarken = chunk.darken;
     mDarken.mUpdateCounter = nullptr;
     Rebind(mDarken, &mUpdateCount);
+    if (chunk.hasUpdateCount) mQuestUpdateCount = chunk.questUpdateCount;
 
     LoadQuestChunks(s, version);
     // The meter's target first, so that the meter step below shows the

@@ -42,6 +42,7 @@ public:
     static constexpr int kGameMode = 6;
     static constexpr int kCards = 5;
     static constexpr int kHands = 7;
+    static constexpr int kColors = 7; // gem colours a card can hold
     // Hand values 1..7; the per-hand tables are indexed by value - 1.
     enum Hand { kPair = 1, kSpectrum, kTwoPair, kThreeOfAKind, kFullHouse, kFourOfAKind, kFlush };
     // The tint of a wild card's colour, colours 0..6.

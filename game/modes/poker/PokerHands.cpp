@@ -21,7 +21,6 @@ namespace Vilo {
 namespace {
 
 constexpr int kSupernovaFlags = Piece::FLAME | Piece::STAR;
-constexpr int kColors = 7;
 
 // Counts a special gem made by a move: one more of the same move, else the first of a new one.
 void CountSpecialOfMove(const Piece* piece, int& moveId, int& count) {

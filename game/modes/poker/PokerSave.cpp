@@ -1,10 +1,12 @@
 // The Poker board's saved-game chunk (chunk 6): the five cards, then the
 // hand, skull and coin state as value pairs; from format 105 on the cards'
-// bonuses and the move's flame and star counts. The quest board's chunks
-// follow it.
+// bonuses and the move's flame and star counts; from format 107 on the extra
+// new-gem colours the cards hold (the refill draws them more often). The
+// quest board's chunks follow it.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/anim/PIEffect.h"
 #include "game/modes/poker/PokerBoard.h"
@@ -15,6 +17,7 @@ namespace Vilo {
 namespace {
 
 constexpr int kFormatWithBonuses = 105;
+constexpr int kFormatWithExtraColors = 107;
 constexpr int kTopSkullLevel = 5;
 
 struct SavedCard {
@@ -35,6 +38,8 @@ struct PokerChunk {
     std::wstring lastHandName;
     bool hasCounts = false;
     int flameCount = 0, starCount = 0, skullsAppeared = 0;
+    bool hasExtraColors = false;
+    std::vector<int> extraColors;
 };
 
 bool IsCardColor(int color, bool wild) {
@@ -53,6 +58,9 @@ bool IsSound(const PokerChunk& c) {
     for (int count : {c.flameCount, c.starCount, c.skullsAppeared, c.skullsBusted, c.handsPlayed})
         sound = sound && Board::InCount(count);
     for (int count : c.handCounts) sound = sound && Board::InCount(count);
+    // Two draws of each colour a card holds, at most.
+    sound = sound && c.extraColors.size() <= 2 * PokerBoard::kColors;
+    for (int color : c.extraColors) sound = sound && color >= 0 && color < PokerBoard::kColors;
     for (const SavedCard& card : c.cards)
         sound = sound && card.kind >= PokerCard::kNone && card.kind <= PokerCard::kSupernova &&
                 IsCardColor(card.color, card.kind == PokerCard::kWild) && card.altColor < 7;
@@ -99,6 +107,10 @@ bool ReadPokerChunk(const Serialiser& s, int format, PokerChunk& c) {
         s.ReadValuePair(c.starCount);
         s.ReadValuePair(c.skullsAppeared);
     }
+    if (format >= kFormatWithExtraColors) {
+        c.hasExtraColors = true;
+        s.ReadVectorPair(c.extraColors);
+    }
     if (s.ReadFailed()) return false;
     if (!IsSound(c)) {
         s.FailRead("Poker chunk values out of range");
@@ -141,6 +153,7 @@ bool PokerBoard::SaveGameExtra(Serialiser& s, int version) {
         s.WriteValuePair(171, mStarCount);
         s.WriteValuePair(172, mSkullsAppeared);
     }
+    if (version >= kFormatWithExtraColors) s.WriteVectorPair(193, mExtraGemColors);
     s.FinalizeGameChunkHeader(static_cast<unsigned>(start));
     return QuestBoard::SaveGameExtra(s, version);
 }
@@ -196,6 +209,9 @@ void PokerBoard::LoadGameExtra(const Serialiser& s, int version) {
         mStarCount = c.starCount;
         mSkullsAppeared = c.skullsAppeared;
     }
+    // An older game draws as the cards it holds ask.
+    if (c.hasExtraColors) mExtraGemColors = c.extraColors;
+    else BiasNewGemColors();
     QuestBoard::LoadGameExtra(s, version);
 }
 

@@ -65,7 +65,9 @@ TEST_F(DigBoardTest, TheClockRunsOnElapsedTimeAndBonusesRebaseIt) {
     for (const Case& c : cases) {
         board->mTimeLimit = c.limit;
         goal.mTimeBonus = c.elapsed;
+        testing::internal::CaptureStderr();
         board->DoTimeBonus(false, c.seconds, false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a bonus is shown, not printed";
         EXPECT_EQ(board->mMaxTicksLeft, c.left) << c.seconds;
         EXPECT_EQ(board->mTimeLimit, c.newLimit) << c.seconds;
         EXPECT_EQ(goal.mTimeBonus, c.newElapsed) << c.seconds;

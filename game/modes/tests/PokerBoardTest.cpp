@@ -490,7 +490,9 @@ TEST_F(PokerBoardTest, TwoRunsOfOneSeedPlayTheSameGame) {
 TEST_F(PokerBoardTest, TheChunkRoundTripsAndAnOlderFormatHasNoBonuses) {
     MoveScript moves;
     auto board = Main(12);
-    for (int i = 0; i < 1500; ++i) moves.Step(*board);
+    // Played on to a hand whose colours the refill favours.
+    for (int i = 0; i < 1500 || (board->mExtraGemColors.empty() && i < 20000); ++i) moves.Step(*board);
+    ASSERT_FALSE(board->mExtraGemColors.empty());
     board->mCards[2].mBonus = 30;
     board->mCards[2].mKind = PokerCard::kFlame;
     board->mCoinIsSkull = true;
@@ -504,6 +506,8 @@ TEST_F(PokerBoardTest, TheChunkRoundTripsAndAnOlderFormatHasNoBonuses) {
 
     auto resumed = Main(55);
     ASSERT_TRUE(resumed->mGameLoaded);
+    // The refill draws the colours of the cards held as often as before the save.
+    EXPECT_EQ(resumed->mExtraGemColors, board->mExtraGemColors);
     EXPECT_EQ(resumed->mCards[2].mBonus, 30);
     EXPECT_EQ(resumed->mCoinIsSkull, board->mCoinIsSkull);
     EXPECT_EQ(resumed->mSkullsAppeared, 4);
@@ -544,6 +548,8 @@ TEST_F(PokerBoardTest, HostileChunksStartANewGameAndKeepTheFile) {
         [](PokerBoard& b) { b.mSkullsBusted = INT_MAX; },
         [](PokerBoard& b) { b.mHandsLeft = INT_MIN; },
         [](PokerBoard& b) { b.mSkullBarShown = 1.5f; },
+        [](PokerBoard& b) { b.mExtraGemColors = {2, 7}; },
+        [](PokerBoard& b) { b.mExtraGemColors.assign(15, 1); },
     };
     for (const auto& change : changes) {
         auto board = Main(13);
