@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,7 @@ struct Sink {
 void Handle(ulqeventbus_EventBus*, ulqeventbus_TokenInternal*, const char*, size_t, const ulqeventbus_Event* evt,
             void* hData) {
     auto* sink = static_cast<Sink*>(hData);
+    if (std::strcmp(evt->channel, CHANNEL_ME) == 0) return; // "subscribed", "unsubscribed": no bench events
     benchmark::DoNotOptimize(evt->action);
     if (++sink->count % 1000 == 0 || evt->data) {
         std::lock_guard lock(sink->mutex);

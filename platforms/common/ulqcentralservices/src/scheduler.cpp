@@ -46,6 +46,11 @@ bool Scheduler::run(Task func) {
     return true;
 }
 
+bool Scheduler::isWorkerThread() const {
+    std::lock_guard lock(mData->mutex);
+    return mData->worker && mData->worker->get_id() == std::this_thread::get_id();
+}
+
 void Scheduler::stopOnce() {
     std::unique_ptr<std::thread> t;
     {

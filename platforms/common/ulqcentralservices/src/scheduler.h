@@ -29,6 +29,8 @@ public:
     void start();
     // Queues a task; false (task dropped) once the scheduler is stopping.
     bool run(Task func);
+    // True on the worker thread, that is inside one of this scheduler's tasks.
+    bool isWorkerThread() const;
 
     const std::string& name() const { return mData->name; }
 

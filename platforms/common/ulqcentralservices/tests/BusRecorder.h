@@ -26,9 +26,9 @@ struct Flag {
         set = true;
         wake.notify_all();
     }
-    bool Wait() {
+    bool Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex);
-        return wake.wait_for(lock, std::chrono::seconds(10), [&] { return set; });
+        return wake.wait_for(lock, timeout, [&] { return set; });
     }
 };
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <latch>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platforms/common/ulqcentralservices/src/eventbus/eventbus_server.h"
 #include "platforms/common/ulqcentralservices/tests/BusRecorder.h"
@@ -350,6 +352,38 @@ TEST(EventBusLifecycle, TeardownDrainsTheQueueAndReleasesEveryone) {
         const ulqeventbus_Event evt{"c", "x", nullptr, nullptr};
         ulqeventbus_publish(bus, ulqeventbus_globalToken(), sizeof evt, &evt); // unknown handle: nothing
     }
+}
+
+// Off the bus thread, destroyEventBus returns only once every registration
+// has been told "unsubscribed" and the teardown has run, so the caller may free
+// the handlers' data at once. The bus thread is held in a handler when the
+// call is made: a call that returned early would find neither done yet.
+TEST(EventBusLifecycle, DestroyReturnsAfterTheTeardown) {
+    auto* bus = reinterpret_cast<ulqeventbus_EventBus*>(902);
+    Flag done, holding, returned;
+    ASSERT_TRUE(createEventBus(bus, &done.config, "teardown-wait"));
+    BusRecorder rec;
+    rec.onCall = [&](const Received& call) {
+        if (call.channel != "hold") return;
+        holding.Set();
+        // A destroy that waits as it must never lets this flag be set before
+        // the teardown: the hold ends by its time-out.
+        returned.Wait(std::chrono::milliseconds(100));
+    };
+    rec.Subscribe(bus, "@held", {"hold"});
+    const ulqeventbus_Event evt{"hold", "x", nullptr, nullptr};
+    ulqeventbus_publish(bus, ulqeventbus_globalToken(), sizeof evt, &evt);
+    ASSERT_TRUE(holding.Wait());
+
+    EXPECT_TRUE(destroyEventBus(bus));
+    const bool tornDown = done.Wait(std::chrono::milliseconds(0));
+    const std::vector<Received> calls = rec.Calls();
+    returned.Set();
+    ASSERT_TRUE(done.Wait()); // the recorder and the flags outlive the bus either way
+
+    EXPECT_TRUE(tornDown);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().action, "unsubscribed");
 }
 
 TEST(EventBusLifecycle, SharedBusIsFortyTwoAndRefusesPrivateUse) {

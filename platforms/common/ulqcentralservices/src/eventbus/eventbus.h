@@ -60,8 +60,11 @@ static_assert(kMinEventSize == 32);
 // own worker. False when the handle is null or already taken.
 bool createEventBus(ulqeventbus_EventBus* handle, const ulqeventbus_Config* config, const char* schedulerName);
 // Removes a private bus: its queue drains, every registration left gets
-// "unsubscribed", then the configuration's teardown runs. False for the shared
-// bus or an unknown handle.
+// "unsubscribed", then the configuration's teardown runs. Off the bus thread
+// it returns once the teardown has run, so the caller may release the
+// handlers' data at once; from a handler of the same bus it returns at once
+// and the teardown follows that handler's task. False for the shared bus or an
+// unknown handle.
 bool destroyEventBus(ulqeventbus_EventBus* handle);
 
 } // namespace ulqcentralservices

@@ -110,8 +110,10 @@ void EventBusImpl::queueDelivery(uint64_t token, EventTexts event) {
     mScheduler.run([self = shared_from_this(), token, event = std::move(event)] { self->deliverOnBus(token, event); });
 }
 
-void EventBusImpl::queueTeardown() {
-    mScheduler.run([self = shared_from_this()] {
+std::future<void> EventBusImpl::queueTeardown() {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> tornDown = done->get_future();
+    mScheduler.run([self = shared_from_this(), done] {
         self->mTornDown = true;
         auto registrations = std::move(self->mTokens);
         self->mTokens.clear();
@@ -119,7 +121,9 @@ void EventBusImpl::queueTeardown() {
         self->mIdTokens.clear();
         for (const auto& [token, registration] : registrations) self->sendControl(*registration, "unsubscribed");
         if (self->mConfig && self->mConfig->teardown) self->mConfig->teardown(self->mConfig->userData);
+        done->set_value();
     });
+    return tornDown;
 }
 
 std::shared_ptr<const HandlerData> EventBusImpl::removeOnBus(uint64_t token) {
@@ -237,7 +241,11 @@ bool destroyEventBus(ulqeventbus_EventBus* handle) {
         impl = std::move(found->second);
         state.buses.erase(found);
     }
-    impl->queueTeardown();
+    std::future<void> tornDown = impl->queueTeardown();
+    // A handler of this bus cannot wait for a task queued behind its own; any
+    // other caller waits, so that once this returns the bus reaches nothing
+    // the caller handed it (handler data, the teardown's user data).
+    if (!impl->onBusThread()) tornDown.wait();
     return true;
 }
 

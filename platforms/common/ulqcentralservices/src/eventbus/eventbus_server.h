@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,7 +49,9 @@ public:
     void queueRemoval(uint64_t token);
     void queueDelivery(uint64_t token, EventTexts event);
     // The final task: "unsubscribed" to every registration, then teardown.
-    void queueTeardown();
+    // The future is ready once the teardown has run.
+    std::future<void> queueTeardown();
+    bool onBusThread() const { return mScheduler.isWorkerThread(); }
 
 private:
     using List = std::vector<std::shared_ptr<const HandlerData>>;
