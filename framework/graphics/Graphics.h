@@ -295,6 +295,20 @@ public:
     void CopyStateFrom(const GraphicsState* other);
 };
 
+// Sees each string a drawing context hands to its font: the line's rectangle
+// on the destination (the pen's advance from the ascent to the descent, moved
+// by the context's translation and scale; a 3D context's transform stack is
+// not applied) and the final colour it is written in. Screen layout checks
+// observe the texts of a frame with it.
+class TextObserver {
+public:
+    virtual void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& rect,
+                           const Color& color) = 0;
+
+protected:
+    ~TextObserver() = default;
+};
+
 // The drawing context: bound to one destination image for its whole life, it
 // picks the render device for that image once and applies its translation,
 // clip and colour to every drawing call.
@@ -353,6 +367,8 @@ public:
 
     // Text (all but DrawString need a font).
     void DrawString(const std::wstring& text, int x, int y);
+    // The one observer of drawn texts, or null; set while nothing draws.
+    static void SetTextObserver(TextObserver* observer) { msTextObserver = observer; }
     int StringWidth(const std::wstring& text);
     // Writes or measures text[offset, offset + length) with colour codes and
     // returns its width. justification: 0 centred in width, 1 right-aligned,
@@ -423,6 +439,7 @@ private:
     int mPFPointCount;
     const TPoint<int>* mPFPoints;
     std::list<GraphicsState, PooledAllocator<GraphicsState, LockedMemPool>> mSavedStates;
+    static TextObserver* msTextObserver;
 
     void ChooseDevice(const HRenderContext& source);
     void RecomputeFinalColor();

@@ -35,8 +35,18 @@ int ParseRGB(const std::wstring& text, size_t start) {
 
 } // namespace
 
+TextObserver* Graphics::msTextObserver = nullptr;
+
 void Graphics::DrawString(const std::wstring& text, int x, int y) {
-    if (mFont != nullptr) mFont->DrawString(this, x, y, text, GetFinalColor(), mClipRect);
+    if (mFont == nullptr) return;
+    if (msTextObserver != nullptr) {
+        const int left = x + int(mTransX), top = y + int(mTransY) - mFont->GetAscent();
+        const TRect<int> line(left, top, mFont->StringWidth(text), mFont->GetHeight());
+        msTextObserver->TextDrawn(*this, mFont, text,
+                                  IsScaled() ? ScaledRect(line.x, line.y, line.width, line.height) : line,
+                                  GetFinalColor());
+    }
+    mFont->DrawString(this, x, y, text, GetFinalColor(), mClipRect);
 }
 
 // Without a font there is nothing to measure or write: the text operations

@@ -29,7 +29,10 @@ QuestHelpDialog::QuestHelpDialog()
     : Qv3Dialog(40, true, L"", L"", L"", 3, 3, 3, 19), mQuestBoard(gApp != nullptr ? gApp->mBoard : nullptr) {
     if (gApp != nullptr) gApp->LoadContent("QuestHelp", true);
     mHeaderLabel->SetText(QuestParam(mQuestBoard, "TitleText"));
-    std::wstring help = QuestParam(mQuestBoard, "HelpText");
+    // A quest words its help as "QuestHelp"; a main mode's entry as "HelpText",
+    // whose presence also asks for the help at the mode's first game.
+    std::wstring help = QuestParam(mQuestBoard, "QuestHelp");
+    if (help.empty()) help = QuestParam(mQuestBoard, "HelpText");
     if (help.empty()) help = L"This Quest needs help text. Insert a HelpText parameter in the appropriate quest .XML file";
     mMessageLabel->SetText(help);
     if (!mButtons.empty())

@@ -340,6 +340,29 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
                 DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20));
+    } else if (style == "line") {
+        // A bright rule across the middle, fading out toward both ends.
+        const Sdf rule = [=](float, float y) { return std::fabs(y - fh / 2) - fh * 0.2f; };
+        c.Fill(rule, [=](float x, float, float) {
+            const float fade = std::clamp(3 * (1 - std::fabs(x - fw / 2) / (fw / 2)), 0.0f, 1.0f);
+            return Hsv(hue, 0.4f, 0.95f, fade);
+        });
+    } else if (style == "ribbon") {
+        // A banner with notched tails and a row of stars: a mark that reads
+        // without words.
+        const float tail = fh * 0.45f;
+        const Sdf band = [=](float x, float y) {
+            const float box = std::max(std::fabs(x - fw / 2) - (fw / 2 - 2), std::fabs(y - fh / 2) - (fh * 0.38f));
+            // The notches cut into both ends.
+            const float notch = std::min(x, fw - x) - tail * 0.6f * (1 - std::fabs(y - fh / 2) / (fh * 0.38f));
+            return std::max(box, -notch);
+        };
+        c.Shadow(band, 0, fh * 0.05f, fh * 0.08f, 0.5f);
+        c.LitShape(band, Hsv(hue, 0.8f, 0.85f), fh * 0.12f, 0.7f);
+        c.Outline(band, std::max(1.0f, fh * 0.03f), Hsv(hue, 0.7f, 0.35f, 0.9f));
+        for (int i = -1; i <= 1; ++i)
+            c.LitShape(Star(fw / 2 + float(i) * fh * 0.75f, fh / 2, fh * 0.28f, fh * 0.12f, 5, -kPi / 2),
+                       Hsv(50, 0.7f, 1.0f), fh * 0.05f, 0.8f);
     } else if (style == "button" || style == "check") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {

@@ -41,8 +41,10 @@ void DrawAtOffset(Graphics* g, Image* image, int id, float dx = 0, float dy = 0)
 // Text in a layered font: the two counted layers take their colours for the
 // text and give them back after it. Justification as Graphics::WriteString
 // (0 centred on x, 1 ending at x, -1 from x).
+// A text wider than maxWidth board units (when above 0) is scaled down about
+// its start to that width, so that it keeps clear of what follows it.
 void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, float y, int justification,
-                  const Color& layer0, const Color& layer1) {
+                  const Color& layer0, const Color& layer1, float maxWidth = 0) {
     if (font == nullptr) return;
     auto* layered = dynamic_cast<ImageFont*>(font);
     if (layered != nullptr) {
@@ -50,10 +52,17 @@ void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, fl
         layered->PushLayerColor(1, layer1);
     }
     g->SetFont(font);
+    const int width = g->StringWidth(text);
     int px = S(x);
-    if (justification == 0) px -= g->StringWidth(text) / 2;
-    else if (justification == 1) px -= g->StringWidth(text);
+    if (justification == 0) px -= width / 2;
+    else if (justification == 1) px -= width;
+    const bool fitted = maxWidth > 0 && width > S(maxWidth);
+    if (fitted) {
+        const float scale = SF(maxWidth) / static_cast<float>(width);
+        g->SetScale(scale, scale, static_cast<float>(px), static_cast<float>(S(y) - font->GetAscent() / 2));
+    }
     g->WriteString(text, px, S(y));
+    if (fitted) g->SetScale(1, 1, 0, 0);
     if (layered != nullptr) {
         layered->PopLayerColor(1);
         layered->PopLayerColor(0);
@@ -235,7 +244,8 @@ void PokerBoard::DrawCurrentHand(Graphics* g) {
         } else if (Image* skull = IMAGE_INGAMEUI_POKER_BAR_SKULL) {
             g->DrawImage(skull, S(79), S(static_cast<float>(560 - 47 * i)));
         }
-        WriteLayered(g, FONT_SUBHEADER, PokerHandNames[i], 195, y, -1, kBlack, kWhite);
+        // The name ends a little before the money column.
+        WriteLayered(g, FONT_SUBHEADER, PokerHandNames[i], 195, y, -1, kBlack, kWhite, 388 - 195 - 12);
     }
     if (mCurHand >= 0 && IMAGE_INGAMEUI_POKER_HAND_HIGHLIGHTED != nullptr) {
         g->SetDrawMode(DRAW_MODE_ADDITIVE);

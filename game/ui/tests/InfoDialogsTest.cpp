@@ -53,6 +53,24 @@ TEST_F(InfoDialogsTest, QuestHelpStandsOverTheBoardAndShowsItsTexts) {
     EXPECT_EQ(dialog->mButtons[0]->mLabel, L"OK");
 }
 
+TEST_F(InfoDialogsTest, QuestHelpShowsAQuestsHelpElseAMainModesHelpText) {
+    const struct {
+        const wchar_t* questHelp;
+        const wchar_t* helpText;
+        const wchar_t* shown;
+    } cases[] = {{L"Clear 40 raze", L"", L"Clear 40 raze"},
+                 {L"", L"Deal a card with every match", L"Deal a card with every match"},
+                 {L"Clear 40 raze", L"Deal a card with every match", L"Clear 40 raze"}};
+    for (const auto& c : cases) {
+        board.mParams.clear();
+        if (*c.questHelp != 0) board.mParams["QuestHelp"] = c.questHelp;
+        if (*c.helpText != 0) board.mParams["HelpText"] = c.helpText;
+        auto dialog = std::make_unique<QuestHelpDialog>();
+        EXPECT_EQ(dialog->mMessageLabel->mText, c.shown);
+        app->KillDialog(40, true, false);
+    }
+}
+
 TEST_F(InfoDialogsTest, ATimedQuestShowsItsClock) {
     BindImage(IMAGE_CLOCK_ICON, CelImage(20, 20, 1, 1, Argb(0, 200, 0)));
     board.mParams["HelpText"] = L"Match them all";

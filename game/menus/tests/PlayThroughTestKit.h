@@ -1,0 +1,292 @@
+#pragma once
+
+// The game run on the built content, headless on the virtual clock, and
+// driven by touches on the drawn controls: what the play-through tests
+// share (reaching the main menu as a new player, starting a mode by its
+// crystal ball, swiping moves, playing a game to its end-game menu).
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <nlohmann/json.hpp>
+
+#include "framework/app/ButtonWidget.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/app/tests/WidgetTestKit.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
+#include "game/board/Board.h"
+#include "game/board/BoardApp.h"
+#include "game/menus/BadgeMenu.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuOptions.h"
+#include "game/menus/MainMenuProfile.h"
+#include "game/menus/OptionsMenu.h"
+#include "game/menus/PauseMenu.h"
+#include "game/player/Profile.h"
+#include "game/services/WendrelWrapper.h"
+#include "game/ui/CrystalBall.h"
+#include "game/ui/EditProfileDialog.h"
+#include "game/ui/HelpDialog.h"
+#include "game/ui/Label.h"
+#include "game/ui/PageScroller.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
+#include "game/ui/Qv3Checkbox.h"
+#include "game/ui/Qv3EditWidget.h"
+#include "game/ui/Qv3Slider.h"
+#include "game/ui/Qv3Widget.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/events/Events.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Testing.h"
+#include "hostkit/testing/BuildPath.h"
+
+
+
+namespace playthrough {
+
+using namespace Vilo;
+using hostkit::testing::BuildPath;
+
+class PlayThroughTest : public hostkit::testing::HostTest {
+protected:
+    PlayThroughTest() {
+        const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        hostkit::settings::Override("screen.points", nlohmann::json::array({768, 1024}));
+        hostkit::settings::Override("screen.scale", 1);
+        hostkit::events::Clear();
+        MainMenu::sServicesStarted = false;
+    }
+    ~PlayThroughTest() override {
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        MainMenu::sServicesStarted = false;
+        hostkit::events::Clear();
+    }
+
+    // The application initialised and its loading thread finished; frames
+    // are drawn into a software screen.
+    void StartApp() {
+        app = std::make_unique<Qv3App>();
+        app->mAutoStartLoadingThread = false;
+        static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
+        app->Init();
+        menu = static_cast<MainMenu*>(app->mMainMenu);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(app->mInterfaceState, 0);
+        WaitForLoadingThread(*app);
+        screen.Create(app->mWidth, app->mHeight);
+        app->mWidgetManager->mScreenImage = &screen;
+    }
+
+    // A first start up to the main menu with its mode buttons shown: the
+    // loader, then a new player named by typing.
+    void ReachMainMenu() {
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
+    // On the new-player screen: a typed name, saved; the main menu follows.
+    void NameNewPlayer() {
+        EditProfileDialog* edit = app->mEditProfileDialog;
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Settled(edit); }, 3000));
+        Tap(edit->mNameEdit);
+        // The field offers a default name: six backspaces clear it.
+        nlohmann::json typing = nlohmann::json::array();
+        for (int i = 0; i < 6; ++i) typing.push_back({{"t", 0u}, {"key", 8}});
+        typing.push_back({{"t", 0u}, {"text", "Zed"}});
+        ASSERT_TRUE(hostkit::events::Play(typing));
+        RunFor(200);
+        EXPECT_EQ(edit->mNameEdit->mText, L"Zed");
+        Tap(edit->mSaveButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
+    }
+    // Runs until the main menu's mode buttons have appeared and settled,
+    // with the options strip slid in beside them.
+    void AwaitModeButtons() {
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000)) << app->mInterfaceState;
+        ASSERT_NE(menu->mScrollContainer, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return menu->mScrollContainer->mEntranceDelay < 0; }, 10000));
+        auto* strip = static_cast<Qv3Widget*>(Slot(5));
+        ASSERT_TRUE(RunUntil([&] { return Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
+        RunFor(300);
+    }
+    // A panel that has come in and answers touches.
+    static bool Settled(Qv3Widget* panel) { return panel->ButtonsEnabled() && !panel->IsTransitioning(); }
+
+    // Update steps until the virtual clock has moved on by ms.
+    void RunFor(uint64_t ms) {
+        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
+    }
+    // Runs until the condition holds, for at most ms of the clock.
+    bool RunUntil(const std::function<bool()>& condition, uint64_t ms) {
+        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        while (!condition() && hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
+        return condition();
+    }
+    Touch TouchAt(int x, int y) {
+        return widgettest::MakeTouch(x, y, static_cast<double>(hostkit::clock::MonotonicMs()) / 1000);
+    }
+    // A tap in the middle of a widget, where it is drawn on the screen.
+    void Tap(Widget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const TPoint<int> at = widget->GetAbsPos();
+        TapAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2);
+    }
+    void TapAt(int x, int y) {
+        Touch touch = TouchAt(x, y);
+        app->TouchBegan(&touch);
+        RunFor(50);
+        app->TouchEnded(&touch);
+        RunFor(50);
+    }
+    // A finger drawn from one point to another in eight moves, a frame apart.
+    void Swipe(int x0, int y0, int x1, int y1) {
+        Touch touch = TouchAt(x0, y0);
+        app->TouchBegan(&touch);
+        RunFor(20);
+        for (int i = 1; i <= 8; ++i) {
+            touch.mPrevX = touch.mX;
+            touch.mPrevY = touch.mY;
+            touch.mX = x0 + (x1 - x0) * i / 8;
+            touch.mY = y0 + (y1 - y0) * i / 8;
+            touch.mTimestamp = static_cast<double>(hostkit::clock::MonotonicMs()) / 1000;
+            app->TouchMoved(&touch);
+            RunFor(20);
+        }
+        app->TouchEnded(&touch);
+        RunFor(50);
+    }
+    // A button of the visible tree with the id, or null.
+    static ButtonWidget* FindButton(Widget* root, int id) {
+        for (Widget* child : root->mChildren) {
+            if (!child->mVisible) continue;
+            auto* button = dynamic_cast<ButtonWidget*>(child);
+            if (button != nullptr && button->mId == id) return button;
+            if (ButtonWidget* found = FindButton(child, id)) return found;
+        }
+        return nullptr;
+    }
+    // Open dialogs answered by touch on their first button (or their close
+    // button), each given time to open and to close.
+    void AnswerDialogs() {
+        for (int round = 0; round < 5 && app->GetDialogCount() != 0; ++round) {
+            RunFor(500);
+            auto* dialog = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
+            if (dialog == nullptr) break;
+            const int id = dialog->mId;
+            Tap(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
+            RunUntil([&] { return app->GetDialog(id) == nullptr; }, 3000);
+        }
+    }
+    // The screen in an interface slot.
+    Widget* Slot(int slot) { return app->mInterfaceWidgets[slot]; }
+
+    // One of the moves the board offers, swiped on the gems where they are drawn.
+    bool SwapByTouch() {
+        Board* board = app->mBoard;
+        // The board at rest and playable; the dialogs it opens meanwhile (its
+        // tutorials) answered.
+        auto playable = [&] { return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty(); };
+        for (int round = 0; round < 5 && !playable(); ++round) {
+            AnswerDialogs();
+            RunUntil([&] { return playable() || app->GetDialogCount() != 0; }, 5000);
+        }
+        if (!playable()) return false;
+        int move[4];
+        if (!board->FindMove(move, 0, true, true, false, nullptr, false)) return false;
+        const int height = boardapp::ScreenHeight();
+        auto pixel = [&](int units) { return units * height / 1200; };
+        const int x = pixel(board->GetBoardX() + move[0] * Board::kCell + Board::kCell / 2);
+        const int y = pixel(board->GetBoardY() + move[1] * Board::kCell + Board::kCell / 2);
+        const int step = pixel(Board::kCell);
+        Swipe(x, y, x + (move[2] - move[0]) * step, y + (move[3] - move[1]) * step);
+        return true;
+    }
+
+    // A mode started by its crystal ball; its help, shown the first time, is closed by touch.
+    void StartMode(CrystalBall* ball, int gameMode) {
+        Tap(ball);
+        ASSERT_EQ(app->mGameMode, gameMode);
+        ASSERT_NE(app->mBoard, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->mInterfaceState == 21; }, 5000));
+        if (app->mInterfaceState == 18) {
+            auto* help = static_cast<HelpDialog*>(Slot(8));
+            ASSERT_TRUE(RunUntil([&] { return Settled(help); }, 3000));
+            Tap(help->mCloseButton);
+        }
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000)) << app->mInterfaceState;
+        // The board's entrance.
+        ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
+    }
+
+    // The running game ended through the board's game over; the screens the
+    // board opens on its way closed by touch, up to the end-game menu: the
+    // rank-up dialog, and the badge screen of badges earned in the game (each
+    // award tapped through, then "CONTINUE").
+    void PlayToGameEnd() {
+        Board* board = app->mBoard;
+        auto* badges = static_cast<BadgeMenu*>(Slot(10));
+        auto ended = [&] { return app->mInterfaceState == 3; };
+        const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
+        while (!ended() && hostkit::clock::MonotonicMs() < end) {
+            if (app->mBoard == board && board->mGameOverState == 0 && board->IsBoardStill()) board->GameOver(true);
+            if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
+            if (app->mInterfaceState == 4 && Settled(badges)) {
+                if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
+                else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
+            }
+            RunFor(100);
+        }
+        ASSERT_TRUE(ended()) << app->mInterfaceState;
+    }
+
+    // Every page of the end-game menu swiped to, then "MAIN MENU".
+    void LeaveEndGameMenu() {
+        auto* end = static_cast<EndGameMenu*>(Slot(6));
+        ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
+        AnswerDialogs();
+        PageScroller* pages = end->mPageScroller;
+        const TPoint<int> at = pages->GetAbsPos();
+        const int y = at.y + pages->mHeight / 2;
+        for (int page = end->GetSelectedPage() + 1; page < pages->GetNumberOfPages(); ++page) {
+            Swipe(at.x + pages->mWidth * 3 / 4, y, at.x + pages->mWidth / 8, y);
+            EXPECT_TRUE(RunUntil([&] { return end->GetSelectedPage() == page; }, 1500)) << page;
+            RunFor(500);
+        }
+        // The tap needs the menu at rest with its button on top: a dialog
+        // opened meanwhile (or anything else over the button) would take it.
+        ASSERT_TRUE(RunUntil([&] { return Settled(end) && OnTop(end->mMainMenuButton); }, 5000));
+        Tap(end->mMainMenuButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000))
+            << "state " << app->mInterfaceState << ", " << app->GetDialogCount() << " dialogs open";
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        EXPECT_EQ(app->mBoard, nullptr);
+    }
+    // The widget is what a touch on its middle reaches, with no dialog open
+    // (those still open are answered).
+    bool OnTop(Widget* widget) {
+        if (app->GetDialogCount() != 0) AnswerDialogs();
+        const TPoint<int> at = widget->GetAbsPos();
+        return app->GetDialogCount() == 0 &&
+               app->mWidgetManager->GetWidgetAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2, nullptr,
+                                                nullptr) == widget;
+    }
+
+    // The screen the frames are drawn into (the software device).
+    MemoryImage screen;
+    std::unique_ptr<Qv3App> app;
+    MainMenu* menu = nullptr;
+};
+
+} // namespace playthrough

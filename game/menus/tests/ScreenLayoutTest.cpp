@@ -1,0 +1,225 @@
+// The layout of each screen as drawn on the built content: every text of the
+// frame (where the drawing context puts it, measured by its font) lies on the
+// screen and inside the panel it is drawn on, no two texts overlap, and no
+// text is a resource or mode key standing in for the words it should show.
+// The screens are reached by touch as a player reaches them: the main menu,
+// each mode's intro and its board in play, the pause menu, the resume
+// question, the end-game menu, the options and the records.
+
+#include <algorithm>
+#include <cwctype>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "game/app/Res.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/menus/tests/PlayThroughTestKit.h"
+
+namespace {
+
+using namespace Vilo;
+using playthrough::PlayThroughTest;
+
+// The keys a text must never show in place of its words: the modes' names
+// in the configuration and the content's resource ids (upper-case words
+// joined by '_').
+bool IsKey(const std::wstring& text) {
+    static const wchar_t* const kModeKeys[] = {L"Classic",   L"Zen",       L"DiamondMine", L"Butterflies",
+                                              L"Lightning", L"IceStorm",  L"Poker"};
+    for (const wchar_t* key : kModeKeys)
+        if (text == key) return true;
+    const std::string narrow(text.begin(), text.end());
+    return GetIdByStringId(narrow.c_str()) >= 0;
+}
+
+bool Blank(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::string Describe(const TRect<int>& r) {
+    std::ostringstream out;
+    out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
+    return out.str();
+}
+
+bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+class ScreenLayoutTest : public PlayThroughTest, public TextObserver {
+protected:
+    ~ScreenLayoutTest() override { Graphics::SetTextObserver(nullptr); }
+
+    struct Text {
+        std::wstring text;
+        TRect<int> rect;
+    };
+    struct Panel {
+        Widget* widget;
+        TRect<int> rect;
+    };
+
+    // A text of the frame: its letters' box from the top of its capitals (the
+    // ascent less the font's empty top) to its baseline, where it is seen at
+    // all through the context's clip.
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
+                   const Color& color) override {
+        if (g.mDestination != &screen || color.mAlpha == 0 || Blank(text) || line.width <= 0) return;
+        const float scale = static_cast<float>(line.height) / static_cast<float>(std::max(font->GetHeight(), 1));
+        const int padding = static_cast<int>(static_cast<float>(font->GetAscentPadding()) * scale);
+        const int ascent = static_cast<int>(static_cast<float>(font->GetAscent()) * scale);
+        const TRect<int> letters(line.x, line.y + padding, line.width, ascent - padding);
+        const TRect<int> seen = letters.Intersection(g.mClipRect);
+        if (seen.width > 0 && seen.height > 0) texts.push_back({text, letters});
+    }
+
+    // The visible widgets of the tree that texts are drawn on, with their
+    // rectangles on the screen: labels are the texts themselves, and a mode's
+    // crystal ball wears its name across it.
+    void CollectPanels(const WidgetContainer::WidgetList& children, std::vector<Panel>* panels) {
+        for (Widget* child : children) {
+            if (!child->mVisible) continue;
+            const TPoint<int> at = child->GetAbsPos();
+            if (dynamic_cast<Label*>(child) == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr &&
+                child->mWidth > 0 && child->mHeight > 0)
+                panels->push_back({child, TRect<int>(at.x, at.y, child->mWidth, child->mHeight)});
+            CollectPanels(child->mChildren, panels);
+        }
+    }
+
+    // Draws one frame and checks its texts.
+    void CheckScreen(const std::string& name) {
+        SCOPED_TRACE(name);
+        texts.clear();
+        Graphics::SetTextObserver(this);
+        app->mWidgetManager->DrawScreen();
+        Graphics::SetTextObserver(nullptr);
+        std::vector<Panel> panels;
+        CollectPanels(app->mWidgetManager->mChildren, &panels);
+        const TRect<int> bounds(0, 0, app->mWidth, app->mHeight);
+        EXPECT_FALSE(texts.empty());
+        for (const Text& t : texts) {
+            const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
+            EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
+            EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
+            // Its panel: the smallest widget under the text's middle.
+            const TPoint<int> middle(t.rect.x + t.rect.width / 2, t.rect.y + t.rect.height / 2);
+            const Panel* panel = nullptr;
+            for (const Panel& p : panels)
+                if (p.rect.Contains(middle) &&
+                    (panel == nullptr || p.rect.width * p.rect.height < panel->rect.width * panel->rect.height))
+                    panel = &p;
+            if (panel != nullptr)
+                EXPECT_TRUE(Inside(t.rect, panel->rect))
+                    << what << " leaves its panel " << typeid(*panel->widget).name() << " " << Describe(panel->rect);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const TRect<int> overlap = texts[i].rect.Intersection(texts[j].rect);
+                // A text drawn twice in one place (a shadow pass) is one text.
+                const bool same = texts[i].text == texts[j].text && overlap.width * overlap.height * 2 >
+                                                                        texts[i].rect.width * texts[i].rect.height;
+                EXPECT_FALSE(!same && overlap.width > 0 && overlap.height > 0)
+                    << "\"" << Narrow(texts[i].text) << "\" " << Describe(texts[i].rect) << " overlaps \""
+                    << Narrow(texts[j].text) << "\" " << Describe(texts[j].rect);
+            }
+    }
+    std::vector<Text> texts;
+};
+
+TEST_F(ScreenLayoutTest, TheMainMenu) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    CheckScreen("main_menu");
+}
+
+TEST_F(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    MainMenuScrollContainer* buttons = menu->mScrollContainer;
+    const struct {
+        CrystalBall* ball;
+        int gameMode;
+        const char* name;
+    } modes[] = {{buttons->mClassicButton, 0, "classic"},     {buttons->mZenButton, 1, "zen"},
+                 {buttons->mDiamondMineButton, 2, "diamond_mine"}, {buttons->mButterfliesButton, 3, "butterflies"},
+                 {buttons->mLightningButton, 4, "lightning"}, {buttons->mIceStormButton, 5, "ice_storm"},
+                 {buttons->mPokerButton, 6, "poker"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        Tap(mode.ball);
+        ASSERT_EQ(app->mGameMode, mode.gameMode);
+        // The mode's intro: its help panel, or its help dialog over the board
+        // (the quest help, or Zen's).
+        const auto intro = [&] {
+            return app->mInterfaceState == 18 || app->GetDialog(40) != nullptr || app->GetDialog(44) != nullptr;
+        };
+        ASSERT_TRUE(RunUntil(intro, 8000));
+        RunFor(1500);
+        CheckScreen(std::string(mode.name) + "_intro");
+        if (app->mInterfaceState == 18) {
+            Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+            ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000));
+        }
+        ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
+        for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+        RunFor(2000);
+        AnswerDialogs();
+        CheckScreen(std::string(mode.name) + "_board");
+        Tap(app->mBoard->mMenuButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+        RunFor(1500);
+        Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
+}
+
+TEST_F(ScreenLayoutTest, ThePauseMenuAndTheResumeQuestion) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    EXPECT_TRUE(SwapByTouch());
+    Tap(app->mBoard->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    CheckScreen("pause_menu");
+    Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    // The game left behind is offered again.
+    Tap(menu->mScrollContainer->mClassicButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 5000));
+    RunFor(1500);
+    CheckScreen("resume_question");
+}
+
+TEST_F(ScreenLayoutTest, TheEndGameMenu) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+    ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
+    auto* end = static_cast<EndGameMenu*>(Slot(6));
+    ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
+    AnswerDialogs();
+    RunFor(1500);
+    CheckScreen("end_game_menu");
+}
+
+TEST_F(ScreenLayoutTest, TheOptionsAndTheRecords) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    strip->ButtonDepress(1);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+    RunFor(1500);
+    CheckScreen("options");
+    Tap(FindButton(Slot(9), 10002));
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    strip->ButtonDepress(0);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
+    RunFor(1500);
+    CheckScreen("records");
+}
+
+} // namespace
