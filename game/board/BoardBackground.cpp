@@ -74,6 +74,9 @@ void Board::SetBackground(std::wstring path) {
     mBackground->mIsBoardBackground = true;
     mBackground->mColor = mBackgroundTint;
     mBackground->Resize(-(boardapp::ScreenHeight() / 20), 0, mWidth, mHeight);
+    // The scene starts left of the board and is drawn wider than its widget:
+    // clipped to it, it would leave a strip at the screen's right edge bare.
+    mBackground->mClip = false;
     if (gApp != nullptr && gApp->mWidgetManager != nullptr) {
         gApp->mWidgetManager->AddWidget(mBackground);
         gApp->ClearUpdateBacklog(false);

@@ -109,6 +109,8 @@ OptionsHelpContainer::OptionsHelpContainer(int x, int y, int width) : Qv3Widget(
     for (Label*& caption : mCaptions) {
         caption = new Label(FONT_SUBHEADER, L"", 0, 0);
         caption->Resize(mWidth / 2, mHeight + OPTIONSMENU_HELP_CAPTIONS_Y, 0, 0);
+        // A long caption is made smaller to stay within the panel.
+        caption->SetMaximumWidth(mWidth * 9 / 10, 0);
         caption->SetClippingEnabled(false);
         AddWidget(caption);
     }

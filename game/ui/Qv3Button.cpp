@@ -21,6 +21,9 @@ float Qv3Button::mSlideGlow = 0;
 
 namespace {
 
+// The share of a button's width its label may take: the rest is the rim of its face.
+constexpr float kLabelRoom = 0.9f;
+
 // A style's component image and its normal / over / down cels.
 struct StyleImage {
     Image** image;
@@ -385,8 +388,18 @@ void Qv3Button::DrawDock(Graphics* g) {
     const int shift = pressed ? QV3BUTTON_PRESSED_OFFSET : 0;
     g->SetFont(mFont);
     g->SetColor(Color::White);
+    const float scale = LabelScale(1.0f);
+    if (scale != 1.0f) Utils::PushScale(g, scale, scale, mWidth / 2.0f, mHeight / 2.0f);
     g->DrawString(mLabel, (mWidth - mFont->StringWidth(mLabel)) / 2 + mContentOffsetX + shift,
                   (mHeight - mFont->GetHeight()) / 2 + mFont->GetAscent() + mContentOffsetY + shift);
+    if (scale != 1.0f) Utils::PopScale(g);
+}
+
+float Qv3Button::LabelScale(float ownScale) const {
+    const int labelWidth = mFont != nullptr ? mFont->StringWidth(mLabel) : 0;
+    const float room = kLabelRoom * static_cast<float>(mWidth);
+    return labelWidth > 0 && static_cast<float>(labelWidth) * ownScale > room ? room / static_cast<float>(labelWidth)
+                                                                             : ownScale;
 }
 
 void Qv3Button::DrawPurchaseLabel(Graphics* g) {
@@ -454,8 +467,9 @@ void Qv3Button::DrawGeneric(Graphics* g) {
         }
         g->SetFont(mFont);
         g->SetColor(GetColor(hot ? 1 : 0));
-        const bool scaled = mTextScale != 1.0f;
-        if (scaled) Utils::PushScale(g, mTextScale, mTextScale, mWidth / 2.0f, mHeight / 2.0f);
+        const float textScale = LabelScale(mTextScale);
+        const bool scaled = textScale != 1.0f;
+        if (scaled) Utils::PushScale(g, textScale, textScale, mWidth / 2.0f, mHeight / 2.0f);
         const int labelWidth = mFont->StringWidth(mLabel);
         const int x = (mWidth - labelWidth) / 2 + mContentOffsetX;
         const int y = static_cast<int>(mTextOffsetY) + mFont->GetAscent() + (mHeight - mFont->GetHeight()) / 2 +

@@ -86,6 +86,9 @@ private:
     void DrawGeneric(Graphics* g);
     void DrawDock(Graphics* g);
     void DrawLabelAt(Graphics* g, int x, int y);
+    // The label's own scale, made smaller where the label would be wider
+    // than the button's face.
+    float LabelScale(float ownScale) const;
     void DrawPurchaseLabel(Graphics* g);
 };
 

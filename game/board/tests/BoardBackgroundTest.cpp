@@ -22,7 +22,8 @@ std::wstring ScenePath(const std::wstring& stem) {
 
 // A new game without parameters picks its scene with the board's own
 // generator: boards seeded alike show the same scene, and the scene widget
-// sits behind the board, a twentieth of the screen height to its left.
+// sits behind the board, a twentieth of the screen height to its left, and
+// draws past its right edge (so the screen's right edge is covered).
 TEST_F(BoardBackgroundTest, ANewGamePicksASceneFromTheBoardsGenerator) {
     std::set<int> picks;
     for (int seed : {3, 4, 5, 6, 7, 8}) {
@@ -43,6 +44,7 @@ TEST_F(BoardBackgroundTest, ANewGamePicksASceneFromTheBoardsGenerator) {
         EXPECT_EQ(a.mBackground->mWidth, 900);
         EXPECT_EQ(a.mBackground->mHeight, 700);
         EXPECT_EQ(a.mBackground->mParent, manager());
+        EXPECT_FALSE(a.mBackground->mClip);
     }
     EXPECT_GT(picks.size(), 1u); // the pick follows the seed
 }

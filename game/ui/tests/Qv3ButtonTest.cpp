@@ -92,6 +92,39 @@ TEST_F(Qv3ButtonTest, ButtonWidthFollowsTheLabel) {
     EXPECT_EQ(button.GetButtonWidth(), 400 + QV3BUTTON_AUTOSCALE_TEXT_WIDTH_OFFSET);
 }
 
+// Where the texts of a drawn frame land.
+struct TextRecorder : TextObserver {
+    void TextDrawn(const Graphics&, Font*, const std::wstring&, const TRect<int>& rect, const Color&) override {
+        rects.push_back(rect);
+    }
+    std::vector<TRect<int>> rects;
+};
+
+TEST_F(Qv3ButtonTest, ALabelWiderThanItsButtonIsDrawnSmallerToFitIt) {
+    BindImage(IMAGE_DOCK_SINGLE_BUTTON_BACKGROUND, CelImage(100, 40, 1, 1, Argb(9, 9, 9)));
+    for (const auto& [style, label] : {std::pair{3, L"AB"}, {3, L"WWWWWWWWWWWWWWWWWWWW"}, {25, L"WWWWWWWWWWWWWWWWWWWW"}}) {
+        auto [panel, button] = ShownPanelWithButton(style);
+        panel->mIsSlidingMenu = false;
+        panel->Show();
+        for (int i = 0; i < 60 && panel->GetWidgetState() != Qv3Widget::STATE_SHOWN; ++i) Step();
+        button->SetLabel(label);
+        button->LinkUpAssets();
+        button->Resize(100, 100, 120, 40);
+        TextRecorder recorder;
+        Graphics::SetTextObserver(&recorder);
+        manager()->DrawScreen();
+        Graphics::SetTextObserver(nullptr);
+        manager()->RemoveWidget(panel);
+        ASSERT_EQ(recorder.rects.size(), 1u) << style;
+        const TRect<int> text = recorder.rects.front();
+        const TPoint<int> at = button->GetAbsPos();
+        EXPECT_GE(text.x, at.x) << style;
+        EXPECT_LE(text.x + text.width, at.x + button->mWidth) << style;
+        // A short label keeps its size (20 wide in the test font).
+        if (std::wstring(label).size() == 2) EXPECT_EQ(text.width, 20);
+    }
+}
+
 TEST_F(Qv3ButtonTest, AutoScaleGrowsOnLinkUpAndAResizeShrinksUntilTheNextChange) {
     Qv3Button button(1, nullptr, 3, true);
     button.SetLabel(std::wstring(30, L'W'));
