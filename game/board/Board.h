@@ -928,6 +928,8 @@ public:
     // The badge menu and the rank-up dialog of a finished game (or of a Zen
     // level); true when the step stops here.
     bool UpdateEndOfGameScreens();
+    // Whether the badge menu shows its award ceremony over the board (state 1).
+    static bool IsBadgeMenuOverBoard();
     // The count of a finished game to its exit through GameOverExit.
     void UpdateGameOverCount();
     // Whether the profile holds newly earned badges to show.

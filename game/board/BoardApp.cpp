@@ -15,6 +15,8 @@ void PlaySound(int soundId, int pan, double volume, double pitch) {
 
 int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
 
+int ScreenWidth() { return gApp != nullptr ? gApp->mWidth : 0; }
+
 int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }
 
 int ImagePixelsX(int imageId) { return static_cast<int>(ImgXOfs(imageId) * static_cast<float>(ScreenHeight()) / 1200.0f); }

@@ -20,8 +20,9 @@ namespace boardapp {
 bool IsDialogOpen(int id);
 // Plays a sound resource; a sound that is not loaded (id below 0) is skipped.
 void PlaySound(int soundId, int pan = 0, double volume = 1.0, double pitch = 0);
-// The application's screen height in pixels; 0 without an application.
+// The application's screen height and width in pixels; 0 without an application.
 int ScreenHeight();
+int ScreenWidth();
 // Board units (a screen 1200 high) to pixels, truncating; 0 without an application.
 int ToPixels(int64_t units);
 // An image's authored offset (the resource table's) in pixels, truncating.

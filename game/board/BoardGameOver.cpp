@@ -10,6 +10,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/menus/RankUpDialog.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
@@ -27,6 +28,7 @@ constexpr int kZenMode = 1;
 constexpr int kPokerMode = 6;
 constexpr int kBadgeMenuDialog = 34;
 constexpr int kBadgeMenuOverBoard = 1;
+constexpr int kBadgeMenuSlot = 10;
 constexpr int kNoMovesDialog = 70;
 
 // A Diamond Mine game that may still be continued keeps its score out of the
@@ -155,6 +157,11 @@ void Board::Continue() {
 bool Board::HasNewBadges() {
     const Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr && !profile->mUnannouncedBadges.empty();
+}
+
+bool Board::IsBadgeMenuOverBoard() {
+    const auto* badges = gApp != nullptr ? dynamic_cast<BadgeMenu*>(gApp->mInterfaceWidgets[kBadgeMenuSlot]) : nullptr;
+    return badges != nullptr && badges->GetState() == kBadgeMenuOverBoard;
 }
 
 bool Board::UpdateEndOfGameScreens() {

@@ -78,10 +78,13 @@ void Board::DrawOverlayPreAnnounce(Graphics* g, int) {
         for (auto& effect : mSpeedTextEffects)
             if (effect != nullptr) effect->Draw(g);
         if (mLightningDarken > 0) {
-            // The board darkens and the charged pieces are drawn again over it.
+            // The whole screen darkens, wherever the board widget sits, and
+            // the charged pieces are drawn again over it.
             g->PushState();
+            const TRect<int> screen(-mX, -mY, boardapp::ScreenWidth(), boardapp::ScreenHeight());
+            g->ClipRect(screen);
             g->SetColor(Color(0, 0, 0, AlphaByte(GetBoardAlpha() * mLightningDarken * 128 / 255)));
-            g->FillRect(0, 0, mWidth, mHeight);
+            g->FillRect(screen);
             g->SetColor(Color::White);
             DrawPieces(g, true);
             g->PopState();

@@ -199,7 +199,9 @@ void Board::DrawReplayWidget(Graphics* g) {
         const TPoint<int> widget = ImageOffset(IMAGE_INGAMEUI_REPLAY_WIDGET_ID);
         const TPoint<int> button = ImageOffset(IMAGE_INGAMEUI_REPLAY_BUTTON_ID);
         g->DrawImage(IMAGE_INGAMEUI_REPLAY_WIDGET, Pixels(widget.x), mReplayButton->mY - Pixels(button.y - widget.y));
-        mReplayButton->Draw(g);
+        // A shown button is drawn by the widget tree over this backdrop; a
+        // hidden one (the offer fading out) is drawn here, so it shows once.
+        if (!mReplayButton->mVisible) mReplayButton->Draw(g);
     }
     if (mReplayLabelCurve.mCurveType == CurvedVal::CurveUnset || IMAGE_DIALOG_REPLAY == nullptr) return;
     const float label = mReplayLabelCurve.GetOutVal();

@@ -111,7 +111,7 @@ void Board::Update() {
 }
 
 void Board::DoUpdate() {
-    if (AnyDialogOpen({41, DIALOG_RANK_UP, 39, 62})) {
+    if (AnyDialogOpen({41, DIALOG_RANK_UP, 39, 62}) || IsBadgeMenuOverBoard()) {
         if (gGR != nullptr) gGR->mRecording = false;
         Qv3Widget::Update();
         return;

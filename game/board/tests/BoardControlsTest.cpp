@@ -4,6 +4,8 @@
 
 #include "framework/app/Dialog.h"
 #include "framework/foundation/Common.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/http/IHttpDriver.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
@@ -417,6 +419,33 @@ TEST_F(BoardButtonsTest, ButtonsAreMadeOnceAndShowTheCharges) {
         for (Widget* child : other->mChildren)
             if (auto* button = dynamic_cast<Qv3Button*>(child)) ++made[button->mId];
         EXPECT_EQ(made, ids) << set;
+    }
+}
+
+// The replay offer's button shows once: the widget tree draws it while it is
+// shown, the offer's backdrop draws it only while it fades out hidden.
+TEST_F(BoardButtonsTest, TheReplayButtonIsDrawnOnce) {
+    struct CountingButton : Qv3Button {
+        using Qv3Button::Qv3Button;
+        void Draw(Graphics* g) override {
+            ++drawn;
+            Qv3Button::Draw(g);
+        }
+        int drawn = 0;
+    };
+    auto* button = new CountingButton(3, board.get(), 0, false);
+    board->AddWidget(button);
+    board->mReplayButton = button;
+    BindImage(IMAGE_INGAMEUI_REPLAY_WIDGET, CelImage(60, 30, 1, 1, 0xff00ff00));
+    board->mReplayButtonCurve.SetConstant(1);
+    MemoryImage image;
+    image.Create(100, 100);
+    Graphics g(&image);
+    for (bool shown : {true, false}) {
+        button->mVisible = shown;
+        button->drawn = 0;
+        board->DrawReplayWidget(&g);
+        EXPECT_EQ(button->drawn, shown ? 0 : 1) << shown;
     }
 }
 

@@ -293,6 +293,24 @@ TEST_F(BoardDrawTest, TheWipeRevealsFromTheTop) {
     board->mWipeImage = nullptr;
 }
 
+// A lightning storm darkens the whole screen, whatever the board widget's own
+// place and size.
+TEST_F(BoardDrawTest, TheStormsDarkeningCoversTheScreen) {
+    app->mWidth = 800;
+    board->Resize(300, 120, 40, 30); // drawn translated to its place, as the widget tree does
+    board->mLightningDarken = 1;
+    std::fill(image.GetBits(), image.GetBits() + 800 * 480, 0xFFFFFFFFu);
+    image.BitsChanged();
+    {
+        Graphics g(&image);
+        g.Translate(board->mX, board->mY);
+        board->DrawOverlayPreAnnounce(&g, 1);
+    }
+    const uint32_t darkened = widgettest::Argb(127, 127, 127);
+    for (int at : {0, 799, 479 * 800, 479 * 800 + 799, 200 * 800 + 100})
+        EXPECT_TRUE(Near(image.GetBits()[at], darkened)) << at;
+}
+
 // While a level transition runs, the gems take its piece alpha.
 TEST_F(BoardDrawTest, GemsTakeTheTransitionsPieceAlpha) {
     class FadedTransition : public Hyperspace {

@@ -1,6 +1,7 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
+#include "game/board/tests/BoardGameKit.h"
 #include "game/menus/BadgeMenu.h"
 
 namespace gametest {
@@ -191,6 +192,26 @@ TEST_F(BadgeMenuTest, ContinueAfterAGameLeavesForTheEndGameOrBackToZen) {
     menu.SetMode(0, nullptr);
     menu.ButtonDepress(0);
     EXPECT_EQ(app->mInterfaceState, 5);
+}
+
+// While the award ceremony shows over the board (state 1) the board's game
+// holds: its clock and moves wait until the menu is left.
+TEST_F(BadgeMenuTest, TheCeremonyOverTheBoardHoldsTheGame) {
+    profile.SetTutorialCleared(19, true);
+    auto board = std::make_unique<SeededBoard>(3);
+    StartGame(*board);
+    RunUntilStill(*board);
+    auto* menu = new BadgeMenu(false);
+    Add(std::unique_ptr<BadgeMenu>(menu));
+    app->mInterfaceWidgets[10] = menu;
+    std::vector<int> earned = {0};
+    for (int state : {1, 0}) {
+        menu->SetMode(state, state == 1 ? &earned : nullptr);
+        const int ticks = board->mGameTicks;
+        for (int i = 0; i < 20; ++i) board->Update();
+        EXPECT_EQ(board->mGameTicks > ticks, state == 0) << "state " << state;
+    }
+    app->mInterfaceWidgets[10] = nullptr;
 }
 
 } // namespace

@@ -183,9 +183,9 @@ void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
     Board::DrawOverlay(g, priority);
 }
 
+// The board's UI pass draws the buttons (and an arriving charge's star) once.
 void SpeedBoard::DrawUI(Graphics* g) {
     DrawMenuWidget(g);
-    DrawButtons(g);
     Board::DrawUI(g);
     DrawLastHurrah(g);
 }

@@ -127,7 +127,6 @@ public:
     void LoadGameExtra(const Serialiser& serialiser, int version) override;
 
     // ----- Drawing and the hand info panel (PokerDraw.cpp)
-    void Draw(Graphics* g) override;
     void DrawUI(Graphics* g) override;
     void DrawTopFrame(Graphics* g) override;
     void DrawBottomFrame(Graphics* g) override;

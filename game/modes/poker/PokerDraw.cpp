@@ -154,13 +154,9 @@ void PokerBoard::HintOffsets(const std::string& language, int& textX, int& arrow
 // ---------------------------------------------------------------------------
 // The frame, the hand list, the skull bar and the money
 
-void PokerBoard::Draw(Graphics* g) {
-    QuestBoard::Draw(g);
-    DrawButtons(g);
-}
-
 void PokerBoard::DrawUI(Graphics* g) {
-    // The checkerboard is already drawn by the board's Draw.
+    // The checkerboard is already drawn by the board's Draw; the buttons (and
+    // an arriving charge's star) are drawn here only.
     DrawTopFrame(g);
     DrawBottomFrame(g);
     DrawButtons(g);

@@ -576,6 +576,9 @@ TEST_F(ButterflyTest, HostileChunksFailTheLoadAndChangeNothing) {
         [](ButterflyBoard& b) { b.mGrabTick = -5; },
         [](ButterflyBoard& b) { b.mDropCounter = INT_MIN; }, // counting down would overflow
         [nan](ButterflyBoard& b) { b.mMoveCountdownPerLevel = nan; },
+        [](ButterflyBoard& b) { b.mRandomMoveState = 4; },
+        [nan](ButterflyBoard& b) { b.mWanderOrigin = nan; },
+        [](ButterflyBoard& b) { b.mGrabWait = INT_MIN; },
     };
     int index = 0;
     for (const auto& change : changes) {

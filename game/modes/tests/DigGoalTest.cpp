@@ -411,16 +411,18 @@ TEST_F(DigGoalTest, CountsPastWhatPlayMakesAreRefused) {
         {"chest fill", [](DigGoal& g) { g.mChestFillLevel = INT_MAX; }},
         {"rows generated", [](DigGoal& g) { g.mRowsGenerated = Board::kMaxCount + 1; }},
         {"hypermixer", [](DigGoal& g) { g.mHypermixerCount = INT_MAX; }},
+        {"colour count", [](DigGoal& g) { g.mQuestBoard->mColorCount = 9; }},
+        {"power gem threshold", [](DigGoal& g) { g.mQuestBoard->mPowerGemThreshold = INT_MIN; }},
     };
     for (const auto& [name, damage] : cases) {
         auto board = Start(L"");
         damage(Goal(*board));
         Serialiser s;
-        ASSERT_TRUE(Goal(*board).SaveGameExtra(s, 106)) << name;
+        ASSERT_TRUE(Goal(*board).SaveGameExtra(s, Serialiser::kFormat)) << name;
         auto fresh = Start(L"");
         DigGoal& loaded = Goal(*fresh);
         const int rows = loaded.mRowsGenerated;
-        loaded.LoadGameExtra(s, 106);
+        loaded.LoadGameExtra(s, Serialiser::kFormat);
         EXPECT_TRUE(s.ReadFailed()) << name;
         EXPECT_EQ(loaded.mRowsGenerated, rows) << name;
         EXPECT_LT(loaded.mChestFillLevel, INT_MAX) << name;

@@ -147,6 +147,7 @@ TEST_F(IceSaveTest, HostileChunksFailTheLoadAndChangeNothing) {
         [](InfernoBoard& b) { b.mNextColTick = INT_MAX; }, // counting on would overflow
         [](InfernoBoard& b) { b.mLevelStartTick = INT_MIN; },
         [](InfernoBoard& b) { b.mCols[3].mCrackTicks = INT_MAX; },
+        [](InfernoBoard& b) { b.mQuestUpdateCount = INT_MAX; },
     };
     int index = 0;
     for (const auto& change : changes) {

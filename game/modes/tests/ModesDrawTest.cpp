@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <type_traits>
+
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
+#include "game/modes/classic/ClassicBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/ModeTestKit.h"
 #include "game/modes/tests/RecordingFont.h"
@@ -28,6 +35,44 @@ protected:
     RecordingFont recording;
     MemoryImage image;
 };
+
+// A board of the mode that counts its buttons' drawing.
+template <class B>
+struct CountingButtons : Seeded<B> {
+    CountingButtons() : Seeded<B>(1) {}
+    void DrawButtons(Graphics* g) override {
+        ++drawn;
+        B::DrawButtons(g);
+    }
+    int drawn = 0;
+};
+
+// One frame draws the buttons, and the star of an arriving charge with them,
+// once in every mode: a second drawing would double the additive star.
+TEST_F(ModesDrawTest, EveryModeDrawsItsButtonsOncePerFrame) {
+    const auto start = [&](auto board, const std::wstring& entry, int index) {
+        for (const auto& [key, value] : ParseEntry(entry).mParams) board->mParams[key] = value;
+        if constexpr (std::is_base_of_v<QuestBoard, typename decltype(board)::element_type>) {
+            board->mQuestId = index + 1000;
+            board->mIsPerpetual = true;
+        }
+        StartGame(*board);
+        board->mVisible = true; // the shown panel
+        Graphics g(&image);
+        board->Draw(&g);
+        return board->drawn;
+    };
+    EXPECT_EQ(start(std::make_unique<CountingButtons<ClassicBoard>>(), L"Quest 'C' X=1", 0), 1) << "Classic";
+    EXPECT_EQ(start(std::make_unique<CountingButtons<ZenBoard>>(), L"Quest 'Z' X=1", 0), 1) << "Zen";
+    EXPECT_EQ(start(std::make_unique<CountingButtons<SpeedBoard>>(), L"Quest 'L' TimeStep=1", 0), 1) << "Lightning";
+    EXPECT_EQ(start(std::make_unique<CountingButtons<PokerBoard>>(), L"Quest 'P' Challenge=POKER HandValues='1,2,3,4,5,6,7' "
+                                                                       L"HandBuster='0,0,0,0,0,0,0' HandCountdown='0,0,0,0,0,0,0'",
+                    0),
+              1)
+        << "Poker";
+    EXPECT_EQ(start(std::make_unique<CountingButtons<ButterflyBoard>>(), L"Quest 'B' Challenge=BUTTERFLIES", 1), 1)
+        << "Butterflies";
+}
 
 TEST_F(ModesDrawTest, AQuestDrawsItsTitleCentredAtTheTitleLine) {
     auto quest = StartQuest<NoLoseBoard>(L"Quest 'Long title' TitleText='Short'", 2, false, 1);
