@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/foundation/PakInterface.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "hostkit/fs/Fs.h"
@@ -26,7 +27,7 @@ const std::vector<std::string>& Files() {
     static const std::vector<std::string> paths = [] {
         char folder[] = "/tmp/qv3-bench-XXXXXX";
         setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
-        gFileDriver = IFileDriver::CreateFileDriver();
+        ViloAppBase::InitFileDriver(); // the driver the pak layer made at start-up, if it did
         gFileDriver->InitFileDriver(nullptr);
         std::vector<std::string> made;
         const std::vector<uint8_t> bytes(1253, 0x5A);
@@ -53,7 +54,9 @@ void ForceLoad(benchmark::State& state) {
 void PakOpen(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& path : Files()) {
-            PFILE* file = p_fopen(path.c_str(), "rb");
+            // Const: GCC's read-write form of DoNotOptimize, under the address
+            // sanitizer, hands back a different pointer than it was given.
+            PFILE* const file = p_fopen(path.c_str(), "rb");
             benchmark::DoNotOptimize(file);
             p_fclose(file);
         }

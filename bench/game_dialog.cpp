@@ -76,13 +76,12 @@ struct Scene {
         app->GoToInterfaceState(1, false);
         Frames(200);
     }
-    // The panel leaves the widget tree before it goes (a widget does not
-    // detach itself), and the application, with the dialog it owns, goes
-    // before the images and the font its widgets draw with.
+    // The panel leaves the widget tree before it goes: a widget does not
+    // detach itself. The members go in reverse order: the panel, then the
+    // images (registered with the application), then the application.
     ~Scene() {
         app->mInterfaceWidgets[6] = nullptr;
         app->mWidgetManager->RemoveWidget(panel.get());
-        app.reset();
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

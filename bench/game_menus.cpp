@@ -61,13 +61,12 @@ struct Scene {
         app->mInterfaceStateTable[3].mShownSlots = 1u << 6;
         app->mInterfaceStateTable[1].mShownSlots = 0;
     }
-    // The menu leaves the widget tree before it goes (a widget does not
-    // detach itself), and the application, with the board it owns, goes
-    // before the profile, the images and the font they use.
+    // The menu leaves the widget tree before it goes: a widget does not
+    // detach itself. The members go in reverse order: the menu, then the
+    // images (registered with the application), then the application.
     ~Scene() {
         app->mInterfaceWidgets[6] = nullptr;
         app->mWidgetManager->RemoveWidget(menu.get());
-        app.reset();
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
