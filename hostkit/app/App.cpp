@@ -79,6 +79,11 @@ void ServeMainQueue(bool on) {
     });
 }
 
+void DeliverShake(device::MotionPhase phase) {
+    if (H().delegate)
+        H().delegate->OnMotion(phase, device::kMotionShake);
+}
+
 void DeliverTouch(const events::Event& e) {
     Host& h = H();
     auto it = h.touches.find(e.touchId);
@@ -192,10 +197,7 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
             {"cancelled", device::MotionPhase::Cancelled}};
         for (const auto& [name, phase] : kPhases)
             if (e["motion"] == name)
-                return [phase = phase] {
-                    if (H().delegate)
-                        H().delegate->OnMotion(phase, device::kMotionShake);
-                };
+                return [phase = phase] { DeliverShake(phase); };
         return {};
     }
     return {};
@@ -319,6 +321,10 @@ void Dispatch(const SdlRecord& record) {
     case SdlRecord::Kind::Lifecycle: sim::Lifecycle(record.lifecycle); break;
     case SdlRecord::Kind::Quit: Quit(0); break;
     case SdlRecord::Kind::DeviceOrientation: device::sim::SetOrientation(record.deviceOrientation); break;
+    case SdlRecord::Kind::Shake:
+        DeliverShake(device::MotionPhase::Began);
+        DeliverShake(device::MotionPhase::Ended);
+        break;
     case SdlRecord::Kind::Acceleration:
         device::sim::Accelerate(record.acceleration[0], record.acceleration[1], record.acceleration[2]);
         break;

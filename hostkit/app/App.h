@@ -87,9 +87,11 @@ bool Play(const nlohmann::json& script);
 // orientation becomes the device orientation that shows it (landscape, right
 // side up: 3). A sensor sample is taken as the accelerometer's (the host opens
 // no other sensor) and turned from SDL's m/s^2 with gravity pointing away
-// from the ground into the platform's g with gravity pointing to it.
+// from the ground into the platform's g with gravity pointing to it. A
+// desktop cannot be shaken: Ctrl+Shift+S stands in for a shake, which the
+// application hears begin and end at once.
 struct SdlRecord {
-    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit, DeviceOrientation, Acceleration } kind = Kind::None;
+    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit, DeviceOrientation, Acceleration, Shake } kind = Kind::None;
     events::Event event; // Touch, Key, Text
     const char* lifecycle = ""; // "resign", "active", "background", "foreground"
     int deviceOrientation = 0;  // DeviceOrientation

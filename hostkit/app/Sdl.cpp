@@ -84,6 +84,12 @@ SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if ((e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_SHIFT) && e.key.keysym.sym == SDLK_s) {
+            SdlRecord shake;
+            if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
+                shake.kind = SdlRecord::Kind::Shake;
+            return shake;
+        }
         const int code = KeyCode(e.key.keysym.sym);
         // Printable keys arrive as text; only editing keys go as key presses.
         if (code == 0 || (code >= 32 && code < 127))

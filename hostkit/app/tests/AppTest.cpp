@@ -346,5 +346,28 @@ TEST_F(AppTest, SdlDisplayTurnsAndSensorSamplesBecomeDeviceMotion) {
     device::EndGeneratingOrientationNotifications();
 }
 
+// Ctrl+Shift+S is the windowed host's shake: the delegate hears it begin and
+// end; the same key without both modifiers, its repeats and its release are no shake.
+TEST_F(AppTest, TheShakeKeyShakesTheDevice) {
+    auto key = [](Uint32 type, Uint16 mod, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_s;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return MapSdlEvent(e, 1024, 768);
+    };
+    EXPECT_EQ(key(SDL_KEYDOWN, KMOD_LCTRL, 0).kind, SdlRecord::Kind::None);
+    EXPECT_EQ(key(SDL_KEYDOWN, KMOD_LCTRL | KMOD_RSHIFT, 1).kind, SdlRecord::Kind::None);
+    EXPECT_EQ(key(SDL_KEYUP, KMOD_LCTRL | KMOD_RSHIFT, 0).kind, SdlRecord::Kind::None);
+    const SdlRecord shake = key(SDL_KEYDOWN, KMOD_RCTRL | KMOD_LSHIFT, 0);
+    ASSERT_EQ(shake.kind, SdlRecord::Kind::Shake);
+    runloop::RunLoop::Main().PostAfter(10, [shake] { detail::Dispatch(shake); });
+    ASSERT_TRUE(Play(nlohmann::json::parse(R"([{"t": 20, "quit": 0}])")));
+    Recorder r;
+    app::Run(r);
+    EXPECT_THAT(r.log, ElementsAre("0 launch", "0 active", "10 motion 0 1", "10 motion 1 1", "20 terminate"));
+}
+
 } // namespace
 } // namespace hostkit::app
