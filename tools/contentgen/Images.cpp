@@ -399,6 +399,18 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 DrawFrame(cell, fw, fh, float(Scaled(src.GetInt("border", 48), artRes)), hue + float(col * 8 + r * 20));
                 c.Over(cell, w * col, h * r);
             }
+    } else if (style == "hudframe") {
+        // One piece of a mode's top UI: a score plate at the left edge ("plate"
+        // size, "platey" down) and the board's frame from "ring" across to the
+        // right edge, the full height.
+        const int ring = Scaled(src.GetInt("ring", 0), artRes);
+        int plateW = 0, plateH = 0;
+        src.GetPair("plate", &plateW, &plateH);
+        DrawPanel(c, 0, float(Scaled(src.GetInt("platey", 0), artRes)), float(Scaled(plateW, artRes)),
+                  float(Scaled(plateH, artRes)), hue);
+        Canvas frame(w - ring, h);
+        DrawFrame(frame, float(w - ring), float(h), float(Scaled(src.GetInt("border", 48), artRes)), hue);
+        c.Over(frame, ring, 0);
     } else if (style == "arrow") {
         for (int col = 0; col < cols; ++col)
             DrawArrow(c, fw * float(col), 0, fw, fh, hue, src.Get("dir", "up"));

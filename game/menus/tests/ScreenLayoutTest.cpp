@@ -7,6 +7,7 @@
 // question, the end-game menu, the options and the records.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <sstream>
 #include <string>
@@ -61,6 +62,7 @@ protected:
         std::wstring text;
         TRect<int> rect;
         bool fading; // drawn at below half opacity: one text giving way to another
+        size_t layer; // the place in drawing order of the top-level widget that drew it
     };
     struct Panel {
         Widget* widget;
@@ -83,7 +85,7 @@ protected:
         const int ascent = static_cast<int>(static_cast<float>(font->GetAscent()) * scale);
         const TRect<int> letters(line.x, line.y + padding, line.width, ascent - padding);
         const TRect<int> seen = letters.Intersection(g.mClipRect);
-        if (seen.width > 0 && seen.height > 0) texts.push_back({text, letters, color.mAlpha < 128});
+        if (seen.width > 0 && seen.height > 0) texts.push_back({text, letters, color.mAlpha < 128, drawingLayer});
     }
 
     // The visible widgets of the tree that texts are drawn on, with their
@@ -99,43 +101,46 @@ protected:
         }
     }
 
-    // Draws one frame and checks its texts.
+    // Draws one frame and checks its texts. The frame is drawn once whole
+    // for its picture, then once per top-level widget with the others hidden,
+    // so that each text is known by the screen that drew it.
     void CheckScreen(const std::string& name) {
         SCOPED_TRACE(name);
-        texts.clear();
-        Graphics::SetTextObserver(this);
         app->mWidgetManager->DrawScreen();
-        Graphics::SetTextObserver(nullptr);
         DumpScreen(name);
         const TRect<int> bounds(0, 0, app->mWidth, app->mHeight);
         // The panels, and the screens drawn over others (a top-level widget
         // short of the whole screen: a menu over the board, a dialog).
         std::vector<Panel> panels, covers;
-        size_t layer = 0;
-        for (Widget* top : app->mWidgetManager->mChildren) {
-            if (!top->mVisible) continue;
-            std::vector<Panel> own;
-            CollectPanels({top}, layer, &own);
+        std::vector<Widget*> tops;
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top->mVisible) tops.push_back(top);
+        texts.clear();
+        Graphics::SetTextObserver(this);
+        for (drawingLayer = 0; drawingLayer < tops.size(); ++drawingLayer) {
+            Widget* top = tops[drawingLayer];
+            for (Widget* other : tops) other->mVisible = other == top;
+            app->mWidgetManager->DrawScreen();
+            CollectPanels({top}, drawingLayer, &panels);
             if (!Inside(bounds, ScreenRect(top)) && top->mWidth > 0 && top->mHeight > 0)
-                covers.push_back({top, ScreenRect(top), layer});
-            panels.insert(panels.end(), own.begin(), own.end());
-            ++layer;
+                covers.push_back({top, ScreenRect(top), drawingLayer});
         }
+        Graphics::SetTextObserver(nullptr);
+        for (Widget* top : tops) top->mVisible = true;
         EXPECT_FALSE(texts.empty());
         std::vector<Text> seen;
         for (const Text& t : texts) {
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
-            // Its panel: the smallest widget under the text's middle.
+            // Its panel: the smallest widget of its screen under the text's middle.
             const TPoint<int> middle(t.rect.x + t.rect.width / 2, t.rect.y + t.rect.height / 2);
             const Panel* panel = nullptr;
             for (const Panel& p : panels)
-                if (p.rect.Contains(middle) &&
+                if (p.layer == t.layer && p.rect.Contains(middle) &&
                     (panel == nullptr || p.rect.width * p.rect.height < panel->rect.width * panel->rect.height))
                     panel = &p;
             // A text under a screen drawn over its own is not seen.
-            if (panel != nullptr && std::any_of(covers.begin(), covers.end(), [&](const Panel& c) {
-                    return c.layer > panel->layer && c.rect.Contains(middle);
-                }))
+            if (std::any_of(covers.begin(), covers.end(),
+                            [&](const Panel& c) { return c.layer > t.layer && c.rect.Contains(middle); }))
                 continue;
             seen.push_back(t);
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
@@ -159,10 +164,15 @@ protected:
             }
     }
     std::vector<Text> texts;
+    size_t drawingLayer = 0;
+    // With QV3_LAYOUT_SHOTS naming a folder, each checked frame is written
+    // there as "<screen>.png" to be looked at.
     void DumpScreen(const std::string& name) {
+        const char* folder = std::getenv("QV3_LAYOUT_SHOTS");
+        if (folder == nullptr || *folder == '\0') return;
         ImageLib::Image image(screen.GetWidth(), screen.GetHeight());
         std::copy(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), image.GetBits());
-        ImageLib::WritePNGImage("/tmp/scr/t_" + name + ".png", &image);
+        ImageLib::WritePNGImage(std::string(folder) + "/" + name + ".png", &image);
     }
 };
 

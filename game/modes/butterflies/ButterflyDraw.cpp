@@ -89,8 +89,10 @@ void ButterflyBoard::InitUI() {
                                        BOARD_UI_TOOL_HEIGHT);
 }
 
+// The butterfly board keeps the shared board's layout (its menu button below
+// the tools), not the quest boards' menu place, and moves its three tools.
 void ButterflyBoard::RefreshUI() {
-    QuestBoard::RefreshUI();
+    Board::RefreshUI();
     for (auto [button, x] :
          {std::pair{mHintButton, kBoostHintX}, {mToolButton, kToolX}, {mSuperToolButton, kSuperToolX}})
         if (button != nullptr) button->Resize(Scaled(x), Scaled(kButtonsY), BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
