@@ -104,8 +104,12 @@ struct LoopbackServer::Impl {
             logged.headers.emplace_back(n, v);
         logged.body = req.body;
         std::function<Reply(const LoggedRequest&)> handler;
+        // A Release() after the request came in lets it go, also when the
+        // release comes before the handler's reply asks to hold.
+        uint64_t seen = 0;
         {
             std::lock_guard lock(mutex);
+            seen = releases;
             log.push_back(logged);
             auto it = routes.find({req.method, req.path});
             if (it != routes.end())
@@ -119,7 +123,6 @@ struct LoopbackServer::Impl {
         Reply reply = handler(logged);
         if (reply.hold) {
             std::unique_lock lock(mutex);
-            const uint64_t seen = releases;
             ++held;
             released.wait(lock, [&] { return stopping || releases != seen; });
             --held;

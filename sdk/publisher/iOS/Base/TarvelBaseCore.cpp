@@ -12,11 +12,23 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <utility>
 
 namespace {
 
+// The current core and whether it was destroyed. Worker threads (network
+// completions, telemetry) ask for the core too, so both are read and changed
+// under CoreLock only. The lock is held while a new core initialises: another
+// thread waits for a complete core instead of seeing a half-built one, and the
+// creating thread may ask again from the components it creates.
 std::shared_ptr<TarvelBaseCore> s_core;
 bool s_coreDestroyed = false;
+
+std::recursive_mutex& CoreLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 constexpr std::array<const char*, 5> kConfigurationNames{"int", "stage", "live", "custom", "manual"};
 
@@ -41,6 +53,7 @@ int TarvelBaseCore::configurationFromName(const std::string& name) {
 }
 
 std::shared_ptr<TarvelBaseCore> TarvelBaseCore::getInstance() {
+    std::lock_guard lock(CoreLock());
     if (s_core || s_coreDestroyed)
         return s_core;
     Log().writeTitle(TARVEL_LOG_INFO, "TARVEL", "TARVEL VERSION %s (Build %s)", TARVEL_RELEASE_VERSION,
@@ -53,11 +66,16 @@ std::shared_ptr<TarvelBaseCore> TarvelBaseCore::getInstance() {
 }
 
 void TarvelBaseCore::revive() {
+    std::lock_guard lock(CoreLock());
     s_coreDestroyed = false;
 }
 
 void TarvelBaseCore::injectMock(std::shared_ptr<TarvelBaseCore> core) {
-    s_core = std::move(core);
+    // The replaced core is released after the lock: its components may wait
+    // for worker threads that are asking for the core.
+    std::shared_ptr<TarvelBaseCore> replaced;
+    std::lock_guard lock(CoreLock());
+    replaced = std::exchange(s_core, std::move(core));
     s_coreDestroyed = false;
 }
 
@@ -214,8 +232,10 @@ void TarvelBaseCore::restartWithConfiguration(int configuration) {
 }
 
 void TarvelBaseCore::destroy() {
+    std::shared_ptr<TarvelBaseCore> released; // after the lock, as in injectMock
+    std::lock_guard lock(CoreLock());
     if (s_core.get() == this)
-        s_core.reset();
+        released = std::move(s_core);
     s_coreDestroyed = true;
     Log().disconnectFromCore();
 }

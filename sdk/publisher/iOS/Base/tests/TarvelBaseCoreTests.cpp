@@ -162,6 +162,13 @@ TEST_F(TarvelBaseCoreTest, StateTableWithItsMessages) {
         } else {
             EXPECT_TRUE(fatal.empty()) << fatal.front();
         }
+        // The next case drops this core. Its components are brought down
+        // first, so no network work of theirs is still running and reaching
+        // for the next case's core.
+        if (sdk->componentManager().stage() != TarvelComponentManager::NOTHING) {
+            sdk->componentManager().cleanup();
+            sdk->componentManager().teardown();
+        }
     }
 }
 
