@@ -380,26 +380,40 @@ void Qv3Button::DrawDock(Graphics* g) {
         if (source.width > 0) g->DrawImage(icon, dest, source);
     }
     if (mFont == nullptr) return;
+    float scale = 1.0f;
+    Font* font = LabelFont(g, &scale);
     const int subheading = mType == 25 ? 4 : mType == 26 ? 6 : 5;
     const LabelColors colors = SubheadingColors(subheading);
     const bool pressed = IsButtonDown();
-    SetLayer(mFont, 1, *colors.fill);
-    SetLayer(mFont, 0, pressed ? *colors.highlighted : *colors.stroke);
+    SetLayer(font, 1, *colors.fill);
+    SetLayer(font, 0, pressed ? *colors.highlighted : *colors.stroke);
     const int shift = pressed ? QV3BUTTON_PRESSED_OFFSET : 0;
-    g->SetFont(mFont);
+    g->SetFont(font);
     g->SetColor(Color::White);
-    const float scale = LabelScale(1.0f);
     if (scale != 1.0f) Utils::PushScale(g, scale, scale, mWidth / 2.0f, mHeight / 2.0f);
-    g->DrawString(mLabel, (mWidth - mFont->StringWidth(mLabel)) / 2 + mContentOffsetX + shift,
-                  (mHeight - mFont->GetHeight()) / 2 + mFont->GetAscent() + mContentOffsetY + shift);
+    g->DrawString(mLabel, (mWidth - font->StringWidth(mLabel)) / 2 + mContentOffsetX + shift,
+                  (mHeight - font->GetHeight()) / 2 + font->GetAscent() + mContentOffsetY + shift);
     if (scale != 1.0f) Utils::PopScale(g);
 }
 
-float Qv3Button::LabelScale(float ownScale) const {
+Font* Qv3Button::LabelFont(Graphics* g, float* scale) {
     const int labelWidth = mFont != nullptr ? mFont->StringWidth(mLabel) : 0;
-    const float room = kLabelRoom * static_cast<float>(mWidth);
-    return labelWidth > 0 && static_cast<float>(labelWidth) * ownScale > room ? room / static_cast<float>(labelWidth)
-                                                                             : ownScale;
+    const double room = kLabelRoom * mWidth;
+    if (labelWidth == 0 || labelWidth * *scale <= room) return mFont;
+    const double fit = room / (labelWidth * *scale);
+    ImageFont* font = AsImageFont(mFont);
+    if (g->Get3D() != nullptr || font == nullptr) {
+        *scale = static_cast<float>(*scale * fit);
+        return mFont;
+    }
+    if (mFittedFont == nullptr || mFittedScale != fit) {
+        auto fitted = std::make_unique<ImageFont>(*font);
+        fitted->SetScale(font->mScale * fit);
+        fitted->Prepare(); // its metrics are the scaled ones from the first draw on
+        mFittedFont = std::move(fitted);
+        mFittedScale = fit;
+    }
+    return mFittedFont.get();
 }
 
 void Qv3Button::DrawPurchaseLabel(Graphics* g) {
@@ -455,26 +469,27 @@ void Qv3Button::DrawGeneric(Graphics* g) {
         g->DrawImageBox(mBoxRect, mBoxImage);
     }
     if (mFont != nullptr) {
+        float textScale = mTextScale;
+        Font* font = LabelFont(g, &textScale);
         const bool hot = mIsOver || mHighlighted;
-        SetLayer(mFont, 1, Color::White);
+        SetLayer(font, 1, Color::White);
         if (mType == 1) {
-            SetLayer(mFont, 0, Qv3Widget::COLOR_SUBHEADING_4_FILL);
-            SetLayer(mFont, 1, hot ? Qv3Widget::COLOR_SUBHEADING_4_STROKE_HIGHLIGHTED : Qv3Widget::COLOR_SUBHEADING_4_STROKE);
+            SetLayer(font, 0, Qv3Widget::COLOR_SUBHEADING_4_FILL);
+            SetLayer(font, 1, hot ? Qv3Widget::COLOR_SUBHEADING_4_STROKE_HIGHLIGHTED : Qv3Widget::COLOR_SUBHEADING_4_STROKE);
         } else if (mType == 0 || (mType >= 3 && mType <= 6)) {
             const LabelColors colors = SubheadingColors(mType == 4 ? 5 : mType == 5 ? 6 : 4);
-            SetLayer(mFont, 1, *colors.fill);
-            SetLayer(mFont, 0, hot ? *colors.highlighted : *colors.stroke);
+            SetLayer(font, 1, *colors.fill);
+            SetLayer(font, 0, hot ? *colors.highlighted : *colors.stroke);
         }
-        g->SetFont(mFont);
+        g->SetFont(font);
         g->SetColor(GetColor(hot ? 1 : 0));
-        const float textScale = LabelScale(mTextScale);
         const bool scaled = textScale != 1.0f;
         if (scaled) Utils::PushScale(g, textScale, textScale, mWidth / 2.0f, mHeight / 2.0f);
-        const int labelWidth = mFont->StringWidth(mLabel);
+        const int labelWidth = font->StringWidth(mLabel);
         const int x = (mWidth - labelWidth) / 2 + mContentOffsetX;
-        const int y = static_cast<int>(mTextOffsetY) + mFont->GetAscent() + (mHeight - mFont->GetHeight()) / 2 +
+        const int y = static_cast<int>(mTextOffsetY) + font->GetAscent() + (mHeight - font->GetHeight()) / 2 +
                       (IsLargeStyle(mType) ? QV3BUTTON_TEXT_OFFSET_Y : 0) + mContentOffsetY;
-        DrawLabelAt(g, x, y);
+        DrawLabelAt(g, font, x, y);
         if (scaled) Utils::PopScale(g);
         if (ButtonWidget::mIconImage != nullptr) {
             Image* icon = ButtonWidget::mIconImage;
@@ -485,8 +500,8 @@ void Qv3Button::DrawGeneric(Graphics* g) {
     if (pressed) g->Translate(-mPressShiftX, -mPressShiftY);
 }
 
-void Qv3Button::DrawLabelAt(Graphics* g, int x, int y) {
-    const int overflow = mFont->StringWidth(mLabel) - mWidth;
+void Qv3Button::DrawLabelAt(Graphics* g, Font* font, int x, int y) {
+    const int overflow = font->StringWidth(mLabel) - mWidth;
     if (overflow > 1) {
         g->PushState();
         const TRect<int> clip = g->mClipRect;

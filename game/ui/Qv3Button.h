@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "framework/app/DialogButton.h"
 #include "framework/foundation/Rect.h"
+#include "framework/graphics/Graphics.h"
 #include "game/ui/UiTypes.h"
 
 namespace Vilo {
@@ -85,11 +87,19 @@ private:
     TRect<int> ChooseSource(Graphics* g, Image* image, const TRect<int>& dest, bool scaledTo255);
     void DrawGeneric(Graphics* g);
     void DrawDock(Graphics* g);
-    void DrawLabelAt(Graphics* g, int x, int y);
-    // The label's own scale, made smaller where the label would be wider
-    // than the button's face.
-    float LabelScale(float ownScale) const;
+    void DrawLabelAt(Graphics* g, Font* font, int x, int y);
+    // The font the label is drawn in and the scale it is drawn at (given the
+    // label's own scale), made smaller where the label would be wider than
+    // the button's face. Drawing through a 3D device (or in a font without
+    // layers) the scale shrinks; in software, which does not tint the images
+    // it scales (the label would lose its layer colours), a copy of the image
+    // font made small enough to fit is answered instead: it draws its glyphs
+    // at their size from a smaller sheet.
+    Font* LabelFont(Graphics* g, float* scale);
     void DrawPurchaseLabel(Graphics* g);
+
+    std::unique_ptr<Font> mFittedFont;
+    double mFittedScale = 0;
 };
 
 } // namespace Vilo
