@@ -164,6 +164,7 @@ protected:
 
 TEST_F(EndGameMenuPixelsGLTest, OnEveryDeviceTheButtonsAreDrawnWhereTouchesLandAndTheFramesAgree) {
     hostkit::gl::testing::Frame frames[3];
+    std::vector<TRect<int>> buttons;
     const std::pair<Device, const char*> devices[] = {
         {Device::ES20, "ES 2.0"}, {Device::ES11, "ES 1.1"}, {Device::Software, "software"}};
     for (int d = 0; d < 3; ++d) {
@@ -171,14 +172,23 @@ TEST_F(EndGameMenuPixelsGLTest, OnEveryDeviceTheButtonsAreDrawnWhereTouchesLandA
         ASSERT_NO_FATAL_FAILURE(LaunchToEndGameMenu(devices[d].first));
         ASSERT_NO_FATAL_FAILURE(ExpectButtonsDrawnWhereTouched());
         frames[d] = Frame();
+        buttons.clear();
+        for (Qv3Button* button : {menu->mPlayAgainButton, menu->mMainMenuButton})
+            buttons.emplace_back(button->GetAbsPos().x, button->GetAbsPos().y, button->mWidth, button->mHeight);
         app.reset();
         delegate.reset();
     }
     // The devices draw the same frame: against ES 2.0, at most 2 per mille of
     // the pixels differ by more than 12 steps of a channel (edges of scaled and
-    // filtered art, text rasterised at fractional positions).
+    // filtered art, text rasterised at fractional positions). The software
+    // device's stretched draws take no colour, so it draws a label shrunk to
+    // fit its button in a smaller copy of the font, laid out glyph by glyph a
+    // pixel or two apart from the GL devices' scaled string: there the
+    // buttons are checked by the hide test above, the rest of the frame here.
     for (int d = 1; d < 3; ++d) {
-        const int differing = Changed(frames[0], frames[d], TRect<int>(0, 0, 1024, 768), 12);
+        int differing = Changed(frames[0], frames[d], TRect<int>(0, 0, 1024, 768), 12);
+        if (devices[d].first == Device::Software)
+            for (const TRect<int>& button : buttons) differing -= Changed(frames[0], frames[d], button, 12);
         EXPECT_LE(differing, 1024 * 768 * 2 / 1000) << differing << " pixels of the " << devices[d].second
                                                      << " frame differ";
     }
