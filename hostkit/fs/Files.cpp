@@ -109,13 +109,15 @@ public:
     }
 
 private:
+    // Never destroyed: writer threads (the archive writer's among them) may
+    // still write while the process's statics are being destroyed at exit.
     static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static std::set<std::string>& Names() {
-        static std::set<std::string> names;
-        return names;
+        static auto* names = new std::set<std::string>;
+        return *names;
     }
 
     std::string mName;
