@@ -265,6 +265,18 @@ TEST_F(ScreenLayoutTest, TheOptionsAndTheRecords) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     CheckScreen("records");
+    // The records' statistics page, left by its back button (id 0) for the records.
+    auto* records = static_cast<ProfileMenu*>(Slot(14));
+    records->ButtonDepress(2);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6; }, 3000));
+    RunFor(1500);
+    CheckScreen("records_stats");
+    Widget* stats = nullptr;
+    for (Widget* top : app->mWidgetManager->mChildren)
+        if (top->mVisible && top != records && top != strip && FindButton(top, 0) != nullptr) stats = top;
+    ASSERT_NE(stats, nullptr);
+    Tap(FindButton(stats, 0));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
 }
 
 } // namespace
