@@ -177,10 +177,10 @@ TEST_F(NetworkServiceManagerTest, FormBodiesKeepTheirWireFormByteForByte) {
 TEST_F(NetworkServiceManagerTest, ChannelsRunAtMostTheirSlotsAndStartTheLowestPriorityNumberFirst) {
     struct Case {
         int slots;
-        std::vector<int> waitingPriorities;
-        std::vector<int> startOrder; // indexes into waitingPriorities
+        std::vector<long long> waitingPriorities; // beyond 32 bits: held at the largest int
+        std::vector<int> startOrder;              // indexes into waitingPriorities
     };
-    for (const Case& c : {Case{1, {5, -1}, {1, 0}}, Case{3, {7, -2, 3, 0}, {1, 3, 2, 0}}}) {
+    for (const Case& c : {Case{1, {5, -1, 1LL << 32}, {1, 0, 2}}, Case{3, {7, -2, 3, 0}, {1, 3, 2, 0}}}) {
         LoopbackServer held;
         held.Route("GET", "/busy", Answer(200, "text/plain", "late", true));
         held.Route("GET", "/next", Answer(200, "text/plain", "late", true));
