@@ -112,7 +112,9 @@ void ViloGameCenter::appDidSyncWithGameCenterAchievements() {
         });
 }
 
-void ViloGameCenter::appDidSyncWithGameCenterLeaderboards() { gamecenter_defaults::Write(gamecenter_defaults::kLeaderboardsLoaded, false); }
+void ViloGameCenter::appDidSyncWithGameCenterLeaderboards() {
+    gamecenter_defaults::Write(gamecenter_defaults::kLeaderboardsLoaded, false);
+}
 
 void ViloGameCenter::reportScore(int64_t score, const std::string& category) {
     if (!isAuthenticated()) return;
@@ -129,13 +131,21 @@ void ViloGameCenter::resetAchievements() {
     if (isAuthenticated()) hostkit::gamecenter::ResetAchievements(nullptr);
 }
 
-bool ViloGameCenter::isGameCenterAchievementsLoaded() { return gamecenter_defaults::Read<bool>(gamecenter_defaults::kAchievementsLoaded); }
+bool ViloGameCenter::isGameCenterAchievementsLoaded() {
+    return gamecenter_defaults::Read<bool>(gamecenter_defaults::kAchievementsLoaded);
+}
 
-bool ViloGameCenter::isGameCenterLeaderboardsLoaded() { return gamecenter_defaults::Read<bool>(gamecenter_defaults::kLeaderboardsLoaded); }
+bool ViloGameCenter::isGameCenterLeaderboardsLoaded() {
+    return gamecenter_defaults::Read<bool>(gamecenter_defaults::kLeaderboardsLoaded);
+}
 
-bool ViloGameCenter::isGameCenterAliasLoaded() { return gamecenter_defaults::Read<bool>(gamecenter_defaults::kAliasLoaded); }
+bool ViloGameCenter::isGameCenterAliasLoaded() {
+    return gamecenter_defaults::Read<bool>(gamecenter_defaults::kAliasLoaded);
+}
 
-int ViloGameCenter::getGameCenterAuthenticationStatus() { return gamecenter_defaults::Read<int32_t>(gamecenter_defaults::kAuthError); }
+int ViloGameCenter::getGameCenterAuthenticationStatus() {
+    return gamecenter_defaults::Read<int32_t>(gamecenter_defaults::kAuthError);
+}
 
 namespace testing {
 

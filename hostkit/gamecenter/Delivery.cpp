@@ -32,6 +32,9 @@ std::optional<Error> LoadError() {
     return Error{code, "The load failed."};
 }
 
-Error NotAuthenticated() { return Error{kErrorNotAuthenticated, "The requested operation could not be completed because local player has not been authenticated."}; }
+Error NotAuthenticated() {
+    return Error{kErrorNotAuthenticated,
+                 "The requested operation could not be completed because local player has not been authenticated."};
+}
 
 } // namespace hostkit::gamecenter::detail

@@ -34,9 +34,10 @@ struct SignInState : GameCenterDelegate {
     void DidFinish(GameCenterViewController& shown) override;
 };
 
+// Kept for the process, like the platform's player.
 SignInState& State() {
-    static SignInState state;
-    return state;
+    static auto* state = new SignInState;
+    return *state;
 }
 
 void Answer(ui::ViewController* screen, std::optional<Error> error) {

@@ -124,7 +124,8 @@ void ReportScores(const std::vector<Score>& scores, ReportCompletion done) {
 
 void ReportScore(const Score& score, ReportCompletion done) { Report("ReportScore", {score}, std::move(done)); }
 
-void LoadCategories(std::function<void(std::vector<std::string>, std::vector<std::string>, std::optional<Error>)> done) {
+void LoadCategories(
+    std::function<void(std::vector<std::string>, std::vector<std::string>, std::optional<Error>)> done) {
     detail::Record("LoadCategories");
     std::vector<std::string> ids, titles;
     std::optional<Error> error = detail::LoadError();

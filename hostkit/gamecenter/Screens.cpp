@@ -8,10 +8,11 @@
 namespace hostkit::gamecenter {
 namespace {
 
-// The Game Center screens presented and not yet dismissed, oldest first.
+// The Game Center screens presented and not yet dismissed, oldest first;
+// kept for the process, as screens may go at its exit.
 std::vector<GameCenterViewController*>& Shown() {
-    static std::vector<GameCenterViewController*> screens;
-    return screens;
+    static auto* screens = new std::vector<GameCenterViewController*>;
+    return *screens;
 }
 
 void Forget(GameCenterViewController* screen) { std::erase(Shown(), screen); }

@@ -260,13 +260,15 @@ TEST_F(GameCenterTest, WithoutGameCenterTheActingFunctionsDoNothing) {
         GameCenter_ShowLeaderboard(L"classic");
         AppDidSyncWithGameCenterAchievements();
         RunUntilIdle();
-        const bool anyCall = !hostkit::record::Calls("sim.gamecenter").empty() || !hostkit::record::Calls("url").empty();
+        const bool anyCall =
+            !hostkit::record::Calls("sim.gamecenter").empty() || !hostkit::record::Calls("url").empty();
         EXPECT_EQ(anyCall, c.available);
         if (c.available) {
             EXPECT_EQ(Calls("ReportScores").size(), 1u);
             EXPECT_EQ(Calls("ReportAchievements").size(), 1u);
             ASSERT_EQ(hostkit::record::Calls("url").size(), 1u);
-            EXPECT_NE(hostkit::record::Calls("url")[0].args.ToPlainJson().dump().find("gamecenter:"), std::string::npos);
+            EXPECT_NE(hostkit::record::Calls("url")[0].args.ToPlainJson().dump().find("gamecenter:"),
+                      std::string::npos);
         }
     }
 }

@@ -87,9 +87,9 @@ void ViloApplicationDelegate::DidFinishPicking(hostkit::ui::ImagePickerControlle
     if (mViewController) mViewController->DismissPresented(true);
 }
 
-void ViloApplicationDelegate::ShowGameCenterScreen(std::unique_ptr<hostkit::gamecenter::GameCenterViewController>& screen,
-                                                   hostkit::gamecenter::GameCenterViewController::Kind kind,
-                                                   const std::string& category) {
+void ViloApplicationDelegate::ShowGameCenterScreen(
+    std::unique_ptr<hostkit::gamecenter::GameCenterViewController>& screen,
+    hostkit::gamecenter::GameCenterViewController::Kind kind, const std::string& category) {
     if (!Vilo::ViloDevice::connectedToNetwork()) return;
     stopAnimating();
     if (!screen) screen = std::make_unique<hostkit::gamecenter::GameCenterViewController>(kind);
@@ -109,7 +109,8 @@ void ViloApplicationDelegate::showGameCenterLeaderboard(const std::string& categ
 }
 
 void ViloApplicationDelegate::showGameCenterAchievements() {
-    ShowGameCenterScreen(mAchievementViewController, hostkit::gamecenter::GameCenterViewController::Kind::Achievements, "");
+    ShowGameCenterScreen(mAchievementViewController,
+                         hostkit::gamecenter::GameCenterViewController::Kind::Achievements, "");
 }
 
 void ViloApplicationDelegate::DidFinish(hostkit::gamecenter::GameCenterViewController& screen) {
