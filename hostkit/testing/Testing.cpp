@@ -10,6 +10,7 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/gamecenter/LocalPlayer.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
@@ -44,6 +45,7 @@ void Reset() {
     app::testing::Reset();
     bundle::testing::Forget();
     ui::testing::Reset();
+    gamecenter::testing::Reset();
     record::Clear();
     privacy::testing::Reset();
     analytics::testing::Reset();

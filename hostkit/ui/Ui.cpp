@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace hostkit::ui {
 
@@ -111,12 +112,15 @@ std::unique_ptr<View> ViewController::LoadView() {
 
 void ViewController::Present(ViewController* controller, bool, std::function<void()> done) {
     mPresented = controller;
+    if (controller)
+        controller->ViewDidAppear();
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
 
 void ViewController::DismissPresented(bool, std::function<void()> done) {
-    mPresented = nullptr;
+    if (ViewController* dismissed = std::exchange(mPresented, nullptr))
+        dismissed->ViewDidDisappear();
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }

@@ -91,6 +91,9 @@ public:
     ViewController* Presented() const { return mPresented; }
 
 protected:
+    // Called on the controller when it is presented and when it is dismissed.
+    virtual void ViewDidAppear() {}
+    virtual void ViewDidDisappear() {}
     // Makes the view; the default one fills the screen.
     virtual std::unique_ptr<View> LoadView();
 
