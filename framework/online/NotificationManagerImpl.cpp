@@ -28,11 +28,13 @@ std::string NotificationManagerImpl::TokenText(const hostkit::Bytes& token) {
 void NotificationManagerImpl::ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(
     const hostkit::Bytes& token) {
     EnsureNetworkServiceManager();
-    // No trace label: the manager would print the reply, which may echo the
-    // token, and tokens are never logged.
     StructuredData description;
     description.BeginObject();
     description.AddString("path", "service/notification/token");
+    // An empty trace label, so that the reply, which may echo the token, is
+    // not printed even when the manager traces every request: tokens are
+    // never logged.
+    description.AddString("trace", "");
     description.BeginObject("postData");
     description.AddString("deploymentId", mDeploymentId);
     description.AddString("userAlias", mUserAlias);

@@ -75,18 +75,21 @@ TEST_F(PushRegistrationTest, TheTokenIsPostedWithTheProfilesParametersAndNeverLo
         EXPECT_EQ(call.args.ToPlainJson().dump().find("0a1b2c3def"), std::string::npos) << call.name;
 }
 
-TEST_F(PushRegistrationTest, AnOwnNetworkManagerCarriesItOnItsChannelToItsProfilesURL) {
+TEST_F(PushRegistrationTest, AnOwnNetworkManagerCarriesItOnItsChannelToItsProfilesURLUntraced) {
     NetworkServiceManager network;
+    network.mTraceLevel = 1; // traces every request that does not say otherwise
+    hostkit::log::Capture(true);
     NotificationManagerImpl own(&network, "push");
     own.mProfile.mBaseURL = server.Url("/cs");
     NotificationDelegate ownDelegate(&own);
-    hostkit::push::sim::SetToken({0xFF});
+    hostkit::push::sim::SetToken({0xFE, 0xED});
     ownDelegate.RegisterForRemoteNotifications();
     hostkit::runloop::testing::RunUntilIdle();
 
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].target, kRoute);
-    EXPECT_EQ(server.Requests()[0].body, R"({"deploymentId":"","userAlias":"","deviceToken":"ff"})");
+    EXPECT_EQ(server.Requests()[0].body, R"({"deploymentId":"","userAlias":"","deviceToken":"feed"})");
+    EXPECT_EQ(WhereSecretLies(roots.Data(), "feed"), "");
     EXPECT_EQ(own.mNetworkServiceManager, &network);
     EXPECT_TRUE(network.mChannels.contains("push"));
 }
