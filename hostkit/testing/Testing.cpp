@@ -17,6 +17,7 @@
 #include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/privacy/Privacy.h"
+#include "hostkit/push/Push.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
@@ -36,6 +37,7 @@ void Reset() {
     log::Take();
     notify::testing::Reset();
     usernotif::testing::Reset();
+    push::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
