@@ -22,10 +22,6 @@ public:
     Qv3BehaviorControlImpl(const Qv3BehaviorControlImpl&) = delete;
     Qv3BehaviorControlImpl& operator=(const Qv3BehaviorControlImpl&) = delete;
 
-    // The value at a "/"-separated key path of the document in use; nothing
-    // without a document, for a missing key or for a step that is not an
-    // object.
-    const nlohmann::json* GetValueByPath(std::string_view path) const;
     // The value at the path times factor, truncated toward zero: from a JSON
     // number or a text that is one number. Nothing when absent, not numeric,
     // or when the product is not finite or does not fit an int.
@@ -36,6 +32,10 @@ public:
 private:
     // The document of this process's download, else the cached one.
     const nlohmann::json* GetData() const;
+    // The value at a "/"-separated key path of the document in use; nothing
+    // without a document, for a missing key or for a step that is not an
+    // object.
+    const nlohmann::json* GetValueByPath(std::string_view path) const;
     void LoadLocalData();
     void LoadRemoteData();
     void DownloadFinished(BehaviorControlCache::Download download);
