@@ -171,7 +171,7 @@ public:
 
     // The background fetch of the behaviour-control document: skipped (1)
     // while the stored one is younger than a day; a 200 reply holding a JSON
-    // document of at most 1 MiB is stored under "QBC" with its time under
+    // object of at most 1 MiB is stored under "QBC" with its time under
     // "QBCTimestamp" (0); anything else fails (2) and keeps the old one.
     void OnBackgroundFetch(std::function<void(int)> done) override;
 
