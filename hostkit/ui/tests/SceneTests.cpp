@@ -6,6 +6,8 @@
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Animate.h"
 #include "hostkit/ui/MotionEffect.h"
+#include "hostkit/ui/Picker.h"
+#include "hostkit/ui/Tree.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,46 @@ TEST_F(SceneTest, TiltMovesAViewsPresentationByItsMotionEffects) {
     sim::SetTilt(-3, 0.5f);
     EXPECT_EQ(PresentationCenter(anchor), (Point{-51.2f, -19.2f}));
     EXPECT_EQ(anchor.Center(), (Point{0, 0})) << "the frame itself stays";
+}
+
+struct OneColumn : PickerDataSource {
+    int NumberOfComponents(Picker&) override { return 1; }
+    int NumberOfRows(Picker&, int) override { return 10; }
+};
+
+TEST_F(SceneTest, TheTreeShowsWhatEachViewShows) {
+    ViewController root;
+    Window::Key().SetRootViewController(&root);
+    Button buy({10, 20, 100, 40});
+    buy.name = "buy";
+    buy.SetTitle("REMOVE ADS - $2.99", ControlState::Normal);
+    buy.SetTitle("REMOVE ADS - Owned", ControlState::Disabled);
+    buy.enabled = false;
+    ActivityIndicator busy(ActivityIndicator::Style::WhiteLarge);
+    busy.StartAnimating();
+    OneColumn rows;
+    Picker picker({0, 0, 100, 100});
+    picker.dataSource = &rows;
+    picker.ReloadAllComponents();
+    picker.SelectRow(7, 0, false);
+    root.view()->AddSubview(&buy);
+    root.view()->AddSubview(&busy);
+    root.view()->AddSubview(&picker);
+
+    const Value tree = Tree();
+    EXPECT_EQ(tree.Find("class")->AsText(), "Window");
+    const Value& view = tree.Find("children")->List()->at(0);
+    const Array& children = *view.Find("children")->List();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0].Find("class")->AsText(), "Button");
+    EXPECT_EQ(children[0].Find("name")->AsText(), "buy");
+    EXPECT_EQ(children[0].Find("title")->AsText(), "REMOVE ADS - Owned");
+    EXPECT_FALSE(children[0].Find("enabled")->AsBool(true));
+    EXPECT_EQ(children[0].Find("frame")->List()->at(1).AsDouble(), 20);
+    EXPECT_EQ(children[0].Find("children")->List()->at(0).Find("class")->AsText(), "Label") << "its title label";
+    EXPECT_TRUE(children[1].Find("animating")->AsBool());
+    EXPECT_FALSE(children[1].Find("hidden")->AsBool(true));
+    EXPECT_EQ(children[2].Find("selected")->List()->at(0).AsInt(), 7);
 }
 
 } // namespace
