@@ -56,14 +56,19 @@ std::u32string FormatCurrency(double amount, const PriceLocale& locale) {
     if (!it->second)
         return {};
 
-    UChar text[64];
+    std::u16string text(64, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = unum_formatDouble(it->second.get(), amount, text, 64, nullptr, &status);
-    if (U_FAILURE(status) || length <= 0 || length > 64)
+    int32_t length = unum_formatDouble(it->second.get(), amount, text.data(), 64, nullptr, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && length > 0) { // a huge amount
+        text.resize(static_cast<size_t>(length));
+        status = U_ZERO_ERROR;
+        length = unum_formatDouble(it->second.get(), amount, text.data(), length, nullptr, &status);
+    }
+    if (U_FAILURE(status) || length <= 0)
         return {};
     std::u32string out(static_cast<size_t>(length), U'\0');
     int32_t outLength = 0;
-    u_strToUTF32(reinterpret_cast<UChar32*>(out.data()), length, &outLength, text, length, &status);
+    u_strToUTF32(reinterpret_cast<UChar32*>(out.data()), length, &outLength, text.data(), length, &status);
     if (U_FAILURE(status))
         return {};
     out.resize(static_cast<size_t>(outLength));

@@ -47,7 +47,7 @@ std::unique_lock<std::mutex> Lock() { return std::unique_lock(gFacesMutex); }
 
 FT_Face SizedFace(const std::string& name, double pixelsPerEm) {
     static FaceLibrary fonts;
-    if (!fonts.library)
+    if (!fonts.library || !(pixelsPerEm > 0 && pixelsPerEm < 16384))
         return nullptr;
     FT_Face face = LoadFace(fonts, FaceFile(name));
     if (!face || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64)), 72, 72) != 0)

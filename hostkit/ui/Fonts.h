@@ -16,7 +16,7 @@ namespace hostkit::ui::fonts {
 // FreeType faces are not thread-safe: hold this lock while using one.
 std::unique_lock<std::mutex> Lock();
 // The face for the name, sized to pixels per em; null when no face loads or
-// the size cannot be set. Call under Lock().
+// the size is not between 0 and 16384 or cannot be set. Call under Lock().
 FT_Face SizedFace(const std::string& name, double pixelsPerEm);
 // Code points of UTF-8 text; a bad byte stands for itself.
 std::vector<char32_t> CodePoints(const std::string& text);

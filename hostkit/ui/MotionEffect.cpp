@@ -17,7 +17,7 @@ float TiltOf(MotionEffect::Axis axis) {
     return std::clamp((*tilt)[index].get<float>(), -1.0f, 1.0f);
 }
 
-float Shift(const MotionEffect& effect) {
+float TiltShift(const MotionEffect& effect) {
     return effect.minimum + (TiltOf(effect.axis) + 1) / 2 * (effect.maximum - effect.minimum);
 }
 
@@ -27,9 +27,9 @@ Point PresentationCenter(const View& view) {
     Point center = view.Center();
     for (const MotionEffect& effect : view.motionEffects) {
         if (effect.keyPath == "center.x")
-            center.x += Shift(effect);
+            center.x += TiltShift(effect);
         else if (effect.keyPath == "center.y")
-            center.y += Shift(effect);
+            center.y += TiltShift(effect);
     }
     return center;
 }

@@ -56,7 +56,8 @@ void Picker::ShowRows(int component) {
     Component& c = mComponents[static_cast<size_t>(component)];
     // Rows whose slot reaches into the picker's height, on each side of the
     // selected row in the middle.
-    const int side = static_cast<int>(std::ceil(std::max(0.0f, frame.h / 2 - c.rowHeight / 2) / c.rowHeight));
+    const double sideRows = std::ceil(std::max(0.0, double(frame.h) / 2 - c.rowHeight / 2) / c.rowHeight);
+    const int side = sideRows < c.rows ? static_cast<int>(sideRows) : c.rows;
     const int first = std::max(0, c.selected - side);
     const int last = std::min(c.rows - 1, c.selected + side);
 

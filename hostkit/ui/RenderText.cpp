@@ -9,11 +9,14 @@ namespace hostkit::ui {
 
 namespace {
 
-uint8_t ToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+// The largest picture side in pixels: a larger one is bad input.
+constexpr double kMaxSide = 16384;
+
+uint8_t UnitToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
 // The colour's red, green, blue and alpha in 0..1 (grey: its white for all
 // three; a pattern draws as opaque black).
-void Components(const Color& colour, double out[4]) {
+void ColourComponents(const Color& colour, double out[4]) {
     const std::vector<double>& c = colour.components;
     out[0] = out[1] = out[2] = 0;
     out[3] = 1;
@@ -26,15 +29,15 @@ void Components(const Color& colour, double out[4]) {
 }
 
 // Source-over of a colour with the coverage on a straight-alpha pixel.
-void Blend(uint8_t* pixel, const double colour[4], double coverage) {
+void BlendCoverage(uint8_t* pixel, const double colour[4], double coverage) {
     const double sa = colour[3] * coverage;
     const double da = pixel[3] / 255.0;
     const double oa = sa + da * (1 - sa);
     if (oa <= 0)
         return;
     for (int k = 0; k < 3; ++k)
-        pixel[k] = ToByte((colour[k] * sa + pixel[k] / 255.0 * da * (1 - sa)) / oa);
-    pixel[3] = ToByte(oa);
+        pixel[k] = UnitToByte((colour[k] * sa + pixel[k] / 255.0 * da * (1 - sa)) / oa);
+    pixel[3] = UnitToByte(oa);
 }
 
 // Where a point of the picture's width falls in the background's width:
@@ -62,7 +65,7 @@ void DrawBackground(Picture& out, float scale, double width, const NinePatch& pa
     }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\n')
@@ -76,7 +79,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // Draws each line centred across the picture, the block of lines centred
 // down it.
 void DrawLines(Picture& out, FT_Face face, const std::string& text, const double colour[4]) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = TextLines(text);
     const double lineHeight = face->size->metrics.height / 64.0;
     const double ascender = face->size->metrics.ascender / 64.0;
     double baseline = (out.height - lineHeight * lines.size()) / 2 + ascender;
@@ -98,7 +101,7 @@ void DrawLines(Picture& out, FT_Face face, const std::string& text, const double
                     const int x = left + static_cast<int>(col), y = top + static_cast<int>(row);
                     const uint8_t value = coverage.buffer[row * coverage.pitch + col];
                     if (x >= 0 && y >= 0 && x < out.width && y < out.height && value)
-                        Blend(out.Pixel(x, y), colour, value / 255.0);
+                        BlendCoverage(out.Pixel(x, y), colour, value / 255.0);
                 }
             pen += glyph->advance.x / 64.0;
         }
@@ -110,7 +113,7 @@ void DrawLines(Picture& out, FT_Face face, const std::string& text, const double
 
 TextPicture RenderText(const Font& font, const std::string& text, const Color& colour, const NinePatch* background,
                        float padding, float scale) {
-    if (scale <= 0)
+    if (!(scale > 0))
         scale = Screen::Main().Scale();
     const Size textSize = MeasureText(text, font, LineBreakMode::Clip, 0);
     TextPicture picture;
@@ -119,17 +122,18 @@ TextPicture RenderText(const Font& font, const std::string& text, const Color& c
                          background->imageScale > 0;
     if (patched)
         picture.points = {textSize.width + padding, background->image.height / background->imageScale};
-    Picture& out = picture.bitmap;
-    out.width = static_cast<int>(std::ceil(picture.points.width * scale));
-    out.height = static_cast<int>(std::ceil(picture.points.height * scale));
-    if (out.width <= 0 || out.height <= 0 || font.pointSize <= 0)
+    const double width = std::ceil(picture.points.width * scale), height = std::ceil(picture.points.height * scale);
+    if (!(width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) || !(font.pointSize > 0))
         return {};
+    Picture& out = picture.bitmap;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
     out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
     if (patched)
         DrawBackground(out, scale, picture.points.width, *background);
 
     double rgba[4];
-    Components(colour, rgba);
+    ColourComponents(colour, rgba);
     auto lock = fonts::Lock();
     if (FT_Face face = fonts::SizedFace(font.name, font.pointSize * scale))
         DrawLines(out, face, text, rgba);

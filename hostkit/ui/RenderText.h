@@ -29,7 +29,8 @@ struct TextPicture {
 // the picture is as large as the text (MeasureText, one line per
 // paragraph); with one it is as wide as the text plus padding and as high as
 // the background. Scale 0 is the screen's. An empty picture when the face
-// cannot be loaded or the size is not positive.
+// cannot be loaded, or when the font size is not positive or the picture
+// would be empty or over 16384 pixels a side.
 TextPicture RenderText(const Font& font, const std::string& text, const Color& colour,
                        const NinePatch* background = nullptr, float padding = 0, float scale = 0);
 

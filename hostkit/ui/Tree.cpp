@@ -9,7 +9,7 @@ namespace hostkit::ui {
 namespace {
 
 // The kind's own facts; answers its class name.
-std::string Describe(const View& view, Dict& out) {
+std::string DescribeKind(const View& view, Dict& out) {
     if (const auto* picker = dynamic_cast<const Picker*>(&view)) {
         Array selected;
         for (int c = 0; c < picker->NumberOfComponents(); ++c)
@@ -43,7 +43,7 @@ std::string Describe(const View& view, Dict& out) {
 
 Value Tree(const View& root) {
     Dict node;
-    node["class"] = Value(Describe(root, node));
+    node["class"] = Value(DescribeKind(root, node));
     node["name"] = Value(root.name);
     node["frame"] = Value(Array{Value(double(root.frame.x)), Value(double(root.frame.y)), Value(double(root.frame.w)),
                                 Value(double(root.frame.h))});

@@ -66,6 +66,12 @@ TEST_F(CurrencyTest, TheDeviceLocaleDoesNotChangeAProductsPrice) {
     EXPECT_EQ(Utf8(before), "3,49\u00a0€");
 }
 
+TEST_F(CurrencyTest, HugeAmountsAreWrittenWhole) {
+    const std::string text = Utf8(FormatCurrency(1e100, {"$", "USD", "US", "en_US"}));
+    EXPECT_EQ(text.substr(0, 6), "$10,00");
+    EXPECT_GT(text.size(), 100u);
+}
+
 TEST_F(CurrencyTest, ACurrencyCodeThatIsNotThreeLettersLeavesTheLocalesOwn) {
     EXPECT_EQ(Utf8(FormatCurrency(1, {"", "E", "", "en_US"})), "$1.00");
     EXPECT_EQ(Utf8(FormatCurrency(1, {"", "EURO", "", "de_DE"})), "1,00\u00a0€");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace hostkit::ui {
 namespace {
 
@@ -93,6 +95,10 @@ TEST_F(RenderTextTest, WithoutABackgroundThePictureIsTheTextOnClear) {
 TEST_F(RenderTextTest, NothingToDrawGivesAnEmptyPicture) {
     EXPECT_EQ(RenderText({"DejaVuSans", 12}, "", Color::Grey(1), nullptr, 0, 1).bitmap.width, 0);
     EXPECT_EQ(RenderText({"DejaVuSans", 0}, "x", Color::Grey(1), nullptr, 0, 1).bitmap.width, 0);
+    EXPECT_EQ(RenderText({"DejaVuSans", NAN}, "x", Color::Grey(1), nullptr, 0, 1).bitmap.width, 0);
+    const NinePatch patch{Picture{1, 1, {0, 0, 0, 255}}, 1, 0, 0};
+    EXPECT_EQ(RenderText({"DejaVuSans", 12}, "x", Color::Grey(1), &patch, 1e9f, 1).bitmap.width, 0) << "too wide";
+    EXPECT_EQ(RenderText({"DejaVuSans", 12}, "x", Color::Grey(1), &patch, NAN, 1).bitmap.width, 0);
     EXPECT_TRUE(EncodePng(Picture{}).empty());
     EXPECT_TRUE(EncodePng(Picture{2, 2, {1, 2, 3}}).empty());
     const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
