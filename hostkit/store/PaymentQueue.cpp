@@ -171,9 +171,11 @@ void PaymentQueue::FinishTransaction(const Tx& transaction) {
 std::vector<Tx> PaymentQueue::Transactions() const { return ReadAccount().unfinished; }
 
 namespace testing {
+void Relaunch() { PaymentQueue::Default().mState.reset(); }
+
 void Reset() {
     sim::ClearScripts();
-    PaymentQueue::Default().mState.reset();
+    Relaunch();
 }
 } // namespace testing
 

@@ -17,8 +17,11 @@
 namespace hostkit::store {
 
 namespace testing {
-// Forgets the scripts and the default queue's observers and pending answers;
-// the default queue then starts again as at a launch.
+// The default queue starts again as at a new launch on the same data folder:
+// its observers and pending answers are forgotten, and its first observer
+// hears of the transactions left unfinished.
+void Relaunch();
+// Forgets the scripts, then Relaunch.
 void Reset();
 } // namespace testing
 
@@ -58,7 +61,7 @@ private:
     // that moment.
     State& Launched();
     std::shared_ptr<State> mState;
-    friend void testing::Reset();
+    friend void testing::Relaunch();
 };
 
 } // namespace hostkit::store

@@ -252,11 +252,17 @@ TEST_F(StoreTest, UnfinishedTransactionsComeBackToTheFirstObserverOfTheNextLaunc
     Settle();
     EXPECT_TRUE(later.batches.empty()) << "only the launch's first observer hears of them";
 
-    for (const Tx& tx : first.all)
-        next.FinishTransaction(tx);
-    PaymentQueue third;
+    next.FinishTransaction(first.all[0]);
+    testing::Relaunch(); // the process's own queue, at a third launch
+    Batches third;
+    PaymentQueue::Default().AddObserver(&third);
+    Settle();
+    EXPECT_EQ(third.batches, (Lines{{"bundle:1:0"}})) << "still unfinished";
+
+    PaymentQueue::Default().FinishTransaction(third.all[0]);
+    PaymentQueue fourth;
     Batches none;
-    third.AddObserver(&none);
+    fourth.AddObserver(&none);
     Settle();
     EXPECT_TRUE(none.batches.empty());
 }
