@@ -21,6 +21,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/store/PaymentQueue.h"
 #include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -53,6 +54,7 @@ void Reset() {
     analytics::testing::Reset();
     audio::testing::Reset();
     device::testing::ResetMotion();
+    store::testing::Reset();
 }
 
 TempRoots::TempRoots() {

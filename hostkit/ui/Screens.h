@@ -3,19 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "hostkit/ui/Png.h"
 #include "hostkit/ui/Ui.h"
 
 // Stand-ins for the platform's system screens an application presents: the
 // photo picker (the Game Center screens are hostkit/gamecenter's). The
 // player's actions on them are the sim calls below. Main thread only.
 namespace hostkit::ui {
-
-// A photo: 8-bit red, green, blue and alpha per pixel, rows top to bottom.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
 
 class ImagePickerController;
 class ImagePickerDelegate {

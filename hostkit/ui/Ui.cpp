@@ -3,6 +3,7 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Alert.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -280,6 +281,7 @@ void Reset() {
     while (!w.Children().empty())
         w.Children().back()->RemoveFromSuperview();
     w.frame = Screen::Main().Bounds();
+    ForgetAlerts();
 }
 
 } // namespace testing
