@@ -139,6 +139,18 @@ TEST_F(MoreGamesManagerTest, LaunchesDownloadOnlyFromTheSecondAndFillTheCatalogu
         EXPECT_EQ(std::count(bits, bits + t.width * t.height, t.argb), t.width * t.height);
     }
 
+    // The product image drawn by the ES 2.0 device.
+    RenderDevice3D* device = stack.device();
+    const HRenderContext context = device->CreateContext(stack.screen(), HRenderContext());
+    device->SetCurrentContext(context);
+    Color black(0, 0, 0, 255);
+    device->Clear(black);
+    device->Blt(first->mProductImage.get(), 0, 0, TRect<int>(0, 0, 4, 3), Color::White, 0);
+    device->Flush(0x2);
+    const hostkit::gl::testing::Frame frame = stack.ReadScreen();
+    EXPECT_EQ(frame.Argb(3, 2), kRed);
+    EXPECT_EQ(frame.Argb(4, 2), 0xFF000000u);
+
     // The cache: the manifest as readable JSON, the images, the marker; the
     // versions in the registry.
     const auto cached = nlohmann::json::parse(FileText(CacheFileOf(kManifestPath)));
