@@ -120,7 +120,7 @@ public:
     ViloString GetHalvorId();
     // The backdrop's device-motion parallax (Init makes it on iOS 7 and later).
     std::unique_ptr<Qv3ParallaxController> mParallaxController;
-    // The network services the metrics go out through (made at construction).
+    // The web-service client the metrics go out through (made at construction).
     std::unique_ptr<NetworkServiceManager> mNetworkServiceManager;
     // The Zen binaural tones: the first Zen game makes them; every update step advances them.
     std::unique_ptr<BinauralManager> mBinauralManager;

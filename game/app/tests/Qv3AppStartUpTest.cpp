@@ -100,6 +100,7 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     std::vector<std::string> services;
     for (const auto& call : hostkit::record::Calls("services")) services.push_back(call.name);
     EXPECT_EQ(services, (std::vector<std::string>{"AppStoreManager.Init", "PNSService.Init"}));
+    ASSERT_NE(app->mNetworkServiceManager, nullptr);
     EXPECT_NE(app->mTelemetryManager->GetClient("Halvor"), nullptr);
     EXPECT_NE(app->mTelemetryManager->GetProvider("ironsource"), nullptr);
     const MetricsManager& metrics = *app->mMetricsManager;
