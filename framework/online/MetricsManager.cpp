@@ -187,16 +187,12 @@ void MetricsManager::TrimReports() {
 void MetricsManager::SendReports() {
     TrimReports();
     if (mUploadRunning || mReports.empty() || !NetworkReachable()) return;
-    const JsonWriter writer;
-    std::string text;
     for (const std::unique_ptr<Report>& report : mReports) {
-        if ((report->mTag & kTagForwarded) == 0) {
-            ForwardMetricsEvent(report->mData.Root());
-            report->mTag |= kTagForwarded;
-        }
-        if (!text.empty()) text += "\r\n";
-        writer.Append(text, report->mData.Root());
+        if ((report->mTag & kTagForwarded) != 0) continue;
+        ForwardMetricsEvent(report->mData.Root());
+        report->mTag |= kTagForwarded;
     }
+    const std::string text = UploadText();
     mUploading = mReports.size();
     mUploadRunning = true;
 
@@ -210,6 +206,16 @@ void MetricsManager::SendReports() {
     request.EndObject();
     request.EndObject();
     mNetworkServiceManager->MakeRequest(&request, this, &kUploadMarker);
+}
+
+std::string MetricsManager::UploadText() const {
+    const JsonWriter writer;
+    std::string text;
+    for (const std::unique_ptr<Report>& report : mReports) {
+        if (!text.empty()) text += "\r\n";
+        writer.Append(text, report->mData.Root());
+    }
+    return text;
 }
 
 void MetricsManager::UploadEnded(bool sent) {
