@@ -282,7 +282,8 @@ void MetricsManager::ApplicationDeactivated() {
 
 bool MetricsManager::HandleOpenURL(const ViloURL& url) {
     ViloURL query = url; // its query is parsed on first read, so it needs a copy of its own
-    if (url.Scheme() == Lower(GetBundleIdentifier())) {
+    const std::string ownScheme = Lower(GetBundleIdentifier());
+    if (!ownScheme.empty() && url.Scheme() == ownScheme) {
         for (int i = 0; i < 4; ++i) mLaunchSource[i] = query.QueryValueForKey(kLaunchSourceKeys[i]);
         return true;
     }
