@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,22 @@ TEST_F(MetricsUploadTest, ASendCarriesTheNewestThousandReportsAndNothingGoesOffl
     WaitForTheUpload();
     EXPECT_TRUE(metrics.mReports.empty());
     EXPECT_EQ(events.size(), 1000u);
+}
+
+// A manager that goes while its upload runs takes the request with it, so no
+// reply reaches it afterwards.
+TEST_F(MetricsUploadTest, AManagerThatGoesCancelsItsRunningUpload) {
+    auto going = std::make_unique<MetricsManager>();
+    going->UseNetworkServiceManager(&network, "MTR");
+    going->mUploadURL = "http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()) + "/upload";
+    going->SetDefaultThrottle(1);
+    going->mSamplingNumber = 0.5;
+    going->BeginReport("Last", "1", false);
+    going->EndReport(false);
+    ASSERT_TRUE(going->mUploadRunning);
+    going.reset();
+    for (const auto& slot : network.GetChannel("MTR")->mSlots) EXPECT_EQ(slot->mRequest.mTransaction, nullptr);
+    hostkit::runloop::testing::RunUntilIdle(); // the refusal has nobody to reach
 }
 
 // The throttles are asked for at the first activation and then only once
