@@ -9,6 +9,7 @@
 #include "framework/foundation/JsonWriter.h"
 #include "framework/foundation/SHA256.h"
 #include "framework/online/MetricsAnalytics.h"
+#include "framework/platform/ios/IServiceDrivers.h"
 #include "framework/platform/ios/app/ViloURL.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
