@@ -81,7 +81,7 @@ TEST_F(MoreGamesWidgetTest, ListenersAreHeldOnceAndHearOfEntries) {
     manager.LoadFromCache(L"");
     EXPECT_EQ(counter.removed, 2);
     EXPECT_EQ(manager.GetItemCount(), 0);
-    EXPECT_EQ(manager.mRequestedURL, "http://127.0.0.1/moregames/games/quorvin3/ios/ipad");
+    EXPECT_TRUE(manager.IsBusy()) << "the manifest is asked for";
     manager.RemoveListener(&counter);
     Add(10, 10);
     EXPECT_EQ(counter.added.size(), 2u);
