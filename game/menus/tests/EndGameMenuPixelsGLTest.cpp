@@ -88,7 +88,8 @@ protected:
         app->mLoaded = true;
         app->LoadingThreadCompleted();
         app->mProfile->mName = L"Pixels";
-        hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+        // The consent answer, posted behind the start-up's own network replies.
+        hostkit::runloop::testing::RunUntilIdle();
         Steps([&] { return app->mInterfaceState == 1; }, 5000);
         ASSERT_EQ(app->mInterfaceState, 1);
         app->DoNewGame(kLightning);
