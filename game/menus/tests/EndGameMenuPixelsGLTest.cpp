@@ -88,7 +88,8 @@ protected:
         app->mLoaded = true;
         app->LoadingThreadCompleted();
         app->mProfile->mName = L"Pixels";
-        // The consent answer, posted behind the start-up's own network replies.
+        // The posted work: the consent answer, the behaviour control's failed
+        // download and the metrics' replies.
         hostkit::runloop::testing::RunUntilIdle();
         Steps([&] { return app->mInterfaceState == 1; }, 5000);
         ASSERT_EQ(app->mInterfaceState, 1);
