@@ -134,7 +134,13 @@ public:
     int mTraceLevel = 0;
 
 private:
+    // Ends a transaction that reached its listener and starts what waits.
+    void Finish(Slot* slot, IHttpTransaction* transaction);
+
     int mDeliveringStatus = 0;
+    // The slot whose document or buffer a listener is reading: no request
+    // starts in it until the call returns.
+    Slot* mDeliveringSlot = nullptr;
 };
 
 } // namespace Vilo

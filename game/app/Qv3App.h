@@ -13,12 +13,12 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/online/MetricsManager.h"
 #include "framework/online/MoreGamesManager.h"
+#include "framework/online/NetworkServiceManager.h"
 #include "game/app/Qv3AppTelemetry.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/modes/quest/QuestDataParser.h"
 #include "game/services/AdMobController.h"
-#include "game/services/NetworkServiceManager.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/services/Qv3ParallaxController.h"
 #include "game/services/SuperSonicController.h"
@@ -120,7 +120,7 @@ public:
     ViloString GetHalvorId();
     // The backdrop's device-motion parallax (Init makes it on iOS 7 and later).
     std::unique_ptr<Qv3ParallaxController> mParallaxController;
-    // The network services the metrics go out through (made at construction).
+    // The web-service client the metrics go out through (made at construction).
     std::unique_ptr<NetworkServiceManager> mNetworkServiceManager;
     // The Zen binaural tones: the first Zen game makes them; every update step advances them.
     std::unique_ptr<BinauralManager> mBinauralManager;

@@ -99,8 +99,8 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     EXPECT_EQ(app->mParallaxController->mMaxY, 38);
     std::vector<std::string> services;
     for (const auto& call : hostkit::record::Calls("services")) services.push_back(call.name);
-    EXPECT_EQ(services,
-              (std::vector<std::string>{"NetworkServiceManager", "AppStoreManager.Init", "PNSService.Init"}));
+    EXPECT_EQ(services, (std::vector<std::string>{"AppStoreManager.Init", "PNSService.Init"}));
+    ASSERT_NE(app->mNetworkServiceManager, nullptr);
     EXPECT_NE(app->mTelemetryManager->GetClient("Halvor"), nullptr);
     EXPECT_NE(app->mTelemetryManager->GetProvider("ironsource"), nullptr);
     EXPECT_EQ(app->mMetricsManager->mServiceName, "MTR");
