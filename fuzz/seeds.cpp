@@ -216,6 +216,10 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"encoding", {FromText("\xEF\xBB\xBFplain caf\xC3\xA9"), {0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE},
                       {0xFE, 0xFF, 0, 'a', 0xD8, 0x3D}}},
         {"json", {FromText(R"({"a":[1,2.5e-3,"s\u00e9\n",true,null,{"":{}}],"b":-9000000000})")}},
+        {"moregames_manifest",
+         {FromText(R"({"manual_version_id":"3","default_item_width":200,"default_item_gap":"12","skus":["x",)"
+                   R"({"DISPLAY_NAME":"Caf\u00e9","text":"t","url":"https://a/b","image":"http://h/c/d.png",)"
+                   R"("bg":"","image_x":"center","image_y":"Bottom","nid":"1","vid":"2","width":5}]})")}},
         {"structured", {Structured()}},
         {"curve", {FromText("b+0,1,0.003333,1,#### Q~###      ~~### O#### "), FromText("b#0,1,0.015,1,#         ~~"),
                    FromText("b3-100,0,0.01,1,~         ~#"), FromText("b;0,1,0.01,1,#A>^~IKR~")}},

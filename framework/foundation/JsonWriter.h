@@ -22,6 +22,8 @@ public:
     std::ostream& Write(std::ostream& out, const StructuredData::Value* value) const;
     // The same text; out's content is replaced by it.
     void Write(Buffer* out, const StructuredData::Value* value) const;
+    // Appends the same text to out.
+    void Append(std::string& out, const StructuredData::Value* value) const { AppendValue(out, value); }
     // One quoted string with '"', '\\' and control characters escaped.
     void WriteString(std::ostream& out, const char* text) const;
 

@@ -49,7 +49,9 @@ bool NetworkServiceManager::StoreSchema(const std::string& name, StructuredData*
         StructuredDataValidator::LoadCoreMetaSchema(&mMetaSchema);
     if (!schema->Validate(&mMetaSchema, errors))
         return false;
-    mSchemas[name].reset(schema);
+    std::unique_ptr<StructuredData>& stored = mSchemas[name];
+    if (stored.get() != schema)
+        stored.reset(schema);
     return true;
 }
 

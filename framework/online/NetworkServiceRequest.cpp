@@ -4,7 +4,9 @@
 #include "framework/foundation/JsonWriter.h"
 #include "framework/online/NetworkServiceManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace Vilo {
 namespace {
@@ -16,6 +18,13 @@ const char kFormBoundary[] = "_{{}}_";
 
 void WriteText(Buffer& buffer, const std::string& text) {
     buffer.WriteBytes(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+// An integer of the description, held to the range of an int.
+int IntegerOf(const StructuredData* description, const char* path, int defaultValue) {
+    const long long value = description->IntegerForPath(path, defaultValue);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::string TraceLabel(const char* channel, const void* userData) {
@@ -85,10 +94,10 @@ void NetworkServiceManager::MakeRequest(const StructuredData* description, const
     request.mTransaction = gViloAppBase->mHttpDriver->CreateHttpTransaction(method, url);
     if (request.mTransaction == nullptr)
         return;
-    request.mTransaction->SetTimeout(static_cast<int>(description->IntegerForPath("$.timeout", defaultTimeout)));
+    request.mTransaction->SetTimeout(IntegerOf(description, "$.timeout", defaultTimeout));
     request.mUserData = userData;
     request.mListener = listener;
-    request.mPriority = static_cast<int32_t>(description->IntegerForPath("$.priority", defaultPriority));
+    request.mPriority = IntegerOf(description, "$.priority", defaultPriority);
     if (trace != nullptr)
         request.mTrace = trace;
     else if (mTraceLevel > 0)

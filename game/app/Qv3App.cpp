@@ -15,6 +15,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/swrender/SWTri.h"
@@ -291,6 +292,7 @@ void Qv3App::Init() {
         mMetricsManager->SetClientVersion(SysGetProductVersion());
         mMetricsManager->SetDefaultThrottle(0.0);
         mMetricsManager->SetPlatformName("iOS");
+        mMetricsManager->SetDebugEnabled(gMetricsDebugEnabled);
         mMetricsManager->ApplicationActivated();
     }
     // 14: the studio's games, in the device's language.

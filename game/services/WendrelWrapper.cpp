@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "framework/online/MetricsAnalytics.h"
 #include "game/app/Qv3App.h"
 #include "game/player/Profile.h"
 #include "hostkit/log/Log.h"
@@ -60,6 +61,19 @@ void ConsentCallback::onConsentUpdate(const ulqcentralservices::IConsent::Consen
         apply();
     else
         hostkit::runloop::RunLoop::Main().Post(apply);
+}
+
+WendrelWrapper::WendrelWrapper() {
+    Vilo::SetMetricsEventHook([this](const std::string& name, const Vilo::MetricsEventParameters& parameters) {
+        LogEvent(name, "", "", "", 0, 0, parameters);
+    });
+}
+
+WendrelWrapper::~WendrelWrapper() { Vilo::SetMetricsEventHook(nullptr); }
+
+void WendrelWrapper::LogEvent(const std::string& name, const std::string&, const std::string&, const std::string&,
+                              int64_t, int64_t, const std::map<std::string, ulqanalytics::Value>& parameters) {
+    Log("[WendrelWrapper]: LogEvent " + name + " (" + std::to_string(parameters.size()) + " parameters)\n");
 }
 
 WendrelWrapper* WendrelWrapper::CreateInstance() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platforms/common/cpp/ios/TaggedValue.h"
 #include "platforms/common/ulqcentralservices/src/interfaces.h"
 
 namespace Ostrel {
@@ -23,6 +25,13 @@ public:
 // answers and the two privacy choices the game keeps a copy of.
 class WendrelWrapper {
 public:
+    // While it exists the wrapper receives the framework's metrics reports as
+    // analytics events.
+    WendrelWrapper();
+    ~WendrelWrapper();
+    WendrelWrapper(const WendrelWrapper&) = delete;
+    WendrelWrapper& operator=(const WendrelWrapper&) = delete;
+
     static WendrelWrapper* CreateInstance();
     static void DestroyInstance();
     // The wrapper, or null before CreateInstance.
@@ -38,6 +47,11 @@ public:
     void SetPrivacyStatus(int setting, bool value);
     bool GetCustomProperty(const std::string& name) const;
     void SetUserId(const std::string& userId) { mUserId = userId; }
+    // One analytics event for the services SDK's analytics module; until that
+    // module is joined here the event is only logged.
+    void LogEvent(const std::string& name, const std::string& category, const std::string& label,
+                  const std::string& detail, int64_t value, int64_t count,
+                  const std::map<std::string, ulqanalytics::Value>& parameters);
     bool IsConsentFlowDone() const { return mConsentFlowDone.load(std::memory_order_acquire); }
 
     // Until the first answer the player counts as under age with nothing granted.

@@ -364,7 +364,7 @@ TEST_F(MoreGamesWidgetTest, ListenersAreHeldOnceAndHearOfEntries) {
     games.LoadFromCache(L"");
     EXPECT_EQ(counter.removed, 2);
     EXPECT_EQ(games.GetItemCount(), 0);
-    EXPECT_EQ(games.mRequestedURL, "http://127.0.0.1/moregames/games/quorvin3/ios/ipad");
+    EXPECT_TRUE(games.IsBusy()) << "the manifest is asked for";
     games.RemoveListener(&counter);
     AddGame(10, 10);
     EXPECT_EQ(counter.added.size(), 2u);

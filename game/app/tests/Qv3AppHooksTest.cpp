@@ -91,11 +91,17 @@ TEST_F(Qv3AppHooksTest, BackAfterMoreThan45SecondsWithNoSavedGameTheStartInterst
     }
 }
 
-TEST_F(Qv3AppHooksTest, AFocusLossSavesTheMetricsQueueAndReportsTheDeactivation) {
+TEST_F(Qv3AppHooksTest, AFocusLossSavesTheMetricsQueueAndForgetsTheLaunchSource) {
+    MetricsManager& metrics = *app->mMetricsManager;
+    metrics.mLaunchSource[0] = "push";
+    metrics.BeginReport("Held", "1.0", true);
+    metrics.EndReport(true);
     app->LostFocus();
-    std::vector<std::string> calls;
-    for (const auto& call : hostkit::record::Calls("metrics")) calls.push_back(call.name);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Save", "ApplicationDeactivated"}));
+    EXPECT_EQ(metrics.mLaunchSource[0], "");
+    // A manager of the next run finds the queue in its file.
+    MetricsManager next;
+    ASSERT_EQ(next.mReports.size(), metrics.mReports.size());
+    EXPECT_STREQ(next.mReports.back()->mData.StringForPath("$.MetricsType", ""), "Held");
 }
 
 TEST_F(Qv3AppHooksTest, APlatformResignPausesTheGameInPlayAndTheFocusUnpausesIt) {

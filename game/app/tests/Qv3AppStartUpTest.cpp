@@ -103,10 +103,13 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     ASSERT_NE(app->mNetworkServiceManager, nullptr);
     EXPECT_NE(app->mTelemetryManager->GetClient("Halvor"), nullptr);
     EXPECT_NE(app->mTelemetryManager->GetProvider("ironsource"), nullptr);
-    EXPECT_EQ(app->mMetricsManager->mServiceName, "MTR");
-    std::vector<std::string> metrics;
-    for (const auto& call : hostkit::record::Calls("metrics")) metrics.push_back(call.name);
-    EXPECT_EQ(metrics, (std::vector<std::string>{"UseNetworkServiceManager", "ApplicationActivated"}));
+    const MetricsManager& metrics = *app->mMetricsManager;
+    EXPECT_EQ(metrics.mNetworkServiceManager, app->mNetworkServiceManager.get());
+    EXPECT_EQ(metrics.mServiceName, "MTR");
+    EXPECT_EQ(metrics.mProductName, "Quorvin");
+    EXPECT_EQ(metrics.mSkuCode, "ipa");
+    EXPECT_EQ(metrics.mPlatformName, "iOS");
+    EXPECT_EQ(metrics.mDefaultThrottle, 0.0);
 }
 
 TEST_F(Qv3AppStartUpTest, TheMenusFillTheirSlotsAndTheMainMenuTakesAFreshPlayerToTheNewPlayerScreen) {

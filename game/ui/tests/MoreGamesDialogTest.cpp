@@ -1,3 +1,4 @@
+#include "framework/online/MoreGamesCache.h"
 #include "framework/online/MoreGamesManager.h"
 #include "game/board/LayoutConstants.h"
 #include "game/ui/CrystalBall.h"
@@ -141,7 +142,7 @@ TEST_F(MoreGamesDialogTest, ButtonsRateLinkToTheHelpPageInTheDeviceLanguageAndCl
 
 TEST_F(MoreGamesDialogTest, OpeningLoadsTheCacheOnceOrShowsTheNoNetworkDialog) {
     // Checked today: no sync, so the catalogue comes from the cache, once.
-    Manager().mLastDownloadTime = MoreGamesManager::GetTime();
+    Vilo::MoreGames::WriteFinishMarker(MoreGamesManager::GetTime());
     app->DoMoreGamesDialog();
     EXPECT_EQ(app->mInterfaceState, 20);
     EXPECT_EQ(Manager().mMode, 2);
@@ -153,7 +154,7 @@ TEST_F(MoreGamesDialogTest, OpeningLoadsTheCacheOnceOrShowsTheNoNetworkDialog) {
 
     // Due for a sync with a network: the panel opens with a remote load pending.
     app->GoToInterfaceState(1, false);
-    Manager().mLastDownloadTime = 0;
+    Vilo::MoreGames::DeleteCacheFile(Vilo::MoreGames::GetCachesDir() + "finish.ok");
     ASSERT_TRUE(app->IsNetworkAvailable());
     app->DoMoreGamesDialog();
     EXPECT_EQ(app->mInterfaceState, 20);

@@ -98,6 +98,9 @@ std::string GetCurrentCurrencySymbol();
 std::optional<hostkit::Value> GetEmbeddedProvision();
 std::string DefaultAppIdPrefix();
 std::string GetApplicationIdentifierPrefix();
+// The profile's app-id prefix alone: empty without a profile, which turns
+// the studio's shared keychain items off.
+std::string GetProvisionedAppIdPrefix();
 std::string GetApplicationIdentifier();
 std::string GetAPSEnvironment();
 // Where pattern first occurs within data[start, start + length): its offset

@@ -217,12 +217,17 @@ std::optional<hostkit::Value> GetEmbeddedProvision() {
 // The team prefix built into the application is a setting.
 std::string DefaultAppIdPrefix() { return hostkit::settings::Get("app.defaultAppIdPrefix", "Q3V7T4N8D2"); }
 
-std::string GetApplicationIdentifierPrefix() {
+std::string GetProvisionedAppIdPrefix() {
     const std::optional<hostkit::Value> profile = GetEmbeddedProvision();
     const hostkit::Value* list = profile ? profile->Find("ApplicationIdentifierPrefix") : nullptr;
     if (list && list->List() && !list->List()->empty() && list->List()->front().Text())
         return *list->List()->front().Text();
-    return DefaultAppIdPrefix();
+    return std::string();
+}
+
+std::string GetApplicationIdentifierPrefix() {
+    const std::string prefix = GetProvisionedAppIdPrefix();
+    return prefix.empty() ? DefaultAppIdPrefix() : prefix;
 }
 
 std::string GetApplicationIdentifier() {

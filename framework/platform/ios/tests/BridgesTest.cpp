@@ -185,6 +185,7 @@ TEST_F(BridgesTest, WithoutAProfileIdentifiersUseTheDefaults) {
     EXPECT_FALSE(GetEmbeddedProvision());
     EXPECT_EQ(GetAPSEnvironment(), "production");
     EXPECT_EQ(GetApplicationIdentifierPrefix(), "ABCDE12345");
+    EXPECT_EQ(GetProvisionedAppIdPrefix(), "");
     EXPECT_EQ(GetApplicationIdentifier(), "ABCDE12345.com.tandrel.qv3");
 }
 
@@ -198,6 +199,7 @@ TEST_F(BridgesTest, ProfileIsCutFromItsSignatureAndParsed) {
     EXPECT_EQ(profile->Find("TimeToLive")->AsInt(), 365);
     EXPECT_TRUE(profile->Find("Entitlements")->Find("get-task-allow")->AsBool());
     EXPECT_EQ(GetApplicationIdentifierPrefix(), "TEAM123456");
+    EXPECT_EQ(GetProvisionedAppIdPrefix(), "TEAM123456");
     EXPECT_EQ(GetApplicationIdentifier(), "TEAM123456.com.tandrel.qv3");
     EXPECT_EQ(GetAPSEnvironment(), "development");
 }
