@@ -6,8 +6,8 @@
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/online/MetricsManager.h"
 #include "framework/platform/ios/Touch.h"
-#include "framework/platform/ios/app/ViloURL.h"
 
 namespace Vilo {
 
@@ -23,13 +23,6 @@ int Justify(int justification, int tile, int image, bool hasImage, int current) 
     case 2: return hasImage ? tile - image : 0;
     default: return current;
     }
-}
-
-// Manifests come from the network: a tile may only lead to a web page, never
-// to another application's scheme or a local file.
-bool IsWebLink(const std::string& url) {
-    const std::string scheme = ViloURL(url).Scheme();
-    return scheme == "http" || scheme == "https";
 }
 
 const wchar_t kFailMessage[] = L"Unable to contact network\nTry back later";
@@ -118,7 +111,15 @@ void MoreGamesTable::Reset() {
 
 void MoreGamesTable::InfoSelected(GameInfo* info) {
     if (info == nullptr) return;
-    if (gViloAppBase != nullptr && IsWebLink(info->mLinkURL)) gViloAppBase->OpenURL(info->mLinkURL, false);
+    if (mManager != nullptr && mManager->mMetricsManager != nullptr) {
+        mManager->BeginReport();
+        mManager->mMetricsManager->ReportString("TileSelected", "nid=" + info->mNid + ",vid=" + info->mVid);
+        mManager->FinishReport();
+    }
+    // Manifests come from the network: a tile may only lead to a web page,
+    // never to another application's scheme or a local file.
+    if (gViloAppBase != nullptr && MoreGamesManager::IsWebLink(info->mLinkURL))
+        gViloAppBase->OpenURL(info->mLinkURL, false);
 }
 
 void MoreGamesTable::Rebuild() {
@@ -164,7 +165,7 @@ void MoreGamesTable::RecalculateSizes() {
 // ---------------------------------------------------------------- view
 
 MoreGamesWidget::MoreGamesWidget(MoreGamesManager* manager) : mManager(manager) {
-    SetVisible(false);
+    ScrollWidget::SetVisible(false); // built hidden: nothing to tell the manager
     mTable = new MoreGamesTable(manager);
     mTable->Move(mWidth / 2, mHeight / 2);
     SetScrollMode(SCROLL_MODE_VERTICAL);
@@ -188,6 +189,12 @@ MoreGamesWidget::~MoreGamesWidget() {
 
 void MoreGamesWidget::ForgetTrackedTile() {
     if (mTracked != nullptr && mTracked != mTable) CancelTracked();
+}
+
+void MoreGamesWidget::SetVisible(bool visible) {
+    const bool changed = visible != mVisible;
+    ScrollWidget::SetVisible(visible);
+    if (changed && mManager != nullptr) mManager->SetVisible(visible);
 }
 
 void MoreGamesWidget::SetScrollMode(ScrollMode mode) {

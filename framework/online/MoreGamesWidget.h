@@ -79,6 +79,8 @@ public:
 
     using ScrollWidget::Resize;
 
+    // A change of visibility goes to the manager (its viewing report).
+    void SetVisible(bool visible) override;
     void Update() override;
     void Draw(Graphics* g) override;
     void Resize(int x, int y, int width, int height) override;

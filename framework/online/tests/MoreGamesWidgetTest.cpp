@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "framework/app/tests/WidgetTestKit.h"
+#include "framework/online/MetricsManager.h"
 #include "framework/online/MoreGamesWidget.h"
 #include "framework/render/DeviceImage.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/testing/Loopback.h"
 
 namespace Vilo {
 namespace {
@@ -43,7 +45,11 @@ TRect<int> BrightBox(const uint32_t* pixels, int width, int height) {
 
 class MoreGamesWidgetTest : public widgettest::WidgetAppTest {
 protected:
-    MoreGamesWidgetTest() { hostkit::record::Clear(); }
+    MoreGamesWidgetTest() {
+        hostkit::record::Clear();
+        // Nothing listens there: a manifest asked for stays pending until the main loop runs.
+        games.mBaseURL = "http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()) + "/";
+    }
     // The panels go before the manager they listen to.
     ~MoreGamesWidgetTest() override {
         for (Widget* widget : owned) manager()->RemoveWidget(widget);
@@ -179,7 +185,8 @@ TEST_F(MoreGamesWidgetTest, ThePanelPlacesTheTableOnTheCrossAxisByItsAlignment) 
 }
 
 TEST_F(MoreGamesWidgetTest, WhileLoadingTheLitBusyMarkerAdvancesEvery25Updates) {
-    games.mBusy = true;
+    games.LoadFromCache(L""); // the manifest asked for: busy until the main loop runs
+    ASSERT_TRUE(games.IsBusy());
     MoreGamesWidget* panel = Panel(0, 0, 200, 100);
     // half 100, markers 20 wide from x 50, 90 and 130, from y 50.
     auto markers = [&] {
@@ -347,6 +354,44 @@ TEST_F(MoreGamesTapTest, ATileRebuiltAwayUnderTheFingerLosesItsTouch) {
     touch = widgettest::MakeTouch(150, 100, 0.05);
     panel->TouchEnded(&touch);
     EXPECT_TRUE(OpenedURLs().empty());
+}
+
+TEST_F(MoreGamesTapTest, ATapIsReportedThroughAnAttachedMetricsManager) {
+    game->mNid = "n1";
+    game->mVid = "v1";
+    MetricsManager metrics;
+    metrics.mSamplingNumber = 0.5;
+    games.SetMetricsManager(&metrics);
+    // With the panel's report already open and the game's own report open
+    // in the metrics manager, the tile's field goes into it and the panel's
+    // report is finished.
+    metrics.BeginReport("Telemetry", "1.0", true);
+    games.mReportOpen = true;
+    Press(250, 200, 250, 200);
+    ASSERT_EQ(metrics.mReports.size(), 1u);
+    const StructuredData& report = metrics.mReports.back()->mData;
+    EXPECT_STREQ(report.StringForPath("$.TileSelected", ""), "nid=n1,vid=v1");
+    EXPECT_NE(report.ValueForPath("$.ViewedSeconds"), nullptr);
+    EXPECT_FALSE(games.mReportOpen);
+    // Opening the panel's report disables the metrics manager first, so a
+    // later tap is reported nowhere; its link still opens.
+    Press(250, 200, 250, 200);
+    EXPECT_FALSE(metrics.mEnabled);
+    EXPECT_EQ(metrics.mReports.size(), 1u);
+    EXPECT_EQ(OpenedURLs(), (std::vector<std::string>{"https://games.example/gem", "https://games.example/gem"}));
+}
+
+TEST_F(MoreGamesWidgetTest, ShowingThePanelMarksTheCatalogueReadOnlyWhenItsVisibilityChanges) {
+    auto panel = std::make_unique<MoreGamesWidget>(&games);
+    EXPECT_FALSE(panel->mVisible);
+    games.mCachedVersion = 3;
+    panel->SetVisible(false); // no change: nothing told
+    EXPECT_EQ(games.mLastSeenVersion, -1);
+    panel->SetVisible(true);
+    EXPECT_EQ(games.mLastSeenVersion, 3);
+    games.mCachedVersion = 4;
+    panel->SetVisible(true); // already shown
+    EXPECT_EQ(games.mLastSeenVersion, 3);
 }
 
 TEST_F(MoreGamesWidgetTest, ListenersAreHeldOnceAndHearOfEntries) {
