@@ -15,8 +15,7 @@ namespace {
 struct FailureCase {
     const char* name;
     const char* failingPath; // the route that fails
-    Reply reply;             // unused for a transport failure
-    bool transport;
+    Reply (*reply)();        // null for a transport failure
     int entriesLeft;
 };
 
@@ -32,13 +31,11 @@ class MoreGamesFailureTest : public MoreGamesTest, public ::testing::WithParamIn
 TEST_P(MoreGamesFailureTest, AFailedReplyFailsTheLoadAndIsNeverCached) {
     const FailureCase& c = GetParam();
     ServeCatalogue(1);
-    if (c.transport && std::string(c.failingPath) == kManifestPath)
+    if (c.reply == nullptr && std::string(c.failingPath) == kManifestPath)
         hostkit::settings::Override("moregames.baseURL",
                                     "http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()) + "/mg/");
-    else if (c.transport)
-        server.Route("GET", c.failingPath, CutOff());
     else
-        server.Route("GET", c.failingPath, c.reply);
+        server.Route("GET", c.failingPath, c.reply != nullptr ? c.reply() : CutOff());
     MoreGamesManager manager(&app(), "quorvin3", "en");
     manager.AddListener(&listener);
     manager.LoadFromCache(L"");
@@ -68,19 +65,18 @@ Reply ManifestWithStatus(int status) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, MoreGamesFailureTest,
-    ::testing::Values(FailureCase{"Manifest404", MoreGamesTest::kManifestPath, Serve("Not Found", "text/plain", 404),
-                                  false, 0},
-                      FailureCase{"Manifest500Page", MoreGamesTest::kManifestPath,
-                                  Serve("<html>oops</html>", "text/html", 500), false, 0},
-                      FailureCase{"Manifest500Json", MoreGamesTest::kManifestPath, ManifestWithStatus(500), false, 0},
-                      FailureCase{"Manifest418Json", MoreGamesTest::kManifestPath, ManifestWithStatus(418), false, 0},
-                      FailureCase{"ManifestTransport", MoreGamesTest::kManifestPath, {}, true, 0},
-                      FailureCase{"Image500Png", "/img/a.png", Serve(Png(4, 3, 0xFFFF0000), "image/png", 500), false,
-                                  2},
-                      FailureCase{"Image404Text", "/img/b.png", Serve("missing", "text/plain", 404), false, 2},
-                      FailureCase{"Image503Bytes", "/img/bg2.png", Serve("\x01\x02", "application/octet-stream", 503),
-                                  false, 2},
-                      FailureCase{"ImageTransport", "/img/a.png", {}, true, 0}),
+    ::testing::Values(
+        FailureCase{"Manifest404", MoreGamesTest::kManifestPath, [] { return Serve("Not Found", "text/plain", 404); }, 0},
+        FailureCase{"Manifest500Page", MoreGamesTest::kManifestPath,
+                    [] { return Serve("<html>oops</html>", "text/html", 500); }, 0},
+        FailureCase{"Manifest500Json", MoreGamesTest::kManifestPath, [] { return ManifestWithStatus(500); }, 0},
+        FailureCase{"Manifest418Json", MoreGamesTest::kManifestPath, [] { return ManifestWithStatus(418); }, 0},
+        FailureCase{"ManifestTransport", MoreGamesTest::kManifestPath, nullptr, 0},
+        FailureCase{"Image500Png", "/img/a.png", [] { return Serve(Png(4, 3, 0xFFFF0000), "image/png", 500); }, 2},
+        FailureCase{"Image404Text", "/img/b.png", [] { return Serve("missing", "text/plain", 404); }, 2},
+        FailureCase{"Image503Bytes", "/img/bg2.png",
+                    [] { return Serve("\x01\x02", "application/octet-stream", 503); }, 2},
+        FailureCase{"ImageTransport", "/img/a.png", nullptr, 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 using MoreGamesInputTest = MoreGamesTest;
