@@ -175,6 +175,32 @@ Bytes Structured() {
     return Bytes(out.GetDataPtr(), out.GetDataPtr() + out.GetDataLen());
 }
 
+// A metrics queue file of the version: sampling number, stored tag (version
+// 2) or the skipped word (older), throttles and two reports.
+Bytes MetricsQueue(int version) {
+    auto tree = [](std::string text) {
+        Vilo::StructuredData parsed;
+        Vilo::JsonReader().Read(reinterpret_cast<unsigned char*>(text.data()), unsigned(text.size()), &parsed, nullptr);
+        return parsed;
+    };
+    Vilo::Buffer out;
+    out.WriteLong(0x4D4D5243);
+    out.WriteLong(version);
+    out.WriteDouble(0.25);
+    if (version < 2)
+        out.WriteLong(0);
+    else
+        out.WriteString("0");
+    tree(R"({"Throttles":{"Session":{"value":0.5,"admin":false}}})").WriteToBuffer(&out);
+    out.WriteLong(2);
+    for (const char* report : {R"({"MetricsType":"Session","SamplingProb":0.5,"N":3})",
+                               R"({"MetricsType":"Ad","On":true,"UnixTime":1766000123})"}) {
+        out.WriteLong(1);
+        tree(report).WriteToBuffer(&out);
+    }
+    return Bytes(out.GetDataPtr(), out.GetDataPtr() + out.GetDataLen());
+}
+
 Bytes Mesh() {
     Vilo::MeshFile file;
     Vilo::MeshFile::Piece piece;
@@ -221,6 +247,7 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
                    R"({"DISPLAY_NAME":"Caf\u00e9","text":"t","url":"https://a/b","image":"http://h/c/d.png",)"
                    R"("bg":"","image_x":"center","image_y":"Bottom","nid":"1","vid":"2","width":5}]})")}},
         {"structured", {Structured()}},
+        {"metrics_queue", {MetricsQueue(2), MetricsQueue(1)}},
         {"curve", {FromText("b+0,1,0.003333,1,#### Q~###      ~~### O#### "), FromText("b#0,1,0.015,1,#         ~~"),
                    FromText("b3-100,0,0.01,1,~         ~#"), FromText("b;0,1,0.01,1,#A>^~IKR~")}},
         {"base64", {FromText("SGVsbG8gd29ybGQ="), FromText("aGk_-w"), FromText("U2V\r\nl ZA==")}},

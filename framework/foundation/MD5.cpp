@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/foundation/DigestBlocks.h"
 #include "framework/foundation/Endian.h"
 
 namespace Vilo {
@@ -49,19 +50,8 @@ void MD5Update(MD5Context* context, const unsigned char* data, unsigned len) {
     context->count[0] = lowBits;
     context->count[1] += len >> 29;
 
-    if (used != 0) {
-        unsigned int room = 64 - used;
-        if (len < room) {
-            std::memcpy(context->buffer + used, data, len);
-            return;
-        }
-        std::memcpy(context->buffer + used, data, room);
-        TransformBytes(context->state, context->buffer);
-        data += room;
-        len -= room;
-    }
-    for (; len >= 64; data += 64, len -= 64) TransformBytes(context->state, data);
-    if (len > 0) std::memcpy(context->buffer, data, len); // data may be null when len is 0
+    FeedDigestBlocks(context->buffer, used, data, len,
+                     [context](const unsigned char* block) { TransformBytes(context->state, block); });
 }
 
 void MD5Final(unsigned char digest[16], MD5Context* context) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/foundation/DigestBlocks.h"
+
 namespace Vilo {
 
 namespace {
@@ -68,21 +70,10 @@ void SHA256Init(SHA256Context* context) {
 }
 
 void SHA256Update(SHA256Context* context, const unsigned char* data, unsigned length) {
-    unsigned used = static_cast<unsigned>((context->bitCount >> 3) & 63);
+    const unsigned used = static_cast<unsigned>((context->bitCount >> 3) & 63);
     context->bitCount += static_cast<uint64_t>(length) << 3;
-    if (used != 0) {
-        const unsigned room = 64 - used;
-        if (length < room) {
-            if (length > 0) std::memcpy(context->buffer + used, data, length);
-            return;
-        }
-        std::memcpy(context->buffer + used, data, room);
-        Compress(context->state, context->buffer);
-        data += room;
-        length -= room;
-    }
-    for (; length >= 64; data += 64, length -= 64) Compress(context->state, data);
-    if (length > 0) std::memcpy(context->buffer, data, length); // data may be null when length is 0
+    FeedDigestBlocks(context->buffer, used, data, length,
+                     [context](const unsigned char* block) { Compress(context->state, block); });
 }
 
 void SHA256Final(SHA256Context* context, unsigned char digest[32]) {

@@ -187,16 +187,12 @@ void MetricsManager::TrimReports() {
 void MetricsManager::SendReports() {
     TrimReports();
     if (mUploadRunning || mReports.empty() || !NetworkReachable()) return;
-    const JsonWriter writer;
-    std::string text;
     for (const std::unique_ptr<Report>& report : mReports) {
-        if ((report->mTag & kTagForwarded) == 0) {
-            ForwardMetricsEvent(report->mData.Root());
-            report->mTag |= kTagForwarded;
-        }
-        if (!text.empty()) text += "\r\n";
-        writer.Append(text, report->mData.Root());
+        if ((report->mTag & kTagForwarded) != 0) continue;
+        ForwardMetricsEvent(report->mData.Root());
+        report->mTag |= kTagForwarded;
     }
+    const std::string text = UploadText();
     mUploading = mReports.size();
     mUploadRunning = true;
 
@@ -210,6 +206,16 @@ void MetricsManager::SendReports() {
     request.EndObject();
     request.EndObject();
     mNetworkServiceManager->MakeRequest(&request, this, &kUploadMarker);
+}
+
+std::string MetricsManager::UploadText() const {
+    const JsonWriter writer;
+    std::string text;
+    for (const std::unique_ptr<Report>& report : mReports) {
+        if (!text.empty()) text += "\r\n";
+        writer.Append(text, report->mData.Root());
+    }
+    return text;
 }
 
 void MetricsManager::UploadEnded(bool sent) {
@@ -276,7 +282,8 @@ void MetricsManager::ApplicationDeactivated() {
 
 bool MetricsManager::HandleOpenURL(const ViloURL& url) {
     ViloURL query = url; // its query is parsed on first read, so it needs a copy of its own
-    if (url.Scheme() == Lower(GetBundleIdentifier())) {
+    const std::string ownScheme = Lower(GetBundleIdentifier());
+    if (!ownScheme.empty() && url.Scheme() == ownScheme) {
         for (int i = 0; i < 4; ++i) mLaunchSource[i] = query.QueryValueForKey(kLaunchSourceKeys[i]);
         return true;
     }

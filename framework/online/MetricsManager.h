@@ -84,6 +84,9 @@ public:
     // Uploads the queue. The reports stay queued until the upload is answered
     // with a 2xx status; one upload runs at a time.
     void SendReports();
+    // The queue as an upload carries it: each report as compact JSON, joined
+    // by CR LF.
+    std::string UploadText() const;
     // Asks the throttle service for the product's throttles.
     void RequestThrottles();
     // The type's throttle from the throttles document, else the fallback.

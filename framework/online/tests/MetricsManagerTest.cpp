@@ -135,9 +135,11 @@ TEST_F(MetricsTest, TheDebugSwitchWritesEachQueuedReportToTheLog) {
 // Launch sources come from URLs of the application's own scheme and from
 // remote notifications, and are forgotten when the application deactivates.
 TEST_F(MetricsTest, LaunchSourcesFromOpenURLsAndPushPayloadsUntilDeactivation) {
+    MetricsManager metrics;
+    EXPECT_FALSE(metrics.HandleOpenURL(ViloURL("?st=x"))) << "without a bundle identifier no scheme is ours";
+    EXPECT_EQ(metrics.mLaunchSource[0], "");
     roots.WriteContent("Info.json", R"({"CFBundleIdentifier": "com.Tandrel.Quorvin"})");
     roots.WriteContent("Info.plist", "");
-    MetricsManager metrics;
     using Sources = std::vector<std::string>;
     auto sources = [&] { return Sources(std::begin(metrics.mLaunchSource), std::end(metrics.mLaunchSource)); };
     struct Case {

@@ -22,6 +22,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;
@@ -110,6 +111,22 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     EXPECT_EQ(metrics.mSkuCode, "ipa");
     EXPECT_EQ(metrics.mPlatformName, "iOS");
     EXPECT_EQ(metrics.mDefaultThrottle, 0.0);
+}
+
+// The first activation of the start-up asks the throttle service for the
+// game's throttles on the metrics channel.
+TEST_F(Qv3AppStartUpTest, TheStartUpFetchesTheMetricsThrottles) {
+    hostkit::testing::LoopbackServer server;
+    hostkit::testing::Reply throttles;
+    throttles.contentType = "application/json";
+    throttles.body = R"({"Throttles": {"SessionStart": {"value": 0.5}}})";
+    server.Route("GET", "/v2/quorvin-ios.json", throttles);
+    hostkit::settings::Override("metrics.throttleURL", server.Url("/"));
+    std::unique_ptr<Qv3App> app = StartGame(1024);
+    ASSERT_TRUE(hostkit::runloop::testing::RunUntil(
+        [&] { return app->mMetricsManager->GetThrottleValue("SessionStart", 0) == 0.5; }, 60000));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/v2/quorvin-ios.json");
 }
 
 TEST_F(Qv3AppStartUpTest, TheMenusFillTheirSlotsAndTheMainMenuTakesAFreshPlayerToTheNewPlayerScreen) {
