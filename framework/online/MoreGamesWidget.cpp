@@ -101,7 +101,15 @@ MoreGamesTable::~MoreGamesTable() { Reset(); }
 
 void MoreGamesTable::Update() {
     Widget::Update();
-    if (mManager != nullptr && mManager->GetItemCount() != mEntryCount) Rebuild();
+    if (mManager == nullptr || mManager->GetItemCount() == mEntryCount) return;
+    if (!mManager->Failed()) {
+        Rebuild();
+        return;
+    }
+    // A failed load empties the catalogue without telling its listeners: the
+    // tiles of its entries go with them.
+    Reset();
+    mEntryCount = mManager->GetItemCount();
 }
 
 void MoreGamesTable::Reset() {
@@ -110,8 +118,9 @@ void MoreGamesTable::Reset() {
 }
 
 void MoreGamesTable::InfoSelected(GameInfo* info) {
-    if (info == nullptr) return;
-    if (mManager != nullptr && mManager->mMetricsManager != nullptr) {
+    // A tile may outlive its entry until the next update.
+    if (info == nullptr || mManager == nullptr || mManager->GetGameInfoIndex(info) < 0) return;
+    if (mManager->mMetricsManager != nullptr) {
         mManager->BeginReport();
         mManager->mMetricsManager->ReportString("TileSelected", "nid=" + info->mNid + ",vid=" + info->mVid);
         mManager->FinishReport();

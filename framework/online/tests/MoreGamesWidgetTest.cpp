@@ -356,6 +356,21 @@ TEST_F(MoreGamesTapTest, ATileRebuiltAwayUnderTheFingerLosesItsTouch) {
     EXPECT_TRUE(OpenedURLs().empty());
 }
 
+TEST_F(MoreGamesTapTest, TilesWhoseEntriesAFailedLoadDroppedOpenNothingAndGoAtTheNextUpdate) {
+    // A failed load empties the catalogue without telling the listeners.
+    // The first entry is kept alive here, so its tile's pointer stays readable.
+    std::unique_ptr<GameInfo> kept = std::move(games.mGameInfos.front());
+    games.mFailed = true;
+    games.Reset(false);
+    ASSERT_EQ(panel->mTable->mChildren.size(), 2u);
+    Touch touch = widgettest::MakeTouch(150, 100, 0); // the panel's coordinates
+    panel->TouchBegan(&touch);
+    panel->TouchEnded(&touch);
+    EXPECT_TRUE(OpenedURLs().empty());
+    panel->mTable->Update();
+    EXPECT_TRUE(panel->mTable->mChildren.empty());
+}
+
 TEST_F(MoreGamesTapTest, ATapIsReportedThroughAnAttachedMetricsManager) {
     game->mNid = "n1";
     game->mVid = "v1";
