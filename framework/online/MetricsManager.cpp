@@ -1,14 +1,15 @@
 #include "framework/online/MetricsManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Base64.h"
+#include "framework/foundation/Common.h"
 #include "framework/foundation/JsonWriter.h"
 #include "framework/foundation/SHA256.h"
 #include "framework/online/MetricsAnalytics.h"
+#include "framework/platform/ios/IServiceDrivers.h"
 #include "framework/platform/ios/app/ViloURL.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"

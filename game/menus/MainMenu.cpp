@@ -270,7 +270,10 @@ void MainMenu::HoldPage() {
 void MainMenu::LoadingComplete() {
     if (gApp != nullptr) {
         if (gApp->mMetricsManager) gApp->mMetricsManager->mMainMenuLoaded = true;
-        if (gApp->mMoreGamesManager) gApp->mMoreGamesManager->mUsageSharing = gApp->mMetricsEnabled;
+        if (gApp->mMoreGamesManager) {
+            gApp->mMoreGamesManager->mUsageSharing = gApp->mMetricsEnabled;
+            gApp->mMoreGamesManager->Init();
+        }
     }
     mScrollContainer = new MainMenuScrollContainer(this);
     mScrollContainer->Resize(0, 0, MAIN_MENU_WIDTH, mHeight);

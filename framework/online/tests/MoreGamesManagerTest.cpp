@@ -120,6 +120,7 @@ TEST_F(MoreGamesManagerTest, LaunchesDownloadOnlyFromTheSecondAndFillTheCatalogu
     EXPECT_EQ(manager->mDefaultItemGap, 12);
     EXPECT_EQ(listener.addedIndexes, (std::vector<int>{0, 1}));
     EXPECT_EQ(listener.images.size(), 4u);
+    EXPECT_EQ(manager->mNetworkServiceManager.mChannels.count("2"), 1u) << "the default background's channel";
 
     // The tiles are DeviceImages of the GL device, pixel for pixel the PNGs.
     struct Tile {

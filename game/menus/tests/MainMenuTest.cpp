@@ -98,6 +98,9 @@ TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndCompletesOnl
     ASSERT_NE(menu->mScrollContainer, nullptr);
     ASSERT_NE(menu->mProfileStrip, nullptr);
     EXPECT_EQ(menu->mScrollContainer->mButtons.size(), 7u);
+    bool moreGamesLaunched = false;
+    EXPECT_TRUE(app->RegistryReadBoolean("MORE_GAMES_LAUNCHED", &moreGamesLaunched) && moreGamesLaunched)
+        << "the more-games catalogue starts when the main menu has loaded";
 
     // Half-way loading never completes: the shown progress settles at the thread's.
     MakeMenu();
