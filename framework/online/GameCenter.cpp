@@ -1,56 +1,57 @@
 #include "framework/online/GameCenter.h"
 
-#include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
+#include "framework/online/ViloGameCenter.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
-#include "framework/platform/ios/http/IHttpDriver.h"
-#include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "framework/platform/ios/bridges/ViloDevice.h"
 
 namespace Vilo {
 
 namespace {
 
-void Record(const char* name, hostkit::Value args = {}) { hostkit::record::Add("sim.gamecenter", name, std::move(args)); }
+// The shared instance when Game Center can be used, else none.
+ViloGameCenter* Available() {
+    ViloGameCenter& gameCenter = ViloGameCenter::sharedInstance();
+    return gameCenter.isGameCenterAvailable() ? &gameCenter : nullptr;
+}
 
 } // namespace
 
-bool GameCenter_IsGameCenterAvailable() { return hostkit::settings::Get("sim.gamecenter.available", false); }
+bool GameCenter_IsGameCenterAvailable() { return Available() != nullptr; }
 
-bool GameCenter_IsAuthenticated() { return hostkit::settings::Get("sim.gamecenter.authenticated", false); }
+bool GameCenter_IsAuthenticated() { return ViloGameCenter::sharedInstance().isAuthenticated(); }
 
-void GameCenter_AuthenticateLocalPlayer(const std::string& player) { Record("AuthenticateLocalPlayer", player); }
-
-void GameCenter_ReportScore(int score, const std::string& leaderboard) {
-    Record("ReportScore", hostkit::Value(hostkit::Dict{{"score", hostkit::Value(score)},
-                                                       {"leaderboard", hostkit::Value(leaderboard)}}));
+void GameCenter_AuthenticateLocalPlayer(const std::string& category) {
+    if (ViloGameCenter* gameCenter = Available()) gameCenter->authenticateLocalPlayer(category);
 }
 
-void GameCenter_ReportAchievementIdentifier(const std::string& achievement) {
-    Record("ReportAchievementIdentifier", achievement);
+void GameCenter_ReportAchievementIdentifier(const std::string& identifier) {
+    if (identifier.empty()) return;
+    if (ViloGameCenter* gameCenter = Available()) gameCenter->reportAchievementWithIdentifier(identifier);
 }
 
-void GameCenter_ShowLeaderboard(const std::wstring& leaderboard) {
-    Record("ShowLeaderboard", WStringToString(leaderboard));
+void GameCenter_ReportScore(int score, const std::string& category) {
+    if (ViloGameCenter* gameCenter = Available()) gameCenter->reportScore(score, category);
+}
+
+void GameCenter_ShowLeaderboard(const std::wstring& category) {
+    if (Available() == nullptr) return;
     if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate())
-        delegate->showGameCenterLeaderboard(WStringToString(leaderboard));
+        delegate->showGameCenterLeaderboard(WStringToString(category));
 }
 
 void GameCenter_ShowAchievements() {
-    Record("ShowAchievements");
+    if (Available() == nullptr) return;
     if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate())
         delegate->showGameCenterAchievements();
 }
 
-void GameCenter_LaunchGameCenter() { Record("LaunchGameCenter"); }
-
-void AppDidSyncWithGameCenterAchievements() { Record("DidSyncAchievements"); }
-
-bool IsConnectedToNetwork() {
-    const int status = gViloAppBase != nullptr && gViloAppBase->mHttpDriver != nullptr
-                           ? gViloAppBase->mHttpDriver->GetNetworkStatus()
-                           : 0;
-    return status == 1 || status == 2;
+void GameCenter_LaunchGameCenter() {
+    if (ViloGameCenter* gameCenter = Available()) gameCenter->launchGameCenter();
 }
+
+void AppDidSyncWithGameCenterAchievements() { ViloGameCenter::appDidSyncWithGameCenterAchievements(); }
+
+bool IsConnectedToNetwork() { return ViloDevice::connectedToNetwork(); }
 
 } // namespace Vilo

@@ -4,22 +4,23 @@
 
 namespace Vilo {
 
-// Whether Game Center can be used on this device (the host setting
-// "sim.gamecenter.available", off by default).
+// The game's Game Center calls, over ViloGameCenter's shared instance. The
+// ones that act (sign in, report, show, launch) do nothing when Game Center
+// is not available.
 bool GameCenter_IsGameCenterAvailable();
-// Whether the Game Center player is signed in (the host setting
-// "sim.gamecenter.authenticated", off by default).
 bool GameCenter_IsAuthenticated();
-// What the game asks of Game Center; the host records each call under
-// "sim.gamecenter".
-void GameCenter_AuthenticateLocalPlayer(const std::string& player);
-void GameCenter_ReportScore(int score, const std::string& leaderboard);
-void GameCenter_ReportAchievementIdentifier(const std::string& achievement);
-void GameCenter_ShowLeaderboard(const std::wstring& leaderboard);
+// Signs the player in once; the category's friends' scores are loaded then.
+void GameCenter_AuthenticateLocalPlayer(const std::string& category);
+// Nothing for an empty id.
+void GameCenter_ReportAchievementIdentifier(const std::string& identifier);
+void GameCenter_ReportScore(int score, const std::string& category);
+// The application delegate's leaderboard and achievement screens.
+void GameCenter_ShowLeaderboard(const std::wstring& category);
 void GameCenter_ShowAchievements();
 void GameCenter_LaunchGameCenter();
+// Sends the achievements reported since the last sync, as one batch.
 void AppDidSyncWithGameCenterAchievements();
-// Whether the network can be reached (the HTTP driver's status 1 or 2).
+// Whether the network can be reached now.
 bool IsConnectedToNetwork();
 
 } // namespace Vilo

@@ -11,6 +11,7 @@
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/Locale.h"
 #include "framework/foundation/xprintf.h"
+#include "framework/online/GameCenter.h"
 #include "framework/platform/ios/IAudioDriver.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
@@ -269,6 +270,7 @@ void Qv3App::Init() {
     // 8: high scores.
     mOwnedHighScoreMgr = std::make_unique<HighScoreMgr>();
     mHighScoreMgr = mOwnedHighScoreMgr.get();
+    mGameCenterIsAvailable = GameCenter_IsGameCenterAvailable();
     // 9-11: configuration files, products, the curve table, text tables.
     LoadConfigs();
     LoadProductsFile();

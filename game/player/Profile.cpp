@@ -14,7 +14,7 @@ namespace {
 
 // The behaviour control's answers, or its defaults while no application exists.
 Qv3BehaviorControl& Behavior() {
-    static Qv3BehaviorControl defaults;
+    static Qv3BehaviorControl defaults{Qv3BehaviorControl::BuiltInDefaults{}};
     return gApp != nullptr && gApp->mBehaviorControl ? *gApp->mBehaviorControl : defaults;
 }
 

@@ -46,6 +46,9 @@ bool RandomBytes(std::span<uint8_t> out);
 
 // Lower-case hexadecimal text of bytes.
 std::string Hex(std::span<const uint8_t> bytes);
+// The bytes of hexadecimal text (digits of either case, two a byte); nothing
+// for text of odd length or with any other character.
+std::optional<Bytes> FromHex(std::string_view text);
 // A new random (version 4) UUID in upper case, "8-4-4-4-12" hex digits;
 // nothing when no random bytes can be had.
 std::optional<std::string> NewUuid();

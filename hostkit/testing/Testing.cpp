@@ -10,15 +10,18 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/gamecenter/LocalPlayer.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/privacy/Privacy.h"
+#include "hostkit/push/Push.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/store/PaymentQueue.h"
 #include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -35,6 +38,7 @@ void Reset() {
     log::Take();
     notify::testing::Reset();
     usernotif::testing::Reset();
+    push::testing::Reset();
     events::Clear();
     prefs::testing::Forget();
     fs::testing::ForgetRoots();
@@ -44,11 +48,13 @@ void Reset() {
     app::testing::Reset();
     bundle::testing::Forget();
     ui::testing::Reset();
+    gamecenter::testing::Reset();
     record::Clear();
     privacy::testing::Reset();
     analytics::testing::Reset();
     audio::testing::Reset();
     device::testing::ResetMotion();
+    store::testing::Reset();
 }
 
 TempRoots::TempRoots() {

@@ -9,7 +9,7 @@ namespace hostkit::ui {
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 struct Font {
-    std::string name; // "DejaVuSans", "DejaVuSans-Bold" ...; an unknown name uses DejaVuSans
+    std::string name; // "DejaVuSans", "DejaVuSans-Bold" ...; other names fall back on DejaVu (Fonts.h)
     double pointSize = 17.0;
     bool operator==(const Font&) const = default;
 };

@@ -3,9 +3,11 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Alert.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace hostkit::ui {
 
@@ -111,12 +113,15 @@ std::unique_ptr<View> ViewController::LoadView() {
 
 void ViewController::Present(ViewController* controller, bool, std::function<void()> done) {
     mPresented = controller;
+    if (controller)
+        controller->ViewDidAppear();
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
 
 void ViewController::DismissPresented(bool, std::function<void()> done) {
-    mPresented = nullptr;
+    if (ViewController* dismissed = std::exchange(mPresented, nullptr))
+        dismissed->ViewDidDisappear();
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
@@ -276,6 +281,7 @@ void Reset() {
     while (!w.Children().empty())
         w.Children().back()->RemoveFromSuperview();
     w.frame = Screen::Main().Bounds();
+    ForgetAlerts();
 }
 
 } // namespace testing

@@ -19,6 +19,23 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+struct Point {
+    float x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Tilting the device moves a view's presentation (where it shows) from its
+// frame by an amount between minimum and maximum: the minimum at full tilt
+// one way, the maximum at full tilt the other (MotionEffect.h).
+struct MotionEffect {
+    enum class Axis { Horizontal, Vertical };
+    std::string keyPath; // "center.x" or "center.y"; other paths move nothing
+    Axis axis = Axis::Horizontal;
+    float minimum = 0;
+    float maximum = 0;
+    bool operator==(const MotionEffect&) const = default;
+};
+
 // Interface orientations as the platform numbers them.
 enum Orientation : int { kPortrait = 1, kPortraitUpsideDown = 2, kLandscapeRight = 3, kLandscapeLeft = 4 };
 inline int OrientationMask(int orientation) { return 1 << orientation; }
@@ -55,6 +72,13 @@ public:
     bool multipleTouch = false;
     float contentScale = 1;
     std::string name;
+    std::vector<MotionEffect> motionEffects;
+
+    Point Center() const { return {frame.x + frame.w / 2, frame.y + frame.h / 2}; }
+    void SetCenter(Point center) {
+        frame.x = center.x - frame.w / 2;
+        frame.y = center.y - frame.h / 2;
+    }
 
     // Views are owned by their creators; a view leaves its superview when it
     // is destroyed.
@@ -91,6 +115,9 @@ public:
     ViewController* Presented() const { return mPresented; }
 
 protected:
+    // Called on the controller when it is presented and when it is dismissed.
+    virtual void ViewDidAppear() {}
+    virtual void ViewDidDisappear() {}
     // Makes the view; the default one fills the screen.
     virtual std::unique_ptr<View> LoadView();
 
@@ -191,7 +218,8 @@ bool TapClearButton(TextField& field);
 } // namespace sim
 
 namespace testing {
-// Status bar shown and landscape right, no first responder, empty window.
+// Status bar shown and landscape right, no first responder, empty window,
+// no alert waiting for an answer.
 void Reset();
 } // namespace testing
 

@@ -14,6 +14,7 @@
 #include "framework/foundation/JsonWriter.h"
 #include "framework/online/MetricsAnalytics.h"
 #include "framework/online/tests/MetricsTestKit.h"
+#include "framework/platform/ios/IServiceDrivers.h"
 #include "framework/platform/ios/app/ViloURL.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/keychain/Keychain.h"

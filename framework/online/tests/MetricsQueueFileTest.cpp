@@ -9,6 +9,7 @@
 #include <random>
 
 #include "framework/online/tests/MetricsTestKit.h"
+#include "hostkit/clock/Clock.h"
 
 namespace Vilo::metricstest {
 namespace {

@@ -1,4 +1,6 @@
 #include "framework/online/GameCenter.h"
+#include "framework/online/ViloGameCenter.h"
+#include "game/modes/quest/ModeScores.h"
 #include "game/app/tests/ShellTestKit.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/services/PellinManager.h"
@@ -125,10 +127,56 @@ TEST_F(GiftCodeTest, AStalledServerFailsAfterFiveSecondsAndAClosedPortAtOnce) {
     EXPECT_EQ(Header(Open(72)), L"Redemption Failed");
 }
 
-using Qv3AppServicesTest = ShellTest;
+// The shell against the Game Center simulator, with the player's account
+// signed in on the device.
+class Qv3AppServicesTest : public ShellTest {
+protected:
+    Qv3AppServicesTest() {
+        Vilo::testing::ForgetGameCenter();
+        hostkit::settings::Override("sim.gamecenter.available", true);
+        hostkit::settings::Override("sim.gamecenter.signedIn", true);
+    }
+    ~Qv3AppServicesTest() override { Vilo::testing::ForgetGameCenter(); }
+
+    void SignIn() {
+        app->ShowGameCenterLogin(false);
+        hostkit::runloop::testing::RunUntilIdle();
+        ASSERT_TRUE(GameCenter_IsAuthenticated());
+        hostkit::record::Clear();
+    }
+    // The simulator's calls of that name, their arguments as plain JSON.
+    static std::vector<nlohmann::json> Calls(const std::string& name) {
+        std::vector<nlohmann::json> found;
+        for (const auto& call : hostkit::record::Calls("sim.gamecenter"))
+            if (call.name == name) found.push_back(call.args.ToPlainJson());
+        return found;
+    }
+    // The achievement ids of one batch report.
+    static std::vector<std::string> Ids(const nlohmann::json& batch) {
+        std::vector<std::string> ids;
+        for (const nlohmann::json& achievement : batch) ids.push_back(achievement["identifier"]);
+        return ids;
+    }
+    // Badges 0 and 1 at levels 3 and beyond the maximum; the ids the sync
+    // should report.
+    std::vector<std::string> EarnBadges(BadgeMenu& badges) {
+        app->mBadgeScores.assign(24, {10, 20, 30, 40, 50});
+        app->mInterfaceWidgets[10] = &badges;
+        profile.mBadgeLevels[0] = 3;
+        profile.mBadgeLevels[1] = 1000; // a damaged level counts up to the badge's maximum only
+        std::vector<std::string> ids;
+        for (int badge : {0, 1}) {
+            badges.mBadgeManager->SetBadge(badge);
+            Badge* current = badges.mBadgeManager->mCurrentBadge;
+            const int levels = std::min(profile.mBadgeLevels[badge], current->GetMaxLevel());
+            for (int level = 0; level < levels; ++level) ids.push_back(current->GetGameCenterId(level));
+        }
+        return ids;
+    }
+};
 
 TEST_F(Qv3AppServicesTest, ScoresWaitOfflineAndGoOutWithTheNextSync) {
-    hostkit::settings::Override("sim.gamecenter.authenticated", true);
+    SignIn();
     hostkit::net::sim::SetReachability(0);
     hostkit::runloop::testing::RunUntilIdle();
     ASSERT_FALSE(IsConnectedToNetwork());
@@ -139,37 +187,69 @@ TEST_F(Qv3AppServicesTest, ScoresWaitOfflineAndGoOutWithTheNextSync) {
     EXPECT_EQ(profile.mPendingGameCenterScores[0], 500);
     EXPECT_EQ(profile.mPendingGameCenterScores[1], 900);
     app->SyncGameCenterLeaderboards();
-    EXPECT_TRUE(hostkit::record::Calls("sim.gamecenter").empty());
+    EXPECT_TRUE(Calls("ReportScores").empty());
 
     hostkit::net::sim::SetReachability(0x2);
     hostkit::runloop::testing::RunUntilIdle();
     app->SyncGameCenterLeaderboards();
-    const auto calls = hostkit::record::Calls("sim.gamecenter");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].args.Find("leaderboard")->AsText(), "Leaderboard_Classic_HD");
-    EXPECT_EQ(calls[0].args.Find("score")->AsInt(), 500);
-    EXPECT_EQ(calls[1].args.Find("leaderboard")->AsText(), "Leaderboard_Poker_HD");
+    const auto reports = Calls("ReportScores");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], nlohmann::json::parse(R"([{"category":"Leaderboard_Classic_HD","value":500}])"));
+    EXPECT_EQ(reports[1][0]["category"], "Leaderboard_Poker_HD");
     EXPECT_EQ(profile.mPendingGameCenterScores[0], 0);
     EXPECT_EQ(profile.mPendingGameCenterScores[1], 900);
     app->PostGameCenterScore(1, 1000); // online, Zen sends nothing
-    EXPECT_EQ(hostkit::record::Calls("sim.gamecenter").size(), 2u);
+    EXPECT_EQ(Calls("ReportScores").size(), 2u);
 }
 
-TEST_F(Qv3AppServicesTest, AchievementsReportEachLevelBelowTheStoredOneAndNoMore) {
-    app->mBadgeScores.assign(24, {10, 20, 30, 40, 50});
+TEST_F(Qv3AppServicesTest, TheBadgeSyncSendsEachEarnedLevelOnceInOneBatch) {
+    SignIn();
     BadgeMenu badges(false);
-    app->mInterfaceWidgets[10] = &badges;
-    profile.mBadgeLevels[0] = 3;
-    profile.mBadgeLevels[1] = 1000; // a damaged level counts up to the badge's maximum only
-    app->SyncGameCenterAchievements();
-    const auto calls = hostkit::record::Calls("sim.gamecenter");
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().name, "DidSyncAchievements");
+    const std::vector<std::string> earned = EarnBadges(badges);
     badges.mBadgeManager->SetBadge(1);
-    const size_t maxLevel = static_cast<size_t>(badges.mBadgeManager->mCurrentBadge->GetMaxLevel());
-    ASSERT_GT(maxLevel, 3u);
-    EXPECT_LT(maxLevel, 1000u);
-    EXPECT_EQ(calls.size(), 3 + maxLevel + 1);
+    ASSERT_EQ(earned.size(), 3u + static_cast<size_t>(badges.mBadgeManager->mCurrentBadge->GetMaxLevel()));
+    app->SyncGameCenterAchievements();
+    hostkit::runloop::testing::RunUntilIdle();
+    app->SyncGameCenterAchievements();
+    hostkit::runloop::testing::RunUntilIdle();
+    const auto batches = Calls("ReportAchievements");
+    ASSERT_EQ(batches.size(), 2u) << "each sync reports every earned level again";
+    EXPECT_EQ(Ids(batches[0]), earned);
+    EXPECT_EQ(Ids(batches[1]), earned);
+    EXPECT_TRUE(Calls("ReportAchievement").empty());
+    app->mInterfaceWidgets[10] = nullptr;
+}
+
+TEST_F(Qv3AppServicesTest, TheEndOfAGamePostsTheBadgesAndTheScoreToGameCenter) {
+    app->mGameCenterIsAvailable = true;
+    SignIn();
+    BadgeMenu badges(false);
+    const std::vector<std::string> earned = EarnBadges(badges);
+    profile.mPendingGameCenterScores[3] = 4000; // waiting from an offline game
+    PostModeScore(0, 123456);
+    hostkit::runloop::testing::RunUntilIdle();
+    std::vector<std::string> order;
+    for (const auto& call : hostkit::record::Calls("sim.gamecenter"))
+        if (call.name.rfind("Report", 0) == 0) order.push_back(call.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"ReportAchievements", "ReportScores", "ReportScores"}));
+    const auto scores = Calls("ReportScores");
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_EQ(scores[0][0]["value"], 4000);
+    EXPECT_EQ(scores[1], nlohmann::json::parse(R"([{"category":"Leaderboard_Classic_HD","value":123456}])"));
+    EXPECT_EQ(Ids(Calls("ReportAchievements").at(0)), earned);
+    app->mInterfaceWidgets[10] = nullptr;
+}
+
+TEST_F(Qv3AppServicesTest, SignedOutTheBadgeSyncDropsTheQueueAndTheScoreWaits) {
+    hostkit::settings::Override("sim.gamecenter.signedIn", false);
+    app->mGameCenterIsAvailable = true;
+    BadgeMenu badges(false);
+    EarnBadges(badges);
+    PostModeScore(0, 777);
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_TRUE(Calls("ReportAchievements").empty());
+    EXPECT_TRUE(Calls("ReportScores").empty());
+    EXPECT_EQ(profile.mPendingGameCenterScores[0], 777);
     app->mInterfaceWidgets[10] = nullptr;
 }
 

@@ -147,7 +147,8 @@ TEST_F(Qv3AppStartUpTest, TheMenusFillTheirSlotsAndTheMainMenuTakesAFreshPlayerT
     EXPECT_FALSE(wrapper->IsConsentFlowDone());
     for (int i = 0; i < 50; ++i) app->UpdateFrames();
     EXPECT_EQ(app->mInterfaceState, 0);
-    hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+    // The posted work: the consent answer and the behaviour control's failed download.
+    for (int i = 0; i < 2; ++i) hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
     EXPECT_TRUE(wrapper->IsConsentFlowDone());
     EXPECT_FALSE(app->mAgeCompliant); // the restrictive default
     std::vector<int> states;

@@ -88,7 +88,9 @@ protected:
         app->mLoaded = true;
         app->LoadingThreadCompleted();
         app->mProfile->mName = L"Pixels";
-        hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
+        // The posted work: the consent answer, the behaviour control's failed
+        // download and the metrics' replies.
+        hostkit::runloop::testing::RunUntilIdle();
         Steps([&] { return app->mInterfaceState == 1; }, 5000);
         ASSERT_EQ(app->mInterfaceState, 1);
         app->DoNewGame(kLightning);

@@ -72,7 +72,8 @@ TEST_F(ModeMetricsTest, GamePlayCountsTheDigDepthAndPokersContinueOffer) {
 
     auto poker = StartQuest<PokerBoard>(L"Quest 'P' Challenge=POKER", 0, true, 1);
     poker->mPoints = 777;
-    EXPECT_EQ(report(*poker, 6), std::make_pair(std::string("1"), std::string("777")));
+    // 1 + the behaviour control's continue switch, which is always 3.
+    EXPECT_EQ(report(*poker, 6), std::make_pair(std::string("4"), std::string("777")));
 }
 
 } // namespace

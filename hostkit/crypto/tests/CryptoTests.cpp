@@ -8,12 +8,6 @@
 namespace hostkit::crypto {
 namespace {
 
-Bytes FromHex(std::string_view hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    return bytes;
-}
-
 TEST(CryptoTest, DigestsMatchPublishedVectors) {
     EXPECT_EQ(Hex(Md5("")), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Hex(Md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
@@ -21,6 +15,14 @@ TEST(CryptoTest, DigestsMatchPublishedVectors) {
     EXPECT_EQ(Hex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     std::string million(1000000, 'a');
     EXPECT_EQ(Hex(Sha256(million)), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(CryptoTest, HexTextRoundTripsAndRefusesWhatIsNotHex) {
+    EXPECT_EQ(FromHex("00ff7Fa0"), (Bytes{0x00, 0xff, 0x7f, 0xa0}));
+    EXPECT_EQ(Hex(*FromHex("00ff7Fa0")), "00ff7fa0");
+    EXPECT_EQ(FromHex(""), Bytes{});
+    for (const char* bad : {"0", "abc", "0g", " 00", "0x00"})
+        EXPECT_FALSE(FromHex(bad)) << bad;
 }
 
 TEST(CryptoTest, HmacSha256MatchesRfc4231) {
@@ -55,8 +57,8 @@ TEST(CryptoTest, Pbkdf2MatchesRfc6070) {
 }
 
 TEST(CryptoTest, AesCbcMatchesNistVectorsWithoutPadding) {
-    const Bytes iv = FromHex("000102030405060708090a0b0c0d0e0f");
-    const Bytes plain = FromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
+    const Bytes iv = FromHex("000102030405060708090a0b0c0d0e0f").value();
+    const Bytes plain = FromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51").value();
     struct Case {
         const char* key;
         const char* cipher;
@@ -69,7 +71,7 @@ TEST(CryptoTest, AesCbcMatchesNistVectorsWithoutPadding) {
          "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"},
     };
     for (const Case& c : cases) {
-        const Bytes key = FromHex(c.key);
+        const Bytes key = FromHex(c.key).value();
         auto cipher = AesCbcEncrypt(key, iv, plain, Padding::None);
         ASSERT_TRUE(cipher) << c.key;
         EXPECT_EQ(Hex(*cipher), c.cipher);

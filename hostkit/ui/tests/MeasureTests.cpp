@@ -31,5 +31,12 @@ TEST_F(MeasureTest, LinesGrowWithWrappingAndSize) {
     EXPECT_EQ(MeasureText("Hello", {"NoSuchFace", 20}, LineBreakMode::WordWrap, 1000).width, one.width);
 }
 
+TEST_F(MeasureTest, BoldNamesFallBackOnTheBoldFace) {
+    const Size bold = MeasureText("Hello", {"DejaVuSans-Bold", 20}, LineBreakMode::Clip, 0);
+    EXPECT_GT(bold.width, MeasureText("Hello", {"DejaVuSans", 20}, LineBreakMode::Clip, 0).width);
+    EXPECT_EQ(MeasureText("Hello", {"Arial-BoldMT", 20}, LineBreakMode::Clip, 0).width, bold.width);
+    EXPECT_EQ(MeasureText("Hello", {"Helvetica-Bold", 20}, LineBreakMode::Clip, 0).width, bold.width);
+}
+
 } // namespace
 } // namespace hostkit::ui

@@ -11,6 +11,7 @@
 
 #include "hostkit/app/App.h"
 #include "hostkit/device/Motion.h"
+#include "hostkit/gamecenter/Screens.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Screens.h"
 #include "hostkit/ui/Ui.h"
@@ -49,7 +50,7 @@ void ViloAppRun(ViloAppBase* app);
 class ViloApplicationDelegate : public hostkit::app::Delegate,
                                 public hostkit::ui::TextFieldDelegate,
                                 public hostkit::ui::ImagePickerDelegate,
-                                public hostkit::ui::GameCenterDelegate,
+                                public hostkit::gamecenter::GameCenterDelegate,
                                 public hostkit::device::AccelerometerDelegate {
 public:
     ViloApplicationDelegate();
@@ -118,7 +119,7 @@ public:
     // game pauses while one is up.
     void showGameCenterLeaderboard(const std::string& category);
     void showGameCenterAchievements();
-    void DidFinish(hostkit::ui::GameCenterViewController& screen) override;
+    void DidFinish(hostkit::gamecenter::GameCenterViewController& screen) override;
 
     // The platform's touch sets: each touch becomes a record for the driver;
     // a cancel reaches it once for the whole set.
@@ -170,7 +171,7 @@ public:
 
     // The background fetch of the behaviour-control document: skipped (1)
     // while the stored one is younger than a day; a 200 reply holding a JSON
-    // document of at most 1 MiB is stored under "QBC" with its time under
+    // object of at most 1 MiB is stored under "QBC" with its time under
     // "QBCTimestamp" (0); anything else fails (2) and keeps the old one.
     void OnBackgroundFetch(std::function<void(int)> done) override;
 
@@ -217,8 +218,8 @@ private:
     std::unique_ptr<Vilo::ViewContainerController> mContainerController;
     std::unique_ptr<hostkit::ui::TextField> mTextField;
     std::unique_ptr<hostkit::ui::ImagePickerController> mImagePickerController;
-    std::unique_ptr<hostkit::ui::GameCenterViewController> mLeaderboardViewController;
-    std::unique_ptr<hostkit::ui::GameCenterViewController> mAchievementViewController;
+    std::unique_ptr<hostkit::gamecenter::GameCenterViewController> mLeaderboardViewController;
+    std::unique_ptr<hostkit::gamecenter::GameCenterViewController> mAchievementViewController;
     hostkit::runloop::TimerId mTimer = 0;
     uint64_t mInterruptionToken = 0;
     uint64_t mOrientationToken = 0;
@@ -245,6 +246,6 @@ private:
     // started for the rotation.
     void RotationTick(bool mayStopTimer);
     // Pauses the game and presents a Game Center screen made when needed.
-    void ShowGameCenterScreen(std::unique_ptr<hostkit::ui::GameCenterViewController>& screen,
-                              hostkit::ui::GameCenterViewController::Kind kind, const std::string& category);
+    void ShowGameCenterScreen(std::unique_ptr<hostkit::gamecenter::GameCenterViewController>& screen,
+                              hostkit::gamecenter::GameCenterViewController::Kind kind, const std::string& category);
 };

@@ -87,15 +87,15 @@ void ViloApplicationDelegate::DidFinishPicking(hostkit::ui::ImagePickerControlle
     if (mViewController) mViewController->DismissPresented(true);
 }
 
-void ViloApplicationDelegate::ShowGameCenterScreen(std::unique_ptr<hostkit::ui::GameCenterViewController>& screen,
-                                                   hostkit::ui::GameCenterViewController::Kind kind,
-                                                   const std::string& category) {
+void ViloApplicationDelegate::ShowGameCenterScreen(
+    std::unique_ptr<hostkit::gamecenter::GameCenterViewController>& screen,
+    hostkit::gamecenter::GameCenterViewController::Kind kind, const std::string& category) {
     if (!Vilo::ViloDevice::connectedToNetwork()) return;
     stopAnimating();
-    if (!screen) screen = std::make_unique<hostkit::ui::GameCenterViewController>(kind);
+    if (!screen) screen = std::make_unique<hostkit::gamecenter::GameCenterViewController>(kind);
     Vilo::_gOldOrientation = hostkit::ui::StatusBar::Orientation();
     applicationWillResignActive();
-    if (kind == hostkit::ui::GameCenterViewController::Kind::Leaderboard && !category.empty()) {
+    if (kind == hostkit::gamecenter::GameCenterViewController::Kind::Leaderboard && !category.empty()) {
         screen->category = category;
         screen->timeScope = 1; // this week
     }
@@ -104,15 +104,16 @@ void ViloApplicationDelegate::ShowGameCenterScreen(std::unique_ptr<hostkit::ui::
 }
 
 void ViloApplicationDelegate::showGameCenterLeaderboard(const std::string& category) {
-    ShowGameCenterScreen(mLeaderboardViewController, hostkit::ui::GameCenterViewController::Kind::Leaderboard,
+    ShowGameCenterScreen(mLeaderboardViewController, hostkit::gamecenter::GameCenterViewController::Kind::Leaderboard,
                          category);
 }
 
 void ViloApplicationDelegate::showGameCenterAchievements() {
-    ShowGameCenterScreen(mAchievementViewController, hostkit::ui::GameCenterViewController::Kind::Achievements, "");
+    ShowGameCenterScreen(mAchievementViewController,
+                         hostkit::gamecenter::GameCenterViewController::Kind::Achievements, "");
 }
 
-void ViloApplicationDelegate::DidFinish(hostkit::ui::GameCenterViewController& screen) {
+void ViloApplicationDelegate::DidFinish(hostkit::gamecenter::GameCenterViewController& screen) {
     if (mViewController) mViewController->DismissPresented(false);
     if (&screen == mLeaderboardViewController.get()) mLeaderboardViewController.reset();
     if (&screen == mAchievementViewController.get()) mAchievementViewController.reset();

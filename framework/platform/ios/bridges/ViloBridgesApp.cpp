@@ -209,6 +209,7 @@ namespace bridges::testing {
 void ForgetCaches() {
     Kept() = Cache();
     detail::ForgetProvision();
+    detail::ForgetDeviceModel();
 }
 
 } // namespace bridges::testing

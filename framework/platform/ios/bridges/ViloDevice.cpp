@@ -1,8 +1,11 @@
 #include "framework/platform/ios/bridges/ViloDevice.h"
 
+#include "framework/platform/ios/bridges/Detail.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -16,6 +19,8 @@ namespace Vilo {
 
 namespace {
 
+// The model code once computed; -1 before.
+std::atomic<int> gDeviceModel{-1};
 
 constexpr uint32_t kReachable = 0x2;
 constexpr uint32_t kConnectionRequired = 0x4;
@@ -74,7 +79,11 @@ int ViloDevice::SystemVersionOf(const std::string& version) {
 }
 
 int ViloDevice::getDeviceModel() {
-    static const int model = DeviceModelOf(hostkit::device::Machine());
+    int model = gDeviceModel.load();
+    if (model < 0) {
+        model = DeviceModelOf(hostkit::device::Machine());
+        gDeviceModel.store(model);
+    }
     return model;
 }
 
@@ -92,6 +101,10 @@ std::string GetIdentifierForVendor() {
     if (identifier.empty()) identifier = hostkit::device::IdentifierForVendor().value_or("");
     return identifier;
 }
+
+namespace bridges::detail {
+void ForgetDeviceModel() { gDeviceModel.store(-1); }
+} // namespace bridges::detail
 
 std::string NSProcessInfoOperatingSystemVersionString() { return hostkit::device::OSVersionString(); }
 

@@ -13,7 +13,9 @@
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "hostkit/gamecenter/Screens.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/Screens.h"
@@ -119,6 +121,7 @@ TEST_F(InputScreensTest, GameCenterScreensPauseTheGameWhileTheyShow) {
     delegate->resumeTheGame();
     ASSERT_NE(delegate->displayLink(), nullptr);
     iPhoneOSAppDriver* driver = app->driver();
+    hostkit::settings::Override("sim.gamecenter.available", true);
     hostkit::net::sim::SetReachability(0);
     GameCenter_ShowLeaderboard(L"weekly.classic");
     EXPECT_EQ(Shown(), nullptr);
@@ -127,25 +130,33 @@ TEST_F(InputScreensTest, GameCenterScreensPauseTheGameWhileTheyShow) {
 
     hostkit::net::sim::SetReachability(0x2);
     GameCenter_ShowLeaderboard(L"weekly.classic");
-    auto* board = dynamic_cast<hostkit::ui::GameCenterViewController*>(Shown());
+    auto* board = dynamic_cast<hostkit::gamecenter::GameCenterViewController*>(Shown());
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->GetKind(), hostkit::ui::GameCenterViewController::Kind::Leaderboard);
+    EXPECT_EQ(board->GetKind(), hostkit::gamecenter::GameCenterViewController::Kind::Leaderboard);
     EXPECT_EQ(board->category, "weekly.classic");
     EXPECT_EQ(board->timeScope, 1);
     EXPECT_EQ(delegate->displayLink(), nullptr);
     EXPECT_TRUE(driver->mFocusLost);
-    board->Close();
+    EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), board);
+    EXPECT_TRUE(hostkit::gamecenter::sim::CloseScreen());
     EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
     EXPECT_NE(delegate->displayLink(), nullptr);
     EXPECT_FALSE(driver->mFocusLost);
 
     GameCenter_ShowAchievements();
-    auto* achievements = dynamic_cast<hostkit::ui::GameCenterViewController*>(Shown());
+    auto* achievements = dynamic_cast<hostkit::gamecenter::GameCenterViewController*>(Shown());
     ASSERT_NE(achievements, nullptr);
-    EXPECT_EQ(achievements->GetKind(), hostkit::ui::GameCenterViewController::Kind::Achievements);
+    EXPECT_EQ(achievements->GetKind(), hostkit::gamecenter::GameCenterViewController::Kind::Achievements);
     EXPECT_TRUE(driver->mFocusLost);
-    achievements->Close();
+    EXPECT_TRUE(hostkit::gamecenter::sim::CloseScreen());
     EXPECT_FALSE(driver->mFocusLost);
+    EXPECT_FALSE(hostkit::gamecenter::sim::CloseScreen()) << "nothing left to close";
+
+    std::vector<std::string> shown;
+    for (const auto& call : hostkit::record::Calls("sim.gamecenter"))
+        if (call.name.rfind("Show", 0) == 0) shown.push_back(call.name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ShowLeaderboard", "ShowAchievements"}));
 }
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(LifecycleTest, NotificationsReachTheSlavesAndComplete) {
     EXPECT_EQ(app.log, std::vector<std::string>{"tapper tap n1"});
 }
 
-// The fetch against a loopback server: a 200 JSON reply is stored with its
+// The fetch against a loopback server: a 200 JSON object is stored with its
 // time; 304, other bodies, oversized documents and refused connections fail
 // and keep the stored document; a document younger than a day is not fetched
 // again, one stored "in the future" is.
@@ -259,7 +259,7 @@ TEST_F(LifecycleTest, BackgroundFetchStoresOnlyAFreshJsonDocument) {
     server.Route("GET", "/v2/qv3hdbehaviorcontrol-ios.json", Answer(200, document));
     EXPECT_EQ(Fetch(now - 90000), 0);
     EXPECT_EQ(Stored(), std::vector<uint8_t>(document.begin(), document.end()));
-    EXPECT_GE(std::get<int32_t>(*defaults.Get("QBCTimestamp")), now);
+    EXPECT_GE(std::get<int64_t>(*defaults.Get("QBCTimestamp")), now);
     EXPECT_EQ(Fetch(now + 3600), 0) << "a time in the future counts as expired";
 
     const struct {
@@ -268,7 +268,8 @@ TEST_F(LifecycleTest, BackgroundFetchStoresOnlyAFreshJsonDocument) {
     } failures[] = {
         {"not modified", Answer(304, "")},
         {"not JSON", Answer(200, "<html>")},
-        {"over 1 MiB", Answer(200, "[\"" + std::string(1 << 20, 'x') + "\"]")},
+        {"over 1 MiB", Answer(200, "{\"x\":\"" + std::string(1 << 20, 'x') + "\"}")},
+        {"not an object", Answer(200, "[1]")},
         {"server error", Answer(500, "{}")},
     };
     for (const auto& f : failures) {
@@ -279,7 +280,7 @@ TEST_F(LifecycleTest, BackgroundFetchStoresOnlyAFreshJsonDocument) {
     }
 
     hostkit::settings::Override("screen.idiom", 0); // a phone asks for its own document
-    server.Route("GET", "/v2/qv3behaviorcontrol-ios.json", Answer(200, "[]"));
+    server.Route("GET", "/v2/qv3behaviorcontrol-ios.json", Answer(200, "{}"));
     EXPECT_EQ(Fetch(now - 90000), 0);
     EXPECT_EQ(server.Requests().back().target, "/v2/qv3behaviorcontrol-ios.json");
 

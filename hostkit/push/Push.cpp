@@ -1,0 +1,124 @@
+#include "hostkit/push/Push.h"
+
+#include "hostkit/crypto/Crypto.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
+
+#include <algorithm>
+#include <mutex>
+#include <span>
+
+namespace hostkit::push {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::optional<Registration> scripted;
+    Delegate* delegate = nullptr;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+// What the platform answers an application without the push entitlement.
+Error NoEntitlement() {
+    return Error{"NSCocoaErrorDomain", 3000,
+                 Dict{{"NSLocalizedDescription",
+                       Value("no valid \"aps-environment\" entitlement string found for application")}}};
+}
+
+Registration Answer() {
+    {
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        if (s.scripted)
+            return *s.scripted;
+    }
+    std::optional<Bytes> token = crypto::FromHex(settings::Get("sim.push.token", ""));
+    if (token && !token->empty())
+        return Registration{std::move(*token), std::nullopt};
+    return Registration{{}, NoEntitlement()};
+}
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Foreground:
+        return "foreground";
+    case Kind::Tap:
+        return "tap";
+    case Kind::Background:
+        return "background";
+    }
+    return "";
+}
+
+} // namespace
+
+void RegisterForRemote(std::function<void(const Registration&)> done) {
+    record::Add("sim.push", "RegisterForRemote");
+    Registration answer = Answer();
+    runloop::RunLoop::Main().Post([done = std::move(done), answer = std::move(answer)] {
+        if (done)
+            done(answer);
+    });
+}
+
+std::string TokenDescription(const Bytes& token) {
+    std::string text = "<";
+    for (size_t i = 0; i < token.size(); i += 2) {
+        if (i > 0)
+            text += ' ';
+        text += crypto::Hex(std::span(token).subspan(i, std::min<size_t>(2, token.size() - i)));
+    }
+    return text + ">";
+}
+
+void SetDelegate(Delegate* delegate) {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.delegate = delegate;
+}
+
+Delegate* GetDelegate() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    return s.delegate;
+}
+
+namespace sim {
+
+void SetToken(Bytes token) {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.scripted = Registration{std::move(token), std::nullopt};
+}
+
+void FailRegistration(Error error) {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.scripted = Registration{{}, std::move(error)};
+}
+
+void Deliver(Value payload, Kind kind) {
+    record::Add("sim.push", "Deliver", Value(Dict{{"payload", payload}, {"kind", Value(KindName(kind))}}));
+    runloop::RunLoop::Main().Post([payload = std::move(payload), kind] {
+        if (Delegate* delegate = GetDelegate())
+            delegate->DidReceiveRemoteNotification(payload, kind);
+    });
+}
+
+} // namespace sim
+
+namespace testing {
+void Reset() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.scripted.reset();
+    s.delegate = nullptr;
+}
+} // namespace testing
+
+} // namespace hostkit::push

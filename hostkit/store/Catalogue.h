@@ -1,0 +1,30 @@
+#pragma once
+
+#include "hostkit/locale/Currency.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The simulated App Store's products, from the setting "sim.store.products":
+// an array of {"id", "price", "title", "consumable" (default false), "locale":
+// {"id", "currencyCode", "currencySymbol", "countryCode"}}. A product without
+// a locale takes the storefront's ("sim.store.locale", same fields), else the
+// device's (locale.*). Entries without a text id or with a price that is not
+// a finite number of at least 0 are skipped; the first of repeated ids wins.
+namespace hostkit::store {
+
+struct Product {
+    std::string id;
+    double price = 0.0;
+    std::string title;
+    locale::PriceLocale priceLocale;
+    bool consumable = false;
+};
+
+// Every product, in the order of the setting.
+std::vector<Product> Catalogue();
+// The product with the id, or none.
+std::optional<Product> FindProduct(const std::string& id);
+
+} // namespace hostkit::store

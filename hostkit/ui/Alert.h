@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A one-off alert: the host keeps it until a button answers it, then tells
+// onButton which one was pressed. It is an AlertView (Controls.h), so
+// AlertView::Showing lists it and a test answers it with
+// DismissWithClickedButtonIndex. Buttons go in the platform's order: the
+// cancel button first, at index 0. Recorded as ("ui", "alert", {title,
+// message, buttons}). Main thread only.
+namespace hostkit::ui {
+
+void ShowAlert(std::string title, std::string message, std::vector<std::string> buttons,
+               std::function<void(int buttonIndex)> onButton = {});
+
+namespace testing {
+// Forgets the alerts nobody answered.
+void ForgetAlerts();
+} // namespace testing
+
+} // namespace hostkit::ui
