@@ -6,6 +6,8 @@
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/online/MetricsManager.h"
+#include "framework/platform/ios/Touch.h"
 
 namespace Vilo {
 
@@ -22,6 +24,8 @@ int Justify(int justification, int tile, int image, bool hasImage, int current) 
     default: return current;
     }
 }
+
+const wchar_t kFailMessage[] = L"Unable to contact network\nTry back later";
 
 } // namespace
 
@@ -54,10 +58,39 @@ void GameInfoWidget::RecalculateDimensions() {
 void GameInfoWidget::Draw(Graphics* g) {
     if (mManager == nullptr || mManager->Failed() || mInfo == nullptr || !mInfo->IsComplete()) return;
     g->SetColorizeImages(true);
+    auto pass = [&](int drawMode, const Color& color) {
+        g->SetDrawMode(drawMode);
+        g->SetColor(color);
+        if (mInfo->mBackground != nullptr) g->DrawImage(mInfo->mBackground, 0, 0);
+        if (mInfo->mProductImage != nullptr) g->DrawImage(mInfo->mProductImage.get(), mImageOffset.x, mImageOffset.y);
+    };
+    pass(DRAW_MODE_NORMAL, Color::White);
+    // The pressed tile is lit by drawing it once more, added faintly.
+    if (mTracking) pass(DRAW_MODE_ADDITIVE, Color(255, 255, 255, 64));
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColor(Color::White);
-    if (mInfo->mBackground != nullptr) g->DrawImage(mInfo->mBackground, 0, 0);
-    if (mInfo->mProductImage != nullptr) g->DrawImage(mInfo->mProductImage.get(), mImageOffset.x, mImageOffset.y);
+}
+
+void GameInfoWidget::TouchBegan(Touch* touch) {
+    mTracking = true;
+    mTouchStart = TPoint<int>(touch->mX, touch->mY);
+}
+
+void GameInfoWidget::TouchMoved(Touch* touch) {
+    if (!mTracking) return;
+    const int distance = (TPoint<int>(touch->mX, touch->mY) - mTouchStart).Magnitude();
+    if (distance > 0.25 * mHeight) mTracking = false;
+}
+
+void GameInfoWidget::TouchEnded(Touch*) {
+    const bool selected = mTracking;
+    mTracking = false;
+    if (selected && mListener != nullptr) mListener->InfoSelected(mInfo);
+}
+
+void GameInfoWidget::TouchesCanceled() {
+    Widget::TouchesCanceled();
+    mTracking = false;
 }
 
 // ---------------------------------------------------------------- table
@@ -68,10 +101,35 @@ MoreGamesTable::~MoreGamesTable() { Reset(); }
 
 void MoreGamesTable::Update() {
     Widget::Update();
-    if (mManager != nullptr && mManager->GetItemCount() != mEntryCount) Rebuild();
+    if (mManager == nullptr || mManager->GetItemCount() == mEntryCount) return;
+    if (!mManager->Failed()) {
+        Rebuild();
+        return;
+    }
+    // A failed load empties the catalogue without telling its listeners: the
+    // tiles of its entries go with them.
+    Reset();
+    mEntryCount = mManager->GetItemCount();
 }
 
-void MoreGamesTable::Reset() { RemoveAllWidgets(true, false); }
+void MoreGamesTable::Reset() {
+    if (auto* panel = dynamic_cast<MoreGamesWidget*>(mParent)) panel->ForgetTrackedTile();
+    RemoveAllWidgets(true, false);
+}
+
+void MoreGamesTable::InfoSelected(GameInfo* info) {
+    // A tile may outlive its entry until the next update.
+    if (info == nullptr || mManager == nullptr || mManager->GetGameInfoIndex(info) < 0) return;
+    if (mManager->mMetricsManager != nullptr) {
+        mManager->BeginReport();
+        mManager->mMetricsManager->ReportString("TileSelected", "nid=" + info->mNid + ",vid=" + info->mVid);
+        mManager->FinishReport();
+    }
+    // Manifests come from the network: a tile may only lead to a web page,
+    // never to another application's scheme or a local file.
+    if (gViloAppBase != nullptr && MoreGamesManager::IsWebLink(info->mLinkURL))
+        gViloAppBase->OpenURL(info->mLinkURL, false);
+}
 
 void MoreGamesTable::Rebuild() {
     if (mManager == nullptr || mManager->Failed()) return;
@@ -116,7 +174,7 @@ void MoreGamesTable::RecalculateSizes() {
 // ---------------------------------------------------------------- view
 
 MoreGamesWidget::MoreGamesWidget(MoreGamesManager* manager) : mManager(manager) {
-    SetVisible(false);
+    ScrollWidget::SetVisible(false); // built hidden: nothing to tell the manager
     mTable = new MoreGamesTable(manager);
     mTable->Move(mWidth / 2, mHeight / 2);
     SetScrollMode(SCROLL_MODE_VERTICAL);
@@ -132,6 +190,20 @@ MoreGamesWidget::MoreGamesWidget(MoreGamesManager* manager) : mManager(manager) 
 
 MoreGamesWidget::~MoreGamesWidget() {
     if (mManager != nullptr) mManager->RemoveListener(this);
+    for (Widget* child : {static_cast<Widget*>(mOverlay), static_cast<Widget*>(mTable)}) {
+        RemoveWidget(child);
+        delete child;
+    }
+}
+
+void MoreGamesWidget::ForgetTrackedTile() {
+    if (mTracked != nullptr && mTracked != mTable) CancelTracked();
+}
+
+void MoreGamesWidget::SetVisible(bool visible) {
+    const bool changed = visible != mVisible;
+    ScrollWidget::SetVisible(visible);
+    if (changed && mManager != nullptr) mManager->SetVisible(visible);
 }
 
 void MoreGamesWidget::SetScrollMode(ScrollMode mode) {
@@ -189,10 +261,8 @@ void MoreGamesWidget::DrawFailMessage(Graphics* g) {
     if (mManager == nullptr || !mManager->Failed() || mManager->GetTextFont() == nullptr) return;
     g->SetColor(Color::White);
     g->SetFont(mManager->GetTextFont());
-    const std::wstring text = gViloAppBase != nullptr
-                                  ? gViloAppBase->GetString("[MORE_GAMES_FAIL]",
-                                                            L"Unable to contact network\nTry back later")
-                                  : L"Unable to contact network\nTry back later";
+    const std::wstring text =
+        gViloAppBase != nullptr ? gViloAppBase->GetString("[MORE_GAMES_FAIL]", kFailMessage) : kFailMessage;
     g->WriteWordWrapped(TRect<int>(mWidth / 5, mHeight / 3, mWidth * 3 / 5, mHeight / 2), text, -1, 0);
 }
 

@@ -18,12 +18,20 @@ public:
 };
 
 // One tile of the catalogue: the entry's background with its product image.
+// A touch that ends on the tile without having moved more than a quarter of
+// the tile's height selects it; one that moves further is left to the
+// scroll view as a drag.
 class GameInfoWidget : public Widget {
 public:
     GameInfoWidget(GameInfo* info, MoreGamesManager* manager, GameInfoListener* listener);
 
     void Update() override;
+    // The images, lit while a touch is tracked.
     void Draw(Graphics* g) override;
+    void TouchBegan(Touch* touch) override;
+    void TouchMoved(Touch* touch) override;
+    void TouchEnded(Touch* touch) override;
+    void TouchesCanceled() override;
     // Grows the tile to its images (it never shrinks) and places the product
     // image by the entry's justification.
     void RecalculateDimensions();
@@ -31,6 +39,8 @@ public:
     GameInfo* mInfo;
     MoreGamesManager* mManager;
     GameInfoListener* mListener;
+    bool mTracking = false;  // a touch is being tracked
+    TPoint<int> mTouchStart; // where it began
     TPoint<int> mImageOffset;
 };
 
@@ -45,6 +55,9 @@ public:
     void RemovedFromManager(WidgetManager*) override {}
     // Rebuilds when the catalogue's entry count changed.
     void Update() override;
+    // A tapped tile: reported through the metrics manager, and its link
+    // opened when it is a web address (http or https).
+    void InfoSelected(GameInfo* info) override;
 
     // New tiles for the manager's entries (nothing once the manager failed).
     void Rebuild();
@@ -66,6 +79,8 @@ public:
 
     using ScrollWidget::Resize;
 
+    // A change of visibility goes to the manager (its viewing report).
+    void SetVisible(bool visible) override;
     void Update() override;
     void Draw(Graphics* g) override;
     void Resize(int x, int y, int width, int height) override;
@@ -78,6 +93,8 @@ public:
 
     // 1 horizontal (a row of tiles), 2 vertical (a column).
     void SetScrollMode(ScrollMode mode);
+    // Cancels the touch of a tile about to be deleted by a rebuild.
+    void ForgetTrackedTile();
 
     // The width of the tile most recently laid out.
     static int mItemWidth;

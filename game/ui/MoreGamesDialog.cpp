@@ -188,8 +188,18 @@ void MoreGamesDialog::EnableContents() {
 
 void MoreGamesDialog::DisplayTable() { EnableContents(); }
 
+void MoreGamesDialog::StartRemoteLoad() {
+    mPendingLoad = 0;
+    MoreGamesManager* manager = Manager();
+    if (manager == nullptr) return;
+    // With a sync due the manager asks the server rather than its cache.
+    manager->LoadFromCache(L"");
+    mGamesWidget->mLoaded = true;
+}
+
 void MoreGamesDialog::Update() {
     Qv3Widget::Update();
+    if (mPendingLoad != -1 && (Manager() == nullptr || !Manager()->IsBusy())) mPendingLoad = -1;
     if (mDisplayed || !mVisible) return;
     if (gApp != nullptr && gApp->mInterfaceWidgets[5] != nullptr) gApp->mInterfaceWidgets[5]->Show();
     if (mManager != nullptr) mManager->SetFocus(this);

@@ -80,7 +80,9 @@ public:
     void DisplayTable();
     // Goes back to the main menu; the application calls it for dialog 56.
     void CloseMenus();
-    void StartRemoteLoad() { mPendingLoad = 0; }
+    // A sync is due: the catalogue is loaded from the server for display;
+    // the load stays pending until the manager has nothing outstanding.
+    void StartRemoteLoad();
     // Called when the application loses the focus: a pending load in state
     // 20 is dropped and the panel goes back to the main menu.
     void Reset();

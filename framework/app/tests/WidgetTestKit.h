@@ -165,6 +165,15 @@ protected:
 
     uint32_t Pixel(int x, int y) { return screen.GetBits()[y * screen.GetWidth() + x]; }
 
+    // One frame of the widget tree into the image, every widget redrawn.
+    void DrawInto(Image* target) {
+        Image* saved = manager()->mScreenImage;
+        manager()->mScreenImage = target;
+        manager()->MarkAllDirty();
+        manager()->DrawScreen();
+        manager()->mScreenImage = saved;
+    }
+
     // Draws the tree over an opaque black screen.
     void DrawScreen() {
         std::fill(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), Argb(0, 0, 0));

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/IGraphicsDriver.h"
 #include "framework/render/DeviceImage.h"
 #include "framework/render/iPhoneOSGL11RenderDevice.h"
 #include "framework/render/iPhoneOSGL20RenderDevice.h"
@@ -161,6 +163,29 @@ private:
     std::unique_ptr<DeviceImage> mTarget;
     HRenderContext mRenderContext;
 };
+
+// Hands every drawing context one 3D device (a test's GL device), which
+// makes the application 3D-accelerated.
+class GLDriver : public IGraphicsDriver {
+public:
+    explicit GLDriver(RenderDevice3D* device) : mDevice(device) {}
+    RenderDevice3D* GetRenderDevice3D() override { return mDevice; }
+    RenderDevice* GetRenderDevice() override { return mDevice; }
+    unsigned long GetRenderModeFlags() override { return 0; }
+    RenderDevice3D* mDevice;
+};
+
+// Runs draw with the application drawing through the device, then reads
+// the device's target back.
+template <class Draw>
+std::vector<uint32_t> PixelsDrawnOnDevice(GLDevice& gl, ViloAppBase& app, Draw&& draw) {
+    GLDriver driver(&gl.device());
+    IGraphicsDriver* saved = app.mGraphicsDriver;
+    app.mGraphicsDriver = &driver;
+    draw();
+    app.mGraphicsDriver = saved;
+    return gl.Pixels();
+}
 
 // Compares the GL picture with the software one channel by channel; reports
 // the first pixel beyond the tolerance and answers how many there are.

@@ -84,7 +84,7 @@ protected:
     bool Use3D() {
         gl = std::make_unique<GLDevice>(GLApi::ES2, 64, 64);
         if (!gl->ok()) return false;
-        driver = std::make_unique<gametest::GLDriver>(&gl->device());
+        driver = std::make_unique<Vilo::testing::GLDriver>(&gl->device());
         savedDriver = app->mGraphicsDriver;
         app->mGraphicsDriver = driver.get();
         return app->Is3DAccelerated();
@@ -113,7 +113,7 @@ protected:
     }
 
     std::unique_ptr<GLDevice> gl;
-    std::unique_ptr<gametest::GLDriver> driver;
+    std::unique_ptr<Vilo::testing::GLDriver> driver;
     IGraphicsDriver* savedDriver = nullptr;
 };
 

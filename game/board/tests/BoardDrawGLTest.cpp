@@ -66,7 +66,7 @@ protected:
     // Draws into the target with the device when one is given.
     template <class DrawFn>
     void DrawWith(GLDevice* gl, Image* target, DrawFn draw) {
-        GLDriver driver(gl != nullptr ? &gl->device() : nullptr);
+        Vilo::testing::GLDriver driver(gl != nullptr ? &gl->device() : nullptr);
         IGraphicsDriver* saved = app->mGraphicsDriver;
         if (gl != nullptr) app->mGraphicsDriver = &driver;
         {

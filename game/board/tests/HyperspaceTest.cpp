@@ -172,7 +172,7 @@ TEST_F(HyperspaceTest, ThePortalFlashWhitensTheWidget) {
 TEST_F(HyperspaceTest, BeforeAnyWarpTheWhirlpoolGridShowsTheBackdropOnTheES2Device) {
     Vilo::testing::GLDevice gl(Vilo::testing::GLApi::ES2, app->mWidth, app->mHeight);
     if (!gl.ok()) GTEST_SKIP() << "no ES 2.0 device";
-    gametest::GLDriver gldriver(&gl.device());
+    Vilo::testing::GLDriver gldriver(&gl.device());
     IGraphicsDriver* saved = app->mGraphicsDriver;
     app->mGraphicsDriver = &gldriver;
     auto backdrop = gametest::CelImage(app->mWidth, app->mHeight, 1, 1, gametest::Argb(40, 160, 90));

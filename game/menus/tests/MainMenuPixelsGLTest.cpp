@@ -26,22 +26,9 @@ protected:
         menu->mLoaderAlpha.SetConstant(0);
         menu->mCurve.SetConstant(1);
     }
-    // One frame of the widget tree into the image.
-    void DrawInto(Image* target) {
-        Image* saved = manager()->mScreenImage;
-        manager()->mScreenImage = target;
-        manager()->MarkAllDirty();
-        manager()->DrawScreen();
-        manager()->mScreenImage = saved;
-    }
     // One frame drawn by the device and read back.
     std::vector<uint32_t> DrawOnDevice(GLDevice& gl) {
-        GLDriver driver(&gl.device());
-        IGraphicsDriver* saved = app->mGraphicsDriver;
-        app->mGraphicsDriver = &driver;
-        DrawInto(&gl.target());
-        app->mGraphicsDriver = saved;
-        return gl.Pixels();
+        return Vilo::testing::PixelsDrawnOnDevice(gl, *app, [&] { DrawInto(&gl.target()); });
     }
     void ForgetDeviceImages(GLDevice& gl) {
         for (auto& image : images) gl.device().RemoveImageRenderData(image.get());

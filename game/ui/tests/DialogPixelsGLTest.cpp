@@ -51,12 +51,8 @@ protected:
 
     // One full frame of the widget tree into the image.
     void DrawInto(Image* target) {
-        Image* saved = manager()->mScreenImage;
-        manager()->mScreenImage = target;
         Qv3Widget::mDialogBoxDrawnThisFrame = 0;
-        manager()->MarkAllDirty();
-        manager()->DrawScreen();
-        manager()->mScreenImage = saved;
+        GameAppTest::DrawInto(target);
     }
 
     Panel* panel;
@@ -70,12 +66,7 @@ TEST_F(DialogPixelsGLTest, TheES2DeviceDrawsTheDialogOverTheVeiledPanelAsSoftwar
     auto software = gl.SoftwareTarget();
     DrawInto(software.get());
 
-    GLDriver driver(&gl.device());
-    IGraphicsDriver* saved = app->mGraphicsDriver;
-    app->mGraphicsDriver = &driver;
-    DrawInto(&gl.target());
-    const std::vector<uint32_t> pixels = gl.Pixels();
-    app->mGraphicsDriver = saved;
+    const std::vector<uint32_t> pixels = Vilo::testing::PixelsDrawnOnDevice(gl, *app, [&] { DrawInto(&gl.target()); });
     for (auto& image : images) gl.device().RemoveImageRenderData(image.get());
 
     // The scene is really there: the veiled panel and the open dialog differ from the bare screen.

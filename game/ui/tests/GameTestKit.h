@@ -63,17 +63,6 @@ public:
     std::vector<std::tuple<int, int, double, double>> sounds;
 };
 
-// Hands every drawing context one 3D device (a test's GL device), which
-// makes the application 3D-accelerated.
-class GLDriver : public IGraphicsDriver {
-public:
-    explicit GLDriver(RenderDevice3D* device) : mDevice(device) {}
-    RenderDevice3D* GetRenderDevice3D() override { return mDevice; }
-    RenderDevice* GetRenderDevice() override { return mDevice; }
-    unsigned long GetRenderModeFlags() override { return 0; }
-    RenderDevice3D* mDevice;
-};
-
 // An image of one colour cut into cols x rows cels.
 inline std::unique_ptr<MemoryImage> CelImage(int width, int height, int cols, int rows, uint32_t argb) {
     auto image = widgettest::SolidImage(width, height, argb);
