@@ -14,6 +14,7 @@
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Utils.h"
+#include "game/services/Qv3ParallaxController.h"
 
 namespace Vilo {
 
@@ -312,9 +313,10 @@ void Background::Draw(Graphics* g) {
             } else if (mode == 2 || mode == 5 || mode == 6) {
                 g->DrawImage(image, 0, 0);
             } else {
-                // The parallax offset of the device-motion controller; none here.
+                // At the device-motion parallax offset, a tenth larger so no edge shows.
+                const Qv3ParallaxController* parallax = gApp != nullptr ? gApp->mParallaxController.get() : nullptr;
                 Utils::PushScale(g, 1.1f, 1.1f, static_cast<float>(mWidth) / 2, static_cast<float>(mHeight) / 2);
-                g->DrawImage(image, 0, 0);
+                g->DrawImage(image, parallax != nullptr ? parallax->getX() : 0, parallax != nullptr ? parallax->getY() : 0);
                 Utils::PopScale(g);
             }
             drawn = true;

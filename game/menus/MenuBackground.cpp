@@ -13,6 +13,7 @@
 #include "game/menus/MenuSupport.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
+#include "game/services/Qv3ParallaxController.h"
 #include "game/ui/HelpDialog.h"
 
 namespace Vilo {
@@ -104,15 +105,23 @@ void MenuBackground::DrawiPad11SpecificBG(Graphics* g, Image* image) {
     Image* backdrop = IMAGE_MAIN_MENU_BACKGROUND;
     if (image == nullptr || backdrop == nullptr || gApp == nullptr) return;
     const int displayWidth = gApp->mWidth, displayHeight = gApp->mHeight;
-    // This platform makes no device-motion parallax controller: no shift.
-    const float scale = backdrop->GetWidth() < displayWidth
-                            ? static_cast<float>(displayWidth) / static_cast<float>(backdrop->GetWidth())
-                            : 1.0f;
+    float scale = backdrop->GetWidth() < displayWidth
+                      ? static_cast<float>(displayWidth) / static_cast<float>(backdrop->GetWidth())
+                      : 1.0f;
+    // With the device-motion parallax the backdrop is a tenth larger, so that
+    // its shift by the tilt shows no edge.
+    int parallaxX = 0, parallaxY = 0;
+    if (const Qv3ParallaxController* parallax = gApp->mParallaxController.get()) {
+        parallaxX = parallax->getX();
+        parallaxY = parallax->getY();
+        scale += 0.1f;
+    }
     const int scaledWidth = static_cast<int>(static_cast<float>(backdrop->GetWidth()) * scale);
     const int scaledHeight = static_cast<int>(static_cast<float>(backdrop->GetHeight()) * scale);
     g->SetClipRect(0, 0, scaledWidth, scaledHeight);
     g->mTransX = g->mTransY = 0;
-    const int shiftX = (displayWidth - scaledWidth) / 2, shiftY = (displayHeight - scaledHeight) / 2;
+    const int shiftX = parallaxX + (displayWidth - scaledWidth) / 2;
+    const int shiftY = parallaxY + (displayHeight - scaledHeight) / 2;
     const bool right = image == IMAGE_MAIN_MENU_FOREGROUND_RIGHT;
     const int x = right ? ArtUnits(ImgXOfs(IMAGE_MAIN_MENU_FOREGROUND_RIGHT_ID)) : 0;
     const int y = right ? ArtUnits(ImgYOfs(IMAGE_MAIN_MENU_FOREGROUND_RIGHT_ID)) : 0;

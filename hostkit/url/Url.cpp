@@ -10,6 +10,7 @@
 #include "hostkit/host/Mode.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Ui.h"
 
 extern char** environ;
 
@@ -67,5 +68,9 @@ void Open(const std::string& url, const std::function<void(bool)>& done) {
 void OpenAppSettings() { record::Add("url", "OpenAppSettings"); }
 
 void RequestReview() { record::Add("url", "RequestReview"); }
+
+void RequestReviewInScene(const ui::Window& window) {
+    record::Add("url", "RequestReviewInScene", Value(Dict{{"window", Value(window.name)}}));
+}
 
 } // namespace hostkit::url

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+namespace hostkit::ui {
+class Window;
+}
+
 // Opening other apps and web pages. Every call is recorded (service "url");
 // the answers come from the settings "url.installedSchemes" (the schemes
 // that some app opens; default http, https and mailto) and "url.openResult"
@@ -18,5 +22,8 @@ void Open(const std::string& url, const std::function<void(bool)>& done = {});
 void OpenAppSettings();
 // Asks the system to show its review prompt.
 void RequestReview();
+// The same for systems from version 14 on, which show it in the scene of the
+// given window (the host's one window scene). Recorded with the window's name.
+void RequestReviewInScene(const ui::Window& window);
 
 } // namespace hostkit::url

@@ -25,6 +25,7 @@
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
+#include "hostkit/ui/MotionEffect.h"
 using hostkit::testing::BuildPath;
 
 
@@ -96,8 +97,10 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     // The services Init sets up: parallax within a twentieth of the display, the store, the
     // telemetry client and provider, push notifications, and the metrics over the network service.
     ASSERT_NE(app->mParallaxController, nullptr);
-    EXPECT_EQ(app->mParallaxController->mMaxX, 51);
-    EXPECT_EQ(app->mParallaxController->mMaxY, 38);
+    hostkit::ui::sim::SetTilt(1, 1);
+    EXPECT_EQ(app->mParallaxController->getX(), 51);
+    EXPECT_EQ(app->mParallaxController->getY(), -38);
+    hostkit::ui::sim::SetTilt(0, 0);
     std::vector<std::string> services;
     for (const auto& call : hostkit::record::Calls("services")) services.push_back(call.name);
     EXPECT_EQ(services, (std::vector<std::string>{"AppStoreManager.Init", "PNSService.Init"}));

@@ -1,10 +1,15 @@
 // The menu background: what moves when, what it draws in which state, the
 // backdrop's scaling and the clouds' parallax.
 
+#include <memory>
+#include <utility>
+
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MenuBackground.h"
 #include "game/menus/tests/MainMenuTestKit.h"
+#include "game/services/Qv3ParallaxController.h"
+#include "hostkit/ui/MotionEffect.h"
 
 namespace gametest {
 namespace {
@@ -137,6 +142,27 @@ TEST_F(MenuBackgroundTest, ABackdropNarrowerThanTheDisplayIsScaledToItsWidthAndC
     // Twice its size: it covers the display to the right and bottom edges.
     EXPECT_TRUE(widgettest::ColorNear(Pixel(app->mWidth - 1, app->mHeight / 2), Argb(200, 0, 0)));
     EXPECT_TRUE(widgettest::ColorNear(Pixel(0, app->mHeight - 1), Argb(200, 0, 0)));
+}
+
+// With the device-motion parallax the backdrop is a tenth larger and moves
+// with the tilt: at full tilt one way its edge shows on the left, the other
+// way on the right.
+TEST_F(MenuBackgroundTest, TheParallaxShiftsTheEnlargedBackdropWithTheTilt) {
+    BindImage(IMAGE_MAIN_MENU_BACKGROUND, CelImage(app->mWidth, app->mHeight, 1, 1, Argb(200, 0, 0)));
+    ShowIn(1);
+    app->mParallaxController = std::make_unique<Qv3ParallaxController>(51, 38);
+    const auto edges = [&](float tilt) {
+        hostkit::ui::sim::SetTilt(tilt, 0);
+        DrawScreen();
+        return std::pair<bool, bool>(widgettest::ColorNear(Pixel(5, app->mHeight / 2), Argb(200, 0, 0)),
+                         widgettest::ColorNear(Pixel(app->mWidth - 5, app->mHeight / 2), Argb(200, 0, 0)));
+    };
+    // 704 wide: 32 to each side still, 51 - 32 = 19 uncovered at full tilt.
+    EXPECT_EQ(edges(0), std::pair(true, true));
+    EXPECT_EQ(edges(1), std::pair(false, true));
+    EXPECT_EQ(edges(-1), std::pair(true, false));
+    app->mParallaxController.reset();
+    EXPECT_EQ(edges(1), std::pair(true, true)); // no controller, no shift
 }
 
 TEST_F(MenuBackgroundTest, CloudsFollowTheModeButtonsAtSevenTenthsOfTheirShift) {
