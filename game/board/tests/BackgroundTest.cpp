@@ -16,6 +16,8 @@
 #include "game/board/BoardApp.h"
 #include "game/board/WorkerThread.h"
 #include "game/board/tests/BoardTestKit.h"
+#include "game/services/Qv3ParallaxController.h"
+#include "hostkit/ui/MotionEffect.h"
 
 namespace {
 
@@ -220,6 +222,29 @@ TEST_F(BackgroundTest, ManyBackdropsBuiltAndDroppedWhileLoadingLeaveNothingBehin
         Background background(i % 2 == 0 ? L"images\\anim\\scene.kam" : L"images\\plain", true, false);
         background.Update();
     }
+}
+
+// A full-height picture is drawn at the device-motion parallax offset.
+TEST_F(BackgroundTest, AFullHeightPictureMovesWithTheParallax) {
+    MemoryImage picture;
+    picture.Create(200, 100);
+    std::fill(picture.GetBits(), picture.GetBits() + 200 * 100, gametest::Argb(200, 0, 0));
+    Background background(L"", true, false);
+    background.Resize(0, 0, 200, 100);
+    background.mGroupWorker.WaitForTask();
+    background.mImage = &picture;
+    app->mGameMode = 0;
+    app->mParallaxController = std::make_unique<Qv3ParallaxController>(51, 38);
+    const auto leftCovered = [&](float tilt) {
+        hostkit::ui::sim::SetTilt(tilt, 0);
+        const uint32_t pixel = DrawSoftware(background)[50 * 400 + 5];
+        return (pixel >> 16 & 0xFF) >= 0x80; // red, within the colouriser's rounding
+    };
+    EXPECT_TRUE(leftCovered(0));
+    EXPECT_FALSE(leftCovered(1)); // 51 pixels to the right
+    app->mParallaxController.reset();
+    EXPECT_TRUE(leftCovered(1));
+    background.mImage = static_cast<MemoryImage*>(nullptr);
 }
 
 } // namespace
