@@ -273,6 +273,9 @@ TEST_F(AudioTest, QueuesPlayTheirBuffersInOrderWithTrimsAndReportOnTheirThread) 
     EXPECT_THAT(out, ::testing::Each(0.0f)) << "not started";
     queue->Start();
     queue->SetVolume(0.5f);
+    // A render pull never waits for the queue's lock: while the queue's own
+    // thread still reports the start, a pull would play silence.
+    ASSERT_TRUE(testing::SettleQueues());
     out = Render(250);
     // 10 trimmed at the start and 50 at the end: 240 frames, then silence.
     for (int k = 0; k < 240; ++k)
