@@ -1,5 +1,7 @@
 #include "game/services/Qv3BehaviorControlImpl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -51,8 +53,7 @@ Qv3BehaviorControl::Qv3BehaviorControlImpl::Qv3BehaviorControlImpl(bool load) {
 Qv3BehaviorControl::Qv3BehaviorControlImpl::~Qv3BehaviorControlImpl() { mLoader.Cancel(); }
 
 const nlohmann::json* Qv3BehaviorControl::Qv3BehaviorControlImpl::GetData() const {
-    if (mRemoteData) return &*mRemoteData;
-    return mLocalData ? &*mLocalData : nullptr;
+    return mRemoteData ? mRemoteData.get() : mLocalData.get();
 }
 
 const nlohmann::json* Qv3BehaviorControl::Qv3BehaviorControlImpl::GetValueByPath(std::string_view path) const {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -40,8 +41,8 @@ private:
     void LoadRemoteData();
     void DownloadFinished(BehaviorControlCache::Download download);
 
-    std::optional<nlohmann::json> mLocalData;
-    std::optional<nlohmann::json> mRemoteData;
+    std::shared_ptr<const nlohmann::json> mLocalData;
+    std::shared_ptr<const nlohmann::json> mRemoteData;
     hostkit::net::Transfer mLoader;
 };
 

@@ -1,5 +1,7 @@
 #include "hostkit/gamecenter/LocalPlayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "hostkit/gamecenter/Delivery.h"
 #include "hostkit/gamecenter/Screens.h"
 #include "hostkit/gamecenter/Store.h"

@@ -1,5 +1,7 @@
 #include "hostkit/gamecenter/Store.h"
 
+#include <nlohmann/json.hpp>
+
 #include "hostkit/fs/Fs.h"
 
 #include <mutex>

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +8,11 @@
 // drawing. A DejaVu name is taken as it is; any other name falls back on
 // DejaVu Sans, bold ("DejaVuSans-Bold") when the name says "Bold"
 // ("Arial-BoldMT"). The folder is the setting "ui.fontDir".
+// FreeType's face handle, declared as FreeType declares it so that users of
+// this header need not include FreeType.
+struct FT_FaceRec_;
+typedef struct FT_FaceRec_* FT_Face;
+
 namespace hostkit::ui::fonts {
 
 // FreeType faces are not thread-safe: hold this lock while using one.

@@ -1,5 +1,8 @@
 #include "hostkit/ui/Measure.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "hostkit/ui/Fonts.h"
 
 #include <algorithm>

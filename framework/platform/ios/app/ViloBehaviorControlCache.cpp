@@ -1,5 +1,7 @@
 #include "framework/platform/ios/app/ViloBehaviorControlCache.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <utility>
 #include <variant>
@@ -34,13 +36,13 @@ bool IsFresh(const hostkit::prefs::Domain& defaults, double now) {
     return at && *at <= now && now - *at < kMaxAgeSeconds;
 }
 
-std::optional<nlohmann::json> ParseDocument(std::span<const uint8_t> bytes) {
-    if (bytes.size() > kMaxDocumentBytes) return std::nullopt;
+std::shared_ptr<const nlohmann::json> ParseDocument(std::span<const uint8_t> bytes) {
+    if (bytes.size() > kMaxDocumentBytes) return nullptr;
     // The parser checks every string for well-formed UTF-8 and takes no other
     // byte above 0x7F, so text that is not UTF-8 fails here too.
     nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!document.is_object()) return std::nullopt;
-    return document;
+    if (!document.is_object()) return nullptr;
+    return std::make_shared<const nlohmann::json>(std::move(document));
 }
 
 hostkit::net::Transfer Start(const std::string& path, uint64_t timeoutMs, std::function<void(Download)> done) {

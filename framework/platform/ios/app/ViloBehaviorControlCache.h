@@ -1,9 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,11 +32,11 @@ hostkit::prefs::Domain* Defaults();
 bool IsFresh(const hostkit::prefs::Domain& defaults, double now);
 
 // The document the bytes hold: a JSON object of at most 1 MiB in UTF-8.
-// Nothing for any other root, for text that is not UTF-8 and for more bytes.
-std::optional<nlohmann::json> ParseDocument(std::span<const uint8_t> bytes);
+// Null for any other root, for text that is not UTF-8 and for more bytes.
+std::shared_ptr<const nlohmann::json> ParseDocument(std::span<const uint8_t> bytes);
 
 struct Download {
-    std::optional<nlohmann::json> document; // set when the reply was a document
+    std::shared_ptr<const nlohmann::json> document; // set when the reply was a document
     bool stored = false;                    // the document and its time were cached
     int status = -1;                        // the HTTP status, -1 when the transfer failed
     std::optional<hostkit::net::Error> error;
