@@ -33,7 +33,8 @@ Label* NewLabel(Font* font, const std::wstring& text, float scale, int x, int y)
 
 MainMenuProfile::MainMenuProfile(int id, Qv3ButtonListener* listener) : Qv3Button(id, listener, 0, false) {
     mButtonAlpha = 0;
-    mPicture = new ImageWidget(IMAGE_PP0_ID + PictureId(), false);
+    // No picture until SetUpPlayerImage has loaded the profile's picture group.
+    mPicture = new ImageWidget(-1, false);
     mPicture->SetAlignment(1);
     mPicture->Resize(MAIN_MENU_PROFILE_PIC_X, MAIN_MENU_PROFILE_PIC_Y, 1, 1);
     mGreeting = NewLabel(FONT_SUBHEADER, L"", 1.0f, MAIN_MENU_PROFILE_MESSAGE_X, MAIN_MENU_PROFILE_MESSAGE_Y);

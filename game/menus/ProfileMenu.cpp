@@ -199,7 +199,8 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
     Resize(PROFILEMENU_X, PROFILEMENU_Y, PROFILEMENU_WIDTH, PROFILEMENU_HEIGHT);
     mDrawFrameAsOverlay = true;
 
-    mPlayerImage = new ImageWidget(IMAGE_PP0_ID, false);
+    // No picture until SetUpPlayerImage has loaded the profile's picture group.
+    mPlayerImage = new ImageWidget(-1, false);
     mPlayerImage->mScale = EDITPROFILEMENU_IMAGE_SCALE;
     AddWidget(mPlayerImage);
 

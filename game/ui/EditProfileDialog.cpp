@@ -145,7 +145,8 @@ EditProfileDialog::EditProfileDialog() : ProfileMenuBase(17, false, 20) {
     mNameEdit->Resize(EDITPROFILEMENU_EDIT_NAME_X, EDITPROFILEMENU_EDIT_NAME_Y, EDITPROFILEMENU_EDIT_NAME_W, 0);
     AddWidget(mNameEdit);
 
-    mPlayerImage = new ImageWidget(IMAGE_PP0_ID, true);
+    // No picture until the chosen picture's group has loaded.
+    mPlayerImage = new ImageWidget(-1, true);
     mPlayerImage->Resize(EDITPROFILEMENU_PLAYER_IMAGE_X, EDITPROFILEMENU_PLAYER_IMAGE_Y, LARGE_PROFILE_PICTURE_SIZE,
                          LARGE_PROFILE_PICTURE_SIZE);
     mPlayerImage->mScale = EDITPROFILEMENU_IMAGE_SCALE;
