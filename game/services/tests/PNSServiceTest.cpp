@@ -109,12 +109,21 @@ TEST_F(PNSServiceTest, RegistersOnceOnlyWhenPushIsOnAndTheAgeIsKnownAndOldEnough
     PNSService::Register();
     PNSService::Register();
     hostkit::runloop::testing::RunUntilIdle();
-    EXPECT_EQ(AuthorisationRequests(), 1u);
-    for (const hostkit::record::Call& call : hostkit::record::Calls("usernotif")) {
-        if (call.name == "RequestAuthorization") EXPECT_EQ(call.args.AsInt(), 7); // badge, sound and alert
-    }
+    std::vector<int64_t> authorisations; // the options asked for: badge, sound and alert
+    for (const hostkit::record::Call& call : hostkit::record::Calls("usernotif"))
+        if (call.name == "RequestAuthorization") authorisations.push_back(call.args.AsInt());
+    EXPECT_EQ(authorisations, std::vector<int64_t>{7});
     EXPECT_EQ(TokenRequests(), 1u);
     EXPECT_EQ(hostkit::usernotif::GetDelegate(), &delegate);
+
+    // The centre's notifications now reach the service through the delegate.
+    Logged();
+    hostkit::usernotif::Request local;
+    local.identifier = "daily";
+    local.content.userInfo = hostkit::Value(hostkit::Dict{{"gcm.message_id", hostkit::Value("m1")}});
+    hostkit::usernotif::Add(local);
+    EXPECT_EQ(hostkit::usernotif::sim::DeliverDue(), 1);
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"Message ID: m1", R"({"gcm.message_id":"m1"})"}));
 }
 
 TEST_F(PNSServiceTest, TheDeviceTokenIsFormattedInUpperCaseHexAndLoggedOnlyRedacted) {
