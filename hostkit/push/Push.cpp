@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <mutex>
 #include <span>
+#include <string>
+#include <utility>
 
 namespace hostkit::push {
 namespace {
@@ -16,6 +18,8 @@ struct State {
     std::mutex mutex;
     std::optional<Registration> scripted;
     Delegate* delegate = nullptr;
+    MessagingDelegate* messagingDelegate = nullptr;
+    std::optional<std::string> messagingToken; // set by a test; else the setting
 };
 
 State& Get() {
@@ -55,6 +59,27 @@ const char* KindName(Kind kind) {
     return "";
 }
 
+std::string MessagingToken() {
+    {
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        if (s.messagingToken)
+            return *s.messagingToken;
+    }
+    return settings::Get("sim.push.messagingToken", "");
+}
+
+// Hands the token to the delegate on the main run loop, unless another
+// delegate (which hears the token itself) has replaced it by then.
+void AnnounceToken(MessagingDelegate* delegate, std::string token) {
+    if (delegate == nullptr || token.empty())
+        return;
+    runloop::RunLoop::Main().Post([delegate, token = std::move(token)] {
+        if (GetMessagingDelegate() == delegate)
+            delegate->DidReceiveRegistrationToken(token);
+    });
+}
+
 } // namespace
 
 void RegisterForRemote(std::function<void(const Registration&)> done) {
@@ -65,6 +90,8 @@ void RegisterForRemote(std::function<void(const Registration&)> done) {
             done(answer);
     });
 }
+
+void UnregisterForRemote() { record::Add("sim.push", "UnregisterForRemote"); }
 
 std::string TokenDescription(const Bytes& token) {
     std::string text = "<";
@@ -86,6 +113,22 @@ Delegate* GetDelegate() {
     State& s = Get();
     std::lock_guard lock(s.mutex);
     return s.delegate;
+}
+
+void SetMessagingDelegate(MessagingDelegate* delegate) {
+    record::Add("sim.push", "SetMessagingDelegate", Value(delegate != nullptr));
+    {
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        s.messagingDelegate = delegate;
+    }
+    AnnounceToken(delegate, MessagingToken());
+}
+
+MessagingDelegate* GetMessagingDelegate() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    return s.messagingDelegate;
 }
 
 namespace sim {
@@ -110,6 +153,16 @@ void Deliver(Value payload, Kind kind) {
     });
 }
 
+void SetMessagingToken(std::string token) {
+    record::Add("sim.push", "SetMessagingToken", record::Redacted());
+    {
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        s.messagingToken = token;
+    }
+    AnnounceToken(GetMessagingDelegate(), std::move(token));
+}
+
 } // namespace sim
 
 namespace testing {
@@ -118,6 +171,8 @@ void Reset() {
     std::lock_guard lock(s.mutex);
     s.scripted.reset();
     s.delegate = nullptr;
+    s.messagingDelegate = nullptr;
+    s.messagingToken.reset();
 }
 } // namespace testing
 

@@ -10,9 +10,10 @@
 // delivery of payloads. A simulator: registration answers the token set for
 // the test (or the hex text of the setting "sim.push.token"), or the
 // registration error when one was scripted or no token is known; payloads
-// arrive only when a test or script delivers one. Completions and deliveries
-// run on the main run loop. Calls are recorded under "sim.push"; tokens never
-// are.
+// arrive only when a test or script delivers one. The cloud-messaging service
+// beside it hands its registration token (the setting "sim.push.messagingToken"
+// or the one a test sets) to its delegate. Completions and deliveries run on
+// the main run loop. Calls are recorded under "sim.push"; tokens never are.
 namespace hostkit::push {
 
 // How a payload reached the application: while it ran in the foreground, by
@@ -32,9 +33,18 @@ public:
     virtual void DidReceiveRemoteNotification(const Value& payload, Kind kind) = 0;
 };
 
+// Hears the cloud-messaging service's registration token.
+class MessagingDelegate {
+public:
+    virtual ~MessagingDelegate() = default;
+    virtual void DidReceiveRegistrationToken(const std::string& token) = 0;
+};
+
 // Asks for the device token; done hears the answer on a later pass of the
 // main run loop.
 void RegisterForRemote(std::function<void(const Registration&)> done);
+// Gives up remote notifications; recorded only.
+void UnregisterForRemote();
 
 // The platform's text for token bytes: lower-case hexadecimal digits in
 // angle brackets, a space after every two bytes ("<0a1b 2c3d>").
@@ -45,6 +55,13 @@ std::string TokenDescription(const Bytes& token);
 void SetDelegate(Delegate* delegate);
 Delegate* GetDelegate();
 
+// The receiver of the messaging token; not owned, null removes it. Once set,
+// it hears the current token (when there is one) on a later pass of the main
+// run loop, and every new token after that, as the messaging service
+// announces its token at start and on each refresh.
+void SetMessagingDelegate(MessagingDelegate* delegate);
+MessagingDelegate* GetMessagingDelegate();
+
 namespace sim {
 // The token the next registrations answer (replaces a scripted failure).
 void SetToken(Bytes token);
@@ -52,6 +69,8 @@ void SetToken(Bytes token);
 void FailRegistration(Error error);
 // A payload arriving from the push service (numbers keep their type codes).
 void Deliver(Value payload, Kind kind = Kind::Foreground);
+// A new messaging token (a refresh); the delegate hears it on the main run loop.
+void SetMessagingToken(std::string token);
 } // namespace sim
 
 namespace testing {

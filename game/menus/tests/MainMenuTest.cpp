@@ -14,10 +14,18 @@
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 namespace {
+
+// How often the menu asked the push service to register.
+size_t PushRegistrations() {
+    const std::vector<hostkit::record::Call> calls = hostkit::record::Calls("services");
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const hostkit::record::Call& call) { return call.name == "PNSService.Register"; });
+}
 
 TEST_F(MainMenuTest, WithoutAConsentAnswerNothingMovesUntilTheTimeOutThenTheRestrictiveDefaultHolds) {
     struct Case {
@@ -148,7 +156,7 @@ TEST_F(MainMenuTest, ANamedPlayerGetsTheWelcomeOnceThePushRegistrationOncePerIns
     EXPECT_FALSE(MainMenu::sServicesStarted);
     menu->Update();
     EXPECT_EQ(app->mQueuedVoiceId, 77);
-    EXPECT_TRUE(PNSService::sRegistered);
+    EXPECT_EQ(PushRegistrations(), 1u);
     bool stored = false;
     EXPECT_TRUE(app->RegistryReadBoolean("NotificationFlowDone", &stored));
     EXPECT_TRUE(stored);
@@ -160,7 +168,7 @@ TEST_F(MainMenuTest, ANamedPlayerGetsTheWelcomeOnceThePushRegistrationOncePerIns
     PNSService::Cleanup();
     for (int i = 0; i < 5; ++i) menu->Update();
     EXPECT_EQ(app->mQueuedVoiceId, -1);
-    EXPECT_FALSE(PNSService::sRegistered);
+    EXPECT_EQ(PushRegistrations(), 1u);
 
     // A later run reads the stored flag and does not register again.
     app->mNotificationFlowDone = false;
@@ -168,7 +176,7 @@ TEST_F(MainMenuTest, ANamedPlayerGetsTheWelcomeOnceThePushRegistrationOncePerIns
     MakeMenu();
     UpdateUntilComplete();
     menu->Update();
-    EXPECT_FALSE(PNSService::sRegistered);
+    EXPECT_EQ(PushRegistrations(), 1u);
 }
 
 TEST_F(MainMenuTest, WithoutAPlayerTheNewPlayerScreenOpensAndNothingElseStarts) {
@@ -179,7 +187,7 @@ TEST_F(MainMenuTest, WithoutAPlayerTheNewPlayerScreenOpensAndNothingElseStarts) 
     menu->Update();
     EXPECT_EQ(app->mInterfaceState, 9);
     EXPECT_EQ(app->mQueuedVoiceId, -1);
-    EXPECT_FALSE(PNSService::sRegistered);
+    EXPECT_EQ(PushRegistrations(), 0u);
     EXPECT_FALSE(MainMenu::sServicesStarted);
 }
 

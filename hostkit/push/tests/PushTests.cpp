@@ -93,5 +93,32 @@ TEST_F(PushTest, PayloadsKeepTheirNumberTypesAndReachTheDelegateOnTheMainLoop) {
     EXPECT_EQ(record::Calls("sim.push").size(), 3u);
 }
 
+struct TokenReceiver : MessagingDelegate {
+    std::vector<std::string> tokens;
+    void DidReceiveRegistrationToken(const std::string& token) override { tokens.push_back(token); }
+};
+
+TEST_F(PushTest, TheMessagingTokenReachesTheDelegateWhenSetAndOnEachRefresh) {
+    TokenReceiver first, second;
+    SetMessagingDelegate(&first); // no token known: nothing to hear
+    runloop::testing::RunUntilIdle();
+    EXPECT_TRUE(first.tokens.empty());
+
+    settings::Override("sim.push.messagingToken", "fcm-from-settings");
+    SetMessagingDelegate(&first);
+    EXPECT_TRUE(first.tokens.empty()) << "heard before the run loop served it";
+    runloop::testing::RunUntilIdle();
+    EXPECT_EQ(first.tokens, std::vector<std::string>{"fcm-from-settings"});
+
+    sim::SetMessagingToken("fcm-refreshed");
+    SetMessagingDelegate(&second); // replaced before the refresh arrives
+    runloop::testing::RunUntilIdle();
+    EXPECT_EQ(first.tokens.size(), 1u);
+    EXPECT_EQ(second.tokens, std::vector<std::string>{"fcm-refreshed"});
+
+    for (const record::Call& c : record::Calls("sim.push"))
+        EXPECT_EQ(c.args.ToJson().dump().find("fcm-"), std::string::npos) << c.name;
+}
+
 } // namespace
 } // namespace hostkit::push

@@ -44,6 +44,8 @@ ViloApplicationDelegate::ViloApplicationDelegate() {
     mOrientationToken = hostkit::notify::Center::Default().Observe(
         hostkit::device::kOrientationDidChange, nullptr, [this](const hostkit::notify::Note&) { deviceOrientationChanged(); });
     hostkit::device::Accelerometer::Shared().SetDelegate(this);
+    hostkit::push::SetDelegate(this);
+    hostkit::push::SetMessagingDelegate(this);
 }
 
 ViloApplicationDelegate::~ViloApplicationDelegate() {
@@ -51,6 +53,9 @@ ViloApplicationDelegate::~ViloApplicationDelegate() {
     if (mOrientationToken != 0) hostkit::notify::Center::Default().Remove(mOrientationToken);
     if (hostkit::device::Accelerometer::Shared().Delegate() == this)
         hostkit::device::Accelerometer::Shared().SetDelegate(nullptr);
+    if (hostkit::push::GetDelegate() == this) hostkit::push::SetDelegate(nullptr);
+    if (hostkit::push::GetMessagingDelegate() == this) hostkit::push::SetMessagingDelegate(nullptr);
+    if (hostkit::usernotif::GetDelegate() == this) hostkit::usernotif::SetDelegate(nullptr);
     stopTimer();
     stopAnimating();
     // The graphics driver draws into the game view: it goes first.

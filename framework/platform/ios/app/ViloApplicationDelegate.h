@@ -12,9 +12,11 @@
 #include "hostkit/app/App.h"
 #include "hostkit/device/Motion.h"
 #include "hostkit/gamecenter/Screens.h"
+#include "hostkit/push/Push.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Screens.h"
 #include "hostkit/ui/Ui.h"
+#include "hostkit/usernotif/UserNotif.h"
 
 namespace Vilo {
 
@@ -42,12 +44,24 @@ extern bool gMetricsDebugEnabled;
 // serves the platform's application loop until the process ends.
 void ViloAppRun(ViloAppBase* app);
 
+// The application's remote-notification registration: asks the platform for
+// the device token, whose answer reaches the shared application delegate
+// (didRegisterForRemoteNotificationsWithDeviceToken or
+// didFailToRegisterForRemoteNotificationsWithError); and gives it up.
+void RegisterForRemoteNotifications();
+void UnregisterForRemoteNotifications();
+
 } // namespace Vilo
 
 // The platform's application delegate: builds the window, the controllers,
 // the game view and the hidden text field at launch, then starts the
-// application. The first instance made is the shared one.
+// application. The first instance made is the shared one. From its creation
+// it hears the push service's payloads and the messaging service's token; it
+// hears the user-notification centre once made that centre's delegate.
 class ViloApplicationDelegate : public hostkit::app::Delegate,
+                                public hostkit::push::Delegate,
+                                public hostkit::push::MessagingDelegate,
+                                public hostkit::usernotif::Delegate,
                                 public hostkit::ui::TextFieldDelegate,
                                 public hostkit::ui::ImagePickerDelegate,
                                 public hostkit::gamecenter::GameCenterDelegate,
@@ -184,6 +198,14 @@ public:
     void didReceiveRemoteNotificationWithFetch(const hostkit::Value& userInfo, const std::function<void(int)>& done);
     void willPresentNotification(const hostkit::Value& userInfo, const std::function<void(unsigned)>& done);
     void didReceiveNotificationResponse(const hostkit::Value& userInfo, const std::function<void()>& done);
+    // The platform's calls behind the ones above: a push payload by how it
+    // arrived (shown in the foreground, tapped, or woken in the background),
+    // the messaging token, and the user-notification centre's presented and
+    // opened notifications (their user information).
+    void DidReceiveRemoteNotification(const hostkit::Value& payload, hostkit::push::Kind kind) override;
+    void DidReceiveRegistrationToken(const std::string& token) override;
+    void WillPresent(const hostkit::usernotif::Request& request) override;
+    void DidReceive(const hostkit::usernotif::Request& request) override;
 
     // The slave delegates, in the order they were added (each once); the
     // caller keeps ownership and removes one before it goes.
