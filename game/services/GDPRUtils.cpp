@@ -5,6 +5,7 @@
 #include "hostkit/log/Log.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppAgeComplianceService.h"
 #include "sdk/publisher/Cpp/TarvelCppBridge/TarvelCppBridge.h"
+#include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 
 #include <cctype>
 
@@ -41,11 +42,15 @@ GDPRUtils* GDPRUtils::GetInstance() {
 }
 
 void GDPRUtils::FetchLocationRequirements() {
+    // Before the SDK is set up (at launch) its components cannot be asked;
+    // a later call tries again.
+    std::shared_ptr<TarvelBaseCore> core = TarvelBaseCore::getInstance();
+    if (core == nullptr || !core->isActive()) return;
     if (!Qo::Tarvel::Base::VeltraEnvironment::getComponent().isDataAvailable()) return;
     if (mRequestSent) return;
     std::shared_ptr<Qo::Tarvel::Base::TarvelCppAgeComplianceService> service =
         Qo::Tarvel::Base::TarvelCppAgeComplianceService::getService();
-    if (!service) return; // the SDK is not running: a later call tries again
+    if (!service) return;
     // The service may answer on one of its threads, or at once: the answer is
     // read there and applied on the main thread.
     service->requestRequirements([weak = weak_from_this()](const Qo::Tarvel::Json::Value& requirements,

@@ -94,6 +94,12 @@ protected:
 };
 
 TEST_F(GDPRUtilsTest, LocationIsAskedOnceAndOnlyOnceTheEnvironmentHasItsData) {
+    // Before the SDK is set up nothing is asked of it (it would complain).
+    auto gdpr = std::make_shared<GDPRUtils>();
+    Lines();
+    gdpr->FetchLocationRequirements();
+    EXPECT_TRUE(Lines().empty());
+
     // Offline at launch: the backend environment gets no data.
     hostkit::net::sim::SetReachability(0);
     server.Route("HEAD", "/primary", veltra::Json("", 500));
@@ -103,7 +109,6 @@ TEST_F(GDPRUtilsTest, LocationIsAskedOnceAndOnlyOnceTheEnvironmentHasItsData) {
     hostkit::runloop::testing::RunUntilIdle();
     ASSERT_FALSE(TarvelVeltraEnvironment::getComponent()->isDataAvailable());
 
-    auto gdpr = std::make_shared<GDPRUtils>();
     for (int i = 0; i < 3; ++i) gdpr->FetchLocationRequirements();
     hostkit::dispatch::RunMainTasks();
     EXPECT_TRUE(gdpr->IsFetchPending());
