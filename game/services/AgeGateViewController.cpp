@@ -43,11 +43,11 @@ std::string LinkButtonName(const LegalDocument& document, const std::string& lan
     return std::string(document.name) + "Btn" + suffix;
 }
 
-void ReportMetric(const std::string& subtype) {
+void ReportAgeGateMetric(const std::string& subtype) {
     if (gApp != nullptr && gApp->mMetrics != nullptr) gApp->mMetrics->ReportUIBehavior("AgeGate", subtype, "");
 }
 
-void PauseTheGame() {
+void PauseGameUnderAgeGate() {
     if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate()) delegate->pauseTheGame();
 }
 
@@ -171,7 +171,7 @@ void AgeGateViewController::okButtonClicked() {
     if (defaults == nullptr || !defaults->Set(kAgeKey, hostkit::archive::Encode(hostkit::Value(int64_t{age}))))
         hostkit::log::Write(hostkit::log::Stream::System, "AgeGate: the age could not be stored");
     if (gApp != nullptr) gApp->mPlayerAge = age;
-    ReportMetric("Complete");
+    ReportAgeGateMetric("Complete");
 
     if (AgeGateView::Controller() == this)
         hostkit::ui::Animate(
@@ -205,13 +205,13 @@ std::string AgeGateViewController::LegalDocumentUrl(const std::string& document,
 }
 
 void AgeGateViewController::applicationWillEnterForeground() {
-    PauseTheGame();
-    ReportMetric("surface");
+    PauseGameUnderAgeGate();
+    ReportAgeGateMetric("surface");
 }
 
 void AgeGateViewController::applicationDidBecomeActive() {
-    PauseTheGame();
-    ReportMetric("cancel");
+    PauseGameUnderAgeGate();
+    ReportAgeGateMetric("cancel");
 }
 
 } // namespace Vilo

@@ -7,28 +7,27 @@
 #include "sdk/publisher/Cpp/TarvelCppBridge/TarvelCppBridge.h"
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 
-#include <cctype>
-
 namespace Vilo {
 
 namespace {
 
-void Log(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Out, text); }
+void LogRequirements(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Out, text); }
 
-bool IsTwoLetterCode(const std::string& text) {
-    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-           std::isalpha(static_cast<unsigned char>(text[1]));
-}
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsTwoLetterCode(const std::string& text) { return text.size() == 2 && IsAsciiLetter(text[0]) && IsAsciiLetter(text[1]); }
 
 // The answer's country code, or why the answer does not count.
-struct Answer {
+struct RequirementsAnswer {
     std::string countryCode;
     std::string failure; // empty when the answer counts
 };
 
-Answer ReadAnswer(const Qo::Tarvel::Json::Value& requirements, const Qo::Tarvel::Base::TarvelCppError& error) {
+RequirementsAnswer ReadRequirementsAnswer(const Qo::Tarvel::Json::Value& requirements,
+                                          const Qo::Tarvel::Base::TarvelCppError& error) {
     if (!error.isNull()) return {"", error.getReason()};
-    const bool hasText = requirements.isObject() && requirements.isMember("country") && requirements["country"].isString();
+    const bool hasText =
+        requirements.isObject() && requirements.isMember("country") && requirements["country"].isString();
     const std::string country = hasText ? requirements["country"].asString() : std::string();
     if (!IsTwoLetterCode(country)) return {"", "the answer holds no two-letter \"country\""};
     return {country, ""};
@@ -55,7 +54,7 @@ void GDPRUtils::FetchLocationRequirements() {
     // read there and applied on the main thread.
     service->requestRequirements([weak = weak_from_this()](const Qo::Tarvel::Json::Value& requirements,
                                                            const Qo::Tarvel::Base::TarvelCppError& error) {
-        Answer answer = ReadAnswer(requirements, error);
+        RequirementsAnswer answer = ReadRequirementsAnswer(requirements, error);
         hostkit::dispatch::Main().Async([weak, answer = std::move(answer)] {
             if (std::shared_ptr<GDPRUtils> self = weak.lock()) self->ApplyAnswer(answer.countryCode, answer.failure);
         });
@@ -65,12 +64,12 @@ void GDPRUtils::FetchLocationRequirements() {
 
 void GDPRUtils::ApplyAnswer(const std::string& countryCode, const std::string& failure) {
     if (!failure.empty()) {
-        Log("Tarvel::requestRequirements() failed with error: " + failure);
+        LogRequirements("Tarvel::requestRequirements() failed with error: " + failure);
         mFetchPending = true;
         return;
     }
     mCountryCode = countryCode;
-    Log("Tarvel::requestRequirements() fetched, country code: " + mCountryCode);
+    LogRequirements("Tarvel::requestRequirements() fetched, country code: " + mCountryCode);
     mFetchPending = false;
     mRequirementsFetched.store(true, std::memory_order_release);
 }
