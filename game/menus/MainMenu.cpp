@@ -165,7 +165,7 @@ void MainMenu::Update() {
         return;
     }
     GDPRUtils* gdpr = GDPRUtils::GetInstance();
-    if (gdpr->mFetchWanted && gApp != nullptr && gApp->IsNetworkAvailable() && !gdpr->IsLocationRequirementsFetched())
+    if (gdpr->IsFetchPending() && gApp != nullptr && gApp->IsNetworkAvailable() && !gdpr->IsLocationRequirementsFetched())
         gdpr->FetchLocationRequirements();
     if (mLoadingComplete) PostLoadSteps();
     FollowLoading();

@@ -2,12 +2,23 @@
 
 namespace Vilo {
 
-// The age-gate screen's facade: whether it is on screen.
+class AgeGateViewController;
+
+// The age-gate screen's facade: the one screen on show, if any. No game flow
+// shows it; Present is its presenter.
 class AgeGateView {
 public:
-    static bool IsShowing() { return msShowing; }
-
-    static inline bool msShowing = false;
+    // Whether the screen is on show (the edit-profile dialog then keeps its
+    // buttons disabled).
+    static bool IsShowing() { return Controller() != nullptr; }
+    // Shows the screen over the root view controller's view and lets it hear
+    // the application's lifecycle. False, showing nothing, when it already
+    // shows or there is no root view controller.
+    static bool Present();
+    // The screen on show, or null.
+    static AgeGateViewController* Controller();
+    // Takes the screen away: its view leaves and the controller is released.
+    static void Close();
 };
 
 } // namespace Vilo

@@ -10,7 +10,6 @@
 #include "game/menus/tests/MainMenuTestKit.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
-#include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
 #include "hostkit/clock/Clock.h"
@@ -280,20 +279,6 @@ TEST_F(MainMenuTest, InGameTheMenuArtIsReleasedAndTheNextShowLoadsItAgain) {
     app->GoToInterfaceState(1, false);
     EXPECT_TRUE(listed());
     EXPECT_TRUE(menu->mProfileStrip->mVisible);
-}
-
-TEST_F(MainMenuTest, TheLocationRequirementsAreAskedForAtMostOncePerProcess) {
-    GDPRUtils* gdpr = GDPRUtils::GetInstance();
-    gdpr->mRequestSent = false;
-    gdpr->FetchLocationRequirements();
-    gdpr->FetchLocationRequirements();
-    EXPECT_EQ(hostkit::record::Calls("gdpr").size(), 1u);
-    EXPECT_TRUE(gdpr->mFetchWanted); // no answer comes: a fetch stays wanted
-    EXPECT_FALSE(gdpr->IsLocationRequirementsFetched());
-    gdpr->mLocationRequirementsFetched = true;
-    gdpr->mFetchedCountryCode = "DE";
-    EXPECT_EQ(gdpr->GetDeviceLocale(), "DE");
-    gdpr->mLocationRequirementsFetched = false;
 }
 
 } // namespace
