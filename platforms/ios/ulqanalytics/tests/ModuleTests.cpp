@@ -97,10 +97,13 @@ TEST_F(AnalyticsModuleTest, SessionIdsAreCountedAndPublishedOnce) {
     analytics->logEvent("A", "x", "", "", 1, 2, {});
     hostkit::runloop::testing::RunFor(30000); // the heartbeat submits
     settle();
-    bool carried = false;
-    for (const Json& r : records("main"))
-        carried |= r.value("n", "") == "A" && r.value("sess_id", "") == "S1";
-    EXPECT_TRUE(carried);
+    // The submitted records reach the server over the network in real time.
+    EXPECT_TRUE(waitFor([&] {
+        for (const Json& r : records("main"))
+            if (r.value("n", "") == "A" && r.value("sess_id", "") == "S1")
+                return true;
+        return false;
+    }));
 }
 
 TEST_F(AnalyticsModuleTest, BadSessionAnswersAreLoggedAndRetried) {
