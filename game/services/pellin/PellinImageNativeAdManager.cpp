@@ -33,9 +33,11 @@ void PellinImageNativeAdManager::LoadAd(const std::string& tag, std::function<vo
 }
 
 bool PellinImageNativeAdManager::ShowAd(std::function<void()> onClose, std::function<void()> onClick) {
+    const bool wasShowing = mViewController->showed();
     mViewController->showAdWithCallback(std::move(onClose), std::move(onClick));
     if (mViewCallback) mViewCallback(mTag.c_str());
-    return true;
+    // Only a show that put the picture up counts (and is tracked as a view).
+    return !wasShowing && mViewController->showed();
 }
 
 void PellinImageNativeAdManager::SetActionCallback(void (*callback)(const char*)) {

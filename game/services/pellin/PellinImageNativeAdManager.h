@@ -21,6 +21,7 @@ public:
     // A new image ad; its parameters become the manager's payload.
     std::shared_ptr<IAd> CreateAd(const std::map<std::string, std::string>& params) override;
     void LoadAd(const std::string& tag, std::function<void(bool)> onLoaded);
+    // True when this call put the ad on screen.
     bool ShowAd(std::function<void()> onClose, std::function<void()> onClick);
     void SetPayload(const std::map<std::string, std::string>& params) { mPayload = params; }
 

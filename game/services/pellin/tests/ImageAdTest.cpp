@@ -13,13 +13,10 @@
 
 #include "game/services/pellin/MarketingIOSPellinViewController.h"
 #include "game/services/pellin/PellinImageNativeAdManager.h"
-#include "hostkit/fs/Fs.h"
+#include "game/services/pellin/tests/ImageAdStage.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
-#include "hostkit/ui/Png.h"
-#include "hostkit/ui/Tree.h"
 
 namespace pellintest {
 namespace {
@@ -29,36 +26,11 @@ using Tandrel::ServicePlatform::PellinImageNativeAdManager;
 using hostkit::testing::LoopbackServer;
 using hostkit::testing::Reply;
 
-std::string Png() {
-    hostkit::ui::Picture picture{3, 2, std::vector<uint8_t>(3 * 2 * 4, 0x80)};
-    const std::vector<uint8_t> bytes = hostkit::ui::EncodePng(picture);
-    return {bytes.begin(), bytes.end()};
-}
-
 Reply Answer(int status, std::string body) {
     Reply reply;
     reply.status = status;
     reply.body = std::move(body);
     return reply;
-}
-
-// The view named so in the window's hierarchy.
-const hostkit::Value* FindView(const hostkit::Value& view, const std::string& name) {
-    const hostkit::Value* own = view.Find("name");
-    if (own && own->Text() && *own->Text() == name) return &view;
-    const hostkit::Value* children = view.Find("children");
-    if (!children || !children->List()) return nullptr;
-    for (const hostkit::Value& child : *children->List())
-        if (const hostkit::Value* found = FindView(child, name)) return found;
-    return nullptr;
-}
-
-// The alpha of the ad's view while it is in the window.
-std::optional<double> AdOnScreen() {
-    const hostkit::Value tree = hostkit::ui::Tree();
-    const hostkit::Value* ad = FindView(tree, "PellinView");
-    if (!ad || !FindView(*ad, "assetView") || !FindView(*ad, "close")) return std::nullopt;
-    return ad->Find("alpha")->Num()->AsDouble();
 }
 
 std::vector<std::string> gActions;
@@ -67,22 +39,15 @@ std::vector<std::string> gViews;
 class ImageAdTest : public hostkit::testing::HostTest {
 protected:
     ImageAdTest() {
-        const std::optional<hostkit::fs::Bytes> layout = hostkit::fs::ReadFile(hostkit::testing::BuildPath("QV3_PELLIN_LAYOUT"));
-        roots.WriteContent(std::string(MarketingIOSPellinViewController::kBundle) + "/PellinView.layout.json",
-                           std::string(layout->begin(), layout->end()));
-        hostkit::ui::Window::Key().SetRootViewController(&root);
-        server.Route("GET", "/a.png", Answer(200, Png()));
-        server.Route("GET", "/missing.png", Answer(404, Png()));
+        server.Route("GET", "/a.png", Answer(200, ImageAdStage::Png()));
+        server.Route("GET", "/missing.png", Answer(404, ImageAdStage::Png()));
         server.Route("GET", "/text.png", Answer(200, "not a picture"));
         for (const char* path : {"/v", "/c", "/act"}) server.Route("POST", path, Answer(200, ""));
         manager = std::make_shared<PellinImageNativeAdManager>();
         gActions.clear();
         gViews.clear();
     }
-    ~ImageAdTest() override {
-        manager.reset();
-        hostkit::ui::Window::Key().SetRootViewController(nullptr);
-    }
+    ~ImageAdTest() override { manager.reset(); }
 
     std::map<std::string, std::string> Payload(const std::string& asset, const std::string& action = "") {
         return {{"adProvider", "pellin"}, {"asset", asset}, {"action", action},
@@ -119,7 +84,8 @@ protected:
         return paths;
     }
 
-    hostkit::ui::ViewController root;
+    ImageAdStage stage{roots};
+    hostkit::ui::ViewController& root = stage.root;
     LoopbackServer server;
     std::shared_ptr<PellinImageNativeAdManager> manager;
     std::shared_ptr<IAd> ad;
@@ -148,12 +114,12 @@ TEST_F(ImageAdTest, OnlyAPictureThatArrivedAndDecodedCountsAsLoaded) {
         EXPECT_EQ(Load(payload), std::vector<bool>{c.loaded}) << c.name;
         EXPECT_EQ(ad->IsAdLoaded(), c.loaded) << c.name;
         EXPECT_EQ(server.Requests().size() > before, c.fetched) << c.name;
-        EXPECT_EQ(AdOnScreen(), std::optional<double>(0.0)) << c.name; // waiting, transparent
+        EXPECT_EQ(ImageAdStage::AdOnScreen(), std::optional<double>(0.0)) << c.name; // waiting, transparent
     }
     // An ad that did not load closes at once when shown, unseen and untracked.
-    EXPECT_TRUE(Show());
+    EXPECT_FALSE(Show());
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(AdOnScreen(), std::nullopt);
+    EXPECT_EQ(ImageAdStage::AdOnScreen(), std::nullopt);
     EXPECT_TRUE(Posts().empty());
 }
 
@@ -163,7 +129,7 @@ TEST_F(ImageAdTest, ATapOnTheAdTracksAndAWebActionClosesIt) {
     EXPECT_EQ(Load(Payload(server.Url("/a.png"), "https://store.example/app")), std::vector<bool>{true});
     EXPECT_TRUE(Show());
     MarketingIOSPellinViewController& controller = manager->ViewController();
-    EXPECT_EQ(AdOnScreen(), std::optional<double>(1.0));
+    EXPECT_EQ(ImageAdStage::AdOnScreen(), std::optional<double>(1.0));
     EXPECT_EQ(root.Presented(), &controller);
     EXPECT_EQ(controller.assetView->BackgroundImage(hostkit::ui::ControlState::Normal)->width, 3);
     EXPECT_EQ(gViews, std::vector<std::string>{"MainMenu_IronSource"});
@@ -172,7 +138,7 @@ TEST_F(ImageAdTest, ATapOnTheAdTracksAndAWebActionClosesIt) {
     controller.assetView->Tap();
     EXPECT_EQ(gActions, std::vector<std::string>{"https://store.example/app"});
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(AdOnScreen(), std::nullopt);
+    EXPECT_EQ(ImageAdStage::AdOnScreen(), std::nullopt);
     EXPECT_EQ(root.Presented(), nullptr);
     EXPECT_EQ(Posts(), (std::vector<std::string>{"/act", "/c", "/v"}));
 }
@@ -184,14 +150,14 @@ TEST_F(ImageAdTest, AnOtherActionStaysUpUntilTheCloseButton) {
     MarketingIOSPellinViewController& controller = manager->ViewController();
     controller.assetView->Tap();
     EXPECT_EQ(closes, 0);
-    EXPECT_EQ(AdOnScreen(), std::optional<double>(1.0));
+    EXPECT_EQ(ImageAdStage::AdOnScreen(), std::optional<double>(1.0));
     // A second show while it is up presents nothing more.
-    EXPECT_TRUE(Show());
+    EXPECT_FALSE(Show());
     EXPECT_EQ(Posts(), (std::vector<std::string>{"/act", "/c", "/v"}));
     controller.close->Tap();
     EXPECT_EQ(gActions, (std::vector<std::string>{"level:7", "dismissed"}));
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(AdOnScreen(), std::nullopt);
+    EXPECT_EQ(ImageAdStage::AdOnScreen(), std::nullopt);
     EXPECT_FALSE(controller.showed());
 }
 
@@ -213,7 +179,7 @@ TEST_F(ImageAdTest, TheNewestAdsPayloadIsLoadedAndTracked) {
 
 TEST_F(ImageAdTest, AManagerGoneWhileItsPictureIsOnTheWayHearsNothing) {
     server.Route("GET", "/slow.png", [](const hostkit::testing::LoggedRequest&) {
-        Reply reply = Answer(200, Png());
+        Reply reply = Answer(200, ImageAdStage::Png());
         reply.hold = true;
         return reply;
     });
