@@ -15,6 +15,7 @@ namespace TSP = Tandrel::ServicePlatform;
 
 namespace {
 
+constexpr char kDefaultServer[] = "https://marketing.example/";
 constexpr char kAppName[] = "quorvin-premium";
 constexpr char kPlatform[] = "ios";
 constexpr char kLanguage[] = "en";
@@ -47,7 +48,9 @@ void PellinManager::Init(const std::string&, bool, bool, AdTelemetryProvider*, c
 
 void PellinManager::InitWith(std::vector<std::shared_ptr<TSP::PellinMarketingDriver>> drivers,
                              std::shared_ptr<TSP::PellinNetworker> networker) {
-    const std::string server = hostkit::settings::Get("marketing.baseUrl", std::string());
+    // The component appends its paths to the base: it must end with "/".
+    std::string server = hostkit::settings::Get("marketing.baseUrl", std::string(kDefaultServer));
+    if (!server.empty() && server.back() != '/') server += '/';
     TSP::Internal::LogToConsole(("Pellin Init at: " + server).c_str());
     Destroy();
     _functional = new PellinFunctional();

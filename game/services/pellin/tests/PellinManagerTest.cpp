@@ -104,6 +104,12 @@ TEST_F(PellinManagerTest, InitSetsUpTheComponentOnTheServerSetting) {
     PellinManager::SetTargetedMarketing(true);
     EXPECT_EQ(driver->ageVerified, (std::vector<bool>{false, true}));
     EXPECT_EQ(driver->targetedMarketing, std::vector<bool>{true});
+
+    // A base without its closing slash gets one; a new Init replaces the
+    // component.
+    hostkit::settings::Override("marketing.baseUrl", "https://mkt.example/base");
+    Init();
+    EXPECT_EQ(PellinManager::Component()->GetServer(), "https://mkt.example/base/");
 }
 
 TEST_F(PellinManagerTest, ThePlacementIsTheArgumentElseTheInterstitialParameterElseTheMainMenu) {
