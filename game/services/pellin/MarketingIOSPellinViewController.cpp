@@ -31,16 +31,25 @@ std::string PayloadText(const MarketingIOSPellinViewController::Payload& payload
 MarketingIOSPellinViewController::MarketingIOSPellinViewController()
     : NibViewController("PellinView", hostkit::ui::ResourceBundle::Open(kBundle)) {}
 
-MarketingIOSPellinViewController::~MarketingIOSPellinViewController() { mAssetFetch.Cancel(); }
+MarketingIOSPellinViewController::~MarketingIOSPellinViewController() { cleanup(); }
 
 void MarketingIOSPellinViewController::create() {
     mAdLoadedCallback = [](bool) {};
     mAdClosedCallback = [] {};
     mAdIsShowing = false;
     cbActionCallback = nullptr;
+    mForeground = hostkit::notify::Center::Default().Observe(hostkit::notify::kWillEnterForeground, nullptr,
+                                                             [this](const auto&) { applicationWillEnterForeground(); });
 }
 
-void MarketingIOSPellinViewController::cleanup() { mAssetFetch.Cancel(); }
+void MarketingIOSPellinViewController::cleanup() {
+    mAssetFetch.Cancel();
+    if (mForeground != 0) hostkit::notify::Center::Default().Remove(std::exchange(mForeground, 0));
+}
+
+void MarketingIOSPellinViewController::applicationWillEnterForeground() {
+    if (mAdIsShowing) PellinLog().Log(kLogDebug, "Pellin: resuming ad.");
+}
 
 void MarketingIOSPellinViewController::ViewDidLoad() {
     Root().name = "PellinView";
@@ -62,7 +71,7 @@ void MarketingIOSPellinViewController::Action(const std::string& action, hostkit
 
 void MarketingIOSPellinViewController::requestAdsWithTag(const std::string&, std::function<void(bool)> callback,
                                                          Payload payload) {
-    PellinLog().Log(kLogDebug, "Pellin: requestAdsWithTag called.\n");
+    PellinLog().Log(kLogDebug, "Pellin: requestAdsWithTag called.");
     mAdLoadedCallback = std::move(callback);
     mPayload = std::move(payload);
     // A new request forgets the picture of the last one, and its download.

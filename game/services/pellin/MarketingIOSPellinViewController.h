@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hostkit/net/Net.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/ui/Nib.h"
 
 // The view controller of image ads: fetches the ad's picture, presents it
@@ -21,9 +22,13 @@ public:
     MarketingIOSPellinViewController();
     ~MarketingIOSPellinViewController() override;
 
-    // Sent once after construction, and before destruction.
+    // Sent once after construction: callbacks reset, the return to the
+    // foreground observed. cleanup ends the observation and any download
+    // (the destructor sends it too).
     void create();
     void cleanup();
+    // Logs that a showing ad resumes.
+    void applicationWillEnterForeground();
 
     // Fetches payload["asset"]; callback(true) once it decoded to a picture,
     // callback(false) when there is no web address, the fetch fails or the
@@ -63,4 +68,5 @@ private:
     std::function<void(bool)> mAdLoadedCallback;
     std::function<void()> mAdClosedCallback;
     hostkit::net::Transfer mAssetFetch;
+    hostkit::notify::Token mForeground = 0;
 };

@@ -13,7 +13,10 @@
 
 #include "game/services/pellin/MarketingIOSPellinViewController.h"
 #include "game/services/pellin/PellinImageNativeAdManager.h"
+#include "game/services/pellin/PellinLog.h"
 #include "game/services/pellin/tests/ImageAdStage.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
@@ -47,7 +50,10 @@ protected:
         gActions.clear();
         gViews.clear();
     }
-    ~ImageAdTest() override { manager.reset(); }
+    ~ImageAdTest() override {
+        manager.reset();
+        Tandrel::ServicePlatform::PellinLog::SetLogLevel(Tandrel::ServicePlatform::kLogWarn);
+    }
 
     std::map<std::string, std::string> Payload(const std::string& asset, const std::string& action = "") {
         return {{"adProvider", "pellin"}, {"asset", asset}, {"action", action},
@@ -154,11 +160,20 @@ TEST_F(ImageAdTest, AnOtherActionStaysUpUntilTheCloseButton) {
     // A second show while it is up presents nothing more.
     EXPECT_FALSE(Show());
     EXPECT_EQ(Posts(), (std::vector<std::string>{"/act", "/c", "/v"}));
+    // Back in the foreground, a showing ad says it resumes.
+    Tandrel::ServicePlatform::PellinLog::SetLogLevel(Tandrel::ServicePlatform::kLogDebug);
+    hostkit::log::Capture(true);
+    hostkit::notify::Center::Default().Post(hostkit::notify::kWillEnterForeground);
+    EXPECT_EQ(hostkit::log::Take(),
+              (std::vector<hostkit::log::Line>{{hostkit::log::Stream::System, "DEBUG: Pellin: resuming ad."}}));
     controller.close->Tap();
     EXPECT_EQ(gActions, (std::vector<std::string>{"level:7", "dismissed"}));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(ImageAdStage::AdOnScreen(), std::nullopt);
     EXPECT_FALSE(controller.showed());
+    hostkit::log::Take();
+    hostkit::notify::Center::Default().Post(hostkit::notify::kWillEnterForeground);
+    EXPECT_TRUE(hostkit::log::Take().empty());
 }
 
 TEST_F(ImageAdTest, TheNewestAdsPayloadIsLoadedAndTracked) {
