@@ -116,12 +116,13 @@ void MarketingIOSPellinViewController::showAdWithCallback(std::function<void()> 
     std::snprintf(line, sizeof line, "<PELLIN/PELLIN> Showing ad with callback - showed: %d constructed: %d loaded %d.",
                   mShowed ? 1 : 0, constructed ? 1 : 0, loaded ? 1 : 0);
     LogToConsole(line);
-    mAdClosedCallback = std::move(onClose);
-    mAdIsShowing = true;
+    // The ad on screen keeps the close function of the show that put it up.
     if (mShowed) {
         LogToConsole("<PELLIN/PELLIN> ERROR: Doubletap. Can't show ad twice.");
         return;
     }
+    mAdClosedCallback = std::move(onClose);
+    mAdIsShowing = true;
     if (!constructed) {
         LogToConsole("<PELLIN/PELLIN> ERROR: Ad not ready. Can we wait here?");
         dismiss();

@@ -157,8 +157,9 @@ TEST_F(ImageAdTest, AnOtherActionStaysUpUntilTheCloseButton) {
     controller.assetView->Tap();
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(ImageAdStage::AdOnScreen(), std::optional<double>(1.0));
-    // A second show while it is up presents nothing more.
-    EXPECT_FALSE(Show());
+    // A second show while it is up presents nothing more, and its close
+    // function is not the one that runs.
+    EXPECT_FALSE(ad->Show([] { ADD_FAILURE() << "the second show's close"; }, nullptr));
     EXPECT_EQ(Posts(), (std::vector<std::string>{"/act", "/c", "/v"}));
     // Back in the foreground, a showing ad says it resumes.
     Tandrel::ServicePlatform::PellinLog::SetLogLevel(Tandrel::ServicePlatform::kLogDebug);
