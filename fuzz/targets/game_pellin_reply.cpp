@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (made->onClose) made->onClose();
     }
 
+    // Only the persistent-ads request waits for the answer below.
+    networker->calls.clear();
     Tandrel::ServicePlatform::MarketingComponent component({driver}, networker, "https://mkt.example/",
                                                            "quorvin-premium", "ios", "en");
     component.GetAds("home", {}, [](auto ads) {
