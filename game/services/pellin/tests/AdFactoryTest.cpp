@@ -30,6 +30,7 @@ std::string Ad(const std::string& id, const std::string& load, const std::string
 class AdFactoryTest : public hostkit::testing::HostTest {
 protected:
     AdFactoryTest() { factory.RegisterProvider("pellin", driver); }
+    ~AdFactoryTest() override { networker->calls.clear(); }
 
     // Builds and loads the reply's ad; the outcomes heard.
     std::vector<bool> Load(const std::string& body, int status = 200) {

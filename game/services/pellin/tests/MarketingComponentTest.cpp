@@ -31,6 +31,7 @@ class MarketingComponentTest : public hostkit::testing::HostTest {
 protected:
     MarketingComponentTest()
         : component({pellin, ima}, networker, kServer, "quorvin-premium", "ios", "en") {}
+    ~MarketingComponentTest() override { networker->calls.clear(); }
 
     // Loads the placement and answers the request with the reply; the
     // outcomes the caller heard.

@@ -51,6 +51,7 @@ protected:
     }
     ~PellinManagerTest() override {
         PellinManager::Destroy();
+        networker->calls.clear();
         PellinManager::ResetParams();
         Tandrel::ServicePlatform::PellinLog::SetLogLevel(Tandrel::ServicePlatform::kLogWarn);
     }

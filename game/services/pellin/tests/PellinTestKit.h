@@ -75,7 +75,10 @@ public:
     std::vector<bool> testAds, ageVerified, userConsent, targetedMarketing;
 };
 
-// Keeps each request; the test answers it with Answer.
+// Keeps each request; the test answers it with Answer. Tracking posts (empty
+// bodies) are kept without their handler: nothing waits for their reply.
+// Handlers hold the component's shares of the networker, so a test clears
+// the calls it leaves unanswered.
 class ScriptedNetworker : public Tandrel::ServicePlatform::PellinNetworker {
 public:
     struct Call {
@@ -86,7 +89,7 @@ public:
     };
     void HttpGet(const std::string& url, Done done) override { calls.push_back({"GET", url, "", std::move(done)}); }
     void HttpPost(const std::string& url, const std::string& body, Done done) override {
-        calls.push_back({"POST", url, body, std::move(done)});
+        calls.push_back({"POST", url, body, body.empty() ? nullptr : std::move(done)});
     }
     void RedeemCode(const std::string& url, const std::string&, Done done) override {
         calls.push_back({"REDEEM", url, "", std::move(done)});
