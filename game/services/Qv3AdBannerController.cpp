@@ -150,7 +150,9 @@ Qv3AdBannerController::~Qv3AdBannerController() { releaseBannerView(); }
 
 void Qv3AdBannerController::show() {
     if (mContainer == nullptr && !disabled) showBanner(-1);
-    if (mRequested || mShown || mContainer == nullptr || disabled) return;
+    // A load after a failure is already arranged: the board asks on every
+    // step, and would otherwise load again at once.
+    if (mRequested || mShown || mContainer == nullptr || disabled || mRetryTimer.IsSet()) return;
     _loadRequest();
 }
 

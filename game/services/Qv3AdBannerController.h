@@ -47,7 +47,8 @@ public:
     Qv3AdBannerController& operator=(const Qv3AdBannerController&) = delete;
 
     // Asks for a banner: prepares the container when there is none, then
-    // loads unless a load is in flight or a banner is shown.
+    // loads unless a load is in flight, a banner is shown or a load after a
+    // failure is pending.
     void show();
     // Prepares the container; with seconds > 0 the banner is dismissed after
     // that long. 0 and negative values other than -1 do nothing.

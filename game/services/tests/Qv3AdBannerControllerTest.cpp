@@ -411,19 +411,31 @@ TEST_F(BannerTest, ALoadCancelsTheRetryArrangedUnderAFullScreenAd) {
     EXPECT_EQ(BannerViews(OnScreen()), 1);
 }
 
-TEST_F(BannerTest, ALoadAfterAFailureCancelsThePendingRetry) {
-    app->mBehaviorControl = std::make_unique<BannerIntervals>(45, -1);
+TEST_F(BannerTest, TheLoadAfterAFailureWaitsOutTheBoardsAsksAndGoesWithAHide) {
     Play(kPoker);
     FailNextLoad();
-    AskForBanner(); // the retry is due at 30
-    ads().ShowBanners(); // the board asks at once: loaded and shown, its reload due at 45
-    Settle();
-    ASSERT_EQ(Loads(), 2);
-    Wait(44.5);
+    AskForBanner(); // the next load is due at 30
+    for (int second = 1; second < 30; ++second) {
+        Wait(1);
+        ads().ShowBanners(); // the board asks on every step
+        Settle();
+    }
+    EXPECT_EQ(Loads(), 1);
+    Wait(1);
     EXPECT_EQ(Loads(), 2);
-    Wait(0.5);
-    EXPECT_EQ(Loads(), 3);
     EXPECT_EQ(BannerViews(OnScreen()), 1);
+
+    // A hide (the pause menu) takes the pending load with it.
+    ads().DestroyBanner();
+    FailNextLoad();
+    AskForBanner();
+    Wait(10);
+    ads().HideBanner();
+    Wait(60);
+    EXPECT_EQ(Loads(), 3);
+    ads().ShowBanners(); // play goes on
+    Settle();
+    EXPECT_EQ(Loads(), 4);
 }
 
 TEST_F(BannerTest, ASecondOfflineBannerKeepsItsFull40Seconds) {
