@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/app/Qv3App.h"
@@ -28,49 +30,49 @@ const std::vector<std::string> gOfflineBannerImages = {"banner_ipad_01", "banner
 
 namespace {
 
-constexpr int kRunningGameState = 21;
+constexpr int kBannerRunningGameState = 21;
 // The application's served-ad counters of banners (Qv3App::mAdsServed).
 constexpr int kOnlineBannersServed = 2;
 constexpr int kOfflineBannersServed = 4;
-constexpr double kFadeSeconds = 0.3;
-constexpr int kRetryCapSeconds = 10;
-constexpr int kFallbackReloadSeconds = 60;
+constexpr double kBannerFadeSeconds = 0.3;
+constexpr int kBannerRetryCapSeconds = 10;
+constexpr int kBannerFallbackReloadSeconds = 60;
 constexpr double kOfflineBannerSeconds = 40;
 constexpr double kLoadAfterFailureSeconds = 30;
 // Where the rectangle stands beside the board, and where the offline banner
 // frame and its image go.
-constexpr ui::Point kRectangleCentre{175, 350};
-constexpr ui::Point kFrameOrigin{15, 220};
-constexpr ui::Point kImageInFrame{13, 7};
+constexpr ui::Point kBannerRectangleCentre{175, 350};
+constexpr ui::Point kBannerFrameOrigin{15, 220};
+constexpr ui::Point kBannerImageInFrame{13, 7};
 // The online banner's container outside Classic and Zen starts this far left.
 constexpr float kBottomBannerX = -200;
-constexpr char kFrameImage[] = "banner_bg";
+constexpr char kBannerFrameImage[] = "banner_bg";
 
-void Log(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
+void BannerLog(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
 
 // A board is in play.
-bool InGame() { return gApp != nullptr && gApp->mBoard != nullptr; }
-bool InRunningGame() { return gApp != nullptr && gApp->mInterfaceState == kRunningGameState; }
-bool AdIsUp() { return gApp != nullptr && gApp->mAdController != nullptr && gApp->mAdController->mAdShowing; }
+bool BoardInPlay() { return gApp != nullptr && gApp->mBoard != nullptr; }
+bool InRunningGameState() { return gApp != nullptr && gApp->mInterfaceState == kBannerRunningGameState; }
+bool FullScreenAdUp() { return gApp != nullptr && gApp->mAdController != nullptr && gApp->mAdController->mAdShowing; }
 // Classic and Zen show the rectangle beside the board.
-bool RectangleMode() { return gApp != nullptr && (gApp->mGameMode == 0 || gApp->mGameMode == 1); }
+bool RectangleBannerMode() { return gApp != nullptr && (gApp->mGameMode == 0 || gApp->mGameMode == 1); }
 
-ui::View* RootView() {
+ui::View* BannerRootView() {
     ui::ViewController* root = GetRootViewController();
     return root != nullptr ? root->view() : nullptr;
 }
 
 // A PNG of the resource folder; none when it is missing.
-std::shared_ptr<ui::Image> PlatformImage(const std::string& name) {
+std::shared_ptr<ui::Image> BannerImage(const std::string& name) {
     const std::optional<std::string> path = hostkit::bundle::PathForResource(name, "png");
     return path ? ui::Image::FromFile(*path) : nullptr;
 }
 
-ui::Rect ImageBounds(const std::shared_ptr<ui::Image>& image, ui::Point origin) {
+ui::Rect BannerImageBounds(const std::shared_ptr<ui::Image>& image, ui::Point origin) {
     return {origin.x, origin.y, image ? float(image->width) : 0.0f, image ? float(image->height) : 0.0f};
 }
 
-void CountServed(int kind) {
+void CountBannerServed(int kind) {
     if (gApp != nullptr) ++gApp->mAdsServed[kind];
 }
 
@@ -80,24 +82,24 @@ void ReportBannerAd(const std::string& action) {
 
 // Seconds until the next banner: the no-monetisation interval, else the
 // document's reload time, else 60; a retry comes within 10 seconds.
-int ReloadSeconds(bool retry) {
+int BannerReloadSeconds(bool retry) {
     Qv3BehaviorControl* control = gApp != nullptr ? gApp->mBehaviorControl.get() : nullptr;
     int seconds = control != nullptr ? control->GetNoMonInterval(static_cast<long>(gApp->mInstallTime), true) : -1;
     if (seconds < 0 && control != nullptr) seconds = control->GetBannerReloadTime();
-    if (seconds < 0) seconds = kFallbackReloadSeconds;
-    return retry ? std::min(seconds, kRetryCapSeconds) : seconds;
+    if (seconds < 0) seconds = kBannerFallbackReloadSeconds;
+    return retry ? std::min(seconds, kBannerRetryCapSeconds) : seconds;
 }
 
 // Takes a banner off the screen and gives it back to the SDK.
-void Release(const std::shared_ptr<ironsource::BannerView>& banner) {
+void ReleaseBanner(const std::shared_ptr<ironsource::BannerView>& banner) {
     if (banner == nullptr) return;
     banner->RemoveFromSuperview();
     ironsource::DestroyBanner(banner);
 }
 
-void FadeIn(ui::View& view) {
+void FadeBannerIn(ui::View& view) {
     view.alpha = 0;
-    ui::Animate(kFadeSeconds, [&view] { view.alpha = 1; });
+    ui::Animate(kBannerFadeSeconds, [&view] { view.alpha = 1; });
 }
 
 } // namespace
@@ -122,7 +124,7 @@ public:
     }
 
     void bannerDidLoad(const std::shared_ptr<BannerView>& view) override {
-        OnMain([view](Qv3AdBannerController& c) { c.bannerDidLoad(view); }, [view] { Release(view); });
+        OnMain([view](Qv3AdBannerController& c) { c.bannerDidLoad(view); }, [view] { ReleaseBanner(view); });
     }
     void bannerDidFailToLoad(const ironsource::Error& error) override {
         OnMain([error](Qv3AdBannerController& c) { c.bannerDidFailToLoad(error); });
@@ -173,46 +175,46 @@ void Qv3AdBannerController::_loadRequest() {
     mRotateTimer.Clear();
     mRetryTimer.Clear();
     const ironsource::BannerSize size =
-        RectangleMode() ? ironsource::BannerSize{"RECTANGLE", 300, 250} : ironsource::BannerSize{"BANNER", 320, 50};
+        RectangleBannerMode() ? ironsource::BannerSize{"RECTANGLE", 300, 250} : ironsource::BannerSize{"BANNER", 320, 50};
     ironsource::LoadBanner(GetRootViewController(), size);
 }
 
 void Qv3AdBannerController::scheduleRequest(bool retry) {
     if (mRotateTimer.IsSet()) return;
-    mRotateTimer.Start(ReloadSeconds(retry), [this] { _loadRequest(); });
+    mRotateTimer.Start(BannerReloadSeconds(retry), [this] { _loadRequest(); });
 }
 
 void Qv3AdBannerController::bannerDidLoad(const std::shared_ptr<BannerView>& bannerView) {
-    Log("IronSourceBanner: Banner ad loaded");
-    if (!InGame()) {
+    BannerLog("IronSourceBanner: Banner ad loaded");
+    if (!BoardInPlay()) {
         _dismissBannerWithoutAnimations();
-        Release(bannerView);
+        ReleaseBanner(bannerView);
         return;
     }
     hideOfflineBanner();
-    if (AdIsUp()) {
+    if (FullScreenAdUp()) {
         scheduleRequest(true);
-        Release(bannerView);
+        ReleaseBanner(bannerView);
         return;
     }
-    ui::View* root = RootView();
-    if (!InRunningGame() || root == nullptr) {
-        Release(bannerView); // dropped; the load stays marked as in flight
+    ui::View* root = BannerRootView();
+    if (!InRunningGameState() || root == nullptr) {
+        ReleaseBanner(bannerView); // dropped; the load stays marked as in flight
         return;
     }
     if (mBannerView != bannerView) releaseBannerView(); // the banner it replaces leaves the screen
     mBannerView = bannerView;
-    if (RectangleMode()) {
-        mBannerView->SetCenter(kRectangleCentre);
+    if (RectangleBannerMode()) {
+        mBannerView->SetCenter(kBannerRectangleCentre);
         root->AddSubview(mBannerView.get());
     } else {
         updateOnlineBanner(*root);
     }
     scheduleRequest(false);
-    CountServed(kOnlineBannersServed);
+    CountBannerServed(kOnlineBannersServed);
     mShown = true;
     mRequested = false;
-    if (!RectangleMode()) FadeIn(*mContainer);
+    if (!RectangleBannerMode()) FadeBannerIn(*mContainer);
 }
 
 // Outside Classic and Zen: the banner in its container on the bottom edge.
@@ -227,20 +229,20 @@ void Qv3AdBannerController::updateOnlineBanner(ui::View& root) {
 }
 
 void Qv3AdBannerController::bannerDidFailToLoad(const ironsource::Error& error) {
-    Log("IronSourceBanner Banner ad failed to load " + error.description);
+    BannerLog("IronSourceBanner Banner ad failed to load " + error.description);
     _dismissBannerWithoutAnimations();
-    if (!InGame()) return; // the load stays marked as in flight until destroyBanners
+    if (!BoardInPlay()) return; // the load stays marked as in flight until destroyBanners
     mRequested = false;
-    Log(" <DFP> Load banner error: " + error.description);
+    BannerLog(" <DFP> Load banner error: " + error.description);
     showOfflineBanner();
 }
 
 void Qv3AdBannerController::showOfflineBanner() {
-    if (!InGame()) {
+    if (!BoardInPlay()) {
         hide();
         return;
     }
-    if (!RectangleMode()) {
+    if (!RectangleBannerMode()) {
         mRetryTimer.Start(kLoadAfterFailureSeconds, [this] { _loadRequest(); });
         return;
     }
@@ -260,25 +262,25 @@ void Qv3AdBannerController::loadOfflineBanner() {
 }
 
 void Qv3AdBannerController::updateOfflineBanner() {
-    if (AdIsUp()) {
+    if (FullScreenAdUp()) {
         scheduleRequest(true);
         return;
     }
-    ui::View* root = RootView();
-    if (!InRunningGame() || root == nullptr) return;
+    ui::View* root = BannerRootView();
+    if (!InRunningGameState() || root == nullptr) return;
     mCurrentOffline = static_cast<int>(mRandom() % gOfflineBannerImages.size());
-    mOfflineView->image = PlatformImage(gOfflineBannerImages[mCurrentOffline]);
-    mOfflineView->frame = ImageBounds(mOfflineView->image, kImageInFrame);
-    mOfflineContainer->image = PlatformImage(kFrameImage);
-    mOfflineContainer->frame = ImageBounds(mOfflineContainer->image, kFrameOrigin);
-    FadeIn(*mOfflineContainer);
+    mOfflineView->image = BannerImage(gOfflineBannerImages[mCurrentOffline]);
+    mOfflineView->frame = BannerImageBounds(mOfflineView->image, kBannerImageInFrame);
+    mOfflineContainer->image = BannerImage(kBannerFrameImage);
+    mOfflineContainer->frame = BannerImageBounds(mOfflineContainer->image, kBannerFrameOrigin);
+    FadeBannerIn(*mOfflineContainer);
     mRotateTimer.Start(kOfflineBannerSeconds, [this] { hideOfflineBanner(); });
     mOfflineContainer->AddSubview(mOfflineView.get());
     root->AddSubview(mOfflineContainer.get());
     mIsOfflineBanner = true;
     mRequested = false;
     mShown = true;
-    CountServed(kOfflineBannersServed);
+    CountBannerServed(kOfflineBannersServed);
 }
 
 // The reload handle is kept: no reload is scheduled until the next show or hide.
@@ -335,13 +337,13 @@ void Qv3AdBannerController::dismissBanner() {
     // The banner goes with the fade: the controller holds no banner meanwhile.
     std::shared_ptr<BannerView> banner = std::move(mBannerView);
     ui::Animate(
-        kFadeSeconds, [faded] { if (faded != nullptr) faded->alpha = 0; },
+        kBannerFadeSeconds, [faded] { if (faded != nullptr) faded->alpha = 0; },
         [self = std::weak_ptr<Delegate>(mDelegate), faded, fade, banner](bool) {
             if (std::shared_ptr<Delegate> d = self.lock()) {
                 Qv3AdBannerController& c = d->Owner();
                 if (c.mContainer.get() == faded && c.mFades == fade && faded != nullptr) faded->RemoveFromSuperview();
             }
-            Release(banner);
+            ReleaseBanner(banner);
         });
 }
 
@@ -358,7 +360,7 @@ void Qv3AdBannerController::destroyBanners() {
 }
 
 void Qv3AdBannerController::releaseBannerView() {
-    Release(mBannerView);
+    ReleaseBanner(mBannerView);
     mBannerView.reset();
 }
 

@@ -10,7 +10,7 @@
 namespace hostkit::adsim::ironsource {
 namespace {
 
-constexpr char kBanner[] = "banner";
+constexpr char kBannerUnit[] = "banner";
 
 struct BannerState {
     std::mutex mutex;
@@ -69,11 +69,11 @@ void LoadBanner(ui::ViewController* viewController, const BannerSize& size) {
         TellBannerDelegate([](BannerDelegate& d) { d.bannerDidFailToLoad(Error{"", 606, "Banner load failed"}); });
         return;
     }
-    Network().SetState(kBanner, UnitState::Loading);
-    const LoadOutcome outcome = Network().NextLoad(kBanner);
+    Network().SetState(kBannerUnit, UnitState::Loading);
+    const LoadOutcome outcome = Network().NextLoad(kBannerUnit);
     if (!outcome.answer) return;
     if (!outcome.fill) {
-        Network().SetState(kBanner, UnitState::Failed);
+        Network().SetState(kBannerUnit, UnitState::Failed);
         const Error error{"", outcome.errorCode, outcome.errorMessage};
         TellBannerDelegate([error](BannerDelegate& d) { d.bannerDidFailToLoad(error); });
         return;
@@ -84,7 +84,7 @@ void LoadBanner(ui::ViewController* viewController, const BannerSize& size) {
         banner = std::make_shared<BannerView>(size, ++Banners().serial);
         Banners().live.push_back(banner);
     }
-    Network().SetState(kBanner, UnitState::Ready);
+    Network().SetState(kBannerUnit, UnitState::Ready);
     TellBannerDelegate([banner](BannerDelegate& d) {
         d.bannerDidLoad(banner);
         d.bannerDidShow();

@@ -9,14 +9,14 @@ namespace hostkit::ui {
 
 namespace {
 
-std::vector<TapGestureRecognizer*>& Attached() {
+std::vector<TapGestureRecognizer*>& TapRecognizers() {
     static std::vector<TapGestureRecognizer*> recognizers;
     return recognizers;
 }
 
 // Whether a touch reaches the view: it hangs in the key window and nothing
 // on the way up hides it or refuses touches.
-bool TakesTouches(const View& view) {
+bool TouchReaches(const View& view) {
     const View* v = &view;
     for (; v != nullptr; v = v->Superview()) {
         if (v->hidden || v->alpha <= 0.01f || !v->userInteraction)
@@ -31,27 +31,27 @@ bool TakesTouches(const View& view) {
 
 TapGestureRecognizer::TapGestureRecognizer(View& view, std::function<void()> action)
     : mView(&view), mAction(std::move(action)) {
-    Attached().push_back(this);
+    TapRecognizers().push_back(this);
 }
 
 TapGestureRecognizer::~TapGestureRecognizer() {
-    auto& list = Attached();
+    auto& list = TapRecognizers();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 namespace sim {
 bool Tap(View& view) {
     record::Add("ui", "tap", Value(view.name));
-    if (!TakesTouches(view))
+    if (!TouchReaches(view))
         return false;
     std::vector<TapGestureRecognizer*> hit;
-    for (TapGestureRecognizer* r : Attached())
+    for (TapGestureRecognizer* r : TapRecognizers())
         if (r->mView == &view)
             hit.push_back(r);
     // An action may destroy recognisers: each runs only while still attached.
     bool ran = false;
     for (TapGestureRecognizer* r : hit) {
-        const auto& list = Attached();
+        const auto& list = TapRecognizers();
         if (std::find(list.begin(), list.end(), r) == list.end() || !r->mAction)
             continue;
         const std::function<void()> action = r->mAction;

@@ -15,11 +15,12 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Gesture.h"
 #include "hostkit/ui/Tree.h"
 
-namespace gametest {
+namespace gametest::bannertest {
 namespace {
 
 namespace ironsource = hostkit::adsim::ironsource;
@@ -472,4 +473,4 @@ TEST_F(BannerTest, AFailureOutOfTheGameHoldsTheBannersUntilTheyAreDestroyed) {
 }
 
 } // namespace
-} // namespace gametest
+} // namespace gametest::bannertest
