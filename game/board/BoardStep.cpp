@@ -271,7 +271,7 @@ void Board::UpdateGame() {
         if (ads != nullptr) ads->HideBanner();
     } else if (ads != nullptr) {
         if (mPaused || gApp->GetDialogCount() > 0 || mInReplay) ads->HideBanner();
-        else ads->ShowBanner(-1);
+        else ads->ShowBanners();
     }
     for (float& bump : mColumnBump) bump = std::min(bump + 0.29995f, 0.0f);
 

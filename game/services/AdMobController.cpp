@@ -4,8 +4,35 @@
 
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/services/Qv3AdBannerController.h"
 
 namespace Vilo {
+
+std::unique_ptr<Qv3AdBannerController> gBannerController;
+
+AdMobController::AdMobController() {
+    if (gBannerController != nullptr) return;
+    gBannerController = std::make_unique<Qv3AdBannerController>();
+    gBannerController->ageVerified = false;
+    gBannerController->userConsent = true;
+}
+
+AdMobController::~AdMobController() { gBannerController.reset(); }
+
+void AdMobController::SetAgeVerified(bool verified) {
+    mAgeVerified = verified;
+    if (gBannerController != nullptr) gBannerController->ageVerified = verified;
+}
+
+void AdMobController::SetUserConsent(bool consent) {
+    mUserConsent = consent;
+    if (gBannerController != nullptr) gBannerController->userConsent = consent;
+}
+
+void AdMobController::DisableAd(bool disable) {
+    mAdsDisabled = disable;
+    if (gBannerController != nullptr) gBannerController->disabled = disable;
+}
 
 void AdMobController::Update() {
     if (mPendingReward < 0) return;
@@ -37,7 +64,30 @@ bool AdMobController::ShowInterstitial(const std::string& position, const std::s
     return false;
 }
 
-void AdMobController::ShowBanner(int) { mBannerShown = mBannerExists = true; }
+void AdMobController::ShowBanner(int seconds) {
+    mBannerShown = mBannerExists = true;
+    if (gBannerController != nullptr) gBannerController->showBanner(seconds);
+}
+
+void AdMobController::ShowBanners() {
+    mBannerShown = mBannerExists = true;
+    if (gBannerController != nullptr) gBannerController->show();
+}
+
+void AdMobController::HideBanner() {
+    mBannerShown = false;
+    if (gBannerController != nullptr) gBannerController->hide();
+}
+
+void AdMobController::DismissBanner() {
+    mBannerShown = false;
+    if (gBannerController != nullptr) gBannerController->dismissBanner();
+}
+
+void AdMobController::DestroyBanner() {
+    mBannerShown = mBannerExists = false;
+    if (gBannerController != nullptr) gBannerController->destroyBanners();
+}
 
 void AdMobController::StartTimer(ADMobTimerId timer, int seconds) {
     mTimerSeconds[timer] = seconds;

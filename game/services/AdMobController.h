@@ -1,9 +1,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace Vilo {
+
+class Qv3AdBannerController;
+// The banner controller, made by the first ad controller and shared by all.
+extern std::unique_ptr<Qv3AdBannerController> gBannerController;
 
 // The interstitial timers of the modes (one per mode, 6 for the rest).
 using ADMobTimerId = int;
@@ -11,29 +16,36 @@ using ADMobTimerId = int;
 using InterstitialCallback = void (*)(bool shown);
 
 // The ad controller: interstitials, the banner, rewarded videos for the
-// continue offer, and the per-mode interstitial timers. No ad network is
-// reached yet: nothing is ever ready, so no ad shows; what the game asked for
-// is kept for its callers to read.
+// continue offer, and the per-mode interstitial timers. The banner calls go
+// to the banner controller; no other ad network is reached yet: nothing else
+// is ever ready, so no other ad shows; what the game asked for is kept for
+// its callers to read.
 class AdMobController {
 public:
     static constexpr int kTimerCount = 6;
 
-    AdMobController() = default;
-    virtual ~AdMobController() = default;
+    // The first one makes the banner controller; each one's end disposes of it.
+    AdMobController();
+    virtual ~AdMobController();
 
     // Once per update step: grants a rewarded video that finished since.
     virtual void Update();
-    virtual void SetAgeVerified(bool verified) { mAgeVerified = verified; }
-    virtual void SetUserConsent(bool consent) { mUserConsent = consent; }
+    virtual void SetAgeVerified(bool verified);
+    virtual void SetUserConsent(bool consent);
     virtual void PrerollInterstitial(const std::string& placement, InterstitialCallback callback);
-    virtual void DisableAd(bool disable) { mAdsDisabled = disable; }
+    virtual void DisableAd(bool disable);
     // Shows the interstitial prepared for position when it is ready and ads
     // are on (true); otherwise prepares one for nextPosition (false).
     virtual bool ShowInterstitial(const std::string& position, const std::string& nextPosition,
                                   InterstitialCallback callback);
-    virtual void ShowBanner(int position);
-    virtual void HideBanner() { mBannerShown = false; }
-    virtual void DestroyBanner() { mBannerShown = mBannerExists = false; }
+    // Prepares the banner; with seconds > 0 it goes after that long.
+    virtual void ShowBanner(int seconds);
+    // Asks for a banner (the board, during play).
+    virtual void ShowBanners();
+    virtual void HideBanner();
+    // Removes the banner with a fade.
+    virtual void DismissBanner();
+    virtual void DestroyBanner();
     virtual void StartTimer(ADMobTimerId timer, int seconds);
     // Stops the running interstitial timer.
     virtual void StopTimer() { mRunningTimer = -1; }

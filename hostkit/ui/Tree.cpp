@@ -30,8 +30,10 @@ std::string DescribeKind(const View& view, Dict& out) {
         out["text"] = Value(label->text);
         return "Label";
     }
-    if (dynamic_cast<const ImageView*>(&view))
+    if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        out["image"] = Value(imageView->image ? imageView->image->path : std::string());
         return "ImageView";
+    }
     if (dynamic_cast<const TextField*>(&view))
         return "TextField";
     if (dynamic_cast<const Window*>(&view))

@@ -29,6 +29,7 @@
 #include "tools/contentgen/Configs.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
+#include "tools/contentgen/OfflineBanners.h"
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
 
@@ -199,6 +200,12 @@ int main(int argc, char** argv)
                 return true;
             *why = res.mFile + ":" + std::to_string(res.mLine) + ": " + res.mName + ": " + *why;
             return false;
+        });
+    // The offline banners and their frame: platform images beside the bundle.
+    jobs.push_back([&loose](std::string* why) { return WritePng(loose + "/banner_bg.png", OfflineBannerFrame(), why); });
+    for (const int banner : {0, 1})
+        jobs.push_back([&loose, banner](std::string* why) {
+            return WritePng(loose + "/banner_ipad_0" + std::to_string(banner + 1) + ".png", OfflineBanner(banner), why);
         });
     for (auto& job : LooseSounds(loose))
         jobs.push_back(job);

@@ -1,0 +1,130 @@
+#include "hostkit/adsim/IronSourceBanner.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hostkit::adsim::ironsource {
+namespace {
+
+struct Heard : BannerDelegate {
+    std::vector<std::string> calls;
+    std::shared_ptr<BannerView> banner;
+    void bannerDidLoad(const std::shared_ptr<BannerView>& view) override {
+        banner = view;
+        calls.push_back("loaded " + view->Size().description + " " + std::to_string(int(view->frame.w)) + "x" +
+                        std::to_string(int(view->frame.h)));
+    }
+    void bannerDidFailToLoad(const Error& e) override {
+        calls.push_back("failed " + std::to_string(e.code) + " " + e.description);
+    }
+    void didClickBanner() override { calls.push_back("click"); }
+    void bannerWillPresentScreen() override { calls.push_back("present"); }
+    void bannerDidShow() override { calls.push_back("shown"); }
+    void bannerDidDismissScreen() override { calls.push_back("dismiss"); }
+    void bannerWillLeaveApplication() override { calls.push_back("leave"); }
+};
+
+class IronSourceBannerTest : public hostkit::testing::HostTest {
+protected:
+    IronSourceBannerTest() {
+        adsim::testing::Reset();
+        SetBannerDelegate(heard);
+    }
+    ~IronSourceBannerTest() override { adsim::testing::Reset(); }
+    static void Settle() { ASSERT_TRUE(dispatch::testing::Drain()); }
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    ui::ViewController root;
+};
+
+TEST_F(IronSourceBannerTest, LoadsAnswerFromTheQueueThenTheSettingsAfterTheLatency) {
+    settings::Override("sim.ads.ironsource.latencyMs", 400);
+    settings::Override("sim.ads.ironsource.errorCode", 509);
+    settings::Override("sim.ads.ironsource.errorMessage", "No ads to show");
+    Network().ScriptLoad("banner", LoadOutcome::FilledBy("ironSource"));
+    Network().ScriptLoad("banner", LoadOutcome::Failed(520, "Internet unavailable"));
+    Network().ScriptLoad("banner", LoadOutcome::Unanswered());
+    const struct {
+        BannerSize size;
+        ui::ViewController* controller;
+        bool fill; // the setting, once the queue is empty
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{"RECTANGLE", 300, 250}, &root, false, {"loaded RECTANGLE 300x250", "shown"}},
+        {{"BANNER", 320, 50}, &root, true, {"failed 520 Internet unavailable"}},
+        {{"BANNER", 320, 50}, &root, true, {}}, // never answers
+        {{"BANNER", 320, 50}, &root, false, {"failed 509 No ads to show"}},
+        {{"BANNER", 320, 50}, &root, true, {"loaded BANNER 320x50", "shown"}},
+        {{"BANNER", 320, 50}, nullptr, true, {"failed 606 Banner load failed"}},
+        {{"TINY", 0, 50}, &root, true, {"failed 606 Banner load failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.description + (c.controller ? "" : " without a view controller"));
+        settings::Override("sim.ads.ironsource.fill", c.fill);
+        heard->calls.clear();
+        LoadBanner(c.controller, c.size);
+        Settle();
+        EXPECT_TRUE(heard->calls.empty()) << "nothing before the latency";
+        clock::testing::Advance(400);
+        Settle();
+        EXPECT_EQ(heard->calls, c.calls);
+    }
+    const std::vector<record::Call> loads = record::Calls("sim.ads.ironsource");
+    ASSERT_EQ(loads.size(), std::size(cases));
+    EXPECT_EQ(loads[0].name, "loadBanner");
+    EXPECT_EQ(loads[0].args, Value(Dict{{"description", Value("RECTANGLE")}, {"width", Value(300)}, {"height", Value(250)}}));
+}
+
+TEST_F(IronSourceBannerTest, TheSdkHoldsEachBannerUntilItIsDestroyedOnce) {
+    LoadBanner(&root, {"BANNER", 320, 50});
+    Settle();
+    const std::shared_ptr<BannerView> first = heard->banner;
+    LoadBanner(&root, {"BANNER", 320, 50});
+    Settle();
+    const std::shared_ptr<BannerView> second = heard->banner;
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Serial(), 1);
+    EXPECT_EQ(second->Serial(), 2);
+    EXPECT_EQ(sim::LiveBanners(), (std::vector<std::shared_ptr<BannerView>>{first, second}));
+
+    root.view()->AddSubview(first.get());
+    record::Clear();
+    DestroyBanner(first);
+    DestroyBanner(first); // a second release is ignored
+    DestroyBanner(nullptr);
+    EXPECT_EQ(first->Superview(), nullptr) << "a destroyed banner leaves the screen";
+    EXPECT_EQ(sim::LiveBanners(), std::vector<std::shared_ptr<BannerView>>{second});
+    const std::vector<record::Call> calls = record::Calls("sim.ads.ironsource");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "destroyBanner");
+    EXPECT_EQ(calls[0].args, Value(1));
+}
+
+TEST_F(IronSourceBannerTest, ThePlayersActionsReachTheDelegateOnlyWithABannerOnScreen) {
+    EXPECT_FALSE(sim::ClickBanner());
+    EXPECT_FALSE(sim::LeaveApplicationFromBanner());
+    Settle();
+    EXPECT_TRUE(heard->calls.empty());
+
+    LoadBanner(&root, {"BANNER", 320, 50});
+    Settle();
+    heard->calls.clear();
+    EXPECT_TRUE(sim::ClickBanner());
+    EXPECT_TRUE(sim::PresentBannerScreen());
+    EXPECT_TRUE(sim::DismissBannerScreen());
+    EXPECT_TRUE(sim::LeaveApplicationFromBanner());
+    Settle();
+    EXPECT_EQ(heard->calls, (std::vector<std::string>{"click", "present", "dismiss", "leave"}));
+
+    DestroyBanner(heard->banner);
+    EXPECT_FALSE(sim::ClickBanner());
+}
+
+} // namespace
+} // namespace hostkit::adsim::ironsource
