@@ -56,5 +56,13 @@ int main(int argc, char** argv) {
     Vilo::Buffer table;
     scores.Save(table);
     WriteSeed(root / "game_high_scores", "tables", Bytes(table));
+
+    WriteSeed(root / "game_pellin_reply", "chain",
+              R"({"ads":[{"provider":"pellin","id":"A1","view_track":"https://t.example/v","click_track":)"
+              R"("https://t.example/c","payload":{"load":"fail","asset":"https://a.example/a.png"}},)"
+              R"({"provider":"pellin","id":"A2","payload":{"load":"ok","flag":true}},{"provider":"nobody"}]})");
+    WriteSeed(root / "game_pellin_reply", "persistent",
+              R"({"ads":[{"payload":{"asset":"https://a.example/1.png","action":"open"},"id":"P1",)"
+              R"("view_track":"https://t.example/v1","click_track":"https://t.example/c1"}]})");
     return 0;
 }

@@ -12,7 +12,8 @@
 #include "game/menus/MainMenuProfile.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
+#include "game/services/pellin/tests/PellinTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -62,6 +63,10 @@ TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
     app->mAdController->SetAgeVerified(false);
     EXPECT_FALSE(app->mAdController->mAgeVerified);
 
+    auto driver = std::make_shared<pellintest::RecordingDriver>("pellin");
+    PellinManager::InitWith({driver}, std::make_shared<pellintest::ScriptedNetworker>());
+    driver->ageVerified.clear();
+
     Ostrel::ConsentCallback callback;
     ulqcentralservices::IConsent::ConsentUpdateResult answer;
     answer.status.underAge = false;
@@ -71,7 +76,8 @@ TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
     EXPECT_TRUE(app->mAgeCompliant);
     menu->Update();
     EXPECT_TRUE(app->mAdController->mAgeVerified);
-    EXPECT_TRUE(PellinManager::sAgeVerified);
+    EXPECT_EQ(driver->ageVerified, std::vector<bool>{true}); // the marketing component's drivers hear it too
+    PellinManager::Destroy();
 }
 
 TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndCompletesOnlyAt0995) {

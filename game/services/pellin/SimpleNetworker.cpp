@@ -1,21 +1,15 @@
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/SimpleNetworker.h"
 
 #include <cstdio>
 
 #include "framework/foundation/Base64.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/privacy/Privacy.h"
-#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 
 namespace Vilo {
 
 namespace {
-
-std::map<std::string, std::string>& StdParams() {
-    static std::map<std::string, std::string> params;
-    return params;
-}
 
 constexpr uint64_t kTimeoutMs = 5000;
 
@@ -64,39 +58,6 @@ void SimpleNetworker::RedeemCode(const std::string& url, const std::string&, Don
         done(-1, "");
     else
         done(result.status, BodyText(result));
-}
-
-void PellinManager::Init(const std::string&, bool ageVerified, bool targetedMarketing, AdTelemetryProvider*,
-                         const std::string&) {
-    sInitialized = true;
-    sAgeVerified = ageVerified;
-    sTargetedMarketing = targetedMarketing;
-}
-
-void PellinManager::Destroy() { sInitialized = false; }
-
-void PellinManager::ResetParams() { StdParams().clear(); }
-
-void PellinManager::SetParam(const char* key, const char* value) {
-    if (key != nullptr && value != nullptr) StdParams()[key] = value;
-}
-
-const std::map<std::string, std::string>& PellinManager::GetParams() { return StdParams(); }
-
-bool PellinManager::Ready() { return false; }
-
-bool PellinManager::DidAdFailedToLoad() { return false; }
-
-void PellinManager::SetAgeVerified(bool verified) { sAgeVerified = verified; }
-
-void PellinManager::SetTargetedMarketing(bool targeted) { sTargetedMarketing = targeted; }
-
-void PellinManager::RedeemCode(const char* url, const char* user, void (*callback)(int status, const char* body)) {
-    SimpleNetworker networker;
-    networker.RedeemCode(url != nullptr ? url : "", user != nullptr ? user : "",
-                         [callback](int status, const std::string& body) {
-                             if (callback != nullptr) callback(status, body.c_str());
-                         });
 }
 
 } // namespace Vilo

@@ -1,0 +1,130 @@
+#include "game/services/pellin/PellinManager.h"
+
+#include <memory>
+#include <utility>
+
+#include "game/services/pellin/CommonPellinDriver.h"
+#include "game/services/pellin/Pellin.h"
+#include "game/services/pellin/PellinImageNativeAdManager.h"
+#include "game/services/pellin/SimpleNetworker.h"
+#include "hostkit/settings/Settings.h"
+
+namespace Vilo {
+
+namespace TSP = Tandrel::ServicePlatform;
+
+namespace {
+
+constexpr char kDefaultServer[] = "https://marketing.example/";
+constexpr char kAppName[] = "quorvin-premium";
+constexpr char kPlatform[] = "ios";
+constexpr char kLanguage[] = "en";
+constexpr char kDefaultPlacement[] = "MainMenu_IronSource";
+
+std::map<std::string, std::string>& StdParams() {
+    static std::map<std::string, std::string> params;
+    return params;
+}
+
+} // namespace
+
+class PellinManager::PellinFunctional {
+public:
+    virtual ~PellinFunctional() = default;
+    std::unique_ptr<TSP::Pellin> mComponent;
+    bool mShowing = false;
+};
+
+PellinManager::PellinFunctional* PellinManager::_functional = nullptr;
+
+void PellinManager::Init(const std::string&, bool, bool, AdTelemetryProvider*, const std::string&) {
+    // The "pellin" driver's image ads; its "ironsource" native ads and the
+    // IMA video driver are not part of the game, so the server naming them
+    // gets the null ad.
+    auto pellin = std::make_shared<TSP::CommonPellinDriver>();
+    pellin->AddNativeAdManager("pellin", std::make_shared<TSP::PellinImageNativeAdManager>());
+    InitWith({pellin}, std::make_shared<SimpleNetworker>());
+}
+
+void PellinManager::InitWith(std::vector<std::shared_ptr<TSP::PellinMarketingDriver>> drivers,
+                             std::shared_ptr<TSP::PellinNetworker> networker) {
+    // The component appends its paths to the base: it must end with "/".
+    std::string server = hostkit::settings::Get("marketing.baseUrl", std::string(kDefaultServer));
+    if (!server.empty() && server.back() != '/') server += '/';
+    TSP::Internal::LogToConsole(("Pellin Init at: " + server).c_str());
+    Destroy();
+    _functional = new PellinFunctional();
+    _functional->mComponent =
+        TSP::Pellin::Create(std::move(drivers), std::move(networker), server, kAppName, kPlatform, kLanguage);
+    _functional->mComponent->SetAgeVerified(false);
+    _functional->mComponent->SetLogLevel(TSP::kLogDebug);
+    _functional->mComponent->SetTestAdsEnabled(false);
+}
+
+void PellinManager::Destroy() {
+    delete _functional;
+    _functional = nullptr;
+}
+
+void PellinManager::ResetParams() { StdParams().clear(); }
+
+void PellinManager::SetParam(const char* key, const char* value) {
+    if (key != nullptr && value != nullptr) StdParams()[key] = value;
+}
+
+const std::map<std::string, std::string>& PellinManager::GetParams() { return StdParams(); }
+
+void PellinManager::Request(const char* placement, void (*callback)(bool loaded, const char* placement)) {
+    if (_functional == nullptr) return;
+    std::string name = kDefaultPlacement;
+    if (const auto it = StdParams().find("interstitial"); it != StdParams().end() && !it->second.empty())
+        name = it->second;
+    if (placement != nullptr) name = placement;
+    _functional->mComponent->LoadAd(name, StdParams(), [callback, name](bool loaded) {
+        if (callback != nullptr) callback(loaded, name.c_str());
+    });
+}
+
+bool PellinManager::Ready() { return _functional != nullptr && !_functional->mShowing && _functional->mComponent->IsAdLoaded(); }
+
+void PellinManager::Show(void (*callback)(int clicked)) {
+    if (_functional == nullptr || _functional->mShowing) return;
+    _functional->mShowing = true;
+    PellinFunctional* functional = _functional;
+    auto closed = std::make_shared<bool>(false);
+    auto onClosed = [functional, closed, callback](bool clicked) {
+        *closed = true;
+        // The object that showed the ad may have been replaced meanwhile.
+        if (_functional == functional) functional->mShowing = false;
+        if (callback != nullptr) callback(clicked ? 1 : 0);
+    };
+    // An ad that refuses to show without closing would leave the game
+    // waiting for its close: it is closed here.
+    if (!functional->mComponent->ShowAd(onClosed) && !*closed) onClosed(false);
+}
+
+void PellinManager::Dismiss() {
+    if (_functional != nullptr) _functional->mShowing = false;
+}
+
+void PellinManager::SetAgeVerified(bool verified) {
+    if (_functional != nullptr) _functional->mComponent->SetAgeVerified(verified);
+}
+
+void PellinManager::SetTargetedMarketing(bool targeted) {
+    if (_functional != nullptr) _functional->mComponent->SetTargetedMarketing(targeted);
+}
+
+bool PellinManager::DidAdFailedToLoad() { return _functional != nullptr && _functional->mComponent->DidAdFailedToLoad(); }
+
+void PellinManager::RedeemCode(const char* url, const char* user, void (*callback)(int status, const char* body)) {
+    SimpleNetworker networker;
+    networker.RedeemCode(url != nullptr ? url : "", user != nullptr ? user : "",
+                         [callback](int status, const std::string& body) {
+                             if (callback != nullptr) callback(status, body.c_str());
+                         });
+}
+
+TSP::Pellin* PellinManager::Component() { return _functional != nullptr ? _functional->mComponent.get() : nullptr; }
+
+} // namespace Vilo
