@@ -26,6 +26,9 @@ constexpr const char* kAdUnits[IMAViewManager::kTagCount] = {
 constexpr int kDfpAdsServed = 0;
 constexpr int kImaAdsServed = 1;
 
+// The skip time without a behaviour control.
+constexpr int64_t kDefaultSkipSeconds = 10;
+
 // Where the skip button sits in the 1024 × 768 host view.
 constexpr hostkit::ui::Rect kSkipButtonFrame{864, 600, 160, 30};
 
@@ -172,7 +175,9 @@ void IMAViewManager::DidReceiveEvent(hostkit::ima::AdsManager&, int type) {
     case hostkit::ima::kStarted:
     case hostkit::ima::kResume:
         LogVideoAd("<IMA> Ad has started.");
-        mSkipTimer = gApp != nullptr ? gApp->mBehaviorControl->GetIMAAdSkipTime(static_cast<int>(mAdsURLIdx - 1)) : 10;
+        mSkipTimer = gApp != nullptr && gApp->mBehaviorControl
+                         ? gApp->mBehaviorControl->GetIMAAdSkipTime(static_cast<int>(mAdsURLIdx - 1))
+                         : kDefaultSkipSeconds;
         if (mSkipTimer > 0 && mHardTimer != 0) addSkipButton();
         CountAdServed(kDfpAdsServed, 1);
         break;

@@ -26,7 +26,7 @@ public:
     // The number of rotation tags; requests past the last keep using it.
     static constexpr int kTagCount = 6;
     // The rotation's tag URL at the index (0 to kTagCount - 1), built from
-    // the settings "ima.adHost" and "ima.descriptionUrl".
+    // the settings "ima.adHost", "ima.adUnitPath" and "ima.descriptionUrl".
     static std::string TagUrl(int index);
 
     // Registers for the application's lifecycle callbacks.
