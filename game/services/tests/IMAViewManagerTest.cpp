@@ -248,7 +248,7 @@ TEST_F(IMAViewManagerTest, TheHostsSkipTimeWinsUnlessTheRemoteOneIsZeroAndLastsF
     EXPECT_EQ(app->mAdsServed[1], 7);
 }
 
-TEST_F(IMAViewManagerTest, TheSdksOwnPauseIsUndoneAndTheLifecycleHoldsTheAd) {
+TEST_F(IMAViewManagerTest, TheSdksOwnPauseIsUndoneAndComingBackStopsTheGameAgain) {
     manager->setSpecialTag("http://ads.test/sdkpause");
     Request();
     Play();
@@ -285,11 +285,14 @@ TEST_F(IMAViewManagerTest, APlaybackErrorEndsTheAdOnceAndTakesBackItsCount) {
     EXPECT_TRUE(delegate.isGameRunning());
     EXPECT_EQ(app->mAdsServed[1], 0);
     EXPECT_EQ(Outcomes(), (std::vector<std::pair<std::string, std::string>>{{"DM", "-1"}}));
-    // A second failing play never takes the count below zero.
+    // When a session report has sent and cleared the counts while the ad
+    // played, its failure does not take the count below zero.
     Request();
     Play();
+    app->mAdsServed[1] = 0;
     PlayTo(20);
     EXPECT_EQ(app->mAdsServed[1], 0);
+    EXPECT_EQ(Outcomes(), (std::vector<std::pair<std::string, std::string>>{{"DM", "-1"}}));
 }
 
 TEST_F(IMAViewManagerTest, AFailedLoadAsksForANewRequestAndPlaysNothing) {
