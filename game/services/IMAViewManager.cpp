@@ -53,12 +53,12 @@ void CountAdServed(int kind, int64_t delta) {
 std::string CountdownTitle(int64_t seconds) {
     const ViloString format =
         gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(5062, L"Skip ad in %d") : L"Skip ad in %d";
-    return ViloStringToString(StrFormat(format.c_str(), static_cast<int>(seconds)));
+    return WStringToUTF8String(StrFormat(format.c_str(), static_cast<int>(seconds)));
 }
 
 std::string SkipTitle() {
-    return ViloStringToString(gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(5061, L"Skip ad")
-                                                      : L"Skip ad");
+    return WStringToUTF8String(gViloAppBase != nullptr ? gViloAppBase->mLocalisedStrings.GetString(5061, L"Skip ad")
+                                                       : L"Skip ad");
 }
 
 hostkit::ui::Rect Bounds(const hostkit::ui::View& view) { return {0, 0, view.frame.w, view.frame.h}; }

@@ -213,6 +213,17 @@ TEST_F(IMAViewManagerTest, TheSkipButtonCountsDownAndTakesTapsOnlyAtZero) {
     EXPECT_EQ(app->mAdsServed[1], 1); // ima: the play
 }
 
+TEST_F(IMAViewManagerTest, TheButtonsTextsComeFromTheStringTable) {
+    app->mLocalisedStrings.SetString(5061, L"Pular an\u00fancio", true);
+    app->mLocalisedStrings.SetString(5062, L"Pular em %d", true);
+    Request();
+    Play();
+    ASSERT_EQ(SkipButtons().size(), 1u);
+    EXPECT_EQ(Title(SkipButtons().front()), "Pular em 5");
+    PlayTo(5);
+    EXPECT_EQ(Title(SkipButtons().front()), "Pular an\u00fancio");
+}
+
 TEST_F(IMAViewManagerTest, TheHostsSkipTimeWinsUnlessTheRemoteOneIsZeroAndLastsForOneAd) {
     const struct {
         int64_t hostSeconds; // -1: none set
