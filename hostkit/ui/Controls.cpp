@@ -92,7 +92,7 @@ void Button::LayoutSubviews() {
 }
 
 void Button::Tap() {
-    if (!enabled || hidden)
+    if (!enabled || hidden || !userInteraction)
         return;
     auto actions = mActions; // an action may add more
     for (auto& action : actions)

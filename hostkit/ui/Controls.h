@@ -122,7 +122,8 @@ public:
     void LayoutSubviews() override;
 
     void AddAction(std::function<void(Button&)> action) { mActions.push_back(std::move(action)); }
-    // A touch that ends inside: the actions run while the button is enabled.
+    // A touch that ends inside: the actions run while the button is enabled,
+    // shown and taking touches (user interaction on).
     void Tap();
 
 private:
