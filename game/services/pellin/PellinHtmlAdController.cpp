@@ -33,7 +33,7 @@ bool IsClick(hostkit::web::NavigationType type) {
 }
 
 // The controller that presents this one, searched from the window's root.
-hostkit::ui::ViewController* PresenterOf(const hostkit::ui::ViewController& presented) {
+hostkit::ui::ViewController* PresentingController(const hostkit::ui::ViewController& presented) {
     for (hostkit::ui::ViewController* c = hostkit::ui::Window::Key().RootViewController(); c != nullptr;
          c = c->Presented())
         if (c->Presented() == &presented) return c;
@@ -75,7 +75,7 @@ void PellinHtmlAdController::onCloseButtonPressed() {
     auto closed = [onClose = mOnClose] {
         if (onClose) onClose();
     };
-    if (hostkit::ui::ViewController* presenter = PresenterOf(*this))
+    if (hostkit::ui::ViewController* presenter = PresentingController(*this))
         presenter->DismissPresented(false, closed);
     else
         hostkit::runloop::RunLoop::Main().Post(closed); // not presented: nothing to wait for
