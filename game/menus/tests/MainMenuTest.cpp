@@ -29,6 +29,7 @@ TEST_F(MainMenuTest, WithoutAConsentAnswerNothingMovesUntilTheTimeOutThenTheRest
         SCOPED_TRACE(c.name);
         if (c.timeoutSetting > 0) hostkit::settings::Override("consent.timeoutSeconds", c.timeoutSetting);
         wrapper()->mConsentFlowDone = false;
+        wrapper()->mConsentDefaulted = false;
         wrapper()->mUnderAge = false;
         app->mPlayerAge = 0;
         app->mAgeCompliant = true;
