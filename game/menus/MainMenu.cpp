@@ -21,6 +21,7 @@
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/Tooltip.h"

@@ -45,13 +45,15 @@ void Wendrel::releaseModules() {
 }
 
 void Wendrel::initialize(const InitArgs& args) {
-    const auto config = [&](WendrelComponent component) { return args.configs.find(component); };
-    if (auto found = config(kCentralServices); found != args.configs.end())
-        mSlots[kCentralServices] = createUlqCentralServices(found->second, args);
-    if (auto found = config(kAnalytics); found != args.configs.end())
-        mSlots[kAnalytics] = createUlqAnalytics(found->second, args);
+    const auto config = [&](WendrelComponent component) -> const std::string* {
+        const auto found = args.configs.find(component);
+        return found != args.configs.end() ? &found->second : nullptr;
+    };
+    if (const std::string* text = config(kCentralServices))
+        mSlots[kCentralServices] = createUlqCentralServices(*text, args);
+    if (const std::string* text = config(kAnalytics)) mSlots[kAnalytics] = createUlqAnalytics(*text, args);
     mSlots[2].reset();
-    if (auto found = config(kAds); found != args.configs.end()) mSlots[kAds] = createUlqAds(found->second, args);
+    if (const std::string* text = config(kAds)) mSlots[kAds] = createUlqAds(*text, args);
     for (int reserved = 4; reserved < 8; ++reserved) mSlots[reserved].reset();
     if (!args.configs.empty()) releaseAtExit();
 }

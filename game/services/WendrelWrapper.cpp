@@ -7,6 +7,7 @@
 #include "framework/online/MetricsAnalytics.h"
 #include "framework/platform/ios/IFileDriver.h"
 #include "game/services/AdvertisingListener.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/RootViewController.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -48,11 +49,12 @@ WendrelWrapper* WendrelWrapper::GetInstance() { return gWrapper.get(); }
 bool WendrelWrapper::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 std::string WendrelWrapper::LoadJsonConfigFile(const std::string& name) {
-    const std::string path = (Vilo::gFileDriver != nullptr ? Vilo::gFileDriver->GetLoadDataPath() : std::string()) + name;
+    const std::string folder = Vilo::gFileDriver != nullptr ? Vilo::gFileDriver->GetLoadDataPath() : std::string();
+    const std::string path = folder + name;
     std::ifstream in(path);
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    hostkit::log::Write(hostkit::log::Stream::Out, "[WendrelWrapper]:  " + path + " =  " +
-                                                       std::to_string(text.size()) + " bytes\n");
+    hostkit::log::Write(hostkit::log::Stream::Out,
+                        "[WendrelWrapper]:  " + path + " =  " + std::to_string(text.size()) + " bytes\n");
     return text;
 }
 

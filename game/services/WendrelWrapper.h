@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <map>
-#include <memory>
 #include <string>
 
-#include "game/services/ConsentCallback.h"
 #include "game/services/Wendrel.h"
 #include "platforms/common/cpp/ios/TaggedValue.h"
 

@@ -10,6 +10,7 @@
 #include "game/menus/tests/MainMenuTestKit.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"

@@ -4,6 +4,7 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenu.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/RedeemCodeDialog.h"
 #include "hostkit/runloop/RunLoop.h"
 
