@@ -11,7 +11,8 @@
 #include "game/menus/AboutMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/AdMobController.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
+#include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/Wendrel.h"
 #include "game/services/tests/ServicesLoopback.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
@@ -32,7 +33,7 @@ class ServicesGameTest : public PlayThroughTest {
 protected:
     ServicesGameTest() {
         hostkit::clock::testing::SetWall(1767225600); // 2026-01-01: the form's birth dates give the ages
-        Vilo::PellinManager::sAgeVerified = false;
+        Vilo::PellinManager::InitWith({pellinDriver}, std::make_shared<pellintest::ScriptedNetworker>());
         // The main run loop serves the main dispatch queue, as the host's
         // application loop does (the web view reports there).
         hostkit::dispatch::SetMainQueueWake([] {
@@ -45,8 +46,13 @@ protected:
         Ostrel::WendrelWrapper::DestroyInstance();
         wendrel::Wendrel::getInstance().resetForTesting();
         hostkit::dispatch::testing::Drain();
-        Vilo::PellinManager::sAgeVerified = false;
+        Vilo::PellinManager::Destroy();
     }
+
+    // Whether the marketing component last heard that the player is age-verified.
+    bool PellinAgeVerified() const { return !pellinDriver->ageVerified.empty() && pellinDriver->ageVerified.back(); }
+
+    std::shared_ptr<pellintest::RecordingDriver> pellinDriver = std::make_shared<pellintest::RecordingDriver>("pellin");
 
     static Ostrel::WendrelWrapper* wrapper() { return Ostrel::WendrelWrapper::GetInstance(); }
 
@@ -150,12 +156,12 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
     ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-    Profile* profile = app->mProfile;
+    Vilo::Profile* profile = app->mProfile;
     profile->mPartnerMarketing = true;
     profile->mUsageSharing = profile->mPublisherMarketing = false;
 
     app->DoAboutMenu();
-    auto* about = static_cast<AboutMenu*>(Slot(19));
+    auto* about = static_cast<Vilo::AboutMenu*>(Slot(19));
     ASSERT_TRUE(RunUntil([&] { return Settled(about); }, 5000));
     ASSERT_TRUE(about->mPartnerAdsLink->mVisible); // shown to an age-compliant player
     Tap(about->mPartnerAdsLink);
@@ -197,14 +203,14 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     ASSERT_TRUE(app->mAdController);
     EXPECT_FALSE(app->mAdController->mAgeVerified);
-    EXPECT_FALSE(Vilo::PellinManager::sAgeVerified);
+    EXPECT_FALSE(PellinAgeVerified());
 
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true)); // the player answers at last
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentFlowDone(); }, 5000));
     EXPECT_EQ(Answer(), (Held{40, true, true}));
     EXPECT_TRUE(app->mProfile->mPartnerMarketing);
     EXPECT_TRUE(app->mAdController->mAgeVerified);
-    EXPECT_TRUE(Vilo::PellinManager::sAgeVerified);
+    EXPECT_TRUE(PellinAgeVerified());
 }
 
 TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {
