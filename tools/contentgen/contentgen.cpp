@@ -7,7 +7,8 @@
 // stage folder at the paths the manifest names (the packer bundles them from
 // there). Into the loose folder (the game's content folder) go the files read
 // beside the bundle: property files, the configuration files with their
-// curves encoded, text tables, locale folders, the products list, the music
+// curves encoded, text tables, locale folders, the products file and the host settings with the store's
+// catalogue (both from the game's product table), the music
 // and the Zen ambiences. Each
 // file depends only on its own inputs, so any number of threads writes the
 // same bytes. Fails, naming the resource or file, when anything cannot be
@@ -31,6 +32,7 @@
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
+#include "tools/contentgen/StoreFiles.h"
 
 namespace {
 
@@ -203,6 +205,7 @@ int main(int argc, char** argv)
     for (auto& job : LooseSounds(loose))
         jobs.push_back(job);
     jobs.push_back([&](std::string* why) { return CopyLooseFiles(content, loose, why); });
+    jobs.push_back([&](std::string* why) { return WriteStoreFiles(content, loose, why); });
 
     std::atomic<size_t> next{0};
     std::mutex failures;
