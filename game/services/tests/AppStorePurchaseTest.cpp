@@ -43,7 +43,7 @@ TEST_F(AppStorePurchaseTest, RemoveAdsIsGrantedWrittenReportedAndFinishedWithOne
     EXPECT_TRUE(gAppNoAdPurchased);
     EXPECT_TRUE(app->mAdController->mAdsDisabled);
     EXPECT_FALSE(app->mAdController->mBannerShown);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Thanks|Enjoy"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Thanks|Enjoy|OK"});
     EXPECT_EQ(Finished(), std::vector<std::string>{"com.qo.gp.qv3.noads"});
     EXPECT_TRUE(Unfinished().empty());
     EXPECT_EQ(StoreReports(), (std::vector<std::string>{"Successful/NoAds", "Ecomm/NoAds/false"}));
@@ -95,14 +95,14 @@ TEST_F(AppStorePurchaseTest, PacksAndBoostsAddTheirChargesToTheirModes) {
 
 TEST_F(AppStorePurchaseTest, RestoreGrantsOwnedProductsAndAnEmptyRestoreSaysSo) {
     Restore();
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No Purchase Found|No purchase information could be retrieved for this Apple ID."});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"No Purchase Found|No purchase information could be retrieved for this Apple ID.|OK"});
     hostkit::record::Clear();
     hostkit::settings::Override("sim.store.owned", {"com.qo.gp.qv3.bundle01", "com.tandrel.qv3hd.pack.classic"});
     Restore();
     EXPECT_TRUE(gAppNoAdPurchased);
     EXPECT_TRUE(app->mPokerPurchased);
     EXPECT_FALSE(app->mAdController->mBannerShown);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Restored|All back"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Restored|All back|OK"});
     EXPECT_EQ(StoreReports(), (std::vector<std::string>{"Ecomm/Bundle/true", "Restore/Bundle"}));
     EXPECT_EQ(profile.mPurchaseCount, 0) << "restores are not counted";
     // A consumable id cannot be restored: its transaction stays in the queue.
@@ -123,6 +123,8 @@ TEST_F(AppStorePurchaseTest, OutcomesOtherThanAPurchaseGrantNothing) {
         bool finished;
     };
     const Case cases[] = {
+        {"payments disabled", kProductNoAds, [] { hostkit::settings::Override("sim.store.canMakePayments", false); },
+         {"Disabled|Payments are off|OK"}, {}, false, false},
         {"cancelled pack", kProductPackPoker,
          [] { hostkit::store::sim::ScriptPurchase("com.tandrel.qv3hd.pack.poker", Outcome::Cancelled()); }, {},
          {"Cancelled/NoAds"}, true, true},
@@ -130,13 +132,11 @@ TEST_F(AppStorePurchaseTest, OutcomesOtherThanAPurchaseGrantNothing) {
          [] { hostkit::store::sim::ScriptPurchase("com.qo.gp.qv3.poker", Outcome::Cancelled()); }, {},
          {"Cancelled/Poker"}, true, true},
         {"failed bundle", kProductBundle,
-         [] { hostkit::store::sim::ScriptPurchase("com.qo.gp.qv3.bundle01", Outcome::Failed(0)); }, {"Error|Try again"},
+         [] { hostkit::store::sim::ScriptPurchase("com.qo.gp.qv3.bundle01", Outcome::Failed(0)); }, {"Error|Try again|OK"},
          {"Unsuccessful/Bundle"}, true, true},
         {"deferred", kProductNoAds,
          [] { hostkit::store::sim::ScriptPurchase("com.qo.gp.qv3.noads", Outcome::Deferred()); }, {}, {}, true, false},
-        {"payments disabled", kProductNoAds, [] { hostkit::settings::Override("sim.store.canMakePayments", false); },
-         {"Disabled|Payments are off"}, {}, false, false},
-        {"offline", kProductNoAds, [] { hostkit::settings::Override("net.offline", true); }, {"Error|Try again"}, {},
+        {"offline", kProductNoAds, [] { hostkit::settings::Override("net.offline", true); }, {"Error|Try again|OK"}, {},
          false, false},
     };
     for (const Case& c : cases) {
@@ -174,9 +174,9 @@ TEST_F(AppStorePurchaseTest, ABatchShowsOneAlertAndBadBatchesGrantNothingTwice) 
     Impl().UpdatedTransactions(batch); // repeated
     Impl().UpdatedTransactions({});    // empty: only the no-purchase alert
     EXPECT_EQ(*profile.SuperToolCounter(0) - classic, 30);
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Restored|All back",
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Restored|All back|OK",
                                                   "No Purchase Found|No purchase information could be retrieved for "
-                                                  "this Apple ID."}));
+                                                  "this Apple ID.|OK"}));
     // Unknown ids and restored consumables are never finished; the others once per delivery.
     EXPECT_EQ(Finished(), (std::vector<std::string>{"com.tandrel.qv3hd.pack.classic", "com.tandrel.qv3hd.boost.powergem",
                                                     "", "com.tandrel.qv3hd.pack.classic",
@@ -222,7 +222,7 @@ TEST_F(AppStorePurchaseTest, TheBoardsBuyTenButtonsBuyTheModesBoosts) {
         ASSERT_NE(payment, calls.end()) << c.mode << " " << c.dialog;
         EXPECT_EQ(payment->args.Find("productId")->AsText(), kStoreProducts[c.product].id) << c.mode << " " << c.dialog;
         EXPECT_EQ(Finished(), std::vector<std::string>{std::string(kStoreProducts[c.product].id)});
-        EXPECT_EQ(Alerts(), std::vector<std::string>{"Purchase Successful!|Thank you! Enjoy playing Quorvin"});
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"Purchase Successful!|Thank you! Enjoy playing Quorvin|OK"});
         app->RemoveBoard();
     }
 }
