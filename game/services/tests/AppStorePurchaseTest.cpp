@@ -227,5 +227,20 @@ TEST_F(AppStorePurchaseTest, TheBoardsBuyTenButtonsBuyTheModesBoosts) {
     }
 }
 
+TEST_F(AppStorePurchaseTest, AGameStaysPausedWhileAPurchaseRunsEvenWhenTheAppRegainsFocus) {
+    Board* board = StartBoard(0);
+    app->mGameSetUp = true;
+    app->mInterfaceState = 21;
+    board->mAppLostFocus = true;
+    AppStoreManager::Purchase(Wide(kProductPackClassic), L"Disabled", L"Off", L"Error", L"Again", L"Thanks", L"Enjoy",
+                              L"Cancel", L"OK", nullptr);
+    EXPECT_TRUE(board->mPaused);
+    app->GotFocus();
+    EXPECT_TRUE(board->mPaused);
+    Settle();
+    EXPECT_FALSE(board->mPaused) << "the finished transaction ends the busy state";
+    app->mGameSetUp = false;
+}
+
 } // namespace
 } // namespace gametest
