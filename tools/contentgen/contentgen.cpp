@@ -7,8 +7,7 @@
 // stage folder at the paths the manifest names (the packer bundles them from
 // there). Into the loose folder (the game's content folder) go the files read
 // beside the bundle: property files, the configuration files with their
-// curves encoded, text tables, locale folders, the products file and the host settings with the store's
-// catalogue (both from the game's product table), the music
+// curves encoded, text tables, locale folders, the products list, the music
 // and the Zen ambiences. Each
 // file depends only on its own inputs, so any number of threads writes the
 // same bytes. Fails, naming the resource or file, when anything cannot be
@@ -195,6 +194,8 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::function<bool(std::string*)>> jobs;
+    // The products file and the host settings with the store's catalogue, from the product table.
+    jobs.push_back([&](std::string* why) { return WriteStoreFiles(content, loose, why); });
     for (const Resource& res : list.mResources)
         jobs.push_back([&res, &list, &stage, &faces](std::string* why) {
             if (MakeResource(res, list, stage, faces, why))
@@ -205,7 +206,6 @@ int main(int argc, char** argv)
     for (auto& job : LooseSounds(loose))
         jobs.push_back(job);
     jobs.push_back([&](std::string* why) { return CopyLooseFiles(content, loose, why); });
-    jobs.push_back([&](std::string* why) { return WriteStoreFiles(content, loose, why); });
 
     std::atomic<size_t> next{0};
     std::mutex failures;
