@@ -1,5 +1,4 @@
 #include "framework/foundation/Buffer.h"
-#include "framework/foundation/Common.h"
 
 #include <algorithm>
 #include <bit>
@@ -49,13 +48,6 @@ void AppendUTF8(std::vector<unsigned char>& out, uint32_t c) {
 }
 
 } // namespace
-
-std::string WStringToUTF8String(const std::wstring& text) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(text.size());
-    for (wchar_t c : text) AppendUTF8(bytes, EncodableCode(c));
-    return std::string(bytes.begin(), bytes.end());
-}
 
 Buffer::Buffer() : mDataBitSize(0), mReadBitPos(0), mWriteBitPos(0) {}
 
