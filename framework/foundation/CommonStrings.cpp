@@ -5,6 +5,7 @@
 #include "framework/foundation/Locale.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +191,48 @@ int GetNextUTF8CharFromStream(const char** p, int len, wchar_t* out) {
     *out = static_cast<wchar_t>(value);
     *p += length;
     return length;
+}
+
+namespace {
+
+// The character written in place of one the UTF-8 reader would refuse
+// (surrogates, U+FFFE, U+FFFF and codes above U+10FFFF), so that every
+// character is written and reads back.
+constexpr uint32_t kReplacementChar = 0xFFFD;
+
+uint32_t EncodableCode(wchar_t c) {
+    const uint32_t code = static_cast<uint32_t>(c);
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF)
+        return kReplacementChar;
+    return code;
+}
+
+// Appends the UTF-8 form of a code no larger than 0x10FFFF.
+void AppendUTF8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+std::string WStringToUTF8String(const std::wstring& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (const wchar_t c : text) AppendUTF8(result, EncodableCode(c));
+    return result;
 }
 
 std::wstring UTF8StringToWString(const std::string& text) {

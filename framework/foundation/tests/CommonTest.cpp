@@ -41,6 +41,24 @@ TEST(CommonConversionTest, Utf8DecodingStopsAtTheFirstBadSequence) {
         EXPECT_EQ(UTF8StringToWString(c.bytes), c.expected) << c.bytes;
 }
 
+TEST(CommonConversionTest, Utf8EncodingUsesOneToFourBytesAndReplacesWhatItCannotCarry) {
+    const struct {
+        std::wstring text;
+        const char* bytes;
+    } cases[] = {
+        {L"", ""},
+        {L"Skip ad", "Skip ad"},
+        {L"an\u00fancio \u20AC", "an\xC3\xBAncio \xE2\x82\xAC"},
+        {std::wstring(1, wchar_t(0x1F600)), "\xF0\x9F\x98\x80"},
+        {std::wstring(1, wchar_t(0xD800)) + L"x", "\xEF\xBF\xBDx"},     // a lone surrogate
+        {std::wstring(1, wchar_t(0x110000)), "\xEF\xBF\xBD"},           // past the last code point
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WStringToUTF8String(c.text), c.bytes) << c.bytes;
+        EXPECT_EQ(UTF8StringToWString(WStringToUTF8String(c.text)).size(), c.text.size()) << c.bytes;
+    }
+}
+
 TEST(CommonConversionTest, NextUtf8CharLeavesEverythingUntouchedOnFailure) {
     const char text[] = "\xE2\x82\xAC!";
     const char* p = text;
