@@ -26,6 +26,9 @@ std::wstring StringToWString(const std::string& text);
 std::string WStringToString(const std::wstring& text, bool* ok = nullptr);
 // UTF-8 decoding; stops at the first undecodable sequence.
 std::wstring UTF8StringToWString(const std::string& text);
+// UTF-8 encoding; a character the decoder would refuse (a surrogate, U+FFFE,
+// U+FFFF or a code above U+10FFFF) is written as U+FFFD.
+std::string WStringToUTF8String(const std::wstring& text);
 // Decodes one character from at most len bytes at *p. Returns the bytes used
 // and advances *p, or 0 (nothing changed) for a bad or incomplete sequence.
 int GetNextUTF8CharFromStream(const char** p, int len, wchar_t* out);
