@@ -1,5 +1,4 @@
 #include "framework/foundation/Buffer.h"
-
 #include "framework/foundation/Common.h"
 
 #include <algorithm>
@@ -17,7 +16,46 @@ int ClampBitPos(int64_t bit) {
     return static_cast<int>(std::clamp<int64_t>(bit, 0, INT_MAX));
 }
 
+// The character written in place of one the UTF-8 reader would refuse
+// (surrogates, U+FFFE, U+FFFF and codes above U+10FFFF), so that every
+// counted character is written and reads back.
+constexpr uint32_t kReplacementChar = 0xFFFD;
+
+uint32_t EncodableCode(wchar_t c) {
+    uint32_t code = static_cast<uint32_t>(c);
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF) {
+        return kReplacementChar;
+    }
+    return code;
+}
+
+// Appends the UTF-8 form of a code no larger than 0x10FFFF.
+void AppendUTF8(std::vector<unsigned char>& out, uint32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<unsigned char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<unsigned char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<unsigned char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<unsigned char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    }
+}
+
 } // namespace
+
+std::string WStringToUTF8String(const std::wstring& text) {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(text.size());
+    for (wchar_t c : text) AppendUTF8(bytes, EncodableCode(c));
+    return std::string(bytes.begin(), bytes.end());
+}
 
 Buffer::Buffer() : mDataBitSize(0), mReadBitPos(0), mWriteBitPos(0) {}
 
@@ -253,8 +291,12 @@ void Buffer::WriteUTF8String(const std::wstring& text) {
     }
     const size_t count = std::min<size_t>(text.size(), kMaxStringCount);
     WriteShort(static_cast<short>(count));
-    const std::string bytes = WStringToUTF8String(text.substr(0, count));
-    WriteBytes(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    std::vector<unsigned char> bytes;
+    bytes.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        AppendUTF8(bytes, EncodableCode(text[i]));
+    }
+    WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void Buffer::WriteViloString(const ViloString& text) {

@@ -26,8 +26,7 @@ std::wstring StringToWString(const std::string& text);
 std::string WStringToString(const std::wstring& text, bool* ok = nullptr);
 // UTF-8 decoding; stops at the first undecodable sequence.
 std::wstring UTF8StringToWString(const std::string& text);
-// UTF-8 encoding; a character the decoder would refuse (a surrogate, U+FFFE,
-// U+FFFF or a code above U+10FFFF) is written as U+FFFD.
+// UTF-8 encoding; a character that is not a code point becomes U+FFFD.
 std::string WStringToUTF8String(const std::wstring& text);
 // Decodes one character from at most len bytes at *p. Returns the bytes used
 // and advances *p, or 0 (nothing changed) for a bad or incomplete sequence.

@@ -208,32 +208,6 @@ std::wstring UTF8StringToWString(const std::string& text) {
     return result;
 }
 
-std::string WStringToUTF8String(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const wchar_t ch : text) {
-        uint32_t c = static_cast<uint32_t>(ch);
-        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string StringToUpper(const std::string& text) { return MapChars(text, ToUpperC<char>); }
 std::wstring StringToUpper(const std::wstring& text) { return MapChars(text, ToUpperC<wchar_t>); }
 std::string Upper(const std::string& text) { return MapChars(text, ToUpperC<char>); }

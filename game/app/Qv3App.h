@@ -384,6 +384,8 @@ public:
     bool mAgeCompliant = false;
     std::atomic<bool> mAgeConfirmed{false}; // InitSDKAfterAgeConfirmation has run
     bool mSDKSInitialised = false;
+    // Set once the Poker mode was bought; the profile keeps it.
+    bool mPokerPurchased = false;
     // Mode headings (GameMode 0-6) and the high-score table ids they map to.
     static ViloString GetModeHeading(int gameMode);
     // A mode's hint line; empty for any other value.

@@ -8,6 +8,8 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/player/Profile.h"
+#include "game/services/AppStoreManager.h"
+#include "game/services/StoreMenu.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
@@ -36,6 +38,28 @@ std::wstring CoolDownLabel(int64_t remainingMs) {
     return Localised(2041, L"Free Boost In:") +
            StrFormat(boardapp::AppFormat(" %02d:%02d:%02d", L" %02d:%02d:%02d").c_str(), static_cast<int>(seconds / 3600),
                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+}
+
+// The store product of ten charges of the mode's tool or super tool.
+const std::wstring& BoostProduct(int mode, bool super) {
+    switch (mode) {
+    case 2: return super ? StoreMenu::PRODUCT_BOOST_DIGGER : StoreMenu::PRODUCT_BOOST_TIMEBONUS;
+    case 3: return super ? StoreMenu::PRODUCT_BOOST_RESET : StoreMenu::PRODUCT_BOOST_FREEZE;
+    case 4: return super ? StoreMenu::PRODUCT_BOOST_TIMEEXTENDER : StoreMenu::PRODUCT_BOOST_SHUFFLE;
+    case 5: return super ? StoreMenu::PRODUCT_BOOST_FREEZETIME : StoreMenu::PRODUCT_BOOST_SHUFFLE;
+    case 6: return super ? StoreMenu::PRODUCT_BOOST_WILDCARD : StoreMenu::PRODUCT_BOOST_SHUFFLE;
+    default: return super ? StoreMenu::PRODUCT_BOOST_POWERGEM : StoreMenu::PRODUCT_BOOST_SHUFFLE;
+    }
+}
+
+void BuyBoost(bool super) {
+    AppStoreManager::Purchase(BoostProduct(boardapp::CurrentMode(), super), Localised(5002, L"In-App Purchase Disabled"),
+                              Localised(5003, L"Please change your device restrictions to make a purchase."),
+                              Localised(5004, L"Error"),
+                              Localised(5005, L"Purchase could not be completed. Please try again."),
+                              Localised(5006, L"Purchase Successful!"),
+                              Localised(5065, L"Thank you! Enjoy playing Quorvin"), Localised(5008, L"Cancel"),
+                              Localised(5009, L"OK"), nullptr);
 }
 
 int64_t CoolDownRemaining() {
@@ -98,8 +122,13 @@ void Board::ToolOfferButton(int dialogId, int buttonId) {
     if (dialogId == kSuperToolOffer) mSuperToolDialog = nullptr;
     if (buttonId != kYes && buttonId != kNo && buttonId != kCancel) return;
     if (gApp != nullptr) gApp->KillDialog(dialogId);
-    if (buttonId != kNo || gApp == nullptr) return;
     const bool super = dialogId == kSuperToolOffer;
+    if (buttonId == kYes && gApp != nullptr) {
+        if (gApp->mBoard == this) gApp->GoBackToGame();
+        BuyBoost(super);
+        return;
+    }
+    if (buttonId != kNo || gApp == nullptr) return;
     if (super && CoolDownRemaining() > 0) return;
     if (!gApp->IsNetworkAvailable()) {
         gApp->DoDialog(56, true, Localised(1999, L"BOOST"),

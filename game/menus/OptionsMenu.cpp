@@ -221,9 +221,7 @@ std::array<std::wstring, 6> OptionsContainer::RestorePurchaseTexts() {
 void OptionsContainer::ButtonDepress(int id) {
     if (id != 7) return;
     const std::array<std::wstring, 6> texts = RestorePurchaseTexts();
-    std::array<std::string, 6> utf8;
-    for (size_t i = 0; i < texts.size(); ++i) utf8[i] = ToString(texts[i]);
-    AppStoreManager::RestorePurchases(utf8);
+    AppStoreManager::RestorePurchases(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]);
 }
 
 // ---------------------------------------------------------------- menu

@@ -12,6 +12,7 @@
 #include "game/player/FieldReader.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGlobals.h"
+#include "game/services/AppStoreGrants.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -406,6 +407,8 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         mName = name;
         mCorrupted = false;
         app.ToApp();
+        // Like the no-ads flag, a bought Poker mode is never taken back by a load.
+        if (gApp != nullptr && mStoredMap.count(kPokerPurchasedKey) != 0) gApp->mPokerPurchased = true;
     }
     ListAddName(name);
     if (gApp != nullptr) gApp->mMetricsEnabled = mUsageSharing;

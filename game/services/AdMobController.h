@@ -33,6 +33,8 @@ public:
                                   InterstitialCallback callback);
     virtual void ShowBanner(int position);
     virtual void HideBanner() { mBannerShown = false; }
+    // Takes the banner away for good once ads are bought off.
+    virtual void DismissBanner() { mBannerShown = false; }
     virtual void DestroyBanner() { mBannerShown = mBannerExists = false; }
     virtual void StartTimer(ADMobTimerId timer, int seconds);
     // Stops the running interstitial timer.

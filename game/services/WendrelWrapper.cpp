@@ -76,6 +76,10 @@ void WendrelWrapper::LogEvent(const std::string& name, const std::string&, const
     Log("[WendrelWrapper]: LogEvent " + name + " (" + std::to_string(parameters.size()) + " parameters)\n");
 }
 
+void WendrelWrapper::LogInAppPurchaseInUSD(double price, const char* a, const char* b) {
+    Log("[WendrelWrapper]: LogInAppPurchaseInUSD " + std::to_string(price) + " " + b + " " + a + "\n");
+}
+
 WendrelWrapper* WendrelWrapper::CreateInstance() {
     if (gWrapper == nullptr) gWrapper = std::make_unique<WendrelWrapper>();
     gMainThread = std::this_thread::get_id();

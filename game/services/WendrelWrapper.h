@@ -52,6 +52,9 @@ public:
     void LogEvent(const std::string& name, const std::string& category, const std::string& label,
                   const std::string& detail, int64_t value, int64_t count,
                   const std::map<std::string, ulqanalytics::Value>& parameters);
+    // A purchase's revenue in US dollars for the analytics module: a is the
+    // product, b the item name; until that module is joined here it is only logged.
+    void LogInAppPurchaseInUSD(double price, const char* a, const char* b);
     bool IsConsentFlowDone() const { return mConsentFlowDone.load(std::memory_order_acquire); }
 
     // Until the first answer the player counts as under age with nothing granted.

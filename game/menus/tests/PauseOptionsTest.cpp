@@ -3,10 +3,12 @@
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/PauseMenu.h"
+#include "game/services/AppStoreManager.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Checkbox.h"
 #include "game/ui/Qv3Slider.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/store/Sim.h"
 
 namespace gametest {
 namespace {
@@ -152,10 +154,13 @@ TEST_F(PauseOptionsTest, LeavingSavesTheSettingsAndRestoreHandsTheTextsToTheStor
     EXPECT_EQ(stored, 25);
     const auto texts = OptionsContainer::RestorePurchaseTexts();
     EXPECT_EQ(texts[3], L"Restore purchases could not be completed.\u00A0 Please check your connection and try again.");
+    AppStoreManager::Init();
+    hostkit::record::Clear();
     options->mOptionsContainer.ButtonDepress(7);
-    const auto calls = hostkit::record::Calls("sim.appstore");
+    const auto calls = hostkit::record::Calls(hostkit::store::kRecordService);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, "RestorePurchases");
+    EXPECT_EQ(calls[0].name, "restoreCompletedTransactions");
+    AppStoreManager::Shutdown();
 }
 
 TEST_F(PauseOptionsTest, TheOptionsShowTheBasicHelpPagesWhichStayWhileShown) {
