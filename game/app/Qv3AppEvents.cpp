@@ -20,6 +20,7 @@
 #include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/services/AppStoreManager.h"
 #include "game/ui/MoreGamesDialog.h"
 #include "game/ui/Tooltip.h"
 #include "hostkit/clock/Clock.h"
@@ -138,7 +139,9 @@ void Qv3App::GotFocus() {
     }
     if (!mGameSetUp && mMoreGamesManager != nullptr) mMoreGamesManager->GotFocus();
     if (mGameSetUp && mBoard != nullptr) {
-        if (mBoard->mAppLostFocus && mInterfaceState == 21) mBoard->Unpause();
+        // A purchase keeps the game paused until the store has answered.
+        if (mBoard->mAppLostFocus && mInterfaceState == 21 && !AppStoreManager::IsTransactionInProgress())
+            mBoard->Unpause();
         if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == kZen) {
             zen->LoadAmbientSound();
             if (mProfile != nullptr && mProfile->mAmbientSoundOn && !IsMuted()) zen->PlayZenNoise();

@@ -197,11 +197,6 @@ double AppStoreImpl::GetProductPrice(const std::string& id) const {
     return product != nullptr ? product->price : -1.0;
 }
 
-std::optional<std::string> AppStoreImpl::GetProductPriceCode(const std::string& id) const {
-    const store::Product* product = GetProduct(id);
-    return product != nullptr ? std::optional<std::string>(product->priceLocale.currencyCode) : std::nullopt;
-}
-
 // ---------------------------------------------------------------- purchase and restore
 
 bool AppStoreImpl::InternetReachable() const {
@@ -215,7 +210,7 @@ void AppStoreImpl::Purchase(const std::string& productId, const std::string& dis
     if (!store::PaymentQueue::CanMakePayments()) {
         ProcessingPurchase(false);
         EnableCrossPromotionClicks();
-        ShowAlert(disabledTitle, disabledText);
+        hostkit::ui::ShowAlert(disabledTitle, disabledText, {texts.confirm});
         return;
     }
     mTexts = std::move(texts);

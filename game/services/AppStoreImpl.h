@@ -47,8 +47,6 @@ public:
     const hostkit::store::Product* GetProduct(const std::string& id) const;
     // The product's price, -1 without the product.
     double GetProductPrice(const std::string& id) const;
-    // The currency code of the product's price locale, or nothing.
-    std::optional<std::string> GetProductPriceCode(const std::string& id) const;
     // Turns the busy state on or off.
     void ProcessingPurchase(bool on);
 

@@ -31,6 +31,7 @@
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
+#include "tools/contentgen/StoreFiles.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::function<bool(std::string*)>> jobs;
+    // The products file and the host settings with the store's catalogue, from the product table.
+    jobs.push_back([&](std::string* why) { return WriteStoreFiles(content, loose, why); });
     for (const Resource& res : list.mResources)
         jobs.push_back([&res, &list, &stage, &faces](std::string* why) {
             if (MakeResource(res, list, stage, faces, why))

@@ -69,7 +69,7 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     // The progress: a total of seven groups ("Cat" is loaded but not counted) and the resources loaded.
     EXPECT_GT(app->mLoadingTaskCount.load(), 0);
     EXPECT_GT(app->mLoadingTasksDone.load(), 0);
-    // Text tables, quest files and high scores from the content (its products list holds only the header).
+    // Text tables, quest files, high scores and the products file from the content.
     EXPECT_FALSE(app->mTips.empty());
     EXPECT_FALSE(app->mRanks.empty());
     EXPECT_EQ(app->mBadgeNames.size(), 24u);
@@ -77,7 +77,8 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     ASSERT_NE(app->mSecretConfig, nullptr);
     EXPECT_GE(app->mSecretConfig->mQuestDataVector.size(), 4u);
     EXPECT_GE(app->mSpeedConfig->mQuestDataVector.size(), 1u);
-    EXPECT_TRUE(app->mProducts.empty());
+    EXPECT_EQ(app->mProducts.size(), 29u);
+    EXPECT_EQ(app->mProducts["com.qo.gp.qv3.noads"], "2.99");
     ASSERT_NE(app->mHighScoreMgr, nullptr);
     EXPECT_EQ(app->mHighScoreMgr->mTables.size(), 6u);
     ASSERT_NE(app->mProfile, nullptr);

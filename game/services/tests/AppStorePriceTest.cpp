@@ -66,5 +66,27 @@ TEST_F(AppStorePriceTest, AProductTheStoreDoesNotSellHasNoPriceAndAFailedRequest
     EXPECT_EQ(price, -1);
 }
 
+TEST_F(AppStorePriceTest, APurchaseBeforeAnyProductListAsksForItsProductAlone) {
+    hostkit::store::sim::FailNextRequest({"SKErrorDomain", 0, "Cannot connect"});
+    StartStore();
+    hostkit::record::Clear();
+    const int64_t poker = *profile.SuperToolCounter(6);
+    AppStoreManager::Purchase(Wide(kProductPackMega), L"Disabled", L"Off", L"Error", L"Again", L"Thanks", L"Enjoy",
+                              L"Cancel", L"OK", nullptr);
+    EXPECT_TRUE(Impl().IsPurchaseWaiting());
+    Settle();
+    std::vector<hostkit::record::Call> calls = hostkit::record::Calls(hostkit::store::kRecordService);
+    std::erase_if(calls, [](const hostkit::record::Call& call) { return call.name == "canMakePayments"; });
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "productsRequest");
+    EXPECT_EQ(*calls[0].args.List(), hostkit::Array{hostkit::Value("com.tandrel.qv3hd.pack.mega")});
+    EXPECT_EQ(calls[1].name, "addPayment");
+    EXPECT_FALSE(Impl().IsPurchaseWaiting());
+    ASSERT_TRUE(Impl().Products().has_value());
+    EXPECT_EQ(Impl().Products()->size(), 1u) << "the list is that of the last response";
+    EXPECT_EQ(Finished(), std::vector<std::string>{"com.tandrel.qv3hd.pack.mega"});
+    EXPECT_EQ(*profile.SuperToolCounter(6) - poker, 20);
+}
+
 } // namespace
 } // namespace gametest

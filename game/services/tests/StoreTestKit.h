@@ -86,12 +86,13 @@ protected:
         Settle();
     }
 
-    // The alerts shown and not answered, as "title|message", oldest first.
+    // The alerts shown, as "title|message|button", oldest first.
     static std::vector<std::string> Alerts() {
         std::vector<std::string> shown;
         for (const hostkit::record::Call& call : hostkit::record::Calls("ui"))
             if (call.name == "alert")
-                shown.push_back(call.args.Find("title")->AsText() + "|" + call.args.Find("message")->AsText());
+                shown.push_back(call.args.Find("title")->AsText() + "|" + call.args.Find("message")->AsText() + "|" +
+                                call.args.Find("buttons")->List()->at(0).AsText());
         return shown;
     }
     // The ids of the products whose transactions were finished.

@@ -44,9 +44,8 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
     fs::create_directories(content / "resources");
     for (const char* folder : {"properties", "locales", "binaural"})
         fs::copy(fs::path(BuildPath("QV3_CONTENT_SOURCE_DIR")) / folder, content / folder, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(BuildPath("QV3_CONTENT_SOURCE_DIR")))
-        if (entry.path().extension() == ".csv")
-            fs::copy(entry.path(), content / entry.path().filename());
+    fs::create_directories(content / "host");
+    fs::copy(fs::path(BuildPath("QV3_CONTENT_SOURCE_DIR")) / "host" / "settings.json", content / "host" / "settings.json");
     const std::string picked[] = {"IMAGE_SKULL_COIN_SET1", "IMAGE_DIALOG_FRAME",  "IMAGE_GREENQUESTION",
                                   "IMAGE_BADGES_SMALL_RINGS", "SOUND_SIN500",      "SOUND_BUTTON_PRESS",
                                   "PIEFFECT_STARGEM",       "KELANIM_FLAMEGEMCREATION",
@@ -78,6 +77,8 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
     EXPECT_GT(made[0].size(), 20u);
     EXPECT_EQ(made[0].count("stage/images/1536/skull_coin_set1.png"), 1u);
     EXPECT_EQ(made[0].count("loose/music/MainMenu.caf"), 1u);
+    EXPECT_EQ(made[0].count("loose/in_app_products_com.qo.gp.qv3_stripped_ipad.csv"), 1u);
+    EXPECT_EQ(made[0].count("loose/host/settings.json"), 1u);
     ASSERT_EQ(made[0].size(), made[1].size());
     for (const auto& [path, bytes] : made[0])
         EXPECT_TRUE(made[1].count(path) != 0 && made[1].at(path) == bytes) << path;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The store's files, written from the game's product table: the products
+// file (product id and US-dollar price a line, after a "Product ID,Price"
+// header) and the App Store simulator's catalogue for play, merged into the
+// host settings under "sim.store.products".
+namespace contentgen {
+
+std::string ProductsFileText();
+
+// Every product of the table, priced in one of several storefront locales so
+// that play shows their currencies: the game's own products in US dollars,
+// packs in euros, boosts in pounds and the Ice Storm products in yen.
+nlohmann::json StoreCatalogue();
+
+// Writes <loose>/in_app_products_com.qo.gp.qv3_stripped_ipad.csv and
+// <loose>/host/settings.json (<content>/host/settings.json with the catalogue).
+bool WriteStoreFiles(const std::string& content, const std::string& loose, std::string* error);
+
+} // namespace contentgen

@@ -1,0 +1,43 @@
+// The store's generated files follow the game's product table.
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/services/StoreProducts.h"
+#include "tools/contentgen/StoreFiles.h"
+
+namespace {
+
+TEST(StoreFilesTest, TheProductsFileListsEveryProductAtItsUsDollarPrice)
+{
+    std::istringstream text(contentgen::ProductsFileText());
+    std::string line;
+    ASSERT_TRUE(std::getline(text, line));
+    EXPECT_EQ(line, "Product ID,Price");
+    std::vector<std::string> rows;
+    while (std::getline(text, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), Vilo::kStoreProducts.size());
+    EXPECT_EQ(rows.front(), "com.qo.gp.qv3.noads,2.99");
+    EXPECT_EQ(rows[Vilo::kProductPackMega], "com.tandrel.qv3hd.pack.mega,4.99");
+    EXPECT_EQ(rows.back(), "com.tandrel.qv3hd.pack.icestorm.sale,0.99");
+}
+
+TEST(StoreFilesTest, TheCatalogueSellsEveryProductInSeveralPriceLocales)
+{
+    const nlohmann::json catalogue = contentgen::StoreCatalogue();
+    ASSERT_EQ(catalogue.size(), Vilo::kStoreProducts.size());
+    std::set<std::string> currencies;
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(catalogue[i]["id"], std::string(Vilo::kStoreProducts[i].id));
+        EXPECT_EQ(catalogue[i]["consumable"], Vilo::kStoreProducts[i].consumable);
+        currencies.insert(catalogue[i]["locale"]["currencyCode"].get<std::string>());
+    }
+    EXPECT_EQ(currencies, (std::set<std::string>{"EUR", "GBP", "JPY", "USD"}));
+    EXPECT_EQ(catalogue[Vilo::kProductNoAds]["price"], 2.99);
+    EXPECT_EQ(catalogue[Vilo::kProductNoAds]["locale"]["countryCode"], "US");
+    EXPECT_EQ(catalogue[Vilo::kProductPackIce]["price"], 200.0); // 1.99 dollars in yen price points
+}
+
+} // namespace
