@@ -21,6 +21,7 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
@@ -37,6 +38,8 @@ struct Launched {
         char folder[] = "/tmp/qv3-gl-bench-XXXXXX";
         hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
         bridges::testing::ForgetCaches();
+        // The shipped host settings, the App Store simulator's catalogue among them.
+        hostkit::settings::testing::Reload();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);
         app = std::make_unique<Qv3App>();

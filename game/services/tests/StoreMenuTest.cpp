@@ -152,7 +152,7 @@ TEST_F(StoreMenuTest, AProductTheStoreDoesNotListShowsNoPriceNotMinusOne) {
     // Pressing it still starts a purchase, which ends in the error alert.
     store.ButtonDepress(StoreMenu::kRemoveAdsButton);
     Settle();
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Error|Purchase could not be completed. Please try again."});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Error|Purchase could not be completed. Please try again.|OK"});
 }
 
 TEST_F(StoreMenuTest, OwnedProductsAreDisabledAndMarkedOwned) {
