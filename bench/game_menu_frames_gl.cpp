@@ -11,78 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <nlohmann/json.hpp>
-
-#include "framework/app/WidgetManager.h"
-#include "framework/platform/ios/app/ViloApplicationDelegate.h"
-#include "framework/platform/ios/bridges/ViloBridges.h"
-#include "framework/platform/ios/iPhoneOSAppDriver.h"
-#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
-#include "game/app/Qv3App.h"
-#include "game/app/tests/LoadingWait.h"
-#include "game/player/Profile.h"
-#include "hostkit/fs/Fs.h"
-#include "hostkit/gl/Gl.h"
-#include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/SettingsJson.h"
-#include "hostkit/testing/Testing.h"
-#include "hostkit/testing/BuildPath.h"
-using hostkit::testing::BuildPath;
-
+#include "bench/GlGameLaunch.h"
 
 namespace {
 
-using namespace Vilo;
-
-// The game launched on EGL over the built content, on its main menu.
-struct Launched {
-    Launched() {
-        hostkit::testing::Reset();
-        char folder[] = "/tmp/qv3-menu-bench-XXXXXX";
-        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
-        bridges::testing::ForgetCaches();
-        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        hostkit::settings::Override("screen.scale", 1);
-        app = std::make_unique<Qv3App>();
-        app->mAutoStartLoadingThread = false;
-        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
-        driver->InitPreAppLaunch();
-        SetAppDriver(driver);
-        delegate = std::make_unique<ViloApplicationDelegate>();
-        if (!delegate->initApplicaion()) return;
-        WaitForLoadingThread(*app);
-        app->mLoaded = true;
-        app->LoadingThreadCompleted();
-        app->mProfile->mName = L"Bench"; // a named player: the menu stays on its main page
-        hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
-        for (int step = 0; step < 5000 && app->mInterfaceState != 1; ++step) app->UpdateFrames();
-        // The mode buttons' entrance and the strip's slide.
-        for (int step = 0; step < 600; ++step) app->UpdateFrames();
-        onMainMenu = app->mInterfaceState == 1;
-    }
-    ~Launched() {
-        // The application's images go while the device they live on still exists.
-        app.reset();
-        delegate.reset();
-        SetAppDriver(nullptr);
-    }
-    // One frame: update, the whole screen drawn, presented and finished.
-    void Frame() {
-        app->UpdateFrames();
-        app->mWidgetManager->MarkAllDirty();
-        app->mWidgetManager->DrawScreen();
-        driver->mGraphicsDriver->Redraw(nullptr);
-        hostkit::gl::Fn().glFinish();
-    }
-
-    std::unique_ptr<Qv3App> app;
-    iPhoneOSAppDriver* driver = nullptr;
-    std::unique_ptr<ViloApplicationDelegate> delegate;
-    bool onMainMenu = false;
-};
+using benchgl::Launched;
+using Vilo::Widget;
 
 void MainMenuFrameGL(benchmark::State& state) {
     Launched l;

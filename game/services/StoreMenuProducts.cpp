@@ -15,6 +15,8 @@ std::wstring ProductId(StoreProductIndex index) {
 } // namespace
 
 const std::wstring StoreMenu::PRODUCT_REMOVE_ADS = ProductId(kProductNoAds);
+const std::wstring StoreMenu::PRODUCT_POKER = ProductId(kProductPoker);
+const std::wstring StoreMenu::PRODUCT_POKER_SALE = ProductId(kProductPokerSale);
 const std::wstring StoreMenu::PRODUCT_PACK_CLASSIC = ProductId(kProductPackClassic);
 const std::wstring StoreMenu::PRODUCT_PACK_BFLY = ProductId(kProductPackBfly);
 const std::wstring StoreMenu::PRODUCT_PACK_DIG = ProductId(kProductPackDig);

@@ -63,8 +63,12 @@ std::string Quoted(unsigned code)
     std::string utf8;
     if (code < 0x80) {
         utf8 = char(code);
-    } else {
+    } else if (code < 0x800) {
         utf8 += char(0xC0 | (code >> 6));
+        utf8 += char(0x80 | (code & 0x3F));
+    } else {
+        utf8 += char(0xE0 | (code >> 12));
+        utf8 += char(0x80 | ((code >> 6) & 0x3F));
         utf8 += char(0x80 | (code & 0x3F));
     }
     if (code == '\'')
@@ -110,8 +114,14 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
         codes.push_back(c);
     for (unsigned c = 160; c <= 255; ++c)
         codes.push_back(c);
+    // The currency signs of store prices beyond Latin-1: the euro, and the
+    // full-width yen of Japanese prices, drawn as the yen sign where the face
+    // has no full-width form.
+    codes.push_back(0x20AC);
+    codes.push_back(0xFFE5);
     for (unsigned code : codes) {
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+        const unsigned drawn = code == 0xFFE5 && FT_Get_Char_Index(face, code) == 0 ? 0xA5 : code;
+        if (FT_Load_Char(face, drawn, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
         Glyph g;

@@ -554,4 +554,19 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     return canvas;
 }
 
+Canvas PriceRibbon(int scale)
+{
+    const float k = float(scale), w = 48 * k, h = 28 * k, notch = 5 * k;
+    Canvas c{static_cast<int>(w), static_cast<int>(h)};
+    const Sdf band = [=](float x, float y) {
+        const float box = std::max(std::fabs(x - w / 2) - (w / 2 - k), std::fabs(y - h / 2) - (h / 2 - 2 * k));
+        const float cut = std::min(x, w - x) - notch * (1 - std::fabs(y - h / 2) / (h / 2));
+        return std::max(box, -cut);
+    };
+    c.Shadow(band, 0, k, 1.5f * k, 0.5f);
+    c.LitShape(band, Hsv(350, 0.8f, 0.75f), 3 * k, 0.6f);
+    c.Outline(band, k, Hsv(350, 0.7f, 0.3f, 0.9f));
+    return c;
+}
+
 } // namespace contentgen

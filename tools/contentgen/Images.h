@@ -22,4 +22,9 @@ float GemOutlineRadius(int colour, int cel, float angle, float cell);
 // 1536-art size); null with the reason when its style is unknown.
 std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error);
 
+// The store's price ribbon "ribon" at pixels per point scale: a red band
+// with notched ends that lie within its caps of 8 points; its middle is the
+// same in every column, so it stretches under any price text.
+Canvas PriceRibbon(int scale);
+
 } // namespace contentgen

@@ -7,8 +7,8 @@
 // stage folder at the paths the manifest names (the packer bundles them from
 // there). Into the loose folder (the game's content folder) go the files read
 // beside the bundle: property files, the configuration files with their
-// curves encoded, text tables, locale folders, the products list, the music
-// and the Zen ambiences. Each
+// curves encoded, text tables, locale folders, the products list, the music,
+// the Zen ambiences and the price labels' ribbon. Each
 // file depends only on its own inputs, so any number of threads writes the
 // same bytes. Fails, naming the resource or file, when anything cannot be
 // made or the shipped data lacks what the game needs to start.
@@ -213,6 +213,11 @@ int main(int argc, char** argv)
     for (auto& job : LooseSounds(loose))
         jobs.push_back(job);
     jobs.push_back([&](std::string* why) { return CopyLooseFiles(content, loose, why); });
+    // The price labels' ribbon, a platform image beside the bundle.
+    for (const int scale : {1, 2})
+        jobs.push_back([&loose, scale](std::string* why) {
+            return WritePng(loose + (scale == 1 ? "/ribon.png" : "/ribon@2x.png"), PriceRibbon(scale), why);
+        });
 
     std::atomic<size_t> next{0};
     std::mutex failures;

@@ -29,6 +29,7 @@
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
+#include "game/services/StoreProducts.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
@@ -42,6 +43,7 @@
 #include "game/ui/Qv3Slider.h"
 #include "game/ui/Qv3Widget.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
@@ -133,6 +135,30 @@ protected:
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;
         while (!condition() && hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
         return condition();
+    }
+    // RunUntil serving the main queue between steps, as the host's run loop
+    // does: the App Store's answers arrive through it.
+    bool RunServedUntil(const std::function<bool()>& condition, uint64_t ms) {
+        return RunUntil([&] { return hostkit::dispatch::RunMainTasks() >= 0 && condition(); }, ms);
+    }
+    // The App Store simulator sells the product table at its dollar prices,
+    // but Remove Ads on a German storefront in euros and the Ice Storm pack
+    // in yen.
+    static void SellProductTable() {
+        const nlohmann::json dollars = {{"id", "en_US"}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
+                                        {"countryCode", "US"}};
+        nlohmann::json products = nlohmann::json::array();
+        for (const StoreProduct& product : kStoreProducts)
+            products.push_back({{"id", std::string(product.id)},
+                                {"price", product.usdPrice},
+                                {"consumable", product.consumable},
+                                {"locale", dollars}});
+        products[kProductNoAds]["locale"] = {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
+                                             {"countryCode", "DE"}};
+        products[kProductPackIce]["price"] = 240;
+        products[kProductPackIce]["locale"] = {{"id", "ja_JP"}, {"currencyCode", "JPY"}, {"currencySymbol", "¥"},
+                                               {"countryCode", "JP"}};
+        hostkit::settings::Override("sim.store.products", products);
     }
     Touch TouchAt(int x, int y) {
         return widgettest::MakeTouch(x, y, static_cast<double>(hostkit::clock::MonotonicMs()) / 1000);

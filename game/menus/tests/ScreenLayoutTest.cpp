@@ -279,4 +279,20 @@ TEST_F(ScreenLayoutTest, TheOptionsAndTheRecords) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
 }
 
+TEST_F(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
+    SellProductTable();
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));
+    RunFor(1500);
+    CheckScreen("store_unlockables");
+    auto* store = static_cast<Qv3Widget*>(Slot(23));
+    store->ButtonDepress(19);
+    RunFor(1000);
+    CheckScreen("store_packs_1");
+    store->ButtonDepress(17);
+    RunFor(1000);
+    CheckScreen("store_packs_2");
+}
+
 } // namespace
