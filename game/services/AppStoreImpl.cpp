@@ -9,14 +9,17 @@
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/LayoutConstants.h"
 #include "game/modes/diamondmine/DigBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/services/AdMobController.h"
 #include "game/services/AppStoreGrantRecord.h"
 #include "game/services/AppStoreManager.h"
+#include "game/services/AppStorePriceLabel.h"
 #include "game/services/PellinManager.h"
 #include "game/services/RootViewController.h"
+#include "game/services/StoreProducts.h"
 #include "game/services/WendrelWrapper.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fault/Fault.h"
@@ -163,6 +166,9 @@ void AppStoreImpl::DidReceive(const std::vector<store::Product>& products, const
     Log("***Store Product List***");
     hostkit::Array listed;
     for (const store::Product& product : products) {
+        if (product.id == kStoreProducts[kProductNoAds].id)
+            AppStorePriceLabel::Init("Arial-BoldMT", FONT_SIZE, product.priceLocale.currencySymbol, product.price,
+                                     product.priceLocale);
         Log("Product Available: " + product.id);
         listed.push_back(ProductValue(product));
     }

@@ -8,6 +8,7 @@
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGrants.h"
 #include "game/services/AppStoreImpl.h"
+#include "game/services/AppStorePriceLabel.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "game/services/StoreProducts.h"
 #include "game/ui/Qv3Dialog.h"
@@ -45,6 +46,7 @@ void AppStoreManager::Init() {
 
 void AppStoreManager::Shutdown() {
     Impl().reset();
+    AppStorePriceLabel::Release();
     sTransactionInProgress = false;
     sPendingDialogId = -1;
     hostkit::record::Add("services", "AppStoreManager.Shutdown");

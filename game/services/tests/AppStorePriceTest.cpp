@@ -1,3 +1,4 @@
+#include "game/services/AppStorePriceLabel.h"
 #include "game/services/tests/StoreTestKit.h"
 #include "hostkit/notify/Notify.h"
 
@@ -45,6 +46,10 @@ TEST_F(AppStorePriceTest, InitAsksForTheWholeTableAndPricesComeInEachProductsOwn
     EXPECT_EQ(products[0].Find("productIdentifier")->AsText(), "com.qo.gp.qv3.noads");
     EXPECT_EQ(products[0].Find("priceLocale")->Find("countryCode")->AsText(), "DE");
     EXPECT_EQ(products[1].Find("price")->AsDouble(), 1.99);
+    // The response's no-ads product made the price label; shutting down drops it.
+    EXPECT_NE(AppStorePriceLabel::GetNoAdsLabel(), nullptr);
+    AppStoreManager::Shutdown();
+    EXPECT_EQ(AppStorePriceLabel::GetNoAdsLabel(), nullptr);
 }
 
 TEST_F(AppStorePriceTest, AProductTheStoreDoesNotSellHasNoPriceAndAFailedRequestKeepsNone) {
