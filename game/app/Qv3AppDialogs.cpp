@@ -52,7 +52,7 @@ void SetUsageSharing(Qv3App* app, bool on) {
     Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
     if (wrapper != nullptr) {
         wrapper->mUsageSharing = on;
-        wrapper->SetPrivacyStatus(1, on);
+        wrapper->SetPrivacyStatus(wendrel::kUsageSharing, on);
     }
     if (app->mProfile != nullptr) app->mProfile->WriteProfile();
     if (auto* about = dynamic_cast<AboutMenu*>(app->mInterfaceWidgets[kAboutMenuSlot]))
@@ -63,7 +63,7 @@ void SetPublisherMarketing(Qv3App* app, bool on) {
     if (app->mProfile != nullptr) app->mProfile->mPublisherMarketing = on;
     if (Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance()) {
         wrapper->mInternalTargetedAds = on;
-        wrapper->SetPrivacyStatus(0, on);
+        wrapper->SetPrivacyStatus(wendrel::kInternalTargetedAds, on);
     }
     if (app->mProfile != nullptr) app->mProfile->WriteProfile();
     if (auto* about = dynamic_cast<AboutMenu*>(app->mInterfaceWidgets[kAboutMenuSlot]))

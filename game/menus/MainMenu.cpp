@@ -21,6 +21,7 @@
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/Tooltip.h"
@@ -108,49 +109,23 @@ bool MainMenu::ProfileNamed() const {
 
 bool MainMenu::ConsentAllowsProgress() {
     Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    if (wrapper != nullptr && wrapper->IsConsentFlowDone()) {
-        if (mLateConsentPending) ApplyLateConsent();
+    if (mConsentDefaulted || (wrapper != nullptr && (wrapper->IsConsentFlowDone() || wrapper->IsConsentDefaulted())))
         return true;
+    if (wrapper != nullptr) {
+        // A real answer may still come: wait for it up to the time-out.
+        const uint64_t now = hostkit::clock::MonotonicMs();
+        if (!mConsentWaitStarted) {
+            mConsentWaitStarted = true;
+            mConsentWaitStartMs = now;
+        }
+        const double timeout = hostkit::settings::Get("consent.timeoutSeconds", kDefaultConsentTimeoutSeconds);
+        if (static_cast<double>(now - mConsentWaitStartMs) < timeout * 1000.0) return false;
     }
-    if (mConsentDefaulted) return true;
-    if (wrapper == nullptr) {
-        // No services wrapper at all: nothing can answer.
-        ReportRestrictiveConsent();
-        return true;
-    }
-    const uint64_t now = hostkit::clock::MonotonicMs();
-    if (!mConsentWaitStarted) {
-        mConsentWaitStarted = true;
-        mConsentWaitStartMs = now;
-    }
-    const double timeout = hostkit::settings::Get("consent.timeoutSeconds", kDefaultConsentTimeoutSeconds);
-    if (static_cast<double>(now - mConsentWaitStartMs) < timeout * 1000.0) return false;
-    ReportRestrictiveConsent();
-    return true;
-}
-
-void MainMenu::ReportRestrictiveConsent() {
+    // No answer in time, or no services wrapper at all to give one. A real
+    // answer that comes later replaces the default (the consent callback).
     mConsentDefaulted = true;
-    mLateConsentPending = true;
-    hostkit::log::Write(hostkit::log::Stream::Out,
-                        "No consent answer in time: going on as under age, without ad consent or tracking\n");
-    if (Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance()) {
-        wrapper->mUnderAge = true;
-        wrapper->mTargetedAds = wrapper->mAttAccepted = wrapper->mInternalTargetedAds = wrapper->mUsageSharing = false;
-    }
-    if (gApp != nullptr) {
-        gApp->mPlayerAge = 10;
-        gApp->mAgeCompliant = false;
-    }
-}
-
-void MainMenu::ApplyLateConsent() {
-    // The real answer has set the age; compliance follows once the
-    // application has confirmed it (possibly an update later).
-    if (gApp == nullptr || !gApp->mAgeConfirmed.load(std::memory_order_acquire)) return;
-    mLateConsentPending = false;
-    if (gApp->mAdController) gApp->mAdController->SetAgeVerified(gApp->mAgeCompliant);
-    PellinManager::SetAgeVerified(gApp->mAgeCompliant);
+    Ostrel::ReportRestrictiveConsent();
+    return true;
 }
 
 // ---- Per-frame update ----

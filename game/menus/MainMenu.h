@@ -80,13 +80,11 @@ public:
     bool mLoaderGroupHeld = true;
     MainMenuProfile* mProfileStrip = nullptr;
 
-    // The consent wait: when it began (clock milliseconds), whether the
-    // restrictive default stands in for an answer that did not come, and
-    // whether a real answer that came after it still has to reach the ads.
+    // The consent wait: when it began (clock milliseconds), and whether the
+    // restrictive default stands in for an answer that did not come.
     bool mConsentWaitStarted = false;
     uint64_t mConsentWaitStartMs = 0;
     bool mConsentDefaulted = false;
-    bool mLateConsentPending = false;
     // The corrupted profile has been written back once and waits for its notice.
     bool mCorruptionWritten = false;
 
@@ -101,8 +99,6 @@ public:
 private:
     // Whether the consent flow lets the menu move this frame.
     bool ConsentAllowsProgress();
-    void ReportRestrictiveConsent();
-    void ApplyLateConsent();
     void StepPartnerLogo();
     void PostLoadSteps();
     void FollowLoading();

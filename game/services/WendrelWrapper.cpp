@@ -1,67 +1,29 @@
 #include "game/services/WendrelWrapper.h"
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "framework/online/MetricsAnalytics.h"
-#include "game/app/Qv3App.h"
-#include "game/player/Profile.h"
+#include "framework/platform/ios/IFileDriver.h"
+#include "game/services/AdvertisingListener.h"
+#include "game/services/ConsentCallback.h"
+#include "game/services/RootViewController.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/Settings.h"
 
 namespace Ostrel {
 
 namespace {
 
 std::unique_ptr<WendrelWrapper> gWrapper;
-ulqcentralservices::IUlqCentralServices* gServices = nullptr;
 std::thread::id gMainThread = std::this_thread::get_id();
 
-void Log(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Out, text); }
-
-// Steps the consent update takes on the main thread's state.
-void ApplyToGame(WendrelWrapper* wrapper) {
-    Vilo::Qv3App* app = Vilo::gApp;
-    if (app == nullptr) return;
-    app->mPlayerAge = wrapper->mUnderAge ? 10 : 40;
-    if (Vilo::Profile* profile = app->mProfile) {
-        profile->mUsageSharing = wrapper->mUsageSharing;
-        profile->mPartnerMarketing = wrapper->mTargetedAds;
-        profile->mPublisherMarketing = wrapper->mInternalTargetedAds;
-        Vilo::Qv3App::UpdateAboutMenu();
-    }
-    app->InitSDKAfterAgeConfirmation();
-}
+constexpr const char* kAnalyticsConfig = "UlqAnalyticsIOSConfigProd.json";
+constexpr const char* kCentralServicesConfig = "UlqCentralServicesIOSConfigProd.json";
+constexpr const char* kAdsConfig = "UlqAdsIOSConfigProd.json";
 
 } // namespace
-
-void ConsentCallback::onShowConsent(const ulqcentralservices::IConsent::ShowConsentResult& result) {
-    if (!result.error.empty())
-        Log("[ConsentCallback]: onShowConsent  error=" + result.error + ", " + result.event + " \n");
-    else
-        Log("[ConsentCallback]: onShowConsent " + result.event + "\n");
-}
-
-void ConsentCallback::onConsentUpdate(const ulqcentralservices::IConsent::ConsentUpdateResult& result) {
-    WendrelWrapper* wrapper = WendrelWrapper::GetInstance();
-    if (wrapper == nullptr) return;
-    const bool ads = result.status.behavioralAdsAccepted;
-    auto apply = [wrapper, result, ads] {
-        wrapper->mUnderAge = result.status.underAge;
-        wrapper->mTargetedAds = ads; // the module keeps the second targeted-ads flag equal to ads
-        wrapper->mAttAccepted = result.status.attAccepted;
-        wrapper->mInternalTargetedAds = wrapper->GetCustomProperty("internalTargetedAds");
-        wrapper->mUsageSharing = wrapper->GetCustomProperty("usageSharing");
-        ApplyToGame(wrapper);
-        wrapper->mConsentFlowDone.store(true, std::memory_order_release);
-        Log("[ConsentCallback]: onConsentUpdate " + result.where + " ,  (behavioralAdsAccepted: " +
-            (ads ? "true" : "false") + "\n");
-    };
-    if (std::this_thread::get_id() == gMainThread)
-        apply();
-    else
-        hostkit::runloop::RunLoop::Main().Post(apply);
-}
 
 WendrelWrapper::WendrelWrapper() {
     Vilo::SetMetricsEventHook([this](const std::string& name, const Vilo::MetricsEventParameters& parameters) {
@@ -71,14 +33,12 @@ WendrelWrapper::WendrelWrapper() {
 
 WendrelWrapper::~WendrelWrapper() { Vilo::SetMetricsEventHook(nullptr); }
 
-void WendrelWrapper::LogEvent(const std::string& name, const std::string&, const std::string&, const std::string&,
-                              int64_t, int64_t, const std::map<std::string, ulqanalytics::Value>& parameters) {
-    Log("[WendrelWrapper]: LogEvent " + name + " (" + std::to_string(parameters.size()) + " parameters)\n");
-}
-
 WendrelWrapper* WendrelWrapper::CreateInstance() {
-    if (gWrapper == nullptr) gWrapper = std::make_unique<WendrelWrapper>();
+    if (gWrapper != nullptr) return gWrapper.get();
     gMainThread = std::this_thread::get_id();
+    auto wrapper = std::make_unique<WendrelWrapper>();
+    wrapper->InitWendrel();
+    gWrapper = std::move(wrapper);
     return gWrapper.get();
 }
 
@@ -86,44 +46,80 @@ void WendrelWrapper::DestroyInstance() { gWrapper.reset(); }
 
 WendrelWrapper* WendrelWrapper::GetInstance() { return gWrapper.get(); }
 
-void WendrelWrapper::SetCentralServices(ulqcentralservices::IUlqCentralServices* services) { gServices = services; }
+bool WendrelWrapper::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
+
+std::string WendrelWrapper::LoadJsonConfigFile(const std::string& name) {
+    const std::string folder = Vilo::gFileDriver != nullptr ? Vilo::gFileDriver->GetLoadDataPath() : std::string();
+    const std::string path = folder + name;
+    std::ifstream in(path);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    hostkit::log::Write(hostkit::log::Stream::Out,
+                        "[WendrelWrapper]:  " + path + " =  " + std::to_string(text.size()) + " bytes\n");
+    return text;
+}
+
+void WendrelWrapper::InitWendrel() {
+    wendrel::InitArgs args;
+    // A module whose file is missing is not created: an empty text would
+    // give central services whose do-nothing consent grants everything at
+    // once, where the game must report the restrictive default instead.
+    const std::pair<wendrel::WendrelComponent, const char*> files[] = {
+        {wendrel::kAnalytics, kAnalyticsConfig},
+        {wendrel::kCentralServices, kCentralServicesConfig},
+        {wendrel::kAds, kAdsConfig},
+    };
+    for (const auto& [component, file] : files) {
+        std::string text = LoadJsonConfigFile(file);
+        if (!text.empty()) args.configs.emplace(component, std::move(text));
+    }
+    args.viewControllerGetter = [] { return static_cast<void*>(Vilo::GetRootViewController()); };
+    args.adsListener = std::make_shared<AdvertisingListener>();
+    wendrel::Wendrel::getInstance().initialize(args);
+}
 
 void WendrelWrapper::ShowConsentFlow() { ShowFlow("launch"); }
 
 void WendrelWrapper::ShowSettingsConsentFlow() { ShowFlow("settings"); }
 
 void WendrelWrapper::ShowFlow(const std::string& where) {
-    auto callback = std::make_shared<ConsentCallback>();
-    if (gServices != nullptr) {
-        ulqcentralservices::IConsent& consent = gServices->consent();
-        consent.setCallback(callback);
+    if (auto services = wendrel::Wendrel::getInstance().centralServices()) {
+        ulqcentralservices::IConsent& consent = services->consent();
+        consent.setCallback(std::make_shared<ConsentCallback>());
         consent.show(where);
         return;
     }
-    // No central services: the restrictive default (under age, nothing
-    // granted) is reported on the main thread once the caller has returned,
-    // so the game does not wait for an answer that cannot come. The host
-    // setting "consent.withhold" keeps the answer back (the game then waits
-    // at the loader, as it does for a flow the player has not finished).
-    if (hostkit::settings::Get("consent.withhold", false)) return;
-    hostkit::runloop::RunLoop::Main().Post([callback, where] {
-        ulqcentralservices::IConsent::ConsentUpdateResult result;
-        result.where = where;
-        result.status.underAge = true;
-        callback->onConsentUpdate(result);
-    });
+    // No central services: nothing can answer, so the game goes on with the
+    // restrictive default once the caller has returned.
+    hostkit::runloop::RunLoop::Main().Post([] { ReportRestrictiveConsent(); });
 }
 
-void WendrelWrapper::SetPrivacyStatus(int setting, bool value) {
-    if (setting == 0)
-        mCustomProperties["internalTargetedAds"] = value;
-    else if (setting == 1)
-        mCustomProperties["usageSharing"] = value;
+void WendrelWrapper::SetPrivacyStatus(wendrel::PrivacySetting setting, bool value) {
+    wendrel::Wendrel::getInstance().setPrivacyStatus(setting, value);
 }
 
-bool WendrelWrapper::GetCustomProperty(const std::string& name) const {
-    auto found = mCustomProperties.find(name);
-    return found != mCustomProperties.end() && found->second;
+bool WendrelWrapper::GetCustomProperty(const std::string& key) const {
+    auto analytics = wendrel::Wendrel::getInstance().analytics();
+    if (analytics == nullptr) return false;
+    const ulqanalytics::ValueMap properties = analytics->getCustomProperties();
+    const auto found = properties.find(key);
+    return found != properties.end() && found->second->boolValue();
+}
+
+void WendrelWrapper::SetUserId(const std::string& userId) {
+    mUserId = userId;
+    wendrel::Wendrel::getInstance().setUserID(userId);
+}
+
+void WendrelWrapper::LogEvent(const std::string& name, const std::string& st1, const std::string& st2,
+                              const std::string& st3, long long v, long long l,
+                              const std::map<std::string, ulqanalytics::Value>& parameters) {
+    if (auto analytics = wendrel::Wendrel::getInstance().analytics())
+        analytics->logEvent(name, st1, st2, st3, v, l, parameters);
+}
+
+void WendrelWrapper::LogInAppPurchaseInUSD(double price, const char* a, const char* b) {
+    if (auto analytics = wendrel::Wendrel::getInstance().analytics())
+        analytics->logInAppPurchaseInUSD(price, b ? b : "", a ? a : "", "buy", "store", 0, 0, 0, {});
 }
 
 } // namespace Ostrel

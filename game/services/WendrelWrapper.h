@@ -1,58 +1,58 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 
+#include "game/services/Wendrel.h"
 #include "platforms/common/cpp/ios/TaggedValue.h"
-#include "platforms/common/ulqcentralservices/src/interfaces.h"
 
 namespace Ostrel {
 
-// The game's side of the consent module: copies each consent update into the
-// wrapper, the application and the current profile.
-class ConsentCallback : public ulqcentralservices::IConsent::Callback {
-public:
-    void onShowConsent(const ulqcentralservices::IConsent::ShowConsentResult& result) override;
-    // Runs on the thread the consent module uses; what touches the game's
-    // state runs on the main thread, and the wrapper's done flag is set last.
-    void onConsentUpdate(const ulqcentralservices::IConsent::ConsentUpdateResult& result) override;
-};
-
-// The game's integration layer over the central services: the consent
-// answers and the two privacy choices the game keeps a copy of.
+// The game's integration layer over the services SDK: it loads the three
+// module configurations shipped in the bundle, starts the hub, runs the
+// consent flows and holds their answers, and passes privacy choices, the
+// user id, analytics events and purchase revenue to the modules.
 class WendrelWrapper {
 public:
     // While it exists the wrapper receives the framework's metrics reports as
     // analytics events.
     WendrelWrapper();
-    ~WendrelWrapper();
+    virtual ~WendrelWrapper();
     WendrelWrapper(const WendrelWrapper&) = delete;
     WendrelWrapper& operator=(const WendrelWrapper&) = delete;
 
+    // Creates the wrapper and the hub's modules once; later calls return it.
     static WendrelWrapper* CreateInstance();
+    // Forgets the wrapper (the hub's modules stay until the process ends).
     static void DestroyInstance();
     // The wrapper, or null before CreateInstance.
     static WendrelWrapper* GetInstance();
-    // The central services the consent flow runs on; null when the game runs
-    // without them (then the flow reports the restrictive default).
-    static void SetCentralServices(ulqcentralservices::IUlqCentralServices* services);
+    // Whether the caller runs on the thread that created the wrapper.
+    static bool IsMainThread();
+    // The whole text of a configuration file in the bundle's resource
+    // folder; empty when it cannot be read. Only its path and size are
+    // logged: the texts hold the ad networks' keys.
+    static std::string LoadJsonConfigFile(const std::string& name);
 
-    // Starts the consent flow shown at launch, or from the settings screens.
+    // The consent flow shown at launch, or from the settings screens. Without
+    // central services the restrictive default is reported instead, on the
+    // main thread once the caller has returned.
     void ShowConsentFlow();
     void ShowSettingsConsentFlow();
-    // Setting 0: internal targeted ads; setting 1: usage sharing; others are ignored.
-    void SetPrivacyStatus(int setting, bool value);
-    bool GetCustomProperty(const std::string& name) const;
-    void SetUserId(const std::string& userId) { mUserId = userId; }
-    // One analytics event for the services SDK's analytics module; until that
-    // module is joined here the event is only logged.
-    void LogEvent(const std::string& name, const std::string& category, const std::string& label,
-                  const std::string& detail, int64_t value, int64_t count,
-                  const std::map<std::string, ulqanalytics::Value>& parameters);
+    void SetPrivacyStatus(wendrel::PrivacySetting setting, bool value);
+    // A boolean custom property of the analytics module; false when absent.
+    bool GetCustomProperty(const std::string& key) const;
+    void SetUserId(const std::string& userId);
+    void LogEvent(const std::string& name, const std::string& st1, const std::string& st2, const std::string& st3,
+                  long long v, long long l, const std::map<std::string, ulqanalytics::Value>& parameters);
+    // Revenue of a purchase: the analytics module gets b before a.
+    void LogInAppPurchaseInUSD(double price, const char* a, const char* b);
+
+    // Set, with release ordering, after a real answer's effects.
     bool IsConsentFlowDone() const { return mConsentFlowDone.load(std::memory_order_acquire); }
+    // The restrictive default was reported (no real answer yet, or none can come).
+    bool IsConsentDefaulted() const { return mConsentDefaulted.load(std::memory_order_acquire); }
 
     // Until the first answer the player counts as under age with nothing granted.
     bool mUnderAge = true;
@@ -60,12 +60,13 @@ public:
     bool mAttAccepted = false;
     bool mInternalTargetedAds = false;
     bool mUsageSharing = false;
-    bool mConsentFormShown = false;
+    // The id last handed to the modules.
     std::string mUserId;
-    std::map<std::string, bool> mCustomProperties;
     std::atomic<bool> mConsentFlowDone{false};
+    std::atomic<bool> mConsentDefaulted{false};
 
 private:
+    void InitWendrel();
     void ShowFlow(const std::string& where);
 };
 

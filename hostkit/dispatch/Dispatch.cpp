@@ -272,6 +272,34 @@ void SetMainQueueWake(std::function<void()> wake) {
     if (wake && waiting) wake();
 }
 
+namespace {
+
+// Every queue but the main one has nothing queued or running.
+bool OtherQueuesIdle(Registry& r) {
+    std::vector<std::shared_ptr<State>> states;
+    {
+        std::lock_guard lock(r.mutex);
+        for (const auto& weak : r.states)
+            if (auto s = weak.lock()) states.push_back(std::move(s));
+    }
+    for (const auto& s : states)
+        if (!s->Idle()) return false;
+    return true;
+}
+
+} // namespace
+
+bool WaitForOtherQueues(uint64_t ms) {
+    Registry& r = R();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!OtherQueuesIdle(r)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::unique_lock lock(r.mutex);
+        r.changed.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 namespace testing {
 
 bool Drain() {
@@ -279,17 +307,12 @@ bool Drain() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         RunMainTasks();
-        std::vector<std::shared_ptr<State>> states;
         bool waiting;
         {
             std::lock_guard lock(r.mutex);
             waiting = !r.mainTasks.empty() || r.firing > 0 || (!r.timers.empty() && r.timers.begin()->first <= clock::MonotonicMs());
-            for (const auto& weak : r.states)
-                if (auto s = weak.lock()) states.push_back(std::move(s));
         }
-        bool idle = !waiting;
-        for (const auto& s : states) idle = idle && s->Idle();
-        if (idle) return true;
+        if (!waiting && OtherQueuesIdle(r)) return true;
         std::unique_lock lock(r.mutex);
         r.changed.wait_for(lock, std::chrono::milliseconds(2));
     }

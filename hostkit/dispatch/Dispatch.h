@@ -50,6 +50,12 @@ int RunMainTasks();
 // so that its run loop serves the queue. An empty function removes it.
 void SetMainQueueWake(std::function<void()> wake);
 
+// Waits, for at most ms of real time, until no queue but the main one has a
+// task queued or running (delayed tasks not yet due do not count); false
+// when they did not settle in time. At the end of the process: work still
+// under way on other threads ends before the state it uses is destroyed.
+bool WaitForOtherQueues(uint64_t ms);
+
 namespace testing {
 // Runs main-queue tasks and waits until every queue is idle and no delayed
 // task is due; false when that takes longer than ten seconds of real time.

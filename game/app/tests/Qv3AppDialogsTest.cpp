@@ -114,13 +114,13 @@ TEST_F(Qv3AppDialogsTest, ThePrivacyChoicesSetTheProfileTheWrapperAndTheTelemetr
     app->DialogButtonDepress(52, 1001);
     EXPECT_FALSE(profile.mUsageSharing);
     EXPECT_FALSE(app->mMetricsEnabled);
-    EXPECT_FALSE(wrapper->GetCustomProperty("usageSharing"));
+    EXPECT_FALSE(wrapper->mUsageSharing);
     EXPECT_FALSE(halvor->mMetricsEnabled);
     app->DoUsageShareDialog();
     app->DialogButtonDepress(52, 1000);
     EXPECT_TRUE(profile.mUsageSharing);
     EXPECT_TRUE(app->mMoreGamesManager->mUsageSharing);
-    EXPECT_TRUE(wrapper->GetCustomProperty("usageSharing"));
+    EXPECT_TRUE(wrapper->mUsageSharing);
     EXPECT_FALSE(halvor->mMetricsEnabled); // back on only at the next start
 
     profile.mPublisherMarketing = true;

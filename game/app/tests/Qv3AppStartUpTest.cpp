@@ -144,16 +144,13 @@ TEST_F(Qv3AppStartUpTest, TheMenusFillTheirSlotsAndTheMainMenuTakesAFreshPlayerT
     }
     EXPECT_EQ(static_cast<Qv3Widget*>(app->mEditProfileDialog), app->mInterfaceWidgets[17]);
     EXPECT_EQ(app->mMoreGamesDialog, app->mInterfaceWidgets[4]);
-    // The consent answer comes after Init returned; until then the menu waits at the loader.
+    // The shipped configuration switches the consent module off: it answers
+    // during Init, as an adult who accepted everything.
     Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_FALSE(wrapper->IsConsentFlowDone());
-    for (int i = 0; i < 50; ++i) app->UpdateFrames();
-    EXPECT_EQ(app->mInterfaceState, 0);
-    // The posted work: the consent answer and the behaviour control's failed download.
-    for (int i = 0; i < 2; ++i) hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
     EXPECT_TRUE(wrapper->IsConsentFlowDone());
-    EXPECT_FALSE(app->mAgeCompliant); // the restrictive default
+    EXPECT_TRUE(app->mAgeCompliant);
+    EXPECT_EQ(app->mPlayerAge, 40);
     std::vector<int> states;
     for (int i = 0; i < 2000 && app->mInterfaceState != 9; ++i) {
         app->UpdateFrames();

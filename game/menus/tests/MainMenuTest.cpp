@@ -10,6 +10,7 @@
 #include "game/menus/tests/MainMenuTestKit.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/PellinManager.h"
@@ -37,6 +38,7 @@ TEST_F(MainMenuTest, WithoutAConsentAnswerNothingMovesUntilTheTimeOutThenTheRest
         SCOPED_TRACE(c.name);
         if (c.timeoutSetting > 0) hostkit::settings::Override("consent.timeoutSeconds", c.timeoutSetting);
         wrapper()->mConsentFlowDone = false;
+        wrapper()->mConsentDefaulted = false;
         wrapper()->mUnderAge = false;
         app->mPlayerAge = 0;
         app->mAgeCompliant = true;

@@ -16,16 +16,14 @@ using playthrough::PlayThroughTest;
 class MenusPlayThroughTest : public PlayThroughTest {};
 
 TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAModeStartedByItsButton) {
-    // No consent answer comes: the menu's own time-out decides.
-    hostkit::settings::Override("consent.withhold", true);
     ASSERT_NO_FATAL_FAILURE(StartApp());
 
-    // The loader: nothing moves for the consent time-out, then the ring follows the loading.
-    RunFor(5000);
+    // The loader: the ring follows the loading once the consent has answered.
     EXPECT_EQ(menu->mSmoothedProgress, 0.0f);
     EXPECT_EQ(app->mInterfaceState, 0);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 20000)); // the new-player screen
-    EXPECT_TRUE(menu->mConsentDefaulted);
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    EXPECT_TRUE(wrapper->IsConsentFlowDone() || wrapper->IsConsentDefaulted());
     EXPECT_GE(menu->mSmoothedProgress, 0.995f);
     EXPECT_TRUE(app->mProfile->mName.empty());
 

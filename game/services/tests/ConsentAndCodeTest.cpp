@@ -4,9 +4,9 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenu.h"
+#include "game/services/ConsentCallback.h"
 #include "game/services/RedeemCodeDialog.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 namespace {
@@ -19,34 +19,25 @@ void RunPosted() {
 
 TEST_F(ConsentTest, WithoutCentralServicesTheRestrictiveDefaultArrivesAfterTheCaller) {
     Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    wrapper->SetPrivacyStatus(1, true); // no module answers: the properties stay as they are
     profile.mUsageSharing = profile.mPublisherMarketing = profile.mPartnerMarketing = true;
+    wrapper->mAttAccepted = true;
     MainMenu menu;
     menu.mSmoothedProgress = 0.25f;
     wrapper->ShowConsentFlow();
-    EXPECT_FALSE(wrapper->IsConsentFlowDone()); // not before Init has returned
+    EXPECT_FALSE(wrapper->IsConsentDefaulted()); // not before Init has returned
     menu.Update();
-    EXPECT_EQ(menu.mSmoothedProgress, 0.25f); // the menu waits for the first answer
+    EXPECT_EQ(menu.mSmoothedProgress, 0.25f); // the menu waits for the answer
     RunPosted();
-    EXPECT_TRUE(wrapper->IsConsentFlowDone());
+    EXPECT_TRUE(wrapper->IsConsentDefaulted());
+    EXPECT_FALSE(wrapper->IsConsentFlowDone()); // no real answer came
     EXPECT_TRUE(wrapper->mUnderAge);
-    EXPECT_FALSE(wrapper->mTargetedAds);
+    EXPECT_FALSE(wrapper->mTargetedAds || wrapper->mAttAccepted);
     EXPECT_EQ(app->mPlayerAge, 10);
     EXPECT_FALSE(app->mAgeCompliant);
-    EXPECT_TRUE(profile.mUsageSharing); // the custom property the wrapper holds
-    EXPECT_FALSE(profile.mPartnerMarketing);
-    EXPECT_FALSE(profile.mPublisherMarketing);
+    EXPECT_FALSE(app->mAgeConfirmed.load()); // a later answer may still settle it
+    EXPECT_FALSE(profile.mUsageSharing || profile.mPartnerMarketing || profile.mPublisherMarketing);
     menu.Update();
     EXPECT_NE(menu.mSmoothedProgress, 0.25f);
-}
-
-TEST_F(ConsentTest, AWithheldAnswerKeepsTheMenuAtTheLoader) {
-    hostkit::settings::Override("consent.withhold", true);
-    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    wrapper->ShowConsentFlow();
-    RunPosted();
-    EXPECT_FALSE(wrapper->IsConsentFlowDone());
-    EXPECT_FALSE(app->mAgeConfirmed.load());
 }
 
 TEST_F(ConsentTest, AnAnswerFromAnotherThreadIsAppliedOnTheMainThreadAndComplianceIsFixedOnce) {

@@ -1,0 +1,130 @@
+// The integration layer: the hub's value conversion, the configuration files
+// read from the bundle and logged without their texts, the wrapper with and
+// without the analytics module (events, revenue, custom properties).
+
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+
+#include "framework/online/MetricsAnalytics.h"
+#include "game/app/tests/ShellTestKit.h"
+#include "game/services/Wendrel.h"
+#include "game/services/WendrelWrapper.h"
+#include "game/services/tests/ServicesLoopback.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/runloop/RunLoop.h"
+
+namespace gametest {
+namespace {
+
+TEST(WendrelValueTest, EachKnownKindIsConvertedAndOthersAreDropped) {
+    const std::map<std::string, wendrel::Value> source = {
+        {"d", wendrel::Value(1.5)}, {"i", wendrel::Value(7LL)}, {"b", wendrel::Value(true)},
+        {"s", wendrel::Value("x")}, {"u", wendrel::Value()}};
+    const auto target = wendrel::convertKeyValueData<ulqads::ValueMap>(source);
+    ASSERT_EQ(target.size(), 4u);
+    EXPECT_EQ(target.at("d")->type(), 0);
+    EXPECT_EQ(target.at("d")->doubleValue(), 1.5);
+    EXPECT_EQ(target.at("i")->type(), 1);
+    EXPECT_EQ(target.at("i")->intValue(), 7);
+    EXPECT_EQ(target.at("b")->type(), 2);
+    EXPECT_TRUE(target.at("b")->boolValue());
+    EXPECT_EQ(target.at("s")->type(), 3);
+    EXPECT_EQ(target.at("s")->stringValue(), "x");
+}
+
+class WendrelWrapperTest : public ShellTest {
+protected:
+    ~WendrelWrapperTest() override {
+        Ostrel::WendrelWrapper::DestroyInstance();
+        wendrel::Wendrel::getInstance().resetForTesting();
+    }
+    // A wrapper created afresh over the configurations now in the content folder.
+    Ostrel::WendrelWrapper* Recreate() {
+        Ostrel::WendrelWrapper::DestroyInstance();
+        return Ostrel::WendrelWrapper::CreateInstance();
+    }
+    // Runs the main queue until the condition holds (the virtual clock moves
+    // on a second a round, so the analytics module's heartbeat submits).
+    static bool Until(const std::function<bool()>& condition) {
+        for (int round = 0; round < 600 && !condition(); ++round)
+            hostkit::runloop::testing::RunFor(1000);
+        return condition();
+    }
+};
+
+TEST_F(WendrelWrapperTest, AConfigurationIsReadWholeAndLoggedByPathAndSizeOnly) {
+    roots.WriteContent("UlqAdsIOSConfigProd.json", R"({"key": "secret-7"})");
+    hostkit::log::Capture(true);
+    EXPECT_EQ(Ostrel::WendrelWrapper::LoadJsonConfigFile("UlqAdsIOSConfigProd.json"), R"({"key": "secret-7"})");
+    EXPECT_EQ(Ostrel::WendrelWrapper::LoadJsonConfigFile("Missing.json"), "");
+    const std::vector<hostkit::log::Line> lines = hostkit::log::Take();
+    hostkit::log::Capture(false);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "[WendrelWrapper]:  " + roots.Content() + "/UlqAdsIOSConfigProd.json =  19 bytes\n");
+    EXPECT_EQ(lines[1].text, "[WendrelWrapper]:  " + roots.Content() + "/Missing.json =  0 bytes\n");
+}
+
+TEST_F(WendrelWrapperTest, WithoutModulesEveryCallIsANoOpAndTheWrapperIsMadeOnce) {
+    Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    EXPECT_EQ(Ostrel::WendrelWrapper::CreateInstance(), wrapper);
+    wendrel::Wendrel& hub = wendrel::Wendrel::getInstance();
+    EXPECT_FALSE(hub.centralServices() || hub.analytics() || hub.ads());
+    wrapper->SetPrivacyStatus(wendrel::kUsageSharing, true);
+    EXPECT_FALSE(wrapper->GetCustomProperty("usageSharing"));
+    wrapper->LogEvent("E", "", "", "", 0, 0, {});
+    wrapper->LogInAppPurchaseInUSD(0.99, "a", "b");
+    wrapper->SetUserId("u1");
+    EXPECT_EQ(wrapper->mUserId, "u1");
+    Ostrel::WendrelWrapper::DestroyInstance();
+    EXPECT_EQ(Ostrel::WendrelWrapper::GetInstance(), nullptr);
+}
+
+TEST_F(WendrelWrapperTest, TheAnalyticsModuleGetsEventsRevenueAndThePrivacySettings) {
+    ServicesLoopback services;
+    services.WriteConfigs(roots); // the analytics module alone
+    std::filesystem::remove(roots.Content() + "/UlqCentralServicesIOSConfigProd.json");
+    std::filesystem::remove(roots.Content() + "/UlqAdsIOSConfigProd.json");
+    Ostrel::WendrelWrapper* wrapper = Recreate();
+    wendrel::Wendrel& hub = wendrel::Wendrel::getInstance();
+    ASSERT_TRUE(hub.analytics());
+    EXPECT_FALSE(hub.centralServices() || hub.ads());
+
+    // Custom properties: each setting under its own key; an unknown one changes nothing.
+    wrapper->SetPrivacyStatus(wendrel::kInternalTargetedAds, false);
+    wrapper->SetPrivacyStatus(wendrel::kUsageSharing, false);
+    EXPECT_FALSE(wrapper->GetCustomProperty("internalTargetedAds"));
+    EXPECT_FALSE(wrapper->GetCustomProperty("usageSharing"));
+    wrapper->SetPrivacyStatus(static_cast<wendrel::PrivacySetting>(2), true);
+    EXPECT_FALSE(wrapper->GetCustomProperty("internalTargetedAds") || wrapper->GetCustomProperty("usageSharing"));
+    wrapper->SetPrivacyStatus(wendrel::kUsageSharing, true); // custom events pass only while usage is shared
+    EXPECT_TRUE(wrapper->GetCustomProperty("usageSharing"));
+    EXPECT_FALSE(wrapper->GetCustomProperty("internalTargetedAds"));
+    EXPECT_FALSE(wrapper->GetCustomProperty("noSuchProperty"));
+
+    // A metrics report through the framework's hook, and a purchase's revenue.
+    Vilo::StructuredData report;
+    report.BeginObject();
+    report.AddString("MetricsType", "GameEnd");
+    report.AddInteger("Level", 3);
+    report.EndObject();
+    Vilo::ForwardMetricsEvent(report.Root());
+    wrapper->LogInAppPurchaseInUSD(1.99, "com.qo.pack", "com.qo.pack.b");
+    nlohmann::json event, purchase;
+    ASSERT_TRUE(Until([&] {
+        for (const nlohmann::json& record : services.Records("main")) {
+            if (record.value("n", "") == "GameEnd") event = record;
+            if (record.value("st2", "") == "IAP_SUCCESS") purchase = record;
+        }
+        return !event.is_null() && !purchase.is_null();
+    }));
+    EXPECT_EQ(event["json_data"]["Level"], 3);
+    EXPECT_EQ(purchase["v"], 199);
+    EXPECT_EQ(purchase["json_data"]["iap_pack"], "com.qo.pack.b");
+    EXPECT_EQ(purchase["json_data"]["mid"], "com.qo.pack");
+    EXPECT_EQ(purchase["json_data"]["mt"], "buy");
+    EXPECT_EQ(purchase["json_data"]["tier"], "store");
+}
+
+} // namespace
+} // namespace gametest
