@@ -5,6 +5,7 @@
 #include "game/app/Qv3App.h"
 #include "game/services/AdMobController.h"
 #include "game/services/SuperSonicController.h"
+#include "game/services/Wendrel.h"
 #include "framework/foundation/Common.h"
 #include "hostkit/log/Log.h"
 
@@ -40,8 +41,12 @@ Vilo::AdMobController* AdController() {
 } // namespace
 
 void AdsModule::Create() {
-    if (Instance() == nullptr) Instance() = std::make_unique<AdsModule>();
+    if (Instance() != nullptr) return;
+    Instance() = std::make_unique<AdsModule>();
+    Instance()->SetModuleSource(HubModule);
 }
+
+std::shared_ptr<ulqads::IAdvertising> AdsModule::HubModule() { return wendrel::Wendrel::getInstance().ads(); }
 
 AdsModule* AdsModule::GetInstance() { return Instance().get(); }
 

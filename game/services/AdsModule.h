@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platforms/common/cpp/ios/UlqAdsBridge_iOS.h"
 
@@ -50,6 +51,8 @@ public:
     void OnRewardReceived(const ulqads::Reward& reward);
 
     void SetModuleSource(ModuleSource source) { mModuleSource = std::move(source); }
+    // The hub's ads module, the default source.
+    static std::shared_ptr<ulqads::IAdvertising> HubModule();
 
     bool rewardedShowing = false;
     bool interstitialShowing = false;

@@ -10,8 +10,10 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/services/AdMobController.h"
 #include "game/services/AdsModule.h"
+#include "game/services/AdvertisingListener.h"
 #include "game/services/SuperSonicController.h"
 #include "game/services/tests/FakeAdvertising.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
 
@@ -27,22 +29,12 @@ public:
     std::vector<bool> results;
 };
 
-// Hands the module's events to the facade as the game's listener does.
-class ForwardingListener : public ulqads::IAdvertisingListener {
-public:
-    void onCustomActionReceived(const ulqads::CustomAction&) override {}
-    void onPlacementEvent(const ulqads::PlacementEvent& event) override {
-        Ostrel::AdsModule::GetInstance()->OnPlacementEvent(event);
-    }
-    void onRewardReceived(const ulqads::Reward& reward) override {
-        Ostrel::AdsModule::GetInstance()->OnRewardReceived(reward);
-    }
-};
-
 class AdsTest : public gametest::ShellTest {
 protected:
     AdsTest() {
-        module->setAdvertisingListener(std::make_shared<ForwardingListener>());
+        module->setAdvertisingListener(std::make_shared<Ostrel::AdvertisingListener>());
+        // The events reach the game on the main thread.
+        module->onDelivered = [] { hostkit::dispatch::RunMainTasks(); };
         ads().SetModuleSource([m = module] { return m; });
         ads().ResetRetries();
         auto controller = std::make_unique<RecordingAdController>();
@@ -51,7 +43,7 @@ protected:
         hostkit::log::Capture(true);
     }
     ~AdsTest() override {
-        ads().SetModuleSource(nullptr);
+        ads().SetModuleSource(Ostrel::AdsModule::HubModule);
         ads().ResetRetries();
         ads().rewardedShowing = ads().interstitialShowing = false;
         hostkit::log::Capture(false);

@@ -2,11 +2,14 @@
 
 // A stand-in for the services SDK's ads module: it records the calls the
 // game makes, answers isLoaded from a set the test fills, and delivers the
-// placement events and rewards a test scripts to its listener.
+// placement events and rewards a test scripts to its listener from another
+// thread.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,8 @@ public:
     // "<type> <placement>" pairs that are loaded.
     std::set<std::string> loaded;
     std::shared_ptr<ulqads::IAdvertisingListener> listener;
+    // Runs on the test's thread after each delivery.
+    std::function<void()> onDelivered;
 
     std::vector<std::string> Calls(const std::string& prefix) const {
         std::vector<std::string> matching;
@@ -35,14 +40,20 @@ public:
         event.placement = type == "interstitial" ? "DefaultInterstitial" : "DefaultRewardedVideo";
         event.status = status;
         if (error != nullptr) event.error = {true, error};
-        listener->onPlacementEvent(event);
+        Deliver([&] { listener->onPlacementEvent(event); });
     }
     void Reward(const std::string& type, int64_t amount = 1) {
         ulqads::Reward reward;
         reward.advertisementType = type;
         reward.placement = "DefaultRewardedVideo";
         reward.amount = amount;
-        listener->onRewardReceived(reward);
+        Deliver([&] { listener->onRewardReceived(reward); });
+    }
+
+    // Delivers on a thread of the module's own, as the ads module does.
+    void Deliver(const std::function<void()>& call) {
+        std::thread(call).join();
+        if (onDelivered) onDelivered();
     }
 
     void setAdvertisingListener(std::shared_ptr<ulqads::IAdvertisingListener> l) override { listener = std::move(l); }
