@@ -4,10 +4,10 @@
 #include <netinet/in.h>
 #include <utility>
 
-#include "game/app/Qv3App.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/http/CoreFoundationHttpDriver.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"

@@ -2,11 +2,11 @@
 
 #include <strings.h>
 
+#include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
 #include "game/services/AdMobController.h"
 #include "game/services/SuperSonicController.h"
 #include "game/services/Wendrel.h"
-#include "framework/foundation/Common.h"
 #include "hostkit/log/Log.h"
 
 namespace Ostrel {
