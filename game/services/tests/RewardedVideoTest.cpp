@@ -1,5 +1,7 @@
 #include <string>
 
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/services/tests/AdsTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/prefs/Prefs.h"
@@ -79,14 +81,20 @@ TEST_F(RewardedVideoTest, EachVideoDeliversOneResultWhateverOrderItsCloseAndRewa
 }
 
 TEST_F(RewardedVideoTest, ALoadThatNeverStartsEndsWithTheNoAdsDialogAfterSevenSeconds) {
+    // The application delegate and its driver, whose update steps a loading video holds.
+    Vilo::iPhoneOSAppDriver driver(app.get());
+    ViloApplicationDelegate delegate;
+    delegate.setAppDriver(&driver);
     module->Event(kRewarded, "loadStarted");
     EXPECT_TRUE(videos().Delegate().Spinner().IsAnimating());
+    EXPECT_TRUE(driver.mUpdateSuspended);
     Wait(6999);
     EXPECT_TRUE(adController->results.empty());
     Wait(1);
     EXPECT_NE(app->GetDialog(78), nullptr);
     EXPECT_EQ(adController->results, (std::vector<bool>{false}));
     EXPECT_FALSE(videos().Delegate().Spinner().IsAnimating());
+    EXPECT_FALSE(driver.mUpdateSuspended);
     app->KillDialog(78);
     // A start in time takes the spinner and the time-out away.
     adController->results.clear();
