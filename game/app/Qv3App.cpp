@@ -471,6 +471,8 @@ void Qv3App::InitSDKS() {
     if (mMetrics != nullptr) mMetrics->ReportSessionStart(true);
     mAdController = std::make_unique<AdMobController>();
     mRewardedVideoController = std::make_unique<SuperSonicController>();
+    if (Ostrel::AdsModule* ads = Ostrel::AdsModule::GetInstance())
+        ads->Initialize(Ostrel::kInterstitialType, Ostrel::kInterstitialUnit);
     mAdController->SetAgeVerified(mAgeCompliant);
     _SetPellinParams();
 }

@@ -563,6 +563,13 @@ public:
     bool mGameCenterLoginShown = false;
     std::unique_ptr<AdMobController> mAdController;
     std::unique_ptr<SuperSonicController> mRewardedVideoController;
+    // The rewarded video asked for: its placement and reward name (telemetry),
+    // and whether it is for a tool or a super-tool boost charge (set by the
+    // board's boost dialogs; neither: a continue).
+    std::string mRewardedVideoPlacement;
+    std::string mRewardName;
+    bool mToolVideoAd = false;
+    bool mSuperToolVideoAd = false;
 
     // Ad telemetry (Qv3AppTelemetry.cpp).
     std::unique_ptr<UnifiedTelemetryManager> mTelemetryManager = std::make_unique<UnifiedTelemetryManager>();

@@ -8,6 +8,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/player/Profile.h"
+#include "game/services/AdMobController.h"
 #include "game/services/AppStoreManager.h"
 #include "game/services/StoreMenu.h"
 #include "game/ui/Label.h"
@@ -136,6 +137,7 @@ void Board::ToolOfferButton(int dialogId, int buttonId) {
                        Localised(3597, L"BACK"), 3);
         return;
     }
+    (super ? gApp->mSuperToolVideoAd : gApp->mToolVideoAd) = true;
     Qv3Dialog* video = gApp->DoDialog(kVideoOffer, true, Localised(super ? 2000 : 1999, super ? L"SUPERBOOST" : L"BOOST"),
                                       Localised(2001, L"Watch ad for free boost!"), L"", 2, 3, 3);
     if (video == nullptr) return;
@@ -148,7 +150,12 @@ void Board::ToolOfferButton(int dialogId, int buttonId) {
 void Board::VideoOfferButton(int buttonId) {
     if (gApp == nullptr) return;
     gApp->KillDialog(kVideoOffer);
-    if (buttonId == kYes && gApp->mMetrics != nullptr) gApp->mMetrics->ReportBoostAdWatch(boardapp::CurrentMode());
+    if (buttonId == kYes) {
+        if (gApp->mMetrics != nullptr) gApp->mMetrics->ReportBoostAdWatch(boardapp::CurrentMode());
+        if (gApp->mAdController != nullptr && gApp->mAdController->ShowSSRewardedVideo("InGame_Boost")) return;
+    }
+    // No boost video is under way: a later video must not count as one.
+    gApp->mToolVideoAd = gApp->mSuperToolVideoAd = false;
 }
 
 } // namespace Vilo

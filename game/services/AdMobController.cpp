@@ -1,10 +1,20 @@
 #include "game/services/AdMobController.h"
 
 #include <algorithm>
+#include <netinet/in.h>
+#include <utility>
 
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
+#include "framework/platform/ios/http/CoreFoundationHttpDriver.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/player/Profile.h"
+#include "game/player/Qv3Metrics.h"
 #include "game/services/Qv3AdBannerController.h"
+#include "game/services/SuperSonicController.h"
+#include "game/ui/Qv3Button.h"
+#include "hostkit/net/Net.h"
 
 namespace Vilo {
 
@@ -34,18 +44,50 @@ void AdMobController::DisableAd(bool disable) {
     if (gBannerController != nullptr) gBannerController->disabled = disable;
 }
 
-void AdMobController::Update() {
-    if (mPendingReward < 0) return;
-    const bool granted = mPendingReward == 1;
-    mPendingReward = -1;
-    if (!granted || gApp == nullptr || gApp->mBoard == nullptr) return;
-    gApp->AwardBonusTime(30);
-    // The board's continue: its continue-reset hook, then the game is saved.
-    if (Board* board = gApp->mBoard) {
-        board->ContinueReset();
-        board->SaveGame(false);
-    }
+namespace {
+
+constexpr int kZen = 1;
+constexpr int kPauseMenuSlot = 7;
+constexpr Qv3ButtonType kPauseTopButtonStyle = static_cast<Qv3ButtonType>(19);
+
+// Back in the game after a video, with the music on and both boost flags cleared.
+void ResumeGameAndMusic() {
     gApp->GoBackToGame();
+    gApp->ForceEnableMusic();
+    if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->ResumeAllMusic();
+    gApp->mMusicResumable = true;
+    gApp->mToolVideoAd = gApp->mSuperToolVideoAd = false;
+}
+
+} // namespace
+
+bool AdMobController::IsEligibleForContinue() {
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    const auto reachability = hostkit::net::Reachability::ForAddress(reinterpret_cast<const sockaddr*>(&any));
+    uint32_t flags = 0;
+    return reachability != nullptr && reachability->GetFlags(flags) &&
+           CoreFoundationHttpDriver::StatusForFlags(flags) != 0;
+}
+
+void AdMobController::Update() {
+    if (mPendingReward >= 0) {
+        const bool rewarded = mPendingReward == 1;
+        mPendingReward = -1;
+        dismissAd(rewarded);
+        mAdShowing = false;
+    }
+    if (mInterstitialDone) {
+        mInterstitialDone = false;
+        if (InterstitialCallback callback = std::exchange(mCallback, nullptr)) callback(mInterstitialResult);
+        mAdShowing = false;
+    }
+}
+
+void AdMobController::InterstitialComplete(bool shown) {
+    mInterstitialDone = true;
+    mInterstitialResult = shown;
+    if (gApp != nullptr) gApp->AddCrashlyticsCustomKey("Interstitial", "End");
 }
 
 void AdMobController::PrerollInterstitial(const std::string& placement, InterstitialCallback callback) {
@@ -96,11 +138,63 @@ void AdMobController::StartTimer(ADMobTimerId timer, int seconds) {
 }
 
 bool AdMobController::ShowSSRewardedVideo(const char* placement) {
-    mLastRewardedPlacement = placement != nullptr ? placement : "";
-    return mRewardedVideoReady;
+    if (gApp == nullptr || gApp->mRewardedVideoController == nullptr) return false;
+    const std::string name = placement != nullptr ? placement : "";
+    gApp->mRewardedVideoPlacement = name;
+    if (name == "InGame_Boost") gApp->mRewardName = "GameBoost";
+    else if (name == "GameOver_Boost") gApp->mRewardName = "GameEndBoost";
+    if (!gApp->mRewardedVideoController->IsRVAdAvailable()) return false;
+    mAdShowing = true;
+    gApp->AddCrashlyticsCustomKey("VideoAD", "Begin");
+    gApp->mRewardedVideoController->showRewardedVideo(name.c_str());
+    if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate()) delegate->pauseTheGame();
+    if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->PauseAllMusic();
+    gApp->mMusicResumable = false;
+    return true;
 }
 
-void AdMobController::ResumeSSRewardedVideo(bool granted) { mPendingReward = granted ? 1 : 0; }
+void AdMobController::ResumeSSRewardedVideo(bool granted) {
+    mPendingReward = granted ? 1 : 0;
+    // Frames, and with them Update, run again; in the background they
+    // resume when the application becomes active.
+    ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+    if (delegate != nullptr && delegate->appDriver() != nullptr && !delegate->appDriver()->mInBackground)
+        delegate->resumeTheGame();
+}
+
+void AdMobController::dismissAd(bool rewarded) {
+    if (gApp == nullptr) return;
+    gApp->AddCrashlyticsCustomKey("VideoAD", "End");
+    Board* board = gApp->mBoardGameMode == gApp->mGameMode ? gApp->mBoard : nullptr;
+    Profile* profile = gApp->mProfile;
+    const int mode = gApp->mGameMode;
+    if (gApp->mToolVideoAd || gApp->mSuperToolVideoAd) {
+        if (rewarded && profile != nullptr) {
+            if (gApp->mToolVideoAd) {
+                profile->AddToolCharges(mode, 1);
+            } else {
+                profile->AddSuperToolCharges(mode, 1);
+                profile->SuperAdUsed();
+            }
+            if (board != nullptr) board->UpdateToolCharges();
+        }
+    } else {
+        static const char* const kContinueNames[] = {"ClassicContinue", nullptr, "DMContinue", "ButterflyContinue",
+                                                     "LightningContinue"};
+        if (mode >= 0 && mode < 5 && kContinueNames[mode] != nullptr && gApp->mMetrics != nullptr)
+            gApp->mMetrics->ReportUIBehavior(kContinueNames[mode], "Ads", rewarded ? "0" : "1");
+        if (auto* pause = gApp->mInterfaceWidgets[kPauseMenuSlot]) pause->SetTopButtonType(kPauseTopButtonStyle);
+        if (rewarded) gApp->AwardBonusTime(30);
+        if (board != nullptr) board->Continue();
+        if (!rewarded) {
+            ResumeGameAndMusic();
+            // Without the reward the game ends, except in Zen, which has no end.
+            if (board != nullptr && mode != kZen) board->_GameOver(true, true);
+            return;
+        }
+    }
+    ResumeGameAndMusic();
+}
 
 const double* AdMobController::GetTimers(int& count) {
     count = kTimerCount;

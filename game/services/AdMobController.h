@@ -50,11 +50,17 @@ public:
     // Stops the running interstitial timer.
     virtual void StopTimer() { mRunningTimer = -1; }
     virtual void ResetTimestamp() { ++mTimestampResets; }
-    virtual bool IsEligibleForContinue() { return true; }
-    // Pauses the game and shows a rewarded video; false when none can show.
+    // Whether the internet is reachable, so a video continue can be offered.
+    virtual bool IsEligibleForContinue();
+    // Pauses the game and its music and shows a rewarded video; false, with
+    // nothing paused, when no video is available.
     virtual bool ShowSSRewardedVideo(const char* placement);
-    // Records the video's result; the next Update resumes the game with the reward.
+    // Records the video's result and lets the frames run again; the next
+    // Update applies it (a continue or a boost charge).
     virtual void ResumeSSRewardedVideo(bool granted);
+    // The interstitial in front has closed (shown: it was seen); the next
+    // Update hands the result to the completion callback.
+    void InterstitialComplete(bool shown);
     // The six interstitial timers (count is set to 6), and their restore.
     const double* GetTimers(int& count);
     void RestoreTimers(const double* timers, const int& count);
@@ -66,16 +72,21 @@ public:
     bool mBannerShown = false;
     bool mBannerExists = false;
     bool mInterstitialReady = false;
-    bool mRewardedVideoReady = false;
     int mTimestampResets = 0;
     std::string mCurrentPlacement;
-    std::string mLastRewardedPlacement;
     InterstitialCallback mCallback = nullptr;
     std::map<ADMobTimerId, int> mTimerSeconds;
     ADMobTimerId mRunningTimer = -1; // the timer last started, -1 once stopped
     double mTimers[kTimerCount] = {};
     // The result of a rewarded video waiting for the next Update: -1 none, 0 declined, 1 granted.
     int mPendingReward = -1;
+    // An interstitial closed and its completion is due on the next Update.
+    bool mInterstitialDone = false;
+    bool mInterstitialResult = false;
+
+private:
+    // Applies a finished rewarded video: a boost charge or the continue.
+    void dismissAd(bool rewarded);
 };
 
 } // namespace Vilo

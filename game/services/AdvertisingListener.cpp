@@ -1,30 +1,22 @@
 #include "game/services/AdvertisingListener.h"
 
-#include <string>
-
-#include "hostkit/log/Log.h"
+#include "game/services/AdsModule.h"
+#include "hostkit/dispatch/Dispatch.h"
 
 namespace Ostrel {
 
-namespace {
-
-void LogAdsEvent(const std::string& text) {
-    hostkit::log::Write(hostkit::log::Stream::Out, "[AdvertisingListener]: " + text + "\n");
-}
-
-} // namespace
-
-void AdvertisingListener::onCustomActionReceived(const ulqads::CustomAction& action) {
-    LogAdsEvent("custom action " + action.action);
-}
+void AdvertisingListener::onCustomActionReceived(const ulqads::CustomAction&) {}
 
 void AdvertisingListener::onPlacementEvent(const ulqads::PlacementEvent& event) {
-    LogAdsEvent("placement event " + event.advertisementType + " " + event.placement + " " + event.status +
-                (event.error.isError ? " error=" + event.error.message : ""));
+    hostkit::dispatch::Main().Async([event] {
+        if (AdsModule* ads = AdsModule::GetInstance()) ads->OnPlacementEvent(event);
+    });
 }
 
 void AdvertisingListener::onRewardReceived(const ulqads::Reward& reward) {
-    LogAdsEvent("reward " + reward.item + " x" + std::to_string(reward.amount) + " for " + reward.placement);
+    hostkit::dispatch::Main().Async([reward] {
+        if (AdsModule* ads = AdsModule::GetInstance()) ads->OnRewardReceived(reward);
+    });
 }
 
 } // namespace Ostrel

@@ -4,8 +4,9 @@
 
 namespace Ostrel {
 
-// Receives the ads module's events. For now it logs each one; the ad
-// controllers are not yet told.
+// Receives the ads module's events on the module's threads and hands each
+// one, in the order they came, to the ads facade on the main thread, where
+// the game's ad controllers live.
 class AdvertisingListener : public ulqads::IAdvertisingListener {
 public:
     void onCustomActionReceived(const ulqads::CustomAction& action) override;

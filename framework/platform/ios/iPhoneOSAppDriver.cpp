@@ -98,6 +98,7 @@ void iPhoneOSAppDriver::ClearUpdateBacklog(bool relax) {
 }
 
 bool iPhoneOSAppDriver::DoUpdateFrames(bool fullStep) {
+    if (mUpdateSuspended) return false;
     if (fullStep) {
         if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
             mApp->mLoaded = true;

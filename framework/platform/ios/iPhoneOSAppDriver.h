@@ -198,6 +198,9 @@ public:
     bool mMultiTouch = true;
     bool mSettingsReady = false;
     bool mInBackground = false;
+    // While set, the frame driver runs no update step (a rewarded video is
+    // loading or playing); frames are still drawn.
+    bool mUpdateSuspended = false;
     // The display link's timing: previous timestamp (seconds) and whether it
     // holds one, frame interval, steps in this frame, remainder (ms).
     double mPrevTimestamp = 0;

@@ -203,7 +203,7 @@ TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
         app->DialogButtonDepress(53, 1000);
         // With no ad to show, the continue is granted all the same.
         EXPECT_EQ(app->mAdController->mPendingReward, 1) << owned;
-        EXPECT_EQ(app->mAdController->mLastRewardedPlacement, owned ? "" : "GameOver_Boost");
+        EXPECT_EQ(app->mRewardedVideoPlacement, owned ? "" : "GameOver_Boost");
         EXPECT_EQ(app->mAdController->mCurrentPlacement, owned ? "" : "GameOver_IronSource");
         app->mAdController->Update();
         EXPECT_EQ(app->mAdController->mPendingReward, -1);
@@ -211,7 +211,7 @@ TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
         EXPECT_EQ(app->mBoard, board);
         app->RemoveBoard();
         app->mAdController->mCurrentPlacement.clear();
-        app->mAdController->mLastRewardedPlacement.clear();
+        app->mRewardedVideoPlacement.clear();
     }
     // A grant for a board that has gone is dropped.
     app->mAdController->ResumeSSRewardedVideo(true);

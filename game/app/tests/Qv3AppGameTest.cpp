@@ -6,6 +6,7 @@
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/board/BinauralManager.h"
+#include "game/services/SuperSonicController.h"
 #include "game/ui/HelpDialog.h"
 #include "hostkit/log/Log.h"
 
@@ -196,10 +197,20 @@ TEST_F(Qv3AppGameTest, TheAdTimerTakesTheGracePeriodThenTheModesIntervalThenItsD
     EXPECT_EQ(app->mAdController->mTimerSeconds[0], 60);
 }
 
+// A rewarded-video controller whose video availability the test sets.
+class VideoAvailability : public SuperSonicController {
+public:
+    bool IsRVAdAvailable() override { return available; }
+    bool available = false;
+};
+
 TEST_F(Qv3AppGameTest, GameOverOffersTheContinueOnlyWhenEverythingAgrees) {
+    auto videos = std::make_unique<VideoAvailability>();
+    VideoAvailability& video = *videos;
+    app->mRewardedVideoController = std::move(videos);
     for (int mode : {0, 1}) {
         StartBoard(mode);
-        app->mRewardedVideoController->mRVAdAvailable = true;
+        video.available = true;
         app->DoEndGameMenu(mode);
         EXPECT_EQ(Open(53) != nullptr, mode != 1) << mode; // Zen never
         EXPECT_EQ(app->mInterfaceState == 3, mode == 1); // the end menu only when no offer is made
@@ -208,7 +219,7 @@ TEST_F(Qv3AppGameTest, GameOverOffersTheContinueOnlyWhenEverythingAgrees) {
         app->RemoveBoard();
     }
     StartBoard(0);
-    app->mRewardedVideoController->mRVAdAvailable = false; // no video and no marketing ad
+    video.available = false; // no video and no marketing ad
     app->DoEndGameMenu(0);
     EXPECT_EQ(Open(53), nullptr);
     EXPECT_EQ(app->mInterfaceState, 3);
