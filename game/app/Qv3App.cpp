@@ -35,7 +35,7 @@
 #include "game/services/AdsModule.h"
 #include "game/services/AppStoreManager.h"
 #include "game/services/PNSService.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/SuperSonicController.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/EditProfileDialog.h"

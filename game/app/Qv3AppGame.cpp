@@ -20,7 +20,7 @@
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/AppStoreGlobals.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"

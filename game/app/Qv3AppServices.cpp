@@ -15,7 +15,7 @@
 #include "game/menus/BadgeMenu.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGlobals.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/RedeemCodeDialog.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/Qv3Button.h"

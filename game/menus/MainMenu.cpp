@@ -20,7 +20,7 @@
 #include "game/player/Profile.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/ConsentCallback.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/ui/CrystalBall.h"

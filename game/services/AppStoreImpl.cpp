@@ -17,7 +17,7 @@
 #include "game/services/AppStoreGrantRecord.h"
 #include "game/services/AppStoreManager.h"
 #include "game/services/AppStorePriceLabel.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/RootViewController.h"
 #include "game/services/StoreProducts.h"
 #include "game/services/WendrelWrapper.h"

@@ -5,7 +5,7 @@
 #include "game/app/Qv3App.h"
 #include "game/player/Profile.h"
 #include "game/services/AdMobController.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/WendrelWrapper.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"

@@ -3,7 +3,7 @@
 #include "game/modes/quest/ModeScores.h"
 #include "game/app/tests/ShellTestKit.h"
 #include "game/menus/BadgeMenu.h"
-#include "game/services/PellinManager.h"
+#include "game/services/pellin/PellinManager.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/runloop/RunLoop.h"

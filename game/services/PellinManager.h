@@ -1,4 +1,0 @@
-#pragma once
-
-// The manager lives with the cross-promotion component.
-#include "game/services/pellin/PellinManager.h"
