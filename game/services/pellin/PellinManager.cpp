@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/services/pellin/CommonPellinDriver.h"
+#include "game/services/pellin/IMarketingGoogleImaDriver.h"
 #include "game/services/pellin/Pellin.h"
 #include "game/services/pellin/PellinImageNativeAdManager.h"
 #include "game/services/pellin/SimpleNetworker.h"
@@ -38,12 +39,13 @@ public:
 PellinManager::PellinFunctional* PellinManager::_functional = nullptr;
 
 void PellinManager::Init(const std::string&, bool, bool, AdTelemetryProvider*, const std::string&) {
-    // The "pellin" driver's image ads; its "ironsource" native ads and the
-    // IMA video driver are not part of the game, so the server naming them
-    // gets the null ad.
+    // The "pellin" driver's image ads and the IMA video driver; the
+    // "ironsource" native ads are not part of the game yet, so the server
+    // naming them gets the null ad.
     auto pellin = std::make_shared<TSP::CommonPellinDriver>();
     pellin->AddNativeAdManager("pellin", std::make_shared<TSP::PellinImageNativeAdManager>());
-    InitWith({pellin}, std::make_shared<SimpleNetworker>());
+    InitWith({pellin, TSP::IMarketingGoogleImaDriver::CreateIOSMarketingGoogleImaDriver(kLanguage)},
+             std::make_shared<SimpleNetworker>());
 }
 
 void PellinManager::InitWith(std::vector<std::shared_ptr<TSP::PellinMarketingDriver>> drivers,

@@ -279,7 +279,7 @@ TEST_F(PellinServerTest, RepliesThatGiveNoAdLeaveNothingShowingOrWaiting) {
         {"wrong types", Json(200, R"({"ads":[{"provider":["pellin"],"payload":{"asset":7}},{"provider":"pellin","payload":[1]}]})"), false},
         {"payload an array", Json(200, R"({"provider":"pellin","payload":["adProvider","pellin"]})"), false},
         {"ironSource, not in the game", Json(200, R"({"provider":"pellin","payload":{"adProvider":"ironsource"}})"), false},
-        {"IMA, not in the game", Json(200, R"({"provider":"google_ima","payload":{"tag_url":"https://x/"}})"), false},
+        {"IMA without a tag", Json(200, R"({"provider":"google_ima","payload":{"tag_url":7}})"), false},
         {"asset no picture", Json(200, R"({"provider":"pellin","payload":{"adProvider":"pellin","asset":")" + server.Url("/v/A1") + "\"}}"), false},
         {"stalled past 5 s", stalled, true},
     };
