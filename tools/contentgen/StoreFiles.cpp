@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "game/services/StoreProducts.h"
 
 namespace contentgen {
@@ -59,6 +61,8 @@ std::string ProductsFileText() {
     return text;
 }
 
+namespace {
+
 nlohmann::json StoreCatalogue() {
     nlohmann::json products = nlohmann::json::array();
     for (size_t i = 0; i < Vilo::kStoreProducts.size(); ++i) {
@@ -76,6 +80,10 @@ nlohmann::json StoreCatalogue() {
     }
     return products;
 }
+
+} // namespace
+
+std::string StoreCatalogueText() { return StoreCatalogue().dump(); }
 
 bool WriteStoreFiles(const std::string& content, const std::string& loose, std::string* error) {
     if (!WriteText(loose + "/in_app_products_com.qo.gp.qv3_stripped_ipad.csv", ProductsFileText(), error)) return false;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 // The store's files, written from the game's product table: the products
 // file (product id and US-dollar price a line, after a "Product ID,Price"
 // header) and the App Store simulator's catalogue for play, merged into the
@@ -14,8 +12,9 @@ std::string ProductsFileText();
 
 // Every product of the table, priced in one of several storefront locales so
 // that play shows their currencies: the game's own products in US dollars,
-// packs in euros, boosts in pounds and the Ice Storm products in yen.
-nlohmann::json StoreCatalogue();
+// packs in euros, boosts in pounds and the Ice Storm products in yen. The
+// catalogue is a JSON array, given as its text.
+std::string StoreCatalogueText();
 
 // Writes <loose>/in_app_products_com.qo.gp.qv3_stripped_ipad.csv and
 // <loose>/host/settings.json (<content>/host/settings.json with the catalogue).

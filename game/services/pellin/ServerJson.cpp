@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <json/reader.h>
+#include <json/value.h>
 
 namespace Tandrel::ServicePlatform::ServerJson {
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include <json/value.h>
+namespace Json {
+class Value;
+} // namespace Json
 
 // Reading the marketing server's JSON without exceptions: jsoncpp throws on
 // malformed or too deeply nested text and on conversions it refuses, so every

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/services/StoreProducts.h"
 #include "tools/contentgen/StoreFiles.h"
@@ -26,7 +27,7 @@ TEST(StoreFilesTest, TheProductsFileListsEveryProductAtItsUsDollarPrice)
 
 TEST(StoreFilesTest, TheCatalogueSellsEveryProductInSeveralPriceLocales)
 {
-    const nlohmann::json catalogue = contentgen::StoreCatalogue();
+    const nlohmann::json catalogue = nlohmann::json::parse(contentgen::StoreCatalogueText());
     ASSERT_EQ(catalogue.size(), Vilo::kStoreProducts.size());
     std::set<std::string> currencies;
     for (size_t i = 0; i < catalogue.size(); ++i) {
