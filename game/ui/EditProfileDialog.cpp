@@ -1,5 +1,6 @@
 #include "game/ui/EditProfileDialog.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "framework/app/WidgetManager.h"
@@ -64,7 +65,13 @@ EditProfileDialogImageContainer::EditProfileDialogImageContainer(EditProfileDial
 
 void EditProfileDialogImageContainer::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
-    for (int i = 0; i < kPictures; ++i) mPictureButtons[i]->mNormalImage = GetImageById(IMAGE_PP0_ID + i);
+    // A picture whose group is not loaded yet stays empty until the dialog
+    // loads the pictures (assets are linked after every group load).
+    for (int i = 0; i < kPictures; ++i) {
+        const bool loaded = std::find(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(),
+                                      ProfileMenuBase::PictureGroup(i)) != Qv3App::mLoadedGroups.end();
+        mPictureButtons[i]->mNormalImage = loaded ? GetImageById(IMAGE_PP0_ID + i) : nullptr;
+    }
 }
 
 void EditProfileDialogImageContainer::Show() {
