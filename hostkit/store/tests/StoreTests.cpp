@@ -282,7 +282,7 @@ TEST_F(StoreTest, ObserversRemovedBeforeAnAnswerHearNothing) {
 TEST_F(StoreTest, AnUnreadableAccountFileIsANewAccount) {
     const std::string path = fs::DataDir() + "/Library/StoreKit/account.json";
     ASSERT_TRUE(fs::MakeFolders(fs::DataDir() + "/Library/StoreKit"));
-    for (const std::string text :
+    for (const std::string& text :
          {std::string("not json"), std::string("[1,2]"),
           std::string(R"({"unfinished":[7,{"id":1},{"id":"9","productId":"p","state":0,"errorCode":0}],)"
                       R"("owned":[3],"nextTransaction":-4})")}) {
