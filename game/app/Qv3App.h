@@ -156,6 +156,7 @@ public:
     static void LoadContentQuestMenu(int category);
     // The groups loaded so far, in loading order.
     static std::vector<std::string> mLoadedGroups;
+    static bool IsGroupLoaded(const std::string& group);
     static int mLoadedQuestMenuCategory;
     // The menus the loading thread built, entered into their slots and the
     // widget tree on the main thread when loading completes.

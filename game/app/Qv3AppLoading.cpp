@@ -37,6 +37,10 @@
 namespace Vilo {
 
 std::vector<std::string> Qv3App::mLoadedGroups;
+
+bool Qv3App::IsGroupLoaded(const std::string& group) {
+    return std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group) != mLoadedGroups.end();
+}
 int Qv3App::mLoadedQuestMenuCategory = -1;
 
 namespace {
@@ -45,11 +49,6 @@ namespace {
 // counted in the progress total.
 const char* const kStartupGroups[] = {"Common", "Common_Common", "Profile", "Fonts",
                                       "Fonts_Common", "MainMenu", "Cat", "GamePlay"};
-
-bool Listed(const std::string& group) {
-    return std::find(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(), group) !=
-           Qv3App::mLoadedGroups.end();
-}
 
 // The menus the loading thread builds, in building order.
 template <class Menu>
@@ -144,7 +143,7 @@ void Qv3App::LoadingThreadCompleted() {
 }
 
 void Qv3App::LoadContent(const std::string& group, bool notify) {
-    if (gApp == nullptr || Listed(group)) return;
+    if (gApp == nullptr || IsGroupLoaded(group)) return;
     gApp->mResStreamsManager->LoadGroup(group);
     gApp->mResourceManager->StartLoadResources(group, false);
     while (gApp->mResourceManager->LoadNextResource())
@@ -187,7 +186,7 @@ void Qv3App::LoadContentInBackground(const std::string& group) {
 }
 
 void Qv3App::UnloadContent(const std::string& group, bool force) {
-    if (gApp == nullptr || (!force && !Listed(group))) return;
+    if (gApp == nullptr || (!force && !IsGroupLoaded(group))) return;
     gApp->mResourceManager->DeleteResources(group);
     std::erase(mLoadedGroups, group);
     gApp->ClearUpdateBacklog(false);

@@ -11,7 +11,7 @@ bool Qv3App::LoadContentOffMainThread(const std::string& group) {
 }
 
 void Qv3App::AdoptContentLoadedOffMainThread(const std::string& group) {
-    if (std::find(mLoadedGroups.begin(), mLoadedGroups.end(), group) == mLoadedGroups.end()) {
+    if (!IsGroupLoaded(group)) {
         mLoadedGroups.push_back(group);
     } else if (mResourceManager != nullptr) {
         mResourceManager->DeleteResources(group);

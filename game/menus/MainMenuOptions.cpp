@@ -25,11 +25,11 @@ bool ShowingOrShown(const Qv3Widget& widget) {
 }
 
 // The image of a button by its id, relinked whenever groups load (the store
-// art loads after the strip is built).
-void SetUpImage(Qv3Button* button, int imageId) {
+// art loads after the strip is built); none while its group is not loaded.
+void SetUpImage(Qv3Button* button, int imageId, bool groupLoaded = true) {
     if (button == nullptr) return;
     button->mImageId = imageId;
-    button->SetupCustomButton(GetImageById(imageId), button->mX, button->mY, -1, -1);
+    button->SetupCustomButton(groupLoaded ? GetImageById(imageId) : nullptr, button->mX, button->mY, -1, -1);
 }
 
 } // namespace
@@ -79,8 +79,11 @@ float MainMenuOptions::LabelScaleForLanguage(const std::string& language) {
 
 void MainMenuOptions::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
-    for (Qv3Button* button : {mRecordsButton, mOptionsButton, mMoreGamesButton, mSiblingButton, mStoreButton})
-        SetUpImage(button, button->mImageId);
+    // The dock's own buttons are main-menu art, which a game unloads.
+    const bool mainMenuLoaded = Qv3App::IsGroupLoaded("MainMenu");
+    for (Qv3Button* button : {mRecordsButton, mOptionsButton, mMoreGamesButton})
+        SetUpImage(button, button->mImageId, mainMenuLoaded);
+    for (Qv3Button* button : {mSiblingButton, mStoreButton}) SetUpImage(button, button->mImageId);
 }
 
 void MainMenuOptions::Draw(Graphics* g) {

@@ -323,7 +323,9 @@ void ProfileMenu::LinkUpAssets() {
     ProfileMenuBase::LinkUpAssets();
     const Profile* profile = CurrentProfile();
     mNameLabel->SetText(profile != nullptr ? profile->mName : std::wstring());
-    mPlayerImage->SetImage(IMAGE_PP0_ID + ValidPictureId(profile != nullptr ? profile->GetProfilePictureId() : 0));
+    // The picture stays empty until its group has loaded (assets are linked again after every load).
+    const int picture = ValidPictureId(profile != nullptr ? profile->GetProfilePictureId() : 0);
+    mPlayerImage->SetImage(Qv3App::IsGroupLoaded(PictureGroup(picture)) ? IMAGE_PP0_ID + picture : -1);
     mPlayerImage->Resize(PROFILEMENU_PLAYER_IMAGE_X, PROFILEMENU_PLAYER_IMAGE_Y, LARGE_PROFILE_PICTURE_SIZE,
                          LARGE_PROFILE_PICTURE_SIZE);
 }

@@ -1,6 +1,5 @@
 #include "game/ui/EditProfileDialog.h"
 
-#include <algorithm>
 #include <cwctype>
 
 #include "framework/app/WidgetManager.h"
@@ -68,8 +67,7 @@ void EditProfileDialogImageContainer::LinkUpAssets() {
     // A picture whose group is not loaded yet stays empty until the dialog
     // loads the pictures (assets are linked after every group load).
     for (int i = 0; i < kPictures; ++i) {
-        const bool loaded = std::find(Qv3App::mLoadedGroups.begin(), Qv3App::mLoadedGroups.end(),
-                                      ProfileMenuBase::PictureGroup(i)) != Qv3App::mLoadedGroups.end();
+        const bool loaded = Qv3App::IsGroupLoaded(ProfileMenuBase::PictureGroup(i));
         mPictureButtons[i]->mNormalImage = loaded ? GetImageById(IMAGE_PP0_ID + i) : nullptr;
     }
 }

@@ -110,6 +110,8 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     ASSERT_TRUE(std::regex_search(run.output, moves, std::regex("qv3: walk: (\\d+) moves played"))) << run.output;
     EXPECT_GE(std::stoi(moves[1]), 3);
     EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << run.output;
+    // Every screen on the way finds its art: nothing asks for a resource of a group not loaded.
+    EXPECT_EQ(run.output.find("Missing resource"), std::string::npos) << run.output;
 }
 
 // What a player does: starts the game and plays on the real clock, with no

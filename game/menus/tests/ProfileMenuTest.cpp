@@ -105,10 +105,11 @@ TEST_F(ProfileMenuTest, OnlyTheSelectedCardIsLit) {
 
 TEST_F(ProfileMenuTest, AStoredPictureOutsideThePresetsShowsTheFirst) {
     profile.mProfilePictureId = 45;
-    menu->LinkUpAssets();
-    EXPECT_EQ(menu->mPlayerImage->GetImageId(), IMAGE_PP0_ID);
+    menu->LinkUpAssets(); // before its group is loaded the menu shows no picture
+    EXPECT_EQ(menu->mPlayerImage->GetImageId(), -1);
     menu->Show();
     EXPECT_EQ(ProfileMenuBase::loadedGroup, 0);
+    EXPECT_EQ(menu->mPlayerImage->GetImageId(), IMAGE_PP0_ID);
     profile.mProfilePictureId = 29;
     menu->SetUpPlayerImage(-1);
     EXPECT_EQ(menu->mPlayerImage->GetImageId(), IMAGE_PP0_ID + 29);
