@@ -74,10 +74,12 @@ private:
 
     // The over operator on four pixels, two channels at a time as 16-bit
     // words (no product reaches 65536). Over opaque pixels alpha out is 256:
-    // a channel is its source term plus the destination's over 256. Else the
-    // quotient by alpha out comes from a float division, exact here: with
-    // numerators below 2^24 the rounded quotient stays on the true one's side
-    // of every integer.
+    // a channel is its source term plus the destination's over 256. Else a
+    // numerator N < 2^17 over alpha out D comes from N times a float
+    // reciprocal of D raised by 2^-22: the product lies between N/D (1 +
+    // 2^-24) and N/D (1 + 2^-21), so above an integer quotient by less than
+    // 1/16 and below the next integer by at least 1/D - 1/(16 D) otherwise;
+    // truncation gives N/D exactly.
     template <bool kPremultiplied>
     [[gnu::always_inline]] static Lanes OverFour(Lanes code, Lanes dest, Lanes alpha, bool destOpaque) {
         const Lanes destAlpha = dest >> 24;
@@ -95,10 +97,10 @@ private:
             return saturated(sourceRB + (destRB >> 8)) | saturated(sourceGA + (destGA >> 8)) << 8 | 0xFF000000u;
         }
         const Lanes outAlpha = 256 - (Half(Words(inverse * (256 - pairDestAlpha)), 0) >> 8);
-        const Floats divisor = __builtin_convertvector(Ints(outAlpha), Floats);
+        const Floats reciprocal = (1.0f / __builtin_convertvector(Ints(outAlpha), Floats)) * (1.0f + 0x1p-22f);
         auto channel = [&](Words source, Words destination, int half) {
             const Ints numerator = Ints((Half(source, half) << 8) + Half(destination, half));
-            const Ints quotient = __builtin_convertvector(__builtin_convertvector(numerator, Floats) / divisor, Ints);
+            const Ints quotient = __builtin_convertvector(__builtin_convertvector(numerator, Floats) * reciprocal, Ints);
             return Select(Lanes(quotient > 255), Lanes{} + 255, Lanes(quotient));
         };
         return (outAlpha - 1) << 24 | channel(sourceRB, destRB, 16) << 16 | channel(sourceGA, destGA, 0) << 8 |
