@@ -4,18 +4,26 @@
 // covers the same 512 x 512 square, so items per second are pixels per second.
 //   swrender/<format>/<mode>/<size>  our fillers through SWDrawTriangle
 //   pixman/<format>/<mode>/<size>    pixman on the same square and format:
-//     gouraud modes: pixman_composite_triangles with a solid source (pixman
-//       has no per-vertex colours) over the same triangles;
+//     gouraud modes: pixman_composite_triangles of a linear gradient (pixman
+//       has no per-vertex colours; the gradient runs from the square's
+//       top-left corner to its bottom-right one, black to the far corner's
+//       colour, at the vertices' alpha) over the same triangles;
 //     textured modes: pixman_image_composite32 of the texture scaled 2x with
 //       the same filter, one call for the large square, one per 16 x 16 tile
 //       for the small one; additive is PIXMAN_OP_ADD.
 //   swrender/shape/...  the same through the shape front end (clip, fan).
+// Each reference runs before its case; the case's counter "vs_pixman" is its
+// CPU time over the reference's median (below 1: faster than pixman).
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,6 +110,40 @@ std::vector<std::array<SWVertex, 3>> Triangles(bool small, uint32_t alpha) {
     return triangles;
 }
 
+// CPU time of the calling thread in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The pixman references' CPU times per iteration, one entry per repetition,
+// by case name (format/mode/size).
+std::map<std::string, std::vector<double>>& ReferenceTimes() {
+    static std::map<std::string, std::vector<double>> times;
+    return times;
+}
+
+// Runs body once per iteration and returns the CPU time per iteration.
+template <typename Body>
+double TimedLoop(benchmark::State& state, Body&& body) {
+    const double start = ThreadSeconds();
+    for (auto _ : state) body();
+    return state.iterations() > 0 ? (ThreadSeconds() - start) / double(state.iterations()) : 0.0;
+}
+
+// Sets "vs_pixman": seconds per iteration over the median of the reference's.
+void ReportRatio(benchmark::State& state, const std::string& caseName, double seconds) {
+    std::vector<double> reference = ReferenceTimes()[caseName];
+    if (reference.empty() || seconds <= 0) return;
+    std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
+    state.counters["vs_pixman"] = seconds / reference[reference.size() / 2];
+}
+
+std::string CaseName(const Format& format, const Mode& mode, bool small) {
+    return std::string(format.name) + "/" + mode.name + (small ? "/small" : "/large");
+}
+
 void OurFill(benchmark::State& state, const Format& format, const Mode& mode, bool small) {
     SWTri_AddAllDrawTriFuncs();
     std::vector<uint8_t> dest(size_t(kDestWidth) * kDestHeight * format.bytesPerPixel);
@@ -110,15 +152,16 @@ void OurFill(benchmark::State& state, const Format& format, const Mode& mode, bo
     SWDiffuse diffuse{255, 255, 255, 255};
     std::vector<std::array<SWVertex, 3>> triangles = Triangles(small, mode.vertexAlpha);
     const unsigned pitch = unsigned(kDestWidth * format.bytesPerPixel);
-    for (auto _ : state) {
+    const double seconds = TimedLoop(state, [&] {
         for (auto& t : triangles)
             SWHelper::SWDrawTriangle(mode.textured, mode.textureAlpha, !mode.textured, false, t.data(),
                                      reinterpret_cast<unsigned*>(dest.data()), pitch, &texture, diffuse, format.code,
                                      mode.blend, mode.additive);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kPixels);
+    ReportRatio(state, CaseName(format, mode, small), seconds);
 }
 
 void OurShape(benchmark::State& state, const Format& format, const Mode& mode, bool small) {
@@ -136,15 +179,16 @@ void OurShape(benchmark::State& state, const Format& format, const Mode& mode, b
                 strips.push_back({kOriginX + x + dx, kOriginY + y + dy, (x + dx) / kSquare, (y + dy) / kSquare,
                                   int64_t(int32_t(mode.vertexAlpha << 24 | 0x804020))});
     const TRect<int> clip(0, 0, kDestWidth, kDestHeight);
-    for (auto _ : state) {
+    const double seconds = TimedLoop(state, [&] {
         for (size_t i = 0; i < strips.size(); i += 4)
             SWHelper::SWDrawShape(&strips[i], 4, mode.textured ? &image : nullptr, Color::White, mode.additive ? 1 : 0,
                                   clip, dest.data(), kDestWidth * format.bytesPerPixel, format.code, mode.blend,
                                   !mode.textured);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kPixels);
+    ReportRatio(state, CaseName(format, mode, small), seconds);
 }
 
 using PixmanImage = std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)>;
@@ -163,9 +207,16 @@ void PixmanFill(benchmark::State& state, const Format& format, const Mode& mode,
     pixman_image_set_transform(texture.get(), &scale);
     pixman_image_set_filter(texture.get(), mode.filter, nullptr, 0);
 
+    // Premultiplied stops: black, then the square's far corner (red and
+    // green full, blue half) at the vertices' alpha.
     const uint16_t alpha = uint16_t(mode.vertexAlpha * 257);
-    const pixman_color_t colour{uint16_t(alpha / 2), uint16_t(alpha / 4), uint16_t(alpha / 2), alpha};
-    PixmanImage solid = Wrap(pixman_image_create_solid_fill(&colour));
+    const pixman_gradient_stop_t stops[] = {
+        {pixman_int_to_fixed(0), {0, 0, uint16_t(alpha / 2), alpha}},
+        {pixman_int_to_fixed(1), {alpha, alpha, uint16_t(alpha / 2), alpha}},
+    };
+    const pixman_point_fixed_t from{pixman_int_to_fixed(kOriginX), pixman_int_to_fixed(kOriginY)};
+    const pixman_point_fixed_t to{pixman_int_to_fixed(kOriginX + kSquare), pixman_int_to_fixed(kOriginY + kSquare)};
+    PixmanImage gradient = Wrap(pixman_image_create_linear_gradient(&from, &to, stops, 2));
     std::vector<pixman_triangle_t> triangles;
     for (const auto& t : Triangles(small, mode.vertexAlpha)) {
         pixman_triangle_t p;
@@ -175,10 +226,10 @@ void PixmanFill(benchmark::State& state, const Format& format, const Mode& mode,
         triangles.push_back(p);
     }
     const int step = small ? kTile : kSquare;
-    for (auto _ : state) {
+    const double seconds = TimedLoop(state, [&] {
         if (!mode.textured) {
-            pixman_composite_triangles(mode.op, solid.get(), dest.get(), PIXMAN_a8, 0, 0, 0, 0, int(triangles.size()),
-                                       triangles.data());
+            pixman_composite_triangles(mode.op, gradient.get(), dest.get(), PIXMAN_a8, 0, 0, 0, 0,
+                                       int(triangles.size()), triangles.data());
         } else {
             for (int y = 0; y < kSquare; y += step)
                 for (int x = 0; x < kSquare; x += step)
@@ -187,17 +238,18 @@ void PixmanFill(benchmark::State& state, const Format& format, const Mode& mode,
         }
         benchmark::DoNotOptimize(destStore.data());
         benchmark::ClobberMemory();
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kPixels);
+    ReferenceTimes()[CaseName(format, mode, small)].push_back(seconds);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Format& format : kFormats)
         for (const Mode& mode : kModes)
             for (bool small : {false, true}) {
-                const std::string suffix = std::string(format.name) + "/" + mode.name + (small ? "/small" : "/large");
-                benchmark::RegisterBenchmark(("swrender/" + suffix).c_str(), OurFill, format, mode, small);
+                const std::string suffix = CaseName(format, mode, small);
                 benchmark::RegisterBenchmark(("pixman/" + suffix).c_str(), PixmanFill, format, mode, small);
+                benchmark::RegisterBenchmark(("swrender/" + suffix).c_str(), OurFill, format, mode, small);
             }
     for (const Mode& mode : kModes)
         for (bool small : {false, true})

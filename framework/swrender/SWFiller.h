@@ -20,9 +20,19 @@
 //   Blend<premultiplied>(Pixel*, colour, alpha)
 //                                     alpha 1..239 over the pixel
 //   StoreAdditive(Pixel*, source)     saturating add (when kAddsSaturated)
-//   BlendShaded(Pixel*, alpha, r, g, b)  optional: the untextured blend from
+//   ShadedCode(alpha, r, g, b)        optional: alpha and the premultiplied
+//                                     source of the untextured blend from
 //                                     16.16 channels; by default the integer
 //                                     parts go through Blend<false>
+// A format may also composite whole spans (without additive members):
+//   ComposeSpan<premultiplied>(Pixel*, const uint32_t* codes, int count)
+//                                     each pixel takes its source code: 0
+//                                     leaves it, alpha 255 in bits 24-31 covers
+//                                     it with bits 0-23, alpha 1..254 blends
+//                                     that colour as Blend would
+// Then the fillers that can blend first form a run of codes, then hand it
+// over (the format needs no Blend); the others send every pixel to the
+// operations above.
 namespace Vilo::SWRaster {
 
 constexpr unsigned kFlagBlend = 1;
@@ -42,20 +52,83 @@ constexpr int TableIndex(int slot, unsigned flags) {
 // is 0; that reads as 0, not as a huge value.
 inline uint32_t NonNegative(int32_t channel) { return static_cast<uint32_t>(std::max(channel, 0)); }
 
+// Where a filler puts a pixel's result: into the destination pixel through
+// the format's operations.
+template <typename P>
+struct PixelSink {
+    typename P::Pixel* pixel;
+
+    void Opaque(uint32_t colour) const { P::StoreOpaque(pixel, colour); }
+    template <bool kPremultiplied>
+    void Blend(uint32_t colour, uint32_t alpha) const {
+        P::template Blend<kPremultiplied>(pixel, colour, alpha);
+    }
+    void Shaded(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) const {
+        if constexpr (requires { P::ShadedCode(alpha, r, g, b); })
+            P::template Blend<true>(pixel, P::ShadedCode(alpha, r, g, b) & 0xFFFFFF, alpha);
+        else
+            P::template Blend<false>(pixel, IntegerColour(r, g, b), alpha);
+    }
+    void Additive(uint32_t source) const { P::StoreAdditive(pixel, source); }
+};
+
+// Or into the pixel's source code, for a format that composites whole spans.
+// The code stays 0 (the pixel is left) unless one of these runs.
+template <typename P>
+struct CodeSink {
+    uint32_t* code;
+
+    void Opaque(uint32_t colour) const { *code = 0xFF000000u | colour; }
+    template <bool kPremultiplied>
+    void Blend(uint32_t colour, uint32_t alpha) const {
+        *code = alpha << 24 | colour;
+    }
+    void Shaded(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) const { *code = P::ShadedCode(alpha, r, g, b); }
+};
+
+template <typename P>
+concept ComposesSpans = requires(typename P::Pixel* pixels, const uint32_t* codes) {
+    P::template ComposeSpan<false>(pixels, codes, 1);
+};
+
+// The pixels of a span: shade(sink, values) for each pixel, values stepping
+// by step; by codes, kSpanBlock pixels at a time.
+constexpr int kSpanBlock = 64;
+
+template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typename ShadeFn>
+[[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
+                                            ShadeFn& shade) {
+    if constexpr (kByCodes) {
+        uint32_t codes[kSpanBlock];
+        while (count > 0) {
+            const int n = std::min(count, kSpanBlock);
+            for (int k = 0; k < n; ++k) {
+                codes[k] = 0;
+                shade(CodeSink<P>{codes + k}, values);
+                values.Step(step);
+            }
+            P::template ComposeSpan<kPremultiplied>(first, codes, n);
+            first += n;
+            count -= n;
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            shade(PixelSink<P>{first + k}, values);
+            values.Step(step);
+        }
+    }
+}
+
 // The untextured pixel rule: interpolated alpha above 240.0 covers the pixel,
 // above 8.0 blends, else the pixel is left alone (a negative alpha too).
-template <typename P>
-inline void ShadePixel(typename P::Pixel* pixel, int32_t alpha, int32_t red, int32_t green, int32_t blue) {
+template <typename Sink>
+[[gnu::always_inline]] inline void ShadePixel(const Sink& out, int32_t alpha, int32_t red, int32_t green,
+                                              int32_t blue) {
     const uint32_t r = NonNegative(red), g = NonNegative(green), b = NonNegative(blue);
-    if (alpha > 0xF00000) {
-        P::StoreOpaque(pixel, IntegerColour(r, g, b));
-    } else if (alpha > 0x80000) {
-        const uint32_t weight = static_cast<uint32_t>(alpha) >> 16;
-        if constexpr (requires { P::BlendShaded(pixel, weight, r, g, b); })
-            P::BlendShaded(pixel, weight, r, g, b);
-        else
-            P::template Blend<false>(pixel, IntegerColour(r, g, b), weight);
-    }
+    if (alpha > 0xF00000)
+        out.Opaque(IntegerColour(r, g, b));
+    else if (alpha > 0x80000)
+        out.Shaded(static_cast<uint32_t>(alpha) >> 16, r, g, b);
 }
 
 template <typename P, unsigned kFlags>
@@ -99,12 +172,23 @@ void DrawTriangle([[maybe_unused]] SWHelper::SWVertex* vertices, [[maybe_unused]
 
         Pixel* bits = static_cast<Pixel*>(destBits);
         const std::ptrdiff_t stride = destPitch / sizeof(Pixel);
-        if constexpr (!kTex) {
+        using Values = WalkValues<kValues>;
+        // Members that only cover pixels store them directly. Untextured
+        // codes and filtered colours are premultiplied.
+        constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
+        constexpr bool kByCodes = ComposesSpans<P> && kCanBlend;
+        constexpr bool kPremultiplied = !kTex || kBlend;
+        auto fill = [&](auto shade) {
             WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                         [](Pixel* p, const WalkValues<kValues>& c) { ShadePixel<P>(p, c[0], c[1], c[2], c[3]); });
+                         [&](Pixel* first, int count, const Values& values, const Values& step) {
+                             DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade);
+                         });
+        };
+        if constexpr (!kTex) {
+            fill([](const auto& out, const Values& c) { ShadePixel(out, c[0], c[1], c[2], c[3]); });
         } else {
             const SWHelper::SWTextureInfo tex = *texture;
-            WalkTriangle(walk[0], walk[1], walk[2], bits, stride, [&](Pixel* p, const WalkValues<kValues>& c) {
+            fill([&](const auto& out, const Values& c) {
                 const int32_t u = c[kColours], v = c[kColours + 1];
                 const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
                 uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
@@ -127,11 +211,11 @@ void DrawTriangle([[maybe_unused]] SWHelper::SWVertex* vertices, [[maybe_unused]
                     if constexpr (kBlend) colour = ScaleColour(colour, fa);
                 }
                 if constexpr (kAdditive) {
-                    P::StoreAdditive(p, kBlend ? colour : ScaleColour(colour, alpha));
+                    out.Additive(kBlend ? colour : ScaleColour(colour, alpha));
                 } else if (alpha >= 240) {
-                    P::StoreOpaque(p, colour);
-                } else if (alpha != 0) {
-                    P::template Blend<kBlend>(p, colour, alpha);
+                    out.Opaque(colour);
+                } else if constexpr (kCanBlend) {
+                    if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
                 }
             });
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/swrender/SWFillerNames.h"
 
@@ -13,16 +13,13 @@ VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 8888, )
 
 namespace SWRaster {
 
-// ceil(2^32 / n) for n = 1..256: (x * entry) >> 32 is x / n, truncated,
-// exactly for every x below 2^17 (the compositing numerators below).
-inline constexpr std::array<uint64_t, 257> kOverReciprocal = [] {
-    std::array<uint64_t, 257> table{};
-    for (uint64_t n = 1; n <= 256; ++n) table[n] = ((uint64_t(1) << 32) + n - 1) / n;
-    return table;
-}();
-
 // 32-bit pixels with straight alpha in bits 24-31. Additive draws fill as
-// normal ones on this format.
+// normal ones on this format. A source of alpha a (1..254) with channels
+// already scaled by a/256 goes over a pixel by the pixel's own alpha da:
+// alpha out = a + da - a*da/256 (256 - (256 - a)*(256 - da)/256, truncated),
+// stored less one; each channel = (source*256 + (256 - a)*destination*da/256)
+// / alpha out, truncated at each step and kept at 255 at most (rounding at
+// tiny alphas can reach 256).
 struct Format8888 {
     using Pixel = uint32_t;
     static constexpr int kSlot = 0;
@@ -31,37 +28,102 @@ struct Format8888 {
 
     static void StoreOpaque(Pixel* pixel, uint32_t colour) { *pixel = 0xFF000000u | colour; }
 
-    // Source channels already scaled by alpha/256 (sr, sg, sb) over the pixel,
-    // by the pixel's own alpha: alpha out = a + da - a*da/256, stored less one;
-    // colour = (source*256 + (256 - a)*destination*da/256) / alpha out. A
-    // quotient of 256 (rounding at tiny alphas) is kept at 255, not wrapped.
-    [[gnu::always_inline]] static void Over(Pixel* pixel, uint32_t alpha, uint32_t sr, uint32_t sg, uint32_t sb) {
-        const uint32_t d = *pixel;
-        const uint32_t da = d >> 24;
-        const uint32_t inverse = 256 - alpha;
-        const uint32_t outA = 256 - ((inverse * (256 - da)) >> 8);
-        const uint64_t reciprocal = kOverReciprocal[outA];
-        auto channel = [&](uint32_t source, uint32_t destination) {
-            const uint64_t numerator = source * 256 + inverse * ((destination * da) >> 8);
-            return std::min<uint32_t>(static_cast<uint32_t>((numerator * reciprocal) >> 32), 255);
-        };
-        *pixel = ((outA - 1) << 24) | (channel(sr, (d >> 16) & 0xFF) << 16) | (channel(sg, (d >> 8) & 0xFF) << 8) |
-                 channel(sb, d & 0xFF);
-    }
-
-    template <bool kPremultiplied>
-    static void Blend(Pixel* pixel, uint32_t colour, uint32_t alpha) {
-        const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-        if constexpr (kPremultiplied)
-            Over(pixel, alpha, r, g, b);
-        else
-            Over(pixel, alpha, (r * alpha) >> 8, (g * alpha) >> 8, (b * alpha) >> 8);
-    }
-
     // Untextured source terms keep the fractions of red (16 bits) and green
     // (8 bits) in the product with alpha.
-    static void BlendShaded(Pixel* pixel, uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) {
-        Over(pixel, alpha, (r * alpha) >> 24, (((g >> 8) * alpha) >> 16) & 0xFF, (((b >> 16) * alpha) >> 8) & 0xFF);
+    static uint32_t ShadedCode(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) {
+        return alpha << 24 | ((r * alpha) >> 24) << 16 | ((((g >> 8) * alpha) >> 16) & 0xFF) << 8 |
+               ((((b >> 16) * alpha) >> 8) & 0xFF);
+    }
+
+    // The span's pixels take their source codes, four at a time.
+    template <bool kPremultiplied>
+    static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
+        int k = 0;
+        for (; k + 4 <= count; k += 4) ComposeFour<kPremultiplied>(pixels + k, codes + k);
+        if (k == count) return;
+        // The last one to three pixels go through the same step, the missing
+        // ones with code 0.
+        uint32_t restPixels[4] = {}, restCodes[4] = {};
+        std::copy(pixels + k, pixels + count, restPixels);
+        std::copy(codes + k, codes + count, restCodes);
+        ComposeFour<kPremultiplied>(restPixels, restCodes);
+        std::copy(restPixels, restPixels + (count - k), pixels + k);
+    }
+
+private:
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    using Words = uint16_t __attribute__((vector_size(16)));
+    using Floats = float __attribute__((vector_size(16)));
+
+    static bool AnyLane(Lanes mask) {
+        uint64_t halves[2];
+        std::memcpy(halves, &mask, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    }
+
+    // The lanes where mask is set take a, the others b.
+    static Lanes Select(Lanes mask, Lanes a, Lanes b) { return (mask & a) | (~mask & b); }
+
+    // Two channels of each pixel as 16-bit words: blue and red, or (from the
+    // pixels shifted down by 8) green and alpha.
+    static Words Pair(Lanes pixels) { return Words(pixels & 0xFF00FFu); }
+
+    // The word at bit half (0 or 16) of each lane.
+    static Lanes Half(Words words, int half) { return Lanes(words) >> half & 0xFFFF; }
+
+    // The over operator on four pixels, two channels at a time as 16-bit
+    // words (no product reaches 65536). Over opaque pixels alpha out is 256:
+    // a channel is its source term plus the destination's over 256. Else a
+    // numerator N < 2^17 over alpha out D comes from N times a float
+    // reciprocal of D raised by 2^-22: the product lies between N/D (1 +
+    // 2^-24) and N/D (1 + 2^-21), so above an integer quotient by less than
+    // 1/16 and below the next integer by at least 1/D - 1/(16 D) otherwise;
+    // truncation gives N/D exactly.
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static Lanes OverFour(Lanes code, Lanes dest, Lanes alpha, bool destOpaque) {
+        const Lanes destAlpha = dest >> 24;
+        const Words pairAlpha = Words(alpha | alpha << 16), pairDestAlpha = Words(destAlpha | destAlpha << 16);
+        const Words inverse = 256 - pairAlpha;
+        auto sourceTerms = [&](Lanes pixels) {
+            const Words s = Pair(pixels);
+            return kPremultiplied ? s : Words((s * pairAlpha) >> 8);
+        };
+        auto destTerms = [&](Lanes pixels) { return Words(inverse * ((Pair(pixels) * pairDestAlpha) >> 8)); };
+        const Words sourceRB = sourceTerms(code), sourceGA = sourceTerms(code >> 8);
+        const Words destRB = destTerms(dest), destGA = destTerms(dest >> 8);
+        if (destOpaque) {
+            auto saturated = [](Words sum) { return Lanes(sum | -(sum >> 8)) & 0xFF00FFu; };
+            return saturated(sourceRB + (destRB >> 8)) | saturated(sourceGA + (destGA >> 8)) << 8 | 0xFF000000u;
+        }
+        const Lanes outAlpha = 256 - (Half(Words(inverse * (256 - pairDestAlpha)), 0) >> 8);
+        const Floats reciprocal = (1.0f / __builtin_convertvector(Ints(outAlpha), Floats)) * (1.0f + 0x1p-22f);
+        auto channel = [&](Words source, Words destination, int half) {
+            const Ints numerator = Ints((Half(source, half) << 8) + Half(destination, half));
+            const Ints quotient = __builtin_convertvector(__builtin_convertvector(numerator, Floats) * reciprocal, Ints);
+            return Select(Lanes(quotient > 255), Lanes{} + 255, Lanes(quotient));
+        };
+        return (outAlpha - 1) << 24 | channel(sourceRB, destRB, 16) << 16 | channel(sourceGA, destGA, 0) << 8 |
+               channel(sourceRB, destRB, 0);
+    }
+
+    // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
+    // the others blend.
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static void ComposeFour(Pixel* pixels, const uint32_t* codes) {
+        Lanes code, dest;
+        std::memcpy(&code, codes, sizeof code);
+        const Lanes alpha = code >> 24;
+        const Lanes opaque = Lanes(alpha == 255), left = Lanes(alpha == 0);
+        if (!AnyLane(~opaque)) { // all covered: the destination is not read
+            std::memcpy(pixels, &code, sizeof code);
+            return;
+        }
+        std::memcpy(&dest, pixels, sizeof dest);
+        const bool destOpaque = !AnyLane(~(opaque | left) & Lanes((dest >> 24) != 255));
+        const Lanes result =
+            Select(opaque, code, Select(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
+        std::memcpy(pixels, &result, sizeof result);
     }
 };
 

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/swrender/SWFixed.h"
 #include "framework/swrender/SWHelper.h"
@@ -24,32 +29,76 @@ inline uint32_t FetchTexelNearest(const SWHelper::SWTextureInfo& texture, int32_
     return Texel(texture, row * texture.width + column);
 }
 
+// Texel words as 16-bit lanes: two texels' channels (blue, green, red,
+// alpha each), or four pixels' channel pairs.
+using TexelWords = uint16_t __attribute__((vector_size(16)));
+
+// (a * b) >> 16 in each 16-bit lane.
+inline TexelWords MulHigh(TexelWords a, TexelWords b) {
+#if defined(__SSE2__)
+    return TexelWords(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+#else
+    using Wide = uint32_t __attribute__((vector_size(32)));
+    return __builtin_convertvector(
+        (__builtin_convertvector(a, Wide) * __builtin_convertvector(b, Wide)) >> 16, TexelWords);
+#endif
+}
+
 // The four texels around (u, v), each weighted by its bilinear share and by
 // its own alpha. The result's colour is premultiplied by those alphas and its
 // alpha is the sum of the four weights (at most 254: the weights are never
 // renormalised). Neighbours are found by linear index, so the texel right of a
 // row's end is the next row's first one.
-inline uint32_t FetchTexelBilinear(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v) {
+//   share00 = ((1 - fx) * (1 - fy)) >> 16, share10 = (fx * (1 - fy)) >> 16,
+//   share01 = ((1 - fx) * fy) >> 16, share11 = (fx * fy) >> 16 (16-bit
+//   fractions); weight = (texel alpha * share) >> 16; channel = (sum of
+//   channel * weight) >> 8.
+// Both texel pairs side by side go through the products as 16-bit lanes, a
+// texel's four channels at once; no product or sum reaches 65536.
+[[gnu::always_inline]] inline uint32_t FetchTexelBilinear(const SWHelper::SWTextureInfo& texture, int32_t u,
+                                                          int32_t v) {
     const int32_t uu = WrapSub(u, 0x8000);
     const int32_t vv = WrapSub(v, 0x8000);
     const int32_t fu = FixedFloor(uu);
     const int32_t fv = FixedFloor(vv);
     const uint32_t base = static_cast<uint32_t>(fv >> 16) * texture.width + static_cast<uint32_t>(fu >> 16);
-    const uint32_t t00 = Texel(texture, base);
-    const uint32_t t10 = Texel(texture, base + 1);
-    const uint32_t t01 = Texel(texture, base + texture.width);
-    const uint32_t t11 = Texel(texture, base + texture.width + 1);
     // Odd fractions 1..0xFFFF, so that no share is 0 or a whole texel.
-    const uint32_t fx = (static_cast<uint32_t>(uu - fu) & 0xFFFE) + 1;
-    const uint32_t fy = (static_cast<uint32_t>(vv - fv) & 0xFFFE) + 1;
-    const uint32_t w00 = ((t00 >> 24) * (((0x10000 - fx) * (0x10000 - fy)) >> 16)) >> 16;
-    const uint32_t w10 = ((t10 >> 24) * ((fx * (0x10000 - fy)) >> 16)) >> 16;
-    const uint32_t w01 = ((t01 >> 24) * (((0x10000 - fx) * fy) >> 16)) >> 16;
-    const uint32_t w11 = ((t11 >> 24) * ((fx * fy) >> 16)) >> 16;
-    auto channel = [&](uint32_t mask) {
-        return (((t00 & mask) * w00 + (t10 & mask) * w10 + (t01 & mask) * w01 + (t11 & mask) * w11) >> 8) & mask;
-    };
-    return ((w00 + w10 + w01 + w11) << 24) | channel(0xFF0000) | channel(0xFF00) | channel(0xFF);
+    const uint16_t fx = static_cast<uint16_t>((static_cast<uint32_t>(uu - fu) & 0xFFFE) + 1);
+    const uint16_t fy = static_cast<uint16_t>((static_cast<uint32_t>(vv - fv) & 0xFFFE) + 1);
+    const uint16_t gx = static_cast<uint16_t>(0x10000 - fx), gy = static_cast<uint16_t>(0x10000 - fy);
+
+    // The texel pairs of the two rows: (00, 10) and (01, 11).
+    uint32_t texels[4];
+    if (uint64_t(base) + texture.width + 1 < texture.texelCount) {
+        std::memcpy(texels, texture.bits + base, 8);
+        std::memcpy(texels + 2, texture.bits + base + texture.width, 8);
+    } else {
+        texels[0] = Texel(texture, base);
+        texels[1] = Texel(texture, base + 1);
+        texels[2] = Texel(texture, base + texture.width);
+        texels[3] = Texel(texture, base + texture.width + 1);
+    }
+    using Bytes = uint8_t __attribute__((vector_size(8)));
+    Bytes top, bottom;
+    std::memcpy(&top, texels, 8);
+    std::memcpy(&bottom, texels + 2, 8);
+    const TexelWords top16 = __builtin_convertvector(top, TexelWords);
+    const TexelWords bottom16 = __builtin_convertvector(bottom, TexelWords);
+
+    const TexelWords across{gx, gx, gx, gx, fx, fx, fx, fx};
+    const TexelWords shareTop = MulHigh(across, TexelWords{} + gy);
+    const TexelWords shareBottom = MulHigh(across, TexelWords{} + fy);
+    auto alphas = [](TexelWords t) { return __builtin_shufflevector(t, t, 3, 3, 3, 3, 7, 7, 7, 7); };
+    const TexelWords weightTop = MulHigh(alphas(top16), shareTop);
+    const TexelWords weightBottom = MulHigh(alphas(bottom16), shareBottom);
+    const TexelWords sums = top16 * weightTop + bottom16 * weightBottom;
+    const TexelWords weights = weightTop + weightBottom;
+    // Lanes 0-3: the channel sums of all four texels; lane 3 the weights'.
+    const TexelWords total = sums + __builtin_shufflevector(sums, sums, 4, 5, 6, 7, 4, 5, 6, 7);
+    const Bytes channels = __builtin_convertvector(total >> 8, Bytes);
+    uint32_t colour;
+    std::memcpy(&colour, &channels, sizeof colour);
+    return static_cast<uint32_t>(weights[3] + weights[7]) << 24 | (colour & 0xFFFFFF);
 }
 
 // Each channel of a colour scaled by its own factor; the alpha byte drops out.

@@ -37,14 +37,16 @@ struct WalkValues {
     void Step(const WalkValues& step) { lanes += step.lanes; }
 };
 
-// Walks the triangle and calls pixel(Pixel*, const WalkValues<kValues>&) for
-// every covered pixel, row by row from the top and left to right. Row r is
-// covered when top.y <= r < bottom.y; column c when left <= c < right on that
-// row (edges at the pixel's corner, 16.16). Spans never leave the columns of
-// the vertices' bounding box, whatever the edge arithmetic gives for slivers.
-template <int kValues, typename Pixel, typename PixelFn>
+// Walks the triangle and calls span(Pixel* first, int count, const
+// WalkValues<kValues>& values, const WalkValues<kValues>& step) for every
+// row's run of covered pixels, from the top: values hold at the first pixel
+// and each pixel to the right adds step. Row r is covered when top.y <= r <
+// bottom.y; column c when left <= c < right on that row (edges at the pixel's
+// corner, 16.16). Spans never leave the columns of the vertices' bounding
+// box, whatever the edge arithmetic gives for slivers.
+template <int kValues, typename Pixel, typename SpanFn>
 void WalkTriangle(const WalkVertex<kValues>& v0, const WalkVertex<kValues>& v1, const WalkVertex<kValues>& v2,
-                  Pixel* destBits, std::ptrdiff_t stride, PixelFn&& pixel) {
+                  Pixel* destBits, std::ptrdiff_t stride, SpanFn&& span) {
     using Vertex = WalkVertex<kValues>;
     const Vertex* p0 = &v0;
     const Vertex* p1 = &v1;
@@ -96,11 +98,7 @@ void WalkTriangle(const WalkVertex<kValues>& v0, const WalkVertex<kValues>& v1, 
                 const int32_t preX = Low32(start * 65536 - xLong);
                 WalkValues<kValues> values{};
                 for (int i = 0; i < kValues; ++i) values.Set(i, WrapAdd(onLong[i], Scale(spanStep[i], preX)));
-                Pixel* p = row + start;
-                for (Pixel* last = row + end; p != last; ++p) {
-                    pixel(p, values);
-                    values.Step(spanStep);
-                }
+                span(row + start, static_cast<int>(end - start), values, spanStep);
             }
             xLong = WrapAdd(xLong, dxLong);
             xShort = WrapAdd(xShort, dxShort);

@@ -7,14 +7,6 @@ namespace {
 
 using ArgbCase = PixelCase<uint32_t>;
 
-TEST(Fill8888, CompositingReciprocalsDivideExactly) {
-    // Every numerator the over operator forms: source*256 + (256 - a)*destination.
-    for (uint64_t divisor = 1; divisor <= 256; ++divisor)
-        for (uint64_t numerator = 0; numerator <= 255 * 256 + 256 * 255; ++numerator)
-            ASSERT_EQ(numerator / divisor, (numerator * SWRaster::kOverReciprocal[divisor]) >> 32)
-                << numerator << " / " << divisor;
-}
-
 TEST(Fill8888, VertexColourIsWrittenOpaqueOrBlendedOverTheDestinationAlpha) {
     const auto gouraud = DrawTriangle_8888_TEX0_TALPHA0_MOD1_GLOB0_BLEND0;
     const ArgbCase cases[] = {

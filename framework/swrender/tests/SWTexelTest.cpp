@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <vector>
+
 #include "framework/swrender/SWTexel.h"
 #include "framework/swrender/tests/SWTestSupport.h"
 
@@ -55,6 +58,44 @@ TEST(TexelFetch, BilinearWeighsFourTexelsByShareAndAlpha) {
     EXPECT_EQ(0xFBFAFAFAu, FetchTexelBilinear(*white.Info(), 0x8302, 0xD554));
     const Texture empty(4, {});
     EXPECT_EQ(0u, FetchTexelBilinear(*empty.Info(), 0x8000, 0x8000));
+}
+
+// The bilinear sample written out channel by channel, from 32-bit products.
+uint32_t BilinearOneChannelAtATime(const SWTextureInfo& texture, int32_t u, int32_t v) {
+    const uint32_t uu = uint32_t(u) - 0x8000, vv = uint32_t(v) - 0x8000;
+    const uint32_t base = uint32_t(int32_t(vv) >> 16) * texture.width + uint32_t(int32_t(uu) >> 16);
+    const uint32_t fx = (uu & 0xFFFE) + 1, fy = (vv & 0xFFFE) + 1;
+    auto texel = [&](uint32_t index) { return index < texture.texelCount ? texture.bits[index] : 0u; };
+    const uint32_t t[4] = {texel(base), texel(base + 1), texel(base + texture.width),
+                           texel(base + texture.width + 1)};
+    const uint32_t share[4] = {((0x10000 - fx) * (0x10000 - fy)) >> 16, (fx * (0x10000 - fy)) >> 16,
+                               ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16};
+    uint32_t weightSum = 0, sums[3] = {};
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t weight = ((t[i] >> 24) * share[i]) >> 16;
+        weightSum += weight;
+        for (int c = 0; c < 3; ++c) sums[c] += ((t[i] >> (8 * c)) & 0xFF) * weight;
+    }
+    return weightSum << 24 | (sums[2] >> 8) << 16 | (sums[1] >> 8) << 8 | (sums[0] >> 8);
+}
+
+TEST(TexelFetch, BilinearMatchesTheChannelByChannelFormulaAcrossATexture) {
+    // Texels of every alpha and colour; points inside, on the edges and
+    // around the texture, on a grid finer than the texels and off it.
+    std::vector<uint32_t> texels(7 * 5);
+    uint32_t state = 0x1234567;
+    for (uint32_t& t : texels) {
+        state = state * 1664525u + 1013904223u;
+        t = state;
+    }
+    texels[3] |= 0xFF000000u;
+    texels[4] &= 0x00FFFFFFu;
+    const SWTextureInfo texture{texels.data(), 7, uint32_t(texels.size())};
+    for (int32_t v = -0x18000; v < 0x70000; v += 0x1F35)
+        for (int32_t u = -0x18000; u < 0x90000; u += 0x1A7B)
+            ASSERT_EQ(BilinearOneChannelAtATime(texture, u, v), FetchTexelBilinear(texture, u, v)) << u << "," << v;
+    for (int32_t far : {INT32_MIN, -0x10000, INT32_MAX})
+        EXPECT_EQ(BilinearOneChannelAtATime(texture, far, far), FetchTexelBilinear(texture, far, far)) << far;
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "framework/swrender/SWFiller.h"
+#include "framework/swrender/tests/SWTestSupport.h"
+
+namespace Vilo::SWTest {
+namespace {
+
+using SWRaster::Format8888;
+
+// The ARGB8888 over operator written out for one pixel: source channels
+// already scaled by alpha, integer division by alpha out.
+uint32_t OverOnePixel(uint32_t dest, uint32_t alpha, uint32_t sr, uint32_t sg, uint32_t sb) {
+    const uint32_t da = dest >> 24;
+    const uint32_t inverse = 256 - alpha;
+    const uint32_t outA = 256 - inverse * (256 - da) / 256;
+    auto channel = [&](uint32_t source, uint32_t destination) {
+        return std::min<uint32_t>((source * 256 + inverse * (destination * da / 256)) / outA, 255);
+    };
+    return (outA - 1) << 24 | channel(sr, (dest >> 16) & 0xFF) << 16 | channel(sg, (dest >> 8) & 0xFF) << 8 |
+           channel(sb, dest & 0xFF);
+}
+
+// What a source code does to a pixel, one pixel at a time.
+uint32_t ComposeOnePixel(uint32_t dest, uint32_t code, bool premultiplied) {
+    const uint32_t alpha = code >> 24;
+    if (alpha == 0) return dest;
+    if (alpha == 255) return code;
+    auto source = [&](int shift) {
+        const uint32_t channel = (code >> shift) & 0xFF;
+        return premultiplied ? channel : channel * alpha / 256;
+    };
+    return OverOnePixel(dest, alpha, source(16), source(8), source(0));
+}
+
+TEST(SpanCompositing, EveryAlphaOverEveryDestinationAlphaAndChannelMatchesTheOnePixelRule) {
+    // One span per (alpha, destination alpha): 256 pixels whose channels run
+    // through every value, some of them left or covered.
+    std::vector<uint32_t> pixels(256), codes(256), before(256);
+    for (bool premultiplied : {false, true})
+        for (uint32_t alpha = 1; alpha < 255; ++alpha)
+            for (uint32_t da = 0; da < 256; ++da) {
+                for (uint32_t i = 0; i < 256; ++i) {
+                    before[i] = da << 24 | i << 16 | (255 - i) << 8 | ((i * 37 + alpha) & 0xFF);
+                    const uint32_t colour = ((i * 11 + da) & 0xFF) << 16 | ((i * 5) & 0xFF) << 8 | (255 - i);
+                    codes[i] = (i % 16 == 3 ? 0u : i % 16 == 7 ? 255u : alpha) << 24 | colour;
+                }
+                pixels = before;
+                if (premultiplied)
+                    Format8888::ComposeSpan<true>(pixels.data(), codes.data(), 256);
+                else
+                    Format8888::ComposeSpan<false>(pixels.data(), codes.data(), 256);
+                for (uint32_t i = 0; i < 256; ++i)
+                    ASSERT_EQ(ComposeOnePixel(before[i], codes[i], premultiplied), pixels[i])
+                        << std::hex << "code " << codes[i] << " over " << before[i] << " premultiplied "
+                        << premultiplied;
+            }
+}
+
+TEST(SpanCompositing, ShortSpansAndTailsTouchOnlyTheirPixels) {
+    for (int count = 1; count <= 9; ++count) {
+        std::vector<uint32_t> pixels(12, 0x80402010u), codes(12, 0x80FFFFFFu);
+        Format8888::ComposeSpan<true>(pixels.data() + 1, codes.data(), count);
+        for (int i = 0; i < 12; ++i) {
+            const bool inside = i >= 1 && i <= count;
+            EXPECT_EQ(inside ? ComposeOnePixel(0x80402010u, 0x80FFFFFFu, true) : 0x80402010u, pixels[i])
+                << count << " " << i;
+        }
+    }
+}
+
+// ARGB8888 with the fillers' per-pixel path: every pixel goes through the
+// one-pixel rule above.
+struct OnePixel8888 {
+    using Pixel = uint32_t;
+    static constexpr int kSlot = 0;
+    static constexpr bool kAddsSaturated = false;
+    static constexpr bool kFoldsGlobalIntoVertexColours = false;
+
+    static void StoreOpaque(Pixel* pixel, uint32_t colour) { *pixel = 0xFF000000u | colour; }
+    static uint32_t ShadedCode(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) {
+        return Format8888::ShadedCode(alpha, r, g, b);
+    }
+    template <bool kPremultiplied>
+    static void Blend(Pixel* pixel, uint32_t colour, uint32_t alpha) {
+        *pixel = ComposeOnePixel(*pixel, alpha << 24 | colour, kPremultiplied);
+    }
+};
+
+template <unsigned... kFlags>
+constexpr auto OnePixelFillers(std::integer_sequence<unsigned, kFlags...>) {
+    return std::array<DrawTriangleFunc, sizeof...(kFlags)>{&SWRaster::DrawTriangle<OnePixel8888, kFlags>...};
+}
+
+// A reproducible run of numbers.
+class Numbers {
+public:
+    uint32_t Next(uint32_t below) {
+        mState = mState * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(mState >> 33) % below;
+    }
+
+private:
+    uint64_t mState = 0x5EED;
+};
+
+TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
+    FillTable();
+    const auto onePixel = OnePixelFillers(std::make_integer_sequence<unsigned, 32>());
+    // Texels with every kind of alpha: transparent, at the thresholds, opaque.
+    const uint32_t alphas[] = {0, 8, 9, 100, 239, 240, 255, 255};
+    std::vector<uint32_t> texels(64);
+    Numbers numbers;
+    for (uint32_t& t : texels) t = alphas[numbers.Next(8)] << 24 | numbers.Next(0x1000000);
+    SWTextureInfo info{texels.data(), 8, uint32_t(texels.size())};
+
+    // Triangles of every size over 64 x 40 pixels, vertex alphas from below
+    // zero to above 255, texture positions inside and outside the texture.
+    std::vector<std::array<SWVertex, 3>> triangles;
+    for (int t = 0; t < 60; ++t) {
+        const int size = t % 3 == 0 ? 64 : t % 3 == 1 ? 12 : 3;
+        std::array<SWVertex, 3> triangle;
+        const int x0 = int(numbers.Next(64)), y0 = int(numbers.Next(40));
+        for (SWVertex& v : triangle) {
+            // Inside the canvas: the fillers leave clipping to their callers.
+            v.x = std::clamp((x0 + int(numbers.Next(2 * size + 1)) - size) * kOne + int32_t(numbers.Next(kOne)), 0,
+                             64 * kOne);
+            v.y = std::clamp((y0 + int(numbers.Next(2 * size + 1)) - size) * kOne + int32_t(numbers.Next(kOne)), 0,
+                             40 * kOne);
+            v.a = int32_t(numbers.Next(300 * kOne)) - 20 * kOne;
+            v.r = int32_t(numbers.Next(256 * kOne));
+            v.g = int32_t(numbers.Next(256 * kOne));
+            v.b = int32_t(numbers.Next(256 * kOne));
+            v.u = int32_t(numbers.Next(12 * kOne)) - 2 * kOne;
+            v.v = int32_t(numbers.Next(12 * kOne)) - 2 * kOne;
+        }
+        triangles.push_back(triangle);
+    }
+    // Destinations: opaque rows (the division-free path) and rows of every alpha.
+    auto fill = [](Canvas<uint32_t>& canvas) {
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x) {
+                const uint32_t alpha = (y / 4) % 2 ? 255u : uint32_t(x * 37 + y * 11) & 0xFF;
+                canvas.At(x, y) = alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | uint32_t(x ^ y);
+            }
+    };
+    const SWDiffuse diffuses[] = {kWhite, {128, 200, 100, 50}, {300, 255, 64, 255}};
+    for (unsigned flags = 0; flags < 32; ++flags)
+        for (const SWDiffuse& diffuse : diffuses) {
+            Canvas<uint32_t> spans(64, 40), pixels(64, 40);
+            fill(spans);
+            fill(pixels);
+            for (const auto& t : triangles) {
+                Draw(gDrawTriFunc[flags], spans, t[0], t[1], t[2], &info, diffuse);
+                Draw(onePixel[flags], pixels, t[0], t[1], t[2], &info, diffuse);
+            }
+            Canvas<uint32_t> untouched(64, 40);
+            fill(untouched);
+            int drawn = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    ASSERT_EQ(pixels.At(x, y), spans.At(x, y)) << "flags " << flags << " diffuse alpha " << diffuse.a
+                                                              << " at " << x << "," << y;
+                    drawn += spans.At(x, y) != untouched.At(x, y);
+                }
+            // Members with a texture or vertex colours draw most of the canvas.
+            if (flags & (SWRaster::kFlagTex | SWRaster::kFlagMod)) {
+                EXPECT_GT(drawn, 1000) << flags;
+            }
+        }
+}
+
+} // namespace
+} // namespace Vilo::SWTest
