@@ -3,7 +3,8 @@
 // from the game-over offer (watched, refused, without a video, in Zen) and
 // boost videos from the board. The simulated SDK pays before it closes; the
 // other orders of close and reward are played on a scripted module in
-// RewardedVideoTest.
+// RewardedVideoTest. Also the cross-promotion component the main menu starts,
+// whose ironSource ads report to the game's telemetry.
 
 #include <filesystem>
 #include <map>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "game/services/AdMobController.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 
 namespace gametest {
 namespace {
@@ -189,6 +192,30 @@ TEST_F(RewardedGameTest, AnUnwatchedContinueLeavesZenGoingOn) {
     EXPECT_TRUE(ContinueMetrics().empty()); // Zen reports none
     EXPECT_EQ(Shows(), 1u);
     EXPECT_TRUE(SwapByTouch());
+}
+
+TEST_F(RewardedGameTest, TheMainMenuStartsTheCrossPromotionComponentWithItsIronSourceAds) {
+    hostkit::testing::LoopbackServer marketing;
+    hostkit::testing::Reply reply;
+    reply.contentType = "application/json";
+    reply.body = R"({"provider":"pellin","id":"A2","payload":)"
+                 R"({"adProvider":"ironsource","adUnit":"u","adPlacement":"MainMenu_IronSource"}})";
+    marketing.Route("GET", "/2/quorvin-premium/ios/en/MainMenu_IronSource/", reply);
+    hostkit::settings::Override("marketing.baseUrl", marketing.Url("/"));
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    AdTelemetryProvider* telemetry = app->mTelemetryManager->GetProvider("ironsource");
+    ASSERT_NE(telemetry, nullptr);
+    PellinManager::Request("MainMenu_IronSource", nullptr);
+    // The ironSource ad's record, as the telemetry first reports it.
+    std::map<std::string, std::string> reported;
+    ASSERT_TRUE(RunUntil([&] {
+        if (reported.empty() && telemetry->mLastReport && telemetry->mLastReport->GetParamValue("PellinID") == "A2")
+            reported = telemetry->mLastReport->mParams;
+        return !reported.empty();
+    }, 10000));
+    EXPECT_EQ(reported["AdType"], "Interstitial");
+    EXPECT_EQ(reported["AdUnitID"], "u");
+    EXPECT_EQ(reported["VisitID"].rfind(app->mMetricsManager->DeviceId(), 0), 0u); // the device names the visit
 }
 
 } // namespace

@@ -21,13 +21,15 @@ namespace {
 
 class ServicesGameTest : public ServicesPlayThroughTest {
 protected:
-    ServicesGameTest() {
-        Vilo::PellinManager::InitWith({pellinDriver}, std::make_shared<pellintest::ScriptedNetworker>());
-    }
     ~ServicesGameTest() override { Vilo::PellinManager::Destroy(); }
 
-    // Whether the marketing component last heard that the player is age-verified.
-    bool PellinAgeVerified() const { return !pellinDriver->ageVerified.empty() && pellinDriver->ageVerified.back(); }
+    // The marketing component the game started, replaced by one over a
+    // driver that records what the game tells it from now on.
+    void ListenToPellin() {
+        ASSERT_NE(Vilo::PellinManager::Component(), nullptr);
+        Vilo::PellinManager::InitWith({pellinDriver}, std::make_shared<pellintest::ScriptedNetworker>());
+        pellinDriver->ageVerified.clear();
+    }
 
     std::shared_ptr<pellintest::RecordingDriver> pellinDriver = std::make_shared<pellintest::RecordingDriver>("pellin");
 
@@ -149,14 +151,14 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     ASSERT_TRUE(app->mAdController);
     EXPECT_FALSE(app->mAdController->mAgeVerified);
-    EXPECT_FALSE(PellinAgeVerified());
+    ASSERT_NO_FATAL_FAILURE(ListenToPellin());
 
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true)); // the player answers at last
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentFlowDone(); }, 5000));
     EXPECT_EQ(Answer(), (Held{40, true, true}));
     EXPECT_TRUE(app->mProfile->mPartnerMarketing);
     EXPECT_TRUE(app->mAdController->mAgeVerified);
-    EXPECT_TRUE(PellinAgeVerified());
+    EXPECT_EQ(pellinDriver->ageVerified, std::vector<bool>{true});
 }
 
 TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {
