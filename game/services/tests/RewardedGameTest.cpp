@@ -14,11 +14,11 @@
 
 #include "game/services/AdMobController.h"
 #include "game/services/pellin/PellinManager.h"
+#include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
-#include "hostkit/testing/Loopback.h"
 
 namespace gametest {
 namespace {
@@ -195,13 +195,7 @@ TEST_F(RewardedGameTest, AnUnwatchedContinueLeavesZenGoingOn) {
 }
 
 TEST_F(RewardedGameTest, TheMainMenuStartsTheCrossPromotionComponentWithItsIronSourceAds) {
-    hostkit::testing::LoopbackServer marketing;
-    hostkit::testing::Reply reply;
-    reply.contentType = "application/json";
-    reply.body = R"({"provider":"pellin","id":"A2","payload":)"
-                 R"({"adProvider":"ironsource","adUnit":"u","adPlacement":"MainMenu_IronSource"}})";
-    marketing.Route("GET", "/2/quorvin-premium/ios/en/MainMenu_IronSource/", reply);
-    hostkit::settings::Override("marketing.baseUrl", marketing.Url("/"));
+    pellintest::IronSourceMarketingServer marketing;
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     AdTelemetryProvider* telemetry = app->mTelemetryManager->GetProvider("ironsource");
     ASSERT_NE(telemetry, nullptr);

@@ -15,9 +15,8 @@
 #include "game/services/pellin/PellinLog.h"
 #include "game/services/pellin/PellinIronSourceNativeAdManager.h"
 #include "game/services/pellin/PellinManager.h"
+#include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/AdsTestKit.h"
-#include "hostkit/settings/Settings.h"
-#include "hostkit/testing/Loopback.h"
 
 namespace adstest {
 namespace {
@@ -176,13 +175,7 @@ TEST_F(IronSourceAdTest, TheAdsModulesInterstitialEventsReachTheRecord) {
 // The manager's set-up registers the ironSource ads: the marketing server's
 // answer naming them is served by the ads module's interstitial.
 TEST_F(IronSourceAdTest, TheServersIronSourceAnswerIsTheAdsModulesInterstitial) {
-    hostkit::testing::LoopbackServer server;
-    hostkit::testing::Reply reply;
-    reply.contentType = "application/json";
-    reply.body = R"({"provider":"pellin","id":"A2","payload":)"
-                 R"({"adProvider":"ironsource","adUnit":"u","adPlacement":"MainMenu_IronSource"}})";
-    server.Route("GET", "/2/quorvin-premium/ios/en/MainMenu_IronSource/", reply);
-    hostkit::settings::Override("marketing.baseUrl", server.Url("/"));
+    pellintest::IronSourceMarketingServer marketing;
     Vilo::PellinManager::Init("0a1b2c3d", true, true, &telemetry, "device-");
     module->calls.clear();
     Vilo::PellinManager::Request(nullptr, nullptr);
