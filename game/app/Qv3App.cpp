@@ -51,6 +51,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/settings/Settings.h"
 #include "hostkit/url/Url.h"
 
 namespace Vilo {
@@ -471,6 +472,15 @@ void Qv3App::InitSDKS() {
     if (mMetrics != nullptr) mMetrics->ReportSessionStart(true);
     mAdController = std::make_unique<AdMobController>();
     mRewardedVideoController = std::make_unique<SuperSonicController>();
+    // The cross-promotion component; its ironSource ads report to the
+    // ironSource telemetry under the device's id.
+    const bool targetedMarketing = mProfile != nullptr && mProfile->mPartnerMarketing;
+    PellinManager::Init(hostkit::settings::Get("marketing.key", std::string()), mAgeCompliant, targetedMarketing,
+                        mTelemetryManager->GetProvider("ironsource"),
+                        mMetricsManager != nullptr ? mMetricsManager->DeviceId() : std::string());
+    PellinManager::ResetParams();
+    PellinManager::SetAgeVerified(mAgeCompliant);
+    PellinManager::SetTargetedMarketing(targetedMarketing);
     if (Ostrel::AdsModule* ads = Ostrel::AdsModule::GetInstance())
         ads->Initialize(Ostrel::kInterstitialType, Ostrel::kInterstitialUnit);
     mAdController->SetAgeVerified(mAgeCompliant);

@@ -7,6 +7,7 @@
 #include "game/services/AdMobController.h"
 #include "game/services/SuperSonicController.h"
 #include "game/services/Wendrel.h"
+#include "game/services/pellin/PellinIronSourceNativeAdManager.h"
 #include "hostkit/log/Log.h"
 
 namespace Ostrel {
@@ -25,6 +26,8 @@ template <class... Args>
 void Print(const char* format, Args... args) {
     hostkit::log::Write(hostkit::log::Stream::Out, Vilo::StrFormat(format, args...));
 }
+
+using IronSourceAds = Tandrel::ServicePlatform::PellinIronSourceNativeAdManager;
 
 const char* Text(const char* text) { return text != nullptr ? text : "(null)"; }
 const char* YesNo(bool value) { return value ? "true" : "false"; }
@@ -100,8 +103,12 @@ void AdsModule::ResetRetries() { sRetries = MAX_RETRIES; }
 void AdsModule::OnVideoAdError(const char* adType, const char* message) {
     Print("AdsModule::OnVideoAdError: %s", Text(message));
     const std::string type = adType != nullptr ? adType : "";
-    if (type == kInterstitialType) interstitialShowing = false;
-    else if (type == kRewardedVideoType) rewardedShowing = false;
+    if (type == kInterstitialType) {
+        interstitialShowing = false;
+        IronSourceAds::OnNotifyAdFailedHook(message != nullptr ? message : "");
+    } else if (type == kRewardedVideoType) {
+        rewardedShowing = false;
+    }
 }
 
 void AdsModule::OnPlacementEvent(const ulqads::PlacementEvent& event) {
@@ -134,6 +141,7 @@ void AdsModule::OnLoadFinished(const ulqads::PlacementEvent& event) {
     if (!event.error.isError) {
         sRetries = MAX_RETRIES;
         Print("AdsModule::OnVideoAdLoaded: adType=%s", event.advertisementType.c_str());
+        if (event.advertisementType == kInterstitialType) IronSourceAds::OnNotifyAdLoadedHook();
         if (videos != nullptr) videos->OnVideoAdLoaded();
         return;
     }
@@ -146,14 +154,16 @@ void AdsModule::OnLoadFinished(const ulqads::PlacementEvent& event) {
 }
 
 void AdsModule::OnShowStarted(const ulqads::PlacementEvent& event) {
-    // A refused show comes as a start with an error and no finish: it ends
-    // the show at once, or the game would wait for it for good.
+    // A refused show comes as a start with an error and no finish: it is a
+    // failure that ends the show at once, or the game would wait for it for good.
     if (event.error.isError) {
+        OnVideoAdError(event.advertisementType.c_str(), event.error.message.c_str());
         OnShowFinished(event.advertisementType, false);
         return;
     }
     Print("AdsModule::OnVideoAdStarted");
     if (event.advertisementType == kInterstitialType) {
+        IronSourceAds::OnNotifyAdOpenedHook();
         interstitialShowing = true;
     } else if (event.advertisementType == kRewardedVideoType) {
         rewardedShowing = true;
@@ -164,6 +174,7 @@ void AdsModule::OnShowStarted(const ulqads::PlacementEvent& event) {
 void AdsModule::OnShowFinished(const std::string& type, bool shown) {
     Print("AdsModule::OnVideoAdClosed: adType=%s", type.c_str());
     if (type == kInterstitialType) {
+        if (shown) IronSourceAds::OnNotifyAdClosedHook();
         if (Vilo::AdMobController* ads = AdController()) ads->InterstitialComplete(shown);
         interstitialShowing = false;
         LoadAd(kInterstitialType, kInterstitialUnit);

@@ -21,7 +21,7 @@ RedeemCodeDialog::RedeemCodeDialog()
     mEditWidget->SetColor(3, Color::White);
     mEditWidget->SetColor(4, Color::Black);
     mEditWidget->mCharLimit = kMaxChars;
-    mEditWidget->mTextX -= 5;
+    mEditWidget->mSelectionOffsetX = -5;
     mEditWidget->SetText(L"", true);
     AddWidget(mEditWidget);
     LinkUpAssets();

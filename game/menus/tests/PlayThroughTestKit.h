@@ -262,19 +262,25 @@ protected:
     // award tapped through, then "CONTINUE").
     void PlayToGameEnd() {
         Board* board = app->mBoard;
-        auto* badges = static_cast<BadgeMenu*>(Slot(10));
         auto ended = [&] { return app->mInterfaceState == 3; };
         const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
         while (!ended() && hostkit::clock::MonotonicMs() < end) {
             if (app->mBoard == board && board->mGameOverState == 0 && board->IsBoardStill()) board->GameOver(true);
-            if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
-            if (app->mInterfaceState == 4 && Settled(badges)) {
-                if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
-                else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
-            }
+            TapThroughGameEndScreens();
             RunFor(100);
         }
         ASSERT_TRUE(ended()) << app->mInterfaceState;
+    }
+    // One step through the screens an ended game opens on its way to the
+    // end-game menu, by touch: the rank-up dialog, and the badge screen
+    // (each award tapped through, then "CONTINUE").
+    void TapThroughGameEndScreens() {
+        auto* badges = static_cast<BadgeMenu*>(Slot(10));
+        if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
+        if (app->mInterfaceState == 4 && Settled(badges)) {
+            if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
+            else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
+        }
     }
 
     // Every page of the end-game menu swiped to, then "MAIN MENU".

@@ -7,6 +7,7 @@
 #include "game/services/pellin/IMarketingGoogleImaDriver.h"
 #include "game/services/pellin/Pellin.h"
 #include "game/services/pellin/PellinImageNativeAdManager.h"
+#include "game/services/pellin/PellinIronSourceNativeAdManager.h"
 #include "game/services/pellin/SimpleNetworker.h"
 #include "hostkit/settings/Settings.h"
 
@@ -38,11 +39,12 @@ public:
 
 PellinManager::PellinFunctional* PellinManager::_functional = nullptr;
 
-void PellinManager::Init(const std::string&, bool, bool, AdTelemetryProvider*, const std::string&) {
-    // The "pellin" driver's image ads and the IMA video driver; the
-    // "ironsource" native ads are not part of the game yet, so the server
-    // naming them gets the null ad.
+void PellinManager::Init(const std::string& key, bool ageVerified, bool targetedMarketing,
+                         AdTelemetryProvider* telemetry, const std::string& deviceId) {
+    // The "pellin" driver's ironSource interstitials and image ads, and the IMA video driver.
     auto pellin = std::make_shared<TSP::CommonPellinDriver>();
+    pellin->AddNativeAdManager("ironsource", std::make_shared<TSP::PellinIronSourceNativeAdManager>(
+                                                 key, ageVerified, targetedMarketing, telemetry, deviceId));
     pellin->AddNativeAdManager("pellin", std::make_shared<TSP::PellinImageNativeAdManager>());
     InitWith({pellin, TSP::IMarketingGoogleImaDriver::CreateIOSMarketingGoogleImaDriver(kLanguage)},
              std::make_shared<SimpleNetworker>());
@@ -100,9 +102,13 @@ void PellinManager::Show(void (*callback)(int clicked)) {
         if (_functional == functional) functional->mShowing = false;
         if (callback != nullptr) callback(clicked ? 1 : 0);
     };
-    // An ad that refuses to show without closing would leave the game
-    // waiting for its close: it is closed here.
-    if (!functional->mComponent->ShowAd(onClosed) && !*closed) onClosed(false);
+    // An ad that was not loaded has nothing to show: one that refuses without
+    // closing would leave the game waiting for its close, so it is closed
+    // here. A loaded ad may show without saying so (the ads module's
+    // interstitial closes through the ads listener): it holds the manager
+    // until Dismiss.
+    const bool loaded = functional->mComponent->IsAdLoaded();
+    if (!functional->mComponent->ShowAd(onClosed) && !*closed && !loaded) onClosed(false);
 }
 
 void PellinManager::Dismiss() {

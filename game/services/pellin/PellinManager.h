@@ -45,8 +45,8 @@ public:
     static void Request(const char* placement, void (*callback)(bool loaded, const char* placement));
     // An ad has loaded and none is showing.
     static bool Ready();
-    // Shows the loaded ad; callback(clicked) once it has gone away. Ignored
-    // while an ad is showing.
+    // Shows the loaded ad; callback(clicked) once it has gone away, at once
+    // when nothing was loaded. Ignored while an ad is showing.
     static void Show(void (*callback)(int clicked));
     // The ad controller has finished with the shown ad.
     static void Dismiss();

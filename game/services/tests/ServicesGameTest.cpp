@@ -9,82 +9,32 @@
 #include <vector>
 
 #include "game/menus/AboutMenu.h"
-#include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/AdMobController.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
-#include "game/services/Wendrel.h"
-#include "game/services/tests/ServicesLoopback.h"
+#include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
-#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
-#include "hostkit/runloop/RunLoop.h"
-#include "hostkit/web/Web.h"
-#include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
-#include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
-#include "platforms/common/ulqcentralservices/src/util.h"
 
 namespace gametest {
 namespace {
 
-using playthrough::PlayThroughTest;
-
-class ServicesGameTest : public PlayThroughTest {
+class ServicesGameTest : public ServicesPlayThroughTest {
 protected:
-    ServicesGameTest() {
-        hostkit::clock::testing::SetWall(1767225600); // 2026-01-01: the form's birth dates give the ages
-        Vilo::PellinManager::InitWith({pellinDriver}, std::make_shared<pellintest::ScriptedNetworker>());
-        // The main run loop serves the main dispatch queue, as the host's
-        // application loop does (the web view reports there).
-        hostkit::dispatch::SetMainQueueWake([] {
-            hostkit::runloop::RunLoop::Main().Post([] { hostkit::dispatch::RunMainTasks(); });
-        });
-    }
-    ~ServicesGameTest() override {
-        hostkit::dispatch::SetMainQueueWake({});
-        app.reset();
-        Ostrel::WendrelWrapper::DestroyInstance();
-        wendrel::Wendrel::getInstance().resetForTesting();
-        hostkit::dispatch::testing::Drain();
-        Vilo::PellinManager::Destroy();
-    }
+    ~ServicesGameTest() override { Vilo::PellinManager::Destroy(); }
 
-    // Whether the marketing component last heard that the player is age-verified.
-    bool PellinAgeVerified() const { return !pellinDriver->ageVerified.empty() && pellinDriver->ageVerified.back(); }
+    // The marketing component the game started, replaced by one over a
+    // driver that records what the game tells it from now on.
+    void ListenToPellin() {
+        ASSERT_NE(Vilo::PellinManager::Component(), nullptr);
+        Vilo::PellinManager::InitWith({pellinDriver}, std::make_shared<pellintest::ScriptedNetworker>());
+        pellinDriver->ageVerified.clear();
+    }
 
     std::shared_ptr<pellintest::RecordingDriver> pellinDriver = std::make_shared<pellintest::RecordingDriver>("pellin");
 
     static Ostrel::WendrelWrapper* wrapper() { return Ostrel::WendrelWrapper::GetInstance(); }
 
-    // The consent form on screen, once the consent module has loaded it.
-    std::shared_ptr<ulqcentralservices::UlqConsentView> Form() {
-        auto platform =
-            std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
-        if (platform == nullptr) return nullptr;
-        std::shared_ptr<ulqcentralservices::UlqConsentView> view;
-        RunUntil([&] {
-            view = platform->consentUI()->view();
-            return view != nullptr && !hostkit::web::sim::Scripts(view->webView()).empty();
-        }, 5000);
-        return view;
-    }
-    // The form played as the player would: loaded, notice accepted, the ads
-    // consent given or refused, the birth month entered and the form closed.
-    void AnswerForm(const std::string& birthMonth, bool ads) {
-        std::shared_ptr<ulqcentralservices::UlqConsentView> view = Form();
-        ASSERT_NE(view, nullptr);
-        const std::string dismiss =
-            "consent://?action=dismiss&status=" +
-            ulqcentralservices::urlEncode(nlohmann::json{{"date_of_birth", birthMonth}}.dump());
-        for (const std::string& step : {std::string("consent://?action=load_complete&status=ok"),
-                                        std::string("consent://?action=event&status=NOTICE_ACCEPTED"),
-                                        std::string("consent://?action=event&status=") +
-                                            (ads ? "ADS_CONSENT_ACCEPTED" : "ADS_CONSENT_DECLINED"),
-                                        dismiss}) {
-            hostkit::web::sim::Navigate(view->webView(), step);
-            RunFor(20);
-        }
-    }
     // The answer as the game holds it: the age, the compliance and the
     // profile's usage-sharing, targeted-marketing and internal-targeted-ads flags.
     struct Held {
@@ -102,8 +52,6 @@ protected:
         EXPECT_FALSE(wrapper()->mAttAccepted || wrapper()->mUsageSharing || wrapper()->mInternalTargetedAds);
         EXPECT_FALSE(app->mAgeConfirmed.load());
     }
-
-    ServicesLoopback services;
 };
 
 // One answer of the form: the birth month, the ads consent, what the game holds then.
@@ -203,14 +151,14 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     ASSERT_TRUE(app->mAdController);
     EXPECT_FALSE(app->mAdController->mAgeVerified);
-    EXPECT_FALSE(PellinAgeVerified());
+    ASSERT_NO_FATAL_FAILURE(ListenToPellin());
 
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true)); // the player answers at last
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentFlowDone(); }, 5000));
     EXPECT_EQ(Answer(), (Held{40, true, true}));
     EXPECT_TRUE(app->mProfile->mPartnerMarketing);
     EXPECT_TRUE(app->mAdController->mAgeVerified);
-    EXPECT_TRUE(PellinAgeVerified());
+    EXPECT_EQ(pellinDriver->ageVerified, std::vector<bool>{true});
 }
 
 TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {

@@ -175,15 +175,23 @@ TEST_F(PellinManagerTest, ShowRunsOnceAtATimeAndReportsTheClick) {
     EXPECT_TRUE(PellinManager::Ready());
 }
 
-TEST_F(PellinManagerTest, NothingToShowClosesAtOnce) {
+TEST_F(PellinManagerTest, AShowClosesAtOnceOnlyWhenNothingWasLoaded) {
     Init();
     PellinManager::Show(&OnShown); // the empty ad
     EXPECT_EQ(gShows, std::vector<int>{0});
-    LoadAd(R"({"load":"ok","show":"refuse"})"); // refuses without closing
+    LoadAd(R"({"load":"fail","show":"refuse"})"); // not loaded, refuses without closing
     PellinManager::Show(&OnShown);
     EXPECT_EQ(gShows, (std::vector<int>{0, 0}));
     LoadAd();
     EXPECT_TRUE(PellinManager::Ready()); // not left showing
+    // A loaded ad that shows without saying so (as the ads module's
+    // interstitial does) is not closed here: it holds the manager until Dismiss.
+    LoadAd(R"({"load":"ok","show":"refuse"})");
+    PellinManager::Show(&OnShown);
+    EXPECT_EQ(gShows, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(PellinManager::Ready());
+    PellinManager::Dismiss();
+    EXPECT_TRUE(PellinManager::Ready());
 }
 
 // The real component, networker and image ads against an HTTPS loopback
@@ -278,7 +286,7 @@ TEST_F(PellinServerTest, RepliesThatGiveNoAdLeaveNothingShowingOrWaiting) {
         {"random bytes", Json(200, bytes), true},
         {"wrong types", Json(200, R"({"ads":[{"provider":["pellin"],"payload":{"asset":7}},{"provider":"pellin","payload":[1]}]})"), false},
         {"payload an array", Json(200, R"({"provider":"pellin","payload":["adProvider","pellin"]})"), false},
-        {"ironSource, not in the game", Json(200, R"({"provider":"pellin","payload":{"adProvider":"ironsource"}})"), false},
+        {"ironSource without unit, placement and id", Json(200, R"({"provider":"pellin","payload":{"adProvider":"ironsource"}})"), false},
         {"IMA without a tag", Json(200, R"({"provider":"google_ima","payload":{"tag_url":7}})"), false},
         {"asset no picture", Json(200, R"({"provider":"pellin","payload":{"adProvider":"pellin","asset":")" + server.Url("/v/A1") + "\"}}"), false},
         {"stalled past 5 s", stalled, true},

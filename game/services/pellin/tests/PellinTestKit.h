@@ -13,6 +13,8 @@
 
 #include "game/services/pellin/PellinMarketingDriver.h"
 #include "game/services/pellin/PellinNetworker.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 
 namespace pellintest {
 
@@ -110,6 +112,22 @@ public:
     }
 
     std::vector<Call> calls;
+};
+
+// A marketing server on loopback, made the component's base, whose answer
+// for the main menu's placement is an ironSource ad (marketing id "A2", ad
+// unit "u").
+class IronSourceMarketingServer {
+public:
+    IronSourceMarketingServer() {
+        hostkit::testing::Reply reply;
+        reply.contentType = "application/json";
+        reply.body = R"({"provider":"pellin","id":"A2","payload":)"
+                     R"({"adProvider":"ironsource","adUnit":"u","adPlacement":"MainMenu_IronSource"}})";
+        server.Route("GET", "/2/quorvin-premium/ios/en/MainMenu_IronSource/", reply);
+        hostkit::settings::Override("marketing.baseUrl", server.Url("/"));
+    }
+    hostkit::testing::LoopbackServer server;
 };
 
 } // namespace pellintest

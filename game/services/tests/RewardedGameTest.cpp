@@ -1,0 +1,216 @@
+// Rewarded videos in the headless game on the services SDK's real ads
+// module, its ironSource component served by hostkit's simulator: continues
+// from the game-over offer (watched, refused, without a video, in Zen) and
+// boost videos from the board. The simulated SDK pays before it closes; the
+// other orders of close and reward are played on a scripted module in
+// RewardedVideoTest. Also the cross-promotion component the main menu starts,
+// whose ironSource ads report to the game's telemetry.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/services/AdMobController.h"
+#include "game/services/pellin/PellinManager.h"
+#include "game/services/pellin/tests/PellinTestKit.h"
+#include "game/services/tests/ServicesPlayThrough.h"
+#include "hostkit/adsim/IronSource.h"
+#include "hostkit/record/Record.h"
+#include "hostkit/settings/SettingsJson.h"
+
+namespace gametest {
+namespace {
+
+namespace is = hostkit::adsim::ironsource;
+using namespace Vilo;
+
+class RewardedGameTest : public ServicesPlayThroughTest {
+protected:
+    RewardedGameTest() { hostkit::adsim::testing::Reset(); }
+    ~RewardedGameTest() override { hostkit::adsim::testing::Reset(); }
+
+    static constexpr int kContinueOffer = 53;
+
+    // The main menu reached through the consent form (whose answer, with the
+    // user id, lets the ads module start ironSource), metrics sampled whole.
+    void ReachMainMenuOnServices() {
+        WriteConfigs();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        ASSERT_TRUE(RunUntil([] { return is::Initializations() == 1; }, 10000));
+        app->mMetricsEnabled = true;
+        app->mMetricsManager->SetDefaultThrottle(1.0);
+        app->mMetricsManager->mReports.clear();
+    }
+    // The running game ended by the board; its continue offer, which comes
+    // after the game's end screens, taken by touch.
+    void AcceptContinueOffer() {
+        app->mBoard->GameOver(true);
+        const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
+        while (app->GetDialog(kContinueOffer) == nullptr && hostkit::clock::MonotonicMs() < end) {
+            TapThroughGameEndScreens();
+            RunFor(100);
+        }
+        auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+        ASSERT_NE(offer, nullptr) << app->mInterfaceState;
+        RunFor(1000);
+        Tap(offer->mFirstButton);
+    }
+    // The videos the simulated SDK was asked to show.
+    static size_t Shows() {
+        size_t shows = 0;
+        for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.ironsource"))
+            shows += call.name == "showRewardedVideo";
+        return shows;
+    }
+    // "Source Subtype Subtype2" of the continue reports queued since the last call.
+    std::vector<std::string> ContinueMetrics() {
+        std::vector<std::string> found;
+        for (const auto& queued : app->mMetricsManager->mReports) {
+            std::map<std::string, std::string> fields;
+            const StructuredData::Value* root = queued->mData.Root();
+            for (const StructuredData::Value* v = root->FirstChild(); v != root->ChildrenEnd(); v = v->Next())
+                fields[v->Name()] = v->StringValue();
+            if (fields["Source"].find("Continue") != std::string::npos)
+                found.push_back(fields["Source"] + " " + fields["Subtype"] + " " + fields["Subtype2"]);
+        }
+        app->mMetricsManager->mReports.clear();
+        return found;
+    }
+
+    void WriteConfigs() {
+        services.WriteConfigs(roots);
+        const nlohmann::json ads = {
+            {"csdk",
+             {{"ulqAds",
+               {{"components", {{"interstitial", "ironSource"}, {"rewardedInterstitial", "ironSource"}}},
+                {"ironSource",
+                 {{"appKey", ServicesLoopback::kAdsKey},
+                  {"interstitialPlacementMapping", {{"*", "DefaultInterstitial"}}},
+                  {"rewardedInterstitialPlacementMapping", {{"*", "DefaultRewardedVideo"}}}}}}}}}};
+        std::filesystem::remove(roots.Content() + "/UlqAdsIOSConfigProd.json");
+        roots.WriteContent("UlqAdsIOSConfigProd.json", ads.dump());
+    }
+};
+
+TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEachGameHasOne) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    const int continues = board->mContinueCount;
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+
+    // Watched: the reward comes before the close; the board is shuffled and played on.
+    ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1; }, 10000));
+    EXPECT_EQ(Shows(), 1u);
+    EXPECT_EQ(ContinueMetrics(), std::vector<std::string>{"ClassicContinue Ads 0"});
+    EXPECT_FALSE(board->mGameOver);
+    EXPECT_EQ(app->mInterfaceState, 21);
+    EXPECT_TRUE(SwapByTouch());
+
+    // One continue a game: the next end is final.
+    board->GameOver(true);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 3; }, 20000));
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+    ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+
+    // The next game counts afresh; the ads module refuses its video (a show
+    // start with an error and no finish): not rewarded, and the game ends.
+    hostkit::settings::Override("sim.ads.ironsource.unknownPlacements", nlohmann::json::array({"DefaultRewardedVideo"}));
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    board = app->mBoard;
+    ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 3; }, 20000)) << app->mInterfaceState;
+    EXPECT_EQ(ContinueMetrics(), std::vector<std::string>{"ClassicContinue Ads 1"});
+    EXPECT_EQ(Shows(), 1u); // refused before the SDK was asked
+}
+
+TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStartsItsCoolDown) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Profile* profile = app->mProfile;
+    hostkit::settings::Override("sim.ads.ironsource.latencyMs", 1000); // each video plays for a second
+    for (bool super : {false, true}) {
+        ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000)); // the next video, loaded by the SDK
+        const int64_t tools = profile->GetToolCharges(), supers = profile->GetSuperToolCharges();
+        (super ? app->mSuperToolVideoAd : app->mToolVideoAd) = true;
+        app->mBoard->VideoOfferButton(1000);
+        // While the video is up the game holds: its board is not updated.
+        const int updates = app->mBoard->mUpdateCount;
+        RunFor(500);
+        EXPECT_EQ(app->mBoard->mUpdateCount, updates);
+        ASSERT_TRUE(RunUntil([&] { return !app->mToolVideoAd && !app->mSuperToolVideoAd; }, 10000)) << super;
+        EXPECT_EQ(profile->GetToolCharges() - tools, super ? 0 : 1);
+        EXPECT_EQ(profile->GetSuperToolCharges() - supers, super ? 1 : 0);
+        EXPECT_EQ(profile->mLastSuperAdTime != 0, super);
+        EXPECT_FALSE(app->mBoard->mGameOver);
+    }
+    EXPECT_EQ(Shows(), 2u);
+    EXPECT_TRUE(SwapByTouch());
+}
+
+TEST_F(RewardedGameTest, WithoutAVideoTheOfferIsNotMadeAndAnAcceptedOneIsFree) {
+    hostkit::settings::Override("sim.ads.ironsource.fill", false);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    EXPECT_FALSE(app->mAdController->ShowSSRewardedVideo("GameOver_Boost"));
+
+    // An offer made all the same (its video went meanwhile): the continue is granted without one.
+    const int continues = board->mContinueCount;
+    board->mGameOver = true;
+    app->DoDigBoardGameOverIAPDialog(0);
+    app->DialogButtonDepress(kContinueOffer, 1000);
+    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1; }, 5000));
+    EXPECT_FALSE(board->mGameOver);
+    EXPECT_EQ(ContinueMetrics(), std::vector<std::string>{"ClassicContinue Ads 0"});
+    EXPECT_TRUE(SwapByTouch());
+
+    // At the game's end there is nothing to offer: the game ends.
+    board->GameOver(true);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 3; }, 20000));
+    EXPECT_EQ(Shows(), 0u);
+}
+
+TEST_F(RewardedGameTest, AnUnwatchedContinueLeavesZenGoingOn) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    Board* board = app->mBoard;
+    const int continues = board->mContinueCount;
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    is::Network().ScriptShow("rewarded", hostkit::adsim::ShowOutcome::Failing(7, "display failed"));
+    app->DoDigBoardGameOverIAPDialog(0);
+    app->DialogButtonDepress(kContinueOffer, 1000);
+    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1; }, 10000));
+    EXPECT_FALSE(board->mGameOver);
+    EXPECT_TRUE(ContinueMetrics().empty()); // Zen reports none
+    EXPECT_EQ(Shows(), 1u);
+    EXPECT_TRUE(SwapByTouch());
+}
+
+TEST_F(RewardedGameTest, TheMainMenuStartsTheCrossPromotionComponentWithItsIronSourceAds) {
+    pellintest::IronSourceMarketingServer marketing;
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    AdTelemetryProvider* telemetry = app->mTelemetryManager->GetProvider("ironsource");
+    ASSERT_NE(telemetry, nullptr);
+    PellinManager::Request("MainMenu_IronSource", nullptr);
+    // The ironSource ad's record, as the telemetry first reports it.
+    std::map<std::string, std::string> reported;
+    ASSERT_TRUE(RunUntil([&] {
+        if (reported.empty() && telemetry->mLastReport && telemetry->mLastReport->GetParamValue("PellinID") == "A2")
+            reported = telemetry->mLastReport->mParams;
+        return !reported.empty();
+    }, 10000));
+    EXPECT_EQ(reported["AdType"], "Interstitial");
+    EXPECT_EQ(reported["AdUnitID"], "u");
+    EXPECT_EQ(reported["VisitID"].rfind(app->mMetricsManager->DeviceId(), 0), 0u); // the device names the visit
+}
+
+} // namespace
+} // namespace gametest
