@@ -208,6 +208,40 @@ void ForEachBlitRow(MemoryImage& dest, MemoryImage& source, int x, int y, TRect<
     });
 }
 
+// Hands each run of a blit row to drawRun(alpha, offset, count): the runs of
+// the source's alpha run table, whose pixels are all transparent (alpha 0),
+// all opaque (255) or all translucent (any other alpha, that of the run's
+// first pixel).
+template <class Pixels, class DrawRun>
+void ForEachAlphaRun(const uint8_t* runs, const Pixels& pixels, size_t from, int width, DrawRun&& drawRun) {
+    for (int i = 0; i < width;) {
+        int n = std::min<int>(runs[from + size_t(i)], width - i);
+        drawRun(A(pixels[from + size_t(i)]), i, n);
+        i += n;
+    }
+}
+
+// Cuts a blit row into spans for drawSpan(alpha, offset, count) along the
+// source's alpha runs: alpha 0 or 255 for a span whose pixels all have it,
+// -1 for a span of any pixels, for a kernel that serves every alpha. Spans
+// of one alpha are whole groups of four pixels counted from the end of the
+// span before, so only the last span of a row can end in a part-group and
+// the four-pixel paths do nearly all the work.
+template <class Pixels, class DrawSpan>
+void ForEachAlphaSpan(const uint8_t* runs, const Pixels& pixels, size_t from, int width, DrawSpan&& drawSpan) {
+    int mixed = 0; // where the pending span of any pixels starts
+    ForEachAlphaRun(runs, pixels, from, width, [&](uint32_t a, int i, int n) {
+        if (a != 0 && a != 255) return;
+        int start = mixed + (i - mixed + 3) / 4 * 4;
+        int end = start + (i + n - start) / 4 * 4;
+        if (end <= start) return;
+        if (start > mixed) drawSpan(-1, mixed, start - mixed);
+        drawSpan(int(a), start, end - start);
+        mixed = end;
+    });
+    if (width > mixed) drawSpan(-1, mixed, width - mixed);
+}
+
 // A blit whose every pixel goes through one blend kernel.
 template <class Kernel>
 void BlendBlit(MemoryImage& dest, MemoryImage& source, int x, int y, const TRect<int>& src, const Kernel& kernel) {
@@ -229,22 +263,34 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& source
         // blend translucent ones with each pixel's own alpha.
         const uint8_t* runs = source->GetRLAlphaData();
         ForEachBlitRow(*this, *source, x, y, sourceRect, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
-            for (int i = 0; i < width;) {
-                int n = std::min<int>(runs[from + size_t(i)], width - i);
-                uint32_t a = A(pixels[from + size_t(i)]);
+            ForEachAlphaRun(runs, pixels, from, width, [&](uint32_t a, int i, int n) {
                 if (a == 255)
                     CopyPixels(to + i, pixels, from + size_t(i), n);
                 else if (a != 0)
                     BlendSpan(to + i, pixels, from + size_t(i), n, OwnAlphaOntoOpaque{});
-                i += n;
-            }
+            });
         });
     } else if (white) {
         BlendBlit(*this, *source, x, y, sourceRect, WhiteBlend{});
-    } else if (c.r == c.g && c.g == c.b) {
-        BlendBlit(*this, *source, x, y, sourceRect, GreyBlend{c.r, c.a});
     } else {
-        BlendBlit(*this, *source, x, y, sourceRect, ColourBlend{c.r, c.g, c.b, c.a});
+        // Transparent runs leave the destination; opaque runs share one weight.
+        const uint8_t* runs = source->GetRLAlphaData();
+        auto draw = [&](const auto& kernel) {
+            using Kernel = std::decay_t<decltype(kernel)>;
+            ForEachBlitRow(*this, *source, x, y, sourceRect,
+                           [&](const auto& pixels, size_t from, uint32_t* to, int width) {
+                               ForEachAlphaSpan(runs, pixels, from, width, [&](int a, int i, int n) {
+                                   if (a == 255)
+                                       BlendSpan(to + i, pixels, from + size_t(i), n, OfOpaque<Kernel>{kernel});
+                                   else if (a != 0)
+                                       BlendSpan(to + i, pixels, from + size_t(i), n, kernel);
+                               });
+                           });
+        };
+        if (c.r == c.g && c.g == c.b)
+            draw(GreyBlend{c.r, c.a});
+        else
+            draw(ColourBlend{c.r, c.g, c.b, c.a});
     }
     BitsChanged();
 }
@@ -256,9 +302,18 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
     Rgba c = ClampColor(color);
     uint32_t mr = c.r * c.a / 255, mg = c.g * c.a / 255, mb = c.b * c.a / 255;
     bool white = color == Color::White;
-    if (white && source->mAnyTranslucent)
-        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{});
-    else if (white)
+    if (white && source->mAnyTranslucent) {
+        // Transparent runs add nothing and opaque runs need no weighting.
+        const uint8_t* runs = source->GetRLAlphaData();
+        ForEachBlitRow(*this, *source, x, y, sourceRect, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
+            ForEachAlphaSpan(runs, pixels, from, width, [&](int a, int i, int n) {
+                if (a == 255)
+                    BlendSpan(to + i, pixels, from + size_t(i), n, AdditiveOfOpaque{});
+                else if (a != 0)
+                    BlendSpan(to + i, pixels, from + size_t(i), n, AdditiveBlend<false, true>{});
+            });
+        });
+    } else if (white)
         BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, false>{});
     else if (source->mAnyTranslucent)
         BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<true, true>{mr, mg, mb});
