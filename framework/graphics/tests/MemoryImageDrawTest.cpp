@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/foundation/ViloMatrix.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
 #include "framework/swrender/SWTri.h"
@@ -275,28 +276,76 @@ TEST(MemoryImageBlit, EveryPathMatchesThePerPixelArithmetic) {
     const Color colours[] = {Color::White, Color(255, 200, 100, 200), Color(200, 200, 200, 128),
                              Color(0, 255, 7, 255), Color(90, 90, 90, 0), Color(255, 255, 255, 77)};
     const TRect<int> rect(7, 0, 290, 3);
-    for (bool translucentSource : {true, false})
-        for (bool opaqueDest : {true, false})
-            for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
-                for (const Color& colour : colours) {
-                    std::vector<uint32_t> sourceBits = runsOf(translucentSource), destBits = destOf(opaqueDest);
-                    Pixels source(301, 3, sourceBits), dest(301, 3, destBits);
-                    dest.image.Blt(&source.image, 5, 0, rect, colour, mode);
-                    PixelOps::Rgba c = PixelOps::ClampColor(colour);
-                    bool white = colour == Color::White;
-                    for (int y = 0; y < 3; ++y)
-                        for (int x = 0; x < 301; ++x) {
-                            uint32_t d = destBits[size_t(y * 301 + x)];
-                            if (x >= 5 && x < 5 + rect.width) {
-                                uint32_t s = sourceBits[size_t(y * 301 + x - 5 + rect.x)];
-                                d = mode == DRAW_MODE_NORMAL ? NormalPixel(s, d, c, white, white && opaqueDest)
-                                                             : AdditivePixel(s, d, c, translucentSource);
-                            }
-                            ASSERT_EQ(dest.At(x, y), d) << "mode " << mode << " colour " << colour.ToInt() << " at "
-                                                        << x << "," << y << " translucent source "
-                                                        << translucentSource << " opaque destination " << opaqueDest;
-                        }
+    // A source changed since its last commit is drawn without its run table.
+    auto check = [&](bool committedSource, bool translucentSource, bool opaqueDest, int mode, const Color& colour) {
+        std::vector<uint32_t> sourceBits = runsOf(translucentSource), destBits = destOf(opaqueDest);
+        Pixels source(301, 3, sourceBits), dest(301, 3, destBits);
+        if (!committedSource) source.image.BitsChanged();
+        dest.image.Blt(&source.image, 5, 0, rect, colour, mode);
+        PixelOps::Rgba c = PixelOps::ClampColor(colour);
+        bool white = colour == Color::White;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 301; ++x) {
+                uint32_t d = destBits[size_t(y * 301 + x)];
+                if (x >= 5 && x < 5 + rect.width) {
+                    uint32_t s = sourceBits[size_t(y * 301 + x - 5 + rect.x)];
+                    d = mode == DRAW_MODE_NORMAL ? NormalPixel(s, d, c, white, white && opaqueDest)
+                                                 : AdditivePixel(s, d, c, source.image.mAnyTranslucent);
                 }
+                ASSERT_EQ(dest.At(x, y), d) << "mode " << mode << " colour " << std::hex << colour.ToInt() << std::dec
+                                            << " at " << x << "," << y << " translucent source " << translucentSource
+                                            << " opaque destination " << opaqueDest << " committed source "
+                                            << committedSource;
+            }
+    };
+    for (bool committedSource : {true, false})
+        for (bool translucentSource : {true, false})
+            for (bool opaqueDest : {true, false})
+                for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+                    for (const Color& colour : colours) check(committedSource, translucentSource, opaqueDest, mode, colour);
+}
+
+TEST(MemoryImageBlit, MirroredBlitsTurnTheSourceLeftToRight) {
+    const uint32_t A = 0xFF0000A0, B = 0xFF0000B0, C = 0xFF0000C0, D = 0xFF0000D0, E = 0x800000E0, F = 0x000000F0;
+    const uint32_t K = kOpaqueBlack;
+    Pixels source(3, 2, {A, B, C, D, E, F});
+    Pixels dest(5, 2, K);
+    dest.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 3, 2), Color::White, DRAW_MODE_NORMAL);
+    const uint32_t blendedE = 0xFF000070; // E at alpha 128 over black
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{K, C, B, A, K, K, K, blendedE, D, K}));
+    EXPECT_TRUE(source.image.mUsedAsSource);
+
+    // Cut on the destination's left: the rectangle's last column goes.
+    Pixels left(3, 1, K);
+    left.image.BltMirror(&source.image, -1, 0, TRect<int>(0, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(left.All(), (std::vector<uint32_t>{B, A, K}));
+    // A rectangle reaching left of the source: its first column would land
+    // on the last destination column.
+    Pixels past(4, 1, K);
+    past.image.BltMirror(&source.image, 0, 0, TRect<int>(-1, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(past.All(), (std::vector<uint32_t>{C, B, A, K}));
+
+    // Through the drawing context, clipped, as a mirrored picture is drawn.
+    Pixels canvas(4, 2, K);
+    Graphics g(&canvas.image);
+    g.SetClipRect(1, 0, 3, 1);
+    g.DrawImageMirror(&source.image, 0, 0, true);
+    EXPECT_EQ(canvas.All(), (std::vector<uint32_t>{K, B, A, K, K, K, K, K}));
+}
+
+TEST(MemoryImageBlit, MirroredBlitsDrawAsBlitsOfTheTurnedSource) {
+    std::vector<uint32_t> bits(7 * 3), turned(7 * 3);
+    std::mt19937 random(5);
+    for (uint32_t& p : bits) p = (random() % 3 == 0 ? 0 : random() % 2 ? 255 : random() & 255) << 24 | (random() & 0xFFFFFF);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) turned[size_t(y * 7 + x)] = bits[size_t(y * 7 + 6 - x)];
+    for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+        for (const Color& colour : {Color::White, Color(255, 200, 100, 200), Color(90, 90, 90, 128)}) {
+            Pixels source(7, 3, bits), turnedSource(7, 3, turned), mirrored(9, 3, 0xFF406080), expected(9, 3, 0xFF406080);
+            mirrored.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
+            expected.image.Blt(&turnedSource.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
+            EXPECT_EQ(mirrored.All(), expected.All()) << "mode " << mode << " colour " << std::hex << colour.ToInt();
+        }
 }
 
 TEST(MemoryImageRotated, AngleZeroDropsEdgeColumnsAndTurns255Into253) {
