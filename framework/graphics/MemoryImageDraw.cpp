@@ -261,9 +261,9 @@ void ForEachAlphaSpan(const uint8_t* runs, const Pixels& pixels, size_t from, in
     int mixed = 0; // where the pending span of any pixels starts
     ForEachAlphaRun(runs, pixels, from, width, [&](uint32_t a, int i, int n) {
         if (a != 0 && a != 255) return;
-        int start = mixed + (i - mixed + 3) / 4 * 4;
-        int end = start + (i + n - start) / 4 * 4;
-        if (end <= start) return;
+        int start = mixed + ((i - mixed + 3) & ~3); // the span before ends at or before i
+        if (i + n - start < 4) return;
+        int end = start + ((i + n - start) & ~3);
         if (start > mixed) drawSpan(-1, mixed, start - mixed);
         drawSpan(int(a), start, end - start);
         mixed = end;
