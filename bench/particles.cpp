@@ -1,10 +1,13 @@
 // A particle effect with 10,000 live particles, updated and drawn into a
 // 512 x 512 memory image each iteration, against the same number of plain
 // blits of the particle image into the same image in the same run.
-//   particles/update        PIEffect::Update alone (plain groups integrate in the draw)
-//   particles/update+draw   Update, then Draw through the per-particle route
-//   blit/plain              MemoryImage::Blt of the 8 x 8 particle image, 10,000 times
-// Items per second are particles (or blits) per second.
+//   particles/update        PIEffect::Update alone, each call moving every member
+//                           (counter "moved": the share of members the last call moved)
+//   particles/draw          Draw alone, through the per-particle route
+//   particles/update+draw   a frame: Update, then Draw
+//   blit/plain              MemoryImage::Blt of an 8 x 8 image like the particles', 10,000 times
+// Items per second are particles (or blits) per second; the draws print
+// x_blits, their time over the plain blits', the two timed in turn.
 //
 // The first Update of small hostile effect files (a few KB) that pre-roll
 // 768 frames, each spawning far more than any pass may:
@@ -15,7 +18,10 @@
 // Its counter "members" is the particles and free emitters held after it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "framework/anim/PIEffect.h"
@@ -128,15 +134,17 @@ struct Fixture {
         hostkit::fs::SetRoots(root + "/content", root + "/data");
         setenv("QV3_HEADLESS", "1", 0);
         SWTri_AddAllDrawTriFuncs();
-        ImageLib::Image dot(kDot, kDot);
-        for (int i = 0; i < kDot * kDot; ++i) dot.GetBits()[i] = 0xFFFFFFFFu;
-        ImageLib::WritePNGImage(root + "/content/fx/dot.png", &dot);
+        ImageLib::Image png(kDot, kDot);
+        for (int i = 0; i < kDot * kDot; ++i) png.GetBits()[i] = 0xFFFFFFFFu;
+        ImageLib::WritePNGImage(root + "/content/fx/dot.png", &png);
         hostkit::fs::WriteFileAtomic(root + "/content/fx/spray.kpf", WritePIEffect(Spray()));
         for (Hostile kind : {Hostile::Area, Hostile::Brief, Hostile::Deflected, Hostile::Super})
             hostkit::fs::WriteFileAtomic(root + "/content/" + HostileName(kind), WritePIEffect(HostilePreRoll(kind)));
         app = std::make_unique<ViloAppBase>();
         dest.Create(kSide, kSide);
         std::fill(dest.GetBits(), dest.GetBits() + kSide * kSide, 0xFF000000u);
+        dot.Create(kDot, kDot);
+        std::fill(dot.GetBits(), dot.GetBits() + kDot * kDot, 0xFFFFFFFFu);
     }
 
     // A fresh effect run until its particle count is steady.
@@ -151,10 +159,19 @@ struct Fixture {
         return effect;
     }
 
+    // 10,000 blits of an 8 x 8 image like the particles' into the image.
+    void PlainBlits() {
+        for (int i = 0; i < kParticles; ++i)
+            dest.Blt(&dot, (i * 37) % (kSide - kDot), (i * 91) % (kSide - kDot), TRect<int>(0, 0, kDot, kDot),
+                     Color(255, 128, 64, 200), DRAW_MODE_NORMAL);
+        benchmark::DoNotOptimize(dest.GetBits());
+    }
+
     static std::string HostileName(Hostile kind) { return "fx/hostile" + std::to_string(int(kind)) + ".kpf"; }
 
     std::unique_ptr<ViloAppBase> app;
     MemoryImage dest;
+    MemoryImage dot;
 };
 
 Fixture& Shared() {
@@ -162,32 +179,64 @@ Fixture& Shared() {
     return fixture;
 }
 
-void ParticlesUpdate(benchmark::State& state, bool draw) {
+// Our time over 10,000 plain blits: the fastest of five rounds of ten runs
+// of each, timed in turn, so a busy machine slows both alike.
+template <class Run>
+double TimesPlainBlits(Fixture& fixture, Run&& run) {
+    auto fastest = [](auto&& work) {
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 10; ++i) work();
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    return fastest(run) / fastest([&] { fixture.PlainBlits(); });
+}
+
+// Update alone: every call moves each member once, integrating the pass the
+// call before it left pending (plain groups integrate in the draw when one
+// follows). Its counter "moved" is the share of the live members whose
+// position the last call changed.
+void ParticlesUpdate(benchmark::State& state) {
+    Fixture& fixture = Shared();
+    std::unique_ptr<PIEffect> effect = fixture.SteadyEffect();
+    effect->Update(); // leaves its pass pending, as after a draw
+    for (auto _ : state) effect->Update();
+    std::map<const PIParticleInstance*, TPoint<float>> before;
+    const PIParticleGroup& group = effect->mLayerVector[0].mEmitterInstanceVector[0].mParticleGroup;
+    for (const PIParticleInstance* p = group.mHead; p != nullptr; p = p->mNext) before[p] = p->mPos;
+    effect->Update();
+    int moved = 0;
+    for (const PIParticleInstance* p = group.mHead; p != nullptr; p = p->mNext) {
+        auto it = before.find(p);
+        moved += it != before.end() && (it->second.x != p->mPos.x || it->second.y != p->mPos.y);
+    }
+    state.counters["live"] = effect->mParticleCount;
+    state.counters["moved"] = double(moved) / std::max(1, group.mCount);
+    state.SetItemsProcessed(int64_t(state.iterations()) * effect->mParticleCount);
+}
+
+// Draw alone (after the first, nothing is left to integrate) and a frame's
+// Update then Draw; each prints x_blits, its time over 10,000 plain blits.
+void ParticlesDraw(benchmark::State& state, bool update) {
     Fixture& fixture = Shared();
     std::unique_ptr<PIEffect> effect = fixture.SteadyEffect();
     Graphics g(&fixture.dest);
-    int live = 0;
-    for (auto _ : state) {
-        effect->Update();
-        if (draw) effect->Draw(&g);
-        live = effect->mParticleCount;
-    }
-    state.counters["live"] = live;
-    state.SetItemsProcessed(int64_t(state.iterations()) * live);
+    auto run = [&] {
+        if (update) effect->Update();
+        effect->Draw(&g);
+    };
+    for (auto _ : state) run();
+    state.counters["live"] = effect->mParticleCount;
+    state.counters["x_blits"] = TimesPlainBlits(fixture, run);
+    state.SetItemsProcessed(int64_t(state.iterations()) * effect->mParticleCount);
 }
 
 void PlainBlits(benchmark::State& state) {
     Fixture& fixture = Shared();
-    MemoryImage dot;
-    dot.Create(kDot, kDot);
-    std::fill(dot.GetBits(), dot.GetBits() + kDot * kDot, 0xFFFFFFFFu);
-    const TRect<int> rect(0, 0, kDot, kDot);
-    const Color color(255, 128, 64, 200);
-    for (auto _ : state) {
-        for (int i = 0; i < kParticles; ++i)
-            fixture.dest.Blt(&dot, (i * 37) % (kSide - kDot), (i * 91) % (kSide - kDot), rect, color, 0);
-        benchmark::DoNotOptimize(fixture.dest.GetBits());
-    }
+    for (auto _ : state) fixture.PlainBlits();
     state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
 }
 
@@ -209,8 +258,9 @@ BENCHMARK_CAPTURE(HostilePreRollUpdate, deflected, Hostile::Deflected)
     ->Name("preroll/deflected")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HostilePreRollUpdate, super, Hostile::Super)->Name("preroll/super")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ParticlesUpdate, update, false)->Name("particles/update")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ParticlesUpdate, draw, true)->Name("particles/update+draw")->Unit(benchmark::kMillisecond);
+BENCHMARK(ParticlesUpdate)->Name("particles/update")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParticlesDraw, draw, false)->Name("particles/draw")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParticlesDraw, update_draw, true)->Name("particles/update+draw")->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainBlits)->Name("blit/plain")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -51,6 +51,12 @@ inline bool AllAlphasAre(__m128i p, uint32_t alpha) {
     __m128i mask = _mm_set1_epi32(int(0xFF000000));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, mask), _mm_set1_epi32(int(alpha << 24)))) == 0xFFFF;
 }
+// The weights of a normal blend onto opaque pixels, A(s) * ca / 255, from
+// the 16-bit lanes of two source pixels.
+struct ScaledAlpha {
+    uint32_t ca;
+    __m128i operator()(__m128i s) const { return Div255(Mul(AlphaLanes(s), _mm_set1_epi16(short(ca)))); }
+};
 inline __m128i SetOpaque(__m128i p) { return _mm_or_si128(p, _mm_set1_epi32(int(0xFF000000))); }
 // d plus an addend of four pixels, each channel saturating, the alpha of d kept.
 inline __m128i AddKeepAlpha(__m128i d, __m128i addend) {
@@ -108,11 +114,15 @@ struct GreyBlend {
     }
 #if defined(__SSE2__)
     // On opaque destinations w = a and a = 0 leaves the pixel as it is.
-    __m128i Vector4(__m128i s, __m128i d) const {
+    __m128i Vector4(__m128i s, __m128i d) const { return Blend4(s, d, Simd::ScaledAlpha{ca}); }
+    // The blend onto opaque pixels with the weights weight(s) gives for the
+    // 16-bit lanes s of two source pixels.
+    template <class Weight>
+    __m128i Blend4(__m128i s, __m128i d, const Weight& weight) const {
         using namespace Simd;
-        __m128i cv = _mm_set1_epi16(short(c)), cav = _mm_set1_epi16(short(ca));
+        __m128i cv = _mm_set1_epi16(short(c));
         return SetOpaque(PerHalf(s, d, [&](__m128i s, __m128i d) {
-            __m128i w = Div255(Mul(AlphaLanes(s), cav));
+            __m128i w = weight(s);
             __m128i dw = Mul(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
             __m128i sc = Mul(s, cv);
             __m128i pw = Mul(Shr8(sc), w);
@@ -143,17 +153,34 @@ struct ColourBlend {
         return wt.na << 24 | r << 16 | g << 8 | b;
     }
 #if defined(__SSE2__)
-    __m128i Vector4(__m128i s, __m128i d) const {
+    __m128i Vector4(__m128i s, __m128i d) const { return Blend4(s, d, Simd::ScaledAlpha{ca}); }
+    // As GreyBlend::Blend4.
+    template <class Weight>
+    __m128i Blend4(__m128i s, __m128i d, const Weight& weight) const {
         using namespace Simd;
-        __m128i colour = Lanes(cb, cg, cr, 0), cav = _mm_set1_epi16(short(ca));
+        __m128i colour = Lanes(cb, cg, cr, 0);
         return SetOpaque(PerHalf(s, d, [&](__m128i s, __m128i d) {
-            __m128i w = Div255(Mul(AlphaLanes(s), cav));
+            __m128i w = weight(s);
             __m128i dw = Mul(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
             __m128i sc = Mul(s, colour);
             __m128i joint = Shr8(_mm_add_epi16(_mm_mulhi_epu16(sc, _mm_slli_epi16(w, 8)), dw));
             __m128i split = _mm_add_epi16(_mm_mulhi_epu16(sc, w), Shr8(dw));
             return BlueFrom(split, joint);
         }));
+    }
+#endif
+};
+
+// A normal blend with a colour (GreyBlend, ColourBlend) of opaque source
+// pixels: on an opaque destination every pixel has the weight
+// a = 255 * ca / 255 = ca.
+template <class Blend>
+struct OfOpaque : Blend {
+    static constexpr bool kTransparentLeavesDest = false;
+#if defined(__SSE2__)
+    __m128i Vector4(__m128i s, __m128i d) const {
+        const __m128i w = _mm_set1_epi16(short(this->ca));
+        return this->Blend4(s, d, [w](__m128i) { return w; });
     }
 #endif
 };
@@ -166,7 +193,7 @@ struct ColourBlend {
 template <bool kColour, bool kWeighted>
 struct AdditiveBlend {
     static constexpr bool kNeedsOpaqueDest = false;
-    static constexpr bool kTransparentLeavesDest = kWeighted;
+    static constexpr bool kTransparentLeavesDest = false; // adding nothing costs less than testing for it
     uint32_t mr = 0, mg = 0, mb = 0;
     uint32_t Scalar(uint32_t s, uint32_t d) const {
         uint32_t r, g, b;
@@ -182,18 +209,53 @@ struct AdditiveBlend {
         return (d & 0xFF000000u) | Clamp255(R(d) + r) << 16 | Clamp255(G(d) + g) << 8 | Clamp255(B(d) + b);
     }
 #if defined(__SSE2__)
+    // Works on the pixels as they are, two 16-bit lanes a pixel (alpha and
+    // red, green and blue), so nothing is unpacked: a channel c in the low
+    // byte of a lane times k << 8 under _mm_mulhi_epu16 is (c * k) >> 8, and
+    // green in the high byte (g << 8) times k << 8 is g * k, whose high
+    // byte is ((g * k) >> 8) << 8.
     __m128i Vector4(__m128i s, __m128i d) const {
         using namespace Simd;
         if constexpr (!kColour && !kWeighted) return AddKeepAlpha(d, s);
-        __m128i m = Lanes(mb, mg, mr, 0);
-        return AddKeepAlpha(d, PerHalf(s, d, [&](__m128i s, __m128i) {
-                                if constexpr (!kColour) return Shr8(Mul(s, AlphaLanes(s)));
-                                if constexpr (!kWeighted) return Shr8(Mul(s, m));
-                                __m128i a = AlphaLanes(s);
-                                __m128i redGreen = _mm_mulhi_epu16(Mul(s, a), m);
-                                __m128i blue = Shr8(Mul(Shr8(Mul(s, m)), a));
-                                return BlueFrom(blue, redGreen);
-                            }));
+        const __m128i redBlue = _mm_and_si128(s, _mm_set1_epi32(0x00FF00FF));
+        const __m128i green = _mm_and_si128(s, _mm_set1_epi32(0x0000FF00));
+        const __m128i greenByte = _mm_set1_epi32(0x0000FF00);
+        if constexpr (!kWeighted) {
+            const __m128i rb = _mm_mulhi_epu16(redBlue, _mm_set1_epi32(int(mr << 24 | mb << 8)));
+            const __m128i g = _mm_and_si128(_mm_mulhi_epu16(green, _mm_set1_epi32(int(mg << 8))), greenByte);
+            return _mm_adds_epu8(d, _mm_or_si128(rb, g));
+        } else {
+            const __m128i alphaTop = _mm_and_si128(s, _mm_set1_epi32(int(0xFF000000)));
+            if constexpr (!kColour) {
+                // a << 8 in both lanes of each pixel.
+                const __m128i a = _mm_or_si128(alphaTop, _mm_srli_epi32(alphaTop, 16));
+                const __m128i rb = _mm_mulhi_epu16(redBlue, a);
+                const __m128i g = _mm_and_si128(_mm_mulhi_epu16(green, a), greenByte);
+                return _mm_adds_epu8(d, _mm_or_si128(rb, g));
+            } else {
+                // a in both lanes; red and green as (c * m * a) >> 16, blue
+                // as (((b * m) >> 8) * a) >> 8, which is the high byte of
+                // b * m, kept in place, times a, over 65536.
+                const __m128i alpha = _mm_srli_epi32(alphaTop, 24);
+                const __m128i a = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+                const __m128i rbm = _mm_mullo_epi16(redBlue, _mm_set1_epi32(int(mr << 16 | mb)));
+                const __m128i rb = _mm_mulhi_epu16(_mm_and_si128(rbm, _mm_set1_epi32(int(0xFFFFFF00))), a);
+                const __m128i gm = _mm_mulhi_epu16(green, _mm_set1_epi32(int(mg << 8)));
+                const __m128i g = _mm_slli_epi32(_mm_mulhi_epu16(gm, a), 8);
+                return _mm_adds_epu8(d, _mm_or_si128(rb, g));
+            }
+        }
+    }
+#endif
+};
+
+// The weighted additive blend of opaque source pixels: with A(s) = 255 each
+// addend (c * 255) >> 8 is c - 1, or 0 for c = 0.
+struct AdditiveOfOpaque : AdditiveBlend<false, true> {
+#if defined(__SSE2__)
+    __m128i Vector4(__m128i s, __m128i d) const {
+        const __m128i colour = _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF));
+        return _mm_adds_epu8(d, _mm_subs_epu8(colour, _mm_set1_epi32(0x00010101)));
     }
 #endif
 };

@@ -7,6 +7,7 @@
 // source, so that a caller's mistake can never reach memory outside them.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -186,6 +187,34 @@ void MemoryImage::Blt(Image* source, int x, int y, const TRect<int>& sourceRect,
         AdditiveBlt(source, x, y, sourceRect, color);
 }
 
+void MemoryImage::BltMirror(Image* image, int x, int y, const TRect<int>& sourceRect, const Color& color,
+                            int drawMode) {
+    if (image) image->mUsedAsSource = true;
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source) return;
+    // The part of the rectangle inside the source, turned left to right into
+    // an image of its own that keeps the source's transparency flags, drawn
+    // by Blt where the turned rectangle puts it: the rectangle's first column
+    // on the last destination column.
+    const TRect<int> inside = sourceRect.Intersection(TRect<int>(0, 0, source->mWidth, source->mHeight));
+    MemoryImage flipped(nullptr);
+    flipped.Create(inside.width, inside.height);
+    uint32_t* to = flipped.GetBits();
+    VisitSourcePixels(source, [&](const auto& pixels) {
+        for (int j = 0; j < inside.height; ++j) {
+            size_t last = PixelCount(source->mWidth, inside.y + j) + size_t(inside.x) + size_t(inside.width) - 1;
+            for (int i = 0; i < inside.width; ++i) *to++ = pixels[last - size_t(i)];
+        }
+    });
+    flipped.SetImageMode(source->mAnyTransparent, source->mAnyTranslucent);
+    flipped.SetVolatile(true);
+    flipped.CommitBits();
+    const long long left = (long long)x + sourceRect.x + sourceRect.width - inside.x - inside.width;
+    const long long top = (long long)y + inside.y - sourceRect.y;
+    if (left < INT_MIN || left > INT_MAX || top < INT_MIN || top > INT_MAX) return;
+    Blt(&flipped, int(left), int(top), TRect<int>(0, 0, inside.width, inside.height), color, drawMode);
+}
+
 void MemoryImage::BltF(Image* source, float x, float y, const TRect<int>& sourceRect, const TRect<int>& clip,
                        const Color& color, int drawMode) {
     if (source) source->mUsedAsSource = true;
@@ -208,11 +237,69 @@ void ForEachBlitRow(MemoryImage& dest, MemoryImage& source, int x, int y, TRect<
     });
 }
 
+// Hands each run of a blit row to drawRun(alpha, offset, count): the runs of
+// the source's alpha run table, whose pixels are all transparent (alpha 0),
+// all opaque (255) or all translucent (any other alpha, that of the run's
+// first pixel).
+template <class Pixels, class DrawRun>
+void ForEachAlphaRun(const uint8_t* runs, const Pixels& pixels, size_t from, int width, DrawRun&& drawRun) {
+    for (int i = 0; i < width;) {
+        int n = std::min<int>(runs[from + size_t(i)], width - i);
+        drawRun(A(pixels[from + size_t(i)]), i, n);
+        i += n;
+    }
+}
+
+// Cuts a blit row into spans for drawSpan(alpha, offset, count) along the
+// source's alpha runs: alpha 0 or 255 for a span whose pixels all have it,
+// -1 for a span of any pixels, for a kernel that serves every alpha. Spans
+// of one alpha are whole groups of four pixels counted from the end of the
+// span before, so only the last span of a row can end in a part-group and
+// the four-pixel paths do nearly all the work.
+template <class Pixels, class DrawSpan>
+void ForEachAlphaSpan(const uint8_t* runs, const Pixels& pixels, size_t from, int width, DrawSpan&& drawSpan) {
+    int mixed = 0; // where the pending span of any pixels starts
+    ForEachAlphaRun(runs, pixels, from, width, [&](uint32_t a, int i, int n) {
+        if (a != 0 && a != 255) return;
+        int start = mixed + ((i - mixed + 3) & ~3); // the span before ends at or before i
+        if (i + n - start < 4) return;
+        int end = start + ((i + n - start) & ~3);
+        if (start > mixed) drawSpan(-1, mixed, start - mixed);
+        drawSpan(int(a), start, end - start);
+        mixed = end;
+    });
+    if (width > mixed) drawSpan(-1, mixed, width - mixed);
+}
+
 // A blit whose every pixel goes through one blend kernel.
 template <class Kernel>
 void BlendBlit(MemoryImage& dest, MemoryImage& source, int x, int y, const TRect<int>& src, const Kernel& kernel) {
     ForEachBlitRow(dest, source, x, y, src, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
         BlendSpan(to, pixels, from, width, kernel);
+    });
+}
+
+// A blit through a kernel that serves every alpha, with the source's alpha
+// runs cutting out the work: transparent runs (which that kernel leaves as
+// they are) are skipped and opaque runs go through ofOpaque. The run table
+// is read only from a committed source, since building it commits the
+// source's pixels, which these blits must not do; a dirty source goes
+// through the kernel alone, with the same pixels.
+template <class Kernel, class OpaqueKernel>
+void BlendBlitByRuns(MemoryImage& dest, MemoryImage& source, int x, int y, const TRect<int>& src,
+                     const Kernel& kernel, const OpaqueKernel& ofOpaque) {
+    if (source.mBitsDirty) {
+        BlendBlit(dest, source, x, y, src, kernel);
+        return;
+    }
+    const uint8_t* runs = source.GetRLAlphaData();
+    ForEachBlitRow(dest, source, x, y, src, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
+        ForEachAlphaSpan(runs, pixels, from, width, [&](int a, int i, int n) {
+            if (a == 255)
+                BlendSpan(to + i, pixels, from + size_t(i), n, ofOpaque);
+            else if (a != 0)
+                BlendSpan(to + i, pixels, from + size_t(i), n, kernel);
+        });
     });
 }
 
@@ -229,22 +316,21 @@ void MemoryImage::NormalBlt(Image* image, int x, int y, const TRect<int>& source
         // blend translucent ones with each pixel's own alpha.
         const uint8_t* runs = source->GetRLAlphaData();
         ForEachBlitRow(*this, *source, x, y, sourceRect, [&](const auto& pixels, size_t from, uint32_t* to, int width) {
-            for (int i = 0; i < width;) {
-                int n = std::min<int>(runs[from + size_t(i)], width - i);
-                uint32_t a = A(pixels[from + size_t(i)]);
+            ForEachAlphaRun(runs, pixels, from, width, [&](uint32_t a, int i, int n) {
                 if (a == 255)
                     CopyPixels(to + i, pixels, from + size_t(i), n);
                 else if (a != 0)
                     BlendSpan(to + i, pixels, from + size_t(i), n, OwnAlphaOntoOpaque{});
-                i += n;
-            }
+            });
         });
     } else if (white) {
         BlendBlit(*this, *source, x, y, sourceRect, WhiteBlend{});
     } else if (c.r == c.g && c.g == c.b) {
-        BlendBlit(*this, *source, x, y, sourceRect, GreyBlend{c.r, c.a});
+        GreyBlend grey{c.r, c.a};
+        BlendBlitByRuns(*this, *source, x, y, sourceRect, grey, OfOpaque<GreyBlend>{grey});
     } else {
-        BlendBlit(*this, *source, x, y, sourceRect, ColourBlend{c.r, c.g, c.b, c.a});
+        ColourBlend colour{c.r, c.g, c.b, c.a};
+        BlendBlitByRuns(*this, *source, x, y, sourceRect, colour, OfOpaque<ColourBlend>{colour});
     }
     BitsChanged();
 }
@@ -257,7 +343,7 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
     uint32_t mr = c.r * c.a / 255, mg = c.g * c.a / 255, mb = c.b * c.a / 255;
     bool white = color == Color::White;
     if (white && source->mAnyTranslucent)
-        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{});
+        BlendBlitByRuns(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{}, AdditiveOfOpaque{});
     else if (white)
         BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, false>{});
     else if (source->mAnyTranslucent)

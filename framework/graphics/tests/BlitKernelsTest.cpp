@@ -15,7 +15,7 @@ using namespace PixelOps;
 // values in between, destinations opaque or not) are run through BlendSpan
 // and compared with the kernel applied pixel by pixel.
 template <class Kernel>
-void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name) {
+void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name, bool opaqueSources = false) {
     std::mt19937 random(1234);
     auto pixel = [&](bool opaque) {
         uint32_t rgb = random() & 0x00FFFFFF;
@@ -25,7 +25,7 @@ void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name) {
     };
     for (bool opaqueDest : {true, false}) {
         std::vector<uint32_t> source(1031), dest(1031);
-        for (uint32_t& p : source) p = pixel(false);
+        for (uint32_t& p : source) p = pixel(opaqueSources);
         for (uint32_t& p : dest) p = pixel(opaqueDest);
         std::vector<uint32_t> expected(dest);
         for (size_t i = 0; i < expected.size(); ++i) expected[i] = kernel.Scalar(source[i], expected[i]);
@@ -43,11 +43,16 @@ TEST(BlitKernels, FourPixelPathsMatchTheOnePixelArithmetic) {
         ExpectSpanMatchesPixels(GreyBlend{255, ca}, "grey 255");
         ExpectSpanMatchesPixels(ColourBlend{255, 200, 100, ca}, "colour");
         ExpectSpanMatchesPixels(ColourBlend{0, 255, 7, ca}, "colour");
+        ExpectSpanMatchesPixels(OfOpaque<GreyBlend>{{200, ca}}, "grey of opaque", true);
+        ExpectSpanMatchesPixels(OfOpaque<ColourBlend>{{255, 200, 100, ca}}, "colour of opaque", true);
     }
     ExpectSpanMatchesPixels(AdditiveBlend<false, true>{}, "additive weighted");
+    ExpectSpanMatchesPixels(AdditiveOfOpaque{}, "additive of opaque", true);
     ExpectSpanMatchesPixels(AdditiveBlend<false, false>{}, "additive");
-    ExpectSpanMatchesPixels(AdditiveBlend<true, true>{255, 127, 3}, "additive colour weighted");
-    ExpectSpanMatchesPixels(AdditiveBlend<true, false>{255, 127, 3}, "additive colour");
+    for (uint32_t m : {255u, 127u, 0u}) {
+        ExpectSpanMatchesPixels(AdditiveBlend<true, true>{m, 255 - m, 3}, "additive colour weighted");
+        ExpectSpanMatchesPixels(AdditiveBlend<true, false>{255 - m, m, 3}, "additive colour");
+    }
 }
 
 TEST(BlitKernels, PaletteSourcesReadThroughTheirIndices) {

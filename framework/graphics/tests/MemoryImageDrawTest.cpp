@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "framework/foundation/ViloMatrix.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PixelOps.h"
 #include "framework/swrender/SWTri.h"
 
 namespace Vilo::testing {
@@ -194,6 +198,154 @@ TEST(MemoryImageBlit, PaletteSourcesDrawLikeTheirPixels) {
     dest.image.Blt(&source.image, 0, 0, TRect<int>(0, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
     EXPECT_EQ(dest.All(), (std::vector<uint32_t>{0xFF102030, 0xFF7F7F7F, 0xFF102030}));
     EXPECT_EQ(source.image.mBits, nullptr) << "drawing reads the palette form without rebuilding the store";
+}
+
+// The blits' per-pixel arithmetic written out pixel by pixel, for sources
+// made of runs of transparent, opaque and translucent pixels (some longer
+// than the 255 pixels a run byte holds), started in the middle of a run.
+uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 255; }
+
+// Red and green in the joint form, blue in the split form.
+uint32_t Lanes(uint32_t s, uint32_t d, uint32_t w, uint32_t iw) {
+    uint64_t rb = ((((s & 0x00FF00FFull) * w) >> 8) + (((d & 0x00FF00FFull) * iw) >> 8)) & 0x00FF00FF;
+    uint64_t g = ((((s & 0xFF00ull) * w) >> 8) + (((d & 0xFF00ull) * iw) >> 8)) & 0xFF00;
+    return uint32_t(rb | g);
+}
+
+uint32_t NormalPixel(uint32_t s, uint32_t d, PixelOps::Rgba c, bool white, bool runLengthPath) {
+    if (runLengthPath) {
+        uint32_t a = s >> 24;
+        if (a == 0 || a == 255) return a == 0 ? d : s;
+        return 0xFF000000 | Lanes(s, d, a, 256 - a);
+    }
+    uint32_t a = white ? s >> 24 : (s >> 24) * c.a / 255;
+    if (a == 0) return d;
+    uint32_t da = d >> 24;
+    uint32_t na = da == 255 ? 255 : da + (255 - da) * a / 255;
+    uint32_t w = da == 255 ? a : 255 * a / na, iw = 256 - w;
+    if (white) return na << 24 | Lanes(s, d, w, iw);
+    if (c.r == c.g && c.g == c.b) {
+        uint32_t scaled = (((s & 0x00FF00FF) * c.r) >> 8) & 0x00FF00FF;
+        uint32_t g = (((Ch(s, 8) * c.r * w) >> 8) + Ch(d, 8) * iw) >> 8;
+        return na << 24 | (Lanes(scaled, d, w, iw) & 0x00FF00FF) | g << 8;
+    }
+    uint32_t r = (((Ch(s, 16) * w * c.r) >> 8) + Ch(d, 16) * iw) >> 8;
+    uint32_t g = (((Ch(s, 8) * w * c.g) >> 8) + Ch(d, 8) * iw) >> 8;
+    uint32_t b = ((Ch(s, 0) * w * c.b) >> 16) + ((Ch(d, 0) * iw) >> 8);
+    return na << 24 | r << 16 | g << 8 | b;
+}
+
+uint32_t AdditivePixel(uint32_t s, uint32_t d, PixelOps::Rgba c, bool weighted) {
+    uint32_t a = s >> 24, m[3] = {c.r * c.a / 255, c.g * c.a / 255, c.b * c.a / 255};
+    bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    uint32_t out = d & 0xFF000000;
+    for (int k = 0; k < 3; ++k) {
+        int shift = 16 - 8 * k;
+        uint32_t sc = Ch(s, shift), add;
+        if (white)
+            add = weighted ? (sc * a) >> 8 : sc;
+        else if (!weighted)
+            add = (sc * m[k]) >> 8;
+        else
+            add = k < 2 ? (sc * m[k] * a) >> 16 : (((sc * m[k]) >> 8) * a) >> 8;
+        out |= std::min(Ch(d, shift) + add, 255u) << shift;
+    }
+    return out;
+}
+
+TEST(MemoryImageBlit, EveryPathMatchesThePerPixelArithmetic) {
+    std::mt19937 random(99);
+    auto runsOf = [&](bool translucent) {
+        std::vector<uint32_t> bits;
+        while (bits.size() < 3 * 301) {
+            uint32_t kind = random() % (translucent ? 3 : 2);
+            size_t length = random() % 4 == 0 ? 200 + random() % 200 : 1 + random() % 9;
+            for (size_t k = 0; k < length; ++k) {
+                uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : 1 + random() % 254;
+                bits.push_back(a << 24 | (random() & 0x00FFFFFF));
+            }
+        }
+        bits.resize(3 * 301);
+        return bits;
+    };
+    auto destOf = [&](bool opaque) {
+        std::vector<uint32_t> bits(3 * 301);
+        for (uint32_t& p : bits) p = (opaque ? 255 : random() & 255) << 24 | (random() & 0x00FFFFFF);
+        return bits;
+    };
+    const Color colours[] = {Color::White, Color(255, 200, 100, 200), Color(200, 200, 200, 128),
+                             Color(0, 255, 7, 255), Color(90, 90, 90, 0), Color(255, 255, 255, 77)};
+    const TRect<int> rect(7, 0, 290, 3);
+    // A source changed since its last commit is drawn without its run table.
+    auto check = [&](bool committedSource, bool translucentSource, bool opaqueDest, int mode, const Color& colour) {
+        std::vector<uint32_t> sourceBits = runsOf(translucentSource), destBits = destOf(opaqueDest);
+        Pixels source(301, 3, sourceBits), dest(301, 3, destBits);
+        if (!committedSource) source.image.BitsChanged();
+        dest.image.Blt(&source.image, 5, 0, rect, colour, mode);
+        PixelOps::Rgba c = PixelOps::ClampColor(colour);
+        bool white = colour == Color::White;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 301; ++x) {
+                uint32_t d = destBits[size_t(y * 301 + x)];
+                if (x >= 5 && x < 5 + rect.width) {
+                    uint32_t s = sourceBits[size_t(y * 301 + x - 5 + rect.x)];
+                    d = mode == DRAW_MODE_NORMAL ? NormalPixel(s, d, c, white, white && opaqueDest)
+                                                 : AdditivePixel(s, d, c, source.image.mAnyTranslucent);
+                }
+                ASSERT_EQ(dest.At(x, y), d) << "mode " << mode << " colour " << std::hex << colour.ToInt() << std::dec
+                                            << " at " << x << "," << y << " translucent source " << translucentSource
+                                            << " opaque destination " << opaqueDest << " committed source "
+                                            << committedSource;
+            }
+    };
+    for (bool committedSource : {true, false})
+        for (bool translucentSource : {true, false})
+            for (bool opaqueDest : {true, false})
+                for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+                    for (const Color& colour : colours) check(committedSource, translucentSource, opaqueDest, mode, colour);
+}
+
+TEST(MemoryImageBlit, MirroredBlitsTurnTheSourceLeftToRight) {
+    const uint32_t A = 0xFF0000A0, B = 0xFF0000B0, C = 0xFF0000C0, D = 0xFF0000D0, E = 0x800000E0, F = 0x000000F0;
+    const uint32_t K = kOpaqueBlack;
+    Pixels source(3, 2, {A, B, C, D, E, F});
+    Pixels dest(5, 2, K);
+    dest.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 3, 2), Color::White, DRAW_MODE_NORMAL);
+    const uint32_t blendedE = 0xFF000070; // E at alpha 128 over black
+    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{K, C, B, A, K, K, K, blendedE, D, K}));
+    EXPECT_TRUE(source.image.mUsedAsSource);
+
+    // Cut on the destination's left: the rectangle's last column goes.
+    Pixels left(3, 1, K);
+    left.image.BltMirror(&source.image, -1, 0, TRect<int>(0, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(left.All(), (std::vector<uint32_t>{B, A, K}));
+    // A rectangle reaching left of the source: its first column would land
+    // on the last destination column.
+    Pixels past(4, 1, K);
+    past.image.BltMirror(&source.image, 0, 0, TRect<int>(-1, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(past.All(), (std::vector<uint32_t>{C, B, A, K}));
+
+    // Through the drawing context, clipped, as a mirrored picture is drawn.
+    Pixels canvas(4, 2, K);
+    Graphics g(&canvas.image);
+    g.SetClipRect(1, 0, 3, 1);
+    g.DrawImageMirror(&source.image, 0, 0, true);
+    EXPECT_EQ(canvas.All(), (std::vector<uint32_t>{K, B, A, K, K, K, K, K}));
+}
+
+TEST(MemoryImageBlit, MirroredBlitsDrawAsBlitsOfTheTurnedSource) {
+    std::vector<uint32_t> bits(7 * 3), turned(7 * 3);
+    std::mt19937 random(5);
+    for (uint32_t& p : bits) p = (random() % 3 == 0 ? 0 : random() % 2 ? 255 : random() & 255) << 24 | (random() & 0xFFFFFF);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) turned[size_t(y * 7 + x)] = bits[size_t(y * 7 + 6 - x)];
+    for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+        for (const Color& colour : {Color::White, Color(255, 200, 100, 200), Color(90, 90, 90, 128)}) {
+            Pixels source(7, 3, bits), turnedSource(7, 3, turned), mirrored(9, 3, 0xFF406080), expected(9, 3, 0xFF406080);
+            mirrored.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
+            expected.image.Blt(&turnedSource.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
+            EXPECT_EQ(mirrored.All(), expected.All()) << "mode " << mode << " colour " << std::hex << colour.ToInt();
+        }
 }
 
 TEST(MemoryImageRotated, AngleZeroDropsEdgeColumnsAndTurns255Into253) {
