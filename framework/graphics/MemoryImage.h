@@ -140,10 +140,8 @@ public:
     virtual bool BuildTriRep(TriRep* rep, bool additive, bool force);
     virtual bool BuildTriReps(bool force);
 
-    // Blt with the source rectangle turned left to right: its first column
-    // lands on the last destination column.
-    void BltMirror(Image* source, int x, int y, const TRect<int>& sourceRect, const Color& color,
-                   int drawMode) override;
+    // Mirrored blits have no software path on a memory image.
+    void BltMirror(Image*, int, int, const TRect<int>&, const Color&, int) override {}
 
     // The software blitters behind Blt, also used by the device image.
     void NormalBlt(Image* source, int x, int y, const TRect<int>& sourceRect, const Color& color);

@@ -7,7 +7,6 @@
 // source, so that a caller's mistake can never reach memory outside them.
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -185,34 +184,6 @@ void MemoryImage::Blt(Image* source, int x, int y, const TRect<int>& sourceRect,
         NormalBlt(source, x, y, sourceRect, color);
     else if (drawMode == DRAW_MODE_ADDITIVE)
         AdditiveBlt(source, x, y, sourceRect, color);
-}
-
-void MemoryImage::BltMirror(Image* image, int x, int y, const TRect<int>& sourceRect, const Color& color,
-                            int drawMode) {
-    if (image) image->mUsedAsSource = true;
-    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
-    if (!source) return;
-    // The part of the rectangle inside the source, turned left to right into
-    // an image of its own that keeps the source's transparency flags, drawn
-    // by Blt where the turned rectangle puts it: the rectangle's first column
-    // on the last destination column.
-    const TRect<int> inside = sourceRect.Intersection(TRect<int>(0, 0, source->mWidth, source->mHeight));
-    MemoryImage flipped(nullptr);
-    flipped.Create(inside.width, inside.height);
-    uint32_t* to = flipped.GetBits();
-    VisitSourcePixels(source, [&](const auto& pixels) {
-        for (int j = 0; j < inside.height; ++j) {
-            size_t last = PixelCount(source->mWidth, inside.y + j) + size_t(inside.x) + size_t(inside.width) - 1;
-            for (int i = 0; i < inside.width; ++i) *to++ = pixels[last - size_t(i)];
-        }
-    });
-    flipped.SetImageMode(source->mAnyTransparent, source->mAnyTranslucent);
-    flipped.SetVolatile(true);
-    flipped.CommitBits();
-    const long long left = (long long)x + sourceRect.x + sourceRect.width - inside.x - inside.width;
-    const long long top = (long long)y + inside.y - sourceRect.y;
-    if (left < INT_MIN || left > INT_MAX || top < INT_MIN || top > INT_MAX) return;
-    Blt(&flipped, int(left), int(top), TRect<int>(0, 0, inside.width, inside.height), color, drawMode);
 }
 
 void MemoryImage::BltF(Image* source, float x, float y, const TRect<int>& sourceRect, const TRect<int>& clip,

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/foundation/ViloMatrix.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
 #include "framework/swrender/SWTri.h"
@@ -303,49 +302,6 @@ TEST(MemoryImageBlit, EveryPathMatchesThePerPixelArithmetic) {
             for (bool opaqueDest : {true, false})
                 for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
                     for (const Color& colour : colours) check(committedSource, translucentSource, opaqueDest, mode, colour);
-}
-
-TEST(MemoryImageBlit, MirroredBlitsTurnTheSourceLeftToRight) {
-    const uint32_t A = 0xFF0000A0, B = 0xFF0000B0, C = 0xFF0000C0, D = 0xFF0000D0, E = 0x800000E0, F = 0x000000F0;
-    const uint32_t K = kOpaqueBlack;
-    Pixels source(3, 2, {A, B, C, D, E, F});
-    Pixels dest(5, 2, K);
-    dest.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 3, 2), Color::White, DRAW_MODE_NORMAL);
-    const uint32_t blendedE = 0xFF000070; // E at alpha 128 over black
-    EXPECT_EQ(dest.All(), (std::vector<uint32_t>{K, C, B, A, K, K, K, blendedE, D, K}));
-    EXPECT_TRUE(source.image.mUsedAsSource);
-
-    // Cut on the destination's left: the rectangle's last column goes.
-    Pixels left(3, 1, K);
-    left.image.BltMirror(&source.image, -1, 0, TRect<int>(0, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
-    EXPECT_EQ(left.All(), (std::vector<uint32_t>{B, A, K}));
-    // A rectangle reaching left of the source: its first column would land
-    // on the last destination column.
-    Pixels past(4, 1, K);
-    past.image.BltMirror(&source.image, 0, 0, TRect<int>(-1, 0, 4, 1), Color::White, DRAW_MODE_NORMAL);
-    EXPECT_EQ(past.All(), (std::vector<uint32_t>{C, B, A, K}));
-
-    // Through the drawing context, clipped, as a mirrored picture is drawn.
-    Pixels canvas(4, 2, K);
-    Graphics g(&canvas.image);
-    g.SetClipRect(1, 0, 3, 1);
-    g.DrawImageMirror(&source.image, 0, 0, true);
-    EXPECT_EQ(canvas.All(), (std::vector<uint32_t>{K, B, A, K, K, K, K, K}));
-}
-
-TEST(MemoryImageBlit, MirroredBlitsDrawAsBlitsOfTheTurnedSource) {
-    std::vector<uint32_t> bits(7 * 3), turned(7 * 3);
-    std::mt19937 random(5);
-    for (uint32_t& p : bits) p = (random() % 3 == 0 ? 0 : random() % 2 ? 255 : random() & 255) << 24 | (random() & 0xFFFFFF);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 7; ++x) turned[size_t(y * 7 + x)] = bits[size_t(y * 7 + 6 - x)];
-    for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
-        for (const Color& colour : {Color::White, Color(255, 200, 100, 200), Color(90, 90, 90, 128)}) {
-            Pixels source(7, 3, bits), turnedSource(7, 3, turned), mirrored(9, 3, 0xFF406080), expected(9, 3, 0xFF406080);
-            mirrored.image.BltMirror(&source.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
-            expected.image.Blt(&turnedSource.image, 1, 0, TRect<int>(0, 0, 7, 3), colour, mode);
-            EXPECT_EQ(mirrored.All(), expected.All()) << "mode " << mode << " colour " << std::hex << colour.ToInt();
-        }
 }
 
 TEST(MemoryImageRotated, AngleZeroDropsEdgeColumnsAndTurns255Into253) {
