@@ -4,6 +4,7 @@
 //   ReadProfileList       read the player list and load each of its 20 profiles
 //   ReadRaw/21            hostkit::fs::ReadFile of the same 21 files
 // The data folder is a fresh temporary folder (QV3_DATA_DIR), headless.
+// Prints each pair's ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include "game/app/Qv3App.h"
 #include "game/player/Profile.h"
 #include "hostkit/fs/Fs.h"
+
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -106,3 +109,8 @@ BENCHMARK(ReadProfileList);
 BENCHMARK(ReadRaw)->Name("ReadRaw/21");
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"WriteProfile", "WriteFileAtomic"}, {"ReadProfileList", "ReadRaw/21"}});
+}

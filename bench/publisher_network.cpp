@@ -3,7 +3,9 @@
 // GET of 32 MiB. The portable client (send, then wait) keeps bodies in memory;
 // the platform network service downloads the large body to a target file (its
 // 1 MiB rule). The reference is curl_easy_perform with one reused easy handle,
-// writing the same way.
+// writing the same way, its connection kept alive; for the platform service,
+// which opens a connection per request, also the same handle with a fresh
+// connection per request. Prints each road's ratio to its reference.
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppNetworkService.h"
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
@@ -11,6 +13,8 @@
 
 #include "hostkit/fs/Fs.h"
 #include "hostkit/settings/SettingsJson.h"
+
+#include "bench/Ratios.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -40,6 +44,11 @@ struct Fixture {
     std::shared_ptr<TarvelNetwork> network;
 
     Fixture() {
+        // A reply goes out as two writes (head, then body); with Nagle's
+        // algorithm the body would wait for the client's delayed ACK of the
+        // head on every reused connection (tens of milliseconds), as no
+        // production server lets it.
+        server.set_tcp_nodelay(true);
         server.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content(kSmall, "text/plain"); });
         server.Get("/large", [](const httplib::Request&, httplib::Response& res) { res.set_content(kLarge, "text/plain"); });
         server.Get("/check", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
@@ -96,10 +105,17 @@ size_t ToFile(char* data, size_t size, size_t count, void* out) {
     return std::fwrite(data, size, count, static_cast<FILE*>(out)) * size;
 }
 
-// One reused easy handle; into memory, or into a temporary file renamed over
-// the target as the platform road does.
+// One reused easy handle, so its connection is kept alive between requests;
+// into memory, or into a temporary file renamed over the target as the
+// platform road does. Nagle's algorithm is off on its side too (curl's
+// default, set here so the reference says so); a GET sends no body, so no
+// "Expect: 100-continue" wait arises.
 struct Curl {
-    CURL* curl = curl_easy_init();
+    CURL* curl = [] {
+        CURL* handle = curl_easy_init();
+        curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+        return handle;
+    }();
     ~Curl() { curl_easy_cleanup(curl); }
     size_t Get(const std::string& url) {
         std::string body;
@@ -143,13 +159,17 @@ void BM_SmallGets_Platform(benchmark::State& state) {
         for (int i = 0; i < kSmallGets; ++i)
             Expect(state, Platform(url), kSmall.size());
 }
-void BM_SmallGets_Curl(benchmark::State& state) {
+void SmallGetsCurl(benchmark::State& state, bool freshConnections) {
     const std::string url = F().base + "/small";
     Curl curl;
+    curl_easy_setopt(curl.curl, CURLOPT_FORBID_REUSE, freshConnections ? 1L : 0L);
     for (auto _ : state)
         for (int i = 0; i < kSmallGets; ++i)
             Expect(state, curl.Get(url), kSmall.size());
 }
+void BM_SmallGets_Curl(benchmark::State& state) { SmallGetsCurl(state, false); }
+// A connection per request, as the platform network service opens them.
+void BM_SmallGets_CurlFreshConnections(benchmark::State& state) { SmallGetsCurl(state, true); }
 void BM_LargeGet_PortableMemory(benchmark::State& state) {
     const std::string url = F().base + "/large";
     for (auto _ : state)
@@ -182,9 +202,20 @@ void BM_LargeGet_CurlFile(benchmark::State& state) {
 BENCHMARK(BM_SmallGets_Portable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallGets_Platform)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallGets_Curl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallGets_CurlFreshConnections)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_PortableMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_CurlMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_PlatformFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_CurlFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(
+        argc, argv,
+        {{"BM_SmallGets_Portable/real_time", "BM_SmallGets_Curl/real_time"},
+         {"BM_SmallGets_Platform/real_time", "BM_SmallGets_Curl/real_time"},
+         {"BM_SmallGets_Platform/real_time", "BM_SmallGets_CurlFreshConnections/real_time"},
+         {"BM_LargeGet_PortableMemory/real_time", "BM_LargeGet_CurlMemory/real_time"},
+         {"BM_LargeGet_PlatformFile/real_time", "BM_LargeGet_CurlFile/real_time"}});
+}

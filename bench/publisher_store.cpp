@@ -1,7 +1,10 @@
 // A publisher SDK persistence store of 20 entries (texts, numbers, dates and
 // a 1 KiB block) saved and loaded, plain and encrypted, against writing the
 // same file bytes with write, fsync and rename and reading them back, in the
-// same folder.
+// same folder; a load also against reading the file and parsing (and for the
+// encrypted store decrypting) its contents with nlohmann and OpenSSL. Prints
+// the ratios.
+#include "sdk/publisher/iOS/Base/TarvelApplicationEnvironment.h"
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/persistence/TarvelPersistenceServiceImpl.h"
@@ -9,12 +12,17 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/settings/SettingsJson.h"
 
+#include "bench/Ratios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -105,6 +113,77 @@ void RawWriteFsyncRename(benchmark::State& state, bool syncFolder) {
 void BM_RawWriteFsyncRename(benchmark::State& state) { RawWriteFsyncRename(state, false); }
 void BM_RawWriteFsyncRenameSyncFolder(benchmark::State& state) { RawWriteFsyncRename(state, true); }
 
+// The reference for a load: the file read and its JSON parsed by nlohmann;
+// for the sealed store also the content's Base64 decoded, decrypted through
+// OpenSSL with the same cipher (AES-256-CBC under the store's key, derived
+// once here) and the JSON inside parsed.
+class ReferenceLoader {
+public:
+    // The key from the same inputs as the store's: the application's vendor
+    // identifier and bundle identifier.
+    ReferenceLoader() {
+        auto environment = TarvelApplicationEnvironment::getComponent();
+        const std::string bundle = environment->getApplicationBundleId().value_or("");
+        const std::string vendor = environment->getIdentifierForVendor().value_or("");
+        uint8_t salt[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const uint8_t*>(bundle.data()), bundle.size(), salt);
+        PKCS5_PBKDF2_HMAC_SHA1(vendor.data(), int(vendor.size()), salt, sizeof salt, 997, int(sizeof mKey), mKey);
+    }
+    ~ReferenceLoader() { EVP_CIPHER_CTX_free(mCipher); }
+
+    // The number of top-level entries read, 0 when anything failed.
+    size_t Load(const std::string& path, bool encrypted) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const ssize_t length = ::read(fd, mFile.data(), mFile.size());
+        ::close(fd);
+        const nlohmann::json outer = ParseAfterMagic(mFile.data(), size_t(std::max<ssize_t>(length, 0)));
+        if (!encrypted || !outer.is_array())
+            return outer.is_array() ? outer.size() : 0;
+        for (const nlohmann::json& entry : outer)
+            if (entry[0] == "*content")
+                return Decrypt(entry[1]["v"].get_ref<const std::string&>());
+        return 0;
+    }
+
+private:
+    static nlohmann::json ParseAfterMagic(const uint8_t* bytes, size_t length) {
+        const char* text = reinterpret_cast<const char*>(bytes);
+        const size_t start = length > 6 ? 6 : length; // "HKKA1\n" or "HKAR1\n"
+        return nlohmann::json::parse(text + start, text + length, nullptr, false);
+    }
+
+    size_t Decrypt(const std::string& base64) {
+        std::vector<uint8_t> sealed(base64.size() / 4 * 3);
+        int length = EVP_DecodeBlock(sealed.data(), reinterpret_cast<const uint8_t*>(base64.data()), int(base64.size()));
+        if (length < 36)
+            return 0;
+        length -= int(std::count(base64.end() - 2, base64.end(), '='));
+        std::vector<uint8_t> plain(static_cast<size_t>(length));
+        int written = 0, last = 0;
+        // "TEV2", the 16-byte vector, then the cipher text.
+        if (!EVP_DecryptInit_ex(mCipher, EVP_aes_256_cbc(), nullptr, mKey, sealed.data() + 4) ||
+            !EVP_DecryptUpdate(mCipher, plain.data(), &written, sealed.data() + 20, length - 20) ||
+            !EVP_DecryptFinal_ex(mCipher, plain.data() + written, &last))
+            return 0;
+        const nlohmann::json inner = ParseAfterMagic(plain.data(), size_t(written + last));
+        return inner.is_object() ? inner["v"].size() : 0;
+    }
+
+    uint8_t mKey[32];
+    EVP_CIPHER_CTX* mCipher = EVP_CIPHER_CTX_new();
+    std::vector<uint8_t> mFile = std::vector<uint8_t>(1 << 16);
+};
+
+void BM_ReadAndParseReference(benchmark::State& state) {
+    const bool encrypted = state.range(0) != 0;
+    Filled(encrypted);
+    const std::string path = PathOf(encrypted);
+    ReferenceLoader loader;
+    for (auto _ : state)
+        if (loader.Load(path, encrypted) == 0)
+            state.SkipWithError("the reference could not read the store");
+}
+
 void BM_RawRead(benchmark::State& state) {
     const bool encrypted = state.range(0) != 0;
     Filled(encrypted);
@@ -121,6 +200,17 @@ BENCHMARK(BM_StoreSave)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_RawWriteFsyncRename)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_RawWriteFsyncRenameSyncFolder)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_StoreLoad)->Arg(0)->Arg(1)->ArgName("encrypted");
+BENCHMARK(BM_ReadAndParseReference)->Arg(0)->Arg(1)->ArgName("encrypted");
 BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("encrypted");
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"BM_StoreLoad/encrypted:0", "BM_ReadAndParseReference/encrypted:0"},
+                                    {"BM_StoreLoad/encrypted:1", "BM_ReadAndParseReference/encrypted:1"},
+                                    {"BM_StoreLoad/encrypted:0", "BM_RawRead/encrypted:0"},
+                                    {"BM_StoreLoad/encrypted:1", "BM_RawRead/encrypted:1"},
+                                    {"BM_StoreSave/encrypted:0", "BM_RawWriteFsyncRenameSyncFolder/encrypted:0"},
+                                    {"BM_StoreSave/encrypted:1", "BM_RawWriteFsyncRenameSyncFolder/encrypted:1"}});
+}

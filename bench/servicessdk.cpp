@@ -1,7 +1,8 @@
 // The services SDK core against references in the same run: bus delivery
 // against a plain mutex and condition-variable queue, our JSON text writer,
 // minifier and merge against nlohmann's own, our SHA-256 and HMAC against
-// OpenSSL.
+// OpenSSL (and the digest's plain compression, which processors without SHA
+// instructions use). Prints the ratios.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -17,11 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "hostkit/crypto/Sha256Blocks.h"
 #include "platforms/common/ulqcentralservices/src/crypto/hmac-sha256.h"
 #include "platforms/common/ulqcentralservices/src/crypto/sha256.h"
 #include "platforms/common/ulqcentralservices/src/eventbus/eventbus_server.h"
 #include "platforms/common/ulqcentralservices/src/json.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
+#include "bench/Ratios.h"
 
 using namespace ulqcentralservices;
 
@@ -297,6 +300,20 @@ void BM_Sha256OpenSsl(benchmark::State& state) {
 }
 BENCHMARK(BM_Sha256OpenSsl)->Arg(1024)->Arg(100 * 1024);
 
+// The compression the digest falls back on where the processor has no SHA
+// instructions, over the same whole blocks.
+void BM_Sha256PortableBlocks(benchmark::State& state) {
+    const auto data = Bytes(size_t(state.range(0)));
+    for (auto _ : state) {
+        uint32_t hash[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                            0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+        hostkit::crypto::Sha256BlocksPortable(hash, data.data(), data.size() / 64);
+        benchmark::DoNotOptimize(hash);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Sha256PortableBlocks)->Arg(1024)->Arg(100 * 1024);
+
 void BM_CryptoVerifyOurs(benchmark::State& state) {
     const auto data = Bytes(size_t(state.range(0)));
     const auto key = Bytes(63);
@@ -322,3 +339,19 @@ void BM_HmacOpenSsl(benchmark::State& state) {
 BENCHMARK(BM_HmacOpenSsl)->Arg(1024)->Arg(100 * 1024);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"BM_BusThroughput/1/real_time", "BM_PlainQueueThroughput/1/real_time"},
+                                    {"BM_BusThroughput/3/real_time", "BM_PlainQueueThroughput/3/real_time"},
+                                    {"BM_BusLatency/real_time", "BM_PlainQueueLatency/real_time"},
+                                    {"BM_DumpOurs/0", "BM_DumpNlohmann/0"},
+                                    {"BM_DumpOurs/1", "BM_DumpNlohmann/1"},
+                                    {"BM_MinifyAndParseOurs", "BM_ParseIgnoringCommentsNlohmann"},
+                                    {"BM_MergeTagsOurs", "BM_MergePatchNlohmann"},
+                                    {"BM_Sha256Ours/1024", "BM_Sha256OpenSsl/1024"},
+                                    {"BM_Sha256Ours/102400", "BM_Sha256OpenSsl/102400"},
+                                    {"BM_Sha256PortableBlocks/102400", "BM_Sha256OpenSsl/102400"},
+                                    {"BM_CryptoVerifyOurs/1024", "BM_HmacOpenSsl/1024"},
+                                    {"BM_CryptoVerifyOurs/102400", "BM_HmacOpenSsl/102400"}});
+}

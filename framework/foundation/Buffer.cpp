@@ -108,18 +108,6 @@ void Buffer::Seek(SeekMode mode, unsigned n) const {
     }
 }
 
-bool Buffer::AtEnd() const {
-    return mReadBitPos >= mDataBitSize;
-}
-
-int Buffer::GetBitsAvailable() const {
-    return AtEnd() ? 0 : mDataBitSize - mReadBitPos;
-}
-
-int Buffer::GetBytesAvailable() const {
-    return GetBitsAvailable() / 8;
-}
-
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -312,23 +300,33 @@ void Buffer::ReadBytes(unsigned char* out, int len) const {
     mReadBitPos += count * 8;
 }
 
-uint64_t Buffer::ReadLittleEndian(int byteCount) const {
+// A template on the field size: a field on a byte boundary is then one load
+// on a little-endian processor.
+template <int kBytes>
+uint64_t Buffer::ReadLittleEndian() const {
     uint64_t value = 0;
     // The common case, a field whose bytes all exist, is read in place.
     const size_t first = static_cast<size_t>(mReadBitPos / 8);
     const int shift = mReadBitPos % 8;
-    if (first + byteCount + (shift != 0 ? 1 : 0) <= mData.size()) {
+    if (first + kBytes + (shift != 0 ? 1 : 0) <= mData.size()) {
         const unsigned char* p = mData.data() + first;
-        for (int i = byteCount - 1; i >= 0; --i) {
-            const unsigned byte = shift == 0 ? p[i] : ((p[i] >> shift) | (p[i + 1] << (8 - shift))) & 0xFF;
-            value = (value << 8) | byte;
+        if (shift == 0 && std::endian::native == std::endian::little) {
+            std::memcpy(&value, p, kBytes);
+        } else if (shift == 0) {
+            for (int i = kBytes - 1; i >= 0; --i) {
+                value = (value << 8) | p[i];
+            }
+        } else {
+            for (int i = kBytes - 1; i >= 0; --i) {
+                value = (value << 8) | (((p[i] >> shift) | (p[i + 1] << (8 - shift))) & 0xFF);
+            }
         }
-        mReadBitPos += byteCount * 8;
+        mReadBitPos += kBytes * 8;
         return value;
     }
-    unsigned char bytes[8];
-    ReadBytes(bytes, byteCount);
-    for (int i = byteCount - 1; i >= 0; --i) {
+    unsigned char bytes[kBytes];
+    ReadBytes(bytes, kBytes);
+    for (int i = kBytes - 1; i >= 0; --i) {
         value = (value << 8) | bytes[i];
     }
     return value;
@@ -343,7 +341,7 @@ int Buffer::CheckedCount(int count, int unitBytes) const {
 }
 
 unsigned char Buffer::ReadByte() const {
-    return static_cast<unsigned char>(ReadLittleEndian(1));
+    return static_cast<unsigned char>(ReadLittleEndian<1>());
 }
 
 bool Buffer::ReadBoolean() const {
@@ -355,7 +353,7 @@ signed char Buffer::ReadInt8() const {
 }
 
 short Buffer::ReadShort() const {
-    return static_cast<short>(ReadLittleEndian(2));
+    return static_cast<short>(ReadLittleEndian<2>());
 }
 
 short Buffer::ReadInt16() const {
@@ -363,27 +361,27 @@ short Buffer::ReadInt16() const {
 }
 
 int Buffer::ReadLong() const {
-    return static_cast<int>(static_cast<uint32_t>(ReadLittleEndian(4)));
+    return static_cast<int>(static_cast<uint32_t>(ReadLittleEndian<4>()));
 }
 
 long Buffer::ReadInt32() const {
-    return static_cast<long>(ReadLittleEndian(4));
+    return static_cast<long>(ReadLittleEndian<4>());
 }
 
 long long Buffer::ReadInt64() const {
-    return static_cast<long long>(ReadLittleEndian(8));
+    return static_cast<long long>(ReadLittleEndian<8>());
 }
 
 unsigned long long Buffer::ReadUnsignedLongLong() const {
-    return ReadLittleEndian(8);
+    return ReadLittleEndian<8>();
 }
 
 float Buffer::ReadFloat() const {
-    return std::bit_cast<float>(static_cast<uint32_t>(ReadLittleEndian(4)));
+    return std::bit_cast<float>(static_cast<uint32_t>(ReadLittleEndian<4>()));
 }
 
 double Buffer::ReadDouble() const {
-    return std::bit_cast<double>(ReadLittleEndian(8));
+    return std::bit_cast<double>(ReadLittleEndian<8>());
 }
 
 ViloTransform2D Buffer::ReadTransform2D() const {

@@ -61,9 +61,10 @@ public:
     int GetCurrReadBytePos() const;
     int GetCurrWriteBytePos() const;
     void Seek(SeekMode mode, unsigned n) const;
-    bool AtEnd() const;
-    int GetBitsAvailable() const;
-    int GetBytesAvailable() const;
+    // Inline: stored fields are read one by one, each after a check of what is left.
+    bool AtEnd() const { return mReadBitPos >= mDataBitSize; }
+    int GetBitsAvailable() const { return AtEnd() ? 0 : mDataBitSize - mReadBitPos; }
+    int GetBytesAvailable() const { return GetBitsAvailable() / 8; }
 
     // Writes; each advances the write position by the bits written.
     void WriteByte(unsigned char value);
@@ -122,7 +123,8 @@ public:
 
 private:
     void WriteLittleEndian(uint64_t value, int byteCount);
-    uint64_t ReadLittleEndian(int byteCount) const;
+    template <int kBytes>
+    uint64_t ReadLittleEndian() const;
     // Checks a count just read of units of unitBytes bytes: the count when it
     // is not negative and the units fit in the bytes left, else -1 with the
     // read position moved to the end.

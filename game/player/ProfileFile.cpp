@@ -3,6 +3,7 @@
 // over only when every field its version holds was read whole.
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Buffer.h"
@@ -393,7 +394,12 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         hostkit::log::Write(hostkit::log::Stream::Err, "Profile: bad magic or version in " + path);
         return false;
     }
+    // The player list is the list holder's, not part of a player's file: it
+    // stays out of the two copies a load makes (reading a list of n players
+    // would otherwise copy it 2n times).
+    std::vector<std::wstring> names = std::exchange(mProfileNames, {});
     Profile parsed(*this);
+    mProfileNames = std::move(names);
     AppValues app = AppValues::FromApp();
     ParseBody(in, version, parsed, app);
     if (in.Damaged()) {
@@ -403,7 +409,9 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         ClearCorruptedProfile();
         mCorrupted = true;
     } else {
+        names = std::exchange(mProfileNames, {});
         *this = parsed;
+        mProfileNames = std::move(names);
         mName = name;
         mCorrupted = false;
         app.ToApp();

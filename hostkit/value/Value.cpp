@@ -1,5 +1,6 @@
 #include "hostkit/value/Value.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -451,44 +452,40 @@ std::string EncodeBase64(const Bytes& bytes) {
 }
 
 std::optional<Bytes> DecodeBase64(std::string_view text) {
-    auto digit = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
+    // The value of each byte as a digit, -1 for bytes that are no digit.
+    static constexpr auto kDigits = [] {
+        std::array<int8_t, 256> digits{};
+        digits.fill(-1);
+        for (int i = 0; i < 26; ++i) {
+            digits['A' + i] = static_cast<int8_t>(i);
+            digits['a' + i] = static_cast<int8_t>(26 + i);
+        }
+        for (int i = 0; i < 10; ++i)
+            digits['0' + i] = static_cast<int8_t>(52 + i);
+        digits['+'] = 62;
+        digits['/'] = 63;
+        return digits;
+    }();
+    auto digit = [](char c) { return static_cast<int32_t>(kDigits[static_cast<uint8_t>(c)]); };
     if (text.size() % 4 != 0)
         return std::nullopt;
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
+    // One or two '=' may end the text; a '=' anywhere else is no digit.
+    const size_t pad = text.empty() || text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+    Bytes out(text.size() / 4 * 3 - pad);
+    uint8_t* to = out.data();
     for (size_t i = 0; i < text.size(); i += 4) {
         const bool last = i + 4 == text.size();
-        int pad = 0;
-        uint32_t w = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (c == '=' && last && k >= 2) {
-                ++pad;
-                w <<= 6;
-                continue;
-            }
-            int d = digit(c);
-            if (d < 0 || pad > 0)
-                return std::nullopt;
-            w = w << 6 | static_cast<uint32_t>(d);
-        }
-        out.push_back(static_cast<uint8_t>(w >> 16));
-        if (pad < 2)
-            out.push_back(static_cast<uint8_t>(w >> 8));
-        if (pad < 1)
-            out.push_back(static_cast<uint8_t>(w));
+        const int32_t a = digit(text[i]), b = digit(text[i + 1]);
+        const int32_t c = last && pad == 2 ? 0 : digit(text[i + 2]);
+        const int32_t d = last && pad > 0 ? 0 : digit(text[i + 3]);
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const uint32_t w = static_cast<uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        *to++ = static_cast<uint8_t>(w >> 16);
+        if (!last || pad < 2)
+            *to++ = static_cast<uint8_t>(w >> 8);
+        if (!last || pad < 1)
+            *to++ = static_cast<uint8_t>(w);
     }
     return out;
 }

@@ -176,6 +176,21 @@ TEST_F(ProfileListTest, UnloadablePlayersLeaveTheListButKeepTheirFolders) {
     EXPECT_TRUE(fs::Stat(UsersDir() + "/a").exists);
 }
 
+// Loading a listed player keeps the names listed before and after it.
+TEST_F(ProfileListTest, LoadingPlayersKeepsTheWholeList) {
+    StorePlayer(L"b", 2);
+    StorePlayer(L"c", 3);
+    StoreList(ProfileListFixture(L"b", 10, {L"b", L"c"}));
+    Profile p;
+    std::wstring current;
+    p.ReadProfileList(current);
+    EXPECT_EQ(p.mProfileNames, (std::vector<std::wstring>{L"b", L"c"}));
+    EXPECT_EQ(p.mGamesFinished, 3); // the last one loaded
+    ASSERT_TRUE(p.LoadProfile(current, false));
+    EXPECT_EQ(p.mGamesFinished, 2);
+    EXPECT_EQ(p.mProfileNames, (std::vector<std::wstring>{L"b", L"c"}));
+}
+
 TEST_F(ProfileListTest, DamagedPlayerListsNeverCrashOrLoseFolders) {
     StorePlayer(L"c", 3);
     const Buffer good = ProfileListFixture(L"c", 5, {L"c"});

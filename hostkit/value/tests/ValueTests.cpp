@@ -126,8 +126,13 @@ TEST(ValueTest, Base64RoundTripsAndRefusesJunk) {
             b.push_back(static_cast<uint8_t>(i * 77 + 3));
         EXPECT_EQ(DecodeBase64(EncodeBase64(b)), b) << n;
     }
+    Bytes every(256); // every digit of the alphabet, in every place of a group
+    for (size_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(DecodeBase64(EncodeBase64(every)), every);
     EXPECT_EQ(EncodeBase64(Bytes{'M', 'a'}), "TWE=");
-    for (const char* junk : {"TWE", "T=E=", "TW!=", "====", "TWE=TWE="})
+    EXPECT_EQ(DecodeBase64("TWFu/+8="), (Bytes{'M', 'a', 'n', 0xFF, 0xEF}));
+    for (const char* junk : {"TWE", "T=E=", "TW!=", "====", "TWE=TWE=", "TW=E", "T===", "=WFuTWE="})
         EXPECT_FALSE(DecodeBase64(junk)) << junk;
 }
 

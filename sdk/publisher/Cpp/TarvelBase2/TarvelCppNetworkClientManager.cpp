@@ -158,6 +158,12 @@ void TarvelCppNetworkClientManager::runLoop() {
                 else
                     m_curlClientMap[client->easyHandle()] = client;
             }
+            // A new transfer has not waited yet: the wait after its start
+            // reports no socket (its request is not sent), and counting that
+            // against the older waits would put a 100 ms sleep before every
+            // request whose reply came within the previous perform call.
+            if (!ready.empty())
+                emptyWaits = 0;
             if (m_curlClientMap.empty())
                 m_condition.wait(lock, [this] {
                     return !m_pendingAdd.empty() || !m_pendingRemove.empty() || !(m_runState & RUN_STATE_RUNNING);

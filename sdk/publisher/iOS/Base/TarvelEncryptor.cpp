@@ -14,15 +14,25 @@ constexpr char kHeader[] = "TEV2";
 constexpr size_t kHeaderLength = 4;
 constexpr size_t kVectorLength = 16;
 constexpr size_t kBlockLength = 16;
+constexpr size_t kKeptKeys = 2; // the current and the legacy key
 
 } // namespace
 
 TarvelEncryptor::TarvelEncryptor() : m_rounds(997) {}
 
 std::optional<TarvelEncryptor::Bytes> TarvelEncryptor::deriveKey(const std::string& password, const Bytes& salt) {
+    std::lock_guard lock(m_derivedLock);
+    for (const DerivedKey& derived : m_derived)
+        if (derived.password == password && derived.salt == salt && derived.rounds == m_rounds)
+            return derived.key;
     std::optional<Bytes> key = hostkit::crypto::Pbkdf2HmacSha1(password, salt, m_rounds, 32);
-    if (!key)
+    if (!key) {
         TarvelLog::getComponent().write(TARVEL_LOG_FATAL, "Unable to create AES key for password, status %d", -1);
+        return key;
+    }
+    if (m_derived.size() == kKeptKeys)
+        m_derived.erase(m_derived.begin());
+    m_derived.push_back({password, salt, m_rounds, *key});
     return key;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,21 @@ public:
     static std::optional<Bytes> randomDataOfLength(size_t length);
 
 private:
+    // A derived key with what it was derived from.
+    struct DerivedKey {
+        std::string password;
+        Bytes salt;
+        unsigned rounds;
+        Bytes key;
+    };
+
     std::optional<Bytes> deriveKey(const std::string& password, const Bytes& salt);
 
     unsigned m_rounds;
+    // The keys derived last (the current and the legacy one): 997 rounds of
+    // PBKDF2 cost far more than the cipher on a store's content, and the
+    // identifiers they come from rarely change. Looked up by all the inputs,
+    // so a changed identifier derives afresh.
+    std::mutex m_derivedLock;
+    std::vector<DerivedKey> m_derived;
 };

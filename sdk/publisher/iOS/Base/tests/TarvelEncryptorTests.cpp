@@ -99,6 +99,11 @@ TEST_F(TarvelEncryptorTest, LegacyBlocksAndBadInput) {
     // Another device's key: the padding check refuses it (or, rarely, yields
     // other bytes), never the plain text.
     EXPECT_NE(encryptor.decrypt(block), std::optional<Bytes>(plain));
+    // Keys are kept by what they were derived from: back on this device's
+    // vendor identifier, the block reads again.
+    hostkit::settings::Override("device.idfv", kVendor);
+    EXPECT_EQ(encryptor.decrypt(block), plain);
+    EXPECT_EQ(encryptor.getCurrentKey(), CurrentKey());
 }
 
 } // namespace
