@@ -131,94 +131,135 @@ template <typename Sink>
         out.Shaded(static_cast<uint32_t>(alpha) >> 16, r, g, b);
 }
 
-template <typename P, unsigned kFlags>
-void DrawTriangle([[maybe_unused]] SWHelper::SWVertex* vertices, [[maybe_unused]] void* destBits,
-                  [[maybe_unused]] unsigned destPitch, [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
-                  [[maybe_unused]] SWHelper::SWDiffuse& diffuse) {
+// The colour factors of a textured pixel from its colour channels (16.16,
+// in the order a, r, g, b) and the global colour: the alpha scale and the
+// red, green and blue multipliers, each 0..255.
+struct ColourFactors {
+    uint32_t a, r, g, b;
+};
+
+template <bool kScaleByGlobal>
+[[gnu::always_inline]] inline ColourFactors FactorsOf(int32_t a, int32_t r, int32_t g, int32_t b,
+                                                     const SWHelper::SWDiffuse& diffuse) {
+    const uint32_t ua = NonNegative(a), ur = NonNegative(r), ug = NonNegative(g), ub = NonNegative(b);
+    if constexpr (kScaleByGlobal)
+        return {(static_cast<uint32_t>(diffuse.a) * ua) >> 24, (static_cast<uint32_t>(diffuse.r) * ur) >> 24,
+                (static_cast<uint32_t>(diffuse.g) * ug) >> 24, (static_cast<uint32_t>(diffuse.b) * ub) >> 24};
+    else
+        return {ua >> 16, ur >> 16, ug >> 16, ub >> 16};
+}
+
+// The filler with the vertex colours walked across the triangle, or, when
+// kFlat, held as the one colour all three vertices share (the walk would give
+// every pixel exactly that colour: its gradients are all zero).
+template <typename P, unsigned kFlags, bool kFlat>
+void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
+                  const SWHelper::SWTextureInfo* texture, const SWHelper::SWDiffuse& diffuse) {
     constexpr bool kTex = kFlags & kFlagTex;
     constexpr bool kTexAlpha = kTex && (kFlags & kFlagTexAlpha);
     constexpr bool kMod = kFlags & kFlagMod;
     constexpr bool kGlob = kFlags & kFlagGlob;
     constexpr bool kBlend = kTex && (kFlags & kFlagBlend);
     constexpr bool kAdditive = kTex && (kFlags & kFlagAdditive) && P::kAddsSaturated;
+    constexpr bool kWalkColours = kMod && !kFlat;
+    constexpr int kColours = kWalkColours ? 4 : 0;
+    constexpr int kValues = kColours + (kTex ? 2 : 0);
+    constexpr bool kFold = kMod && kGlob && (!kTex || P::kFoldsGlobalIntoVertexColours);
+    using Pixel = typename P::Pixel;
+
+    const uint32_t da = static_cast<uint32_t>(diffuse.a), dr = static_cast<uint32_t>(diffuse.r),
+                   dg = static_cast<uint32_t>(diffuse.g), db = static_cast<uint32_t>(diffuse.b);
+    // The vertices' colour channels, with the global colour folded in.
+    auto colourOf = [&](const SWHelper::SWVertex& in, int i) {
+        const int32_t colour[4] = {in.a, in.r, in.g, in.b};
+        const uint32_t global[4] = {da, dr, dg, db};
+        return kFold ? static_cast<int32_t>((static_cast<uint32_t>(colour[i]) * global[i]) >> 8) : colour[i];
+    };
+    WalkVertex<kValues> walk[3];
+    for (int k = 0; k < 3; ++k) {
+        const SWHelper::SWVertex& in = vertices[k];
+        walk[k].x = in.x;
+        walk[k].y = in.y;
+        if constexpr (kWalkColours)
+            for (int i = 0; i < 4; ++i) walk[k].value[i] = colourOf(in, i);
+        if constexpr (kTex) {
+            walk[k].value[kColours] = in.u;
+            walk[k].value[kColours + 1] = in.v;
+        }
+    }
+    [[maybe_unused]] int32_t flat[4] = {};
+    if constexpr (kFlat)
+        for (int i = 0; i < 4; ++i) flat[i] = colourOf(vertices[0], i);
+
+    Pixel* bits = static_cast<Pixel*>(destBits);
+    const std::ptrdiff_t stride = destPitch / sizeof(Pixel);
+    using Values = WalkValues<kValues>;
+    // The colour channels at a pixel.
+    auto channels = [&](const Values& c, int i) { return kWalkColours ? c[i] : flat[i]; };
+    // Members that only cover pixels store them directly. Untextured
+    // codes and filtered colours are premultiplied.
+    constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
+    constexpr bool kByCodes = ComposesSpans<P> && kCanBlend;
+    constexpr bool kPremultiplied = !kTex || kBlend;
+    auto fill = [&](auto shade) {
+        WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
+                     [&](Pixel* first, int count, const Values& values, const Values& step) {
+                         DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade);
+                     });
+    };
+    if constexpr (!kTex) {
+        fill([&](const auto& out, const Values& c) {
+            ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
+        });
+    } else {
+        constexpr bool kScaleByGlobal = kGlob && !kFold;
+        const SWHelper::SWTextureInfo tex = *texture;
+        [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
+        if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
+        fill([&](const auto& out, const Values& c) {
+            const int32_t u = c[kColours], v = c[kColours + 1];
+            const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
+            uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
+            if (kTexAlpha && alpha <= 8) return;
+            uint32_t colour = sample & 0xFFFFFF;
+            if constexpr (kMod || kGlob) {
+                ColourFactors f = flatFactors;
+                if constexpr (kWalkColours) f = FactorsOf<kScaleByGlobal>(c[0], c[1], c[2], c[3], diffuse);
+                alpha = (alpha * f.a) >> 8;
+                colour = Modulate(colour, f.r, f.g, f.b);
+                // A filtered colour stays premultiplied by the final alpha.
+                if constexpr (kBlend) colour = ScaleColour(colour, f.a);
+            }
+            if constexpr (kAdditive) {
+                out.Additive(kBlend ? colour : ScaleColour(colour, alpha));
+            } else if (alpha >= 240) {
+                out.Opaque(colour);
+            } else if constexpr (kCanBlend) {
+                if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
+            }
+        });
+    }
+}
+
+template <typename P, unsigned kFlags>
+void DrawTriangle([[maybe_unused]] SWHelper::SWVertex* vertices, [[maybe_unused]] void* destBits,
+                  [[maybe_unused]] unsigned destPitch, [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
+                  [[maybe_unused]] SWHelper::SWDiffuse& diffuse) {
+    constexpr bool kTex = kFlags & kFlagTex;
+    constexpr bool kMod = kFlags & kFlagMod;
     // Untextured triangles show only through their vertex colours.
-    if constexpr (!kTex && !kMod)
+    if constexpr (!kTex && !kMod) {
         return;
-    else {
-        constexpr int kColours = kMod ? 4 : 0;
-        constexpr int kValues = kColours + (kTex ? 2 : 0);
-        constexpr bool kFold = kMod && kGlob && (!kTex || P::kFoldsGlobalIntoVertexColours);
-        using Pixel = typename P::Pixel;
-
-        const uint32_t da = static_cast<uint32_t>(diffuse.a), dr = static_cast<uint32_t>(diffuse.r),
-                       dg = static_cast<uint32_t>(diffuse.g), db = static_cast<uint32_t>(diffuse.b);
-        WalkVertex<kValues> walk[3];
-        for (int k = 0; k < 3; ++k) {
-            const SWHelper::SWVertex& in = vertices[k];
-            walk[k].x = in.x;
-            walk[k].y = in.y;
-            if constexpr (kMod) {
-                const int32_t colour[4] = {in.a, in.r, in.g, in.b};
-                const uint32_t global[4] = {da, dr, dg, db};
-                for (int i = 0; i < 4; ++i)
-                    walk[k].value[i] =
-                        kFold ? static_cast<int32_t>((static_cast<uint32_t>(colour[i]) * global[i]) >> 8) : colour[i];
-            }
-            if constexpr (kTex) {
-                walk[k].value[kColours] = in.u;
-                walk[k].value[kColours + 1] = in.v;
-            }
-        }
-
-        Pixel* bits = static_cast<Pixel*>(destBits);
-        const std::ptrdiff_t stride = destPitch / sizeof(Pixel);
-        using Values = WalkValues<kValues>;
-        // Members that only cover pixels store them directly. Untextured
-        // codes and filtered colours are premultiplied.
-        constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
-        constexpr bool kByCodes = ComposesSpans<P> && kCanBlend;
-        constexpr bool kPremultiplied = !kTex || kBlend;
-        auto fill = [&](auto shade) {
-            WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                         [&](Pixel* first, int count, const Values& values, const Values& step) {
-                             DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade);
-                         });
+    } else if constexpr (kMod) {
+        auto sameColour = [&](const SWHelper::SWVertex& a, const SWHelper::SWVertex& b) {
+            return a.a == b.a && a.r == b.r && a.g == b.g && a.b == b.b;
         };
-        if constexpr (!kTex) {
-            fill([](const auto& out, const Values& c) { ShadePixel(out, c[0], c[1], c[2], c[3]); });
-        } else {
-            const SWHelper::SWTextureInfo tex = *texture;
-            fill([&](const auto& out, const Values& c) {
-                const int32_t u = c[kColours], v = c[kColours + 1];
-                const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
-                uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
-                if (kTexAlpha && alpha <= 8) return;
-                uint32_t colour = sample & 0xFFFFFF;
-                if constexpr (kMod || kGlob) {
-                    uint32_t fa = da, fr = dr, fg = dg, fb = db;
-                    if constexpr (kMod) {
-                        const uint32_t a = NonNegative(c[0]), r = NonNegative(c[1]), g = NonNegative(c[2]),
-                                       b = NonNegative(c[3]);
-                        if constexpr (kGlob && !kFold) {
-                            fa = (da * a) >> 24, fr = (dr * r) >> 24, fg = (dg * g) >> 24, fb = (db * b) >> 24;
-                        } else {
-                            fa = a >> 16, fr = r >> 16, fg = g >> 16, fb = b >> 16;
-                        }
-                    }
-                    alpha = (alpha * fa) >> 8;
-                    colour = Modulate(colour, fr, fg, fb);
-                    // A filtered colour stays premultiplied by the final alpha.
-                    if constexpr (kBlend) colour = ScaleColour(colour, fa);
-                }
-                if constexpr (kAdditive) {
-                    out.Additive(kBlend ? colour : ScaleColour(colour, alpha));
-                } else if (alpha >= 240) {
-                    out.Opaque(colour);
-                } else if constexpr (kCanBlend) {
-                    if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
-                }
-            });
-        }
+        if (sameColour(vertices[0], vertices[1]) && sameColour(vertices[0], vertices[2]))
+            FillTriangle<P, kFlags, true>(vertices, destBits, destPitch, texture, diffuse);
+        else
+            FillTriangle<P, kFlags, false>(vertices, destBits, destPitch, texture, diffuse);
+    } else {
+        FillTriangle<P, kFlags, false>(vertices, destBits, destPitch, texture, diffuse);
     }
 }
 

@@ -108,18 +108,9 @@ private:
     uint64_t mState = 0x5EED;
 };
 
-TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
-    FillTable();
-    const auto onePixel = OnePixelFillers(std::make_integer_sequence<unsigned, 32>());
-    // Texels with every kind of alpha: transparent, at the thresholds, opaque.
-    const uint32_t alphas[] = {0, 8, 9, 100, 239, 240, 255, 255};
-    std::vector<uint32_t> texels(64);
-    Numbers numbers;
-    for (uint32_t& t : texels) t = alphas[numbers.Next(8)] << 24 | numbers.Next(0x1000000);
-    SWTextureInfo info{texels.data(), 8, uint32_t(texels.size())};
-
-    // Triangles of every size over 64 x 40 pixels, vertex alphas from below
-    // zero to above 255, texture positions inside and outside the texture.
+// Triangles of every size over 64 x 40 pixels, vertex alphas from below
+// zero to above 255, texture positions inside and outside the texture.
+std::vector<std::array<SWVertex, 3>> TriangleTable(Numbers& numbers) {
     std::vector<std::array<SWVertex, 3>> triangles;
     for (int t = 0; t < 60; ++t) {
         const int size = t % 3 == 0 ? 64 : t % 3 == 1 ? 12 : 3;
@@ -140,31 +131,46 @@ TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
         }
         triangles.push_back(triangle);
     }
-    // Destinations: opaque rows (the division-free path) and rows of every alpha.
-    auto fill = [](Canvas<uint32_t>& canvas) {
-        for (int y = 0; y < canvas.Height(); ++y)
-            for (int x = 0; x < canvas.Width(); ++x) {
-                const uint32_t alpha = (y / 4) % 2 ? 255u : uint32_t(x * 37 + y * 11) & 0xFF;
-                canvas.At(x, y) = alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | uint32_t(x ^ y);
-            }
-    };
+    return triangles;
+}
+
+// Destinations: opaque rows (the division-free path) and rows of every alpha.
+void FillDestination(Canvas<uint32_t>& canvas) {
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const uint32_t alpha = (y / 4) % 2 ? 255u : uint32_t(x * 37 + y * 11) & 0xFF;
+            canvas.At(x, y) = alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | uint32_t(x ^ y);
+        }
+}
+
+TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
+    FillTable();
+    const auto onePixel = OnePixelFillers(std::make_integer_sequence<unsigned, 32>());
+    // Texels with every kind of alpha: transparent, at the thresholds, opaque.
+    const uint32_t alphas[] = {0, 8, 9, 100, 239, 240, 255, 255};
+    std::vector<uint32_t> texels(64);
+    Numbers numbers;
+    for (uint32_t& t : texels) t = alphas[numbers.Next(8)] << 24 | numbers.Next(0x1000000);
+    SWTextureInfo info{texels.data(), 8, uint32_t(texels.size())};
+
+    const std::vector<std::array<SWVertex, 3>> triangles = TriangleTable(numbers);
     const SWDiffuse diffuses[] = {kWhite, {128, 200, 100, 50}, {300, 255, 64, 255}};
     for (unsigned flags = 0; flags < 32; ++flags)
         for (const SWDiffuse& diffuse : diffuses) {
             Canvas<uint32_t> spans(64, 40), pixels(64, 40);
-            fill(spans);
-            fill(pixels);
+            FillDestination(spans);
+            FillDestination(pixels);
             for (const auto& t : triangles) {
                 Draw(gDrawTriFunc[flags], spans, t[0], t[1], t[2], &info, diffuse);
                 Draw(onePixel[flags], pixels, t[0], t[1], t[2], &info, diffuse);
             }
             Canvas<uint32_t> untouched(64, 40);
-            fill(untouched);
+            FillDestination(untouched);
             int drawn = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 64; ++x) {
-                    ASSERT_EQ(pixels.At(x, y), spans.At(x, y)) << "flags " << flags << " diffuse alpha " << diffuse.a
-                                                              << " at " << x << "," << y;
+                    ASSERT_EQ(pixels.At(x, y), spans.At(x, y))
+                        << "flags " << flags << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
                     drawn += spans.At(x, y) != untouched.At(x, y);
                 }
             // Members with a texture or vertex colours draw most of the canvas.
@@ -172,6 +178,42 @@ TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
                 EXPECT_GT(drawn, 1000) << flags;
             }
         }
+}
+
+// The vertex-colour fillers with the colours walked across every triangle.
+template <unsigned kFlags>
+void Walked(SWVertex* v, void* bits, unsigned pitch, const SWTextureInfo* texture, SWDiffuse& diffuse) {
+    SWRaster::FillTriangle<Format8888, kFlags, false>(v, bits, pitch, texture, diffuse);
+}
+
+template <unsigned... kFlags>
+constexpr auto WalkedFillers(std::integer_sequence<unsigned, kFlags...>) {
+    return std::array<DrawTriangleFunc, sizeof...(kFlags)>{&Walked<kFlags | SWRaster::kFlagMod>...};
+}
+
+TEST(SpanCompositing, TrianglesOfOneVertexColourDrawAsWithTheColourWalked) {
+    FillTable();
+    const auto walked = WalkedFillers(std::make_integer_sequence<unsigned, 32>());
+    Numbers numbers;
+    std::vector<uint32_t> texels(64);
+    for (uint32_t& t : texels) t = numbers.Next(256) << 24 | numbers.Next(0x1000000);
+    SWTextureInfo info{texels.data(), 8, uint32_t(texels.size())};
+    std::vector<std::array<SWVertex, 3>> triangles = TriangleTable(numbers);
+    for (auto& t : triangles)
+        for (SWVertex& v : t) v.a = t[0].a, v.r = t[0].r, v.g = t[0].g, v.b = t[0].b;
+    for (unsigned flags = 0; flags < 32; ++flags) {
+        Canvas<uint32_t> flat(64, 40), walkedCanvas(64, 40);
+        FillDestination(flat);
+        FillDestination(walkedCanvas);
+        const SWDiffuse diffuse{200, 128, 255, 64};
+        for (const auto& t : triangles) {
+            Draw(gDrawTriFunc[flags | SWRaster::kFlagMod], flat, t[0], t[1], t[2], &info, diffuse);
+            Draw(walked[flags], walkedCanvas, t[0], t[1], t[2], &info, diffuse);
+        }
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(walkedCanvas.At(x, y), flat.At(x, y)) << "flags " << flags << " at " << x << "," << y;
+    }
 }
 
 } // namespace
