@@ -5,16 +5,17 @@
 # over a measuring window. Prints the cores used and the busiest threads.
 # Run by hand from the project's root after scripts/build:
 #   bench/idle_cpu.sh [seconds]      (default 20)
-# QV3_BUILD_DIR picks the build folder (default build), QV3_IDLE_SETTLE the
-# seconds waited after the main menu is reached (default 5).
+# QV3_BUILD_DIR picks the build folder (default build; its game and
+# content), QV3_IDLE_SETTLE the seconds waited after the main menu is
+# reached (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_MEASURED=${1:-20}
 SETTLE=${QV3_IDLE_SETTLE:-5}
-BUILD_DIR=${QV3_BUILD_DIR:-build}
-GAME=$PWD/$BUILD_DIR/game/qv3
-export QV3_CONTENT_DIR=${QV3_CONTENT_DIR:-$PWD/$BUILD_DIR/content}
+BUILD_DIR=$(cd "${QV3_BUILD_DIR:-build}" && pwd)
+GAME=$BUILD_DIR/game/qv3
+export QV3_CONTENT_DIR=${QV3_CONTENT_DIR:-$BUILD_DIR/content}
 
 work=$(mktemp -d)
 pid=
