@@ -172,7 +172,7 @@ TEST_F(FramesTest, FramesAreDrawnAndPresentedAtMostAtTheDisplayRate) {
     } cases[] = {{60, Driver::Timer}, {30, Driver::Timer},       {60, Driver::Steps},
                  {30, Driver::Steps}, {60, Driver::DisplayLink}, {30, Driver::DisplayLink}};
     for (const auto& c : cases) {
-        const int by = static_cast<int>(c.by);
+        SCOPED_TRACE(::testing::Message() << c.hz << " Hz, driver " << static_cast<int>(c.by));
         hostkit::settings::Override("display.refreshHz", c.hz);
         app->SetBoolean("drivers.ios.use_displaylink", c.by == Driver::DisplayLink);
         StepFor(100); // settles the previous case's timing
@@ -187,10 +187,10 @@ TEST_F(FramesTest, FramesAreDrawnAndPresentedAtMostAtTheDisplayRate) {
             delegate->pauseTheGame();
         }
         // (The display link drops what its whole milliseconds leave over.)
-        EXPECT_NEAR(double(app->updates.size() - updates), 100.0, 6.0) << c.hz << " " << by;
-        EXPECT_LE(widget->draws - draws, int(c.hz) + 1) << c.hz << " " << by;
-        EXPECT_GE(widget->draws - draws, int(c.hz) - 3) << c.hz << " " << by;
-        EXPECT_EQ(hostkit::gl::testing::PresentCount() - presents, widget->draws - draws) << c.hz << " " << by;
+        EXPECT_NEAR(double(app->updates.size() - updates), 100.0, 6.0);
+        EXPECT_LE(widget->draws - draws, int(c.hz) + 1);
+        EXPECT_GE(widget->draws - draws, int(c.hz) - 3);
+        EXPECT_EQ(hostkit::gl::testing::PresentCount() - presents, widget->draws - draws);
     }
 }
 
