@@ -2,7 +2,8 @@
 # The CPU the game spends idle on its main menu, in a window: starts the game
 # under xvfb-run (1024x768), waits for the main menu, lets its entrance settle
 # and reads the utime and stime of the process (all its threads) from /proc
-# over a measuring window. Prints the cores used and the busiest threads.
+# over a measuring window. Prints the cores used, the presents a second and
+# the CPU each cost (where perf can count them) and the busiest threads.
 # Run by hand from the project's root after scripts/build:
 #   bench/idle_cpu.sh [seconds]      (default 20)
 # QV3_BUILD_DIR picks the build folder (default build; its game and
@@ -19,14 +20,24 @@ export QV3_CONTENT_DIR=${QV3_CONTENT_DIR:-$BUILD_DIR/content}
 
 work=$(mktemp -d)
 pid=
+probe=
 cleanup() {
     if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
         kill "$pid"
         wait "$runner" 2>/dev/null || true
     fi
+    [[ -z $probe ]] || perf probe -q -d "$probe" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Where perf may set a probe on the present (root, uprobes), the presents of
+# the measuring window are counted too; CPU over presents is the cost of a
+# frame, which a loaded machine changes less than it changes the cores.
+if command -v perf >/dev/null &&
+    perf probe -q -x "$GAME" --add "idlecpu$$=_ZN7hostkit2gl7Context19PresentRenderbufferEv" 2>/dev/null; then
+    probe=probe_qv3:idlecpu$$
+fi
 
 # A player saved beforehand, so the game opens on the main menu rather than
 # on the new player's profile: one headless walk through the game saves one.
@@ -67,12 +78,21 @@ declare -A before
 for t in /proc/"$pid"/task/*; do before[${t##*/}]=$(ticks "$t/stat"); done
 start_ticks=$(ticks /proc/"$pid"/stat)
 start_ns=$(date +%s%N)
-sleep "$SECONDS_MEASURED"
+if [[ -n $probe ]]; then
+    perf stat -x, -e "$probe" -p "$pid" -o "$work/presents" -- sleep "$SECONDS_MEASURED"
+else
+    sleep "$SECONDS_MEASURED"
+fi
 end_ticks=$(ticks /proc/"$pid"/stat)
 end_ns=$(date +%s%N)
 
 awk -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v ns="$((end_ns - start_ns))" \
     'BEGIN { printf "idle main menu: %.2f cores over %.1f s\n", t / hz / (ns / 1e9), ns / 1e9 }'
+if [[ -n $probe ]]; then
+    presents=$(grep "$probe" "$work/presents" | cut -d, -f1)
+    awk -v n="$presents" -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v ns="$((end_ns - start_ns))" \
+        'BEGIN { printf "presents: %.1f a second, %.1f ms of CPU each\n", n / (ns / 1e9), n ? t / hz * 1000 / n : 0 }'
+fi
 echo "busiest threads (cores):"
 for t in /proc/"$pid"/task/*; do
     id=${t##*/}
