@@ -26,21 +26,23 @@ FramebufferFunctions FramebufferFunctionsFor(Api api) {
 
 namespace {
 
-// glReadPixels of the bound read framebuffer, rows turned top-down.
-testing::Frame ReadBound(int x, int y, int w, int h) {
-    testing::Frame frame;
-    if (w <= 0 || h <= 0) return frame;
-    const Functions& gl = Fn();
-    // RGBA rows are whole words, so GL's default pack alignment of 4 fits.
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    gl.glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+// glReadPixels of the bound read framebuffer into frame, rows turned
+// top-down. The frame's storage is reused when it has the size already, so
+// presenting the same size again allocates nothing.
+void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
+    if (w <= 0 || h <= 0) {
+        frame = testing::Frame{};
+        return;
+    }
     frame.width = w;
     frame.height = h;
-    frame.rgba.resize(bottomUp.size());
+    frame.rgba.resize(size_t(w) * size_t(h) * 4);
+    // RGBA rows are whole words, so GL's default pack alignment of 4 fits.
+    Fn().glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
     const size_t row = size_t(w) * 4;
-    for (int r = 0; r < h; ++r)
-        std::copy_n(bottomUp.data() + size_t(h - 1 - r) * row, row, frame.rgba.data() + size_t(r) * row);
-    return frame;
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(frame.rgba.data() + size_t(top) * row, frame.rgba.data() + size_t(top + 1) * row,
+                         frame.rgba.data() + size_t(bottom) * row);
 }
 
 struct Presented {
@@ -97,14 +99,13 @@ bool Context::PresentRenderbuffer() {
     fb.genFramebuffers(1, &framebuffer);
     fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
-    testing::Frame frame = ReadBound(0, 0, w, h);
+    Presented& presented = Frames();
+    std::lock_guard lock(presented.mutex);
+    ReadBound(0, 0, w, h, presented.frame);
     fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     fb.deleteFramebuffers(1, &framebuffer);
 
-    detail::ShowInWindow(frame);
-    Presented& presented = Frames();
-    std::lock_guard lock(presented.mutex);
-    presented.frame = std::move(frame);
+    detail::ShowInWindow(presented.frame);
     ++presented.count;
     return true;
 }
@@ -129,7 +130,9 @@ int PresentCount() {
 Frame ReadPixels(int x, int y, int w, int h) {
     if (!Context::Current()) return Frame{};
     Fn().glFinish();
-    return ReadBound(x, y, w, h);
+    Frame frame;
+    ReadBound(x, y, w, h, frame);
+    return frame;
 }
 
 void Reset() {

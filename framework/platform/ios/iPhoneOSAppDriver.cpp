@@ -1,6 +1,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
@@ -18,8 +19,21 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/runloop/RunLoop.h"
 
 namespace Vilo {
+
+namespace {
+
+// The first millisecond of the display refresh that follows the one showing
+// at ms; refreshes fall on a grid of the display's rate from time 0.
+uint64_t NextRefreshAfter(uint64_t ms) {
+    const double hz = hostkit::runloop::DisplayLink::RefreshRate();
+    const double next = std::floor(static_cast<double>(ms) * hz / 1000.0 + 1e-6) + 1;
+    return static_cast<uint64_t>(std::ceil(next * 1000.0 / hz - 1e-6));
+}
+
+} // namespace
 
 void iPhoneOSAppDriver::Start() {
     mApp->mStartTime = static_cast<uint32_t>(ViloTime());
@@ -28,6 +42,18 @@ void iPhoneOSAppDriver::Start() {
 }
 
 bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
+    Step(updated, true);
+    return true;
+}
+
+void iPhoneOSAppDriver::UpdateAppTick(int maxSteps) {
+    for (int i = 0; i < maxSteps && !mInBackground; ++i)
+        if (!Step(nullptr, false)) break;
+    // The updates of the tick are drawn and presented once, at its end.
+    if (mUpdatedSinceDraw) DrawDirtyStuff(false);
+}
+
+bool iPhoneOSAppDriver::Step(bool* updated, bool allowSleep) {
     if (updated) *updated = false;
     if (mUpdateState == 3) mUpdateState = 0;
     ++mApp->mUpdateDepth;
@@ -36,13 +62,14 @@ bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
         DeliverScriptedInput();
         if (mUpdateState == 0) mUpdateState = 1;
     }
+    bool went = true;
     if (mUpdateState == 1 || mUpdateState == 2) {
         const int before = mApp->mUpdateCount;
-        Process(true);
+        went = Process(allowSleep);
         if (updated) *updated = mApp->mUpdateCount != before;
     }
     --mApp->mUpdateDepth;
-    return true;
+    return went;
 }
 
 bool iPhoneOSAppDriver::Process(bool allowSleep) {
@@ -67,10 +94,17 @@ bool iPhoneOSAppDriver::Process(bool allowSleep) {
     if (!done) {
         mUpdateState = 3;
         mUpdatesInARow = 0;
-        if (mUpdatedSinceDraw) {
-            DrawDirtyStuff(false);
-        } else {
-            const int wait = static_cast<int>(frameTime - mTimeAccumulator);
+        int wait = static_cast<int>(frameTime - mTimeAccumulator);
+        // A caller that may not sleep (a timer tick) draws once after its
+        // steps; here it draws only when the limit of updates in a row
+        // stopped an update that was due.
+        const bool drawHere = mUpdatedSinceDraw && (allowSleep || wait <= 0);
+        if (drawHere) DrawDirtyStuff(false);
+        if (!drawHere || mUpdatedSinceDraw) {
+            // Nothing was drawn: wait for the next update, or for the next
+            // present when a draw waits for one.
+            const int untilPresent = mUpdatedSinceDraw ? MsUntilPresentDue() : 0;
+            if (untilPresent > 0) wait = std::min(wait, untilPresent);
             if (wait > 0) {
                 if (!allowSleep) return false;
                 ViloSleep(static_cast<unsigned>(wait));
@@ -110,8 +144,15 @@ bool iPhoneOSAppDriver::DoUpdateFrames(bool fullStep) {
     return true;
 }
 
+int iPhoneOSAppDriver::MsUntilPresentDue() const {
+    return static_cast<int32_t>(mNextPresentTime - ViloTime());
+}
+
 bool iPhoneOSAppDriver::DrawDirtyStuff(bool force) {
     if (mInBackground) return false;
+    // A frame that could not be presented yet is not drawn either: the
+    // updates stay marked and the draw comes when the present is due.
+    if (!force && MsUntilPresentDue() > 0) return false;
     SetGLViewContext(this);
     bool drew = false;
     uint64_t start = 0;
@@ -121,8 +162,7 @@ bool iPhoneOSAppDriver::DrawDirtyStuff(bool force) {
         if (mApp->mWidgetManager->mScreenImage != nullptr) drew = mApp->mWidgetManager->DrawScreen();
     }
     const uint64_t now = ViloTime();
-    const bool due = static_cast<int32_t>(now - mNextPresentTime) >= 0;
-    if (!(force || ((drew || now - mLastPresentTime >= 1000) && due))) {
+    if (!(force || drew || now - mLastPresentTime >= 1000)) {
         mUpdatedSinceDraw = false;
         return false;
     }
@@ -137,6 +177,8 @@ bool iPhoneOSAppDriver::DrawDirtyStuff(bool force) {
     } else {
         mNextPresentTime = now;
     }
+    // Presents follow the display: at most one each refresh.
+    mNextPresentTime = std::max(mNextPresentTime, NextRefreshAfter(now));
     mUpdatedSinceDraw = false;
     return true;
 }

@@ -74,6 +74,10 @@ public:
     int GetBundleVersionInteger();
 
     bool UpdateAppStep(bool* updated) override;
+    // One tick of the frame timer: up to maxSteps update steps, ending at the
+    // first that would wait for the next update, then one draw and present
+    // of what they updated (when the display's next refresh has come).
+    void UpdateAppTick(int maxSteps);
     void ClearUpdateBacklog(bool relax) override;
     // One display refresh at timestamp (seconds): draw, then 1 to 10 updates
     // for the time since the previous refresh.
@@ -212,7 +216,8 @@ public:
     uint64_t mRotationStartMs = 0, mRotationDurationMs = 0;
     bool mRotationHalfway = false;
     int mTargetOrientation = 0;
-    // Presenting: the last present and the earliest next one (ms).
+    // Presenting: the last present and the earliest next one (ms): the
+    // display's next refresh, later while the loading thread works.
     uint64_t mLastPresentTime = 0, mNextPresentTime = 0;
 
     // The matrix that maps framework coordinates to the screen in its current
@@ -233,12 +238,18 @@ public:
 
 private:
     bool InitConfig();
+    // One step of the update state machine; false when it would have slept
+    // and allowSleep is false.
+    bool Step(bool* updated, bool allowSleep);
     bool Process(bool allowSleep);
     void UpdateFTimeAcc();
     bool DoUpdateFrames(bool fullStep);
     // Draws the widget tree and presents when something was drawn, when a
-    // second passed since the last present, or when forced.
+    // second passed since the last present, or when forced; unforced, only
+    // once the earliest next present has come.
     bool DrawDirtyStuff(bool force);
+    // Milliseconds until the earliest next present (not positive: due).
+    int MsUntilPresentDue() const;
     void AdvanceRotation();
     // The scripted input now due (headless play and tests).
     void DeliverScriptedInput();

@@ -28,15 +28,15 @@ void ViloApplicationDelegate::RotationTick(bool mayStopTimer) {
 }
 
 void ViloApplicationDelegate::timerCallback() {
-    // A step that sleeps or pumps the run loop may meet the timer due again:
-    // a tick never runs inside another.
+    // A step that pumps the run loop may meet the timer due again: a tick
+    // never runs inside another.
     if (mInTimerCallback || mDisplayLink || mAppDriver == nullptr || mAppDriver->mInBackground) return;
     if (mIsRotating) {
         RotationTick(true);
         return;
     }
     mInTimerCallback = true;
-    for (int i = 0; i < 33 && !mAppDriver->mInBackground; ++i) mAppDriver->UpdateAppStep(nullptr);
+    mAppDriver->UpdateAppTick(33);
     mInTimerCallback = false;
 }
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/app/GameView.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
@@ -39,6 +41,13 @@ public:
     std::vector<int> turns;
 };
 
+// A widget that draws on every frame and counts its draws.
+class CountingWidget : public Widget {
+public:
+    void Draw(Graphics*) override { ++draws; }
+    int draws = 0;
+};
+
 class FramesTest : public hostkit::testing::HostTest {
 protected:
     FramesTest() {
@@ -58,6 +67,7 @@ protected:
         app->updates.clear();
     }
     ~FramesTest() override {
+        if (widget) app->mWidgetManager->RemoveWidget(widget.get());
         delegate.reset();
         app.reset();
         SetAppDriver(nullptr);
@@ -71,15 +81,25 @@ protected:
         for (int i = 0; i < 1000 && hostkit::clock::MonotonicMs() == start; ++i) driver->UpdateAppStep(nullptr);
         return app->updates.size() - before;
     }
-    void StepFor(uint64_t ms) {
+    // Steps for ms of clock time; answers how many steps that took.
+    int StepFor(uint64_t ms) {
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;
-        while (hostkit::clock::MonotonicMs() < end) driver->UpdateAppStep(nullptr);
+        int steps = 0;
+        for (; hostkit::clock::MonotonicMs() < end; ++steps) driver->UpdateAppStep(nullptr);
+        return steps;
+    }
+    // A top-level widget, so that every draw of the screen draws something.
+    void AddDrawingWidget() {
+        widget = std::make_unique<CountingWidget>();
+        widget->Resize(0, 0, 32, 16);
+        app->mWidgetManager->AddWidget(widget.get());
     }
 
     std::unique_ptr<FrameApp> app;
     std::unique_ptr<ViloApplicationDelegate> delegate;
     iPhoneOSAppDriver* driver = nullptr;
     bool launched = false;
+    std::unique_ptr<CountingWidget> widget;
 };
 
 // Timer ticks, each running up to 33 steps.
@@ -89,13 +109,16 @@ TEST_F(FramesTest, TimerTicksRunTenMillisecondUpdates) {
     EXPECT_TRUE(delegate->isTimerActive());
     delegate->stopTimer(); // the ticks are driven by hand below
     EXPECT_FALSE(delegate->isTimerActive());
-    // A tick sleeps until each next update is due, so its 33 steps (update,
-    // finish, draw or sleep) carry it through 11 updates at most.
+    // A tick runs the updates that are due and ends at the first step that
+    // would wait for the next one: 12 ms between ticks make one or two
+    // updates a tick, and the tick itself never sleeps.
     const uint64_t start = hostkit::clock::MonotonicMs();
     while (hostkit::clock::MonotonicMs() < start + 1000) {
         const size_t before = app->updates.size();
+        const uint64_t tickStart = hostkit::clock::MonotonicMs();
         delegate->timerCallback();
-        EXPECT_LE(app->updates.size() - before, 11u);
+        EXPECT_LE(app->updates.size() - before, 2u);
+        EXPECT_EQ(hostkit::clock::MonotonicMs(), tickStart);
         hostkit::clock::testing::Advance(12);
     }
     const uint64_t elapsed = hostkit::clock::MonotonicMs() - start;
@@ -103,8 +126,8 @@ TEST_F(FramesTest, TimerTicksRunTenMillisecondUpdates) {
     EXPECT_NEAR(double(app->updates.size()), double(elapsed) / 10.0, 3.0) << elapsed;
 }
 
-// The platform timer on the run loop: its ticks sleep until each next update,
-// so every tick leaves the timer due again; running the loop still ends.
+// The platform timer on the run loop: between ticks the loop waits for the
+// next one.
 TEST_F(FramesTest, TimerOnTheRunLoopDrivesOneUpdatePerTenMilliseconds) {
     ASSERT_TRUE(launched);
     delegate->resumeTheGame();
@@ -119,6 +142,56 @@ TEST_F(FramesTest, TimerOnTheRunLoopDrivesOneUpdatePerTenMilliseconds) {
     const size_t count = app->updates.size();
     hostkit::runloop::testing::RunFor(200);
     EXPECT_EQ(app->updates.size(), count);
+}
+
+TEST_F(FramesTest, ATickOfManyUpdatesDrawsAndPresentsOnce) {
+    ASSERT_TRUE(launched);
+    AddDrawingWidget();
+    driver->mMaxUpdatesInARow = 50;
+    delegate->timerCallback(); // the view drops the first present it is offered
+    hostkit::clock::testing::Advance(100);
+    const size_t updates = app->updates.size();
+    const int draws = widget->draws, presents = hostkit::gl::testing::PresentCount();
+    delegate->timerCallback();
+    EXPECT_EQ(app->updates.size() - updates, 10u);
+    EXPECT_EQ(widget->draws - draws, 1);
+    EXPECT_EQ(hostkit::gl::testing::PresentCount() - presents, 1);
+}
+
+// However the steps are driven (the timer on the run loop, a loop of steps
+// such as a modal dialog's, the display link), updates keep their 10 ms and
+// at most one frame is drawn and presented each display refresh.
+TEST_F(FramesTest, FramesAreDrawnAndPresentedAtMostAtTheDisplayRate) {
+    ASSERT_TRUE(launched);
+    AddDrawingWidget();
+    driver->mMaxUpdatesInARow = 50;
+    enum class Driver { Timer, Steps, DisplayLink };
+    const struct {
+        double hz;
+        Driver by;
+    } cases[] = {{60, Driver::Timer}, {30, Driver::Timer},       {60, Driver::Steps},
+                 {30, Driver::Steps}, {60, Driver::DisplayLink}, {30, Driver::DisplayLink}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hz << " Hz, driver " << static_cast<int>(c.by));
+        hostkit::settings::Override("display.refreshHz", c.hz);
+        app->SetBoolean("drivers.ios.use_displaylink", c.by == Driver::DisplayLink);
+        StepFor(100); // settles the previous case's timing
+        driver->InvalidateTimeStamp();
+        const size_t updates = app->updates.size();
+        const int draws = widget->draws, presents = hostkit::gl::testing::PresentCount();
+        if (c.by == Driver::Steps) {
+            EXPECT_LT(StepFor(1000), 800) << "steps sleep while they wait for an update or a refresh";
+        } else {
+            delegate->resumeTheGame();
+            hostkit::runloop::testing::RunFor(1000);
+            delegate->pauseTheGame();
+        }
+        // (The display link drops what its whole milliseconds leave over.)
+        EXPECT_NEAR(double(app->updates.size() - updates), 100.0, 6.0);
+        EXPECT_LE(widget->draws - draws, int(c.hz) + 1);
+        EXPECT_GE(widget->draws - draws, int(c.hz) - 3);
+        EXPECT_EQ(hostkit::gl::testing::PresentCount() - presents, widget->draws - draws);
+    }
 }
 
 TEST_F(FramesTest, CatchingUpIsCappedAtTwoHundredMilliseconds) {
