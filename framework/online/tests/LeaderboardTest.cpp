@@ -204,7 +204,9 @@ TEST_F(LeaderboardTest, TheWindowMovesOnlyWhenTheCentreNearsAnEdge) {
         std::unique_ptr<Leaderboard> leaderboard = ReadyWindow(c.rows, 20, c.start);
         leaderboard->SetWindowCenter(c.centre);
         ASSERT_EQ(board.mRequests.size(), c.fetches ? 1u : 0u);
-        if (c.fetches) EXPECT_EQ(board.mRequests[0].firstRow, c.newStart);
+        if (c.fetches) {
+            EXPECT_EQ(board.mRequests[0].firstRow, c.newStart);
+        }
     }
 }
 

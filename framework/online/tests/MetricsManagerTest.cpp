@@ -61,8 +61,9 @@ TEST_F(MetricsTest, SamplingAdmitsAReportOnlyWhenItsThrottleIsAboveTheSamplingNu
         metrics.ReportString("Field", "x");
         metrics.EndReport(true);
         ASSERT_EQ(metrics.mReports.size(), c.admittedWith ? 1u : 0u) << c.what;
-        if (c.admittedWith)
+        if (c.admittedWith) {
             EXPECT_EQ(metrics.mReports[0]->mData.Root()->NumberForName("SamplingProb", -1), *c.admittedWith) << c.what;
+        }
     }
 }
 

@@ -145,9 +145,10 @@ protected:
             seen.push_back(t);
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            if (panel != nullptr)
+            if (panel != nullptr) {
                 EXPECT_TRUE(Inside(t.rect, panel->rect))
                     << what << " leaves its panel " << typeid(*panel->widget).name() << " " << Describe(panel->rect);
+            }
         }
         texts = seen;
         for (size_t i = 0; i < texts.size(); ++i)

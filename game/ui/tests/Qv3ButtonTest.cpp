@@ -121,7 +121,9 @@ TEST_F(Qv3ButtonTest, ALabelWiderThanItsButtonIsDrawnSmallerToFitIt) {
         EXPECT_GE(text.x, at.x) << style;
         EXPECT_LE(text.x + text.width, at.x + button->mWidth) << style;
         // A short label keeps its size (20 wide in the test font).
-        if (std::wstring(label).size() == 2) EXPECT_EQ(text.width, 20);
+        if (std::wstring(label).size() == 2) {
+            EXPECT_EQ(text.width, 20);
+        }
     }
 }
 

@@ -26,7 +26,10 @@ TEST_F(BehaviorControlRouteTest, TheSampleDocumentHoldsEveryThrottleUntilATestRo
     EXPECT_EQ(throttles["boost"]["conditions"]["powergem"], 0.33);
     EXPECT_EQ(throttles["age_gate"]["conditions"]["us"], "0.13");
 
-    server.Route("GET", hostkit::testing::behaviorcontrol::kPath, hostkit::testing::Reply{500, {}, "{}"});
+    hostkit::testing::Reply failure;
+    failure.status = 500;
+    failure.body = "{}";
+    server.Route("GET", hostkit::testing::behaviorcontrol::kPath, failure);
     EXPECT_EQ(FetchSync(request).status, 500);
 }
 
