@@ -11,13 +11,21 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/app/tests/WidgetTestKit.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
+#include "game/board/Board.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/ui/CrystalBall.h"
+#include "game/ui/HelpDialog.h"
+#include "game/ui/Qv3Button.h"
 #include "game/player/Profile.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -60,6 +68,68 @@ struct Launched {
         // The mode buttons' entrance and the strip's slide.
         for (int step = 0; step < 600; ++step) app->UpdateFrames();
         onMainMenu = app->mInterfaceState == 1;
+    }
+    // From the main menu into a Classic game, as a player who has turned the
+    // tutorials off starts one: a touch on the Classic ball, its help (if
+    // shown) closed by a touch, the board's entrance run out; then a few moves
+    // played, so that their effects are running.
+    bool StartClassic() {
+        auto* menu = static_cast<MainMenu*>(app->mMainMenu);
+        if (!onMainMenu || menu->mScrollContainer == nullptr) return false;
+        app->mProfile->SetTutorialCleared(19, true); // every tutorial
+        Tap(menu->mScrollContainer->mClassicButton);
+        RunUntil([&] { return app->mInterfaceState == 18 || app->mInterfaceState == 21; }, 5000);
+        if (app->mInterfaceState == 18) {
+            auto* help = static_cast<HelpDialog*>(app->mInterfaceWidgets[8]);
+            RunUntil([&] { return help->ButtonsEnabled() && !help->IsTransitioning(); }, 3000);
+            Tap(help->mCloseButton);
+        }
+        if (!RunUntil([&] { return app->mInterfaceState == 21 && app->mBoard != nullptr; }, 5000)) return false;
+
+        Board* board = app->mBoard;
+        RunUntil([&] { return board->ButtonsEnabled() && !board->IsTransitioning(); }, 5000);
+        for (int move = 0; move < 4; ++move) {
+            RunUntil([&] { return Playable(); }, 5000);
+            if (!PlayMove()) return false;
+            RunFor(300);
+        }
+        return app->mInterfaceState == 21;
+    }
+    bool Playable() {
+        Board* board = app->mBoard;
+        return board != nullptr && board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty() &&
+               app->GetDialogCount() == 0;
+    }
+    // One of the moves the board offers, queued as the board's touch handling queues it.
+    bool PlayMove() {
+        Board* board = app->mBoard;
+        int move[4];
+        if (!Playable() || !board->FindMove(move, 0, true, true, false, nullptr, false)) return false;
+        Piece* piece = board->GetPieceAtRowCol(move[1], move[0]);
+        return piece != nullptr && board->QueueSwap(piece, move[3], move[2], false, true, false);
+    }
+    // A touch in the middle of a widget, held for 50 ms.
+    void Tap(Widget* widget) {
+        if (widget == nullptr) return;
+        const TPoint<int> at = widget->GetAbsPos();
+        Touch touch = widgettest::MakeTouch(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2,
+                                            static_cast<double>(hostkit::clock::MonotonicMs()) / 1000);
+        app->TouchBegan(&touch);
+        RunFor(50);
+        app->TouchEnded(&touch);
+        RunFor(50);
+    }
+    // Update steps until the virtual clock has moved on by ms.
+    void RunFor(uint64_t ms) {
+        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
+    }
+    // Update steps until the condition holds, for at most ms of the clock.
+    template <class Condition>
+    bool RunUntil(Condition condition, uint64_t ms) {
+        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        while (!condition() && hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
+        return condition();
     }
     ~Launched() {
         // The application's images go while the device they live on still exists.

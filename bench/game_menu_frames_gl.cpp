@@ -1,38 +1,122 @@
-// The main menu's frame on the OpenGL ES device, headless on EGL (Mesa's
-// llvmpipe renders it on the CPU): the game launched as the platform layer
-// launches it, over the built content, at 1024x768; it starts up, reaches the
-// main menu with a named player, and each iteration runs one update step,
-// one drawing of the whole screen, the present and glFinish. Beside it the
-// same application with every screen hidden: the empty frame's cost of the
-// device, the present and the wait.
-//   MainMenuFrameGL    the main menu with its mode buttons, strip and backdrop
-//   EmptyFrameGL       the reference: nothing shown
-// The budget of a frame at 60 frames a second is 16.7 ms; the aim is under half.
+// The game's frames on the OpenGL ES 2.0 device, headless on EGL (Mesa's
+// llvmpipe renders them on the CPU): the game launched as the platform layer
+// launches it, over the built content, at 1024x768; it starts up and reaches
+// the main menu with a named player. Each iteration runs one update step, one
+// drawing of the whole screen, the present and glFinish. Time is the wall
+// clock, CPU the process's over all its threads (llvmpipe's among them).
+//   MainMenuFrameGL        the main menu with its mode buttons, strip and backdrop
+//   EmptyFrameGL           the reference of the menu: every screen hidden
+//   ClassicFrameGL         a Classic game started from its ball, moves played
+//                          every half second so that their effects run
+//   ClassicReferenceGL     the reference of the game: the same screen's
+//                          backdrop drawn opaque and 64 gems in one batch
+// Each prints "overdraw": the pixels its frames covered (the drawn
+// primitives' areas after clipping, as the device counts them) over the
+// screen's. The budget of a frame at 60 frames a second is 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/GlGameLaunch.h"
+#include "bench/Ratios.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/render/RenderDevice3D.h"
+#include "game/app/Res.h"
+#include "game/board/Background.h"
 
 namespace {
 
 using benchgl::Launched;
-using Vilo::Widget;
+using namespace Vilo;
+
+// Frames until the state ends, with the overdraw of those frames as a counter.
+template <class BetweenFrames>
+void RunFrames(benchmark::State& state, Launched& l, BetweenFrames between) {
+    RenderDevice3D* device = l.driver->mGraphicsDriver->GetRenderDevice3D();
+    l.Frame(); // what the set-up drew offscreen is not the frames'
+    const RenderDevice3D::Overdraw before = device->GetOverdraw();
+    for (auto _ : state) {
+        l.Frame();
+        between();
+    }
+    const RenderDevice3D::Overdraw after = device->GetOverdraw();
+    const double frames = double(after.frames - before.frames);
+    if (frames > 0)
+        state.counters["overdraw"] = (after.mean * double(after.frames) - before.mean * double(before.frames)) / frames;
+    state.SetItemsProcessed(state.iterations());
+}
 
 void MainMenuFrameGL(benchmark::State& state) {
     Launched l;
     if (!l.onMainMenu) return state.SkipWithError("the main menu was not reached on a GL context");
-    for (auto _ : state) l.Frame();
-    state.SetItemsProcessed(state.iterations());
+    RunFrames(state, l, [] {});
 }
-BENCHMARK(MainMenuFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(MainMenuFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void EmptyFrameGL(benchmark::State& state) {
     Launched l;
     if (!l.onMainMenu) return state.SkipWithError("the main menu was not reached on a GL context");
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
-    for (auto _ : state) l.Frame();
-    state.SetItemsProcessed(state.iterations());
+    RunFrames(state, l, [] {});
 }
-BENCHMARK(EmptyFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void ClassicFrameGL(benchmark::State& state) {
+    Launched l;
+    if (!l.StartClassic()) return state.SkipWithError("no Classic game was reached on a GL context");
+    int frame = 0;
+    RunFrames(state, l, [&] {
+        if (++frame % 50 == 0) l.PlayMove();
+    });
+}
+BENCHMARK(ClassicFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The least a Classic frame draws: its backdrop, opaque, over the screen,
+// and a gem in each of the board's 64 cells, one image so one batch.
+class ReferenceScreen : public Widget {
+public:
+    ReferenceScreen(Image* backdrop, Board& board) : mBackdrop(backdrop) {
+        const int height = board.mHeight;
+        for (int row = 0; row < Board::kSize; ++row)
+            for (int col = 0; col < Board::kSize; ++col)
+                mCells.push_back({(board.GetBoardX() + Board::kCell * col) * height / 1200,
+                                  (board.GetBoardY() + Board::kCell * row) * height / 1200});
+        mGemSize = Board::kCell * height / 1200;
+    }
+    void Draw(Graphics* g) override {
+        if (Graphics3D* g3d = g->Get3D()) g3d->SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
+        g->DrawImage(mBackdrop, TRect<int>(0, 0, mWidth, mHeight),
+                     TRect<int>(0, 0, mBackdrop->GetWidth(), mBackdrop->GetHeight()));
+        if (Graphics3D* g3d = g->Get3D()) g3d->SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
+        for (const TPoint<int>& cell : mCells) g->DrawImageCel(IMAGE_RAZE_RED, TRect<int>(cell.x, cell.y, mGemSize, mGemSize), 0);
+    }
+
+private:
+    Image* mBackdrop;
+    std::vector<TPoint<int>> mCells;
+    int mGemSize = 0;
+};
+
+void ClassicReferenceGL(benchmark::State& state) {
+    Launched l;
+    if (!l.StartClassic()) return state.SkipWithError("no Classic game was reached on a GL context");
+    Board& board = *l.app->mBoard;
+    SharedImageRef backdrop = board.mBackground->GetBackgroundImage(true, false);
+    if (static_cast<Image*>(backdrop) == nullptr || IMAGE_RAZE_RED == nullptr)
+        return state.SkipWithError("the game's backdrop or gem image is missing");
+    ReferenceScreen screen(backdrop, board);
+    screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
+    for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
+    l.app->mWidgetManager->AddWidget(&screen);
+    RunFrames(state, l, [] {});
+    l.app->mWidgetManager->RemoveWidget(&screen);
+}
+BENCHMARK(ClassicReferenceGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"MainMenuFrameGL/process_time/real_time", "EmptyFrameGL/process_time/real_time"},
+                                    {"ClassicFrameGL/process_time/real_time",
+                                     "ClassicReferenceGL/process_time/real_time"}});
+}

@@ -85,6 +85,7 @@ void ImageFont::Register() {
 Font* ImageFont::Duplicate() { return new ImageFont(*this); }
 
 void ImageFont::SetPointSize(int size) {
+    if (size == mPointSize) return;
     mPointSize = size;
     mActiveLayersValid = false;
 }
@@ -94,6 +95,7 @@ int ImageFont::GetPointSize() { return mPointSize; }
 int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
 
 void ImageFont::SetScale(double scale) {
+    if (scale == mScale) return;
     mScale = scale;
     mActiveLayersValid = false;
 }

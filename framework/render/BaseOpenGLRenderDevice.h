@@ -19,6 +19,7 @@
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/foundation/ViloVector.h"
 #include "framework/graphics/RenderStateManager.h"
+#include "framework/render/GLCoverage.h"
 #include "framework/render/GLTextureData.h"
 #include "framework/render/GLVertex.h"
 #include "framework/render/GLVertexTList.h"
@@ -197,6 +198,11 @@ public:
 
     // The frame.
     bool Flush(unsigned long flags) override;
+    void FramePresented() override;
+    RenderDevice3D::Overdraw GetOverdraw() override;
+    // Counts the pixels a draw of count vertices (or indices) in the bound
+    // vertex format covers under the committed transform, viewport and scissor.
+    void CountCoverage(unsigned mode, const void* vertices, int count, const uint16_t* indices = nullptr);
     unsigned long GetCapsFlags() override = 0;
     std::string GetInfoString(RenderDevice3D::EInfoString which) override;
 
@@ -313,6 +319,8 @@ public:
     uint32_t mCurrentFramebuffer = 0;
     RenderSurface* mScreenSurface = nullptr; // one reference held
     Image* mBackBufferImage = nullptr;       // not owned
+    // The pixels the frame's draws covered so far, and the frames before.
+    PixelCoverage mCoverage;
     // Vertex format and data address of the last array binding; -1: nothing bound.
     int mBoundVertexFormat = -1;
     const void* mBoundVertexData = nullptr;

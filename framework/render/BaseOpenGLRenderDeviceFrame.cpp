@@ -130,6 +130,31 @@ bool BaseOpenGLRenderDevice<V, S, D>::Flush(unsigned long flags) {
 }
 
 template <class V, class S, class D>
+void BaseOpenGLRenderDevice<V, S, D>::FramePresented() {
+    mCoverage.EndFrame();
+}
+
+template <class V, class S, class D>
+RenderDevice3D::Overdraw BaseOpenGLRenderDevice<V, S, D>::GetOverdraw() {
+    const double screen = double(this->mBackBufferWidth) * double(this->mBackBufferHeight);
+    if (screen <= 0 || mCoverage.Frames() == 0) return {};
+    return {mCoverage.LastFramePixels() / screen, mCoverage.TotalPixels() / screen / double(mCoverage.Frames()),
+            mCoverage.Frames()};
+}
+
+template <class V, class S, class D>
+void BaseOpenGLRenderDevice<V, S, D>::CountCoverage(unsigned mode, const void* vertices, int count,
+                                                    const uint16_t* indices) {
+    unsigned long x, y, width, height;
+    mStateManager->GetViewport(x, y, width, height);
+    const CoverageBox viewport{float(x), float(y), float(x + width), float(y + height)};
+    CoverageBox clip = viewport;
+    if (mStateManager->GetScissorRect(x, y, width, height)) clip = {float(x), float(y), float(x + width), float(y + height)};
+    mCoverage.AddDraw(mode, vertices, mStateManager->GetVertexFormat(), int(mStateManager->GetVertexSize()), count,
+                      indices, mStateManager->GetClipTransform(), viewport, clip);
+}
+
+template <class V, class S, class D>
 void BaseOpenGLRenderDevice<V, S, D>::SetDefaultState(Image* target, bool) {
     mStateManager->SetVertexFormat(unsigned(V::kFormat), unsigned(GLVertexSize(V::kFormat)));
     Self().SetOrthoMatrix(target);
@@ -189,6 +214,9 @@ std::string BaseOpenGLRenderDevice<V, S, D>::GetInfoString(RenderDevice3D::EInfo
     template void Base::SetCurrentContext(const HRenderContext&);                                  \
     template bool Base::PreDraw();                                                                 \
     template bool Base::Flush(unsigned long);                                                      \
+    template void Base::FramePresented();                                                          \
+    template RenderDevice3D::Overdraw Base::GetOverdraw();                                         \
+    template void Base::CountCoverage(unsigned, const void*, int, const uint16_t*);                \
     template void Base::SetDefaultState(Image*, bool);                                             \
     template void Base::ApplyOrthoMatrix(Image*, bool, const ViloMatrix4*);                        \
     template std::string Base::GetInfoString(RenderDevice3D::EInfoString);

@@ -305,6 +305,29 @@ void BaseOpenGLStateManager<V>::SetScissorRectToViewportRect() {
 }
 
 template <OPENGL_VERSION V>
+ViloMatrix4 BaseOpenGLStateManager<V>::GetClipTransform() const {
+    ViloMatrix4 world, view, projection;
+    if (!Is3DMode()) {
+        GetTransform(TRANSFORM_ORTHOPROJECTION, &projection);
+        return projection;
+    }
+    GetTransform(TRANSFORM_WORLD, &world);
+    GetTransform(TRANSFORM_VIEW, &view);
+    GetTransform(TRANSFORM_PROJECTION, &projection);
+    return world * view * projection;
+}
+
+template <OPENGL_VERSION V>
+bool BaseOpenGLStateManager<V>::GetScissorRect(unsigned long& x, unsigned long& y, unsigned long& width,
+                                               unsigned long& height) const {
+    x = mScissorStates[SCISSOR_X].GetDword();
+    y = mScissorStates[SCISSOR_Y].GetDword();
+    width = mScissorStates[SCISSOR_WIDTH].GetDword();
+    height = mScissorStates[SCISSOR_HEIGHT].GetDword();
+    return mScissorStates[SCISSOR_ENABLED].GetDword() != 0;
+}
+
+template <OPENGL_VERSION V>
 void BaseOpenGLStateManager<V>::ForgetTexture(unsigned texture) {
     if (texture == 0) return;
     // No texture is ever named 0xFFFFFFFF here: the stage then differs from

@@ -104,6 +104,7 @@ public:
     void SetTransform(unsigned long number, const ViloMatrix4* matrix);
     void GetTransform(unsigned long number, ViloMatrix4* matrix) const;
     void Set3DMode(bool on) { Misc(MISC_3DMODE).SetValue(on ? 1ul : 0ul); }
+    bool Is3DMode() const { return Misc(MISC_3DMODE).GetDword() == 1; }
     void SetBltDepth(float depth) { Misc(MISC_BLTDEPTH).SetValue(depth); }
     float GetBltDepth() const { return Misc(MISC_BLTDEPTH).GetFloat(); }
     void SetBlendOverride(Graphics3D::EBlendMode source, Graphics3D::EBlendMode destination);
@@ -122,6 +123,11 @@ public:
                        const ViloVector2* axisV);
     bool GetAtlasState(unsigned long stage, ViloVector2& base, ViloVector2& axisU, ViloVector2& axisV) const;
     void SetScissorRectToViewportRect();
+    // What a draw now reaches: the transform from its positions to clip space
+    // (the orthographic projection in 2D, world x view x projection in 3D),
+    // and the scissor box, false when the scissor test is off.
+    virtual ViloMatrix4 GetClipTransform() const;
+    bool GetScissorRect(unsigned long& x, unsigned long& y, unsigned long& width, unsigned long& height) const;
     // A deleted texture is unbound by GL and its name may come back for a new
     // texture: the stages that last sent it are sent again at the next commit.
     void ForgetTexture(unsigned texture);

@@ -76,6 +76,7 @@ void BaseOpenGLRenderDevice<V, S, D>::RenderMesh(Mesh* mesh, const ViloMatrix4& 
         if constexpr (std::is_same_v<V, iPhoneOSGL11Vertex>) {
             if (piece.mIndexCount != 0) {
                 BindVertexStream(const_cast<unsigned char*>(piece.mVertices.data()));
+                CountCoverage(GL_TRIANGLES, piece.mVertices.data(), int(piece.mIndexCount), piece.mIndices.data());
                 hostkit::gl::Fn().glDrawElements(GL_TRIANGLES, GLsizei(piece.mIndexCount), GL_UNSIGNED_SHORT,
                                                  piece.mIndices.data());
                 UnbindVertexStream();

@@ -45,7 +45,10 @@ void BaseOpenGLRenderDevice<V, S, D>::DrawPrimitiveInternal(unsigned long type, 
     BindVertexStream(const_cast<void*>(vertices));
     // Point and line lists are drawn only by DrawPrimitiveEx.
     const unsigned long count = type <= 2 ? 0 : PrimitiveVertexCount(type, primitiveCount);
-    if (count != 0) GL().glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
+    if (count != 0) {
+        CountCoverage(PrimitiveMode(type), vertices, int(count));
+        GL().glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
+    }
     UnbindVertexStream();
 }
 
@@ -225,6 +228,7 @@ void BaseOpenGLRenderDevice<V, S, D>::DrawPrimitiveEx(unsigned long format, Grap
         }
     }
     BindVertexStream(const_cast<void*>(data));
+    CountCoverage(PrimitiveMode(static_cast<unsigned long>(type)), data, int(count));
     GL().glDrawArrays(PrimitiveMode(static_cast<unsigned long>(type)), 0, GLsizei(count));
     UnbindVertexStream();
     mStateManager->PopState();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "framework/graphics/Graphics.h"
@@ -46,6 +47,17 @@ public:
     virtual std::string GetInfoString(EInfoString) { return std::string(); }
     virtual void GetBackBufferDimensions(unsigned long& width, unsigned long& height) { width = height = 0; }
     virtual bool SceneBegun() { return false; }
+    // The pixels the drawn primitives covered (their areas after clipping,
+    // summed) over the screen's pixels: the last ended frame's and the mean
+    // over the frames ended so far. All 0 on a device that does not count.
+    struct Overdraw {
+        double lastFrame = 0;
+        double mean = 0;
+        uint64_t frames = 0;
+    };
+    virtual Overdraw GetOverdraw() { return {}; }
+    // The frame drawn so far was presented: it closes the count of its pixels.
+    virtual void FramePresented() {}
 
     // The image's texture record: built when missing, dropped, or read back
     // into the image's pixel store (true when the pixels were recovered).

@@ -202,4 +202,8 @@ void iPhoneOSGL20StateManager::SetOrthoProjection(const ViloMatrix4* matrix) {
     }
 }
 
+ViloMatrix4 iPhoneOSGL20StateManager::GetClipTransform() const {
+    return Is3DMode() ? BaseOpenGLStateManager::GetClipTransform() : mScreenMatrix;
+}
+
 } // namespace Vilo

@@ -47,6 +47,8 @@ public:
     void InitStates() override;
     void ResetStates() override;
     void SetOrthoProjection(const ViloMatrix4* matrix) override;
+    // In 2D the orthographic projection is the screen matrix the programs take.
+    ViloMatrix4 GetClipTransform() const override;
     void SetDefaultShader() override { SetShader(&mBuiltInShader); }
     void UseShaderRect(bool) override {}
 

@@ -23,6 +23,8 @@
 #include "framework/graphics/ImageLib.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
+#include "framework/render/RenderDevice3D.h"
 #include "game/app/MenuWalk.h"
 #include "game/app/Qv3App.h"
 #include "hostkit/app/App.h"
@@ -176,8 +178,21 @@ private:
     // ends, the application hears that it terminates (it saves as on any
     // quit) and main returns the run's exit code.
     void Finish() {
+        PrintOverdraw();
         if (!mScreenshot.empty() && !WriteScreenshot()) mExitCode = 1;
         hostkit::app::Quit(mExitCode);
+    }
+
+    // The pixels the frames covered over the screen's, as the render device counted them.
+    void PrintOverdraw() {
+        auto* driver = dynamic_cast<Vilo::iPhoneOSAppDriver*>(mAppDriver);
+        Vilo::RenderDevice3D* device =
+            driver != nullptr && driver->mGraphicsDriver != nullptr ? driver->mGraphicsDriver->GetRenderDevice3D() : nullptr;
+        if (device == nullptr) return;
+        const Vilo::RenderDevice3D::Overdraw overdraw = device->GetOverdraw();
+        std::printf("qv3: overdraw %.2f in the last frame, %.2f over %llu frames\n", overdraw.lastFrame, overdraw.mean,
+                    static_cast<unsigned long long>(overdraw.frames));
+        std::fflush(stdout);
     }
 
     bool WriteScreenshot() {

@@ -69,7 +69,9 @@ void Utils::SetFontLayerColor(ImageFont* font, int layer, const Color& color) {
     font->PopLayerColor(layer);
     base->mColorMult = color;
     if (mod != nullptr) mod->mColorMult = color;
-    font->mActiveLayersValid = false;
+    // Drawing reads the colour from the layer itself: the active layers stay
+    // built, and only the colours pushed over them go.
+    for (ActiveFontLayer& active : font->mActiveLayers) active.mColorStack.clear();
 }
 
 Color Utils::GetFontLayerColor(ImageFont* font, int layer) {

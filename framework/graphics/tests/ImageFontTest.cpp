@@ -50,6 +50,25 @@ TEST_F(ImageFontTest, ScaledWidthsRoundFromPointFiveOhOne) {
     EXPECT_EQ(wider->CharWidth(L'B'), 2) << "the widest layer counts";
 }
 
+// The active layers are rebuilt only when the scale or the point size
+// changes: a colour pushed over a layer lives as long as they do.
+TEST_F(ImageFontTest, UnchangedScaleAndPointSizeKeepTheBuiltLayers) {
+    auto font = LetterFont();
+    font->PushLayerColor("Main", Color(255, 0, 0, 255));
+    auto pushed = [&] {
+        font->CharWidth(L'A'); // draws and measures build the layers first when they must
+        return font->mActiveLayers.front().mColorStack.size();
+    };
+    font->SetScale(1.0);
+    font->SetPointSize(font->GetPointSize());
+    EXPECT_EQ(pushed(), 1u);
+    font->SetScale(2.0);
+    EXPECT_EQ(pushed(), 0u) << "a new scale builds the layers anew";
+    font->PushLayerColor("Main", Color(255, 0, 0, 255));
+    font->SetPointSize(font->GetPointSize() + 1);
+    EXPECT_EQ(pushed(), 0u) << "a new point size builds the layers anew";
+}
+
 TEST_F(ImageFontTest, LayersFollowTagsAndPointRanges) {
     auto font = LetterFont("CreateLayerFrom Bold Main;\nLayerRequireTags Bold ('BOLD');\n"
                            "LayerSetCharWidths Bold ('A') (9);\n"

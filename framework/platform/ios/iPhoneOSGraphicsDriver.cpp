@@ -152,6 +152,7 @@ bool iPhoneOSGraphicsDriver::Redraw(TRect<int>*) {
     }
     device->Flush(0x2);
     PresentGLView(mAppDriver);
+    device->FramePresented();
     // The next frame starts black while the interface turns or where the
     // game area leaves part of the screen undrawn.
     if (mAppDriver->ShouldPauseUpdates() ||

@@ -209,6 +209,34 @@ TEST_P(GLDeviceTest, FrameIsClearedFlushedAndReadBack) {
     device->DeleteContext(context);
 }
 
+// The overdraw counts the pixels the primitives of a presented frame cover
+// after clipping to the target, over the screen's pixels.
+TEST_P(GLDeviceTest, OverdrawCountsThePresentedFramesClippedPixels) {
+    ASSERT_TRUE(stack.ok());
+    RenderDevice3D* device = stack.device();
+    EXPECT_EQ(device->GetOverdraw().frames, 0u);
+    const HRenderContext context = device->CreateContext(stack.screen(), HRenderContext());
+    ASSERT_TRUE(context.IsValid());
+    device->SetCurrentContext(context);
+    const Color red(255, 0, 0, 255);
+    device->FillRect(TRect<int>(0, 0, 64, 48), red, 0);
+    device->FillRect(TRect<int>(60, 40, 10, 10), red, 0); // 4 x 8 inside
+    device->FillRect(TRect<int>(-20, 0, 10, 10), red, 0); // outside
+    stack.driver->Redraw(nullptr);
+    const double first = (64.0 * 48 + 32) / (64.0 * 48);
+    EXPECT_NEAR(device->GetOverdraw().lastFrame, first, 1e-6);
+    EXPECT_EQ(device->GetOverdraw().frames, 1u);
+
+    device->SetCurrentContext(context);
+    device->FillRect(TRect<int>(0, 0, 32, 48), red, 1);
+    stack.driver->Redraw(nullptr);
+    const RenderDevice3D::Overdraw second = device->GetOverdraw();
+    EXPECT_NEAR(second.lastFrame, 0.5, 1e-6);
+    EXPECT_NEAR(second.mean, (first + 0.5) / 2, 1e-6);
+    EXPECT_EQ(second.frames, 2u);
+    device->DeleteContext(context);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothApis, GLDeviceTest, ::testing::Values(Api::ES2, Api::ES1), ApiName);
 
 } // namespace

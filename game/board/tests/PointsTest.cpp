@@ -151,6 +151,25 @@ TEST_F(PointsDrawTest, LayerAlphasAreClampedWhereTheyReachTheFont) {
     EXPECT_EQ(Utils::GetFontLayerColor(font.get(), 2).mAlpha, 95);
 }
 
+// A layer's colour set each frame reaches the drawn text without the font
+// building its layers anew; colours pushed over the layers go.
+TEST_F(PointsDrawTest, ALayerColourSetAgainIsDrawnWithoutRebuildingTheFont) {
+    MemoryImage screen;
+    screen.Create(40, 20);
+    Graphics g(&screen);
+    g.SetFont(font.get());
+    g.SetColor(Color::White);
+    font->PushLayerColor(0, Color(0, 0, 255, 255));
+    for (const Color& colour : {Color(0, 255, 0, 255), Color(255, 0, 0, 255)}) {
+        Utils::SetFontLayerColor(font.get(), 2, colour); // the top layer
+        EXPECT_TRUE(font->mActiveLayersValid);
+        for (const ActiveFontLayer& layer : font->mActiveLayers) EXPECT_TRUE(layer.mColorStack.empty());
+        g.DrawString(L"0", 10, 10);
+        // The channels the colour has and only those (blending rounds 255 to 254).
+        EXPECT_EQ(screen.GetBits()[7 * 40 + 11] & 0x808080u, static_cast<uint32_t>(colour.ToInt()) & 0x808080u);
+    }
+}
+
 TEST_F(PointsDrawTest, TextStaysOnScreenAndTheMovedPlaceIsKept) {
     MemoryImage screen;
     screen.Create(app->mWidth, app->mHeight);
