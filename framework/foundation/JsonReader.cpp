@@ -1,7 +1,12 @@
 #include "framework/foundation/JsonReader.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Vilo {
 
@@ -11,8 +16,44 @@ const char* const kSyntaxError = "Syntax error: value, object or array expected.
 const char* const kTooDeep = "Objects and arrays nested too deeply.";
 const char* const kTooMany = "Too many values in an object or array.";
 
-bool IsNumberChar(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The characters other than digits that a number token holds.
+bool IsNumberMark(unsigned char c) {
+    return c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+bool IsWhitespace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Long runs of text are scanned eight bytes at a time.
+constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+
+uint64_t Load8(const unsigned char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The high bit of each zero byte of the word; above the first zero byte
+// other bytes may be marked too, so only the first mark is exact.
+uint64_t ZeroBytes(uint64_t word) {
+    return (word - kEachByte) & ~word & (kEachByte * 0x80);
+}
+
+// The index in text order of the first of the eight bytes at p that is a or
+// b; 8 when none is.
+unsigned FirstOf(const unsigned char* p, unsigned char a, unsigned char b) {
+    const uint64_t word = Load8(p);
+    const uint64_t marks = ZeroBytes(word ^ (kEachByte * a)) | ZeroBytes(word ^ (kEachByte * b));
+    if (marks == 0) {
+        return 8;
+    }
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
+    return static_cast<unsigned>(bit) / 8;
 }
 
 int HexDigit(unsigned char c) {
@@ -31,10 +72,9 @@ void JsonReader::Start(unsigned char* textBegin, unsigned char* textEnd) {
     begin = textBegin;
     end = textEnd;
     current = textBegin;
-    line = 1;
-    column = 1;
-    lastChar = 0;
     depth = 0;
+    counted = {textBegin, 1, textBegin, 0};
+    lastStringStart = counted;
 }
 
 bool JsonReader::Read(unsigned char* textBegin, unsigned char* textEnd, StructuredData* outTree,
@@ -74,26 +114,12 @@ bool JsonReader::Inspect(unsigned char* textBegin, unsigned char* textEnd) {
 // ---------------------------------------------------------------------------
 // Tokens
 
-unsigned char JsonReader::Peek() const {
-    return current < end ? *current : 0;
-}
-
-unsigned char JsonReader::GetChar() {
-    const unsigned char c = *current++;
-    if (c == '\r' || (c == '\n' && lastChar != '\r')) {
-        ++line;
-        column = 1;
-    } else {
-        ++column;
-    }
-    lastChar = c;
-    return c;
-}
-
 void JsonReader::SkipWhitespace() {
-    while (current < end && (*current == ' ' || *current == '\t' || *current == '\r' || *current == '\n')) {
-        GetChar();
+    unsigned char* p = current;
+    while (p < end && IsWhitespace(*p)) {
+        ++p;
     }
+    current = p;
 }
 
 bool JsonReader::ConsumeLiteral(const char* literal) {
@@ -101,7 +127,7 @@ bool JsonReader::ConsumeLiteral(const char* literal) {
         if (current >= end || *current != static_cast<unsigned char>(*p)) {
             return false;
         }
-        GetChar();
+        ++current;
     }
     return true;
 }
@@ -109,71 +135,94 @@ bool JsonReader::ConsumeLiteral(const char* literal) {
 void JsonReader::ScanToken(Token& token) {
     SkipWhitespace();
     token.start = current;
-    token.line = line;
-    token.column = column;
-    const unsigned char c = Peek();
-    if (c == 0) {
+    token.firstEscape = nullptr;
+    token.integral = true;
+    // A 0 byte ends the text as its end does.
+    if (current == end || *current == 0) {
         token.type = TokEnd;
         token.end = current;
         return;
     }
+    const unsigned char c = *current;
     switch (c) {
-    case '{': GetChar(); token.type = TokObjectOpen; break;
-    case '}': GetChar(); token.type = TokObjectClose; break;
-    case '[': GetChar(); token.type = TokArrayOpen; break;
-    case ']': GetChar(); token.type = TokArrayClose; break;
-    case ',': GetChar(); token.type = TokComma; break;
-    case ':': GetChar(); token.type = TokColon; break;
+    case '{': ++current; token.type = TokObjectOpen; break;
+    case '}': ++current; token.type = TokObjectClose; break;
+    case '[': ++current; token.type = TokArrayOpen; break;
+    case ']': ++current; token.type = TokArrayClose; break;
+    case ',': ++current; token.type = TokComma; break;
+    case ':': ++current; token.type = TokColon; break;
     case 't': token.type = ConsumeLiteral("true") ? TokTrue : TokError; break;
     case 'f': token.type = ConsumeLiteral("false") ? TokFalse : TokError; break;
     case 'n': token.type = ConsumeLiteral("null") ? TokNull : TokError; break;
-    case '"':
-        GetChar();
+    case '"': {
+        unsigned char* p = current + 1;
         token.type = TokError; // until the closing quote is found
-        while (current < end) {
-            const unsigned char s = GetChar();
+        while (p < end) {
+            if (end - p >= 8) {
+                const unsigned skip = FirstOf(p, '"', '\\');
+                p += skip;
+                if (skip == 8) {
+                    continue;
+                }
+            }
+            const unsigned char s = *p++;
             if (s == '"') {
                 token.type = TokString;
                 break;
             }
             if (s == '\\') {
-                if (current >= end) {
+                if (token.firstEscape == nullptr) {
+                    token.firstEscape = p - 1;
+                }
+                if (p >= end) {
                     break;
                 }
-                GetChar();
+                ++p;
             }
         }
+        current = p;
         break;
-    case '/':
-        GetChar();
+    }
+    case '/': {
+        unsigned char* p = current + 1;
         token.type = TokError;
-        if (Peek() == '*') {
-            GetChar();
-            while (current < end) {
-                if (GetChar() == '*' && Peek() == '/') {
-                    GetChar();
+        if (p < end && *p == '*') {
+            ++p;
+            while (p < end) {
+                if (*p++ == '*' && p < end && *p == '/') {
+                    ++p;
                     token.type = TokComment;
                     break;
                 }
             }
-        } else if (Peek() == '/') {
-            while (current < end && *current != '\r' && *current != '\n') {
-                GetChar();
+        } else if (p < end && *p == '/') {
+            while (p < end && *p != '\r' && *p != '\n') {
+                ++p;
             }
             token.type = TokComment;
         }
+        current = p;
         break;
-    default:
-        GetChar();
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            while (current < end && IsNumberChar(*current)) {
-                GetChar();
+    }
+    default: {
+        unsigned char* p = current + 1;
+        if (c == '-' || IsDigit(c)) {
+            while (p < end) {
+                if (!IsDigit(*p)) {
+                    if (!IsNumberMark(*p)) {
+                        break;
+                    }
+                    token.integral = false;
+                }
+                ++p;
             }
             token.type = TokNumber;
         } else {
             token.type = TokError;
         }
+        current = p;
         break;
+    }
     }
     token.end = current;
 }
@@ -260,7 +309,7 @@ bool JsonReader::ReadObject() {
 bool JsonReader::ReadArray() {
     SkipWhitespace();
     if (current < end && *current == ']') {
-        GetChar();
+        ++current;
         return true;
     }
     while (true) {
@@ -283,12 +332,18 @@ bool JsonReader::ReadArray() {
 // Strings and numbers
 
 bool JsonReader::DecodeString(const Token& token, const char** text) {
-    // The decoded bytes are written from the opening quote on; escapes only
-    // shrink the text, so the terminating 0 fits at the latest on the closing
-    // quote.
-    unsigned char* in = token.start + 1;
+    // The string stays where it is, its closing quote replaced by the
+    // terminating 0. From the first escape on, the decoded bytes are written
+    // over the text; escapes only shrink it, so the 0 still fits.
     unsigned char* const stop = token.end - 1;
-    unsigned char* out = token.start;
+    *text = reinterpret_cast<const char*>(token.start + 1);
+    if (token.firstEscape == nullptr) {
+        *stop = 0;
+        return true;
+    }
+    CountLinesOf(token);
+    unsigned char* in = token.firstEscape;
+    unsigned char* out = token.firstEscape;
     while (in < stop) {
         const unsigned char c = *in++;
         if (c != '\\') {
@@ -317,7 +372,6 @@ bool JsonReader::DecodeString(const Token& token, const char** text) {
         }
     }
     *out = 0;
-    *text = reinterpret_cast<const char*>(token.start);
     return true;
 }
 
@@ -382,10 +436,8 @@ unsigned char* JsonReader::WriteCodePointToUTF8(unsigned code, unsigned char* ou
 }
 
 bool JsonReader::DecodeNumber(const char* name, const Token& token) {
-    for (const unsigned char* p = token.start; p < token.end; ++p) {
-        if (*p == '.' || *p == 'e' || *p == 'E' || *p == '+' || (*p == '-' && p != token.start)) {
-            return DecodeDouble(name, token);
-        }
+    if (!token.integral) {
+        return DecodeDouble(name, token);
     }
     const bool negative = *token.start == '-';
     long long value = 0;
@@ -400,11 +452,19 @@ bool JsonReader::DecodeNumber(const char* name, const Token& token) {
 }
 
 bool JsonReader::DecodeDouble(const char* name, const Token& token) {
-    // The token is not terminated in the text: convert a terminated copy. A
-    // valid prefix is enough ("1.5.3" reads as 1.5).
+    // A valid prefix is enough ("1.5.3" reads as 1.5). from_chars rounds as
+    // strtod does; a value out of a double's range is left to strtod, which
+    // gives it as infinity, zero or a subnormal.
+    double value;
+    const std::from_chars_result parsed = std::from_chars(reinterpret_cast<const char*>(token.start),
+                                                          reinterpret_cast<const char*>(token.end), value);
+    if (parsed.ec == std::errc()) {
+        return Added(tree->AddNumber(name, value), token);
+    }
+    // The token is not terminated in the text: convert a terminated copy.
     const std::string text(token.start, token.end);
     char* parsedEnd;
-    const double value = std::strtod(text.c_str(), &parsedEnd);
+    value = std::strtod(text.c_str(), &parsedEnd);
     if (parsedEnd == text.c_str()) {
         const std::string message = "'" + text + "' is not a number.";
         return AddError(message.c_str(), token);
@@ -414,6 +474,40 @@ bool JsonReader::DecodeDouble(const char* name, const Token& token) {
 
 // ---------------------------------------------------------------------------
 // Errors
+
+// A carriage return, or a line feed that does not follow one, starts a line.
+JsonReader::TextPosition JsonReader::Advanced(TextPosition from, const unsigned char* to) {
+    const unsigned char* p = from.at;
+    while (p < to) {
+        if (to - p >= 8) {
+            const unsigned skip = FirstOf(p, '\r', '\n');
+            if (skip > 0) {
+                p += skip;
+                from.last = p[-1];
+                continue;
+            }
+        }
+        const unsigned char c = *p++;
+        if (c == '\r' || (c == '\n' && from.last != '\r')) {
+            ++from.line;
+            from.lineStart = p;
+        }
+        from.last = c;
+    }
+    from.at = std::max(from.at, to);
+    return from;
+}
+
+void JsonReader::CountLinesOf(const Token& string) {
+    lastStringStart = Advanced(counted, string.start);
+    counted = Advanced(lastStringStart, string.end);
+}
+
+JsonReader::TextPosition JsonReader::PositionOf(const Token& token) const {
+    // Tokens come in text order: one before the place counted is the string
+    // whose escapes were decoded last.
+    return token.start >= counted.at ? Advanced(counted, token.start) : lastStringStart;
+}
 
 void JsonReader::RecoverFromError(TokenType kind) {
     Token token;
@@ -428,9 +522,10 @@ bool JsonReader::AddError(const char* message, const Token& token, const unsigne
     }
     errors->AddString("message", message);
     if (errors->BeginObject("token")) {
+        const TextPosition at = PositionOf(token);
         errors->AddInteger("type", token.type);
-        errors->AddInteger("line", token.line);
-        errors->AddInteger("column", token.column);
+        errors->AddInteger("line", at.line);
+        errors->AddInteger("column", at.at - at.lineStart + 1);
         errors->EndObject();
     }
     if (position != nullptr && position >= token.start && position < token.end) {

@@ -40,8 +40,10 @@ public:
         TokenType type;
         unsigned char* start;
         unsigned char* end;
-        int line;
-        int column;
+        // A string's first backslash (null when it has no escapes).
+        unsigned char* firstEscape;
+        // A number of digits alone, with at most a leading '-'.
+        bool integral;
     };
 
     static constexpr unsigned kMaxDepth = StructuredData::kMaxDepth;
@@ -55,9 +57,9 @@ public:
 
 private:
     void Start(unsigned char* textBegin, unsigned char* textEnd);
-    unsigned char Peek() const;
-    unsigned char GetChar();
     void SkipWhitespace();
+    // Moves past the longest prefix of the literal at the current position;
+    // true when that is the whole literal.
     bool ConsumeLiteral(const char* literal);
     void ScanToken(Token& token);
     void ScanTokenSkippingComments(Token& token);
@@ -81,15 +83,28 @@ private:
     // tree refused it.
     bool Added(bool added, const Token& token);
 
+    // Lines and columns are counted only for errors, from the last place
+    // counted. Decoding a string with escapes rewrites its bytes, so the text
+    // is counted up to the string's end first, keeping the count at its start
+    // for an error about the string itself.
+    struct TextPosition {
+        const unsigned char* at; // every byte before it counted
+        int line;
+        const unsigned char* lineStart;
+        unsigned char last; // the byte before at, as it was read
+    };
+    static TextPosition Advanced(TextPosition from, const unsigned char* to);
+    void CountLinesOf(const Token& string);
+    TextPosition PositionOf(const Token& token) const;
+
     StructuredData* tree = nullptr;
     StructuredData* errors = nullptr;
     unsigned char* begin = nullptr;
     unsigned char* end = nullptr;
     unsigned char* current = nullptr;
-    int line = 1;
-    int column = 1;
-    unsigned char lastChar = 0;
     unsigned depth = 0;
+    TextPosition counted{};
+    TextPosition lastStringStart{};
 };
 
 } // namespace Vilo

@@ -102,9 +102,14 @@ const char* StructuredData::AreaBase() const {
 }
 
 bool StructuredData::InText(const char* text) const {
-    const char* base = AreaBase();
-    return text != nullptr && base != nullptr && std::greater_equal<const char*>()(text, base) &&
-           std::less<const char*>()(text, base + strings.GetDataLen());
+    // Asked for every value a reader adds: the area's bounds are taken from
+    // the buffer's fields instead of its out-of-line accessors.
+    if (text == nullptr || strings.mData.empty()) {
+        return false;
+    }
+    const char* base = reinterpret_cast<const char*>(strings.mData.data());
+    const size_t length = (static_cast<size_t>(strings.mDataBitSize) + 7) / 8;
+    return std::greater_equal<const char*>()(text, base) && std::less<const char*>()(text, base + length);
 }
 
 // ---------------------------------------------------------------------------
