@@ -65,7 +65,7 @@ void BM_RapidJsonParse(benchmark::State& state) {
     const std::string& doc = Document();
     rapidjson::Document value;
     for (auto _ : state) {
-        value.Parse(doc.data(), doc.size());
+        value.Parse(doc.c_str());
         if (value.HasParseError()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(value.IsObject());
     }

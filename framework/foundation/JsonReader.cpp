@@ -29,6 +29,13 @@ bool IsWhitespace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+unsigned char* PastWhitespace(unsigned char* p, const unsigned char* end) {
+    while (p < end && IsWhitespace(*p)) {
+        ++p;
+    }
+    return p;
+}
+
 // Long runs of text are scanned eight bytes at a time.
 constexpr uint64_t kEachByte = 0x0101010101010101ULL;
 
@@ -54,6 +61,58 @@ unsigned FirstOf(const unsigned char* p, unsigned char a, unsigned char b) {
     }
     const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
     return static_cast<unsigned>(bit) / 8;
+}
+
+// Numbers written plainly, [-]digits[.digits][(e|E)[+|-]digits], with at most
+// 15 digits and a power of ten up to 22 either way: the digits and the power
+// are both exact doubles, so one multiplication or division gives the
+// correctly rounded value, as from_chars would. False for any other text.
+bool ReadPlainNumber(const unsigned char* p, const unsigned char* end, double* value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    uint64_t digits = 0;
+    int count = 0;
+    int power = 0;
+    const unsigned char* start = p;
+    for (; p < end && IsDigit(*p); ++p, ++count) {
+        digits = digits * 10 + (*p - '0');
+    }
+    if (p == start || count > 15) {
+        return false;
+    }
+    if (p < end && *p == '.') {
+        start = ++p;
+        for (; p < end && IsDigit(*p); ++p, ++count) {
+            digits = digits * 10 + (*p - '0');
+        }
+        if (p == start || count > 15) {
+            return false;
+        }
+        power = -static_cast<int>(p - start);
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativePower = p < end && *p == '-';
+        p += p < end && (*p == '-' || *p == '+') ? 1 : 0;
+        int exponent = 0;
+        start = p;
+        for (; p < end && IsDigit(*p) && exponent < 1000; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+        }
+        if (p == start) {
+            return false;
+        }
+        power += negativePower ? -exponent : exponent;
+    }
+    if (p != end || power < -22 || power > 22) {
+        return false;
+    }
+    double result = static_cast<double>(digits);
+    result = power < 0 ? result / kPowers[-power] : result * kPowers[power];
+    *value = negative ? -result : result;
+    return true;
 }
 
 int HexDigit(unsigned char c) {
@@ -115,11 +174,16 @@ bool JsonReader::Inspect(unsigned char* textBegin, unsigned char* textEnd) {
 // Tokens
 
 void JsonReader::SkipWhitespace() {
-    unsigned char* p = current;
-    while (p < end && IsWhitespace(*p)) {
-        ++p;
+    current = PastWhitespace(current, end);
+}
+
+bool JsonReader::ConsumeChar(unsigned char c) {
+    SkipWhitespace();
+    if (current < end && *current == c) {
+        ++current;
+        return true;
     }
-    current = p;
+    return false;
 }
 
 bool JsonReader::ConsumeLiteral(const char* literal) {
@@ -133,7 +197,7 @@ bool JsonReader::ConsumeLiteral(const char* literal) {
 }
 
 void JsonReader::ScanToken(Token& token) {
-    SkipWhitespace();
+    current = PastWhitespace(current, end);
     token.start = current;
     token.firstEscape = nullptr;
     token.integral = true;
@@ -284,13 +348,20 @@ bool JsonReader::ReadObject() {
             RecoverFromError(TokObjectClose);
             return false;
         }
-        ScanToken(token);
-        if (token.type != TokColon) {
+        if (!ConsumeChar(':')) {
+            ScanToken(token);
             return AddErrorAndRecover("Missing ':' after object member name", token, TokObjectClose);
         }
         if (!ReadValue(name)) {
             RecoverFromError(TokObjectClose);
             return false;
+        }
+        // The usual separators directly; anything else as a whole token.
+        if (ConsumeChar(',')) {
+            continue;
+        }
+        if (ConsumeChar('}')) {
+            return true;
         }
         ScanToken(token);
         if (token.type != TokComma && token.type != TokObjectClose && token.type != TokComment) {
@@ -316,6 +387,12 @@ bool JsonReader::ReadArray() {
         if (!ReadValue(StructuredData::noName)) {
             RecoverFromError(TokArrayClose);
             return false;
+        }
+        if (ConsumeChar(',')) {
+            continue;
+        }
+        if (ConsumeChar(']')) {
+            return true;
         }
         Token token;
         ScanTokenSkippingComments(token);
@@ -456,6 +533,9 @@ bool JsonReader::DecodeDouble(const char* name, const Token& token) {
     // strtod does; a value out of a double's range is left to strtod, which
     // gives it as infinity, zero or a subnormal.
     double value;
+    if (ReadPlainNumber(token.start, token.end, &value)) {
+        return Added(tree->AddNumber(name, value), token);
+    }
     const std::from_chars_result parsed = std::from_chars(reinterpret_cast<const char*>(token.start),
                                                           reinterpret_cast<const char*>(token.end), value);
     if (parsed.ec == std::errc()) {
@@ -476,11 +556,16 @@ bool JsonReader::DecodeDouble(const char* name, const Token& token) {
 // Errors
 
 // A carriage return, or a line feed that does not follow one, starts a line.
-JsonReader::TextPosition JsonReader::Advanced(TextPosition from, const unsigned char* to) {
+JsonReader::TextPosition JsonReader::Advanced(TextPosition from, const unsigned char* to) const {
     const unsigned char* p = from.at;
     while (p < to) {
-        if (to - p >= 8) {
+        // Eight bytes are read while they lie in the text, also past to.
+        if (end - p >= 8) {
             const unsigned skip = FirstOf(p, '\r', '\n');
+            if (p + skip >= to) {
+                from.last = to[-1];
+                break;
+            }
             if (skip > 0) {
                 p += skip;
                 from.last = p[-1];

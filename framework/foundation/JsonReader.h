@@ -58,6 +58,8 @@ public:
 private:
     void Start(unsigned char* textBegin, unsigned char* textEnd);
     void SkipWhitespace();
+    // Moves past the next character after whitespace when it is c.
+    bool ConsumeChar(unsigned char c);
     // Moves past the longest prefix of the literal at the current position;
     // true when that is the whole literal.
     bool ConsumeLiteral(const char* literal);
@@ -93,7 +95,7 @@ private:
         const unsigned char* lineStart;
         unsigned char last; // the byte before at, as it was read
     };
-    static TextPosition Advanced(TextPosition from, const unsigned char* to);
+    TextPosition Advanced(TextPosition from, const unsigned char* to) const;
     void CountLinesOf(const Token& string);
     TextPosition PositionOf(const Token& token) const;
 

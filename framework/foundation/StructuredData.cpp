@@ -1,7 +1,6 @@
 #include "framework/foundation/StructuredData.h"
 
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "framework/foundation/StructuredDataValidator.h"
@@ -99,17 +98,6 @@ const StructuredData::Value* StructuredData::ValueAtIndex(int i) const {
 
 const char* StructuredData::AreaBase() const {
     return reinterpret_cast<const char*>(strings.GetDataPtr());
-}
-
-bool StructuredData::InText(const char* text) const {
-    // Asked for every value a reader adds: the area's bounds are taken from
-    // the buffer's fields instead of its out-of-line accessors.
-    if (text == nullptr || strings.mData.empty()) {
-        return false;
-    }
-    const char* base = reinterpret_cast<const char*>(strings.mData.data());
-    const size_t length = (static_cast<size_t>(strings.mDataBitSize) + 7) / 8;
-    return std::greater_equal<const char*>()(text, base) && std::less<const char*>()(text, base + length);
 }
 
 // ---------------------------------------------------------------------------
