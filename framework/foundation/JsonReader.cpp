@@ -178,7 +178,7 @@ void JsonReader::SkipWhitespace() {
 }
 
 bool JsonReader::ConsumeChar(unsigned char c) {
-    SkipWhitespace();
+    current = PastWhitespace(current, end);
     if (current < end && *current == c) {
         ++current;
         return true;
@@ -187,6 +187,11 @@ bool JsonReader::ConsumeChar(unsigned char c) {
 }
 
 bool JsonReader::ConsumeLiteral(const char* literal) {
+    const size_t length = std::strlen(literal);
+    if (static_cast<size_t>(end - current) >= length && std::memcmp(current, literal, length) == 0) {
+        current += length;
+        return true;
+    }
     for (const char* p = literal; *p != 0; ++p) {
         if (current >= end || *current != static_cast<unsigned char>(*p)) {
             return false;
@@ -291,7 +296,7 @@ void JsonReader::ScanToken(Token& token) {
     token.end = current;
 }
 
-void JsonReader::ScanTokenSkippingComments(Token& token) {
+inline void JsonReader::ScanTokenSkippingComments(Token& token) {
     do {
         ScanToken(token);
     } while (token.type == TokComment);

@@ -103,7 +103,7 @@ const char* StructuredData::AreaBase() const {
 // ---------------------------------------------------------------------------
 // Building
 
-void StructuredData::PrepareToAdd(const char* name, const char* text) {
+inline void StructuredData::PrepareToAdd(const char* name, const char* text) {
     if (state == StateText) {
         const bool nameInPlace = name == nullptr || name[0] == 0 || InText(name);
         const bool textInPlace = text == nullptr || InText(text);
@@ -118,7 +118,7 @@ void StructuredData::PrepareToAdd(const char* name, const char* text) {
     }
 }
 
-bool StructuredData::InternalizeString(const char* text, const char** stored) {
+inline bool StructuredData::InternalizeString(const char* text, const char** stored) {
     if (state == StateText) {
         *stored = InText(text) ? text : nullptr;
         return true;
@@ -161,7 +161,7 @@ StructuredData::Value* StructuredData::NewValue(const char* name, ValueType type
     return &values.back();
 }
 
-void StructuredData::FinishIfComplete() {
+inline void StructuredData::FinishIfComplete() {
     if (openContainers.empty() && state == StateBuilding) {
         ConvertStringOffsetsToPointers();
         state = StateReadable;
