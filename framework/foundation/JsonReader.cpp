@@ -132,8 +132,7 @@ void JsonReader::Start(unsigned char* textBegin, unsigned char* textEnd) {
     end = textEnd;
     current = textBegin;
     depth = 0;
-    counted = {textBegin, 1, textBegin, 0};
-    lastStringStart = counted;
+    rewritten.clear();
 }
 
 bool JsonReader::Read(unsigned char* textBegin, unsigned char* textEnd, StructuredData* outTree,
@@ -423,7 +422,9 @@ bool JsonReader::DecodeString(const Token& token, const char** text) {
         *stop = 0;
         return true;
     }
-    CountLinesOf(token);
+    // The breaks as written, counted before the bytes are rewritten. A string
+    // whose decoding fails ends the read: no later position is asked for.
+    const TextPosition written = Advanced({token.firstEscape, 0, nullptr, 0}, token.end);
     unsigned char* in = token.firstEscape;
     unsigned char* out = token.firstEscape;
     while (in < stop) {
@@ -454,6 +455,9 @@ bool JsonReader::DecodeString(const Token& token, const char** text) {
         }
     }
     *out = 0;
+    if (written.line > 0 || Advanced({token.firstEscape, 0, nullptr, 0}, out).line > 0) {
+        rewritten.push_back({token.firstEscape, token.end, written.line, written.lineStart});
+    }
     return true;
 }
 
@@ -588,15 +592,21 @@ JsonReader::TextPosition JsonReader::Advanced(TextPosition from, const unsigned 
     return from;
 }
 
-void JsonReader::CountLinesOf(const Token& string) {
-    lastStringStart = Advanced(counted, string.start);
-    counted = Advanced(lastStringStart, string.end);
-}
-
-JsonReader::TextPosition JsonReader::PositionOf(const Token& token) const {
-    // Tokens come in text order: one before the place counted is the string
-    // whose escapes were decoded last.
-    return token.start >= counted.at ? Advanced(counted, token.start) : lastStringStart;
+JsonReader::TextPosition JsonReader::PositionOf(const unsigned char* position) const {
+    TextPosition at{begin, 1, begin, 0};
+    for (const RewrittenBytes& bytes : rewritten) {
+        if (bytes.begin >= position) {
+            break;
+        }
+        at = Advanced(at, bytes.begin);
+        at.line += bytes.lineBreaks;
+        if (bytes.lastLineStart != nullptr) {
+            at.lineStart = bytes.lastLineStart;
+        }
+        at.at = bytes.end;
+        at.last = '"'; // a string ends on its closing quote
+    }
+    return Advanced(at, position);
 }
 
 void JsonReader::RecoverFromError(TokenType kind) {
@@ -612,7 +622,7 @@ bool JsonReader::AddError(const char* message, const Token& token, const unsigne
     }
     errors->AddString("message", message);
     if (errors->BeginObject("token")) {
-        const TextPosition at = PositionOf(token);
+        const TextPosition at = PositionOf(token.start);
         errors->AddInteger("type", token.type);
         errors->AddInteger("line", at.line);
         errors->AddInteger("column", at.at - at.lineStart + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/StructuredData.h"
@@ -85,19 +86,24 @@ private:
     // tree refused it.
     bool Added(bool added, const Token& token);
 
-    // Lines and columns are counted only for errors, from the last place
-    // counted. Decoding a string with escapes rewrites its bytes, so the text
-    // is counted up to the string's end first, keeping the count at its start
-    // for an error about the string itself.
+    // Lines and columns are counted only for an error, over the text before
+    // its token. Decoding a string with escapes rewrites its bytes from the
+    // first escape on; where that changes the line breaks, the breaks as
+    // written are kept and stand for those bytes.
     struct TextPosition {
         const unsigned char* at; // every byte before it counted
         int line;
         const unsigned char* lineStart;
         unsigned char last; // the byte before at, as it was read
     };
+    struct RewrittenBytes {
+        const unsigned char* begin;
+        const unsigned char* end;
+        int lineBreaks;
+        const unsigned char* lastLineStart; // null without breaks
+    };
     TextPosition Advanced(TextPosition from, const unsigned char* to) const;
-    void CountLinesOf(const Token& string);
-    TextPosition PositionOf(const Token& token) const;
+    TextPosition PositionOf(const unsigned char* position) const;
 
     StructuredData* tree = nullptr;
     StructuredData* errors = nullptr;
@@ -105,8 +111,7 @@ private:
     unsigned char* end = nullptr;
     unsigned char* current = nullptr;
     unsigned depth = 0;
-    TextPosition counted{};
-    TextPosition lastStringStart{};
+    std::vector<RewrittenBytes> rewritten;
 };
 
 } // namespace Vilo
