@@ -91,9 +91,16 @@ private:
         int64_t integer = 0;
     };
 
+    // Key order; keys mostly differ in their first byte, compared inline.
+    static bool keyBefore(std::string_view a, std::string_view b) {
+        if (!a.empty() && !b.empty() && a[0] != b[0])
+            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+        return a < b;
+    }
+
     void put(const Member& member) {
         auto at = std::lower_bound(mMembers.begin(), mMembers.end(), member.key,
-                                   [](const Member& m, std::string_view key) { return m.key < key; });
+                                   [](const Member& m, std::string_view key) { return keyBefore(m.key, key); });
         if (at != mMembers.end() && at->key == member.key)
             *at = member;
         else

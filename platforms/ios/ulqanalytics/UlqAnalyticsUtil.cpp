@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/device/Device.h"
@@ -132,9 +133,13 @@ void UlqAnalytics_appendJsonString(std::string& out, std::string_view text) {
         out += dumped(Json(std::string(text)));
         return;
     }
-    out += '"';
-    out += text;
-    out += '"';
+    // One resize for the quotes and the text.
+    const size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* quoted = out.data() + at;
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = '"';
 }
 
 namespace {
