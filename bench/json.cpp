@@ -1,12 +1,16 @@
-// JSON parsing and writing: our reader and writer against nlohmann::json on
-// the same document, a server reply of about 100 KB.
+// JSON parsing and writing: our reader and writer against nlohmann::json,
+// RapidJSON and simdjson on the same document, a server reply of about 100 KB.
 
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <simdjson.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/Ratios.h"
 #include "framework/foundation/JsonReader.h"
 #include "framework/foundation/JsonWriter.h"
 
@@ -56,6 +60,49 @@ void BM_NlohmannParse(benchmark::State& state) {
 }
 BENCHMARK(BM_NlohmannParse);
 
+// RapidJSON's DOM parse: strings copied into the document's own pool.
+void BM_RapidJsonParse(benchmark::State& state) {
+    const std::string& doc = Document();
+    rapidjson::Document value;
+    for (auto _ : state) {
+        value.Parse(doc.c_str());
+        if (value.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(value.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(BM_RapidJsonParse);
+
+// RapidJSON's in-place parse: strings decoded into the text, which is copied
+// afresh for each parse as ours is.
+void BM_RapidJsonParseInSitu(benchmark::State& state) {
+    const std::string& doc = Document();
+    std::vector<char> text;
+    rapidjson::Document value;
+    for (auto _ : state) {
+        text.assign(doc.begin(), doc.end());
+        text.push_back(0);
+        value.ParseInsitu(text.data());
+        if (value.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(value.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(BM_RapidJsonParseInSitu);
+
+// simdjson's DOM parse, the parser (and its buffers) kept across parses.
+void BM_SimdJsonParse(benchmark::State& state) {
+    const simdjson::padded_string doc(Document());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element value;
+        if (parser.parse(doc).get(value) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(value.is_object());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(BM_SimdJsonParse);
+
 void BM_JsonWriter(benchmark::State& state) {
     const std::string& doc = Document();
     Vilo::StructuredData tree;
@@ -81,3 +128,12 @@ void BM_NlohmannDump(benchmark::State& state) {
 BENCHMARK(BM_NlohmannDump);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"BM_JsonReader", "BM_NlohmannParse"},
+                                    {"BM_JsonReader", "BM_RapidJsonParse"},
+                                    {"BM_JsonReader", "BM_RapidJsonParseInSitu"},
+                                    {"BM_JsonReader", "BM_SimdJsonParse"},
+                                    {"BM_JsonWriter", "BM_NlohmannDump"}});
+}

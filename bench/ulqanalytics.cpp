@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/Ratios.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "platforms/ios/ulqanalytics/UlqAWSKinesis.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsLogic.h"
@@ -84,3 +85,8 @@ void DumpSameRecord(benchmark::State& state) {
 BENCHMARK(DumpSameRecord);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return qv3bench::RunWithRatios(argc, argv,
+                                   {{"RecordEvent", "DumpSameRecord"}, {"BuildAndEncodeEvent", "DumpSameRecord"}});
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/StructuredData.h"
@@ -40,8 +41,10 @@ public:
         TokenType type;
         unsigned char* start;
         unsigned char* end;
-        int line;
-        int column;
+        // A string's first backslash (null when it has no escapes).
+        unsigned char* firstEscape;
+        // A number of digits alone, with at most a leading '-'.
+        bool integral;
     };
 
     static constexpr unsigned kMaxDepth = StructuredData::kMaxDepth;
@@ -55,9 +58,11 @@ public:
 
 private:
     void Start(unsigned char* textBegin, unsigned char* textEnd);
-    unsigned char Peek() const;
-    unsigned char GetChar();
     void SkipWhitespace();
+    // Moves past the next character after whitespace when it is c.
+    bool ConsumeChar(unsigned char c);
+    // Moves past the longest prefix of the literal at the current position;
+    // true when that is the whole literal.
     bool ConsumeLiteral(const char* literal);
     void ScanToken(Token& token);
     void ScanTokenSkippingComments(Token& token);
@@ -81,15 +86,32 @@ private:
     // tree refused it.
     bool Added(bool added, const Token& token);
 
+    // Lines and columns are counted only for an error, over the text before
+    // its token. Decoding a string with escapes rewrites its bytes from the
+    // first escape on; where that changes the line breaks, the breaks as
+    // written are kept and stand for those bytes.
+    struct TextPosition {
+        const unsigned char* at; // every byte before it counted
+        int line;
+        const unsigned char* lineStart;
+        unsigned char last; // the byte before at, as it was read
+    };
+    struct RewrittenBytes {
+        const unsigned char* begin;
+        const unsigned char* end;
+        int lineBreaks;
+        const unsigned char* lastLineStart; // null without breaks
+    };
+    TextPosition Advanced(TextPosition from, const unsigned char* to) const;
+    TextPosition PositionOf(const unsigned char* position) const;
+
     StructuredData* tree = nullptr;
     StructuredData* errors = nullptr;
     unsigned char* begin = nullptr;
     unsigned char* end = nullptr;
     unsigned char* current = nullptr;
-    int line = 1;
-    int column = 1;
-    unsigned char lastChar = 0;
     unsigned depth = 0;
+    std::vector<RewrittenBytes> rewritten;
 };
 
 } // namespace Vilo

@@ -1,7 +1,6 @@
 #include "framework/foundation/StructuredData.h"
 
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "framework/foundation/StructuredDataValidator.h"
@@ -101,16 +100,10 @@ const char* StructuredData::AreaBase() const {
     return reinterpret_cast<const char*>(strings.GetDataPtr());
 }
 
-bool StructuredData::InText(const char* text) const {
-    const char* base = AreaBase();
-    return text != nullptr && base != nullptr && std::greater_equal<const char*>()(text, base) &&
-           std::less<const char*>()(text, base + strings.GetDataLen());
-}
-
 // ---------------------------------------------------------------------------
 // Building
 
-void StructuredData::PrepareToAdd(const char* name, const char* text) {
+inline void StructuredData::PrepareToAdd(const char* name, const char* text) {
     if (state == StateText) {
         const bool nameInPlace = name == nullptr || name[0] == 0 || InText(name);
         const bool textInPlace = text == nullptr || InText(text);
@@ -125,7 +118,7 @@ void StructuredData::PrepareToAdd(const char* name, const char* text) {
     }
 }
 
-bool StructuredData::InternalizeString(const char* text, const char** stored) {
+inline bool StructuredData::InternalizeString(const char* text, const char** stored) {
     if (state == StateText) {
         *stored = InText(text) ? text : nullptr;
         return true;
@@ -168,7 +161,7 @@ StructuredData::Value* StructuredData::NewValue(const char* name, ValueType type
     return &values.back();
 }
 
-void StructuredData::FinishIfComplete() {
+inline void StructuredData::FinishIfComplete() {
     if (openContainers.empty() && state == StateBuilding) {
         ConvertStringOffsetsToPointers();
         state = StateReadable;

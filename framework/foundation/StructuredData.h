@@ -175,7 +175,18 @@ private:
     void ConvertStringOffsetsToPointers();
     void ConvertStringPointersToOffsets();
     void MakeStringsCompact();
-    bool InText(const char* text) const;
+    // Asked for every value a reader adds: inline, with the area's bounds
+    // taken from the buffer's fields.
+    bool InText(const char* text) const {
+        if (text == nullptr || strings.mData.empty()) {
+            return false;
+        }
+        // As addresses: the text may lie in another block altogether.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(strings.mData.data());
+        const uintptr_t length = (static_cast<uintptr_t>(strings.mDataBitSize) + 7) / 8;
+        return at >= base && at - base < length;
+    }
     const char* AreaBase() const;
 
     Buffer strings;

@@ -142,6 +142,39 @@ TEST(JsonReader, ErrorPositionsAndLines) {
     EXPECT_EQ(t.Root()->ChildCount(), 2u);
 }
 
+// Lines count the text as written: escaped line breaks decoded before the
+// error, raw ones inside strings, and "\r\n" as one break.
+TEST(JsonReader, ErrorLinesCountTheTextAsWritten) {
+    struct Case {
+        const char* text;
+        long long line, column, extra;
+    };
+    const Case cases[] = {
+        {"[\"a\\nb\\r\", \"x\\u000a\",\n \"y\\q\"]", 2, 2, 4},
+        {"[\"a\\r\\n\"\r\n, \"\r\nb\\n\" ,\n\r 1, tru]", 5, 5, -1},
+        {"{\"k\\n\": 1,\n \"m\\r\" 2}", 2, 8, -1},
+        {"[\"\\n\\n\", \"\\u00e9\\q\"]", 1, 10, 9},
+    };
+    for (const Case& c : cases) {
+        StructuredData t, errors;
+        ASSERT_FALSE(Read(t, c.text, &errors)) << c.text;
+        EXPECT_EQ(errors.IntegerForPath("$[0].token.line", -1), c.line) << c.text;
+        EXPECT_EQ(errors.IntegerForPath("$[0].token.column", -1), c.column) << c.text;
+        EXPECT_EQ(errors.IntegerForPath("$[0].extra", -1), c.extra) << c.text;
+    }
+
+    // A string with escapes refused by a full container is placed where it
+    // starts, not where its decoding ended.
+    std::string many = "[\n";
+    for (unsigned i = 0; i < StructuredData::kMaxCount; ++i) many += "0,";
+    many += "\"\\n\"]";
+    StructuredData t, errors;
+    ASSERT_FALSE(Read(t, many, &errors));
+    EXPECT_STREQ(errors.StringForPath("$[0].message", nullptr), "Too many values in an object or array.");
+    EXPECT_EQ(errors.IntegerForPath("$[0].token.line", -1), 2);
+    EXPECT_EQ(errors.IntegerForPath("$[0].token.column", -1), 2 * StructuredData::kMaxCount + 1);
+}
+
 TEST(JsonReader, SuccessLeavesErrorTreeAsItWas) {
     StructuredData t, errors;
     errors.BeginArray("earlier");

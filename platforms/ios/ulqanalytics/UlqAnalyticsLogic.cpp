@@ -1,5 +1,9 @@
 #include "platforms/ios/ulqanalytics/UlqAnalyticsLogic.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "platforms/ios/ulqanalytics/UlqAnalyticsUtil.h"
 #include "platforms/ios/ulqanalytics/network/UlqReachability.h"
 
@@ -16,6 +20,95 @@ void copyText(Json& to, const char* key, const Json& from, const char* fromKey) 
 bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 } // namespace
+
+// A record's members in key order, as nlohmann's objects keep their keys; a
+// member put under a key already there replaces it. Its text is written
+// straight from the members, without building the record's tree (which only
+// a caller that returns the record asks for). Values of Json are pointed at
+// (they outlive it); its texts it keeps itself, so it never moves.
+class UlqRecordMembers {
+public:
+    UlqRecordMembers() = default;
+    UlqRecordMembers(const UlqRecordMembers&) = delete;
+    UlqRecordMembers& operator=(const UlqRecordMembers&) = delete;
+
+    std::string kind;
+    std::optional<std::string> revID, userID, sessionID, source;
+
+    void putValue(std::string_view key, const Json& value) { put({key, Member::Value, &value}); }
+    // A member of a dictionary that is sanitised: only values that sanitising keeps.
+    void putSanitized(std::string_view key, const Json& value) {
+        if (UlqAnalytics_sanitizeKeeps(value))
+            put({key, Member::Sanitized, &value});
+    }
+    void putText(std::string_view key, const std::string& text) { put({key, Member::Text, nullptr, &text}); }
+    void putTextIfNotEmpty(std::string_view key, const std::optional<std::string>& text) {
+        if (nonEmpty(text))
+            putText(key, *text);
+    }
+    void putInteger(std::string_view key, int64_t value) { put({key, Member::Integer, nullptr, nullptr, value}); }
+
+    std::string text() const {
+        std::string out;
+        out.reserve(512);
+        out += '{';
+        for (const Member& member : mMembers) {
+            if (out.size() > 1)
+                out += ',';
+            UlqAnalytics_appendJsonString(out, member.key);
+            out += ':';
+            switch (member.kind) {
+            case Member::Value: UlqAnalytics_appendJson(out, *member.value); break;
+            case Member::Sanitized: UlqAnalytics_appendSanitizedValue(out, *member.value); break;
+            case Member::Text: UlqAnalytics_appendJsonString(out, *member.text); break;
+            case Member::Integer: UlqAnalytics_appendJsonInteger(out, member.integer); break;
+            }
+        }
+        out += '}';
+        return out;
+    }
+
+    Json tree() const {
+        Json record = Json::object();
+        for (const Member& member : mMembers) {
+            Json& slot = record[std::string(member.key)];
+            switch (member.kind) {
+            case Member::Value: slot = *member.value; break;
+            case Member::Sanitized: slot = UlqAnalytics_sanitizeValue(*member.value); break;
+            case Member::Text: slot = *member.text; break;
+            case Member::Integer: slot = member.integer; break;
+            }
+        }
+        return record;
+    }
+
+private:
+    struct Member {
+        std::string_view key;
+        enum Kind { Value, Sanitized, Text, Integer } kind;
+        const Json* value = nullptr;
+        const std::string* text = nullptr;
+        int64_t integer = 0;
+    };
+
+    // Key order; keys mostly differ in their first byte, compared inline.
+    static bool keyBefore(std::string_view a, std::string_view b) {
+        if (!a.empty() && !b.empty() && a[0] != b[0])
+            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+        return a < b;
+    }
+
+    void put(const Member& member) {
+        auto at = std::lower_bound(mMembers.begin(), mMembers.end(), member.key,
+                                   [](const Member& m, std::string_view key) { return keyBefore(m.key, key); });
+        if (at != mMembers.end() && at->key == member.key)
+            *at = member;
+        else
+            mMembers.insert(at, member);
+    }
+
+    std::vector<Member> mMembers;
+};
 
 UlqAnalyticsLogic::UlqAnalyticsLogic(const Json& config, const Json& runtime, std::weak_ptr<UlqAnalyticsOutputs> outputs)
     : mOut(std::move(outputs)) {
@@ -66,35 +159,44 @@ std::string UlqAnalyticsLogic::connectionType() const {
     return mReachability ? mReachability->currentNetowrkType() : std::string();
 }
 
-Json UlqAnalyticsLogic::buildRecord(const std::string& kind, int64_t ts, const Json& own, const std::optional<Json>& data,
-                                    const std::optional<std::string>& source, const std::optional<std::string>& uid,
-                                    bool cpu) const {
+void UlqAnalyticsLogic::collectRecord(UlqRecordMembers& record, const std::string& kind, int64_t ts, const Json& own,
+                                      const std::optional<Json>& data, const std::optional<std::string>& source,
+                                      const std::optional<std::string>& uid, bool cpu) const {
     // The common fields are clean already; the rest is sanitised as it is added,
     // which gives the same record as sanitising the whole.
-    Json record = cpu ? mCpuCommon : mCommon;
-    record["event_type"] = kind;
-    record["ts"] = ts;
-    if (data && data->is_object()) {
-        Json clean = UlqAnalytics_sanitizeDictionary(*data);
-        if (!clean.empty())
-            record["json_data"] = std::move(clean);
-    }
-    UlqAnalytics_setStringIfNotEmpty(record, "revid", revID());
-    UlqAnalytics_setStringIfNotEmpty(record, "uid", uid);
-    UlqAnalytics_setStringIfNotEmpty(record, "sess_id", sessionID());
-    UlqAnalytics_setStringIfNotEmpty(record, "i", source);
-    Json cleanOwn = UlqAnalytics_sanitizeDictionary(own);
-    for (auto& [key, value] : cleanOwn.items())
-        record[key] = std::move(value);
-    return record;
+    for (const auto& [key, value] : (cpu ? mCpuCommon : mCommon).get_ref<const Json::object_t&>())
+        record.putValue(key, value);
+    record.kind = kind;
+    record.revID = revID();
+    record.userID = uid;
+    record.sessionID = sessionID();
+    record.source = source;
+    record.putText("event_type", record.kind);
+    record.putInteger("ts", ts);
+    if (data && data->is_object())
+        record.putSanitized("json_data", *data);
+    record.putTextIfNotEmpty("revid", record.revID);
+    record.putTextIfNotEmpty("uid", record.userID);
+    record.putTextIfNotEmpty("sess_id", record.sessionID);
+    record.putTextIfNotEmpty("i", record.source);
+    if (own.is_object())
+        for (const auto& [key, value] : own.get_ref<const Json::object_t&>())
+            record.putSanitized(key, value);
 }
 
-void UlqAnalyticsLogic::save(const Json& record) {
-    std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock();
-    if (!out)
+void UlqAnalyticsLogic::save(const UlqRecordMembers& record) {
+    if (std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock())
+        out->saveRecord(record.text());
+}
+
+void UlqAnalyticsLogic::saveRecord(const std::string& kind, int64_t ts, const Json& own,
+                                   const std::optional<Json>& data, const std::optional<std::string>& source,
+                                   const std::optional<std::string>& uid, bool cpu) {
+    if (mOut.expired())
         return;
-    if (std::optional<std::string> text = UlqAnalytics_toJsonString(record))
-        out->saveRecord(*text);
+    UlqRecordMembers record;
+    collectRecord(record, kind, ts, own, data, source, uid, cpu);
+    save(record);
 }
 
 void UlqAnalyticsLogic::report(int code, Json userInfo, int level) {
@@ -119,8 +221,8 @@ void UlqAnalyticsLogic::startWithTimestamp(int64_t ts) {
     }
     if (!wasStarted) {
         if (mFirstLaunch)
-            save(buildRecord("apa", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier()));
-        save(buildRecord("cpu", ts, Json::object(), mCpuData, kSourceStandard, userIdentifier(), true));
+            saveRecord("apa", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier());
+        saveRecord("cpu", ts, Json::object(), mCpuData, kSourceStandard, userIdentifier(), true);
         Json start = Json::object();
         if (mReachability)
             start["conn_type"] = connectionType();
@@ -145,7 +247,7 @@ void UlqAnalyticsLogic::startWithTimestamp(int64_t ts) {
         data = mSessionStartData;
     }
     saveEvent(ts, "APP", "SESSION_START", data);
-    save(buildRecord("pgr", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier()));
+    saveRecord("pgr", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier());
     if (std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock()) {
         out->scheduleTimerWithPeriod(30, "pgr");
         out->flush();
@@ -192,7 +294,7 @@ void UlqAnalyticsLogic::timerWithTimestamp(int64_t ts, const std::string& id) {
                ULQ_ANALYTICS_ERROR_LEVEL_WARN);
         return;
     }
-    save(buildRecord("pgr", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier()));
+    saveRecord("pgr", ts, Json::object(), std::nullopt, kSourceStandard, userIdentifier());
     if (std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock())
         out->flush();
 }
@@ -217,7 +319,7 @@ void UlqAnalyticsLogic::logEventWithTimestamp(int64_t ts, const std::optional<st
     std::optional<std::string> uid = userIdentifier();
     if (!nonEmpty(uid) && data)
         uid = Util::getString(*data, "ulqCentralServicesUserID");
-    save(buildRecord("evt", ts, own, data, source, uid));
+    saveRecord("evt", ts, own, data, source, uid);
 }
 
 void UlqAnalyticsLogic::perfEventWithTimestamp(int64_t ts, const std::optional<std::string>& n,
@@ -232,7 +334,7 @@ void UlqAnalyticsLogic::perfEventWithTimestamp(int64_t ts, const std::optional<s
     UlqAnalytics_setStringIfNotEmpty(own, "st3", st3);
     Json withVersion = data && data->is_object() ? *data : Json::object();
     UlqAnalytics_setStringIfNotEmpty(withVersion, "unity_ver", mUnityVersion);
-    save(buildRecord("perf", ts, own, withVersion, source, userIdentifier()));
+    saveRecord("perf", ts, own, withVersion, source, userIdentifier());
 }
 
 Json UlqAnalyticsLogic::trackRevenueWithTimestamp(int64_t ts, std::optional<double> usd, const std::optional<Json>& data) {
@@ -241,18 +343,19 @@ Json UlqAnalyticsLogic::trackRevenueWithTimestamp(int64_t ts, std::optional<doub
     const bool firstTime = ft && isJsonNumber(*ft) && (ft->is_boolean() ? ft->get<bool>() : ft->get<double>() == 1.0);
     if (usd && !firstTime)
         own["v"] = UlqAnalytics_usdToCents(*usd);
-    Json record = buildRecord("mtu", ts, own, data, kSourceStandard, userIdentifier());
+    UlqRecordMembers record;
+    collectRecord(record, "mtu", ts, own, data, kSourceStandard, userIdentifier());
     save(record);
     if (std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock())
         out->flush();
-    return record;
+    return record.tree();
 }
 
 void UlqAnalyticsLogic::logStoreLookupGeoEventWithTimestamp(int64_t ts, const std::optional<std::string>& country) {
     std::optional<Json> data;
     if (country)
         data = Json{{"cc", *country}};
-    save(buildRecord("geo", ts, Json{{"st1", "STORE_LOOKUP"}}, data, kSourceStandard, userIdentifier()));
+    saveRecord("geo", ts, Json{{"st1", "STORE_LOOKUP"}}, data, kSourceStandard, userIdentifier());
     if (std::shared_ptr<UlqAnalyticsOutputs> out = mOut.lock())
         out->flush();
 }

@@ -14,6 +14,7 @@
 namespace ulqanalytics {
 
 class UlqReachability;
+class UlqRecordMembers;
 
 // A record's "v": none, a 64-bit integer or a decimal number.
 using UlqEventValue = std::variant<std::monostate, long long, UlqDecimal>;
@@ -74,11 +75,16 @@ public:
     static constexpr const char* kSourceStandard = "SDK_STANDARD";
 
 private:
-    // The sanitised record of a kind: common fields, standard fields, own fields.
-    Json buildRecord(const std::string& kind, int64_t ts, const Json& own, const std::optional<Json>& data,
-                     const std::optional<std::string>& source, const std::optional<std::string>& uid,
-                     bool cpu = false) const;
-    void save(const Json& record);
+    // The members of the sanitised record of a kind: common fields, standard
+    // fields, own fields.
+    void collectRecord(UlqRecordMembers& record, const std::string& kind, int64_t ts, const Json& own,
+                       const std::optional<Json>& data, const std::optional<std::string>& source,
+                       const std::optional<std::string>& uid, bool cpu = false) const;
+    // The record's text given to the outputs.
+    void saveRecord(const std::string& kind, int64_t ts, const Json& own, const std::optional<Json>& data,
+                    const std::optional<std::string>& source, const std::optional<std::string>& uid,
+                    bool cpu = false);
+    void save(const UlqRecordMembers& record);
     void saveEvent(int64_t ts, const std::optional<std::string>& st1, const std::optional<std::string>& st2,
                    const std::optional<Json>& data);
     void report(int code, Json userInfo, int level);

@@ -1,7 +1,9 @@
 #include "platforms/ios/ulqanalytics/UlqAnalyticsUtil.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/device/Device.h"
@@ -109,9 +111,113 @@ std::optional<Json> UlqAnalytics_parseJsonObject(std::string_view text) {
     return parsed;
 }
 
+namespace {
+
+// nlohmann's compact text with invalid UTF-8 replaced: the form every stored
+// and sent record has.
+std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Printable ASCII other than '"' and '\\' is written as it is; any other text
+// is left to nlohmann, whose escapes and replacements the records keep.
+bool isPlainText(std::string_view text) {
+    for (const unsigned char c : text)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void UlqAnalytics_appendJsonString(std::string& out, std::string_view text) {
+    if (!isPlainText(text)) {
+        out += dumped(Json(std::string(text)));
+        return;
+    }
+    // One resize for the quotes and the text.
+    const size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* quoted = out.data() + at;
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, text.data(), text.size());
+    quoted[text.size() + 1] = '"';
+}
+
+namespace {
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr);
+}
+
+} // namespace
+
+void UlqAnalytics_appendJsonInteger(std::string& out, long long value) { appendInteger(out, value); }
+
+namespace {
+
+bool emptyValue(const Json& value);
+
+// The same text as dumped(value), or with sanitize that of what sanitising
+// makes of it (members that count as empty left out, truth values as 0 or
+// 1), written into out without nlohmann's character-by-character output;
+// floating-point numbers (whose shortest form is nlohmann's own) and anything
+// unusual still go through it.
+void appendValue(std::string& out, const Json& value, bool sanitize) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
+            if (sanitize && emptyValue(item))
+                continue;
+            if (!first)
+                out += ',';
+            first = false;
+            UlqAnalytics_appendJsonString(out, key);
+            out += ':';
+            appendValue(out, item, sanitize);
+        }
+        out += '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value.get_ref<const Json::array_t&>()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendValue(out, item, sanitize);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::string: UlqAnalytics_appendJsonString(out, value.get_ref<const std::string&>()); break;
+    case Json::value_t::boolean:
+        if (sanitize)
+            out += value.get<bool>() ? '1' : '0';
+        else
+            out += value.get<bool>() ? "true" : "false";
+        break;
+    case Json::value_t::number_integer: appendInteger(out, value.get<Json::number_integer_t>()); break;
+    case Json::value_t::number_unsigned: appendInteger(out, value.get<Json::number_unsigned_t>()); break;
+    case Json::value_t::null: out += "null"; break;
+    default: out += dumped(value); break;
+    }
+}
+
+} // namespace
+
+void UlqAnalytics_appendJson(std::string& out, const Json& value) { appendValue(out, value, false); }
+
 std::optional<std::string> UlqAnalytics_toJsonString(const Json& object) {
     try {
-        return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+        std::string text;
+        text.reserve(512);
+        UlqAnalytics_appendJson(text, object);
+        return text;
     } catch (const Json::exception&) {
         return std::nullopt;
     }
@@ -180,51 +286,38 @@ bool countsAsEmpty(const Json& dict) {
     return true;
 }
 
-Json sanitizeArray(const Json& array);
+} // namespace
 
-Json convertScalar(const Json& value) {
+// Sanitising has two outputs, the cleaned tree and its text, made by the same
+// rules: object members that count as empty go, truth values become 0 or 1,
+// array items all stay.
+bool UlqAnalytics_sanitizeKeeps(const Json& value) { return !emptyValue(value); }
+
+Json UlqAnalytics_sanitizeValue(const Json& value) {
+    if (value.is_object())
+        return UlqAnalytics_sanitizeDictionary(value);
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& item : value)
+            out.push_back(UlqAnalytics_sanitizeValue(item));
+        return out;
+    }
     if (value.is_boolean())
         return value.get<bool>() ? 1 : 0;
     return value;
 }
 
-Json sanitizeArray(const Json& array) {
-    Json out = Json::array();
-    for (const Json& item : array) {
-        if (item.is_object())
-            out.push_back(UlqAnalytics_sanitizeDictionary(item));
-        else if (item.is_array())
-            out.push_back(sanitizeArray(item));
-        else
-            out.push_back(convertScalar(item));
-    }
-    return out;
-}
-
-} // namespace
-
 Json UlqAnalytics_sanitizeDictionary(const Json& dict) {
     Json out = Json::object();
     if (!dict.is_object())
         return out;
-    for (const auto& [key, value] : dict.items()) {
-        if (value.is_null())
-            continue;
-        if (value.is_string()) {
-            if (!value.get_ref<const std::string&>().empty())
-                out[key] = value;
-        } else if (value.is_object()) {
-            if (!countsAsEmpty(value))
-                out[key] = UlqAnalytics_sanitizeDictionary(value);
-        } else if (value.is_array()) {
-            if (!value.empty())
-                out[key] = sanitizeArray(value);
-        } else {
-            out[key] = convertScalar(value);
-        }
-    }
+    for (const auto& [key, value] : dict.get_ref<const Json::object_t&>())
+        if (UlqAnalytics_sanitizeKeeps(value))
+            out[key] = UlqAnalytics_sanitizeValue(value);
     return out;
 }
+
+void UlqAnalytics_appendSanitizedValue(std::string& out, const Json& value) { appendValue(out, value, true); }
 
 int UlqAnalytics_awsRegionToInt(const std::string& name) {
     static const char* const kRegions[] = {"us-east-1",      "us-west-1",      "us-west-2",      "eu-west-1",

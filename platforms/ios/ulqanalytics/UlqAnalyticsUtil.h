@@ -43,11 +43,21 @@ bool UlqAnalytics_isNil(const Json* value);
 std::optional<Json> UlqAnalytics_parseJsonObject(std::string_view text);
 // Compact JSON text; invalid UTF-8 in texts becomes U+FFFD.
 std::optional<std::string> UlqAnalytics_toJsonString(const Json& object);
+// The same text appended to out: of a value, of a text as a JSON string, of
+// an integer.
+void UlqAnalytics_appendJson(std::string& out, const Json& value);
+void UlqAnalytics_appendJsonString(std::string& out, std::string_view text);
+void UlqAnalytics_appendJsonInteger(std::string& out, long long value);
 // The text without comments and white space outside strings.
 std::optional<std::string> UlqAnalytics_jsonMinify(const std::optional<std::string>& text);
 // The cleaned copy every analytics record is made of: no nulls, empty texts
 // or empty containers at object level, truth values as 0 or 1.
 Json UlqAnalytics_sanitizeDictionary(const Json& dict);
+// One object member's share of it: whether it stays and what it becomes, as
+// a tree or appended to out as text.
+bool UlqAnalytics_sanitizeKeeps(const Json& value);
+Json UlqAnalytics_sanitizeValue(const Json& value);
+void UlqAnalytics_appendSanitizedValue(std::string& out, const Json& value);
 // 1 to 10 for the ten known region names, 0 (no region) for any other.
 int UlqAnalytics_awsRegionToInt(const std::string& name);
 

@@ -105,6 +105,25 @@ TEST_F(LogicTest, EventsPerformanceAndUserIds) {
     EXPECT_EQ(out->records[3]["sess_id"], "S1");
 }
 
+// The text of a record is what peers and stored files read: nlohmann's
+// compact dump of the sanitised record, keys in order, own fields last.
+TEST_F(LogicTest, RecordTextIsTheCompactDumpOfTheSanitisedRecord) {
+    auto logic = make();
+    logic->setRevID("R");
+    const Json data = Json::parse(R"({"b": true, "e": "", "n": null, "z": [], "o": {"x": ""}, "deep": {"y": false,
+        "a": [true, null, {}, []], "s": "\u00e9\"q"}, "f": 95.5, "i": -3, "u": 18446744073709551615})");
+    logic->logEventWithTimestamp(7, "LEVEL_END", "", "S\u00e92", std::nullopt, 12LL, 3LL, "SDK_CUSTOM", data);
+    ASSERT_EQ(out->texts.size(), 1u);
+    EXPECT_EQ(out->texts[0],
+              R"({"env":"QA","event_type":"evt","game_name":"Qv3","i":"SDK_CUSTOM","json_data":{"b":1,"deep":{"a":[1,)"
+              R"(null,{},[]],"s":"\u00e9\"q","y":0},"f":95.5,"i":-3,"u":18446744073709551615},"kt_v":"7.0.4-20cd20d",)"
+              R"("l":3,"n":"LEVEL_END","revid":"R","s":"D1","st2":"S\u00e92","ts":7,"v":12})"_json.dump());
+
+    // A record returned to the caller is the one whose text was saved.
+    const Json revenue = logic->trackRevenueWithTimestamp(8, 1.5, Json{{"ft", false}, {"cc", "DE"}, {"x", nullptr}});
+    EXPECT_EQ(out->texts.back(), revenue.dump());
+}
+
 TEST_F(LogicTest, RevenueInCentsUnlessFirstTime) {
     auto logic = make();
     const std::pair<double, int64_t> cents[] = {{4.99, 499}, {1.995, 200}, {1.005, 100}, {0.0049, 0}};

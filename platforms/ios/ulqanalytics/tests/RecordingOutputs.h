@@ -12,9 +12,11 @@ class RecordingOutputs : public UlqAnalyticsOutputs {
 public:
     std::vector<std::string> calls; // "save", "flush", "syncFlush", "timer 30 pgr", "error 3 40"
     std::vector<Json> records;
+    std::vector<std::string> texts; // each record as it was given
     void saveRecord(const std::string& record) override {
         calls.push_back("save");
         records.push_back(Json::parse(record));
+        texts.push_back(record);
     }
     void flush() override { calls.push_back("flush"); }
     void syncFlush() override { calls.push_back("syncFlush"); }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "hostkit/keychain/Keychain.h"
@@ -79,6 +82,23 @@ TEST(UtilTest, JsonHelpersNeverThrow) {
     EXPECT_EQ(UlqAnalytics_toJsonString(Json{{"k", std::string("\xff")}}), "{\"k\":\"\xEF\xBF\xBD\"}");
     EXPECT_EQ(UlqAnalytics_awsRegionToInt("eu-west-2"), 0);
     EXPECT_NE(UlqAnalytics_awsRegionToInt("ap-southeast-2"), 0);
+}
+
+// Records are written without nlohmann's serialiser but must read exactly as
+// its compact dump with invalid UTF-8 replaced: peers and stored files rely on
+// that text.
+TEST(UtilTest, JsonStringIsNlohmannsDump) {
+    const Json values[] = {
+        Json::parse(R"({"z": 1, "a": [true, false, null, -0.0, 1e300, 2.5, 1e-7, 100.0, [], {}],
+            "m": {"k": "v", "e": ""}, "big": 18446744073709551615, "min": -9223372036854775808})"),
+        Json{{"quote\"back\\slash", "tab\tnew\nline\x01\x7f"}, {"utf", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}},
+        Json{{"bad", std::string("a\xff\xc3" "b\xe2\x82")}, {std::string("k\x80"), 1}},
+        Json{{"d", 0.1}, {"n", std::nan("")}, {"i", std::numeric_limits<double>::infinity()}, {"f", 95.5}},
+        Json::array(), Json::object(), Json("plain"), Json(12), Json(nullptr),
+    };
+    for (const Json& value : values)
+        EXPECT_EQ(UlqAnalytics_toJsonString(value), value.dump(-1, ' ', false, Json::error_handler_t::replace))
+            << value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
 class DeviceFactsTest : public hostkit::testing::HostTest {};
