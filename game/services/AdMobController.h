@@ -99,6 +99,7 @@ public:
     bool mBannerExists = false;
     // The result of a rewarded video waiting for the next Update: -1 none, 0 declined, 1 granted.
     int mPendingReward = -1;
+    // The interstitial timers as GetTimers last copied them out.
     std::array<double, kTimerCount> mTimerSnapshot{};
 
 private:
