@@ -33,6 +33,7 @@
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/AdMobController.h"
 #include "game/services/AdsModule.h"
+#include "game/services/AppStoreGlobals.h"
 #include "game/services/AppStoreManager.h"
 #include "game/services/PNSService.h"
 #include "game/services/pellin/PellinManager.h"
@@ -484,7 +485,11 @@ void Qv3App::InitSDKS() {
     if (Ostrel::AdsModule* ads = Ostrel::AdsModule::GetInstance())
         ads->Initialize(Ostrel::kInterstitialType, Ostrel::kInterstitialUnit);
     mAdController->SetAgeVerified(mAgeCompliant);
+    // A player who owns the removal of ads sees no interstitial, the main menu's included.
+    mAdController->DisableAd(gAppNoAdPurchased);
     _SetPellinParams();
+    // The main menu shows this one once it is ready.
+    if (mAdController->mPlacement != "MainMenu_IronSource") mAdController->PrerollInterstitial("MainMenu_IronSource", nullptr);
 }
 
 ViloString Qv3App::GetHalvorId() {

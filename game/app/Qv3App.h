@@ -371,6 +371,8 @@ public:
     // Ads served since the last report: "dfp", "ima", "online_banner",
     // "interstitial", "offline_banner".
     int64_t mAdsServed[5] = {};
+    // When the last interstitial was shown, seconds since 1970; 0 before the first.
+    int64_t mLastInterstitialTime = 0;
     int64_t mDMExtraTimeCount = 0;
     bool mGameCompleted = false;
     // Statistics log: one dated line per call.

@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/player/FieldReader.h"
 #include "game/player/Profile.h"
+#include "game/services/AdMobController.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/AppStoreGrants.h"
 #include "hostkit/log/Log.h"
@@ -31,6 +32,10 @@ struct AppValues {
     int64_t age = 0;
     int64_t adsServed[Profile::kNumAdKinds] = {};
     int64_t dmExtraTime = 0;
+    // The ad controller's interstitial timers (zeros without one), and
+    // whether the file held them.
+    double adTimers[kAdTimers] = {};
+    bool adTimersRead = false;
 
     static AppValues FromApp() {
         AppValues values;
@@ -39,6 +44,11 @@ struct AppValues {
             values.age = gApp->mPlayerAge;
             std::copy(std::begin(gApp->mAdsServed), std::end(gApp->mAdsServed), values.adsServed);
             values.dmExtraTime = gApp->mDMExtraTimeCount;
+            if (gApp->mAdController != nullptr) {
+                int count = 0;
+                const double* timers = gApp->mAdController->GetTimers(count);
+                std::copy_n(timers, std::min(count, kAdTimers), values.adTimers);
+            }
         }
         return values;
     }
@@ -48,6 +58,7 @@ struct AppValues {
         gApp->mPlayerAge = age;
         std::copy(std::begin(adsServed), std::end(adsServed), gApp->mAdsServed);
         gApp->mDMExtraTimeCount = dmExtraTime;
+        if (adTimersRead && gApp->mAdController != nullptr) gApp->mAdController->RestoreTimers(adTimers, kAdTimers);
     }
 };
 
@@ -225,7 +236,8 @@ void ParseBody(FieldReader& in, int version, Profile& p, AppValues& app) {
 
     if (version < 77) return;
     in.Bool(); // reserved
-    for (int i = 0; i < kAdTimers; ++i) in.Double(); // no ad controller holds timers yet
+    for (double& timer : app.adTimers) timer = in.Double();
+    app.adTimersRead = true;
     if (in.Bool()) app.noAds = true;
     p.mPurchaseCount = static_cast<int8_t>(in.Int8());
     if (version >= 78) app.age = in.Int32();
@@ -340,9 +352,8 @@ void Profile::SaveToBuffer(Buffer& out) const {
     WriteCounted(out, mReplayStates, kNumModes, int32);
     out.WriteInt64(mBankedRankPoints);
     out.WriteBoolean(false);
-    // No ad controller holds timers yet: six zeros keep the file's layout.
-    for (int i = 0; i < kAdTimers; ++i) out.WriteDouble(0.0);
     const AppValues app = AppValues::FromApp();
+    for (double timer : app.adTimers) out.WriteDouble(timer);
     out.WriteBoolean(app.noAds);
     out.WriteInt8(mPurchaseCount);
     out.WriteLong(static_cast<int>(app.age));

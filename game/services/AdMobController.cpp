@@ -1,7 +1,9 @@
 #include "game/services/AdMobController.h"
 
 #include <algorithm>
+#include <mutex>
 #include <netinet/in.h>
+#include <string>
 #include <utility>
 
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
@@ -12,22 +14,35 @@
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/services/Qv3AdBannerController.h"
+#include "game/services/Qv3InterstitialController.h"
 #include "game/services/SuperSonicController.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/ui/Qv3Button.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
 
 namespace Vilo {
 
 std::unique_ptr<Qv3AdBannerController> gBannerController;
+std::unique_ptr<Qv3InterstitialController> gInterstitialController;
 
 AdMobController::AdMobController() {
-    if (gBannerController != nullptr) return;
-    gBannerController = std::make_unique<Qv3AdBannerController>();
-    gBannerController->ageVerified = false;
-    gBannerController->userConsent = true;
+    if (gInterstitialController == nullptr) {
+        gInterstitialController = std::make_unique<Qv3InterstitialController>();
+        gInterstitialController->cid = "General Interstitial Controller";
+    }
+    if (gBannerController == nullptr) {
+        gBannerController = std::make_unique<Qv3AdBannerController>();
+        gBannerController->ageVerified = false;
+        gBannerController->userConsent = true;
+    }
 }
 
-AdMobController::~AdMobController() { gBannerController.reset(); }
+AdMobController::~AdMobController() {
+    gInterstitialController.reset();
+    gBannerController.reset();
+}
 
 void AdMobController::SetAgeVerified(bool verified) {
     mAgeVerified = verified;
@@ -40,7 +55,7 @@ void AdMobController::SetUserConsent(bool consent) {
 }
 
 void AdMobController::DisableAd(bool disable) {
-    mAdsDisabled = disable;
+    if (gInterstitialController != nullptr) gInterstitialController->disabled = disable;
     if (gBannerController != nullptr) gBannerController->disabled = disable;
 }
 
@@ -79,32 +94,83 @@ void AdMobController::Update() {
     }
     if (mInterstitialDone) {
         mInterstitialDone = false;
-        if (InterstitialCallback callback = std::exchange(mCallback, nullptr)) callback(mInterstitialResult);
+        if (InterstitialCallback callback = std::exchange(mOnInterstitialComplete, nullptr)) callback(mInterstitialResult);
         mAdShowing = false;
     }
 }
 
-void AdMobController::InterstitialComplete(bool shown) {
+void AdMobController::InterstitialComplete(bool result) {
+    // A cross-promotion ad's close has already dismissed the controller's
+    // screen (_adShown); the close is reported and the game resumed once.
+    if (gInterstitialController != nullptr && gInterstitialController->fullScreen)
+        gInterstitialController->interstitialDidDismissScreen(0);
     mInterstitialDone = true;
-    mInterstitialResult = shown;
+    mInterstitialResult = result;
+    PellinManager::Dismiss();
+    PrerollInterstitial(mPlacement, nullptr);
     if (gApp != nullptr) gApp->AddCrashlyticsCustomKey("Interstitial", "End");
 }
 
-void AdMobController::PrerollInterstitial(const std::string& placement, InterstitialCallback callback) {
-    mCurrentPlacement = placement;
-    mCallback = callback;
+bool AdMobController::PrerollInterstitial(const std::string& placement, InterstitialLoadCallback onLoaded) {
+    hostkit::log::Write(hostkit::log::Stream::System, " <PELLIN> Prerolling " + placement);
+    mPlacement = placement;
+    if (gApp != nullptr) {
+        gApp->_SetPellinParams();
+        _SetPellinVars();
+        gApp->AddCrashlyticsCustomKey("Interstitial", ("Begin For" + placement).c_str());
+    }
+    PellinManager::Request(placement.c_str(), onLoaded != nullptr ? onLoaded : _pellinAdPreroll);
+    return true;
 }
 
-bool AdMobController::ShowInterstitial(const std::string& position, const std::string& nextPosition,
-                                       InterstitialCallback callback) {
-    if (mInterstitialReady && !mAdsDisabled && mCurrentPlacement == position) {
-        mCallback = callback;
-        mInterstitialReady = false;
+bool AdMobController::ShowInterstitial(const std::string& placement, const std::string& nextPlacement,
+                                       InterstitialCallback onComplete) {
+    hostkit::log::Write(hostkit::log::Stream::Out, "AdMobController::ShowInterstitial " + placement);
+    bool disabled = false;
+    {
+        std::lock_guard<std::mutex> lock(Qv3InterstitialController::ClassLock());
+        mInterstitialDone = false;
+        mOnInterstitialComplete = onComplete;
+        disabled = gInterstitialController != nullptr && gInterstitialController->disabled;
+    }
+    if (disabled) return false;
+    if (placement == mPlacement && PellinManager::Ready()) {
+        mAdShowing = true;
+        if (gInterstitialController != nullptr) gInterstitialController->interstitialWillPresentScreen();
+        PellinManager::Show(_adShown);
+        if (gApp != nullptr) gApp->mLastInterstitialTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
+        mAdShowing = true;
+        mPlacement = nextPlacement;
         return true;
     }
-    PrerollInterstitial(nextPosition, callback);
+    if (!mAdShowing) PrerollInterstitial(nextPlacement, nullptr);
     return false;
 }
+
+void AdMobController::_SetPellinVars() {
+    if (gApp == nullptr) return;
+    const auto minutesSince = [](int64_t then) {
+        const int64_t now = static_cast<int64_t>(hostkit::clock::WallSeconds());
+        return std::to_string(static_cast<unsigned long long>(std::max<int64_t>(now - then, 0) / 60));
+    };
+    PellinManager::SetParam("Consecutive_Games", std::to_string(gApp->mSameModeStreak).c_str());
+    PellinManager::SetParam("Games_Per_Session", std::to_string(gApp->mGamesThisRun).c_str());
+    const int64_t lastAd = gApp->mLastInterstitialTime;
+    PellinManager::SetParam("TimeSinceAd", lastAd != 0 ? minutesSince(lastAd).c_str() : "0");
+    PellinManager::SetParam("Session_Length", minutesSince(gApp->mStartTime).c_str());
+    PellinManager::SetParam("Country", WStringToUTF8String(gApp->mCountryCode).c_str());
+    PellinManager::SetParam("Currency", WStringToUTF8String(gApp->mCurrencySymbol).c_str());
+    PellinManager::SetParam("HD_Device", "True");
+    if (gApp->mProfile != nullptr)
+        PellinManager::SetParam("QoTargetAdOptOut", gApp->mProfile->mPublisherMarketing ? "FALSE" : "TRUE");
+}
+
+void _adShown(int clicked) {
+    if (gInterstitialController != nullptr) gInterstitialController->interstitialDidDismissScreen(clicked);
+    if (gApp != nullptr && gApp->mAdController != nullptr) gApp->mAdController->InterstitialComplete(true);
+}
+
+void _pellinAdPreroll(bool, const char*) {}
 
 void AdMobController::ShowBanner(int seconds) {
     mBannerShown = mBannerExists = true;
@@ -132,9 +198,15 @@ void AdMobController::DestroyBanner() {
 }
 
 void AdMobController::StartTimer(ADMobTimerId timer, int seconds) {
-    mTimerSeconds[timer] = seconds;
-    mRunningTimer = timer;
-    if (timer >= 0 && timer < kTimerCount) mTimers[timer] = seconds;
+    if (gInterstitialController != nullptr) gInterstitialController->startTimer(timer, seconds);
+}
+
+void AdMobController::StopTimer() {
+    if (gInterstitialController != nullptr) gInterstitialController->stopTimer();
+}
+
+void AdMobController::ResetTimestamp() {
+    if (gInterstitialController != nullptr) gInterstitialController->resetTimestamp();
 }
 
 bool AdMobController::ShowSSRewardedVideo(const char* placement) {
@@ -197,13 +269,14 @@ void AdMobController::dismissAd(bool rewarded) {
 }
 
 const double* AdMobController::GetTimers(int& count) {
+    if (gInterstitialController != nullptr) mTimerSnapshot = gInterstitialController->sessionTimers;
     count = kTimerCount;
-    return mTimers;
+    return mTimerSnapshot.data();
 }
 
 void AdMobController::RestoreTimers(const double* timers, const int& count) {
-    if (timers == nullptr) return;
-    std::copy(timers, timers + std::clamp(count, 0, kTimerCount), mTimers);
+    if (gInterstitialController == nullptr || timers == nullptr || count < 1 || count > kTimerCount) return;
+    std::copy(timers, timers + count, gInterstitialController->sessionTimers.begin());
 }
 
 } // namespace Vilo

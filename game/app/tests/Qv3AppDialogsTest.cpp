@@ -197,6 +197,7 @@ TEST_F(Qv3AppDialogsTest, DecliningTheContinueReportsAndEndsTheGamePerMode) {
 TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
     for (bool owned : {true, false}) {
         gAppNoAdPurchased = owned;
+        app->mAdController->mPlacement.clear();
         Board* board = StartBoard(4);
         app->mInterfaceState = 3;
         app->DoDigBoardGameOverIAPDialog(0);
@@ -204,13 +205,12 @@ TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
         // With no ad to show, the continue is granted all the same.
         EXPECT_EQ(app->mAdController->mPendingReward, 1) << owned;
         EXPECT_EQ(app->mRewardedVideoPlacement, owned ? "" : "GameOver_Boost");
-        EXPECT_EQ(app->mAdController->mCurrentPlacement, owned ? "" : "GameOver_IronSource");
+        EXPECT_EQ(app->mAdController->mPlacement, owned ? "" : "GameOver_IronSource");
         app->mAdController->Update();
         EXPECT_EQ(app->mAdController->mPendingReward, -1);
         EXPECT_EQ(app->mInterfaceState, 21); // back in the game
         EXPECT_EQ(app->mBoard, board);
         app->RemoveBoard();
-        app->mAdController->mCurrentPlacement.clear();
         app->mRewardedVideoPlacement.clear();
     }
     // A grant for a board that has gone is dropped.

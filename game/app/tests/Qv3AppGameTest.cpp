@@ -9,6 +9,7 @@
 #include "game/services/SuperSonicController.h"
 #include "game/ui/HelpDialog.h"
 #include "hostkit/log/Log.h"
+#include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
 namespace {
@@ -185,16 +186,18 @@ TEST_F(Qv3AppGameTest, TheAdTimerTakesTheGracePeriodThenTheModesIntervalThenItsD
         behavior->noMon = c.noMon;
         behavior->classic = c.classic;
         app->mGameMode = c.mode;
-        app->mAdController->mTimerSeconds.clear();
+        app->mAdController->StopTimer();
         app->StartAdTimer();
-        EXPECT_EQ(app->mAdController->mTimerSeconds,
-                  (std::map<int, int>{{c.timer, c.seconds}}))
+        // The interstitial controller takes the timers 0 to 5; 6 (Ice Storm) leaves it without one.
+        const bool taken = c.timer < 6;
+        EXPECT_EQ(std::make_pair(Vilo::gInterstitialController->currentTimerId, Vilo::gInterstitialController->duration),
+                  std::make_pair(taken ? c.timer : -1, taken ? c.seconds : -1))
             << c.mode << " " << c.noMon;
     }
     app->mBehaviorControl = std::make_unique<Qv3BehaviorControl>(); // the built-in grace period: 60 s
     app->mGameMode = 0;
     app->StartAdTimer();
-    EXPECT_EQ(app->mAdController->mTimerSeconds[0], 60);
+    EXPECT_EQ(Vilo::gInterstitialController->duration, 60);
 }
 
 // A rewarded-video controller whose video availability the test sets.

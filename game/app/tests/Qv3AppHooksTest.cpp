@@ -13,6 +13,7 @@
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "hostkit/clock/Clock.h"
+#include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
 namespace {
@@ -80,14 +81,14 @@ TEST_F(Qv3AppHooksTest, BackAfterMoreThan45SecondsWithNoSavedGameTheStartInterst
     const Case cases[] = {{45, false, false}, {46, false, true}, {46, true, false}};
     for (const Case& c : cases) {
         const double now = hostkit::clock::WallSeconds();
-        app->mAdController->mCurrentPlacement.clear();
+        app->mAdController->mPlacement.clear();
         app->mBackgroundTime = static_cast<int64_t>(now) - c.awaySeconds;
         app->mSavedOnFocusLoss = c.savedOnFocusLoss;
-        const int resets = app->mAdController->mTimestampResets;
+        Vilo::gInterstitialController->timestamp = 0;
         app->GotFocus();
         // No interstitial is ever ready here: asking prepares the one of the position.
-        EXPECT_EQ(app->mAdController->mCurrentPlacement == "GameStart_IronSource", c.asked) << c.awaySeconds;
-        EXPECT_EQ(app->mAdController->mTimestampResets, resets + 1);
+        EXPECT_EQ(app->mAdController->mPlacement == "GameStart_IronSource", c.asked) << c.awaySeconds;
+        EXPECT_EQ(Vilo::gInterstitialController->timestamp, hostkit::clock::WallSeconds()); // the timer's start is now
     }
 }
 

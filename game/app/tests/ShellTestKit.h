@@ -14,6 +14,7 @@
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/WendrelWrapper.h"
+#include "game/services/pellin/AdFactory.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
@@ -37,6 +38,7 @@ protected:
         app->mMetricsManager->SetDefaultThrottle(1.0);
         app->mMetrics = std::make_unique<Qv3Metrics>();
         app->mMetricsEnabled = true;
+        Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
         app->InitSDKS();
         app->mMetricsManager->mReports.clear(); // the session start the SDKs' start reports
         Ostrel::WendrelWrapper::CreateInstance();

@@ -6,6 +6,7 @@
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/ui/PageScroller.h"
 #include "game/ui/PageWidget.h"
+#include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
 namespace {
@@ -150,12 +151,12 @@ TEST_F(EndGameMenuTest, MainMenuAndTheBackCommandLeaveAlikeAndPlayAgainKeepsTheM
     for (int id : {1, 10001}) {
         FinishedBoard(0);
         EndGame(0);
-        app->mAdController->mCurrentPlacement.clear();
+        app->mAdController->mPlacement.clear();
         app->mAdController->StartTimer(0, 180);
         menu->ButtonDepress(id);
         EXPECT_EQ(app->mInterfaceState, 1) << id;
-        EXPECT_EQ(app->mAdController->mRunningTimer, -1) << id; // the interstitial timer stopped
-        EXPECT_EQ(app->mAdController->mCurrentPlacement, "GameStart_IronSource") << id;
+        EXPECT_EQ(Vilo::gInterstitialController->currentTimerId, -1) << id; // the interstitial timer stopped
+        EXPECT_EQ(app->mAdController->mPlacement, "GameStart_IronSource") << id;
         EXPECT_EQ(menu->mTransition, Qv3Widget::TRANSITION_OUT) << id;
         app->ProcessSafeDeleteList();
     }

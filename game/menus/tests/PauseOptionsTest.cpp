@@ -9,6 +9,7 @@
 #include "game/ui/Qv3Slider.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/store/Sim.h"
+#include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
 namespace {
@@ -82,8 +83,8 @@ TEST_F(PauseOptionsTest, MainMenuFromThePauseAsksForTheInterstitial) {
     app->mAdController->StartTimer(4, 120);
     pause->ButtonDepress(2);
     EXPECT_EQ(app->mInterfaceState, 1);
-    EXPECT_EQ(app->mAdController->mCurrentPlacement, "GameStart_IronSource");
-    EXPECT_EQ(app->mAdController->mRunningTimer, -1); // the interstitial timer stopped
+    EXPECT_EQ(app->mAdController->mPlacement, "GameStart_IronSource");
+    EXPECT_EQ(Vilo::gInterstitialController->currentTimerId, -1); // the interstitial timer stopped
 }
 
 TEST_F(PauseOptionsTest, MutingGreysEverySliderAndMuteNeverStacks) {

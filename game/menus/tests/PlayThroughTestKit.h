@@ -31,6 +31,7 @@
 #include "game/player/Profile.h"
 #include "game/services/StoreProducts.h"
 #include "game/services/WendrelWrapper.h"
+#include "game/services/pellin/AdFactory.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
@@ -65,6 +66,7 @@ protected:
         hostkit::settings::Override("screen.scale", 1);
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
+        Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
     }
     ~PlayThroughTest() override {
         app.reset();

@@ -32,6 +32,8 @@ public:
     std::shared_ptr<IAd> createAdResponseFromJson(const Json::Value& ad) const;
     // Shared by every factory of the process.
     static bool DidAdFailedToLoad() { return mFailedToLoad; }
+    // The flag as a new process has it (tests run many games in one process).
+    static void ResetForTesting() { mFailedToLoad = false; }
 
 private:
     std::shared_ptr<PellinNetworker> mNetworker;

@@ -92,7 +92,7 @@ TEST_F(AdsTest, AnInterstitialEndsOnceWhetherItClosedOrWasRefusedAndTheNextIsLoa
     for (const Case& c : cases) {
         gCompletions.clear();
         module->calls.clear();
-        adController->mCallback = RecordCompletion;
+        adController->mOnInterstitialComplete = RecordCompletion;
         adController->mAdShowing = true;
         module->Event(kInterstitial, "showStarted");
         EXPECT_TRUE(ads().interstitialShowing);

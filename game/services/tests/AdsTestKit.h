@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "framework/app/MusicInterface.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/app/tests/ShellTestKit.h"
 #include "game/services/AdMobController.h"
 #include "game/services/AdsModule.h"
@@ -18,6 +20,14 @@
 #include "hostkit/runloop/RunLoop.h"
 
 namespace adstest {
+
+// Music that counts its pauses and resumes.
+struct AdCountingMusic : Vilo::MusicInterface {
+    int pauses = 0;
+    int resumes = 0;
+    void PauseAllMusic() override { ++pauses; }
+    void ResumeAllMusic() override { ++resumes; }
+};
 
 // The ad controller, recording each rewarded-video result it is handed.
 class RecordingAdController : public Vilo::AdMobController {
@@ -37,9 +47,7 @@ protected:
         module->onDelivered = [] { hostkit::dispatch::RunMainTasks(); };
         ads().SetModuleSource([m = module] { return m; });
         ads().ResetRetries();
-        auto controller = std::make_unique<RecordingAdController>();
-        adController = controller.get();
-        app->mAdController = std::move(controller);
+        RenewAdController();
         hostkit::log::Capture(true);
     }
     ~AdsTest() override {
@@ -47,6 +55,16 @@ protected:
         ads().ResetRetries();
         ads().rewardedShowing = ads().interstitialShowing = false;
         hostkit::log::Capture(false);
+    }
+
+    // A new recording ad controller for the application, with new shared
+    // banner and interstitial controllers: those go with the last ad
+    // controller, so the old one goes first.
+    void RenewAdController() {
+        app->mAdController.reset();
+        auto controller = std::make_unique<RecordingAdController>();
+        adController = controller.get();
+        app->mAdController = std::move(controller);
     }
 
     static Ostrel::AdsModule& ads() { return *Ostrel::AdsModule::GetInstance(); }
@@ -68,6 +86,32 @@ protected:
 
     std::shared_ptr<FakeAdvertising> module = std::make_shared<FakeAdvertising>();
     RecordingAdController* adController = nullptr;
+};
+
+// The ads fixture with an application delegate, whose frames a full-screen
+// ad pauses, and music that counts: what the interstitial tests share.
+class FullScreenAdsTest : public AdsTest {
+protected:
+    FullScreenAdsTest() {
+        RenewAdController(); // made while the delegate is there to hear
+        savedMusic = app->mMusicInterface;
+        app->mMusicInterface = &music;
+        TakeReports();
+    }
+    ~FullScreenAdsTest() override { app->mMusicInterface = savedMusic; }
+
+    // The "InterstitialAd" "Close" reports queued since the last call.
+    int Closes() {
+        int closes = 0;
+        for (const gametest::Report& report : TakeReports())
+            closes += Field(report, "Source") == "InterstitialAd" && Field(report, "Subtype") == "Close" &&
+                      Field(report, "Subtype2") == "<absent>";
+        return closes;
+    }
+
+    ViloApplicationDelegate delegate;
+    AdCountingMusic music;
+    Vilo::MusicInterface* savedMusic = nullptr;
 };
 
 } // namespace adstest

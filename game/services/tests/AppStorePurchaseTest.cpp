@@ -1,6 +1,7 @@
 #include "game/services/tests/StoreTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
+#include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(AppStorePurchaseTest, RemoveAdsIsGrantedWrittenReportedAndFinishedWithOne
     EXPECT_FALSE(AppStoreManager::IsTransactionInProgress());
     EXPECT_EQ(Impl().Indicator().Superview(), nullptr);
     EXPECT_TRUE(gAppNoAdPurchased);
-    EXPECT_TRUE(app->mAdController->mAdsDisabled);
+    EXPECT_TRUE(Vilo::gInterstitialController->disabled);
     EXPECT_FALSE(app->mAdController->mBannerShown);
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Thanks|Enjoy|OK"});
     EXPECT_EQ(Finished(), std::vector<std::string>{"com.qo.gp.qv3.noads"});

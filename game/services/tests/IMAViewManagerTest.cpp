@@ -11,6 +11,7 @@
 #include "framework/app/MusicInterface.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/app/tests/ShellTestKit.h"
+#include "game/services/tests/AdsTestKit.h"
 #include "game/services/IMAViewManager.h"
 #include "game/services/Qv3BehaviorControl.h"
 #include "hostkit/clock/Clock.h"
@@ -29,12 +30,7 @@ constexpr int64_t kAdClockNow = 1'700'000'000;
 constexpr char kAdSkipTimes[] =
     R"({"Throttles":{"ima":{"conditions":{"one":0.05,"two":0,"five":0.02,"other":0.04}}}})";
 
-struct AdCountingMusic : MusicInterface {
-    int pauses = 0;
-    int resumes = 0;
-    void PauseAllMusic() override { ++pauses; }
-    void ResumeAllMusic() override { ++resumes; }
-};
+using adstest::AdCountingMusic;
 
 class IMAViewManagerTest : public ShellTest {
 protected:

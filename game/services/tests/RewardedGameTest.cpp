@@ -6,7 +6,6 @@
 // RewardedVideoTest. Also the cross-promotion component the main menu starts,
 // whose ironSource ads report to the game's telemetry.
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@
 #include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "hostkit/adsim/IronSource.h"
-#include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
@@ -28,25 +26,8 @@ using namespace Vilo;
 
 class RewardedGameTest : public ServicesPlayThroughTest {
 protected:
-    RewardedGameTest() { hostkit::adsim::testing::Reset(); }
-    ~RewardedGameTest() override { hostkit::adsim::testing::Reset(); }
-
     static constexpr int kContinueOffer = 53;
 
-    // The main menu reached through the consent form (whose answer, with the
-    // user id, lets the ads module start ironSource), metrics sampled whole.
-    void ReachMainMenuOnServices() {
-        WriteConfigs();
-        ASSERT_NO_FATAL_FAILURE(StartApp());
-        ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true));
-        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
-        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
-        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-        ASSERT_TRUE(RunUntil([] { return is::Initializations() == 1; }, 10000));
-        app->mMetricsEnabled = true;
-        app->mMetricsManager->SetDefaultThrottle(1.0);
-        app->mMetricsManager->mReports.clear();
-    }
     // The running game ended by the board; its continue offer, which comes
     // after the game's end screens, taken by touch.
     void AcceptContinueOffer() {
@@ -62,40 +43,9 @@ protected:
         Tap(offer->mFirstButton);
     }
     // The videos the simulated SDK was asked to show.
-    static size_t Shows() {
-        size_t shows = 0;
-        for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.ironsource"))
-            shows += call.name == "showRewardedVideo";
-        return shows;
-    }
+    static size_t Shows() { return IronSourceCalls("showRewardedVideo"); }
     // "Source Subtype Subtype2" of the continue reports queued since the last call.
-    std::vector<std::string> ContinueMetrics() {
-        std::vector<std::string> found;
-        for (const auto& queued : app->mMetricsManager->mReports) {
-            std::map<std::string, std::string> fields;
-            const StructuredData::Value* root = queued->mData.Root();
-            for (const StructuredData::Value* v = root->FirstChild(); v != root->ChildrenEnd(); v = v->Next())
-                fields[v->Name()] = v->StringValue();
-            if (fields["Source"].find("Continue") != std::string::npos)
-                found.push_back(fields["Source"] + " " + fields["Subtype"] + " " + fields["Subtype2"]);
-        }
-        app->mMetricsManager->mReports.clear();
-        return found;
-    }
-
-    void WriteConfigs() {
-        services.WriteConfigs(roots);
-        const nlohmann::json ads = {
-            {"csdk",
-             {{"ulqAds",
-               {{"components", {{"interstitial", "ironSource"}, {"rewardedInterstitial", "ironSource"}}},
-                {"ironSource",
-                 {{"appKey", ServicesLoopback::kAdsKey},
-                  {"interstitialPlacementMapping", {{"*", "DefaultInterstitial"}}},
-                  {"rewardedInterstitialPlacementMapping", {{"*", "DefaultRewardedVideo"}}}}}}}}}};
-        std::filesystem::remove(roots.Content() + "/UlqAdsIOSConfigProd.json");
-        roots.WriteContent("UlqAdsIOSConfigProd.json", ads.dump());
-    }
+    std::vector<std::string> ContinueMetrics() { return UIReports("Continue"); }
 };
 
 TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEachGameHasOne) {

@@ -4,17 +4,23 @@
 // menu's time-out, a later answer replacing it, the settings flow from the
 // about menu, and the metrics reports reaching the analytics module.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/menus/AboutMenu.h"
+#include "game/menus/EndGameMenu.h"
 #include "game/services/AdMobController.h"
+#include "game/services/AppStoreGlobals.h"
+#include "game/services/Qv3InterstitialController.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
+#include "hostkit/adsim/IronSource.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
 namespace {
@@ -178,6 +184,126 @@ TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {
     // The analytics module submits on its heartbeat.
     hostkit::clock::testing::Advance(30000);
     ASSERT_TRUE(RunUntil(arrived, 30000));
+}
+
+// Interstitials in the game: the marketing server answers each placement
+// with an ironSource ad, which the ads module's ironSource interstitial
+// (hostkit's simulator, each up for a second) shows.
+class ServicesGameInterstitialTest : public ServicesGameTest {
+protected:
+    ServicesGameInterstitialTest() { hostkit::settings::Override("sim.ads.ironsource.latencyMs", 1000); }
+    ~ServicesGameInterstitialTest() override { Vilo::gAppNoAdPurchased = false; }
+
+    // The ads module without its suppression rules, which hold back every
+    // interstitial of a new install.
+    void ReachMainMenu() {
+        ReachMainMenuOnServices({{"disabled", {{"suppressionRules", true}}}});
+    }
+
+    static size_t Shown() { return IronSourceCalls("showInterstitial"); }
+    // The interstitial asked for is up: the game's frames stop after the ad
+    // controller, the music is paused; then it closes by itself.
+    void WatchInterstitial() {
+        ASSERT_TRUE(app->mAdController->mAdShowing);
+        EXPECT_FALSE(app->mMusicResumable);
+        const int64_t held = app->mLastWallTime;
+        RunFor(500);
+        EXPECT_EQ(app->mLastWallTime, held); // nothing after the controller ran
+        ASSERT_TRUE(RunUntil([&] { return !app->mAdController->mAdShowing; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(ExpectClosed());
+    }
+    // The interstitial has gone: the music is on again, the close reported once.
+    void ExpectClosed() {
+        EXPECT_FALSE(app->mAdController->mAdShowing);
+        EXPECT_TRUE(app->mMusicResumable);
+        EXPECT_EQ(UIReports("InterstitialAd"), std::vector<std::string>{"InterstitialAd Close "});
+    }
+    // The placement's ad prerolled and loaded by the ads module.
+    void AwaitReady(const std::string& placement) {
+        EXPECT_EQ(app->mAdController->mPlacement, placement);
+        ASSERT_TRUE(RunUntil([] { return Vilo::PellinManager::Ready(); }, 10000)) << placement;
+        EXPECT_EQ(marketing->Requested().back(), placement);
+    }
+    // The game ended by the board and its continue offer declined by touch,
+    // up to the end-game menu.
+    void EndGameDecliningTheOffer() {
+        app->mBoard->GameOver(true);
+        const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
+        while (app->mInterfaceState != 3 && hostkit::clock::MonotonicMs() < end) {
+            TapThroughGameEndScreens();
+            if (app->GetDialog(53) != nullptr) {
+                RunFor(1000); // the offer comes in
+                if (auto* offer = dynamic_cast<Vilo::Qv3Dialog*>(app->GetDialog(53)); offer && offer->mSecondButton)
+                    Tap(offer->mSecondButton);
+            }
+            RunFor(100);
+        }
+        ASSERT_EQ(app->mInterfaceState, 3);
+    }
+
+    std::unique_ptr<pellintest::IronSourceMarketingServer> marketing =
+        std::make_unique<pellintest::IronSourceMarketingServer>();
+};
+
+TEST_F(ServicesGameInterstitialTest, TheMenuShowsOneAGameItsStartAndEndOnesAndTheTimersGoWithTheProfile) {
+    // The main menu's, once the ad the services' start prerolled is there
+    // (the server's answer may come while the menu comes in).
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_TRUE(RunUntil([&] { return Shown() == 1 && !app->mAdController->mAdShowing; }, 20000));
+    EXPECT_TRUE(app->IsMainMenuAdDone());
+    EXPECT_EQ(marketing->Requested().front(), "MainMenu_IronSource");
+    ASSERT_NO_FATAL_FAILURE(AwaitReady("GameStart_IronSource"));
+    RunFor(2000);
+    EXPECT_EQ(Shown(), 1u); // once per run
+    UIReports("InterstitialAd");
+
+    // The game's start shows its own and prerolls the one for its end.
+    // (The board's entrance waits for the ad to go: the frames are held meanwhile.)
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    EXPECT_EQ(Shown(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectClosed());
+    EXPECT_EQ(Vilo::gInterstitialController->currentTimerId, 0); // Classic's timer
+    ASSERT_NO_FATAL_FAILURE(AwaitReady("GameOver_IronSource"));
+    EXPECT_TRUE(SwapByTouch());
+
+    // Its end shows the end's when the player leaves.
+    ASSERT_NO_FATAL_FAILURE(EndGameDecliningTheOffer());
+    EXPECT_EQ(Shown(), 2u);
+    auto* end = static_cast<Vilo::EndGameMenu*>(Slot(6));
+    ASSERT_TRUE(RunUntil([&] { return Settled(end) && OnTop(end->mMainMenuButton); }, 10000));
+    Tap(end->mMainMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return Shown() == 3; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WatchInterstitial());
+    EXPECT_EQ(Vilo::gInterstitialController->currentTimerId, -1); // stopped on leaving
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000));
+
+    // The six timers are saved with the profile and read back with it.
+    Vilo::Qv3InterstitialController& timers = *Vilo::gInterstitialController;
+    const std::array<double, 6> saved = timers.sessionTimers;
+    EXPECT_GT(saved[0], 0); // Classic's, armed by the game
+    EXPECT_EQ(saved[1], -1);
+    app->mProfile->WriteProfile();
+    timers.sessionTimers.fill(7);
+    ASSERT_TRUE(app->mProfile->LoadProfile(app->mProfile->mName, false));
+    EXPECT_EQ(timers.sessionTimers, saved);
+}
+
+TEST_F(ServicesGameInterstitialTest, WithNoAdsOwnedNoneShows) {
+    Vilo::gAppNoAdPurchased = true; // bought in an earlier run
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_TRUE(RunUntil([&] { return app->IsMainMenuAdDone(); }, 20000)); // its ad there, not shown
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    EXPECT_TRUE(SwapByTouch());
+    // Rewarded videos still play: a boost video from the board.
+    ASSERT_TRUE(RunUntil([] { return hostkit::adsim::ironsource::HasRewardedVideo(); }, 5000));
+    app->mToolVideoAd = true;
+    app->mBoard->VideoOfferButton(1000);
+    ASSERT_TRUE(RunUntil([&] { return !app->mToolVideoAd; }, 10000));
+    EXPECT_EQ(IronSourceCalls("showRewardedVideo"), 1u);
+    ASSERT_NO_FATAL_FAILURE(EndGameDecliningTheOffer());
+    ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+    EXPECT_EQ(Shown(), 0u);
+    EXPECT_FALSE(app->mAdController->mAdShowing);
 }
 
 } // namespace

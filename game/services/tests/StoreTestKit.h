@@ -53,6 +53,9 @@ protected:
         hostkit::settings::Override("sim.store.locale",
                                     {{"id", "en_US"}, {"currencyCode", "USD"}, {"currencySymbol", "$"}, {"countryCode", "US"}});
         hostkit::settings::Override("sim.store.products", StoreCatalogue());
+        // A new ad controller with its own shared controllers: the old one, which
+        // takes them along, goes first.
+        app->mAdController.reset();
         app->mAdController = std::make_unique<AdMobController>();
         app->mAdController->mBannerShown = true;
         app->mProducts = {{"com.qo.gp.qv3.noads", "2.99"}, {"com.tandrel.qv3hd.pack.classic", "1.99"}};

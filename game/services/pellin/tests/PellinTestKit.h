@@ -115,18 +115,38 @@ public:
 };
 
 // A marketing server on loopback, made the component's base, whose answer
-// for the main menu's placement is an ironSource ad (marketing id "A2", ad
-// unit "u").
+// for the game's three interstitial placements is an ironSource ad
+// (marketing id "A2", ad unit "u"); Answer gives a placement another answer.
 class IronSourceMarketingServer {
 public:
+    static constexpr const char* kPlacements[] = {"MainMenu_IronSource", "GameStart_IronSource",
+                                                  "GameOver_IronSource"};
+
     IronSourceMarketingServer() {
-        hostkit::testing::Reply reply;
-        reply.contentType = "application/json";
-        reply.body = R"({"provider":"pellin","id":"A2","payload":)"
-                     R"({"adProvider":"ironsource","adUnit":"u","adPlacement":"MainMenu_IronSource"}})";
-        server.Route("GET", "/2/quorvin-premium/ios/en/MainMenu_IronSource/", reply);
+        for (const char* placement : kPlacements) Answer(placement, IronSourceAnswer(placement));
         hostkit::settings::Override("marketing.baseUrl", server.Url("/"));
     }
+    void Answer(const std::string& placement, const std::string& body) {
+        hostkit::testing::Reply reply;
+        reply.contentType = "application/json";
+        reply.body = body;
+        server.Route("GET", Path(placement), reply);
+    }
+    static std::string IronSourceAnswer(const std::string& placement) {
+        return std::string(R"({"provider":"pellin","id":"A2","payload":)"
+                           R"({"adProvider":"ironsource","adUnit":"u","adPlacement":")") +
+               placement + R"("}})";
+    }
+    // The placements of the ad-decision requests, in the order they came.
+    std::vector<std::string> Requested() const {
+        std::vector<std::string> placements;
+        for (const hostkit::testing::LoggedRequest& request : server.Requests())
+            for (const char* placement : kPlacements)
+                if (request.target.rfind(Path(placement), 0) == 0) placements.emplace_back(placement);
+        return placements;
+    }
+    static std::string Path(const std::string& placement) { return "/2/quorvin-premium/ios/en/" + placement + "/"; }
+
     hostkit::testing::LoopbackServer server;
 };
 
