@@ -4,6 +4,7 @@
 #include "hostkit/fs/Posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,13 @@ DirectFile::~DirectFile() {
         ::aio_return(&mControl);
     }
     ::close(mFd);
+}
+
+std::optional<uint64_t> DirectFile::Size() const {
+    struct stat st;
+    if (::fstat(mFd, &st) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
 }
 
 void DirectFile::Seek(uint64_t position) {

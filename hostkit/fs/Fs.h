@@ -123,6 +123,8 @@ public:
     DirectFile(const DirectFile&) = delete;
     DirectFile& operator=(const DirectFile&) = delete;
 
+    // The file's size now; nothing when the descriptor cannot tell it.
+    std::optional<uint64_t> Size() const;
     void Seek(uint64_t position);
     // Starts reading count bytes at the position into destination, which must
     // stay valid until the request ends; the position advances at once.
