@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace Vilo {
 
@@ -43,6 +44,14 @@ void Buffer::Resize(unsigned n) {
 
 void Buffer::SetData(const std::vector<unsigned char>& data) {
     SetData(const_cast<unsigned char*>(data.data()), static_cast<int>(std::min<size_t>(data.size(), kMaxBytes)));
+}
+
+void Buffer::SetData(std::vector<unsigned char>&& data) {
+    if (data.size() > static_cast<size_t>(kMaxBytes)) {
+        data.resize(kMaxBytes);
+    }
+    mData = std::move(data);
+    mDataBitSize = static_cast<int>(mData.size()) * 8;
 }
 
 void Buffer::SetData(unsigned char* data, int len) {

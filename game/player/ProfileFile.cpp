@@ -381,9 +381,9 @@ bool Profile::WriteProfile() {
 }
 
 bool Profile::LoadProfileHelper(const std::wstring& name) {
-    const std::string path = GetProfilePath(name);
+    std::string path;
     Buffer buffer;
-    if (gViloAppBase == nullptr || path.empty() || !gViloAppBase->ReadBufferFromFile(path, &buffer)) {
+    if (!ReadDataFile(GetProfileFile(name), buffer, path)) {
         hostkit::log::Write(hostkit::log::Stream::Err, "Profile: cannot read " + path);
         return false;
     }
@@ -395,8 +395,8 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         return false;
     }
     // The player list is the list holder's, not part of a player's file: it
-    // stays out of the two copies a load makes (reading a list of n players
-    // would otherwise copy it 2n times).
+    // stays out of the copy a load parses into (reading a list of n players
+    // would otherwise copy it n times); the copy is moved back whole.
     std::vector<std::wstring> names = std::exchange(mProfileNames, {});
     Profile parsed(*this);
     mProfileNames = std::move(names);
@@ -409,9 +409,8 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         ClearCorruptedProfile();
         mCorrupted = true;
     } else {
-        names = std::exchange(mProfileNames, {});
-        *this = parsed;
-        mProfileNames = std::move(names);
+        parsed.mProfileNames = std::move(mProfileNames);
+        *this = std::move(parsed);
         mName = name;
         mCorrupted = false;
         app.ToApp();

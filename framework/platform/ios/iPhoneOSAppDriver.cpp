@@ -1,6 +1,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
@@ -337,7 +338,7 @@ bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buff
     p_fclose(file);
     bytes.resize(static_cast<size_t>(read));
     buffer->Clear();
-    buffer->SetData(bytes);
+    buffer->SetData(std::move(bytes));
     return true;
 }
 
