@@ -445,6 +445,7 @@ std::wstring Buffer::ReadUTF8String() const {
     if (count <= 0) {
         return text;
     }
+    text.reserve(count);
     const char* p = reinterpret_cast<const char*>(mData.data()) + mReadBitPos / 8;
     int left = (mDataBitSize - mReadBitPos) / 8;
     while (left > 0 && static_cast<int>(text.size()) < count) {

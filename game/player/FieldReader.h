@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,22 @@ public:
     uint64_t UInt64() { return Number<uint64_t>(); }
     float Float() { return std::bit_cast<float>(Number<uint32_t>()); }
     double Double() { return std::bit_cast<double>(Number<uint64_t>()); }
+    // count 32-bit values, the first `kept` of them stored into out and the
+    // rest passed over; nothing is stored when they run past the end.
+    void Int32s(int* out, int count, int kept) {
+        if (mDamaged || count <= 0) return;
+        if (count > (mEnd - mPos) / 4) {
+            mDamaged = true;
+            return;
+        }
+        const int stored = std::min(count, kept);
+        if constexpr (std::endian::native == std::endian::little && sizeof(int) == 4) {
+            std::memcpy(out, mData + mPos, 4 * static_cast<size_t>(stored));
+        } else {
+            for (int i = 0; i < stored; ++i) out[i] = static_cast<int32_t>(Decode<uint32_t>(mData + mPos + 4 * i));
+        }
+        mPos += 4 * count;
+    }
     // A 32-bit count of values of at least unitBytes each, bounded by the bytes left.
     int Count(int unitBytes) { return Bounded(Int32(), unitBytes); }
     // A 16-bit count of one-byte values.
@@ -61,17 +78,22 @@ public:
     }
 
 private:
-    // An unsigned little-endian number of sizeof(T) bytes; 0 once damaged.
+    // The unsigned little-endian number of sizeof(T) bytes at bytes.
+    template <class T>
+    static T Decode(const unsigned char* bytes) {
+        T value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes, sizeof(T));
+        } else {
+            for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) value = static_cast<T>(value << 8 | bytes[i]);
+        }
+        return value;
+    }
+    // The next such number; 0 once damaged.
     template <class T>
     T Number() {
         if (!Need(static_cast<int>(sizeof(T)))) return 0;
-        T value = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, mData + mPos, sizeof(T));
-        } else {
-            for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
-                value = static_cast<T>(value << 8 | mData[mPos + i]);
-        }
+        const T value = Decode<T>(mData + mPos);
         mPos += static_cast<int>(sizeof(T));
         return value;
     }

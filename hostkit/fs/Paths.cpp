@@ -41,9 +41,9 @@ std::optional<std::string> Normalize(std::string_view specPath) {
     int steps = 0;
     size_t start = 0;
     while (start <= specPath.size()) {
-        size_t end = specPath.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = specPath.size();
+        size_t end = start;
+        while (end < specPath.size() && specPath[end] != '/' && specPath[end] != '\\')
+            ++end;
         const std::string_view step = specPath.substr(start, end - start);
         if (step == "..") {
             if (steps == 0)
