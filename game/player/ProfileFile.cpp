@@ -191,6 +191,7 @@ void ParseBody(FieldReader& in, int version, Profile& p, AppValues& app) {
     p.mUnannouncedBadges.clear();
     if (version >= 72) {
         const int count = in.Count(4);
+        p.mUnannouncedBadges.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             if (const int id = in.Int32(); ValidBadge(id)) p.mUnannouncedBadges.push_back(id);
     }
