@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace Vilo {
 
@@ -43,6 +44,14 @@ void Buffer::Resize(unsigned n) {
 
 void Buffer::SetData(const std::vector<unsigned char>& data) {
     SetData(const_cast<unsigned char*>(data.data()), static_cast<int>(std::min<size_t>(data.size(), kMaxBytes)));
+}
+
+void Buffer::SetData(std::vector<unsigned char>&& data) {
+    if (data.size() > static_cast<size_t>(kMaxBytes)) {
+        data.resize(kMaxBytes);
+    }
+    mData = std::move(data);
+    mDataBitSize = static_cast<int>(mData.size()) * 8;
 }
 
 void Buffer::SetData(unsigned char* data, int len) {
@@ -436,6 +445,7 @@ std::wstring Buffer::ReadUTF8String() const {
     if (count <= 0) {
         return text;
     }
+    text.reserve(count);
     const char* p = reinterpret_cast<const char*>(mData.data()) + mReadBitPos / 8;
     int left = (mDataBitSize - mReadBitPos) / 8;
     while (left > 0 && static_cast<int>(text.size()) < count) {

@@ -48,6 +48,8 @@ public:
     void Clear();
     void Resize(unsigned n);
     void SetData(const std::vector<unsigned char>& data);
+    // The same, taking the bytes over without a copy.
+    void SetData(std::vector<unsigned char>&& data);
     void SetData(unsigned char* data, int len);
     unsigned char* GetDataPtr();
     const unsigned char* GetDataPtr() const;

@@ -77,6 +77,9 @@ PFILE* PakInterface::FOpen(const wchar_t*, const wchar_t*, int)
 
 PFILE* PakInterface::FOpen_Pak(const char* name, const char* mode)
 {
+    // Without archives no name can match: the name is not rewritten for nothing.
+    if (mPakRecordMap.empty())
+        return nullptr;
     if (strcasecmp(mode, "r") != 0 && strcasecmp(mode, "rb") != 0 && strcasecmp(mode, "rt") != 0)
         return nullptr;
     auto it = mPakRecordMap.find(FixFileName(name));

@@ -33,6 +33,10 @@ public:
     enum Hint { HINT_C, HINT_D, HINT_B, HINT_S0, HINT_S2, HINT_S3, HINT_S4, HINT_S5, HINT_S6, HINT_SPARE, kNumHints };
 
     Profile();
+    Profile(const Profile&) = default;
+    Profile& operator=(const Profile&) = default;
+    Profile(Profile&&) = default;
+    Profile& operator=(Profile&&) = default;
     virtual ~Profile() = default;
 
     // ---- The player (Profile.cpp) ----
@@ -93,12 +97,19 @@ public:
     // ---- The player list and the players' folders (ProfileList.cpp) ----
     // The folder of a name's files, below the data folder ("users\<folder>").
     static std::string GetProfileDir(const std::wstring& name);
+    // The name's profile file below the data folder ("users\<folder>\profile.dat").
+    static std::string GetProfileFile(const std::wstring& name);
     // The file of a name's profile, and a name's file or folder found without
     // regard to case, absolute; empty when the path is refused.
     static std::string GetProfilePath(const std::wstring& name);
     // The current player's profile file.
     std::string GetProfilePath() const { return GetProfilePath(mName); }
     static std::string DataPath(const std::string& relative);
+    // Reads a file of the data folder; path becomes the file read (or last
+    // tried, empty when refused). The path as spelt is read first and only a
+    // failed read looks the file up without regard to case, so a file that
+    // is there is read without a lookup.
+    static bool ReadDataFile(const std::string& relative, Buffer& buffer, std::string& path);
     // Writes the list file and the "LastUser" setting; false when the write failed.
     bool WriteProfileList();
     void ReadProfileList(std::wstring& current);

@@ -73,6 +73,9 @@ void ReadCounted(FieldReader& in, T* values, int length, int unitBytes, Read rea
     }
 }
 
+// The same for 32-bit values, read in one pass.
+void ReadCounted(FieldReader& in, int* values, int length) { in.Int32s(values, in.Count(4), length); }
+
 template <class T, class Write>
 void WriteCounted(Buffer& out, const T* values, int length, Write write) {
     out.WriteLong(length);
@@ -95,34 +98,35 @@ int64_t JoinHalves(int high, int low) {
 // Parses a profile file (after its magic and version) into the profile.
 void ParseBody(FieldReader& in, int version, Profile& p, AppValues& app) {
     const bool counted = version >= 72;
-    const auto int32 = [&] { return in.Int32(); };
     const auto boolean = [&] { return in.Bool(); };
     // Fields 6 to 10: count-prefixed from version 72, before that a fixed
     // number of values with the rest of the array cleared.
-    const auto fixed = [&](auto* values, int length, int stored, int unitBytes, auto read) {
-        using T = std::remove_reference_t<decltype(*values)>;
+    const auto fixed = [&](int* values, int length, int stored) {
         if (counted) {
-            ReadCounted(in, values, length, unitBytes, read);
+            ReadCounted(in, values, length);
             return;
         }
-        for (int i = 0; i < stored; ++i) values[i] = static_cast<T>(read());
-        std::fill(values + stored, values + length, T{});
+        in.Int32s(values, stored, stored);
+        std::fill(values + stored, values + length, 0);
     };
 
     in.Int32(); // the rank, computed again below
     p.mDayOfYear = in.Int32();
     p.mYear = in.Int32();
     const int first = p.mCurrentStatsBlock;
-    fixed(p.mStats[first], Profile::kNumStats, kOldStats, 4, int32);
-    fixed(p.mStartOfDayStats, Profile::kNumStats, kOldStats, 4, int32);
-    fixed(p.mStoredValues, kStoredOnlyValues, kStoredOnlyValues, 4, int32);
-    fixed(p.mBadgeLevels, Profile::kNumBadges, kOldBadges, 4, int32);
-    fixed(p.mEndlessModeFlags, 4, 4, 1, boolean);
+    fixed(p.mStats[first], Profile::kNumStats, kOldStats);
+    fixed(p.mStartOfDayStats, Profile::kNumStats, kOldStats);
+    fixed(p.mStoredValues, kStoredOnlyValues, kStoredOnlyValues);
+    fixed(p.mBadgeLevels, Profile::kNumBadges, kOldBadges);
+    if (counted)
+        ReadCounted(in, p.mEndlessModeFlags, 4, 1, boolean);
+    else
+        for (bool& flag : p.mEndlessModeFlags) flag = in.Bool();
     if (version >= 76) {
         // The snapshot block becomes live while the busy flag says the saved
         // game was taken from it.
         p.mCurrentStatsBlock = 1 - first;
-        ReadCounted(in, p.mStats[p.mCurrentStatsBlock], Profile::kNumStats, 4, int32);
+        ReadCounted(in, p.mStats[p.mCurrentStatsBlock], Profile::kNumStats);
         p.mSavedGameBusy = in.Bool();
         if (!p.mSavedGameBusy) p.mCurrentStatsBlock = first;
     } else {
@@ -198,17 +202,18 @@ void ParseBody(FieldReader& in, int version, Profile& p, AppValues& app) {
     p.mUnannouncedBadges.clear();
     if (version >= 72) {
         const int count = in.Count(4);
+        p.mUnannouncedBadges.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             if (const int id = in.Int32(); ValidBadge(id)) p.mUnannouncedBadges.push_back(id);
     }
     p.mProfileId = version >= 72 ? in.Int32() : 1;
     if (version >= 73) {
-        ReadCounted(in, p.mBadgeLevelsLastShown, Profile::kNumBadges, 4, int32);
+        ReadCounted(in, p.mBadgeLevelsLastShown, Profile::kNumBadges);
         p.mSiblingNotices[0][0] = in.Bool();
         p.mSiblingNotices[0][1] = in.Bool();
         p.mInitialBadgeReportPending = in.Bool();
         p.mRecentScoreIdx = in.Int32();
-        ReadCounted(in, p.mRecentScores, 3, 4, int32);
+        ReadCounted(in, p.mRecentScores, 3);
     } else {
         std::copy(std::begin(p.mBadgeLevels), std::end(p.mBadgeLevels), p.mBadgeLevelsLastShown);
         p.mSiblingNotices[0][0] = p.mSiblingNotices[0][1] = false;
@@ -216,9 +221,9 @@ void ParseBody(FieldReader& in, int version, Profile& p, AppValues& app) {
         p.mRecentScoreIdx = 0;
         std::fill(std::begin(p.mRecentScores), std::end(p.mRecentScores), 0);
     }
-    if (version >= 74) ReadCounted(in, p.mPendingGameCenterScores, Profile::kNumModes, 4, int32);
+    if (version >= 74) ReadCounted(in, p.mPendingGameCenterScores, Profile::kNumModes);
     if (version >= 75) {
-        ReadCounted(in, p.mReplayStates, Profile::kNumModes, 4, int32);
+        ReadCounted(in, p.mReplayStates, Profile::kNumModes);
         p.mBankedRankPoints = in.Int64();
     }
     if (p.mBankedRankPoints > p.mRankPoints) {
@@ -392,9 +397,9 @@ bool Profile::WriteProfile() {
 }
 
 bool Profile::LoadProfileHelper(const std::wstring& name) {
-    const std::string path = GetProfilePath(name);
+    std::string path;
     Buffer buffer;
-    if (gViloAppBase == nullptr || path.empty() || !gViloAppBase->ReadBufferFromFile(path, &buffer)) {
+    if (!ReadDataFile(GetProfileFile(name), buffer, path)) {
         hostkit::log::Write(hostkit::log::Stream::Err, "Profile: cannot read " + path);
         return false;
     }
@@ -406,8 +411,8 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         return false;
     }
     // The player list is the list holder's, not part of a player's file: it
-    // stays out of the two copies a load makes (reading a list of n players
-    // would otherwise copy it 2n times).
+    // stays out of the copy a load parses into (reading a list of n players
+    // would otherwise copy it n times); the copy is moved back whole.
     std::vector<std::wstring> names = std::exchange(mProfileNames, {});
     Profile parsed(*this);
     mProfileNames = std::move(names);
@@ -420,9 +425,8 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
         ClearCorruptedProfile();
         mCorrupted = true;
     } else {
-        names = std::exchange(mProfileNames, {});
-        *this = parsed;
-        mProfileNames = std::move(names);
+        parsed.mProfileNames = std::move(mProfileNames);
+        *this = std::move(parsed);
         mName = name;
         mCorrupted = false;
         app.ToApp();

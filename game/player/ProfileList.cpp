@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Buffer.h"
@@ -27,7 +28,8 @@ wchar_t LowerChar(wchar_t c) {
 
 bool Profile::NamesEqual(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return LowerChar(x) == LowerChar(y); });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return x == y || LowerChar(x) == LowerChar(y); });
 }
 
 std::string Profile::GetProfileDir(const std::wstring& name) {
@@ -50,7 +52,20 @@ std::string Profile::DataPath(const std::string& relative) {
     return path ? *path : std::string();
 }
 
-std::string Profile::GetProfilePath(const std::wstring& name) { return DataPath(GetProfileDir(name) + "\\profile.dat"); }
+bool Profile::ReadDataFile(const std::string& relative, Buffer& buffer, std::string& path) {
+    const std::string full = GetAppDataFolder() + relative;
+    path = hostkit::fs::UnderRoot(full, hostkit::fs::Root::Data).value_or(std::string());
+    if (gViloAppBase == nullptr || path.empty()) return false;
+    if (gViloAppBase->ReadBufferFromFile(path, &buffer)) return true;
+    std::string found = hostkit::fs::Resolve(full, hostkit::fs::Root::Data).value_or(std::string());
+    if (found == path) return false;
+    path = std::move(found);
+    return gViloAppBase->ReadBufferFromFile(path, &buffer);
+}
+
+std::string Profile::GetProfileFile(const std::wstring& name) { return GetProfileDir(name) + "\\profile.dat"; }
+
+std::string Profile::GetProfilePath(const std::wstring& name) { return DataPath(GetProfileFile(name)); }
 
 bool Profile::ListAddName(const std::wstring& name) {
     for (const std::wstring& listed : mProfileNames)
@@ -98,9 +113,9 @@ bool Profile::WriteProfileList() {
 
 void Profile::ReadProfileList(std::wstring& current) {
     mProfileNames.clear();
-    const std::string path = DataPath(kListFile);
+    std::string path;
     Buffer buffer;
-    if (gViloAppBase == nullptr || path.empty() || !gViloAppBase->ReadBufferFromFile(path, &buffer)) return;
+    if (!ReadDataFile(kListFile, buffer, path)) return;
 
     if (buffer.GetDataLen() < 6 || static_cast<uint32_t>(buffer.ReadLong()) != kMagic ||
         buffer.ReadShort() != kListVersion) {
@@ -133,13 +148,10 @@ void Profile::ReadProfileList(std::wstring& current) {
     }
     // A player whose file does not load leaves the list, never its folder:
     // the folder keeps the saved games and a later version may read the file.
+    // A load lists the name it loaded.
     bool dropped = false;
-    for (const std::wstring& name : names) {
-        if (LoadProfileHelper(name))
-            ListAddName(name);
-        else
-            dropped = true;
-    }
+    for (const std::wstring& name : names)
+        if (!LoadProfileHelper(name)) dropped = true;
     if (dropped) WriteProfileList();
 }
 

@@ -4,6 +4,7 @@
 #include "hostkit/fs/Posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +17,11 @@ std::unique_ptr<DirectFile> DirectFile::Open(const std::string& path) {
     const int fd = posix::Open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    // The bytes go straight into the caller's buffers and are read once.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
     return std::unique_ptr<DirectFile>(new DirectFile(fd));
+}
+
+void DirectFile::HintReadOnce() {
+    ::posix_fadvise(mFd, 0, 0, POSIX_FADV_NOREUSE);
 }
 
 DirectFile::~DirectFile() {
@@ -30,6 +33,13 @@ DirectFile::~DirectFile() {
         ::aio_return(&mControl);
     }
     ::close(mFd);
+}
+
+std::optional<uint64_t> DirectFile::Size() const {
+    struct stat st;
+    if (::fstat(mFd, &st) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
 }
 
 void DirectFile::Seek(uint64_t position) {

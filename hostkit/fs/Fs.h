@@ -45,11 +45,14 @@ bool SetRoots(const std::string& content, const std::string& data);
 // climb above the start of the path. A leading and a trailing '/' are kept.
 std::optional<std::string> Normalize(std::string_view specPath);
 
-// The absolute path of a path under a root: relative paths are taken from the
-// root, absolute ones must already lie inside it. When the exact path does not
-// exist, each missing step is matched case-insensitively against the existing
-// names (the platform's file system ignores case). Nothing when the path is
-// refused by Normalize or leaves the root.
+// The absolute path of a path under a root, as it is spelt (the file system
+// is not asked): relative paths are taken from the root, absolute ones must
+// already lie inside it. Nothing when the path is refused by Normalize or
+// leaves the root.
+std::optional<std::string> UnderRoot(std::string_view path, Root root);
+// UnderRoot's path, except that when it does not exist, each missing step is
+// matched case-insensitively against the existing names (the platform's file
+// system ignores case).
 std::optional<std::string> Resolve(std::string_view path, Root root);
 
 struct StatInfo {
@@ -123,6 +126,12 @@ public:
     DirectFile(const DirectFile&) = delete;
     DirectFile& operator=(const DirectFile&) = delete;
 
+    // Tells the system that the bytes go straight into the caller's buffers
+    // and are read once, so they need not stay cached (the stand-in for
+    // turning the descriptor's data cache off).
+    void HintReadOnce();
+    // The file's size now; nothing when the descriptor cannot tell it.
+    std::optional<uint64_t> Size() const;
     void Seek(uint64_t position);
     // Starts reading count bytes at the position into destination, which must
     // stay valid until the request ends; the position advances at once.

@@ -33,50 +33,74 @@ std::optional<std::string> Normalize(std::string_view specPath) {
         return std::nullopt;
     const bool absolute = !specPath.empty() && (specPath[0] == '/' || specPath[0] == '\\');
     const bool trailing = !specPath.empty() && (specPath.back() == '/' || specPath.back() == '\\');
-    std::vector<std::string_view> steps;
+    // The steps are appended as they come; ".." cuts the output back to the
+    // separator before its last step.
+    std::string out = absolute ? "/" : "";
+    out.reserve(specPath.size() + 1);
+    const size_t top = out.size();
+    int steps = 0;
     size_t start = 0;
     while (start <= specPath.size()) {
-        size_t end = specPath.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = specPath.size();
-        std::string_view step = specPath.substr(start, end - start);
+        size_t end = start;
+        while (end < specPath.size() && specPath[end] != '/' && specPath[end] != '\\')
+            ++end;
+        const std::string_view step = specPath.substr(start, end - start);
         if (step == "..") {
-            if (steps.empty())
+            if (steps == 0)
                 return std::nullopt;
-            steps.pop_back();
+            const size_t cut = out.rfind('/');
+            out.resize(cut == std::string::npos || cut < top ? top : cut);
+            --steps;
         } else if (!step.empty() && step != ".") {
-            steps.push_back(step);
+            if (steps++ > 0)
+                out += '/';
+            out += step;
         }
         start = end + 1;
     }
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (i)
-            out += '/';
-        out += steps[i];
-    }
-    if (trailing && !steps.empty())
+    if (trailing && steps > 0)
         out += '/';
     return out;
 }
 
-std::optional<std::string> Resolve(std::string_view path, Root root) {
+namespace {
+
+std::string RootDir(Root root) {
+    return root == Root::Content ? ContentDir() : DataDir();
+}
+
+// UnderRoot against the root's folder, base.
+std::optional<std::string> Under(std::string_view path, std::string base) {
     std::optional<std::string> normal = Normalize(path);
     if (!normal)
         return std::nullopt;
-    const std::string base = root == Root::Content ? ContentDir() : DataDir();
-    std::string rel = *normal;
-    if (!rel.empty() && rel[0] == '/') {
-        if (rel == base || rel == base + "/")
-            rel.clear();
-        else if (rel.compare(0, base.size() + 1, base + "/") == 0)
-            rel.erase(0, base.size() + 1);
-        else
-            return std::nullopt;
-    }
-    const std::string exact = rel.empty() ? base : base + "/" + rel;
-    if (rel.empty() || Exists(exact))
+    const std::string_view given = *normal;
+    if (given.empty())
+        return base;
+    if (given[0] != '/')
+        return base.append("/").append(given);
+    // An absolute path is the root itself or lies below it.
+    if (!given.starts_with(base))
+        return std::nullopt;
+    if (given.size() == base.size() || (given.size() == base.size() + 1 && given.back() == '/'))
+        return base;
+    if (given[base.size()] != '/')
+        return std::nullopt;
+    return normal;
+}
+
+} // namespace
+
+std::optional<std::string> UnderRoot(std::string_view path, Root root) {
+    return Under(path, RootDir(root));
+}
+
+std::optional<std::string> Resolve(std::string_view path, Root root) {
+    const std::string base = RootDir(root);
+    std::optional<std::string> exact = Under(path, base);
+    if (!exact || *exact == base || Exists(*exact))
         return exact;
+    const std::string rel = exact->substr(base.size() + 1);
 
     // Walk the steps, matching each missing one against the names present;
     // from the first step with no match on, the rest is kept as given.

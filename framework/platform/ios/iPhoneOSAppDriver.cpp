@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
@@ -379,7 +380,7 @@ bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buff
     p_fclose(file);
     bytes.resize(static_cast<size_t>(read));
     buffer->Clear();
-    buffer->SetData(bytes);
+    buffer->SetData(std::move(bytes));
     return true;
 }
 

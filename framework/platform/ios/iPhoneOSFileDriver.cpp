@@ -21,16 +21,21 @@ IFileDriver* IFileDriver::CreateFileDriver() {
 
 iPhoneFile::iPhoneFile(const std::string& path, Mode mode, uint8_t* buffer, uint32_t capacity, uint32_t fileSize,
                        bool ownsBuffer)
+    : iPhoneFile(fs::DirectFile::Open(path), mode, buffer, capacity, fileSize, ownsBuffer) {}
+
+iPhoneFile::iPhoneFile(std::unique_ptr<fs::DirectFile> file, Mode mode, uint8_t* buffer, uint32_t capacity,
+                       uint32_t fileSize, bool ownsBuffer)
     : mOwnsBuffer(ownsBuffer),
       mBuffer(buffer),
       mCapacity(capacity),
       mFileSize(fileSize),
-      mFile(fs::DirectFile::Open(path)),
+      mError(file == nullptr),
+      mFile(std::move(file)),
       mDirectMode(mode == Mode::Direct) {
-    if (!mFile) {
-        mError = true;
-        return;
-    }
+    // Blocks streamed from a large file are read once; a whole small file
+    // read into its buffer gains nothing from the hint but its system call.
+    if (mFile && mDirectMode)
+        mFile->HintReadOnce();
 }
 
 iPhoneFile::~iPhoneFile() {
@@ -173,23 +178,36 @@ uint32_t iPhoneOSFileDriver::BufferCapacity(uint64_t fileSize) {
     return capacity > UINT32_MAX ? 0 : static_cast<uint32_t>(capacity);
 }
 
+std::optional<iPhoneOSFileDriver::Opened> iPhoneOSFileDriver::OpenMeasured(const std::string& fixedPath) {
+    std::unique_ptr<fs::DirectFile> file = fs::DirectFile::Open(fixedPath);
+    if (file) {
+        const std::optional<uint64_t> size = file->Size();
+        if (!size)
+            return std::nullopt;
+        return Opened{std::move(file), *size};
+    }
+    const fs::StatInfo st = fs::Stat(fixedPath);
+    if (!st.exists)
+        return std::nullopt;
+    return Opened{nullptr, st.size};
+}
+
 IFile* iPhoneOSFileDriver::CreateFile(const std::string& path) {
-    const std::string fixed = FixPath(path);
-    const fs::StatInfo st = fs::Stat(fixed);
-    const uint32_t capacity = BufferCapacity(st.size);
-    if (!st.exists || capacity == 0)
+    std::optional<Opened> opened = OpenMeasured(FixPath(path));
+    const uint32_t capacity = opened ? BufferCapacity(opened->size) : 0;
+    if (capacity == 0)
         return nullptr;
-    return CreateFileWithBufferAndAttrData(fixed, new uint8_t[capacity], capacity, static_cast<uint32_t>(st.size),
-                                           true);
+    return new iPhoneFile(std::move(opened->file), iPhoneFile::Mode::Buffered, new uint8_t[capacity], capacity,
+                          static_cast<uint32_t>(opened->size), true);
 }
 
 IFile* iPhoneOSFileDriver::CreateFileWithBuffer(const std::string& path, uint8_t* bytes, uint32_t capacity) {
-    const std::string fixed = FixPath(path);
-    const fs::StatInfo st = fs::Stat(fixed);
-    const uint32_t needed = BufferCapacity(st.size);
-    if (!st.exists || needed == 0 || capacity < needed)
+    std::optional<Opened> opened = OpenMeasured(FixPath(path));
+    const uint32_t needed = opened ? BufferCapacity(opened->size) : 0;
+    if (needed == 0 || capacity < needed)
         return nullptr;
-    return CreateFileWithBufferAndAttrData(fixed, bytes, capacity, static_cast<uint32_t>(st.size), false);
+    return new iPhoneFile(std::move(opened->file), iPhoneFile::Mode::Buffered, bytes, capacity,
+                          static_cast<uint32_t>(opened->size), false);
 }
 
 iPhoneFile* iPhoneOSFileDriver::CreateFileWithBufferAndAttrData(const std::string& path, uint8_t* bytes,

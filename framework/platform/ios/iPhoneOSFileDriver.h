@@ -5,6 +5,7 @@
 #include "hostkit/fs/Fs.h"
 
 #include <memory>
+#include <optional>
 
 namespace Vilo {
 
@@ -21,6 +22,9 @@ public:
     // its error flag set. Buffered mode will read fileSize bytes.
     iPhoneFile(const std::string& path, Mode mode, uint8_t* buffer, uint32_t capacity, uint32_t fileSize,
                bool ownsBuffer);
+    // The same over a file already opened (null: it could not be opened).
+    iPhoneFile(std::unique_ptr<hostkit::fs::DirectFile> file, Mode mode, uint8_t* buffer, uint32_t capacity,
+               uint32_t fileSize, bool ownsBuffer);
     ~iPhoneFile() override;
     iPhoneFile(const iPhoneFile&) = delete;
     iPhoneFile& operator=(const iPhoneFile&) = delete;
@@ -112,6 +116,14 @@ private:
     // The whole-file buffer size for a file: the next multiple of 2048 above
     // it; 0 when the file is too large for a 32-bit size.
     static uint32_t BufferCapacity(uint64_t fileSize);
+    // A file opened for a whole-file read and its size, measured on the open
+    // descriptor. A file that exists but cannot be opened comes back null
+    // with the size its path gives; nothing when the file does not exist.
+    struct Opened {
+        std::unique_ptr<hostkit::fs::DirectFile> file;
+        uint64_t size;
+    };
+    static std::optional<Opened> OpenMeasured(const std::string& fixedPath);
 
     ViloAppBase* mApp = nullptr;
     std::string mSaveDataPath;

@@ -239,6 +239,30 @@ TEST_F(ProfileFilesTest, AFileSavedWhileTheBoardWasBusyResumesFromTheSnapshot) {
     }
 }
 
+TEST_F(ProfileFilesTest, CountsLongerThanTheArrayKeepItsLengthAndSkipTheRest) {
+    Profile source;
+    FillDistinct(source);
+    const Buffer file = ProfileFixture(source, 86);
+    std::vector<uint8_t> bytes(file.GetDataPtr(), file.GetDataPtr() + file.GetDataLen());
+    // The start-of-day statistics (after magic, version, rank, day, year and
+    // the counted live block) claim two values more than the array holds.
+    const size_t count = 20 + 4 + 4 * Profile::kNumStats;
+    ASSERT_EQ(bytes[count], Profile::kNumStats);
+    bytes[count] = Profile::kNumStats + 2;
+    const size_t end = count + 4 + 4 * Profile::kNumStats;
+    bytes.insert(bytes.begin() + static_cast<long>(end), {1, 0, 0, 0, 2, 0, 0, 0});
+    Buffer longer;
+    longer.SetData(std::move(bytes));
+    Store(L"Long", longer);
+
+    Profile p;
+    ASSERT_TRUE(p.LoadProfileHelper(L"Long"));
+    ASSERT_FALSE(p.IsCorrupted());
+    EXPECT_TRUE(std::equal(std::begin(p.mStartOfDayStats), std::end(p.mStartOfDayStats), source.mStartOfDayStats));
+    EXPECT_TRUE(std::equal(std::begin(p.mStoredValues), std::end(p.mStoredValues), source.mStoredValues));
+    EXPECT_EQ(p.mLastSuperAdTime, source.mLastSuperAdTime);
+}
+
 TEST_F(ProfileFilesTest, KilledWritesLeaveTheOldFilesWhole) {
     Profile p;
     FillDistinct(p);

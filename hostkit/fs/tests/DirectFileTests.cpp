@@ -48,6 +48,15 @@ TEST_F(DirectFileTest, ReadsBlocksAtTheSeekPosition) {
     EXPECT_TRUE(std::equal(block, block + f->BytesRead(), bytes.begin() + 8192));
 }
 
+TEST_F(DirectFileTest, SizeIsTheOpenFilesEvenAfterThePathIsReplaced) {
+    std::unique_ptr<DirectFile> f = DirectFile::Open(path);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Size(), 10000u);
+    ASSERT_TRUE(WriteFileAtomic(path, Bytes(10)).ok());
+    EXPECT_EQ(f->Size(), 10000u);
+    EXPECT_EQ(DirectFile::Open(path)->Size(), 10u);
+}
+
 TEST_F(DirectFileTest, OneRequestAtATime) {
     std::unique_ptr<DirectFile> f = DirectFile::Open(path);
     ASSERT_TRUE(f);

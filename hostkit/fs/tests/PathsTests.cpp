@@ -49,6 +49,17 @@ TEST_F(ResolveTest, PathsStayInsideTheirRoot) {
     EXPECT_FALSE(Resolve("/etc/passwd", Root::Data));
 }
 
+TEST_F(ResolveTest, UnderRootKeepsTheSpellingAndTheBounds) {
+    roots.WriteContent("Properties/a.xml", "<x/>");
+    const std::string c = roots.Content();
+    EXPECT_EQ(UnderRoot("properties\\A.XML", Root::Content), c + "/properties/A.XML"); // no lookup
+    EXPECT_EQ(UnderRoot(c + "//Properties/./a.xml", Root::Content), c + "/Properties/a.xml");
+    EXPECT_EQ(UnderRoot(c + "/", Root::Content), c);
+    EXPECT_FALSE(UnderRoot("a/../../x", Root::Content));
+    EXPECT_FALSE(UnderRoot(c + "/../x", Root::Content));
+    EXPECT_FALSE(UnderRoot(c + "x", Root::Content));
+}
+
 TEST_F(ResolveTest, MissingStepsMatchExistingNamesIgnoringCase) {
     roots.WriteContent("Properties/DefaultFramework.xml", "<x/>");
     const std::string c = roots.Content();
