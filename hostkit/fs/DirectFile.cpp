@@ -17,11 +17,9 @@ std::unique_ptr<DirectFile> DirectFile::Open(const std::string& path) {
     const int fd = posix::Open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
+    // The bytes go straight into the caller's buffers and are read once.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_NOREUSE);
     return std::unique_ptr<DirectFile>(new DirectFile(fd));
-}
-
-void DirectFile::HintReadOnce() {
-    ::posix_fadvise(mFd, 0, 0, POSIX_FADV_NOREUSE);
 }
 
 DirectFile::~DirectFile() {

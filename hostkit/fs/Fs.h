@@ -126,10 +126,6 @@ public:
     DirectFile(const DirectFile&) = delete;
     DirectFile& operator=(const DirectFile&) = delete;
 
-    // Tells the system that the bytes go straight into the caller's buffers
-    // and are read once, so they need not stay cached (the stand-in for
-    // turning the descriptor's data cache off).
-    void HintReadOnce();
     // The file's size now; nothing when the descriptor cannot tell it.
     std::optional<uint64_t> Size() const;
     void Seek(uint64_t position);

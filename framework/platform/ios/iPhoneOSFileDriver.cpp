@@ -31,12 +31,7 @@ iPhoneFile::iPhoneFile(std::unique_ptr<fs::DirectFile> file, Mode mode, uint8_t*
       mFileSize(fileSize),
       mError(file == nullptr),
       mFile(std::move(file)),
-      mDirectMode(mode == Mode::Direct) {
-    // Blocks streamed from a large file are read once; a whole small file
-    // read into its buffer gains nothing from the hint but its system call.
-    if (mFile && mDirectMode)
-        mFile->HintReadOnce();
-}
+      mDirectMode(mode == Mode::Direct) {}
 
 iPhoneFile::~iPhoneFile() {
     // The descriptor goes first: it waits for a request that still writes
