@@ -183,7 +183,7 @@ TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
 // The vertex-colour fillers with the colours walked across every triangle.
 template <unsigned kFlags>
 void Walked(SWVertex* v, void* bits, unsigned pitch, const SWTextureInfo* texture, SWDiffuse& diffuse) {
-    SWRaster::FillTriangle<Format8888, kFlags, false>(v, bits, pitch, texture, diffuse);
+    SWRaster::FillTriangles<Format8888, kFlags, false>(v, 1, bits, pitch, texture, diffuse);
 }
 
 template <unsigned... kFlags>
