@@ -31,6 +31,10 @@
 //                                     leaves it, alpha 255 in bits 24-31 covers
 //                                     it with bits 0-23, alpha 1..254 blends
 //                                     that colour as Blend would
+//   ComposeCodes<premultiplied>(Pixel*, int count, codes)
+//                                     the same with the codes of pixels k to
+//                                     k + n - 1 from codes(k, n), asked for in
+//                                     turn, in the first n lanes of a vector
 // Then the fillers that can blend first form a run of codes, then hand it
 // over (the format needs no Blend); the others send every pixel to the
 // operations above.
@@ -105,22 +109,25 @@ struct RowPiece {
     int count;
 };
 
-// The codes of one or more pieces laid end to end, pixel by pixel through
-// shade.
+// Composes the pixels of one or more pieces laid end to end (at most
+// kSpanBlock) from first on, their codes formed pixel by pixel through shade.
 template <typename P, typename ShadeFn>
 struct PixelCodes {
     ShadeFn& shade;
 
-    template <typename Values>
-    [[gnu::always_inline]] void operator()(uint32_t* codes, const RowPiece<Values>* pieces, int count) const {
+    template <bool kPremultiplied, typename Values>
+    [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
+        uint32_t codes[kSpanBlock];
+        uint32_t* code = codes;
         for (int i = 0; i < count; ++i) {
             Values values = pieces[i].values;
-            for (int k = 0; k < pieces[i].count; ++k, ++codes) {
-                *codes = 0;
-                shade(CodeSink<P>{codes}, values);
+            for (int k = 0; k < pieces[i].count; ++k, ++code) {
+                *code = 0;
+                shade(CodeSink<P>{code}, values);
                 values.Step(*pieces[i].step);
             }
         }
+        P::template ComposeSpan<kPremultiplied>(first, codes, static_cast<int>(code - codes));
     }
 };
 
@@ -128,12 +135,10 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typen
 [[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
                                             ShadeFn& shade, const CodesFn& codesOf) {
     if constexpr (kByCodes) {
-        alignas(16) uint32_t codes[kSpanBlock];
         while (count > 0) {
             const int n = std::min(count, kSpanBlock);
             const RowPiece<Values> piece{values, &step, n};
-            codesOf(codes, &piece, 1);
-            P::template ComposeSpan<kPremultiplied>(first, codes, n);
+            codesOf.template Compose<kPremultiplied>(first, &piece, 1);
             // n steps at once: the lanes wrap around as n additions do.
             values.lanes += step.lanes * static_cast<uint32_t>(n);
             first += n;
@@ -159,12 +164,10 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Run, typename
             const Run& left = runs[inOrder ? 0 : 1];
             const Run& right = runs[inOrder ? 1 : 0];
             if (left.end == right.start && right.end - left.start <= kSpanBlock) {
-                alignas(16) uint32_t codes[kSpanBlock];
                 using Values = decltype(left.values);
                 const RowPiece<Values> pieces[2] = {{left.values, left.step, static_cast<int>(left.end - left.start)},
                                                     {right.values, right.step, static_cast<int>(right.end - right.start)}};
-                codesOf(codes, pieces, 2);
-                P::template ComposeSpan<kPremultiplied>(row + left.start, codes, pieces[0].count + pieces[1].count);
+                codesOf.template Compose<kPremultiplied>(row + left.start, pieces, 2);
                 return;
             }
         }
@@ -210,40 +213,92 @@ template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
     ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob)));
 
-// The codes of nearest-texel pixels under one set of colour factors, four
-// pixels at a time: what the per-pixel shading of such a filler makes (the
-// texel's alpha, when kTexAlpha, at most 8 leaves the pixel; when kScaled,
-// alpha and colour are scaled by the factors; alpha 240 and above covers,
-// any other but 0 blends). Texel positions of four pixels sit in the lanes
-// of a vector, their sums wrapping around as the walk's additions do; the
-// channels and their factors are 16-bit words, so the factors must be at
+// Composes nearest-texel pixels under one set of colour factors, their codes
+// formed four pixels at a time: what the per-pixel shading of such a filler
+// makes (the texel's alpha, when kTexAlpha, at most 8 leaves the pixel; when
+// kScaled, alpha and colour are scaled by the factors; alpha 240 and above
+// covers, any other but 0 blends). Texel positions of four pixels sit in the
+// lanes of a vector, their sums wrapping around as the walk's additions do;
+// the channels and their factors are 16-bit words, so the factors must be at
 // most 255 (then no product leaves its word) and the texture not empty.
-template <bool kTexAlpha, bool kScaled>
-struct NearestCodes {
-    SWHelper::SWTextureInfo texture;
-    ColourFactors f;
-
+template <typename P, bool kTexAlpha, bool kScaled>
+class NearestCodes {
+public:
     using Lanes = uint32_t __attribute__((vector_size(16)));
-    using Words = uint16_t __attribute__((vector_size(16)));
+
+    NearestCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
+        : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
+          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
     }
 
-    // The four lanes of a piece's value i from pixel offset on (lanes before
-    // it hold what the walk would have had that many pixels earlier).
-    template <typename Values>
-    static Lanes Start(const RowPiece<Values>& piece, int i, uint32_t offset) {
-        const uint32_t step = static_cast<uint32_t>((*piece.step)[i]);
-        const uint32_t first = static_cast<uint32_t>(piece.values[i]) - offset * step;
-        return Lanes{first, first + step, first + 2 * step, first + 3 * step};
+    template <bool kPremultiplied, typename Values>
+    [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
+        const int firstCount = pieces[0].count;
+        const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
+        Position at(pieces[0], 0);
+        if (count == 1) {
+            P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) {
+                const Lanes code = Code(Fetch(at.u, at.v));
+                at.Next();
+                return code;
+            });
+            return;
+        }
+        // Lanes at or past the first piece's end take the second's.
+        Position second(pieces[1], uint32_t(firstCount));
+        Lanes lane{0, 1, 2, 3};
+        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) {
+            const Lanes inSecond = lane >= uint32_t(firstCount);
+            const Lanes code = Code(Fetch((inSecond & second.u) | (~inSecond & at.u),
+                                          (inSecond & second.v) | (~inSecond & at.v)));
+            at.Next();
+            second.Next();
+            lane += 4;
+            return code;
+        });
     }
 
+private:
+    using Words = uint16_t __attribute__((vector_size(16)));
+
+    // The texel positions of four pixels of a piece, from pixel offset of
+    // the row on (lanes before it hold what the walk would have had that
+    // many pixels earlier), and the step to the next four.
+    struct Position {
+        Lanes u, v, du, dv;
+
+        template <typename Values>
+        Position(const RowPiece<Values>& piece, uint32_t offset) {
+            Start(piece, 0, offset, u, du);
+            Start(piece, 1, offset, v, dv);
+        }
+
+        void Next() {
+            u += du;
+            v += dv;
+        }
+
+        template <typename Values>
+        static void Start(const RowPiece<Values>& piece, int i, uint32_t offset, Lanes& lanes, Lanes& four) {
+            const uint32_t step = static_cast<uint32_t>((*piece.step)[i]);
+            const Lanes steps = Lanes{} + step;
+            // 0, 1, 2 and 3 steps.
+            const Lanes ramp = (steps & Lanes{0, ~0u, ~0u, ~0u}) + (steps & Lanes{0, 0, ~0u, ~0u}) +
+                               (steps & Lanes{0, 0, 0, ~0u});
+            lanes = (Lanes{} + (static_cast<uint32_t>(piece.values[i]) - offset * step)) + ramp;
+            four = steps << 2;
+        }
+    };
+
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
-        const Lanes index = (v >> 16) * texture.width + (u >> 16);
-        const Lanes inside = index < texture.texelCount;
+        const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
+        const Lanes inside = index < mTexture.texelCount;
         const Lanes safe = index & inside;
-        const Lanes texel{texture.bits[safe[0]], texture.bits[safe[1]], texture.bits[safe[2]], texture.bits[safe[3]]};
+        const uint32_t* bits = mTexture.bits;
+        const Lanes texel{bits[safe[0]], bits[safe[1]], bits[safe[2]], bits[safe[3]]};
         return texel & inside;
     }
 
@@ -252,9 +307,8 @@ struct NearestCodes {
         Lanes rb = texel & 0xFF00FFu;
         Lanes ga = kTexAlpha ? (texel >> 8) & 0xFF00FFu : ((texel >> 8) & 0xFFu) | 0xFF0000u;
         if constexpr (kScaled) {
-            const Words rbFactors = Words(Lanes{} + (f.r << 16 | f.b)), gaFactors = Words(Lanes{} + (f.a << 16 | f.g));
-            rb = Lanes((Words(rb) * rbFactors) >> 8);
-            ga = Lanes((Words(ga) * gaFactors) >> 8);
+            rb = Lanes((Words(rb) * mRedBlue) >> 8);
+            ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
         }
         const Lanes alpha = ga >> 16, colour = rb | (ga & 0xFFu) << 8;
         const Lanes covers = alpha >= 240u, blends = ~covers & (alpha != 0u);
@@ -263,30 +317,8 @@ struct NearestCodes {
         return code;
     }
 
-    template <typename Values>
-    [[gnu::always_inline]] void operator()(uint32_t* codes, const RowPiece<Values>* pieces, int count) const {
-        const int firstCount = pieces[0].count;
-        const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
-        auto stride = [&](const RowPiece<Values>& piece, int i) { return static_cast<uint32_t>((*piece.step)[i]) * 4; };
-        Lanes u = Start(pieces[0], 0, 0), v = Start(pieces[0], 1, 0);
-        const uint32_t du = stride(pieces[0], 0), dv = stride(pieces[0], 1);
-        if (count == 1) {
-            for (int k = 0; k < total; k += 4, codes += 4, u += du, v += dv) {
-                const Lanes code = Code(Fetch(u, v));
-                std::memcpy(codes, &code, sizeof code);
-            }
-            return;
-        }
-        // Lanes at or past the first piece's end take the second's.
-        Lanes u2 = Start(pieces[1], 0, uint32_t(firstCount)), v2 = Start(pieces[1], 1, uint32_t(firstCount));
-        const uint32_t du2 = stride(pieces[1], 0), dv2 = stride(pieces[1], 1);
-        Lanes at{0, 1, 2, 3};
-        for (int k = 0; k < total; k += 4, codes += 4, u += du, v += dv, u2 += du2, v2 += dv2, at += 4) {
-            const Lanes second = at >= uint32_t(firstCount);
-            const Lanes code = Code(Fetch((second & u2) | (~second & u), (second & v2) | (~second & v)));
-            std::memcpy(codes, &code, sizeof code);
-        }
-    }
+    SWHelper::SWTextureInfo mTexture;
+    Words mRedBlue, mAlphaGreen;
 };
 
 // The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the
@@ -394,7 +426,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
         };
         // Nearest texels under one colour: their codes four at a time.
         if constexpr (kByCodes && !kBlend && !kWalkColours && !kAdditive) {
-            using ByFour = NearestCodes<kTexAlpha, kMod || kGlob>;
+            using ByFour = NearestCodes<P, kTexAlpha, kMod || kGlob>;
             if (ByFour::Serves(tex, flatFactors)) {
                 fill(shade, ByFour{tex, flatFactors});
                 return;
