@@ -240,7 +240,7 @@ public:
         const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
         Position at(pieces[0], 0);
         if (count == 1) {
-            P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) {
+            P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
                 const Lanes code = Code(Fetch(at.u, at.v));
                 at.Next();
                 return code;
@@ -250,7 +250,7 @@ public:
         // Lanes at or past the first piece's end take the second's.
         Position second(pieces[1], uint32_t(firstCount));
         Lanes lane{0, 1, 2, 3};
-        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) {
+        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));

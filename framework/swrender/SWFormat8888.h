@@ -60,7 +60,7 @@ struct Format8888 {
 
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        ComposeCodes<kPremultiplied>(pixels, count, [codes](int k, int n) {
+        ComposeCodes<kPremultiplied>(pixels, count, [codes](int k, int n) [[gnu::always_inline]] {
             Lanes four{};
             if (n == 4)
                 std::memcpy(&four, codes + k, sizeof four);

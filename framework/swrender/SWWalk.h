@@ -90,12 +90,15 @@ public:
         mFirstColumn = std::min({v0.x, v1.x, v2.x}) >> 16;
         mEndColumn = CeilPixel(std::max({v0.x, v1.x, v2.x}));
 
+        // A half as tall as the whole (the other half has no height) shares
+        // the long edge's reciprocal.
+        const int32_t dyLong = WrapSub(p2->y, p0->y), dyLower = WrapSub(p2->y, p1->y);
         if (mMidRow != mRow) {
-            mDxShort = Gradient(WrapSub(p1->x, p0->x), Reciprocal(dyMid));
+            mDxShort = Gradient(WrapSub(p1->x, p0->x), dyMid == dyLong ? recipLong : Reciprocal(dyMid));
             mXShort = WrapAdd(p0->x, Scale(mDxShort, preY));
         }
         if (mEndRow != mMidRow) {
-            mDxLower = Gradient(WrapSub(p2->x, p1->x), Reciprocal(WrapSub(p2->y, p1->y)));
+            mDxLower = Gradient(WrapSub(p2->x, p1->x), dyLower == dyLong ? recipLong : Reciprocal(dyLower));
             mXLower = WrapAdd(p1->x, Scale(mDxLower, Low32(mMidRow * 65536 - p1->y)));
         }
     }
