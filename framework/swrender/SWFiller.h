@@ -394,7 +394,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
                      });
     };
     if constexpr (!kTex) {
-        fill([&](const auto& out, const Values& c) {
+        fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
             ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
         });
     } else {
@@ -402,7 +402,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
         const SWHelper::SWTextureInfo tex = *texture;
         [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
         if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
-        auto shade = [&](const auto& out, const Values& c) {
+        auto shade = [&](const auto& out, const Values& c) [[gnu::always_inline]] {
             const int32_t u = c[kColours], v = c[kColours + 1];
             const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
             uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
