@@ -69,13 +69,12 @@ public:
         return v.x >= mEdges.left && v.x <= mEdges.right && v.y >= mEdges.top && v.y <= mEdges.bottom;
     }
 
-    // A vertex in 16.16 numbers; clipped corners, which can land a rounding
-    // step outside the rectangle, are first moved onto it (not when kInside:
-    // the vertex is known to lie inside).
-    template <bool kInside = false>
+    // A finite vertex in 16.16 numbers. Clipped corners, which can land a
+    // rounding step outside the rectangle, are first moved onto it; on it a
+    // position lies within the 16.16 range.
     void Fixed(const XYZStruct& in, SWVertex& out) const {
-        out.x = ToFixed((kInside ? in.x : std::clamp(in.x, mEdges.left, mEdges.right)) * 65536.0f);
-        out.y = ToFixed((kInside ? in.y : std::clamp(in.y, mEdges.top, mEdges.bottom)) * 65536.0f);
+        out.x = static_cast<int32_t>(std::clamp(in.x, mEdges.left, mEdges.right) * 65536.0f);
+        out.y = static_cast<int32_t>(std::clamp(in.y, mEdges.top, mEdges.bottom) * 65536.0f);
         out.u = mTex ? ToFixed(in.u * float(mTextureWidth) * 65536.0f) : 0;
         out.v = mTex ? ToFixed(in.v * float(mTextureHeight) * 65536.0f) : 0;
         const int64_t c = mVertexColours ? in.color : 0;
@@ -149,7 +148,7 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
         XYZStruct* triangle[3] = {&vertices[3 * t], &vertices[3 * t + 1], &vertices[3 * t + 2]};
         if (!std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Finite(*v); })) continue;
         if (std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Inside(*v); })) {
-            for (int k = 0; k < 3; ++k) draw.Fixed<true>(*triangle[k], pending[3 * waiting + k]);
+            for (int k = 0; k < 3; ++k) draw.Fixed(*triangle[k], pending[3 * waiting + k]);
             if (++waiting == 2) {
                 draw.Fill(pending, 2);
                 waiting = 0;
