@@ -384,17 +384,28 @@ void MemoryImage::BltTrianglesTexHelper(void* target, int pitch, int format, Ima
                                         const TRect<int>& clip) {
     MemoryImage* texture = image ? image->AsMemoryImage() : nullptr;
     TRect<int> inside = clip.Intersection(TRect<int>(0, 0, mWidth, mHeight));
+    // Runs of triangles that agree on having vertex colours (any of a
+    // triangle's vertices with a colour) go to the rasteriser together.
+    constexpr int kRun = 16;
+    SWHelper::XYZStruct points[3 * kRun];
+    int queued = 0;
+    bool queuedColours = false;
+    auto flush = [&] {
+        SWHelper::SWDrawTriangles(points, queued, texture, color, drawMode, inside, target, pitch, format, blend,
+                                  queuedColours);
+        queued = 0;
+    };
     for (int t = 0; t < count; ++t) {
-        SWHelper::XYZStruct points[3];
-        bool vertexColours = false;
+        const bool vertexColours = triangles[t][0].color != 0 || triangles[t][1].color != 0 || triangles[t][2].color != 0;
+        if (queued == kRun || (queued > 0 && vertexColours != queuedColours)) flush();
+        queuedColours = vertexColours;
         for (int k = 0; k < 3; ++k) {
             const ViloVertex2D& v = triangles[t][k];
-            points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
-            vertexColours |= v.color != 0;
+            points[3 * queued + k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
         }
-        SWHelper::SWDrawShape(points, 3, texture, color, drawMode, inside, target, pitch, format, blend,
-                              vertexColours);
+        ++queued;
     }
+    if (queued > 0) flush();
 }
 
 } // namespace Vilo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/swrender/SWFillerNames.h"
 #include "framework/swrender/SWTexel.h"
@@ -30,6 +31,10 @@
 //                                     leaves it, alpha 255 in bits 24-31 covers
 //                                     it with bits 0-23, alpha 1..254 blends
 //                                     that colour as Blend would
+//   ComposeCodes<premultiplied>(Pixel*, int count, codes)
+//                                     the same with the codes of pixels k to
+//                                     k + n - 1 from codes(k, n), asked for in
+//                                     turn, in the first n lanes of a vector
 // Then the fillers that can blend first form a run of codes, then hand it
 // over (the format needs no Blend); the others send every pixel to the
 // operations above.
@@ -92,22 +97,50 @@ concept ComposesSpans = requires(typename P::Pixel* pixels, const uint32_t* code
 };
 
 // The pixels of a span: shade(sink, values) for each pixel, values stepping
-// by step; by codes, kSpanBlock pixels at a time.
+// by step; by codes, kSpanBlock pixels at a time, codesOf forming them.
 constexpr int kSpanBlock = 64;
 
-template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typename ShadeFn>
-[[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
-                                            ShadeFn& shade) {
-    if constexpr (kByCodes) {
+// Pixels of a row in a span of codes: count pixels whose values start at
+// values, each pixel to the right adding *step.
+template <typename Values>
+struct RowPiece {
+    Values values;
+    const Values* step;
+    int count;
+};
+
+// Composes the pixels of one or more pieces laid end to end (at most
+// kSpanBlock) from first on, their codes formed pixel by pixel through shade.
+template <typename P, typename ShadeFn>
+struct PixelCodes {
+    ShadeFn& shade;
+
+    template <bool kPremultiplied, typename Values>
+    [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
         uint32_t codes[kSpanBlock];
+        uint32_t* code = codes;
+        for (int i = 0; i < count; ++i) {
+            Values values = pieces[i].values;
+            for (int k = 0; k < pieces[i].count; ++k, ++code) {
+                *code = 0;
+                shade(CodeSink<P>{code}, values);
+                values.Step(*pieces[i].step);
+            }
+        }
+        P::template ComposeSpan<kPremultiplied>(first, codes, static_cast<int>(code - codes));
+    }
+};
+
+template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typename ShadeFn, typename CodesFn>
+[[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
+                                            ShadeFn& shade, const CodesFn& codesOf) {
+    if constexpr (kByCodes) {
         while (count > 0) {
             const int n = std::min(count, kSpanBlock);
-            for (int k = 0; k < n; ++k) {
-                codes[k] = 0;
-                shade(CodeSink<P>{codes + k}, values);
-                values.Step(step);
-            }
-            P::template ComposeSpan<kPremultiplied>(first, codes, n);
+            const RowPiece<Values> piece{values, &step, n};
+            codesOf.template Compose<kPremultiplied>(first, &piece, 1);
+            // n steps at once: the lanes wrap around as n additions do.
+            values.lanes += step.lanes * static_cast<uint32_t>(n);
             first += n;
             count -= n;
         }
@@ -117,6 +150,31 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typen
             values.Step(step);
         }
     }
+}
+
+// A row's runs of a triangle pair in their order. By codes, two runs that
+// meet end to end are composed as one span (they share no pixel, so their
+// order does not matter).
+template <typename P, bool kByCodes, bool kPremultiplied, typename Run, typename ShadeFn, typename CodesFn>
+[[gnu::always_inline]] inline void DrawRuns(typename P::Pixel* row, const Run* runs, int count, ShadeFn& shade,
+                                            const CodesFn& codesOf) {
+    if constexpr (kByCodes) {
+        if (count == 2) {
+            const bool inOrder = runs[0].end == runs[1].start;
+            const Run& left = runs[inOrder ? 0 : 1];
+            const Run& right = runs[inOrder ? 1 : 0];
+            if (left.end == right.start && right.end - left.start <= kSpanBlock) {
+                using Values = decltype(left.values);
+                const RowPiece<Values> pieces[2] = {{left.values, left.step, static_cast<int>(left.end - left.start)},
+                                                    {right.values, right.step, static_cast<int>(right.end - right.start)}};
+                codesOf.template Compose<kPremultiplied>(row + left.start, pieces, 2);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        DrawSpan<P, kByCodes, kPremultiplied>(row + runs[i].start, static_cast<int>(runs[i].end - runs[i].start),
+                                              runs[i].values, *runs[i].step, shade, codesOf);
 }
 
 // The untextured pixel rule: interpolated alpha above 240.0 covers the pixel,
@@ -149,12 +207,127 @@ template <bool kScaleByGlobal>
         return {ua >> 16, ur >> 16, ug >> 16, ub >> 16};
 }
 
-// The filler with the vertex colours walked across the triangle, or, when
-// kFlat, held as the one colour all three vertices share (the walk would give
-// every pixel exactly that colour: its gradients are all zero).
+// Whether the member of those flags can blend and so, on a format that
+// composites spans, forms codes and hands them over.
+template <typename P, unsigned kFlags>
+constexpr bool kComposesByCodes =
+    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob)));
+
+// Composes nearest-texel pixels under one set of colour factors, their codes
+// formed four pixels at a time: what the per-pixel shading of such a filler
+// makes (the texel's alpha, when kTexAlpha, at most 8 leaves the pixel; when
+// kScaled, alpha and colour are scaled by the factors; alpha 240 and above
+// covers, any other but 0 blends). Texel positions of four pixels sit in the
+// lanes of a vector, their sums wrapping around as the walk's additions do;
+// the channels and their factors are 16-bit words, so the factors must be at
+// most 255 (then no product leaves its word) and the texture not empty.
+template <typename P, bool kTexAlpha, bool kScaled>
+class NearestCodes {
+public:
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+
+    NearestCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
+        : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
+          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))) {}
+
+    static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
+        return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
+    }
+
+    template <bool kPremultiplied, typename Values>
+    [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
+        const int firstCount = pieces[0].count;
+        const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
+        Position at(pieces[0], 0);
+        if (count == 1) {
+            P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+                const Lanes code = Code(Fetch(at.u, at.v));
+                at.Next();
+                return code;
+            });
+            return;
+        }
+        // Lanes at or past the first piece's end take the second's.
+        Position second(pieces[1], uint32_t(firstCount));
+        Lanes lane{0, 1, 2, 3};
+        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+            const Lanes inSecond = lane >= uint32_t(firstCount);
+            const Lanes code = Code(Fetch((inSecond & second.u) | (~inSecond & at.u),
+                                          (inSecond & second.v) | (~inSecond & at.v)));
+            at.Next();
+            second.Next();
+            lane += 4;
+            return code;
+        });
+    }
+
+private:
+    using Words = uint16_t __attribute__((vector_size(16)));
+
+    // The texel positions of four pixels of a piece, from pixel offset of
+    // the row on (lanes before it hold what the walk would have had that
+    // many pixels earlier), and the step to the next four.
+    struct Position {
+        Lanes u, v, du, dv;
+
+        template <typename Values>
+        Position(const RowPiece<Values>& piece, uint32_t offset) {
+            Start(piece, 0, offset, u, du);
+            Start(piece, 1, offset, v, dv);
+        }
+
+        void Next() {
+            u += du;
+            v += dv;
+        }
+
+        template <typename Values>
+        static void Start(const RowPiece<Values>& piece, int i, uint32_t offset, Lanes& lanes, Lanes& four) {
+            const uint32_t step = static_cast<uint32_t>((*piece.step)[i]);
+            const Lanes steps = Lanes{} + step;
+            // 0, 1, 2 and 3 steps.
+            const Lanes ramp = (steps & Lanes{0, ~0u, ~0u, ~0u}) + (steps & Lanes{0, 0, ~0u, ~0u}) +
+                               (steps & Lanes{0, 0, 0, ~0u});
+            lanes = (Lanes{} + (static_cast<uint32_t>(piece.values[i]) - offset * step)) + ramp;
+            four = steps << 2;
+        }
+    };
+
+    [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
+        const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
+        const Lanes inside = index < mTexture.texelCount;
+        const Lanes safe = index & inside;
+        const uint32_t* bits = mTexture.bits;
+        const Lanes texel{bits[safe[0]], bits[safe[1]], bits[safe[2]], bits[safe[3]]};
+        return texel & inside;
+    }
+
+    [[gnu::always_inline]] Lanes Code(Lanes texel) const {
+        // Blue and red, green and alpha of each texel as words.
+        Lanes rb = texel & 0xFF00FFu;
+        Lanes ga = kTexAlpha ? (texel >> 8) & 0xFF00FFu : ((texel >> 8) & 0xFFu) | 0xFF0000u;
+        if constexpr (kScaled) {
+            rb = Lanes((Words(rb) * mRedBlue) >> 8);
+            ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
+        }
+        const Lanes alpha = ga >> 16, colour = rb | (ga & 0xFFu) << 8;
+        const Lanes covers = alpha >= 240u, blends = ~covers & (alpha != 0u);
+        Lanes code = (covers & (0xFF000000u | colour)) | (blends & (alpha << 24 | colour));
+        if constexpr (kTexAlpha) code &= (texel >> 24) > 8u;
+        return code;
+    }
+
+    SWHelper::SWTextureInfo mTexture;
+    Words mRedBlue, mAlphaGreen;
+};
+
+// The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the
+// vertex colours walked across each triangle, or, when kFlat, held as the one
+// colour all the vertices share (the walk would give every pixel exactly that
+// colour: its gradients are all zero).
 template <typename P, unsigned kFlags, bool kFlat>
-void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
-                  const SWHelper::SWTextureInfo* texture, const SWHelper::SWDiffuse& diffuse) {
+void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* destBits, unsigned destPitch,
+                   const SWHelper::SWTextureInfo* texture, const SWHelper::SWDiffuse& diffuse) {
     constexpr bool kTex = kFlags & kFlagTex;
     constexpr bool kTexAlpha = kTex && (kFlags & kFlagTexAlpha);
     constexpr bool kMod = kFlags & kFlagMod;
@@ -175,8 +348,8 @@ void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned d
         const uint32_t global[4] = {da, dr, dg, db};
         return kFold ? static_cast<int32_t>((static_cast<uint32_t>(colour[i]) * global[i]) >> 8) : colour[i];
     };
-    WalkVertex<kValues> walk[3];
-    for (int k = 0; k < 3; ++k) {
+    WalkVertex<kValues> walk[6];
+    for (int k = 0; k < 3 * triangles; ++k) {
         const SWHelper::SWVertex& in = vertices[k];
         walk[k].x = in.x;
         walk[k].y = in.y;
@@ -199,16 +372,29 @@ void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned d
     // Members that only cover pixels store them directly. Untextured
     // codes and filtered colours are premultiplied.
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
-    constexpr bool kByCodes = ComposesSpans<P> && kCanBlend;
+    constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
     constexpr bool kPremultiplied = !kTex || kBlend;
-    auto fill = [&](auto shade) {
+    // Codes come from shade pixel by pixel unless codesOf makes them.
+    auto fill = [&](auto shade, const auto&... codesOf) {
+        const auto codes = [&] {
+            if constexpr (sizeof...(codesOf) == 1)
+                return (codesOf, ...);
+            else
+                return PixelCodes<P, decltype(shade)>{shade};
+        }();
+        if (triangles == 2) {
+            WalkTrianglePair(walk, walk + 3, bits, stride, [&](Pixel* row, const RowRun<kValues>* runs, int count) {
+                DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
+            });
+            return;
+        }
         WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
                      [&](Pixel* first, int count, const Values& values, const Values& step) {
-                         DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade);
+                         DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
                      });
     };
     if constexpr (!kTex) {
-        fill([&](const auto& out, const Values& c) {
+        fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
             ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
         });
     } else {
@@ -216,7 +402,7 @@ void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned d
         const SWHelper::SWTextureInfo tex = *texture;
         [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
         if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
-        fill([&](const auto& out, const Values& c) {
+        auto shade = [&](const auto& out, const Values& c) [[gnu::always_inline]] {
             const int32_t u = c[kColours], v = c[kColours + 1];
             const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
             uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
@@ -237,38 +423,73 @@ void FillTriangle(const SWHelper::SWVertex* vertices, void* destBits, unsigned d
             } else if constexpr (kCanBlend) {
                 if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
             }
-        });
+        };
+        // Nearest texels under one colour: their codes four at a time.
+        if constexpr (kByCodes && !kBlend && !kWalkColours && !kAdditive) {
+            using ByFour = NearestCodes<P, kTexAlpha, kMod || kGlob>;
+            if (ByFour::Serves(tex, flatFactors)) {
+                fill(shade, ByFour{tex, flatFactors});
+                return;
+            }
+        }
+        fill(shade);
     }
 }
 
+// One triangle (triangles 1) or two drawn in turn (triangles 2, vertices
+// 0-5), by the filler of those flags.
 template <typename P, unsigned kFlags>
-void DrawTriangle([[maybe_unused]] SWHelper::SWVertex* vertices, [[maybe_unused]] void* destBits,
-                  [[maybe_unused]] unsigned destPitch, [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
-                  [[maybe_unused]] SWHelper::SWDiffuse& diffuse) {
+void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices, [[maybe_unused]] int triangles,
+                   [[maybe_unused]] void* destBits, [[maybe_unused]] unsigned destPitch,
+                   [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
+                   [[maybe_unused]] const SWHelper::SWDiffuse& diffuse) {
     constexpr bool kTex = kFlags & kFlagTex;
     constexpr bool kMod = kFlags & kFlagMod;
     // Untextured triangles show only through their vertex colours.
     if constexpr (!kTex && !kMod) {
         return;
     } else if constexpr (kMod) {
-        auto sameColour = [&](const SWHelper::SWVertex& a, const SWHelper::SWVertex& b) {
-            return a.a == b.a && a.r == b.r && a.g == b.g && a.b == b.b;
-        };
-        if (sameColour(vertices[0], vertices[1]) && sameColour(vertices[0], vertices[2]))
-            FillTriangle<P, kFlags, true>(vertices, destBits, destPitch, texture, diffuse);
+        const SWHelper::SWVertex& first = vertices[0];
+        const bool flat = std::all_of(vertices + 1, vertices + 3 * triangles, [&](const SWHelper::SWVertex& v) {
+            return v.a == first.a && v.r == first.r && v.g == first.g && v.b == first.b;
+        });
+        if (flat)
+            FillTriangles<P, kFlags, true>(vertices, triangles, destBits, destPitch, texture, diffuse);
         else
-            FillTriangle<P, kFlags, false>(vertices, destBits, destPitch, texture, diffuse);
+            FillTriangles<P, kFlags, false>(vertices, triangles, destBits, destPitch, texture, diffuse);
     } else {
-        FillTriangle<P, kFlags, false>(vertices, destBits, destPitch, texture, diffuse);
+        FillTriangles<P, kFlags, false>(vertices, triangles, destBits, destPitch, texture, diffuse);
     }
+}
+
+template <typename P, unsigned kFlags>
+void DrawTriangle(SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
+                  const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
+    DrawTriangles<P, kFlags>(vertices, 1, destBits, destPitch, texture, diffuse);
+}
+
+// The pair filler of those flags (six vertices), where walking the pair
+// together lets the format composite both triangles' runs of a row at once;
+// else none.
+template <typename P, unsigned kFlags>
+constexpr DrawTriangleFunc PairFiller() {
+    if constexpr (kComposesByCodes<P, kFlags>)
+        return [](SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
+                  const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
+            DrawTriangles<P, kFlags>(vertices, 2, destBits, destPitch, texture, diffuse);
+        };
+    else
+        return nullptr;
 }
 
 } // namespace Vilo::SWRaster
 
 // Defines a filler name as the filler for pixel format P with those flags.
 #define VILO_SW_DEFINE_FILLER(name, P, flags) const DrawTriangleFunc name = &SWRaster::DrawTriangle<P, flags>;
-// Stores a filler in its table entry.
-#define VILO_SW_REGISTER_FILLER(name, P, flags) gDrawTriFunc[SWRaster::TableIndex(P::kSlot, flags)] = name;
+// Stores a filler and its pair filler in their table entries.
+#define VILO_SW_REGISTER_FILLER(name, P, flags)                                                                        \
+    gDrawTriFunc[SWRaster::TableIndex(P::kSlot, flags)] = name;                                                        \
+    gDrawTrianglePairFunc[SWRaster::TableIndex(P::kSlot, flags)] = SWRaster::PairFiller<P, flags>();
 // Defines the 64 filler names of family F (pixel format P) and
 // SWTri_Add<F>DrawTriFuncs, which stores them in the table (namespace Vilo).
 #define VILO_SW_DEFINE_FAMILY(F, P)                                                                                    \

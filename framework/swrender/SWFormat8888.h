@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -35,23 +34,43 @@ struct Format8888 {
                ((((b >> 16) * alpha) >> 8) & 0xFF);
     }
 
-    // The span's pixels take their source codes, four at a time.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+
+    // The span's pixels take their source codes, four at a time: codes(k, n)
+    // gives those of pixels k to k + n - 1 (n is 4 but for the last one to
+    // three) in its first n lanes. The last pixels go through the same step
+    // as four, the missing ones with code 0.
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
+        int k = 0;
+        for (; k + 4 <= count; k += 4) {
+            Lanes dest;
+            std::memcpy(&dest, pixels + k, sizeof dest);
+            const Lanes result = ComposeFour<kPremultiplied>(codes(k, 4), dest);
+            std::memcpy(pixels + k, &result, sizeof result);
+        }
+        const int rest = count - k;
+        if (rest == 0) return;
+        const Lanes present = Lanes{0, 1, 2, 3} < uint32_t(rest);
+        Lanes dest{};
+        for (int i = 0; i < rest; ++i) dest[i] = pixels[k + i];
+        const Lanes result = ComposeFour<kPremultiplied>(codes(k, rest) & present, dest);
+        for (int i = 0; i < rest; ++i) pixels[k + i] = result[i];
+    }
+
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        int k = 0;
-        for (; k + 4 <= count; k += 4) ComposeFour<kPremultiplied>(pixels + k, codes + k);
-        if (k == count) return;
-        // The last one to three pixels go through the same step, the missing
-        // ones with code 0.
-        uint32_t restPixels[4] = {}, restCodes[4] = {};
-        std::copy(pixels + k, pixels + count, restPixels);
-        std::copy(codes + k, codes + count, restCodes);
-        ComposeFour<kPremultiplied>(restPixels, restCodes);
-        std::copy(restPixels, restPixels + (count - k), pixels + k);
+        ComposeCodes<kPremultiplied>(pixels, count, [codes](int k, int n) [[gnu::always_inline]] {
+            Lanes four{};
+            if (n == 4)
+                std::memcpy(&four, codes + k, sizeof four);
+            else
+                for (int i = 0; i < n; ++i) four[i] = codes[k + i];
+            return four;
+        });
     }
 
 private:
-    using Lanes = uint32_t __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
     using Words = uint16_t __attribute__((vector_size(16)));
     using Floats = float __attribute__((vector_size(16)));
@@ -110,20 +129,12 @@ private:
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
     // the others blend.
     template <bool kPremultiplied>
-    [[gnu::always_inline]] static void ComposeFour(Pixel* pixels, const uint32_t* codes) {
-        Lanes code, dest;
-        std::memcpy(&code, codes, sizeof code);
+    [[gnu::always_inline]] static Lanes ComposeFour(Lanes code, Lanes dest) {
         const Lanes alpha = code >> 24;
         const Lanes opaque = Lanes(alpha == 255), left = Lanes(alpha == 0);
-        if (!AnyLane(~opaque)) { // all covered: the destination is not read
-            std::memcpy(pixels, &code, sizeof code);
-            return;
-        }
-        std::memcpy(&dest, pixels, sizeof dest);
+        if (!AnyLane(~opaque)) return code; // all covered
         const bool destOpaque = !AnyLane(~(opaque | left) & Lanes((dest >> 24) != 255));
-        const Lanes result =
-            Select(opaque, code, Select(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
-        std::memcpy(pixels, &result, sizeof result);
+        return Select(opaque, code, Select(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
     }
 };
 

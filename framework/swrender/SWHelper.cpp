@@ -42,65 +42,125 @@ bool ClipEdgesFor(const TRect<int>& clip, int destPitch, int format, ClipEdges& 
     return true;
 }
 
+// What every triangle of one draw shares: the clip edges, the global colour,
+// the flags choosing the filler and the texture as the fillers see it.
+class ShapeDraw {
+public:
+    ShapeDraw(MemoryImage* texture, const Color& color, int drawMode, const ClipEdges& edges, void* destBits,
+              int destPitch, int format, bool blend, bool vertexColours)
+        : mEdges(edges), mDiffuse{color.mAlpha, color.mRed, color.mGreen, color.mBlue},
+          mGlob(color != Color::White), mTex(texture != nullptr),
+          mTexAlpha(mTex && (texture->mAnyTranslucent || texture->mAnyTransparent || blend)),
+          mAdditive(drawMode == 1), mBlend(blend), mVertexColours(vertexColours),
+          mDestBits(static_cast<unsigned*>(destBits)), mDestPitch(unsigned(destPitch)), mFormat(format) {
+        if (!mTex) return;
+        texture->CommitBits();
+        mTextureWidth = texture->GetWidth();
+        mTextureHeight = texture->GetHeight();
+        const bool sized = mTextureWidth > 0 && mTextureHeight > 0;
+        mTextureInfo = {texture->GetBits(), sized ? uint32_t(mTextureWidth) : 0,
+                        sized ? uint32_t(mTextureWidth) * uint32_t(mTextureHeight) : 0};
+    }
+
+    bool Finite(const XYZStruct& v) const { return IsFinite(v, mTex); }
+
+    // On the clip rectangle or inside it: clipping keeps such a vertex as it is.
+    bool Inside(const XYZStruct& v) const {
+        return v.x >= mEdges.left && v.x <= mEdges.right && v.y >= mEdges.top && v.y <= mEdges.bottom;
+    }
+
+    // A finite vertex in 16.16 numbers. Clipped corners, which can land a
+    // rounding step outside the rectangle, are first moved onto it; on it a
+    // position lies within the 16.16 range.
+    void Fixed(const XYZStruct& in, SWVertex& out) const {
+        out.x = static_cast<int32_t>(std::clamp(in.x, mEdges.left, mEdges.right) * 65536.0f);
+        out.y = static_cast<int32_t>(std::clamp(in.y, mEdges.top, mEdges.bottom) * 65536.0f);
+        out.u = mTex ? ToFixed(in.u * float(mTextureWidth) * 65536.0f) : 0;
+        out.v = mTex ? ToFixed(in.v * float(mTextureHeight) * 65536.0f) : 0;
+        const int64_t c = mVertexColours ? in.color : 0;
+        out.a = int32_t(((c >> 24) & 0xFF) << 16);
+        out.r = int32_t(((c >> 16) & 0xFF) << 16);
+        out.g = int32_t(((c >> 8) & 0xFF) << 16);
+        out.b = int32_t((c & 0xFF) << 16);
+    }
+
+    void Fill(SWVertex* vertices, int triangles) {
+        if (triangles == 2)
+            SWDrawTrianglePair(mTex, mTexAlpha, mVertexColours, mGlob, vertices, mDestBits, mDestPitch, &mTextureInfo,
+                               mDiffuse, mFormat, mBlend, mAdditive);
+        else
+            SWDrawTriangle(mTex, mTexAlpha, mVertexColours, mGlob, vertices, mDestBits, mDestPitch, &mTextureInfo,
+                           mDiffuse, mFormat, mBlend, mAdditive);
+    }
+
+    // A finite triangle clipped to the rectangle, drawn as a fan around the
+    // first vertex of what is left.
+    void DrawClipped(XYZStruct** triangle) {
+        XYZStruct* polygon[64];
+        SWVertex fixed[64];
+        const unsigned n = SWRaster::clipShape(polygon, triangle, mEdges.left, mEdges.right, mEdges.top, mEdges.bottom);
+        if (n == 0 || !std::all_of(polygon, polygon + n, [this](XYZStruct* v) { return Finite(*v); })) return;
+        for (unsigned k = 0; k < n; ++k) Fixed(*polygon[k], fixed[k]);
+        Fill(fixed, 1);
+        for (unsigned k = 2; k + 1 < n; ++k) {
+            fixed[1] = fixed[k];
+            fixed[2] = fixed[k + 1];
+            Fill(fixed, 1);
+        }
+    }
+
+private:
+    ClipEdges mEdges;
+    SWDiffuse mDiffuse;
+    bool mGlob, mTex, mTexAlpha, mAdditive, mBlend, mVertexColours;
+    unsigned* mDestBits;
+    unsigned mDestPitch;
+    int mFormat;
+    int mTextureWidth = 0, mTextureHeight = 0;
+    SWTextureInfo mTextureInfo{nullptr, 0, 0};
+};
+
 } // namespace
 
 void SWDrawShape(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
                  const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend, bool vertexColours) {
     ClipEdges edges;
     if (count < 3 || destPitch <= 0 || !ClipEdgesFor(clip, destPitch, format, edges)) return;
-
-    SWDiffuse diffuse{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
-    const bool glob = color != Color::White;
-    if (texture) texture->CommitBits();
-    const bool tex = texture != nullptr;
-    const bool texAlpha = tex && (texture->mAnyTranslucent || texture->mAnyTransparent || blend);
-    const bool additive = drawMode == 1;
-    const int textureWidth = tex ? texture->GetWidth() : 0;
-    const int textureHeight = tex ? texture->GetHeight() : 0;
-    SWTextureInfo textureInfo{nullptr, 0, 0};
-
-    XYZStruct* polygon[64];
-    SWVertex fixed[64];
+    ShapeDraw draw(texture, color, drawMode, edges, destBits, destPitch, format, blend, vertexColours);
     for (int i = 0; i + 3 <= count; ++i) {
         // Odd steps swap the last two vertices so every triangle keeps the first one's winding.
         XYZStruct* triangle[3] = {&vertices[i], &vertices[i + 1 + (i & 1)], &vertices[i + 2 - (i & 1)]};
-        if (!IsFinite(*triangle[0], tex) || !IsFinite(*triangle[1], tex) || !IsFinite(*triangle[2], tex)) continue;
-        const unsigned n = SWRaster::clipShape(polygon, triangle, edges.left, edges.right, edges.top, edges.bottom);
-        if (n == 0 || !std::all_of(polygon, polygon + n, [tex](XYZStruct* v) { return IsFinite(*v, tex); })) continue;
-
-        for (unsigned k = 0; k < n; ++k) {
-            const XYZStruct& in = *polygon[k];
-            SWVertex& out = fixed[k];
-            // Clipped corners can land a rounding step outside the rectangle.
-            out.x = ToFixed(std::clamp(in.x, edges.left, edges.right) * 65536.0f);
-            out.y = ToFixed(std::clamp(in.y, edges.top, edges.bottom) * 65536.0f);
-            out.u = tex ? ToFixed(in.u * float(textureWidth) * 65536.0f) : 0;
-            out.v = tex ? ToFixed(in.v * float(textureHeight) * 65536.0f) : 0;
-            const int64_t c = vertexColours ? in.color : 0;
-            out.a = int32_t(((c >> 24) & 0xFF) << 16);
-            out.r = int32_t(((c >> 16) & 0xFF) << 16);
-            out.g = int32_t(((c >> 8) & 0xFF) << 16);
-            out.b = int32_t((c & 0xFF) << 16);
-        }
-        if (tex) {
-            textureInfo.bits = texture->GetBits();
-            const bool sized = textureWidth > 0 && textureHeight > 0;
-            textureInfo.width = sized ? uint32_t(textureWidth) : 0;
-            textureInfo.texelCount = sized ? uint32_t(textureWidth) * uint32_t(textureHeight) : 0;
-        }
-
-        auto draw = [&] {
-            SWDrawTriangle(tex, texAlpha, vertexColours, glob, fixed, static_cast<unsigned*>(destBits),
-                           unsigned(destPitch), &textureInfo, diffuse, format, blend, additive);
-        };
-        draw();
-        // The rest of the polygon as a fan around its first vertex.
-        for (unsigned k = 2; k + 1 < n; ++k) {
-            fixed[1] = fixed[k];
-            fixed[2] = fixed[k + 1];
-            draw();
-        }
+        if (std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Finite(*v); }))
+            draw.DrawClipped(triangle);
     }
+}
+
+void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
+                     const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend,
+                     bool vertexColours) {
+    ClipEdges edges;
+    if (count < 1 || destPitch <= 0 || !ClipEdgesFor(clip, destPitch, format, edges)) return;
+    ShapeDraw draw(texture, color, drawMode, edges, destBits, destPitch, format, blend, vertexColours);
+    // Up to two whole triangles waiting for the pair filler.
+    SWVertex pending[6];
+    int waiting = 0;
+    for (int t = 0; t < count; ++t) {
+        XYZStruct* triangle[3] = {&vertices[3 * t], &vertices[3 * t + 1], &vertices[3 * t + 2]};
+        if (!std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Finite(*v); })) continue;
+        if (std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Inside(*v); })) {
+            for (int k = 0; k < 3; ++k) draw.Fixed(*triangle[k], pending[3 * waiting + k]);
+            if (++waiting == 2) {
+                draw.Fill(pending, 2);
+                waiting = 0;
+            }
+            continue;
+        }
+        // Triangles keep their order: the one waiting goes first.
+        if (waiting == 1) draw.Fill(pending, 1);
+        waiting = 0;
+        draw.DrawClipped(triangle);
+    }
+    if (waiting == 1) draw.Fill(pending, 1);
 }
 
 } // namespace Vilo::SWHelper

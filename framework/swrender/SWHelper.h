@@ -66,6 +66,12 @@ void SWDrawTriangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vert
                     unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
                     bool additive);
 
+// Calls the pair filler the flags and format select with six vertices (two
+// triangles), or the filler twice where there is no pair filler.
+void SWDrawTrianglePair(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vertices, unsigned* destBits,
+                        unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
+                        bool additive);
+
 // Draws a strip of count vertices (triangles i, i + 1, i + 2 with alternating
 // winding) into the destination, each triangle clipped to clip (its right and
 // bottom edges x + width and y + height lie outside it), which is limited to
@@ -75,6 +81,14 @@ void SWDrawTriangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vert
 // keeps clip within the destination's rows.
 void SWDrawShape(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
                  const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend, bool vertexColours);
+
+// Draws count separate triangles (vertices 3i, 3i + 1, 3i + 2) with the same
+// pixels as SWDrawShape drawing each of them as a strip of three in turn.
+// Triangles that lie inside clip (and so need no clipping) go to the pair
+// fillers two at a time.
+void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
+                     const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend,
+                     bool vertexColours);
 
 } // namespace SWHelper
 

@@ -3,6 +3,7 @@
 namespace Vilo {
 
 DrawTriangleFunc gDrawTriFunc[256] = {};
+DrawTriangleFunc gDrawTrianglePairFunc[256] = {};
 
 int SWTri_FormatSlot(int format) {
     switch (format) {
@@ -26,12 +27,32 @@ void SWTri_AddAllDrawTriFuncs() {
 
 namespace SWHelper {
 
+namespace {
+
+int FillerIndex(bool tex, bool texAlpha, bool mod, bool glob, int format, bool blend, bool additive) {
+    return (additive ? 128 : 0) + SWTri_FormatSlot(format) * 32 + (tex ? 16 : 0) + (texAlpha ? 8 : 0) +
+           (mod ? 4 : 0) + (glob ? 2 : 0) + (blend ? 1 : 0);
+}
+
+} // namespace
+
 void SWDrawTriangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vertices, unsigned* destBits,
                     unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
                     bool additive) {
-    int index = (additive ? 128 : 0) + SWTri_FormatSlot(format) * 32 + (tex ? 16 : 0) + (texAlpha ? 8 : 0) +
-                (mod ? 4 : 0) + (glob ? 2 : 0) + (blend ? 1 : 0);
+    const int index = FillerIndex(tex, texAlpha, mod, glob, format, blend, additive);
     if (DrawTriangleFunc filler = gDrawTriFunc[index]) filler(vertices, destBits, destPitch, texture, diffuse);
+}
+
+void SWDrawTrianglePair(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* vertices, unsigned* destBits,
+                        unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
+                        bool additive) {
+    const int index = FillerIndex(tex, texAlpha, mod, glob, format, blend, additive);
+    if (DrawTriangleFunc pair = gDrawTrianglePairFunc[index]) {
+        pair(vertices, destBits, destPitch, texture, diffuse);
+    } else if (DrawTriangleFunc filler = gDrawTriFunc[index]) {
+        filler(vertices, destBits, destPitch, texture, diffuse);
+        filler(vertices + 3, destBits, destPitch, texture, diffuse);
+    }
 }
 
 } // namespace SWHelper

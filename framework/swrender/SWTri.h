@@ -13,7 +13,13 @@ using DrawTriangleFunc = void (*)(SWHelper::SWVertex* vertices, void* destBits, 
 // GLOB*2 + BLEND; empty until SWTri_AddAllDrawTriFuncs runs.
 extern DrawTriangleFunc gDrawTriFunc[256];
 
-// Fills every entry of gDrawTriFunc. Runs once at start-up; running it again
+// The pair fillers by the same index: given six vertices, they draw the
+// triangles 0-2 and 3-5 exactly as the filler drawing them in turn, walking
+// their rows together. Empty where that saves nothing (the filler does not
+// composite spans); SWDrawTriangles then calls the filler twice.
+extern DrawTriangleFunc gDrawTrianglePairFunc[256];
+
+// Fills every entry of gDrawTriFunc and gDrawTrianglePairFunc. Runs once at start-up; running it again
 // stores the same values.
 void SWTri_AddAllDrawTriFuncs();
 

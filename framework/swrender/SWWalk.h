@@ -37,84 +37,163 @@ struct WalkValues {
     void Step(const WalkValues& step) { lanes += step.lanes; }
 };
 
+// The rows of one triangle, visited from the top: Next() gives the covered
+// run of the next row and its values. Row r is covered when top.y <= r <
+// bottom.y; column c when left <= c < right on that row (edges at the
+// pixel's corner, 16.16). Runs never leave the columns of the vertices'
+// bounding box, whatever the edge arithmetic gives for slivers.
+template <int kValues>
+class TriangleRows {
+public:
+    using Vertex = WalkVertex<kValues>;
+    using Values = WalkValues<kValues>;
+
+    TriangleRows(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+        const Vertex* p0 = &v0;
+        const Vertex* p1 = &v1;
+        const Vertex* p2 = &v2;
+        // Stable sort by height: of two vertices at one height the earlier stays first.
+        if (p0->y > p1->y) std::swap(p0, p1);
+        if (p1->y > p2->y) std::swap(p1, p2);
+        if (p0->y > p1->y) std::swap(p0, p1);
+
+        mRow = CeilPixel(p0->y);
+        mMidRow = CeilPixel(p1->y);
+        mEndRow = CeilPixel(p2->y);
+        if (mRow == mEndRow) return;
+
+        const int64_t recipLong = Reciprocal(WrapSub(p2->y, p0->y));
+        mDxLong = Gradient(WrapSub(p2->x, p0->x), recipLong);
+        const int32_t dyMid = WrapSub(p1->y, p0->y);
+        const int32_t xAtMid = WrapAdd(p0->x, Scale(mDxLong, dyMid));
+        if (p1->x == xAtMid) {
+            mEndRow = mRow;
+            return;
+        }
+
+        Values longStep{};
+        if constexpr (kValues > 0) {
+            const int64_t recipX = Reciprocal(WrapSub(p1->x, xAtMid));
+            for (int i = 0; i < kValues; ++i) {
+                longStep.Set(i, Gradient(WrapSub(p2->value[i], p0->value[i]), recipLong));
+                int64_t valueAtMid = int64_t(p0->value[i]) + ((int64_t(dyMid) * longStep[i]) >> 16);
+                mSpanStep.Set(i, Gradient(int64_t(p1->value[i]) - valueAtMid, recipX));
+            }
+        }
+        mLongStep = longStep;
+
+        const int32_t preY = Low32(mRow * 65536 - p0->y);
+        mXLong = WrapAdd(p0->x, Scale(mDxLong, preY));
+        for (int i = 0; i < kValues; ++i) mOnLong.Set(i, WrapAdd(p0->value[i], Scale(longStep[i], preY)));
+
+        mLongIsLeft = xAtMid < p1->x;
+        mFirstColumn = std::min({v0.x, v1.x, v2.x}) >> 16;
+        mEndColumn = CeilPixel(std::max({v0.x, v1.x, v2.x}));
+
+        // A half as tall as the whole (the other half has no height) shares
+        // the long edge's reciprocal.
+        const int32_t dyLong = WrapSub(p2->y, p0->y), dyLower = WrapSub(p2->y, p1->y);
+        if (mMidRow != mRow) {
+            mDxShort = Gradient(WrapSub(p1->x, p0->x), dyMid == dyLong ? recipLong : Reciprocal(dyMid));
+            mXShort = WrapAdd(p0->x, Scale(mDxShort, preY));
+        }
+        if (mEndRow != mMidRow) {
+            mDxLower = Gradient(WrapSub(p2->x, p1->x), dyLower == dyLong ? recipLong : Reciprocal(dyLower));
+            mXLower = WrapAdd(p1->x, Scale(mDxLower, Low32(mMidRow * 65536 - p1->y)));
+        }
+    }
+
+    // The next row to visit and the end of the rows (nothing left when equal).
+    int64_t Row() const { return mRow; }
+    int64_t EndRow() const { return mEndRow; }
+    // Each pixel to the right of a run's first adds this to its values.
+    const Values& Step() const { return mSpanStep; }
+
+    // The run of the next row, [start, end) with values at start (start <
+    // end when the row covers any pixel); moves on to the row below.
+    [[gnu::always_inline]] void Next(int64_t& start, int64_t& end, Values& values) {
+        if (mRow == mMidRow) {
+            mXShort = mXLower;
+            mDxShort = mDxLower;
+        }
+        const int32_t xLeft = mLongIsLeft ? mXLong : mXShort;
+        const int32_t xRight = mLongIsLeft ? mXShort : mXLong;
+        start = std::max(CeilPixel(xLeft), mFirstColumn);
+        end = std::min(CeilPixel(xRight), mEndColumn);
+        if (start < end) {
+            const int32_t preX = Low32(start * 65536 - mXLong);
+            for (int i = 0; i < kValues; ++i) values.Set(i, WrapAdd(mOnLong[i], Scale(mSpanStep[i], preX)));
+        }
+        mXLong = WrapAdd(mXLong, mDxLong);
+        mXShort = WrapAdd(mXShort, mDxShort);
+        mOnLong.Step(mLongStep);
+        ++mRow;
+    }
+
+private:
+    int64_t mRow = 0, mMidRow = 0, mEndRow = 0;
+    int64_t mFirstColumn = 0, mEndColumn = 0;
+    bool mLongIsLeft = false;
+    int32_t mXLong = 0, mDxLong = 0;
+    // The short edge of the current half, and that of the lower half.
+    int32_t mXShort = 0, mDxShort = 0, mXLower = 0, mDxLower = 0;
+    Values mOnLong{}, mLongStep{}, mSpanStep{};
+};
+
 // Walks the triangle and calls span(Pixel* first, int count, const
 // WalkValues<kValues>& values, const WalkValues<kValues>& step) for every
-// row's run of covered pixels, from the top: values hold at the first pixel
-// and each pixel to the right adds step. Row r is covered when top.y <= r <
-// bottom.y; column c when left <= c < right on that row (edges at the pixel's
-// corner, 16.16). Spans never leave the columns of the vertices' bounding
-// box, whatever the edge arithmetic gives for slivers.
+// row's run of covered pixels (as TriangleRows gives them), from the top:
+// values hold at the first pixel and each pixel to the right adds step.
 template <int kValues, typename Pixel, typename SpanFn>
 void WalkTriangle(const WalkVertex<kValues>& v0, const WalkVertex<kValues>& v1, const WalkVertex<kValues>& v2,
                   Pixel* destBits, std::ptrdiff_t stride, SpanFn&& span) {
-    using Vertex = WalkVertex<kValues>;
-    const Vertex* p0 = &v0;
-    const Vertex* p1 = &v1;
-    const Vertex* p2 = &v2;
-    // Stable sort by height: of two vertices at one height the earlier stays first.
-    if (p0->y > p1->y) std::swap(p0, p1);
-    if (p1->y > p2->y) std::swap(p1, p2);
-    if (p0->y > p1->y) std::swap(p0, p1);
-
-    const int64_t firstRow = CeilPixel(p0->y);
-    const int64_t midRow = CeilPixel(p1->y);
-    const int64_t endRow = CeilPixel(p2->y);
-    if (firstRow == endRow) return;
-
-    const int64_t recipLong = Reciprocal(WrapSub(p2->y, p0->y));
-    const int32_t dxLong = Gradient(WrapSub(p2->x, p0->x), recipLong);
-    const int32_t dyMid = WrapSub(p1->y, p0->y);
-    const int32_t xAtMid = WrapAdd(p0->x, Scale(dxLong, dyMid));
-    if (p1->x == xAtMid) return;
-
-    WalkValues<kValues> longStep{};
-    WalkValues<kValues> spanStep{};
-    if constexpr (kValues > 0) {
-        const int64_t recipX = Reciprocal(WrapSub(p1->x, xAtMid));
-        for (int i = 0; i < kValues; ++i) {
-            longStep.Set(i, Gradient(WrapSub(p2->value[i], p0->value[i]), recipLong));
-            int64_t valueAtMid = int64_t(p0->value[i]) + ((int64_t(dyMid) * longStep[i]) >> 16);
-            spanStep.Set(i, Gradient(int64_t(p1->value[i]) - valueAtMid, recipX));
-        }
+    TriangleRows<kValues> rows(v0, v1, v2);
+    Pixel* row = destBits + rows.Row() * stride;
+    WalkValues<kValues> values{};
+    while (rows.Row() < rows.EndRow()) {
+        int64_t start, end;
+        rows.Next(start, end, values);
+        if (start < end) span(row + start, static_cast<int>(end - start), values, rows.Step());
+        row += stride;
     }
+}
 
-    const int32_t preY = Low32(firstRow * 65536 - p0->y);
-    int32_t xLong = WrapAdd(p0->x, Scale(dxLong, preY));
-    WalkValues<kValues> onLong{};
-    for (int i = 0; i < kValues; ++i) onLong.Set(i, WrapAdd(p0->value[i], Scale(longStep[i], preY)));
+// A row's run of one triangle: columns [start, end), the values at start and
+// the step of each pixel to the right.
+template <int kValues>
+struct RowRun {
+    int64_t start;
+    int64_t end;
+    WalkValues<kValues> values;
+    const WalkValues<kValues>* step;
+};
 
-    const bool longIsLeft = xAtMid < p1->x;
-    const int64_t firstColumn = std::min({v0.x, v1.x, v2.x}) >> 16;
-    const int64_t endColumn = CeilPixel(std::max({v0.x, v1.x, v2.x}));
-    Pixel* row = destBits + firstRow * stride;
-
-    auto walkRows = [&](int64_t rows, int32_t xShort, int32_t dxShort) {
-        for (; rows > 0; --rows) {
-            const int32_t xLeft = longIsLeft ? xLong : xShort;
-            const int32_t xRight = longIsLeft ? xShort : xLong;
-            const int64_t start = std::max(CeilPixel(xLeft), firstColumn);
-            const int64_t end = std::min(CeilPixel(xRight), endColumn);
-            if (start < end) {
-                const int32_t preX = Low32(start * 65536 - xLong);
-                WalkValues<kValues> values{};
-                for (int i = 0; i < kValues; ++i) values.Set(i, WrapAdd(onLong[i], Scale(spanStep[i], preX)));
-                span(row + start, static_cast<int>(end - start), values, spanStep);
-            }
-            xLong = WrapAdd(xLong, dxLong);
-            xShort = WrapAdd(xShort, dxShort);
-            onLong.Step(longStep);
-            row += stride;
+// Walks two triangles row by row together and calls runs(Pixel* row, const
+// RowRun<kValues>* runs, int count) for every row either covers, with that
+// row's runs (one or two), the first triangle's before the second's. Pixels
+// of different rows never meet, so drawing the runs in that order draws what
+// walking the first triangle and then the second does.
+template <int kValues, typename Pixel, typename RunsFn>
+void WalkTrianglePair(const WalkVertex<kValues>* first, const WalkVertex<kValues>* second, Pixel* destBits,
+                      std::ptrdiff_t stride, RunsFn&& runs) {
+    TriangleRows<kValues> triangles[2] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};
+    int64_t row = INT64_MAX, endRow = INT64_MIN;
+    for (const TriangleRows<kValues>& t : triangles)
+        if (t.Row() < t.EndRow()) {
+            row = std::min(row, t.Row());
+            endRow = std::max(endRow, t.EndRow());
         }
-    };
-
-    if (midRow != firstRow) {
-        const int32_t dxShort = Gradient(WrapSub(p1->x, p0->x), Reciprocal(dyMid));
-        walkRows(midRow - firstRow, WrapAdd(p0->x, Scale(dxShort, preY)), dxShort);
-    }
-    if (endRow != midRow) {
-        const int32_t dxShort = Gradient(WrapSub(p2->x, p1->x), Reciprocal(WrapSub(p2->y, p1->y)));
-        const int32_t preY2 = Low32(midRow * 65536 - p1->y);
-        walkRows(endRow - midRow, WrapAdd(p1->x, Scale(dxShort, preY2)), dxShort);
+    for (; row < endRow; ++row) {
+        RowRun<kValues> found[2];
+        int count = 0;
+        for (TriangleRows<kValues>& t : triangles) {
+            if (t.Row() != row || row >= t.EndRow()) continue;
+            RowRun<kValues>& run = found[count];
+            t.Next(run.start, run.end, run.values);
+            run.step = &t.Step();
+            count += run.start < run.end;
+        }
+        if (count > 0) runs(destBits + row * stride, found, count);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
+#include "framework/swrender/SWHelper.h"
 #include "framework/swrender/SWTri.h"
 
 namespace Vilo::testing {
@@ -468,6 +471,62 @@ TEST_F(MemoryImageRasterised, TrianglesWithoutClipStayInsideTheImage) {
     }
     EXPECT_EQ(dest.image.mBitsChangedCount, changes + 1);
     EXPECT_TRUE(texture.image.mUsedAsSource);
+}
+
+// Particle quads (two triangles sharing an edge, in the particle drawer's
+// order), drawn by BltTriangles, which hands triangles inside the clip to the
+// rasteriser two at a time, and each triangle alone through the shape front
+// end: the pixels agree, over sizes, sub-pixel corners, texture cels,
+// turns, clipping, colours, modes and filtering.
+TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
+    std::mt19937 random(51);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    // Textures: opaque white, and texels of every kind of alpha.
+    std::vector<uint32_t> texels(64);
+    for (uint32_t& t : texels) t = uint32_t(std::array{0, 8, 9, 100, 239, 240, 255}[size_t(pick(7))]) << 24 | (random() & 0xFFFFFF);
+    Pixels white(8, 8, 0xFFFFFFFF), mixed(8, 8, texels);
+    // Destinations: opaque, and pixels of every alpha.
+    std::vector<uint32_t> ground(64 * 48);
+    for (size_t i = 0; i < ground.size(); ++i) ground[i] = (i / 64 % 8 < 4 ? 0xFF000000u : uint32_t(i * 37) << 24) | uint32_t(i * 2654435761u >> 8);
+    const uint32_t colours[] = {0, 0xFFFFFFFF, 0xFFFF8040, 0xC84080FF, 0x40FFFFFF, 0x10203040, 0x01FFFFFF};
+    const TRect<int> clips[] = {TRect<int>(0, 0, 64, 48), TRect<int>(5, 7, 40, 30)};
+    int drawn = 0;
+    for (int round = 0; round < 600; ++round) {
+        Pixels& texture = round % 2 ? mixed : white;
+        const bool turned = round % 5 == 4;
+        const float half = std::array{1.5f, 4.0f, 4.0f, 5.3f, 12.7f}[size_t(pick(5))];
+        const float angle = turned ? uniform(0, 6.3f) : 0, c = std::cos(angle) * half, s = std::sin(angle) * half;
+        const float x = uniform(-8, 72), y = uniform(-8, 56);
+        // A whole texture or a cel of it.
+        const float u0 = pick(2) ? 0 : 0.25f, v0 = pick(2) ? 0 : 0.5f, u1 = u0 + (pick(2) ? 0.75f : 0.25f), v1 = v0 + 0.5f;
+        const uint32_t colour = colours[pick(7)];
+        const ViloVertex2D quad[4] = {{x - c + s, y - s - c, u0, v0, colour}, {x + c + s, y + s - c, u1, v0, colour},
+                                      {x - c - s, y - s + c, u0, v1, colour}, {x + c - s, y + s + c, u1, v1, colour}};
+        const ViloVertex2D triangles[2][3] = {{quad[0], quad[1], quad[2]}, {quad[1], quad[2], quad[3]}};
+        const Color tint = pick(3) ? Color::FromInt(colour) : Color::White;
+        const int mode = pick(4) == 0 ? DRAW_MODE_ADDITIVE : DRAW_MODE_NORMAL;
+        const bool filtered = pick(4) == 0;
+        const TRect<int>& clip = clips[pick(2)];
+        const float offsetX = pick(2) ? 0.0f : 0.5f, offsetY = pick(2) ? 0.0f : -0.25f;
+
+        Pixels pairs(64, 48, ground), alone(64, 48, ground);
+        pairs.image.BltTriangles(&texture.image, triangles, 2, tint, mode, offsetX, offsetY, filtered, &clip);
+        for (const auto& triangle : triangles) {
+            SWHelper::XYZStruct points[3];
+            bool vertexColours = false;
+            for (int k = 0; k < 3; ++k) {
+                const ViloVertex2D& v = triangle[k];
+                points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
+                vertexColours |= v.color != 0;
+            }
+            SWHelper::SWDrawShape(points, 3, &texture.image, tint, mode, clip, alone.image.GetBits(), 64 * 4,
+                                  SWHelper::kFormatARGB8888, filtered, vertexColours);
+        }
+        ASSERT_EQ(alone.All(), pairs.All()) << "round " << round;
+        drawn += alone.All() != ground;
+    }
+    EXPECT_GT(drawn, 200);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -183,7 +184,7 @@ TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
 // The vertex-colour fillers with the colours walked across every triangle.
 template <unsigned kFlags>
 void Walked(SWVertex* v, void* bits, unsigned pitch, const SWTextureInfo* texture, SWDiffuse& diffuse) {
-    SWRaster::FillTriangle<Format8888, kFlags, false>(v, bits, pitch, texture, diffuse);
+    SWRaster::FillTriangles<Format8888, kFlags, false>(v, 1, bits, pitch, texture, diffuse);
 }
 
 template <unsigned... kFlags>
@@ -214,6 +215,72 @@ TEST(SpanCompositing, TrianglesOfOneVertexColourDrawAsWithTheColourWalked) {
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(walkedCanvas.At(x, y), flat.At(x, y)) << "flags " << flags << " at " << x << "," << y;
     }
+}
+
+// Triangle pairs drawn by the pair fillers (rows walked together, a row's
+// runs composed as one span) and by the filler twice: the same pixels. The
+// pairs are neighbours in the table (apart, overlapping, either order) and
+// quads cut along either diagonal, each half first, with one colour for all
+// six vertices or a colour of each vertex.
+TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
+    FillTable();
+    Numbers numbers;
+    std::vector<uint32_t> texels(64);
+    for (uint32_t& t : texels) t = uint32_t(std::array{0, 8, 9, 100, 240, 255}[numbers.Next(6)]) << 24 | numbers.Next(0x1000000);
+    SWTextureInfo info{texels.data(), 8, uint32_t(texels.size())};
+    std::vector<std::array<SWVertex, 6>> pairs;
+    const std::vector<std::array<SWVertex, 3>> table = TriangleTable(numbers);
+    for (size_t i = 0; i + 1 < table.size(); ++i)
+        pairs.push_back({table[i][0], table[i][1], table[i][2], table[i + 1][0], table[i + 1][1], table[i + 1][2]});
+    for (int q = 0; q < 40; ++q) {
+        const int32_t x0 = int32_t(numbers.Next(48 * kOne)), y0 = int32_t(numbers.Next(29 * kOne));
+        const int32_t x1 = x0 + int32_t(numbers.Next(14 * kOne)) + kOne, y1 = y0 + int32_t(numbers.Next(9 * kOne)) + kOne;
+        SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)}; // top left, top right, bottom left, bottom right
+        for (int k = 0; k < 4; ++k) {
+            corner[k].x = k % 2 ? x1 : x0;
+            corner[k].y = k / 2 ? y1 : y0;
+            corner[k].u = (k % 2 ? 8 : 0) * kOne + int32_t(numbers.Next(kOne)) - kOne / 2;
+            corner[k].v = (k / 2 ? 8 : 0) * kOne + int32_t(numbers.Next(kOne)) - kOne / 2;
+            corner[k].a = int32_t(numbers.Next(256 * kOne));
+            corner[k].r = int32_t(numbers.Next(256 * kOne));
+            corner[k].g = int32_t(numbers.Next(256 * kOne));
+            corner[k].b = int32_t(numbers.Next(256 * kOne));
+        }
+        if (q % 2 == 0)
+            for (SWVertex& v : corner) v.a = corner[0].a, v.r = corner[0].r, v.g = corner[0].g, v.b = corner[0].b;
+        const SWVertex &tl = corner[0], &tr = corner[1], &bl = corner[2], &br = corner[3];
+        pairs.push_back({tl, tr, bl, tr, bl, br});
+        pairs.push_back({tr, bl, br, tl, tr, bl});
+        pairs.push_back({tl, tr, br, tl, br, bl});
+        pairs.push_back({tl, br, bl, tr, br, tl});
+    }
+    const SWDiffuse diffuses[] = {kWhite, {128, 200, 100, 50}, {300, 255, 64, 255}};
+    for (int index = 0; index < 256; index += index == 31 ? 97 : 1) // the ARGB8888 entries, additive ones too
+        for (const SWDiffuse& diffuse : diffuses) {
+            Canvas<uint32_t> paired(64, 40), twice(64, 40);
+            FillDestination(paired);
+            FillDestination(twice);
+            for (std::array<SWVertex, 6> pair : pairs) {
+                const std::array<SWVertex, 6> given = pair;
+                SWDiffuse d = diffuse;
+                auto draw = [&](auto dispatch, SWVertex* vertices, Canvas<uint32_t>& canvas) {
+                    dispatch(index & 16, index & 8, index & 4, index & 2, vertices, static_cast<unsigned*>(canvas.Bits()),
+                             canvas.Pitch(), &info, d, SWHelper::kFormatARGB8888, index & 1, index >= 128);
+                };
+                draw(SWHelper::SWDrawTrianglePair, pair.data(), paired);
+                EXPECT_EQ(0, std::memcmp(pair.data(), given.data(), sizeof pair)) << index;
+                draw(SWHelper::SWDrawTriangle, pair.data(), twice);
+                draw(SWHelper::SWDrawTriangle, pair.data() + 3, twice);
+            }
+            ASSERT_TRUE(paired.BorderIntact() && twice.BorderIntact());
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(twice.At(x, y), paired.At(x, y))
+                        << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
+        }
+    // The members that composite spans have pair fillers, the others none.
+    EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex | SWRaster::kFlagTexAlpha], nullptr);
+    EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
 }
 
 } // namespace
