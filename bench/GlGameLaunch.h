@@ -89,7 +89,10 @@ struct Launched {
         Board* board = app->mBoard;
         RunUntil([&] { return board->ButtonsEnabled() && !board->IsTransitioning(); }, 5000);
         for (int move = 0; move < 4; ++move) {
-            RunUntil([&] { return Playable(); }, 5000);
+            // A move's cascade can run on for many seconds (chains of
+            // matches, each refilling and falling): the board is waited for
+            // until it rests, whatever game was dealt.
+            RunUntil([&] { return Playable(); }, 60000);
             if (!PlayMove()) return false;
             RunFor(300);
         }

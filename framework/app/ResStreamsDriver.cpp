@@ -547,13 +547,18 @@ bool iPhoneOSResStreamsDriver::AttachGroupToPool(ResStreamsPool*, int, ResStream
 
 // A new device image of the entry's size: with GL, the graphics driver's
 // wrap of the texture; otherwise one holding the texture's top-left pixels
-// (at most the texture's size). A format without alpha makes an opaque image.
+// (at most the texture's size). A format without alpha makes an opaque image,
+// and so does a GL texture whose uploaded pixels under the entry were all
+// opaque: the wrap has no pixels of its own to tell.
 Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string& name, uint32_t textureRef,
                                                        ResStreamFileGPULocationInfo* entry,
                                                        ResStreamTextureDescriptor* texture)
 {
     Image* image = UsesGL() ? WrapGLTexture(name, textureRef, entry) : CopyStoredTexture(name, textureRef, entry);
-    if (image != nullptr && texture->mFormat == kResStreamFormatRGB565)
+    const auto held = mGLTextures.find(textureRef);
+    const bool uploadedOpaque = UsesGL() && held != mGLTextures.end() &&
+                                held->second.IsOpaque(entry->mWidth, entry->mHeight);
+    if (image != nullptr && (texture->mFormat == kResStreamFormatRGB565 || uploadedOpaque))
         if (MemoryImage* memory = image->AsMemoryImage())
             memory->SetImageMode(false, false);
     return image;
@@ -600,6 +605,8 @@ void iPhoneOSResStreamsDriver::UploadTexturePart(uint32_t textureRef, const ResS
 {
     if (UsesGL()) {
         UploadGLTexturePart(texture, x, y, width, height, data);
+        if (auto held = mGLTextures.find(textureRef); held != mGLTextures.end())
+            held->second.NotePart(texture.mFormat, x, y, width, height, data);
         return;
     }
     auto found = mTextures.find(textureRef);

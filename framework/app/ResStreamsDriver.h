@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <zlib.h>
 
 #include "framework/app/ResStreams.h"
+#include "framework/app/ResStreamsOpacity.h"
 
 namespace Vilo {
 
@@ -278,7 +278,9 @@ private:
     Image* WrapGLTexture(const std::string& name, uint32_t textureRef, ResStreamFileGPULocationInfo* entry);
 
     iPhoneOSGraphicsDriver* mGLDriver = nullptr; // the attached driver when it draws with GL
-    std::unordered_set<uint32_t> mGLTextures;     // the GL textures this driver made and still holds
+    // The GL textures this driver made and still holds, with what their
+    // uploads showed of their opacity.
+    std::unordered_map<uint32_t, ResStreamsOpacity> mGLTextures;
 };
 
 } // namespace Vilo

@@ -68,7 +68,9 @@ bool iPhoneOSResStreamsDriver::AttachGraphicsDriver(IGraphicsDriver* driver)
 {
     if (mGLDriver != nullptr && !mGLTextures.empty()) {
         DropDeviceTexture();
-        std::vector<uint32_t> names(mGLTextures.begin(), mGLTextures.end());
+        std::vector<uint32_t> names;
+        for (const auto& held : mGLTextures)
+            names.push_back(held.first);
         DeleteGLTextures(names);
     }
     mGraphicsDriver = driver;
@@ -125,7 +127,7 @@ bool iPhoneOSResStreamsDriver::CreateGLTextures(ResStreamsGroup* group)
     }
     tn_glBindTexture(GL_TEXTURE_2D, 0);
     for (GLuint name : names) {
-        mGLTextures.insert(name);
+        mGLTextures[name] = ResStreamsOpacity();
         group->mTextureRefs.push_back(name);
     }
     return names[0] != 0 && gl.glGetError() == GL_NO_ERROR;

@@ -184,6 +184,18 @@ void GLTextureData<Device>::BltTriangles(Device* device, Image*, const ViloVerte
 
 // ---------------------------------------------------------------- the device's slots
 
+namespace {
+
+// Large images whose pixels are all opaque, drawn normally at full alpha,
+// need no blending: what they cover is replaced either way, and the
+// rasteriser skips reading it back.
+bool DrawsOpaque(const MemoryImage& pixels, const Image& source, const Color& color, int drawMode) {
+    return drawMode == 0 && !pixels.mAnyTranslucent && !pixels.mAnyTransparent && color.mAlpha >= 255 &&
+           int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
+}
+
+} // namespace
+
 template <class V, class S, class D>
 void BaseOpenGLRenderDevice<V, S, D>::Blt(Image* source, int x, int y, const TRect<int>& sourceRect,
                                           const Color& color, int drawMode) {
@@ -201,8 +213,11 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     Image* holder = SetupAtlasState(0, source);
     MemoryImage* pixels = holder ? holder->AsMemoryImage() : nullptr;
     if (!pixels || !CreateImageRenderData(pixels)) return;
+    const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
+    if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     SetupDrawMode(drawMode);
     static_cast<TextureData*>(pixels->GetRenderData())->Blt(&Self(), source, drawMode, x, y, sourceRect, color);
+    if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
 template <class V, class S, class D>
@@ -277,9 +292,7 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
     Image* holder = SetupAtlasState(0, source);
     MemoryImage* pixels = holder ? holder->AsMemoryImage() : nullptr;
     if (!pixels || !CreateImageRenderData(pixels)) return;
-    // Large images without partial alpha drawn normally at full alpha need no blending.
-    const bool opaque = drawMode == 0 && !pixels->mAnyTranslucent && color.mAlpha >= 255 &&
-                        int64_t(source->mWidth) * int64_t(source->mHeight) > 40000;
+    const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     SetupDrawMode(drawMode);
 

@@ -7,6 +7,7 @@
 #include "framework/foundation/ViloTransform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
@@ -28,6 +29,41 @@ float RandBelow(int n) { return static_cast<float>(Rand(std::max(1, n))); }
 
 void DrawAtOffsets(Graphics* g, Image* image, int imageId) {
     if (image != nullptr) g->DrawImage(image, ArtUnits(ImgXOfs(imageId)), ArtUnits(ImgYOfs(imageId)));
+}
+
+// Where the backdrop lies on the display: scaled up to a display wider than
+// the art and centred on it; with the device-motion parallax a tenth larger,
+// so that its shift by the tilt shows no edge.
+struct BackdropPlace {
+    float scale = 1;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+BackdropPlace PlaceBackdrop(const Image& backdrop, int displayWidth, int displayHeight) {
+    BackdropPlace place;
+    place.scale = backdrop.GetWidth() < displayWidth
+                      ? static_cast<float>(displayWidth) / static_cast<float>(backdrop.GetWidth())
+                      : 1.0f;
+    int parallaxX = 0, parallaxY = 0;
+    if (const Qv3ParallaxController* parallax = gApp->mParallaxController.get()) {
+        parallaxX = parallax->getX();
+        parallaxY = parallax->getY();
+        place.scale += 0.1f;
+    }
+    place.width = static_cast<int>(static_cast<float>(backdrop.GetWidth()) * place.scale);
+    place.height = static_cast<int>(static_cast<float>(backdrop.GetHeight()) * place.scale);
+    place.x = parallaxX + (displayWidth - place.width) / 2;
+    place.y = parallaxY + (displayHeight - place.height) / 2;
+    return place;
+}
+
+// Whether the backdrop hides the whole display: opaque pixels over all of it.
+bool BackdropHidesDisplay(Image& backdrop) {
+    const MemoryImage* pixels = backdrop.AsMemoryImage();
+    if (pixels == nullptr || pixels->mAnyTransparent || pixels->mAnyTranslucent) return false;
+    const BackdropPlace place = PlaceBackdrop(backdrop, gApp->mWidth, gApp->mHeight);
+    return place.x <= 0 && place.y <= 0 && place.x + place.width >= gApp->mWidth &&
+           place.y + place.height >= gApp->mHeight;
 }
 
 } // namespace
@@ -104,24 +140,11 @@ void MenuBackground::Update() {
 void MenuBackground::DrawiPad11SpecificBG(Graphics* g, Image* image) {
     Image* backdrop = IMAGE_MAIN_MENU_BACKGROUND;
     if (image == nullptr || backdrop == nullptr || gApp == nullptr) return;
-    const int displayWidth = gApp->mWidth, displayHeight = gApp->mHeight;
-    float scale = backdrop->GetWidth() < displayWidth
-                      ? static_cast<float>(displayWidth) / static_cast<float>(backdrop->GetWidth())
-                      : 1.0f;
-    // With the device-motion parallax the backdrop is a tenth larger, so that
-    // its shift by the tilt shows no edge.
-    int parallaxX = 0, parallaxY = 0;
-    if (const Qv3ParallaxController* parallax = gApp->mParallaxController.get()) {
-        parallaxX = parallax->getX();
-        parallaxY = parallax->getY();
-        scale += 0.1f;
-    }
-    const int scaledWidth = static_cast<int>(static_cast<float>(backdrop->GetWidth()) * scale);
-    const int scaledHeight = static_cast<int>(static_cast<float>(backdrop->GetHeight()) * scale);
-    g->SetClipRect(0, 0, scaledWidth, scaledHeight);
+    const BackdropPlace place = PlaceBackdrop(*backdrop, gApp->mWidth, gApp->mHeight);
+    const float scale = place.scale;
+    g->SetClipRect(0, 0, place.width, place.height);
     g->mTransX = g->mTransY = 0;
-    const int shiftX = parallaxX + (displayWidth - scaledWidth) / 2;
-    const int shiftY = parallaxY + (displayHeight - scaledHeight) / 2;
+    const int shiftX = place.x, shiftY = place.y;
     const bool right = image == IMAGE_MAIN_MENU_FOREGROUND_RIGHT;
     const int x = right ? ArtUnits(ImgXOfs(IMAGE_MAIN_MENU_FOREGROUND_RIGHT_ID)) : 0;
     const int y = right ? ArtUnits(ImgYOfs(IMAGE_MAIN_MENU_FOREGROUND_RIGHT_ID)) : 0;
@@ -149,19 +172,16 @@ void MenuBackground::DrawiPad11SpecificBG(Graphics* g, Image* image) {
 void MenuBackground::Draw(Graphics* g) {
     if (gApp == nullptr) return;
     g->SetColorizeImages(true);
-    if (mInterfaceState != 21) {
+    // Black where no backdrop is drawn, or where an opaque backdrop does not
+    // hide everything below it.
+    const bool backdrop = DrawsBackdrop();
+    if (mInterfaceState != 21 && !(backdrop && BackdropHidesDisplay(*IMAGE_MAIN_MENU_BACKGROUND))) {
         g->SetColor(Color(0, 0, 0));
         g->FillRect(0, 0, mWidth, mHeight);
     }
-    if (mInterfaceState == 0) return;
-    if (mInterfaceState == 18) {
-        auto* help = dynamic_cast<HelpDialog*>(gApp->mInterfaceWidgets[kHelpDialogSlot]);
-        if (help != nullptr && help->mState == 1) return;
-    }
-    if (gApp->mBoard != nullptr && gApp->mGameMode != kDiamondMineMode) return;
+    if (!backdrop) return;
     g->ClearClipRect();
     g->SetColor(Color::White);
-    if (IMAGE_MAIN_MENU_BACKGROUND == nullptr) return;
     g->PushState();
     DrawiPad11SpecificBG(g, IMAGE_MAIN_MENU_BACKGROUND);
     g->PopState();
@@ -192,6 +212,15 @@ void MenuBackground::Draw(Graphics* g) {
     }
     g->SetColor(Color::White);
     DrawForeground(g);
+}
+
+bool MenuBackground::DrawsBackdrop() const {
+    if (mInterfaceState == 0 || IMAGE_MAIN_MENU_BACKGROUND == nullptr) return false;
+    if (mInterfaceState == 18) {
+        auto* help = dynamic_cast<HelpDialog*>(gApp->mInterfaceWidgets[kHelpDialogSlot]);
+        if (help != nullptr && help->mState == 1) return false;
+    }
+    return gApp->mBoard == nullptr || gApp->mGameMode == kDiamondMineMode;
 }
 
 void MenuBackground::DrawForeground(Graphics* g) {

@@ -50,6 +50,10 @@ public:
     Highlight mHighlights[kHighlights];
 
 private:
+    // Whether the backdrop is drawn in the present state (the menus' states
+    // other than loading, a help page being read or a board other than the
+    // mine's).
+    bool DrawsBackdrop() const;
     void DrawForeground(Graphics* g);
 };
 

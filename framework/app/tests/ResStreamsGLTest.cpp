@@ -12,6 +12,7 @@
 #include "framework/app/ResStreamsDriver.h"
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/tests/ResStreamsTestTextures.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/render/tests/GLTestKit.h"
 #include "hostkit/fs/Fs.h"
 
@@ -36,6 +37,8 @@ const TextureCase kTextures[] = {
     {"images/soft.ptx", 4, 40, 40, kResStreamFormatRGBA4444},
     {"images/short.ptx", 5, 96, 50, kResStreamFormatTiledRGB565},
 };
+// The group holds these and an opaque eight-bit texture.
+constexpr size_t kGroupTextures = std::size(kTextures) + 1;
 
 class ResStreamsGL : public GLDeviceTest {
 protected:
@@ -48,6 +51,10 @@ protected:
         rsb::Group group{"Common", {{"a.txt", {'h', 'i'}}}, {}, true, 0};
         for (const TextureCase& t : kTextures)
             group.mTextures.push_back(MakeTexture(t.seed, t.path, t.width, t.height, t.format));
+        // An eight-bit texture whose pixels are all opaque.
+        rsb::Texture opaque = MakeTexture(6, "images/backdrop.ptx", 64, 40, kResStreamFormatBGRA8888);
+        for (size_t i = 3; i < opaque.mData.size(); i += 4) opaque.mData[i] = 0xFF;
+        group.mTextures.push_back(opaque);
         rsb::Bundle bundle;
         bundle.mGroups = {group};
         std::string error;
@@ -116,7 +123,7 @@ TEST_P(ResStreamsGL, GroupTexturesUploadAndReadBackThroughTheDevice) {
         ASSERT_TRUE(streams->ForceLoadGroup("Common", "")) << streams->GetErrorText();
         // Allocations: 100 x 60 becomes 128 x 64 where sizes must be powers of two.
         const auto allocations = recorder.Calls("glTexImage2D");
-        ASSERT_EQ(allocations.size(), std::size(kTextures));
+        ASSERT_EQ(allocations.size(), kGroupTextures);
         EXPECT_EQ(allocations[0].args[3], es1 ? 128 : 100);
         EXPECT_EQ(allocations[0].args[4], es1 ? 64 : 60);
         EXPECT_EQ(allocations[1].args[3], 64); // already a power of two
@@ -143,6 +150,26 @@ TEST_P(ResStreamsGL, GroupTexturesUploadAndReadBackThroughTheDevice) {
     }
 }
 
+// A bundle image over a GL texture is opaque when its uploaded pixels were
+// (the texture keeps no pixels to ask afterwards) or its format has no alpha.
+TEST_P(ResStreamsGL, ImagesKnowFromTheirUploadWhetherTheyAreOpaque) {
+    ASSERT_TRUE(streams->ForceLoadGroup("Common", "")) << streams->GetErrorText();
+    const struct {
+        const char* path;
+        bool opaque;
+    } cases[] = {{"images/backdrop.ptx", true}, {"images/gem.png.ptx", false}, {"images/soft.ptx", false},
+                 {"images/flat.ptx", true}, {"images/short.ptx", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Image* loaded = nullptr;
+        ASSERT_TRUE(streams->GetImage(ResStreamsManager::kNoGroup, c.path, &loaded));
+        std::unique_ptr<Image> image(loaded);
+        const MemoryImage* pixels = image->AsMemoryImage();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(!pixels->mAnyTranslucent && !pixels->mAnyTransparent, c.opaque);
+    }
+}
+
 // Unloading the group deletes its textures; detaching the graphics driver
 // deletes the ones still held, once.
 TEST_P(ResStreamsGL, TexturesGoWithTheirGroupOrWithTheGraphicsDriver) {
@@ -152,7 +179,7 @@ TEST_P(ResStreamsGL, TexturesGoWithTheirGroupOrWithTheGraphicsDriver) {
         ASSERT_TRUE(streams->DeleteGroup(streams->LookupGroup("Common")));
         const auto deletes = recorder.Calls("glDeleteTextures");
         ASSERT_EQ(deletes.size(), 1u);
-        EXPECT_EQ(deletes[0].args[0], std::size(kTextures));
+        EXPECT_EQ(deletes[0].args[0], kGroupTextures);
     }
     ASSERT_TRUE(streams->ForceLoadGroup("Common", "")) << streams->GetErrorText();
     {

@@ -115,6 +115,43 @@ TEST_P(GLBlits, StretchedMirroredAndClippedBlits) {
     gl.device().RemoveImageRenderData(image.get());
 }
 
+// Large images of opaque pixels are drawn without blending, plainly and
+// through a transform; an image with fully transparent pixels (holes, but no
+// partial alpha) still blends, so that what lies under the holes shows.
+TEST_P(GLBlits, LargeImagesReplaceWhatTheyCoverOnlyWhereOpaque) {
+    constexpr int kW = 256, kH = 200; // over the size from which blending is skipped
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> opaque(size_t(kW) * kH), holed(size_t(kW) * kH);
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        opaque[i] = 0xFF000000u | uint32_t(i * 2654435761u) % 0xFFFFFF;
+        holed[i] = i % 7 == 0 ? 0x00000000u : opaque[i];
+    }
+    for (const bool transformed : {false, true})
+        for (const bool holes : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (transformed ? "transformed" : "plain") << (holes ? ", holes" : ""));
+            auto image = FilledImage(1, 1, 0);
+            image->SetBits((holes ? holed : opaque).data(), kW, kH, true);
+            gl.Clear(0xFF204060);
+            ViloTransform2D shift;
+            shift.Translate(0, 0);
+            if (transformed) gl.device().PushTransform(shift, false);
+            gl.device().Blt(image.get(), 0, 0, TRect<int>(0, 0, kW, kH), Color::White, 0);
+            if (transformed) gl.device().PopTransform();
+            const auto pixels = gl.Pixels();
+            int bad = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const size_t i = size_t(y) * kW + size_t(x);
+                    const uint32_t want = holes && i % 7 == 0 ? 0xFF204060u : opaque[i];
+                    if (gl.Pixel(pixels, x, y) != want && bad++ < 3)
+                        ADD_FAILURE() << x << ", " << y << ": " << std::hex << gl.Pixel(pixels, x, y);
+                }
+            EXPECT_EQ(bad, 0);
+            gl.device().RemoveImageRenderData(image.get());
+        }
+}
+
 // An image wider than one texture is drawn from its pieces without a seam.
 TEST(GLBlitsES2, ASourceAcrossTwoPiecesIsDrawnWhole) {
     GLDevice gl(GLApi::ES2, 200, 2);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Vilo {
+
+// Which part of a bundle texture is known to be fully opaque, noted from its
+// pixels as they are uploaded (a GL texture keeps no pixels to look at
+// afterwards): per row, the length of the run of opaque pixels from its left
+// edge that the uploads so far have shown. Parts arrive left to right, rows
+// top first; a part that leaves a gap or rewrites a row's start is taken
+// conservatively.
+class ResStreamsOpacity {
+public:
+    // A part of width x height pixels at (x, y), rows packed, in the bundle
+    // format code's layout.
+    void NotePart(uint32_t format, uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* data);
+    // Whether every pixel of the rectangle from the top-left corner has been
+    // uploaded and is fully opaque.
+    bool IsOpaque(uint32_t width, uint32_t height) const;
+
+private:
+    std::vector<uint32_t> mOpaqueRun; // per row
+};
+
+} // namespace Vilo
