@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "framework/app/ViloAppBase.h"
@@ -57,9 +58,11 @@ bool Profile::ReadDataFile(const std::string& relative, Buffer& buffer, std::str
     path = hostkit::fs::UnderRoot(full, hostkit::fs::Root::Data).value_or(std::string());
     if (gViloAppBase == nullptr || path.empty()) return false;
     if (gViloAppBase->ReadBufferFromFile(path, &buffer)) return true;
-    std::string found = hostkit::fs::Resolve(full, hostkit::fs::Root::Data).value_or(std::string());
-    if (found == path) return false;
-    path = std::move(found);
+    // Another spelling of the name may exist; without one the path stays as
+    // spelt, so a failure names the file that was asked for.
+    std::optional<std::string> found = hostkit::fs::Resolve(full, hostkit::fs::Root::Data);
+    if (!found || *found == path) return false;
+    path = std::move(*found);
     return gViloAppBase->ReadBufferFromFile(path, &buffer);
 }
 

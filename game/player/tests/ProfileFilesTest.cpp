@@ -364,6 +364,16 @@ TEST_F(ProfileFilesTest, DamagedProfileFilesFailOrResetWithoutTouchingOtherFiles
         for (int level : p.mBadgeLevels) EXPECT_TRUE(level >= 0 && level <= 5);
         for (int id : p.mUnannouncedBadges) EXPECT_TRUE(id >= 0 && id < 24);
     }
+
+    // A missing file is refused naming the file that was asked for.
+    ASSERT_TRUE(fs::Remove(path).ok());
+    Profile missing;
+    hostkit::log::Capture(true);
+    EXPECT_FALSE(missing.LoadProfileHelper(L"Bad"));
+    const auto lines = hostkit::log::Take();
+    hostkit::log::Capture(false);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find(path), std::string::npos) << lines.back().text;
 }
 
 TEST_F(ProfileFilesTest, ZenFileNamesMustBePlainNames) {
