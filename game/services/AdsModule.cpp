@@ -9,6 +9,7 @@
 #include "game/services/Wendrel.h"
 #include "game/services/pellin/PellinIronSourceNativeAdManager.h"
 #include "hostkit/log/Log.h"
+#include "platforms/common/ulqcentralservices/src/interfaces.h"
 
 namespace Ostrel {
 
@@ -96,6 +97,33 @@ void AdsModule::ShowMovie(const char* adType, const char* adUnit) {
 
 void AdsModule::ShowOfferwall() {
     if (const auto module = Module()) module->show(kOfferwallType, kOfferwallUnit, {});
+}
+
+void AdsModule::SetCustomProperty(const char* key, const ulqanalytics::Value& value) {
+    Print("AdsModule::SetCustomProperty: key=%s\n", Text(key));
+    if (key == nullptr) return;
+    customProperties.insert_or_assign(key, value);
+    if (auto analytics = wendrel::Wendrel::getInstance().analytics()) analytics->setCustomProperties(customProperties);
+}
+
+namespace {
+
+// Stores one value in the central services' profile.
+void UpdateProfile(ulqcentralservices::UpdateValueInput record) {
+    if (auto services = wendrel::Wendrel::getInstance().centralServices())
+        services->profileService().updateValue(record);
+}
+
+} // namespace
+
+void AdsModule::SetInstallTimestamp(long long timestamp) {
+    // The SDK's 64-bit helper passes through 32 bits; the text keeps all 64.
+    UpdateProfile(
+        ulqcentralservices::UpdateValueInput("game_Install_timestamp").setVal("int", std::to_string(timestamp)));
+}
+
+void AdsModule::SetIsSpender(bool spender) {
+    UpdateProfile(ulqcentralservices::UpdateValueInput("is_spender").valBool(spender));
 }
 
 void AdsModule::ResetRetries() { sRetries = MAX_RETRIES; }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platforms/common/cpp/ios/UlqAdsBridge_iOS.h"
+#include "platforms/common/cpp/ios/UlqAnalytics_iOS.h"
 
 namespace Ostrel {
 
@@ -42,6 +43,14 @@ public:
     virtual bool GetOfferwallAvailable();
     virtual void ShowMovie(const char* adType, const char* adUnit);
     virtual void ShowOfferwall();
+    // Keeps the value under the key (replacing an older one) and hands all
+    // the kept properties to the hub's analytics module, when there is one.
+    virtual void SetCustomProperty(const char* key, const ulqanalytics::Value& value);
+    // The player's install time ("game_Install_timestamp", 64 bits) and
+    // whether they spend ("is_spender"), stored in the central services'
+    // profile, when there are central services.
+    virtual void SetInstallTimestamp(long long timestamp);
+    virtual void SetIsSpender(bool spender);
     virtual void ResetRetries();
     // A failed load or show of the type: its showing flag goes.
     void OnVideoAdError(const char* adType, const char* message);
@@ -54,6 +63,7 @@ public:
     // The hub's ads module, the default source.
     static std::shared_ptr<ulqads::IAdvertising> HubModule();
 
+    ulqanalytics::ValueMap customProperties;
     bool rewardedShowing = false;
     bool interstitialShowing = false;
     // Failed loads still allowed before one is dropped; restored by every successful load.

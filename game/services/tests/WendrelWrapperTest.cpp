@@ -8,6 +8,7 @@
 
 #include "framework/online/MetricsAnalytics.h"
 #include "game/app/tests/ShellTestKit.h"
+#include "game/services/AdsModule.h"
 #include "game/services/Wendrel.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/services/tests/ServicesLoopback.h"
@@ -124,6 +125,44 @@ TEST_F(WendrelWrapperTest, TheAnalyticsModuleGetsEventsRevenueAndThePrivacySetti
     EXPECT_EQ(purchase["json_data"]["mid"], "com.qo.pack");
     EXPECT_EQ(purchase["json_data"]["mt"], "buy");
     EXPECT_EQ(purchase["json_data"]["tier"], "store");
+}
+
+TEST_F(WendrelWrapperTest, TheAdsFacadesCustomPropertiesReachTheAnalyticsModuleAndProfileValuesNeedCentralServices) {
+    ServicesLoopback services;
+    services.WriteConfigs(roots); // the analytics module alone
+    std::filesystem::remove(roots.Content() + "/UlqCentralServicesIOSConfigProd.json");
+    std::filesystem::remove(roots.Content() + "/UlqAdsIOSConfigProd.json");
+    Recreate();
+    wendrel::Wendrel& hub = wendrel::Wendrel::getInstance();
+    ASSERT_TRUE(hub.analytics());
+    Ostrel::AdsModule::Create();
+    Ostrel::AdsModule& ads = *Ostrel::AdsModule::GetInstance();
+    ads.customProperties.clear(); // the facade lives for the process
+
+    // The module takes the privacy keys of what it is handed: all the kept
+    // properties go each time.
+    hostkit::log::Capture(true);
+    ads.SetCustomProperty("usageSharing", ulqanalytics::Value(true));
+    ads.SetCustomProperty("level", ulqanalytics::Value(7LL));
+    ads.SetCustomProperty("usageSharing", ulqanalytics::Value(false)); // replaces the older value
+    ads.SetCustomProperty(nullptr, ulqanalytics::Value(1LL));          // printed, not kept
+    std::vector<std::string> lines;
+    for (const hostkit::log::Line& line : hostkit::log::Take())
+        if (line.text.starts_with("AdsModule::SetCustomProperty")) lines.push_back(line.text);
+    hostkit::log::Capture(false);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "AdsModule::SetCustomProperty: key=level\n");
+    ASSERT_EQ(ads.customProperties.size(), 2u);
+    EXPECT_EQ(ads.customProperties.at("level")->intValue(), 7);
+    EXPECT_FALSE(ads.customProperties.at("usageSharing")->boolValue());
+    EXPECT_FALSE(hub.analytics()->getCustomProperties().at("usageSharing")->boolValue());
+    ads.SetCustomProperty("usageSharing", ulqanalytics::Value(true));
+    EXPECT_TRUE(hub.analytics()->getCustomProperties().at("usageSharing")->boolValue());
+
+    // Without central services the profile values go nowhere.
+    ads.SetInstallTimestamp(1'766'000'000'000LL);
+    ads.SetIsSpender(true);
+    EXPECT_FALSE(hub.centralServices());
 }
 
 } // namespace
