@@ -36,6 +36,7 @@ std::shared_ptr<TarvelVeltraEnvironment> TarvelVeltraEnvironment::getComponent()
 TarvelVeltraEnvironmentImpl::~TarvelVeltraEnvironmentImpl() { stopObservingNetwork(); }
 
 std::shared_ptr<TarvelEnvironmentDataContainer> TarvelVeltraEnvironmentImpl::current() {
+    restoreEnvironmentDataFromPersistent();
     std::lock_guard lock(m_lock);
     return m_environmentDataContainer;
 }
@@ -114,6 +115,7 @@ void TarvelVeltraEnvironmentImpl::removeCachedDeviceId(const std::shared_ptr<Tar
 
 TarvelErrorRef TarvelVeltraEnvironmentImpl::checkAndInitiateVeltraEnvironmentUpdate() {
     TARVEL_TRACE(TARVEL_LOG_VERBOSE);
+    restoreEnvironmentDataFromPersistent();
     {
         std::lock_guard lock(m_lock);
         if (m_veltraStartupObject)
@@ -155,6 +157,7 @@ void TarvelVeltraEnvironmentImpl::startVeltraEnvironmentUpdate() {
     TARVEL_TRACE(TARVEL_LOG_ALL);
     std::shared_ptr<TarvelVeltraEnvironmentUpdater> updater;
     std::shared_ptr<TarvelEnvironmentDataContainer> previous;
+    restoreEnvironmentDataFromPersistent();
     {
         std::lock_guard lock(m_lock);
         if (m_veltraStartupObject) {
@@ -268,6 +271,9 @@ void TarvelVeltraEnvironmentImpl::restoreEnvironmentDataFromPersistent() {
     std::shared_ptr<TarvelEnvironmentDataContainer> restored;
     {
         std::lock_guard lock(m_lock);
+        if (m_restored)
+            return;
+        m_restored = true;
         m_environmentDataContainer.reset();
         TarvelPersistenceRef store = Store();
         std::optional<hostkit::Value> value = store ? store->getValue("environmentData") : std::nullopt;
@@ -291,6 +297,8 @@ void TarvelVeltraEnvironmentImpl::restoreEnvironmentDataFromPersistent() {
 void TarvelVeltraEnvironmentImpl::saveEnvironmentDataToPersistent() {
     TARVEL_TRACE(TARVEL_LOG_ALL);
     std::lock_guard lock(m_lock);
+    if (!m_restored)
+        return; // nothing was read, so writing would only erase what is stored
     TarvelPersistenceRef store = Store();
     if (!store) {
         Log().writeSource(TARVEL_LOG_ERROR, *this, "%s", "Could not get environment persistence object to save to.");
@@ -342,4 +350,5 @@ void TarvelVeltraEnvironmentImpl::cleanup() {
     m_veltraStartupObject.reset();
     saveEnvironmentDataToPersistent();
     m_environmentDataContainer.reset();
+    m_restored = false;
 }

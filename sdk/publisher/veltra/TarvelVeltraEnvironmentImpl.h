@@ -61,6 +61,9 @@ public:
     bool isInVeltraEnvironmentUpdateRateLimitingPeriod();
     void startVeltraEnvironmentUpdateRateLimiting();
     void clearVeltraEnvironmentUpdateRateLimiting();
+    // Reads the stored container once per setup, before anything else looks
+    // at the environment: a request sent while the components are still being
+    // restored must not start an update that the restore would then discard.
     void restoreEnvironmentDataFromPersistent();
     void saveEnvironmentDataToPersistent();
     void onNetworkStatusChange();
@@ -75,6 +78,7 @@ private:
 
     std::recursive_mutex m_lock;
     std::shared_ptr<TarvelEnvironmentDataContainer> m_environmentDataContainer;
+    bool m_restored = false;
     std::shared_ptr<TarvelEnvironmentDataContainer> m_previousValidEnvironmentDataContainer;
     std::shared_ptr<TarvelVeltraEnvironmentUpdater> m_veltraStartupObject;
     std::optional<double> m_veltraEnvironmentUpdateRateLimitTriggerTimestamp;

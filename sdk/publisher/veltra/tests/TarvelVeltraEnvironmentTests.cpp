@@ -223,6 +223,31 @@ TEST_F(VeltraEnvironmentTest, NextLaunchRestoresAndValidatesAfterFiveMinutes) {
     }
 }
 
+// Another component may look the environment up while the components are
+// still being restored (a network change sends the age lookup): it sees the
+// stored data, and no update starts behind the restore's back.
+TEST_F(VeltraEnvironmentTest, ALookupBeforeTheRestoreReadsTheStoredData) {
+    Launch();
+    ASSERT_TRUE(Finished(1));
+    Stop();
+    const size_t before = Api().size();
+    {
+        std::lock_guard lock(mutex);
+        events.clear();
+    }
+    std::optional<std::string> sellId;
+    const hostkit::notify::Token early = hostkit::notify::Center::Default().Observe(
+        TARVEL_NOTIFICATION_COMPONENT_INDEPENDENT_SETUP_FINISHED, nullptr,
+        [&](const hostkit::notify::Note&) { sellId = Environment()->getSellId(); });
+    Launch();
+    hostkit::notify::Center::Default().Remove(early);
+    EXPECT_EQ(sellId, "412");
+    EXPECT_EQ(Events(), std::vector<std::string>{"restored_from_persistent"});
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_EQ(Api().size(), before);
+    EXPECT_TRUE(Environment()->isDataAvailable());
+}
+
 TEST_F(VeltraEnvironmentTest, OfflineAtLaunchTheUpdateWaitsForTheNetwork) {
     hostkit::net::sim::SetReachability(0);
     server.Route("HEAD", "/primary", veltra::Json("", 500));
