@@ -90,6 +90,17 @@ protected:
         return n;
     }
     bool Finished(int n) { return WaitFor([&] { return Count("startup_requests_finished") >= n; }); }
+    // A first launch that fetches and stores the environment, then a stop;
+    // its events are forgotten so the next launch's stand alone.
+    bool FirstLaunchThenStop() {
+        Launch();
+        if (!Finished(1))
+            return false;
+        Stop();
+        std::lock_guard lock(mutex);
+        events.clear();
+        return true;
+    }
     std::vector<LoggedRequest> Api(const std::string& path = "") {
         std::vector<LoggedRequest> requests;
         for (const LoggedRequest& r : server.Requests())
@@ -182,14 +193,8 @@ TEST_F(VeltraEnvironmentTest, FirstLaunchFetchesStoresAndServesTheGame) {
 }
 
 TEST_F(VeltraEnvironmentTest, NextLaunchRestoresAndValidatesAfterFiveMinutes) {
-    Launch();
-    ASSERT_TRUE(Finished(1));
-    Stop();
+    ASSERT_TRUE(FirstLaunchThenStop());
     const size_t before = Api().size();
-    {
-        std::lock_guard lock(mutex);
-        events.clear();
-    }
     Launch();
     EXPECT_EQ(Events(), std::vector<std::string>{"restored_from_persistent"});
     EXPECT_TRUE(Environment()->isDataAvailable());
@@ -227,14 +232,8 @@ TEST_F(VeltraEnvironmentTest, NextLaunchRestoresAndValidatesAfterFiveMinutes) {
 // still being restored (a network change sends the age lookup): it sees the
 // stored data, and no update starts behind the restore's back.
 TEST_F(VeltraEnvironmentTest, ALookupBeforeTheRestoreReadsTheStoredData) {
-    Launch();
-    ASSERT_TRUE(Finished(1));
-    Stop();
+    ASSERT_TRUE(FirstLaunchThenStop());
     const size_t before = Api().size();
-    {
-        std::lock_guard lock(mutex);
-        events.clear();
-    }
     std::optional<std::string> sellId;
     const hostkit::notify::Token early = hostkit::notify::Center::Default().Observe(
         TARVEL_NOTIFICATION_COMPONENT_INDEPENDENT_SETUP_FINISHED, nullptr,
