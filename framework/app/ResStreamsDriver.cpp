@@ -558,9 +558,11 @@ Image* iPhoneOSResStreamsDriver::GetImageFromResStream(const std::string& name, 
     const auto held = mGLTextures.find(textureRef);
     const bool uploadedOpaque = UsesGL() && held != mGLTextures.end() &&
                                 held->second.IsOpaque(entry->mWidth, entry->mHeight);
-    if (image != nullptr && (texture->mFormat == kResStreamFormatRGB565 || uploadedOpaque))
-        if (MemoryImage* memory = image->AsMemoryImage())
-            memory->SetImageMode(false, false);
+    MemoryImage* memory = image != nullptr ? image->AsMemoryImage() : nullptr;
+    if (memory != nullptr && (texture->mFormat == kResStreamFormatRGB565 || uploadedOpaque))
+        memory->SetImageMode(false, false);
+    if (memory != nullptr && held != mGLTextures.end())
+        memory->mVisibleCells = held->second.Cells();
     return image;
 }
 

@@ -126,9 +126,10 @@ bool iPhoneOSResStreamsDriver::CreateGLTextures(ResStreamsGroup* group)
                         format.format, format.type, nullptr);
     }
     tn_glBindTexture(GL_TEXTURE_2D, 0);
-    for (GLuint name : names) {
-        mGLTextures[name] = ResStreamsOpacity();
-        group->mTextureRefs.push_back(name);
+    for (uint32_t i = 0; i < group->GetNumTextures(); ++i) {
+        const ResStreamTextureDescriptor* texture = group->GetTextureDescriptor(i);
+        mGLTextures.insert_or_assign(names[i], ResStreamsOpacity(texture->mWidth, texture->mHeight));
+        group->mTextureRefs.push_back(names[i]);
     }
     return names[0] != 0 && gl.glGetError() == GL_NO_ERROR;
 }

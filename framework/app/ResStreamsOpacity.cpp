@@ -6,6 +6,9 @@
 
 namespace Vilo {
 
+ResStreamsOpacity::ResStreamsOpacity(uint32_t width, uint32_t height)
+    : mCells(std::make_shared<VisibleCells>(int(width), int(height))) {}
+
 void ResStreamsOpacity::NotePart(uint32_t format, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                                  const uint8_t* data) {
     if (width == 0 || height == 0) return;
@@ -14,8 +17,9 @@ void ResStreamsOpacity::NotePart(uint32_t format, uint32_t x, uint32_t y, uint32
     std::vector<uint32_t> pixels(width);
     for (uint32_t row = 0; row < height; ++row) {
         uint32_t& run = mOpaqueRun[y + row];
-        if (x > run) continue; // a gap before the part: the run cannot reach it
         ResStreamToARGB(format, data + size_t(row) * width * bpp, width, pixels.data());
+        mCells->NotePixels(int(x), int(y + row), int(width), 1, pixels.data(), int(width));
+        if (x > run) continue; // a gap before the part: the run cannot reach it
         const auto seeThrough =
             std::find_if(pixels.begin(), pixels.end(), [](uint32_t pixel) { return (pixel >> 24) != 0xFF; });
         const uint32_t opaque = uint32_t(seeThrough - pixels.begin());
@@ -28,6 +32,10 @@ void ResStreamsOpacity::NotePart(uint32_t format, uint32_t x, uint32_t y, uint32
 bool ResStreamsOpacity::IsOpaque(uint32_t width, uint32_t height) const {
     if (mOpaqueRun.size() < height) return false;
     return std::all_of(mOpaqueRun.begin(), mOpaqueRun.begin() + height, [&](uint32_t run) { return run >= width; });
+}
+
+std::shared_ptr<const VisibleCells> ResStreamsOpacity::Cells() const {
+    return mCells->Complete() ? mCells : nullptr;
 }
 
 } // namespace Vilo

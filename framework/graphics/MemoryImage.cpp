@@ -199,6 +199,7 @@ void MemoryImage::BitsChanged() {
     mRLAdditiveData.reset();
     mNormalTriRep.mLevels.clear();
     mAdditiveTriRep.mLevels.clear();
+    mVisibleCells.reset();
 }
 
 void MemoryImage::CommitBits() {

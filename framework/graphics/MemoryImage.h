@@ -8,6 +8,7 @@
 #include "framework/foundation/Rect.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/VisibleCells.h"
 
 namespace Vilo {
 
@@ -73,6 +74,9 @@ public:
     std::unique_ptr<uint8_t[]> mRLAlphaData;
     std::unique_ptr<uint8_t[]> mRLAdditiveData;
     bool mBitsDirty = false;
+    // Where the pixels can show when drawn blended, when known (noted from a
+    // texture's pixels as they were uploaded); null: anywhere.
+    std::shared_ptr<const VisibleCells> mVisibleCells;
     ViloAppBase* mApp = nullptr; // not owned
     TriRep mNormalTriRep;
     TriRep mAdditiveTriRep;

@@ -288,6 +288,8 @@ public:
     void BufferedDrawPrimitive(int type, unsigned long primitiveCount, const Vertex* vertices, int vertexSize,
                                unsigned long format);
     void SetupDrawMode(int drawMode);
+    // The same, handing back the source and destination blend it set.
+    void SetupDrawMode(int drawMode, unsigned& sourceBlend, unsigned& destinationBlend);
     void SetTextureDirect(int stage, GLTexHolder texture, ViloVector2 coordinateScale);
     void SetBackbufferImage(Image* image);
     // The blits' shared paths: unclipped quads per piece, and the transformed

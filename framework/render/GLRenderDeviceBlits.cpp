@@ -98,14 +98,32 @@ void ForEachPiece(Record& record, Device* device, Image* image, const TRect<int>
     }
 }
 
+// ForEachPiece over the parts of the source rectangle that can show (all of
+// it without cells), each part's corner handed on relative to the source's.
+template <class Record, class Device, class Quad>
+void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRect<int>& source,
+                         const VisibleCells* cells, Quad&& quad) {
+    if (cells == nullptr) {
+        ForEachPiece(record, device, image, source, quad);
+        return;
+    }
+    cells->ForEachVisiblePart(source, [&](const TRect<int>& part) {
+        const float px = float(part.x - source.x), py = float(part.y - source.y);
+        ForEachPiece(record, device, image, part,
+                     [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
+                         quad(px + lx, py + ly, w, h, uL, vT, uR, vB);
+                     });
+    });
+}
+
 template <class Device>
 void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, float y, const TRect<int>& source,
-                                const Color& color) {
+                                const Color& color, const VisibleCells* cells) {
     using Vertex = typename Device::Vertex;
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
     const float depth = device->GetBltDepth();
-    ForEachPiece(*this, device, image, source,
+    ForEachVisiblePiece(*this, device, image, source, cells,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      const float dx = x + lx, dy = y + ly;
                      const Vertex v[4] = {Vertex(dx, dy, depth, uL, vT, packed), Vertex(dx + w, dy, depth, uR, vT, packed),
@@ -118,7 +136,7 @@ void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, floa
 template <class Device>
 void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, const ViloMatrix3& matrix,
                                            const TRect<int>& source, const Color& color, const TRect<int>* clip,
-                                           float x, float y, bool centre) {
+                                           float x, float y, bool centre, const VisibleCells* cells) {
     using Vertex = typename Device::Vertex;
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
@@ -126,7 +144,7 @@ void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, co
     const float ox = centre ? -float(source.width) / 2 : 0.0f, oy = centre ? -float(source.height) / 2 : 0.0f;
     const bool clipped = ClipCounts(*device, clip);
     const auto& m = matrix.m;
-    ForEachPiece(*this, device, image, source,
+    ForEachVisiblePiece(*this, device, image, source, cells,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      // TL, TR, BL, BR of the piece, landed by the matrix and moved by (x, y).
                      const float left = ox + lx, top = oy + ly;
@@ -194,6 +212,24 @@ bool DrawsOpaque(const MemoryImage& pixels, const Image& source, const Color& co
            int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
 }
 
+// The cells of a large image, drawn from its own texture, that can show
+// under a blend that adds its colour weighted by its alpha onto what is
+// kept: where the image's alpha is zero the screen stays exactly as it was,
+// so only its visible cells are drawn. Null: the whole rectangle is drawn,
+// and always with fixed-point positions, which would round each part's
+// corners on their own and move the parts apart.
+template <class Device>
+const VisibleCells* CellsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
+                                const TRect<int>& sourceRect, unsigned sourceBlend, unsigned destinationBlend) {
+    const bool keepsUnderZeroAlpha = sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
+                                     (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
+                                      destinationBlend == Graphics3D::BLEND_ONE);
+    if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
+        int64_t(sourceRect.width) * int64_t(sourceRect.height) <= 40000)
+        return nullptr;
+    return pixels.mVisibleCells.get();
+}
+
 } // namespace
 
 template <class V, class S, class D>
@@ -215,8 +251,11 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     if (!pixels || !CreateImageRenderData(pixels)) return;
     const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
-    SetupDrawMode(drawMode);
-    static_cast<TextureData*>(pixels->GetRenderData())->Blt(&Self(), source, drawMode, x, y, sourceRect, color);
+    unsigned sourceBlend, destinationBlend;
+    SetupDrawMode(drawMode, sourceBlend, destinationBlend);
+    static_cast<TextureData*>(pixels->GetRenderData())
+        ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
+              CellsToDraw(Self(), *pixels, *source, sourceRect, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -294,7 +333,8 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
     if (!pixels || !CreateImageRenderData(pixels)) return;
     const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
-    SetupDrawMode(drawMode);
+    unsigned sourceBlend, destinationBlend;
+    SetupDrawMode(drawMode, sourceBlend, destinationBlend);
 
     ViloMatrix3 m = matrix;
     float mx = x, my = y;
@@ -314,7 +354,8 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
         }
     }
     static_cast<TextureData*>(pixels->GetRenderData())
-        ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre);
+        ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
+                         CellsToDraw(Self(), *pixels, *source, sourceRect, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -371,9 +412,10 @@ QV3_GL_OPENGL_BASES(QV3_INSTANTIATE_BLITS)
 
 #define QV3_INSTANTIATE_RECORD_BLITS(R)                                                                            \
     template GLTexHolder R::GetTexture(Image*, int, int, int&, int&, float&, float&, float&, float&);              \
-    template void R::Blt(R::DeviceType*, Image*, int, float, float, const TRect<int>&, const Color&);              \
+    template void R::Blt(R::DeviceType*, Image*, int, float, float, const TRect<int>&, const Color&,               \
+                         const VisibleCells*);                                                                     \
     template void R::BltTransformed(R::DeviceType*, Image*, int, const ViloMatrix3&, const TRect<int>&,            \
-                                    const Color&, const TRect<int>*, float, float, bool);                          \
+                                    const Color&, const TRect<int>*, float, float, bool, const VisibleCells*);     \
     template void R::BltTriangles(R::DeviceType*, Image*, const ViloVertex2D (*)[3], int, uint32_t, float, float,  \
                                   const TRect<int>*);
 QV3_GL_TEXTURE_DATA(QV3_INSTANTIATE_RECORD_BLITS)

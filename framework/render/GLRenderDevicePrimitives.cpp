@@ -102,12 +102,18 @@ void BaseOpenGLRenderDevice<V, S, D>::BufferedDrawPrimitive(int type, unsigned l
 
 template <class V, class S, class D>
 void BaseOpenGLRenderDevice<V, S, D>::SetupDrawMode(int drawMode) {
+    unsigned source, destination;
+    SetupDrawMode(drawMode, source, destination);
+}
+
+template <class V, class S, class D>
+void BaseOpenGLRenderDevice<V, S, D>::SetupDrawMode(int drawMode, unsigned& src, unsigned& dst) {
     Graphics3D::EBlendMode source, destination;
     mStateManager->GetBlendOverride(source, destination);
     const unsigned none = Graphics3D::BLEND_DEFAULT;
     const unsigned normal = Graphics3D::BLEND_INV_SRC_ALPHA, additive = Graphics3D::BLEND_ONE;
-    const unsigned src = unsigned(source) != none ? unsigned(source) : unsigned(Graphics3D::BLEND_SRC_ALPHA);
-    const unsigned dst = unsigned(destination) != none ? unsigned(destination) : (drawMode == 0 ? normal : additive);
+    src = unsigned(source) != none ? unsigned(source) : unsigned(Graphics3D::BLEND_SRC_ALPHA);
+    dst = unsigned(destination) != none ? unsigned(destination) : (drawMode == 0 ? normal : additive);
     SetRenderState(S::RS_SRCBLEND, src);
     SetRenderState(S::RS_DESTBLEND, dst);
 }
@@ -395,6 +401,7 @@ QV3_GL_RENDER_BASES(QV3_INSTANTIATE_BATCH)
                                            bool);                                                                  \
     template void B::BufferedDrawPrimitive(int, unsigned long, const B::Vertex*, int, unsigned long);              \
     template void B::SetupDrawMode(int);                                                                           \
+    template void B::SetupDrawMode(int, unsigned&, unsigned&);                                                     \
     template void B::SetBltDepth(float);                                                                           \
     template float B::GetBltDepth();                                                                               \
     template int B::GetTexUVOffsetForFVF(unsigned long, unsigned long);                                            \

@@ -10,6 +10,8 @@
 
 namespace Vilo {
 
+class VisibleCells;
+
 class MemoryImage;
 class ViloMatrix3;
 class ViloVertex2D;
@@ -101,11 +103,12 @@ public:
 
     // Drawing: quads per piece into the device's batch. image is the image
     // drawn, which may be a window onto this record's image (an atlas page).
+    // With cells, only the parts of the source that can show are drawn.
     void Blt(Device* device, Image* image, int drawMode, float x, float y, const TRect<int>& source,
-             const Color& color);
+             const Color& color, const VisibleCells* cells);
     void BltTransformed(Device* device, Image* image, int drawMode, const ViloMatrix3& matrix,
                         const TRect<int>& source, const Color& color, const TRect<int>* clip, float x, float y,
-                        bool centre);
+                        bool centre, const VisibleCells* cells);
     void BltTriangles(Device* device, Image* image, const ViloVertex2D (*triangles)[3], int count,
                       uint32_t packedColor, float offsetX, float offsetY, const TRect<int>* clip);
     // The piece that holds image point (x, y) and the texture coordinates of

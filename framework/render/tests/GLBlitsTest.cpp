@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/foundation/ViloTransform.h"
+#include "framework/graphics/VisibleCells.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 
 namespace Vilo::testing {
@@ -150,6 +153,71 @@ TEST_P(GLBlits, LargeImagesReplaceWhatTheyCoverOnlyWhereOpaque) {
             EXPECT_EQ(bad, 0);
             gl.device().RemoveImageRenderData(image.get());
         }
+}
+
+// A large image that is mostly empty (a frame of partial alpha round
+// transparent pixels whose colour channels are not zero) is drawn only where
+// its cells can show: plainly, turned and scaled (filtered samples across the
+// cells' edges), additively and tinted, the pixels are those of the whole
+// rectangle drawn, and far fewer are covered. The parts are quads of their
+// own, whose texture coordinates the rasteriser interpolates from their own
+// corners: a sample may land a rounding step away, which on this smooth
+// image moves a channel by a step or so. The ES 1.1 device, whose vertices
+// are fixed-point, draws the whole rectangle.
+TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
+    constexpr int kW = 256, kH = 200, kBorder = 12;
+    const bool trims = GetParam() == GLApi::ES2;
+    GLDevice gl(GetParam(), 320, 260);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> bits(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int edge = std::min({x, y, kW - 1 - x, kH - 1 - y});
+            const bool frame = edge < kBorder || (x / 40 == 3 && y / 40 == 2); // and a patch inside
+            bits[size_t(y) * kW + size_t(x)] =
+                frame ? uint32_t(255 - 9 * edge) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x80u : 0x00FF30C0u;
+        }
+    auto cells = std::make_shared<VisibleCells>(kW, kH);
+    cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), kW, kH, true);
+    ViloTransform2D turned;
+    turned.Scale(1.15f, 1.1f);
+    turned.RotateRad(0.3f);
+    const TRect<int> all(0, 0, 320, 260);
+    const struct {
+        const char* name;
+        bool transformed;
+        int mode;
+        Color color;
+    } draws[] = {{"plain", false, 0, Color::White},
+                 {"turned", true, 0, Color::White},
+                 {"additive", false, 1, Color::White},
+                 {"turned, tinted additive", true, 1, Color(255, 160, 90, 200)}};
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint32_t> pixels[2];
+        double covered[2];
+        for (const bool withCells : {false, true}) {
+            image->mVisibleCells = withCells ? cells : nullptr;
+            gl.Clear(0xFF204060);
+            if (d.transformed)
+                gl.device().BltMatrix(image.get(), 160, 130, turned, all, d.color, d.mode, TRect<int>(0, 0, kW, kH), true);
+            else
+                gl.device().Blt(image.get(), 30, 25, TRect<int>(0, 0, kW, kH), d.color, d.mode);
+            pixels[withCells] = gl.Pixels();
+            gl.With([](auto& device) { device.FramePresented(); });
+            covered[withCells] = gl.device().GetOverdraw().lastFrame;
+        }
+        { int worst=0, n=0; for (size_t i=0;i<pixels[0].size();++i){int d=RgbDistance(pixels[0][i],pixels[1][i]); worst=std::max(worst,d); n+=d>0;} printf("DBG %s worst %d differing %d\n", d.name, worst, n);
+          if (n > 100) for (int by = 0; by < 260; by += 10) { for (int bx = 0; bx < 320; bx += 5) { int m = 0; for (int yy = by; yy < by + 10 && yy < 260; ++yy) for (int xx = bx; xx < bx + 5; ++xx) m = std::max(m, RgbDistance(pixels[0][size_t(yy) * 320 + size_t(xx)], pixels[1][size_t(yy) * 320 + size_t(xx)])); putchar(m == 0 ? '.' : m < 4 ? 'o' : '#'); } putchar('\n'); } }
+        EXPECT_EQ(CountDifferences(pixels[1], pixels[0].data(), gl.width(), gl.height(), 3), 0);
+        if (trims)
+            EXPECT_LT(covered[1], covered[0] * 0.5);
+        else
+            EXPECT_EQ(covered[1], covered[0]);
+    }
+    gl.device().RemoveImageRenderData(image.get());
 }
 
 // An image wider than one texture is drawn from its pieces without a seam.

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "framework/foundation/Rect.h"
+
+namespace Vilo {
+
+// Which square cells of an image's pixels can show when the image is drawn
+// with its alpha weighting what it adds. A cell is empty when every pixel in
+// it, and every pixel one step outside it, has zero alpha: a filtered sample
+// reaches at most one pixel across, so the screen under an empty cell stays
+// exactly as it was and the cell need not be drawn. Cells on the image's
+// border always count as visible (what lies past the edge is not known).
+class VisibleCells {
+public:
+    static constexpr int kSide = 16;
+
+    // Cells for a width x height image, all visible until pixels are noted.
+    VisibleCells(int width, int height);
+
+    // Notes a part of width x height pixels at (x, y): alpha is read from the
+    // top byte of each 0xAARRGGBB pixel, rows `stride` pixels apart.
+    void NotePixels(int x, int y, int width, int height, const uint32_t* pixels, int stride);
+    // Whether every pixel has been noted: only then can a cell be empty.
+    bool Complete() const;
+
+    int Columns() const { return mColumns; }
+    int Rows() const { return mRows; }
+    bool IsEmpty(int column, int row) const;
+
+    // Calls part(rect) with rectangles covering the visible cells of `area`
+    // (pixels of the image), clipped to it: bands of cell rows from the top,
+    // runs of visible cells left to right, bands with the same runs merged.
+    template <class Part>
+    void ForEachVisiblePart(const TRect<int>& area, Part&& part) const;
+
+private:
+    struct Cell {
+        uint32_t noted = 0; // pixels of the cell seen so far
+        bool reached = false; // a pixel with alpha in the cell or one step outside it
+    };
+    // Runs of visible cells in row `row` between columns first and last, as
+    // (first, end) column pairs.
+    void Runs(int row, int first, int last, std::vector<int>& runs) const;
+    uint32_t CellPixels(int column, int row) const;
+
+    int mWidth, mHeight, mColumns, mRows;
+    uint64_t mNoted = 0;
+    std::vector<Cell> mCells;
+};
+
+template <class Part>
+void VisibleCells::ForEachVisiblePart(const TRect<int>& area, Part&& part) const {
+    const int right = area.x + area.width, bottom = area.y + area.height;
+    if (area.width <= 0 || area.height <= 0) return;
+    if (area.x < 0 || area.y < 0 || right > mWidth || bottom > mHeight || !Complete()) {
+        part(area);
+        return;
+    }
+    const int first = area.x / kSide, last = (right - 1) / kSide;
+    std::vector<int> runs, next;
+    int bandTop = area.y;
+    Runs(area.y / kSide, first, last, runs);
+    for (int row = area.y / kSide;; ++row) {
+        const int rowBottom = std::min(bottom, (row + 1) * kSide);
+        const bool end = rowBottom >= bottom;
+        if (!end) Runs(row + 1, first, last, next);
+        if (end || next != runs) {
+            for (size_t i = 0; i < runs.size(); i += 2) {
+                const int l = std::max(area.x, runs[i] * kSide), r = std::min(right, runs[i + 1] * kSide);
+                part(TRect<int>(l, bandTop, r - l, rowBottom - bandTop));
+            }
+            bandTop = rowBottom;
+            runs.swap(next);
+        }
+        if (end) return;
+    }
+}
+
+} // namespace Vilo
