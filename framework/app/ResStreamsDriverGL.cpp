@@ -128,7 +128,9 @@ bool iPhoneOSResStreamsDriver::CreateGLTextures(ResStreamsGroup* group)
     tn_glBindTexture(GL_TEXTURE_2D, 0);
     for (uint32_t i = 0; i < group->GetNumTextures(); ++i) {
         const ResStreamTextureDescriptor* texture = group->GetTextureDescriptor(i);
-        mGLTextures.insert_or_assign(names[i], ResStreamsOpacity(texture->mWidth, texture->mHeight));
+        const bool padded = mPowerOfTwo && (PowerOfTwoAtLeast(texture->mWidth) != texture->mWidth ||
+                                            PowerOfTwoAtLeast(texture->mHeight) != texture->mHeight);
+        mGLTextures.insert_or_assign(names[i], ResStreamsOpacity(texture->mWidth, texture->mHeight, padded));
         group->mTextureRefs.push_back(names[i]);
     }
     return names[0] != 0 && gl.glGetError() == GL_NO_ERROR;

@@ -6,8 +6,8 @@
 
 namespace Vilo {
 
-ResStreamsOpacity::ResStreamsOpacity(uint32_t width, uint32_t height)
-    : mCells(std::make_shared<VisibleCells>(int(width), int(height))) {}
+ResStreamsOpacity::ResStreamsOpacity(uint32_t width, uint32_t height, bool padded)
+    : mCells(std::make_shared<VisibleCells>(int(width), int(height), !padded)) {}
 
 void ResStreamsOpacity::NotePart(uint32_t format, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                                  const uint8_t* data) {

@@ -18,8 +18,9 @@ namespace Vilo {
 // show.
 class ResStreamsOpacity {
 public:
-    // For a texture of width x height pixels.
-    ResStreamsOpacity(uint32_t width, uint32_t height);
+    // For a texture of width x height pixels; padded: the GL texture is
+    // larger (rounded up to powers of two).
+    ResStreamsOpacity(uint32_t width, uint32_t height, bool padded);
 
     // A part of width x height pixels at (x, y), rows packed, in the bundle
     // format code's layout.

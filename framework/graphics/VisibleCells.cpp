@@ -2,9 +2,9 @@
 
 namespace Vilo {
 
-VisibleCells::VisibleCells(int width, int height)
+VisibleCells::VisibleCells(int width, int height, bool clampedEdges)
     : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mColumns((mWidth + kSide - 1) / kSide),
-      mRows((mHeight + kSide - 1) / kSide), mCells(size_t(mColumns) * size_t(mRows)) {}
+      mRows((mHeight + kSide - 1) / kSide), mClampedEdges(clampedEdges), mCells(size_t(mColumns) * size_t(mRows)) {}
 
 uint32_t VisibleCells::CellPixels(int column, int row) const {
     const int w = std::min(kSide, mWidth - column * kSide), h = std::min(kSide, mHeight - row * kSide);
@@ -34,7 +34,8 @@ void VisibleCells::NotePixels(int x, int y, int width, int height, const uint32_
 bool VisibleCells::Complete() const { return mNoted >= uint64_t(mWidth) * uint64_t(mHeight); }
 
 bool VisibleCells::IsEmpty(int column, int row) const {
-    if (column <= 0 || row <= 0 || column >= mColumns - 1 || row >= mRows - 1 || !Complete()) return false;
+    if (column < 0 || row < 0 || column >= mColumns || row >= mRows || !Complete()) return false;
+    if (!mClampedEdges && (column == 0 || row == 0 || column == mColumns - 1 || row == mRows - 1)) return false;
     const Cell& cell = mCells[size_t(row) * size_t(mColumns) + size_t(column)];
     return !cell.reached && cell.noted == CellPixels(column, row); // more: a part noted twice, not known
 }

@@ -12,14 +12,16 @@ namespace Vilo {
 // with its alpha weighting what it adds. A cell is empty when every pixel in
 // it, and every pixel one step outside it, has zero alpha: a filtered sample
 // reaches at most one pixel across, so the screen under an empty cell stays
-// exactly as it was and the cell need not be drawn. Cells on the image's
-// border always count as visible (what lies past the edge is not known).
+// exactly as it was and the cell need not be drawn. Past the image's edge a
+// sample repeats the edge's pixels when the texture is the image's size
+// (clamped); in a larger texture what lies past the edge is not known, and
+// the cells on the image's border always count as visible.
 class VisibleCells {
 public:
     static constexpr int kSide = 16;
 
     // Cells for a width x height image, all visible until pixels are noted.
-    VisibleCells(int width, int height);
+    VisibleCells(int width, int height, bool clampedEdges);
 
     // Notes a part of width x height pixels at (x, y): alpha is read from the
     // top byte of each 0xAARRGGBB pixel, rows `stride` pixels apart.
@@ -48,6 +50,7 @@ private:
     uint32_t CellPixels(int column, int row) const;
 
     int mWidth, mHeight, mColumns, mRows;
+    bool mClampedEdges;
     uint64_t mNoted = 0;
     std::vector<Cell> mCells;
 };

@@ -212,12 +212,13 @@ bool DrawsOpaque(const MemoryImage& pixels, const Image& source, const Color& co
            int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
 }
 
-// The cells of a large image, drawn from its own texture, that can show
-// under a blend that adds its colour weighted by its alpha onto what is
-// kept: where the image's alpha is zero the screen stays exactly as it was,
-// so only its visible cells are drawn. Null: the whole rectangle is drawn,
-// and always with fixed-point positions, which would round each part's
-// corners on their own and move the parts apart.
+// The cells of a source rectangle of 64 x 64 pixels or more, drawn from the
+// image's own texture, that can show under a blend that adds its colour
+// weighted by its alpha onto what is kept: where the image's alpha is zero
+// the screen stays exactly as it was, so only its visible cells are drawn.
+// Null: the whole rectangle is drawn, and always with fixed-point positions,
+// which would round each part's corners on their own and move the parts
+// apart.
 template <class Device>
 const VisibleCells* CellsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
                                 const TRect<int>& sourceRect, unsigned sourceBlend, unsigned destinationBlend) {
@@ -225,7 +226,7 @@ const VisibleCells* CellsToDraw(const Device& device, const MemoryImage& pixels,
                                      (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
                                       destinationBlend == Graphics3D::BLEND_ONE);
     if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
-        int64_t(sourceRect.width) * int64_t(sourceRect.height) <= 40000)
+        int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
         return nullptr;
     return pixels.mVisibleCells.get();
 }

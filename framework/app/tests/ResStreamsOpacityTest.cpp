@@ -26,7 +26,7 @@ void NoteRows(ResStreamsOpacity& opacity, uint32_t x, uint32_t y, uint32_t width
 }
 
 TEST(ResStreamsOpacity, TheCornerRectangleIsOpaqueOnlyWhereEveryPixelArrivedOpaque) {
-    ResStreamsOpacity opacity(32, 8);
+    ResStreamsOpacity opacity(32, 8, false);
     EXPECT_FALSE(opacity.IsOpaque(1, 1)); // nothing uploaded
     EXPECT_EQ(opacity.Cells(), nullptr);
     NoteRows(opacity, 0, 0, 8, 4, Row(8));
@@ -50,17 +50,25 @@ TEST(ResStreamsOpacity, TheCornerRectangleIsOpaqueOnlyWhereEveryPixelArrivedOpaq
 }
 
 // A whole texture's uploads tell which of its cells can show: a row shown
-// over its left half, one row under the inner cells, reaches only the left one.
+// over its left half, a row under the top cells, reaches only the left ones;
+// in a padded texture the border's cells always show.
 TEST(ResStreamsOpacity, AWholeTextureTellsItsVisibleCells) {
-    constexpr uint32_t kW = 64, kH = 48; // 4 x 3 cells: two inner ones
-    ResStreamsOpacity opacity(kW, kH);
+    constexpr uint32_t kW = 64, kH = 48; // 4 x 3 cells
     std::vector<uint8_t> clear(kW * 4, 0), shown = clear;
     for (uint32_t x = 0; x + 1 < kW / 2; ++x) shown[x * 4 + 3] = 0x10; // short of column 2 by a step
-    for (uint32_t y = 0; y < kH; ++y) opacity.NotePart(kResStreamFormatBGRA8888, 0, y, kW, 1, (y == 32 ? shown : clear).data());
-    const auto cells = opacity.Cells();
-    ASSERT_NE(cells, nullptr);
-    EXPECT_FALSE(cells->IsEmpty(1, 1));
-    EXPECT_TRUE(cells->IsEmpty(2, 1));
+    for (const bool padded : {false, true}) {
+        SCOPED_TRACE(padded);
+        ResStreamsOpacity opacity(kW, kH, padded);
+        for (uint32_t y = 0; y < kH; ++y)
+            opacity.NotePart(kResStreamFormatBGRA8888, 0, y, kW, 1, (y == 16 ? shown : clear).data());
+        const auto cells = opacity.Cells();
+        ASSERT_NE(cells, nullptr);
+        EXPECT_FALSE(cells->IsEmpty(1, 0));
+        EXPECT_EQ(cells->IsEmpty(2, 0), !padded);
+        EXPECT_EQ(cells->IsEmpty(1, 2), !padded);
+        EXPECT_FALSE(cells->IsEmpty(1, 1));
+        EXPECT_TRUE(cells->IsEmpty(2, 1));
+    }
 }
 
 TEST(ResStreamsOpacity, FormatsAreReadByTheirAlpha) {
@@ -75,7 +83,7 @@ TEST(ResStreamsOpacity, FormatsAreReadByTheirAlpha) {
                  {kResStreamFormatTiledRGBA4444, 0xFFF0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        ResStreamsOpacity opacity(2, 1);
+        ResStreamsOpacity opacity(2, 1, false);
         const uint8_t bytes[4] = {uint8_t(c.pixel & 0xFF), uint8_t(c.pixel >> 8), uint8_t(c.pixel & 0xFF),
                                   uint8_t(c.pixel >> 8)};
         opacity.NotePart(c.format, 0, 0, 2, 1, bytes);

@@ -1,6 +1,7 @@
 // Which cells of an image can show: empty only when every pixel in and one
-// step round the cell has zero alpha, the border always visible, nothing
-// empty before every pixel is known; the visible parts of a rectangle.
+// step round the cell has zero alpha, the border always visible when what
+// lies past the edge is unknown, nothing empty before every pixel is known;
+// the visible parts of a rectangle.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ constexpr int kSide = VisibleCells::kSide;
 
 // A 6 x 6 cell image, transparent but for the given pixels (colour channels
 // set everywhere: only alpha counts).
-VisibleCells Noted(const std::vector<std::pair<int, int>>& shown) {
+VisibleCells Noted(const std::vector<std::pair<int, int>>& shown, bool clampedEdges = false) {
     constexpr int kW = 6 * kSide, kH = 6 * kSide;
     std::vector<uint32_t> bits(size_t(kW) * kH, 0x00FFFFFFu);
     for (auto [x, y] : shown) bits[size_t(y) * kW + size_t(x)] = 0x01000000u;
-    VisibleCells cells(kW, kH);
+    VisibleCells cells(kW, kH, clampedEdges);
     cells.NotePixels(0, 0, kW, kH, bits.data(), kW);
     return cells;
 }
@@ -61,12 +62,14 @@ TEST(VisibleCells, PartsCoverTheVisibleCellsInMergedBands) {
     // A rectangle inside: parts clipped to it; one wholly inside empty cells has none.
     EXPECT_EQ(Parts(cells, TRect<int>(20, 20, 50, 50)), (std::vector<TRect<int>>{{32, 32, 16, 16}}));
     EXPECT_TRUE(Parts(cells, TRect<int>(50, 50, 28, 28)).empty());
+    // Clamped edges: the border's cells are empty too where nothing reaches them.
+    EXPECT_EQ(Parts(Noted({{40, 40}}, true), TRect<int>(0, 0, 96, 96)), (std::vector<TRect<int>>{{32, 32, 16, 16}}));
 }
 
 TEST(VisibleCells, NothingIsEmptyUntilEveryPixelIsKnownOnce) {
     constexpr int kW = 6 * kSide, kH = 6 * kSide;
     std::vector<uint32_t> bits(size_t(kW) * kH, 0);
-    VisibleCells cells(kW, kH);
+    VisibleCells cells(kW, kH, false);
     cells.NotePixels(0, 0, kW, kH - 1, bits.data(), kW); // the last row missing
     EXPECT_FALSE(cells.Complete());
     EXPECT_FALSE(cells.IsEmpty(2, 2));

@@ -177,7 +177,7 @@ TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
             bits[size_t(y) * kW + size_t(x)] =
                 frame ? uint32_t(255 - 9 * edge) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x80u : 0x00FF30C0u;
         }
-    auto cells = std::make_shared<VisibleCells>(kW, kH);
+    auto cells = std::make_shared<VisibleCells>(kW, kH, true);
     cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
     auto image = FilledImage(1, 1, 0);
     image->SetBits(bits.data(), kW, kH, true);
