@@ -250,7 +250,9 @@ struct AdditiveBlend {
             }
         }
     }
-    // Vector4 without a colour, on eight pixels.
+    // Vector4 without a colour, on eight pixels. The alpha spreads with one
+    // byte shuffle, and green's byte is taken from its product by a byte
+    // blend in place of masking and joining.
     [[gnu::target("avx2")]] __m256i Vector8(__m256i s, __m256i d) const
         requires(!kColour)
     {
@@ -263,8 +265,8 @@ struct AdditiveBlend {
                                                      0x07800780, 0x0B800B80, 0x0F800F80);
         const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
         const __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), a);
-        const __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(s, greenByte), a), greenByte);
-        return _mm256_adds_epu8(d, _mm256_or_si256(rb, g));
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(s, greenByte), a);
+        return _mm256_adds_epu8(d, _mm256_blendv_epi8(rb, g, greenByte));
     }
 #endif
 };
