@@ -316,14 +316,11 @@ void BlendSpan4(uint32_t* to, const Pixels pixels, size_t from, int count, const
 
 // Whether the eight-pixel forms run: on processors with AVX2. Tests turn it
 // off to run the four-pixel forms on such processors too.
-inline bool& EightPixelForms() {
 #if defined(__SSE2__)
-    static bool on = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+inline bool gEightPixelForms = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #else
-    static bool on = false;
+inline bool gEightPixelForms = false;
 #endif
-    return on;
-}
 
 #if defined(__SSE2__)
 // Kernels with an eight-pixel form, on a source read straight from a store.
@@ -352,7 +349,7 @@ void BlendSpan(uint32_t* to, const Pixels pixels, size_t from, int count, const 
     int done = 0;
 #if defined(__SSE2__)
     if constexpr (EightWide<Kernel, Pixels>)
-        if (EightPixelForms()) done = BlendSpan8(to, pixels.bits + from, count, kernel);
+        if (gEightPixelForms) done = BlendSpan8(to, pixels.bits + from, count, kernel);
 #endif
     BlendSpan4(to + done, pixels, from + size_t(done), count - done, kernel);
 }

@@ -316,7 +316,7 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
     // Eight pixels at a time the weighted blend costs so little that cutting
     // rows along the source's alpha runs costs more than it saves; four at a
     // time, skipping transparent runs and adding opaque ones unweighted pays.
-    bool eightWide = EightPixelForms() && !source->IsPaletteForm();
+    bool eightWide = gEightPixelForms && !source->IsPaletteForm();
     if (white && source->mAnyTranslucent && eightWide)
         BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{});
     else if (white && source->mAnyTranslucent)

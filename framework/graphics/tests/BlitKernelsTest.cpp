@@ -36,7 +36,7 @@ void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name, bool opaque
             BlendSpan(out.data(), DirectPixels{source.data()}, 0, int(out.size()), kernel);
             for (size_t i = 0; i < out.size(); ++i)
                 ASSERT_EQ(out[i], expected[i]) << name << " pixel " << i << std::hex << " source " << source[i]
-                                               << " eight-pixel forms " << EightPixelForms();
+                                               << " eight-pixel forms " << gEightPixelForms;
         });
     }
 }

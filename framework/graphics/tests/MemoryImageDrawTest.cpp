@@ -299,7 +299,7 @@ TEST(MemoryImageBlit, EveryPathMatchesThePerPixelArithmetic) {
                                             << " at " << x << "," << y << " translucent source " << translucentSource
                                             << " opaque destination " << opaqueDest << " committed source "
                                             << committedSource << " eight-pixel forms "
-                                            << PixelOps::EightPixelForms();
+                                            << PixelOps::gEightPixelForms;
             }
     };
     // With eight-pixel forms some blits take other paths (whole rows instead

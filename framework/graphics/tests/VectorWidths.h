@@ -9,12 +9,12 @@ namespace Vilo::testing {
 // eight-pixel forms; the processor's choice is restored afterwards.
 template <class Check>
 void ForEachVectorWidth(Check&& check) {
-    const bool host = PixelOps::EightPixelForms();
+    const bool host = PixelOps::gEightPixelForms;
     for (bool eight : {host, false}) {
-        PixelOps::EightPixelForms() = eight;
+        PixelOps::gEightPixelForms = eight;
         check();
     }
-    PixelOps::EightPixelForms() = host;
+    PixelOps::gEightPixelForms = host;
 }
 
 } // namespace Vilo::testing
