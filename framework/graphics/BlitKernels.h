@@ -3,17 +3,20 @@
 // Per-pixel kernels of the memory image's normal and additive blits. Each
 // kernel gives the exact arithmetic for one pixel (Scalar) and, where SSE2
 // exists, the same arithmetic for four pixels at once on 16-bit lanes
-// (Vector4), so that both produce identical pixels. Kernels also say whether
-// their vector form needs an opaque destination and whether a transparent
-// source pixel leaves the destination as it is. BlendSpan runs a kernel
-// over a span: four pixels at a time, then one at a time for the rest.
+// (Vector4), so that both produce identical pixels. The white additive
+// kernels also give it for eight pixels at once (Vector8), compiled for AVX2
+// and used only where the processor has it. Kernels also say whether their
+// vector form needs an opaque destination and whether a transparent source
+// pixel leaves the destination as it is. BlendSpan runs a kernel over a
+// span: eight pixels at a time where it can, then four at a time, then one
+// at a time for the rest.
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "framework/graphics/PixelOps.h"
@@ -225,10 +228,11 @@ struct AdditiveBlend {
             const __m128i g = _mm_and_si128(_mm_mulhi_epu16(green, _mm_set1_epi32(int(mg << 8))), greenByte);
             return _mm_adds_epu8(d, _mm_or_si128(rb, g));
         } else {
-            const __m128i alphaTop = _mm_and_si128(s, _mm_set1_epi32(int(0xFF000000)));
             if constexpr (!kColour) {
-                // a << 8 in both lanes of each pixel.
-                const __m128i a = _mm_or_si128(alphaTop, _mm_srli_epi32(alphaTop, 16));
+                // a << 8 in both lanes of each pixel: the alpha-and-red lane
+                // copied into both, red masked off.
+                const __m128i a = _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xF5), 0xF5),
+                                                _mm_set1_epi32(int(0xFF00FF00)));
                 const __m128i rb = _mm_mulhi_epu16(redBlue, a);
                 const __m128i g = _mm_and_si128(_mm_mulhi_epu16(green, a), greenByte);
                 return _mm_adds_epu8(d, _mm_or_si128(rb, g));
@@ -236,7 +240,7 @@ struct AdditiveBlend {
                 // a in both lanes; red and green as (c * m * a) >> 16, blue
                 // as (((b * m) >> 8) * a) >> 8, which is the high byte of
                 // b * m, kept in place, times a, over 65536.
-                const __m128i alpha = _mm_srli_epi32(alphaTop, 24);
+                const __m128i alpha = _mm_srli_epi32(s, 24);
                 const __m128i a = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
                 const __m128i rbm = _mm_mullo_epi16(redBlue, _mm_set1_epi32(int(mr << 16 | mb)));
                 const __m128i rb = _mm_mulhi_epu16(_mm_and_si128(rbm, _mm_set1_epi32(int(0xFFFFFF00))), a);
@@ -246,11 +250,31 @@ struct AdditiveBlend {
             }
         }
     }
+    // Vector4 without a colour, on eight pixels. The alpha spreads with one
+    // byte shuffle, and green's byte is taken from its product by a byte
+    // blend in place of masking and joining.
+    [[gnu::target("avx2")]] __m256i Vector8(__m256i s, __m256i d) const
+        requires(!kColour)
+    {
+        if constexpr (!kWeighted) return _mm256_adds_epu8(d, _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)));
+        const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
+        // a << 8 in both lanes of each pixel: pixel k's alpha byte (byte
+        // 4k + 3 of its 128-bit half) copied into bytes 1 and 3, zeros
+        // (index 0x80) into bytes 0 and 2.
+        const __m256i alphaBytes = _mm256_setr_epi32(0x03800380, 0x07800780, 0x0B800B80, 0x0F800F80, 0x03800380,
+                                                     0x07800780, 0x0B800B80, 0x0F800F80);
+        const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
+        const __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), a);
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(s, greenByte), a);
+        return _mm256_adds_epu8(d, _mm256_blendv_epi8(rb, g, greenByte));
+    }
 #endif
 };
 
 // The weighted additive blend of opaque source pixels: with A(s) = 255 each
-// addend (c * 255) >> 8 is c - 1, or 0 for c = 0.
+// addend (c * 255) >> 8 is c - 1, or 0 for c = 0. Its eight-pixel form is
+// the weighted blend's: blits that have eight-pixel forms do not cut rows
+// into runs.
 struct AdditiveOfOpaque : AdditiveBlend<false, true> {
 #if defined(__SSE2__)
     __m128i Vector4(__m128i s, __m128i d) const {
@@ -260,9 +284,12 @@ struct AdditiveOfOpaque : AdditiveBlend<false, true> {
 #endif
 };
 
-// Runs the kernel over count pixels: to[i] = kernel(pixels[from + i], to[i]).
+// Runs the kernel over count pixels: to[i] = kernel(pixels[from + i], to[i]),
+// four pixels at a time and then one at a time. The reader and the kernel
+// are taken by value so that their members stay in registers across the
+// stores to to.
 template <class Kernel, class Pixels>
-void BlendSpan(uint32_t* to, const Pixels& pixels, size_t from, int count, const Kernel& kernel) {
+void BlendSpan4(uint32_t* to, const Pixels pixels, size_t from, int count, const Kernel kernel) {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4) {
@@ -285,6 +312,46 @@ void BlendSpan(uint32_t* to, const Pixels& pixels, size_t from, int count, const
     }
 #endif
     for (; i < count; ++i) to[i] = kernel.Scalar(pixels[from + size_t(i)], to[i]);
+}
+
+// Whether the eight-pixel forms run: on processors with AVX2. Tests turn it
+// off to run the four-pixel forms on such processors too.
+#if defined(__SSE2__)
+inline bool gEightPixelForms = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+inline bool gEightPixelForms = false;
+#endif
+
+#if defined(__SSE2__)
+// Kernels with an eight-pixel form, on a source read straight from a store.
+template <class Kernel, class Pixels>
+concept EightWide = std::is_same_v<Pixels, DirectPixels> && requires(const Kernel& k, __m256i v) { k.Vector8(v, v); };
+
+// The kernel's eight-pixel form over the whole groups of eight in count
+// pixels; returns how many pixels it did.
+template <class Kernel>
+[[gnu::target("avx2")]] int BlendSpan8(uint32_t* to, const uint32_t* from, int count, const Kernel kernel) {
+    static_assert(!Kernel::kNeedsOpaqueDest && !Kernel::kTransparentLeavesDest);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(to + i);
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        _mm256_storeu_si256(out, kernel.Vector8(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+#endif
+
+// Runs the kernel over count pixels as BlendSpan4 does, eight pixels at a
+// time first where the kernel and the processor allow.
+template <class Kernel, class Pixels>
+void BlendSpan(uint32_t* to, const Pixels pixels, size_t from, int count, const Kernel kernel) {
+    int done = 0;
+#if defined(__SSE2__)
+    if constexpr (EightWide<Kernel, Pixels>)
+        if (gEightPixelForms) done = BlendSpan8(to, pixels.bits + from, count, kernel);
+#endif
+    BlendSpan4(to + done, pixels, from + size_t(done), count - done, kernel);
 }
 
 } // namespace Vilo::PixelOps

@@ -313,7 +313,13 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
     Rgba c = ClampColor(color);
     uint32_t mr = c.r * c.a / 255, mg = c.g * c.a / 255, mb = c.b * c.a / 255;
     bool white = color == Color::White;
-    if (white && source->mAnyTranslucent)
+    // Eight pixels at a time the weighted blend costs so little that cutting
+    // rows along the source's alpha runs costs more than it saves; four at a
+    // time, skipping transparent runs and adding opaque ones unweighted pays.
+    bool eightWide = gEightPixelForms && !source->IsPaletteForm();
+    if (white && source->mAnyTranslucent && eightWide)
+        BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{});
+    else if (white && source->mAnyTranslucent)
         BlendBlitByRuns(*this, *source, x, y, sourceRect, AdditiveBlend<false, true>{}, AdditiveOfOpaque{});
     else if (white)
         BlendBlit(*this, *source, x, y, sourceRect, AdditiveBlend<false, false>{});

@@ -4,16 +4,18 @@
 #include <vector>
 
 #include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/tests/VectorWidths.h"
 
 namespace Vilo::testing {
 namespace {
 
 using namespace PixelOps;
 
-// The four-pixel path of every kernel must give exactly the pixels of its
-// one-pixel path: spans of random pixels (alphas biased to 0, 255 and the
-// values in between, destinations opaque or not) are run through BlendSpan
-// and compared with the kernel applied pixel by pixel.
+// The eight- and four-pixel paths of every kernel must give exactly the
+// pixels of its one-pixel path: spans of random pixels (alphas biased to 0,
+// 255 and the values in between, destinations opaque or not) are run through
+// BlendSpan, with and without the eight-pixel forms, and compared with the
+// kernel applied pixel by pixel.
 template <class Kernel>
 void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name, bool opaqueSources = false) {
     std::mt19937 random(1234);
@@ -29,13 +31,17 @@ void ExpectSpanMatchesPixels(const Kernel& kernel, const char* name, bool opaque
         for (uint32_t& p : dest) p = pixel(opaqueDest);
         std::vector<uint32_t> expected(dest);
         for (size_t i = 0; i < expected.size(); ++i) expected[i] = kernel.Scalar(source[i], expected[i]);
-        BlendSpan(dest.data(), DirectPixels{source.data()}, 0, int(dest.size()), kernel);
-        for (size_t i = 0; i < dest.size(); ++i)
-            ASSERT_EQ(dest[i], expected[i]) << name << " pixel " << i << std::hex << " source " << source[i];
+        ForEachVectorWidth([&] {
+            std::vector<uint32_t> out(dest);
+            BlendSpan(out.data(), DirectPixels{source.data()}, 0, int(out.size()), kernel);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i]) << name << " pixel " << i << std::hex << " source " << source[i]
+                                               << " eight-pixel forms " << gEightPixelForms;
+        });
     }
 }
 
-TEST(BlitKernels, FourPixelPathsMatchTheOnePixelArithmetic) {
+TEST(BlitKernels, VectorPathsMatchTheOnePixelArithmetic) {
     ExpectSpanMatchesPixels(OwnAlphaOntoOpaque{}, "own alpha");
     ExpectSpanMatchesPixels(WhiteBlend{}, "white");
     for (uint32_t ca : {255u, 128u, 1u}) {

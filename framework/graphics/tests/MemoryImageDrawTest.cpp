@@ -10,6 +10,7 @@
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PixelOps.h"
+#include "framework/graphics/tests/VectorWidths.h"
 #include "framework/swrender/SWHelper.h"
 #include "framework/swrender/SWTri.h"
 
@@ -297,14 +298,20 @@ TEST(MemoryImageBlit, EveryPathMatchesThePerPixelArithmetic) {
                 ASSERT_EQ(dest.At(x, y), d) << "mode " << mode << " colour " << std::hex << colour.ToInt() << std::dec
                                             << " at " << x << "," << y << " translucent source " << translucentSource
                                             << " opaque destination " << opaqueDest << " committed source "
-                                            << committedSource;
+                                            << committedSource << " eight-pixel forms "
+                                            << PixelOps::gEightPixelForms;
             }
     };
-    for (bool committedSource : {true, false})
-        for (bool translucentSource : {true, false})
-            for (bool opaqueDest : {true, false})
-                for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
-                    for (const Color& colour : colours) check(committedSource, translucentSource, opaqueDest, mode, colour);
+    // With eight-pixel forms some blits take other paths (whole rows instead
+    // of alpha runs); both must give the same pixels.
+    ForEachVectorWidth([&] {
+        for (bool committedSource : {true, false})
+            for (bool translucentSource : {true, false})
+                for (bool opaqueDest : {true, false})
+                    for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+                        for (const Color& colour : colours)
+                            check(committedSource, translucentSource, opaqueDest, mode, colour);
+    });
 }
 
 TEST(MemoryImageRotated, AngleZeroDropsEdgeColumnsAndTurns255Into253) {
