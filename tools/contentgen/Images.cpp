@@ -91,6 +91,11 @@ void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
 }
 
 // A seeded landscape: sky gradient, sun, two hill lines and grain.
+// Where a backdrop's hill layer (2: far, 3: near) runs, as fractions of
+// its height: the hill line swings by the amplitude round its base.
+float HillsBase(int layer) { return layer == 2 ? 0.55f : 0.75f; }
+float HillsAmplitude(int layer) { return layer == 2 ? 0.15f : 0.1f; }
+
 void DrawScene(Canvas& c, uint32_t seed, float hue)
 {
     Rng rng(seed);
@@ -445,7 +450,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         if (layer == 1) {
             DrawScene(c, seed, hue);
         } else {
-            const float base = fh * (layer == 2 ? 0.55f : 0.75f), amp = fh * (layer == 2 ? 0.15f : 0.1f);
+            const float base = fh * HillsBase(layer), amp = fh * HillsAmplitude(layer);
             const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
             const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
             const Sdf hills = [=](float x, float y) {
@@ -453,6 +458,17 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             };
             c.LitShape(hills, colour, fh * 0.04f, 0.2f);
             c.Noise(seed, 0.02f);
+        }
+        // A level backdrop's layer under the next one ("covered"): the
+        // animation moves its layers only sideways, and the next layer's
+        // hills are solid across its whole width from their lowest dip down,
+        // so those rows of this layer never show. They are left empty, and
+        // the game does not draw them.
+        if (src.GetInt("covered", 0) != 0) {
+            const float dip = fh * (HillsBase(layer + 1) + HillsAmplitude(layer + 1));
+            // Past the dip: the edge's antialiasing and a filtered sample's reach.
+            for (int y = std::max(0, int(std::ceil(dip)) + 3); y < h; ++y)
+                for (int x = 0; x < w; ++x) c.At(x, y) = Rgba{0, 0, 0, 0};
         }
     } else if (style == "logo") {
         const Sdf plate = RoundRect(fw / 2, fh / 2, fw / 2 - 2, fh / 2 - 2, fh * 0.3f);
