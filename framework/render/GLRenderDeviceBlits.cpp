@@ -99,31 +99,44 @@ void ForEachPiece(Record& record, Device* device, Image* image, const TRect<int>
 }
 
 // ForEachPiece over the parts of the source rectangle that can show (all of
-// it without cells), each part's corner handed on relative to the source's.
+// it without cells), each part's corner handed on relative to the source's;
+// opaque parts drawn without blending where the blit allows it.
 template <class Record, class Device, class Quad>
 void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRect<int>& source,
-                         const VisibleCells* cells, Quad&& quad) {
-    if (cells == nullptr) {
+                         const GLBlitParts& parts, Quad&& quad) {
+    if (parts.cells == nullptr) {
         ForEachPiece(record, device, image, source, quad);
         return;
     }
-    cells->ForEachVisiblePart(source, [&](const TRect<int>& part) {
+    bool replacing = false;
+    auto replace = [&](bool opaque) {
+        if (opaque == replacing) return;
+        replacing = opaque;
+        if (opaque)
+            device->SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
+        else
+            device->SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
+        device->SetupDrawMode(0);
+    };
+    parts.cells->ForEachVisiblePart(source, [&](const TRect<int>& part, bool opaque) {
+        replace(opaque && parts.opaqueParts);
         const float px = float(part.x - source.x), py = float(part.y - source.y);
         ForEachPiece(record, device, image, part,
                      [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                          quad(px + lx, py + ly, w, h, uL, vT, uR, vB);
                      });
     });
+    replace(false);
 }
 
 template <class Device>
 void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, float y, const TRect<int>& source,
-                                const Color& color, const VisibleCells* cells) {
+                                const Color& color, const GLBlitParts& parts) {
     using Vertex = typename Device::Vertex;
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
     const float depth = device->GetBltDepth();
-    ForEachVisiblePiece(*this, device, image, source, cells,
+    ForEachVisiblePiece(*this, device, image, source, parts,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      const float dx = x + lx, dy = y + ly;
                      const Vertex v[4] = {Vertex(dx, dy, depth, uL, vT, packed), Vertex(dx + w, dy, depth, uR, vT, packed),
@@ -136,7 +149,7 @@ void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, floa
 template <class Device>
 void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, const ViloMatrix3& matrix,
                                            const TRect<int>& source, const Color& color, const TRect<int>* clip,
-                                           float x, float y, bool centre, const VisibleCells* cells) {
+                                           float x, float y, bool centre, const GLBlitParts& parts) {
     using Vertex = typename Device::Vertex;
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
@@ -144,7 +157,7 @@ void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, co
     const float ox = centre ? -float(source.width) / 2 : 0.0f, oy = centre ? -float(source.height) / 2 : 0.0f;
     const bool clipped = ClipCounts(*device, clip);
     const auto& m = matrix.m;
-    ForEachVisiblePiece(*this, device, image, source, cells,
+    ForEachVisiblePiece(*this, device, image, source, parts,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      // TL, TR, BL, BR of the piece, landed by the matrix and moved by (x, y).
                      const float left = ox + lx, top = oy + ly;
@@ -212,23 +225,26 @@ bool DrawsOpaque(const MemoryImage& pixels, const Image& source, const Color& co
            int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
 }
 
-// The cells of a source rectangle of 64 x 64 pixels or more, drawn from the
-// image's own texture, that can show under a blend that adds its colour
-// weighted by its alpha onto what is kept: where the image's alpha is zero
-// the screen stays exactly as it was, so only its visible cells are drawn.
-// Null: the whole rectangle is drawn, and always with fixed-point positions,
-// which would round each part's corners on their own and move the parts
-// apart.
+// The parts of a source rectangle of 64 x 64 pixels or more, drawn from the
+// image's own texture under a blend that adds its colour weighted by its
+// alpha onto what is kept: where the image's alpha is zero the screen stays
+// exactly as it was, so only its visible cells are drawn; drawn normally at
+// full alpha, its opaque cells replace what they cover, blended or not. No
+// cells: the whole rectangle is drawn, and always with fixed-point
+// positions, which would round each part's corners on their own and move
+// the parts apart.
 template <class Device>
-const VisibleCells* CellsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
-                                const TRect<int>& sourceRect, unsigned sourceBlend, unsigned destinationBlend) {
+GLBlitParts PartsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
+                        const TRect<int>& sourceRect, const Color& color, int drawMode, unsigned sourceBlend,
+                        unsigned destinationBlend) {
     const bool keepsUnderZeroAlpha = sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
                                      (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
                                       destinationBlend == Graphics3D::BLEND_ONE);
     if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
         int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
-        return nullptr;
-    return pixels.mVisibleCells.get();
+        return {};
+    return {pixels.mVisibleCells.get(),
+            drawMode == 0 && color.mAlpha >= 255 && destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA};
 }
 
 } // namespace
@@ -256,7 +272,7 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     SetupDrawMode(drawMode, sourceBlend, destinationBlend);
     static_cast<TextureData*>(pixels->GetRenderData())
         ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
-              CellsToDraw(Self(), *pixels, *source, sourceRect, sourceBlend, destinationBlend));
+              PartsToDraw(Self(), *pixels, *source, sourceRect, color, drawMode, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -356,7 +372,7 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
     }
     static_cast<TextureData*>(pixels->GetRenderData())
         ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
-                         CellsToDraw(Self(), *pixels, *source, sourceRect, sourceBlend, destinationBlend));
+                         PartsToDraw(Self(), *pixels, *source, sourceRect, color, drawMode, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -414,9 +430,9 @@ QV3_GL_OPENGL_BASES(QV3_INSTANTIATE_BLITS)
 #define QV3_INSTANTIATE_RECORD_BLITS(R)                                                                            \
     template GLTexHolder R::GetTexture(Image*, int, int, int&, int&, float&, float&, float&, float&);              \
     template void R::Blt(R::DeviceType*, Image*, int, float, float, const TRect<int>&, const Color&,               \
-                         const VisibleCells*);                                                                     \
+                         const GLBlitParts&);                                                                      \
     template void R::BltTransformed(R::DeviceType*, Image*, int, const ViloMatrix3&, const TRect<int>&,            \
-                                    const Color&, const TRect<int>*, float, float, bool, const VisibleCells*);     \
+                                    const Color&, const TRect<int>*, float, float, bool, const GLBlitParts&);      \
     template void R::BltTriangles(R::DeviceType*, Image*, const ViloVertex2D (*)[3], int, uint32_t, float, float,  \
                                   const TRect<int>*);
 QV3_GL_TEXTURE_DATA(QV3_INSTANTIATE_RECORD_BLITS)

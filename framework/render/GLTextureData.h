@@ -12,6 +12,13 @@ namespace Vilo {
 
 class VisibleCells;
 
+// The parts of an image a blit draws: with cells, only those that can show,
+// and with opaqueParts, the opaque ones without blending.
+struct GLBlitParts {
+    const VisibleCells* cells = nullptr;
+    bool opaqueParts = false;
+};
+
 class MemoryImage;
 class ViloMatrix3;
 class ViloVertex2D;
@@ -103,12 +110,11 @@ public:
 
     // Drawing: quads per piece into the device's batch. image is the image
     // drawn, which may be a window onto this record's image (an atlas page).
-    // With cells, only the parts of the source that can show are drawn.
     void Blt(Device* device, Image* image, int drawMode, float x, float y, const TRect<int>& source,
-             const Color& color, const VisibleCells* cells);
+             const Color& color, const GLBlitParts& parts);
     void BltTransformed(Device* device, Image* image, int drawMode, const ViloMatrix3& matrix,
                         const TRect<int>& source, const Color& color, const TRect<int>* clip, float x, float y,
-                        bool centre, const VisibleCells* cells);
+                        bool centre, const GLBlitParts& parts);
     void BltTriangles(Device* device, Image* image, const ViloVertex2D (*triangles)[3], int count,
                       uint32_t packedColor, float offsetX, float offsetY, const TRect<int>* clip);
     // The piece that holds image point (x, y) and the texture coordinates of

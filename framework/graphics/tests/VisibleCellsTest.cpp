@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/VisibleCells.h"
@@ -28,7 +30,7 @@ VisibleCells Noted(const std::vector<std::pair<int, int>>& shown, bool clampedEd
 
 std::vector<TRect<int>> Parts(const VisibleCells& cells, const TRect<int>& area) {
     std::vector<TRect<int>> parts;
-    cells.ForEachVisiblePart(area, [&](const TRect<int>& r) { parts.push_back(r); });
+    cells.ForEachVisiblePart(area, [&](const TRect<int>& r, bool) { parts.push_back(r); });
     return parts;
 }
 
@@ -64,6 +66,21 @@ TEST(VisibleCells, PartsCoverTheVisibleCellsInMergedBands) {
     EXPECT_TRUE(Parts(cells, TRect<int>(50, 50, 28, 28)).empty());
     // Clamped edges: the border's cells are empty too where nothing reaches them.
     EXPECT_EQ(Parts(Noted({{40, 40}}, true), TRect<int>(0, 0, 96, 96)), (std::vector<TRect<int>>{{32, 32, 16, 16}}));
+}
+
+// Cells at full alpha a step round are opaque; parts do not mix opacities.
+TEST(VisibleCells, OpaqueCellsMakeOpaqueParts) {
+    constexpr int kW = 6 * kSide, kH = 6 * kSide;
+    std::vector<uint32_t> bits(size_t(kW) * kH, 0);
+    std::fill(bits.begin() + 2 * kSide * kW, bits.end(), 0xFF102030u); // rows 32 on at full alpha
+    VisibleCells cells(kW, kH, true);
+    cells.NotePixels(0, 0, kW, kH, bits.data(), kW);
+    EXPECT_FALSE(cells.IsOpaque(2, 2)); // its top row's step up is transparent
+    EXPECT_TRUE(cells.IsOpaque(2, 3));
+    std::vector<std::pair<TRect<int>, bool>> parts;
+    cells.ForEachVisiblePart(TRect<int>(0, 0, kW, kH), [&](const TRect<int>& r, bool opaque) { parts.push_back({r, opaque}); });
+    const std::vector<std::pair<TRect<int>, bool>> want = {{{0, 16, kW, 32}, false}, {{0, 48, kW, 48}, true}};
+    EXPECT_EQ(parts, want);
 }
 
 TEST(VisibleCells, NothingIsEmptyUntilEveryPixelIsKnownOnce) {

@@ -156,8 +156,9 @@ TEST_P(GLBlits, LargeImagesReplaceWhatTheyCoverOnlyWhereOpaque) {
 }
 
 // A large image that is mostly empty (a frame of partial alpha round
-// transparent pixels whose colour channels are not zero) is drawn only where
-// its cells can show: plainly, turned and scaled (filtered samples across the
+// transparent pixels whose colour channels are not zero, an opaque patch
+// inside, drawn without blending where drawn plainly at full alpha) is drawn
+// only where its cells can show: plainly, turned and scaled (filtered samples across the
 // cells' edges), additively and tinted, the pixels are those of the whole
 // rectangle drawn, and far fewer are covered. The parts are quads of their
 // own, whose texture coordinates the rasteriser interpolates from their own
@@ -173,9 +174,9 @@ TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const int edge = std::min({x, y, kW - 1 - x, kH - 1 - y});
-            const bool frame = edge < kBorder || (x / 40 == 3 && y / 40 == 2); // and a patch inside
-            bits[size_t(y) * kW + size_t(x)] =
-                frame ? uint32_t(255 - 9 * edge) << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x80u : 0x00FF30C0u;
+            const bool patch = x / 40 == 3 && y / 40 == 2; // an opaque patch inside
+            const uint32_t alpha = patch ? 255 : edge < kBorder ? uint32_t(255 - 9 * edge) : 0;
+            bits[size_t(y) * kW + size_t(x)] = alpha != 0 ? alpha << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x80u : 0x00FF30C0u;
         }
     auto cells = std::make_shared<VisibleCells>(kW, kH, true);
     cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
