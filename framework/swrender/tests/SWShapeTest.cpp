@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -155,6 +156,57 @@ TEST_F(ShapeFrontEnd, TrianglesWithAVertexThatIsNotANumberAreSkipped) {
             EXPECT_GE(v.x, 0);
             EXPECT_LE(v.x, 10 * kOne);
         }
+}
+
+// Separate triangles reach the fillers with the vertices each of them gets
+// drawn alone as a strip of three, in their order: over positions inside,
+// on and outside the clip rectangle, texture positions whose 16.16 form
+// overflows either way, textures of odd sizes or none, vertex colours with
+// bits above the low 32, and vertices that are not numbers.
+TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
+    // Without pair fillers every triangle reaches the filler table alone.
+    DrawTriangleFunc pairs[256];
+    std::copy(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), pairs);
+    std::fill(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), nullptr);
+    auto wide = Image(7, 5, 0x80FFFFFF), tall = Image(1, 300, 0xFFFFFFFF);
+    MemoryImage* textures[] = {nullptr, wide.get(), tall.get()};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, 1.0f, 0.999999f, -3.5f, 20.0f, 20.5f, 1e9f, -1e9f, 2147483648.0f / 65536.0f,
+                              -2147483648.0f / 65536.0f, 1e30f, -1e30f, nan, inf, -inf};
+    std::mt19937 random(3);
+    auto pick = [&](float low, float high) {
+        return random() % 8 == 0 ? specials[random() % 16] : std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const TRect<int> clip(2, 3, 18, 17);
+    uint32_t dest[1];
+    int whole = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<XYZStruct> triangles(3 * 8);
+        for (XYZStruct& v : triangles) {
+            v = {pick(1, 21), pick(2, 21), pick(-2, 3), pick(-2, 3), int64_t(random()) << 16 | int64_t(random())};
+            if (random() % 4 == 0) v.x = float(clip.x + int(random() % 2) * clip.width);
+            if (random() % 4 == 0) v.y = float(clip.y + int(random() % 2) * clip.height);
+        }
+        MemoryImage* texture = textures[round % 3];
+        const bool colours = round % 2, filtered = round % 5 == 0;
+        sCalls.clear();
+        SWHelper::SWDrawTriangles(triangles.data(), 8, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888,
+                                  filtered, colours);
+        const std::vector<Call> together = sCalls;
+        sCalls.clear();
+        for (int t = 0; t < 8; ++t)
+            SWDrawShape(&triangles[size_t(3 * t)], 3, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888,
+                        filtered, colours);
+        ASSERT_EQ(sCalls.size(), together.size()) << round;
+        for (size_t i = 0; i < sCalls.size(); ++i) {
+            EXPECT_EQ(sCalls[i].index, together[i].index) << round;
+            EXPECT_EQ(0, std::memcmp(sCalls[i].vertices, together[i].vertices, sizeof sCalls[i].vertices))
+                << round << " call " << i;
+        }
+        whole += int(sCalls.size());
+    }
+    std::copy(std::begin(pairs), std::end(pairs), gDrawTrianglePairFunc);
+    EXPECT_GT(whole, 1000);
 }
 
 // A destination exactly as wide as its pitch, between two canary rows.
