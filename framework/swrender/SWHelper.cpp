@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,14 +200,27 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
     // Up to two whole triangles waiting for the pair filler.
     SWVertex pending[6];
     int waiting = 0;
+    // The last whole triangle, and where its vertices went: a triangle that
+    // starts with its last two (as a quad's second half does) takes theirs.
+    const XYZStruct* lastWhole = nullptr;
+    const SWVertex* lastFixed = nullptr;
     for (int t = 0; t < count; ++t) {
         XYZStruct* triangle[3] = {&vertices[3 * t], &vertices[3 * t + 1], &vertices[3 * t + 2]};
+        SWVertex* fixed = pending + 3 * waiting;
         bool finite = true, inside = true;
-        for (int k = 0; k < 3; ++k) {
-            const ShapeDraw::Kind kind = draw.Convert(*triangle[k], pending[3 * waiting + k]);
+        int k = 0;
+        if (lastWhole != nullptr && std::memcmp(triangle[0], lastWhole + 1, 2 * sizeof(XYZStruct)) == 0) {
+            fixed[0] = lastFixed[1];
+            fixed[1] = lastFixed[2];
+            k = 2;
+        }
+        for (; k < 3; ++k) {
+            const ShapeDraw::Kind kind = draw.Convert(*triangle[k], fixed[k]);
             finite &= kind != ShapeDraw::Kind::NotFinite;
             inside &= kind == ShapeDraw::Kind::Inside;
         }
+        lastWhole = finite && inside ? triangle[0] : nullptr;
+        lastFixed = fixed;
         if (!finite) continue;
         if (inside) {
             if (++waiting == 2) {

@@ -184,7 +184,9 @@ public:
 
     static bool Fits(const Vertex* first, const Vertex* second) {
         auto same = [](const Vertex& a, const Vertex& b) {
-            return a.x == b.x && a.y == b.y && std::equal(a.value, a.value + kValues, b.value);
+            bool equal = a.x == b.x && a.y == b.y;
+            for (int i = 0; i < kValues; ++i) equal &= a.value[i] == b.value[i];
+            return equal;
         };
         const Vertex &topLeft = first[0], &topRight = first[1], &bottomLeft = first[2], &bottomRight = second[2];
         return same(second[0], topRight) && same(second[1], bottomLeft) && topLeft.y == topRight.y &&
@@ -208,7 +210,11 @@ public:
         mFirstColumn = left >> 16;
         mEndColumn = CeilPixel(mRight);
         if constexpr (kValues > 0) {
-            const int64_t recipFirst = Reciprocal(WrapSub(mRight, left)), recipSecond = Reciprocal(WrapSub(left, mRight));
+            // The second's width is the first's negated (but for a width
+            // that wraps around), and so is its reciprocal.
+            const int32_t width = WrapSub(mRight, left);
+            const int64_t recipFirst = Reciprocal(width);
+            const int64_t recipSecond = width != INT32_MIN ? -recipFirst : Reciprocal(WrapSub(left, mRight));
             const int32_t preX = Low32(mLeftColumn * 65536 - left);
             for (int i = 0; i < kValues; ++i) {
                 mFirstRowStep.Set(i, Gradient(WrapSub(bottomLeft.value[i], topLeft.value[i]), recipLong));

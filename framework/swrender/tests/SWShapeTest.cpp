@@ -162,7 +162,8 @@ TEST_F(ShapeFrontEnd, TrianglesWithAVertexThatIsNotANumberAreSkipped) {
 // drawn alone as a strip of three, in their order: over positions inside,
 // on and outside the clip rectangle, texture positions whose 16.16 form
 // overflows either way, textures of odd sizes or none, vertex colours with
-// bits above the low 32, and vertices that are not numbers.
+// bits above the low 32, vertices that are not numbers, and quads (triangles
+// sharing two vertices with the one before).
 TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
     // Without pair fillers every triangle reaches the filler table alone.
     DrawTriangleFunc pairs[256];
@@ -187,6 +188,9 @@ TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
             if (random() % 4 == 0) v.x = float(clip.x + int(random() % 2) * clip.width);
             if (random() % 4 == 0) v.y = float(clip.y + int(random() % 2) * clip.height);
         }
+        // Quads: every other triangle starts with the last two vertices of the one before.
+        if (round % 4 < 2)
+            for (size_t t = 1; t < 8; t += 2) std::copy_n(&triangles[3 * t - 2], 2, &triangles[3 * t]);
         MemoryImage* texture = textures[round % 3];
         const bool colours = round % 2, filtered = round % 5 == 0;
         sCalls.clear();
