@@ -55,12 +55,13 @@ public:
     ShapeDraw(MemoryImage* texture, const Color& color, int drawMode, const ClipEdges& edges, void* destBits,
               int destPitch, int format, bool blend, bool vertexColours)
         : mEdges(edges), mDiffuse{color.mAlpha, color.mRed, color.mGreen, color.mBlue},
-          mGlob(color != Color::White), mTex(texture != nullptr),
-          mTexAlpha(mTex && (texture->mAnyTranslucent || texture->mAnyTransparent || blend)),
-          mAdditive(drawMode == 1), mBlend(blend), mVertexColours(vertexColours),
-          mDestBits(static_cast<unsigned*>(destBits)), mDestPitch(unsigned(destPitch)), mFormat(format) {
+          mGlob(color != Color::White), mTex(texture != nullptr), mAdditive(drawMode == 1), mBlend(blend),
+          mVertexColours(vertexColours), mDestBits(static_cast<unsigned*>(destBits)), mDestPitch(unsigned(destPitch)),
+          mFormat(format) {
         if (!mTex) return;
+        // Committed first: the alpha flags are those of the texture's present bits.
         texture->CommitBits();
+        mTexAlpha = texture->mAnyTranslucent || texture->mAnyTransparent || blend;
         mTextureWidth = texture->GetWidth();
         mTextureHeight = texture->GetHeight();
         const bool sized = mTextureWidth > 0 && mTextureHeight > 0;
@@ -161,7 +162,7 @@ public:
 private:
     ClipEdges mEdges;
     SWDiffuse mDiffuse;
-    bool mGlob, mTex, mTexAlpha, mAdditive, mBlend, mVertexColours;
+    bool mGlob, mTex, mTexAlpha = false, mAdditive, mBlend, mVertexColours;
     unsigned* mDestBits;
     unsigned mDestPitch;
     int mFormat;

@@ -241,6 +241,29 @@ struct Destination {
     }
 };
 
+TEST(ShapeDrawing, ATextureWhoseBitsChangedDrawsByItsNewAlphas) {
+    FillTable();
+    // Drawn opaque once, then made half transparent: the next draw blends as
+    // a texture half transparent from the start does.
+    MemoryImage changed;
+    changed.Create(2, 2);
+    std::fill(changed.GetBits(), changed.GetBits() + 4, 0xFFFFFFFFu);
+    changed.BitsChanged();
+    auto fresh = Image(2, 2, 0x80FFFFFF);
+    XYZStruct quad[] = {P(0, 0, 0, 0), P(4, 0, 1, 0), P(0, 4, 0, 1), P(4, 4, 1, 1)};
+    auto draw = [&](MemoryImage& texture) {
+        Destination dest(4, 4);
+        SWDrawShape(quad, 4, &texture, Color::White, 0, TRect<int>(0, 0, 4, 4), dest.Bits(), dest.Pitch(), 0x8888,
+                    false, false);
+        return dest.At(1, 1);
+    };
+    EXPECT_EQ(0xFFFFFFFFu, draw(changed));
+    std::fill(changed.GetBits(), changed.GetBits() + 4, 0x80FFFFFFu);
+    changed.BitsChanged();
+    EXPECT_NE(0xFFFFFFFFu, draw(*fresh));
+    EXPECT_EQ(draw(*fresh), draw(changed));
+}
+
 TEST(ShapeDrawing, QuadOverTheClipFillsItsLastColumnAndRow) {
     FillTable();
     Destination dest(10, 8);
