@@ -256,6 +256,8 @@ public:
     [[gnu::always_inline]] void ComposeRectangle(RectangleRows<kValues>& rows, typename P::Pixel* bits,
                                                  std::ptrdiff_t stride) const {
         const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
+        const auto& step = rows.FirstStep();
+        const bool sameSteps = step[0] == rows.SecondStep()[0] && step[1] == rows.SecondStep()[1];
         typename P::Pixel* row = bits + rows.Row() * stride;
         for (; rows.Row() < rows.EndRow(); row += stride) {
             RowRun<kValues> runs[2];
@@ -268,8 +270,14 @@ public:
                                            Position(runs[0].values, second ? secondSteps : firstSteps, 0));
                 continue;
             }
-            ComposeRuns<kPremultiplied>(row + runs[0].start, firstCount, static_cast<int>(runs[1].end - runs[0].start),
-                                        Position(runs[0].values, firstSteps, 0),
+            const int total = static_cast<int>(runs[1].end - runs[0].start);
+            // Mostly the second run's positions go on from the first's.
+            const auto next = runs[0].values.lanes + step.lanes * static_cast<uint32_t>(firstCount);
+            if (sameSteps && next[0] == runs[1].values.lanes[0] && next[1] == runs[1].values.lanes[1]) {
+                ComposeRun<kPremultiplied>(row + runs[0].start, total, Position(runs[0].values, firstSteps, 0));
+                continue;
+            }
+            ComposeRuns<kPremultiplied>(row + runs[0].start, firstCount, total, Position(runs[0].values, firstSteps, 0),
                                         Position(runs[1].values, secondSteps, uint32_t(firstCount)));
         }
     }

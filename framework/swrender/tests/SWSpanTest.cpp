@@ -316,6 +316,24 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
             for (SWVertex& v : corner) v.a = corner[0].a, v.r = corner[0].r, v.g = corner[0].g, v.b = corner[0].b;
         pairs.push_back({corner[0], corner[1], corner[2], corner[1], corner[2], corner[3]});
     }
+    // About a texel a pixel, corners and texture positions a few 1/65536 off
+    // pixel and texel edges: where the halves' rounding differs, pixels fall
+    // on either side of a texel's edge.
+    for (int q = 0; q < 160; ++q) {
+        const int32_t off = int32_t(q % 17) - 8;
+        const int32_t x0 = int32_t(1 + numbers.Next(150)) * kOne - int32_t(numbers.Next(16));
+        const int32_t y0 = int32_t(1 + numbers.Next(30)) * kOne - int32_t(numbers.Next(16));
+        const int32_t width = 8 * kOne + int32_t(numbers.Next(5)) - 2, height = 8 * kOne + int32_t(numbers.Next(5)) - 2;
+        SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)};
+        for (int k = 0; k < 4; ++k) {
+            corner[k] = With(corner[k], 0xC0FFFFFF);
+            corner[k].x = k % 2 ? x0 + width : x0;
+            corner[k].y = k / 2 ? y0 + height : y0;
+            corner[k].u = (k % 2 ? 8 : 0) * kOne + off;
+            corner[k].v = (k / 2 ? 8 : 0) * kOne + off;
+        }
+        pairs.push_back({corner[0], corner[1], corner[2], corner[1], corner[2], corner[3]});
+    }
     const SWDiffuse diffuses[] = {kWhite, {200, 255, 128, 64}, {300, 255, 64, 255}};
     int drawn = 0;
     for (int index = 0; index < 256; index += index == 31 ? 97 : 1)
