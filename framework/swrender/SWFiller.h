@@ -1,10 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "framework/swrender/SWFillerNames.h"
 #include "framework/swrender/SWTexel.h"
@@ -453,9 +452,11 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
                 return PixelCodes<P, decltype(shade)>{shade};
         }();
         if (triangles == 2) {
-            if constexpr (requires { codes.template ComposeRectangle<kPremultiplied>(std::declval<RectangleRows<kValues>&>(), bits, stride); }) {
-                if (RectangleRows<kValues>::Fits(walk, walk + 3)) {
-                    RectangleRows<kValues> rows(walk, walk + 3);
+            // A rectangle's halves are composed row by row, their steps set up once.
+            using Rows = RectangleRows<kValues>;
+            if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); }) {
+                if (Rows::Fits(walk, walk + 3)) {
+                    Rows rows(walk, walk + 3);
                     codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
                     return;
                 }

@@ -247,7 +247,8 @@ public:
             RowRun<kValues>& run = runs[count++];
             run = {secondStart, mEndColumn, {}, &mSecondStep};
             const int32_t preX = Low32(secondStart * 65536 - mRight);
-            for (int i = 0; i < kValues; ++i) run.values.Set(i, WrapAdd(mSecondOnRight[i], Scale(mSecondStep[i], preX)));
+            for (int i = 0; i < kValues; ++i)
+                run.values.Set(i, WrapAdd(mSecondOnRight[i], Scale(mSecondStep[i], preX)));
         }
         mXDiagonal = WrapAdd(mXDiagonal, mDxDiagonal);
         mFirst.Step(mFirstRowStep);

@@ -292,14 +292,16 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
     FillTable();
     Numbers numbers;
     std::vector<uint32_t> mixed(64), white(64, 0xFFFFFFFFu);
-    for (uint32_t& t : mixed) t = uint32_t(std::array{0, 8, 9, 100, 239, 240, 255}[numbers.Next(7)]) << 24 | numbers.Next(0x1000000);
+    for (uint32_t& t : mixed)
+        t = uint32_t(std::array{0, 8, 9, 100, 239, 240, 255}[numbers.Next(7)]) << 24 | numbers.Next(0x1000000);
     const SWTextureInfo textures[] = {{white.data(), 8, 64}, {mixed.data(), 8, 64}};
     const uint32_t alphas[] = {0, 1, 9, 128, 239, 240, 241, 255};
     std::vector<std::array<SWVertex, 6>> pairs;
     for (int q = 0; q < 120; ++q) {
         const int32_t width = q % 4 == 0 ? int32_t(numbers.Next(100 * kOne)) + 1 : int32_t(numbers.Next(10 * kOne)) + 1;
         const int32_t height = int32_t(numbers.Next(q % 3 == 0 ? 2 * kOne : 12 * kOne)) + 1;
-        const int32_t x0 = int32_t(numbers.Next(uint32_t(160 * kOne - width))), y0 = int32_t(numbers.Next(uint32_t(40 * kOne - height)));
+        const int32_t x0 = int32_t(numbers.Next(uint32_t(160 * kOne - width)));
+        const int32_t y0 = int32_t(numbers.Next(uint32_t(40 * kOne - height)));
         const bool exact = q % 2 == 0;
         SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)}; // top left, top right, bottom left, bottom right
         for (int k = 0; k < 4; ++k) {
@@ -346,8 +348,9 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
                 for (std::array<SWVertex, 6> pair : pairs) {
                     SWDiffuse d = diffuse;
                     auto draw = [&](auto dispatch, SWVertex* vertices, Canvas<uint32_t>& canvas) {
-                        dispatch(index & 16, index & 8, index & 4, index & 2, vertices, static_cast<unsigned*>(canvas.Bits()),
-                                 canvas.Pitch(), &info, d, SWHelper::kFormatARGB8888, index & 1, index >= 128);
+                        dispatch(index & 16, index & 8, index & 4, index & 2, vertices,
+                                 static_cast<unsigned*>(canvas.Bits()), canvas.Pitch(), &info, d,
+                                 SWHelper::kFormatARGB8888, index & 1, index >= 128);
                     };
                     draw(SWHelper::SWDrawTrianglePair, pair.data(), paired);
                     draw(SWHelper::SWDrawTriangle, pair.data(), twice);
