@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -228,7 +229,8 @@ public:
 
     NearestCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
-          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))) {}
+          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaCode(Lanes{} + OpaqueAlphaCode(f)),
+          mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
@@ -236,19 +238,101 @@ public:
 
     template <bool kPremultiplied, typename Values>
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
-        const int firstCount = pieces[0].count;
-        const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
-        Position at(pieces[0], 0);
+        const Steps steps(*pieces[0].step);
         if (count == 1) {
-            P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
-                const Lanes code = Code(Fetch(at.u, at.v));
-                at.Next();
-                return code;
-            });
+            ComposeRun<kPremultiplied>(first, pieces[0].count, Position(pieces[0].values, steps, 0));
             return;
         }
-        // Lanes at or past the first piece's end take the second's.
-        Position second(pieces[1], uint32_t(firstCount));
+        const Steps secondSteps(*pieces[1].step);
+        ComposeRuns<kPremultiplied>(first, pieces[0].count, pieces[0].count + pieces[1].count,
+                                    Position(pieces[0].values, steps, 0),
+                                    Position(pieces[1].values, secondSteps, uint32_t(pieces[0].count)));
+    }
+
+    // The rows of a rectangle's triangle pair, each row's runs composed as
+    // Compose would compose them as one span, the lanes' steps formed once.
+    template <bool kPremultiplied, int kValues>
+    [[gnu::always_inline]] void ComposeRectangle(RectangleRows<kValues>& rows, typename P::Pixel* bits,
+                                                 std::ptrdiff_t stride) const {
+        const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
+        const auto& step = rows.FirstStep();
+        const bool sameSteps = step[0] == rows.SecondStep()[0] && step[1] == rows.SecondStep()[1];
+        typename P::Pixel* row = bits + rows.Row() * stride;
+        for (; rows.Row() < rows.EndRow(); row += stride) {
+            RowRun<kValues> runs[2];
+            const int count = rows.Next(runs);
+            if (count == 0) continue;
+            const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
+            const bool second = runs[0].step == &rows.SecondStep();
+            if (count == 1) {
+                ComposeRun<kPremultiplied>(row + runs[0].start, firstCount,
+                                           Position(runs[0].values, second ? secondSteps : firstSteps, 0));
+                continue;
+            }
+            const int total = static_cast<int>(runs[1].end - runs[0].start);
+            // Mostly the second run's positions go on from the first's.
+            const auto next = runs[0].values.lanes + step.lanes * static_cast<uint32_t>(firstCount);
+            if (sameSteps && next[0] == runs[1].values.lanes[0] && next[1] == runs[1].values.lanes[1]) {
+                ComposeRun<kPremultiplied>(row + runs[0].start, total, Position(runs[0].values, firstSteps, 0));
+                continue;
+            }
+            ComposeRuns<kPremultiplied>(row + runs[0].start, firstCount, total, Position(runs[0].values, firstSteps, 0),
+                                        Position(runs[1].values, secondSteps, uint32_t(firstCount)));
+        }
+    }
+
+private:
+    using Words = uint16_t __attribute__((vector_size(16)));
+
+    // The lanes of a step of the texel positions: 0, 1, 2 and 3 steps, and
+    // four steps.
+    struct Steps {
+        uint32_t step[2];
+        Lanes ramp[2], four[2];
+
+        template <typename Values>
+        explicit Steps(const Values& values) {
+            for (int i = 0; i < 2; ++i) {
+                step[i] = static_cast<uint32_t>(values[i]);
+                const Lanes steps = Lanes{} + step[i];
+                ramp[i] = (steps & Lanes{0, ~0u, ~0u, ~0u}) + (steps & Lanes{0, 0, ~0u, ~0u}) +
+                          (steps & Lanes{0, 0, 0, ~0u});
+                four[i] = steps << 2;
+            }
+        }
+    };
+
+    // The texel positions of four pixels of a piece, from pixel offset of
+    // the row on (lanes before it hold what the walk would have had that
+    // many pixels earlier).
+    struct Position {
+        Lanes u, v;
+        const Steps& steps;
+
+        template <typename Values>
+        Position(const Values& values, const Steps& s, uint32_t offset)
+            : u((Lanes{} + (static_cast<uint32_t>(values[0]) - offset * s.step[0])) + s.ramp[0]),
+              v((Lanes{} + (static_cast<uint32_t>(values[1]) - offset * s.step[1])) + s.ramp[1]), steps(s) {}
+
+        void Next() {
+            u += steps.four[0];
+            v += steps.four[1];
+        }
+    };
+
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
+        P::template ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
+            const Lanes code = Code(Fetch(at.u, at.v));
+            at.Next();
+            return code;
+        });
+    }
+
+    // Lanes at or past firstCount take the second's positions.
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
+                                            Position second) const {
         Lanes lane{0, 1, 2, 3};
         P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
@@ -260,38 +344,6 @@ public:
             return code;
         });
     }
-
-private:
-    using Words = uint16_t __attribute__((vector_size(16)));
-
-    // The texel positions of four pixels of a piece, from pixel offset of
-    // the row on (lanes before it hold what the walk would have had that
-    // many pixels earlier), and the step to the next four.
-    struct Position {
-        Lanes u, v, du, dv;
-
-        template <typename Values>
-        Position(const RowPiece<Values>& piece, uint32_t offset) {
-            Start(piece, 0, offset, u, du);
-            Start(piece, 1, offset, v, dv);
-        }
-
-        void Next() {
-            u += du;
-            v += dv;
-        }
-
-        template <typename Values>
-        static void Start(const RowPiece<Values>& piece, int i, uint32_t offset, Lanes& lanes, Lanes& four) {
-            const uint32_t step = static_cast<uint32_t>((*piece.step)[i]);
-            const Lanes steps = Lanes{} + step;
-            // 0, 1, 2 and 3 steps.
-            const Lanes ramp = (steps & Lanes{0, ~0u, ~0u, ~0u}) + (steps & Lanes{0, 0, ~0u, ~0u}) +
-                               (steps & Lanes{0, 0, 0, ~0u});
-            lanes = (Lanes{} + (static_cast<uint32_t>(piece.values[i]) - offset * step)) + ramp;
-            four = steps << 2;
-        }
-    };
 
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
@@ -305,20 +357,37 @@ private:
     [[gnu::always_inline]] Lanes Code(Lanes texel) const {
         // Blue and red, green and alpha of each texel as words.
         Lanes rb = texel & 0xFF00FFu;
-        Lanes ga = kTexAlpha ? (texel >> 8) & 0xFF00FFu : ((texel >> 8) & 0xFFu) | 0xFF0000u;
+        if constexpr (!kTexAlpha) {
+            // Every texel counts as alpha 255: the code's alpha is the factors'.
+            Lanes g = (texel >> 8) & 0xFFu;
+            if constexpr (kScaled) {
+                rb = Lanes((Words(rb) * mRedBlue) >> 8);
+                g = Lanes((Words(g) * mAlphaGreen) >> 8);
+            }
+            return ((rb | g << 8) & mDrawn) | mAlphaCode;
+        }
+        Lanes ga = (texel >> 8) & 0xFF00FFu;
         if constexpr (kScaled) {
             rb = Lanes((Words(rb) * mRedBlue) >> 8);
             ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
         }
         const Lanes alpha = ga >> 16, colour = rb | (ga & 0xFFu) << 8;
         const Lanes covers = alpha >= 240u, blends = ~covers & (alpha != 0u);
-        Lanes code = (covers & (0xFF000000u | colour)) | (blends & (alpha << 24 | colour));
-        if constexpr (kTexAlpha) code &= (texel >> 24) > 8u;
-        return code;
+        const Lanes code = (covers & (0xFF000000u | colour)) | (blends & (alpha << 24 | colour));
+        return code & ((texel >> 24) > 8u);
+    }
+
+    // The code bits an opaque texel's alpha 255 gives, and the colour bits
+    // that then count (none when the scaled alpha is 0): 255 scaled by the
+    // alpha factor covers at 240 and above, else blends.
+    static uint32_t OpaqueAlphaCode(const ColourFactors& f) {
+        const uint32_t alpha = kScaled ? (255 * f.a) >> 8 : 255;
+        return alpha >= 240 ? 0xFF000000u : alpha << 24;
     }
 
     SWHelper::SWTextureInfo mTexture;
     Words mRedBlue, mAlphaGreen;
+    Lanes mAlphaCode, mDrawn;
 };
 
 // The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the
@@ -383,6 +452,15 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
                 return PixelCodes<P, decltype(shade)>{shade};
         }();
         if (triangles == 2) {
+            // A rectangle's halves are composed row by row, their steps set up once.
+            using Rows = RectangleRows<kValues>;
+            if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); }) {
+                if (Rows::Fits(walk, walk + 3)) {
+                    Rows rows(walk, walk + 3);
+                    codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
+                    return;
+                }
+            }
             WalkTrianglePair(walk, walk + 3, bits, stride, [&](Pixel* row, const RowRun<kValues>* runs, int count) {
                 DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
             });

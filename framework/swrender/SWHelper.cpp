@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swrender/SWClip.h"
@@ -49,17 +55,21 @@ public:
     ShapeDraw(MemoryImage* texture, const Color& color, int drawMode, const ClipEdges& edges, void* destBits,
               int destPitch, int format, bool blend, bool vertexColours)
         : mEdges(edges), mDiffuse{color.mAlpha, color.mRed, color.mGreen, color.mBlue},
-          mGlob(color != Color::White), mTex(texture != nullptr),
-          mTexAlpha(mTex && (texture->mAnyTranslucent || texture->mAnyTransparent || blend)),
-          mAdditive(drawMode == 1), mBlend(blend), mVertexColours(vertexColours),
-          mDestBits(static_cast<unsigned*>(destBits)), mDestPitch(unsigned(destPitch)), mFormat(format) {
+          mGlob(color != Color::White), mTex(texture != nullptr), mAdditive(drawMode == 1), mBlend(blend),
+          mVertexColours(vertexColours), mDestBits(static_cast<unsigned*>(destBits)), mDestPitch(unsigned(destPitch)),
+          mFormat(format) {
         if (!mTex) return;
+        // Committed first: the alpha flags are those of the texture's present bits.
         texture->CommitBits();
+        mTexAlpha = texture->mAnyTranslucent || texture->mAnyTransparent || blend;
         mTextureWidth = texture->GetWidth();
         mTextureHeight = texture->GetHeight();
         const bool sized = mTextureWidth > 0 && mTextureHeight > 0;
         mTextureInfo = {texture->GetBits(), sized ? uint32_t(mTextureWidth) : 0,
                         sized ? uint32_t(mTextureWidth) * uint32_t(mTextureHeight) : 0};
+#if defined(__SSE2__)
+        mTexelScale = _mm_setr_ps(1.0f, 1.0f, float(mTextureWidth), float(mTextureHeight));
+#endif
     }
 
     bool Finite(const XYZStruct& v) const { return IsFinite(v, mTex); }
@@ -82,6 +92,46 @@ public:
         out.r = int32_t(((c >> 16) & 0xFF) << 16);
         out.g = int32_t(((c >> 8) & 0xFF) << 16);
         out.b = int32_t((c & 0xFF) << 16);
+    }
+
+    // How a vertex of a whole triangle stands: not finite (the triangle is
+    // skipped), finite but outside the clip rectangle (it is clipped), or
+    // inside it. Inside, out is what Fixed gives.
+    enum class Kind { NotFinite, Outside, Inside };
+    Kind Convert(const XYZStruct& in, SWVertex& out) const {
+#if defined(__SSE2__)
+        // x, y, u, v in the lanes of one vector.
+        const __m128 p = _mm_loadu_ps(&in.x);
+        const int finite = _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(p, p), _mm_setzero_ps()));
+        if ((finite | (mTex ? 0 : 0xC)) != 0xF) return Kind::NotFinite;
+        // The texture lanes are bounded by infinities: always inside, never clamped.
+        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(p, mLow), _mm_cmple_ps(p, mHigh))) != 0xF) return Kind::Outside;
+        // As Fixed: positions times 65536, texture positions times the
+        // texture's size, then 65536; truncated, at least INT32_MIN, and
+        // INT32_MAX from 2^31 on (where the conversion gives INT32_MIN).
+        const __m128 scaled = _mm_mul_ps(_mm_mul_ps(p, mTexelScale), _mm_set1_ps(65536.0f));
+        __m128i fixed = _mm_cvttps_epi32(scaled);
+        fixed = _mm_xor_si128(fixed, _mm_castps_si128(_mm_cmpge_ps(scaled, _mm_set1_ps(2147483648.0f))));
+        if (!mTex) fixed = _mm_unpacklo_epi64(fixed, _mm_setzero_si128());
+        // The colour's bytes a, r, g, b as channels shifted left by 16.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128(mVertexColours ? static_cast<int>(in.color) : 0);
+        const __m128i bgra = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        const __m128i argb = _mm_slli_epi32(_mm_shuffle_epi32(bgra, _MM_SHUFFLE(0, 1, 2, 3)), 16);
+        static_assert(offsetof(SWVertex, y) == 4 && offsetof(SWVertex, a) == 8 && offsetof(SWVertex, b) == 20 &&
+                      offsetof(SWVertex, u) == 24 && offsetof(SWVertex, v) == 28);
+        static_assert(offsetof(XYZStruct, y) == 4 && offsetof(XYZStruct, u) == 8 && offsetof(XYZStruct, v) == 12);
+        auto* fields = reinterpret_cast<unsigned char*>(&out);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fields), fixed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fields + offsetof(SWVertex, a)), argb);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fields + offsetof(SWVertex, u)), _mm_unpackhi_epi64(fixed, fixed));
+        return Kind::Inside;
+#else
+        if (!Finite(in)) return Kind::NotFinite;
+        if (!Inside(in)) return Kind::Outside;
+        Fixed(in, out);
+        return Kind::Inside;
+#endif
     }
 
     void Fill(SWVertex* vertices, int triangles) {
@@ -112,12 +162,19 @@ public:
 private:
     ClipEdges mEdges;
     SWDiffuse mDiffuse;
-    bool mGlob, mTex, mTexAlpha, mAdditive, mBlend, mVertexColours;
+    bool mGlob, mTex, mTexAlpha = false, mAdditive, mBlend, mVertexColours;
     unsigned* mDestBits;
     unsigned mDestPitch;
     int mFormat;
     int mTextureWidth = 0, mTextureHeight = 0;
     SWTextureInfo mTextureInfo{nullptr, 0, 0};
+#if defined(__SSE2__)
+    // The clip rectangle in the position lanes, and what the lanes are
+    // multiplied by before 65536.
+    __m128 mLow = _mm_setr_ps(mEdges.left, mEdges.top, -INFINITY, -INFINITY);
+    __m128 mHigh = _mm_setr_ps(mEdges.right, mEdges.bottom, INFINITY, INFINITY);
+    __m128 mTexelScale = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
+#endif
 };
 
 } // namespace
@@ -144,11 +201,29 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
     // Up to two whole triangles waiting for the pair filler.
     SWVertex pending[6];
     int waiting = 0;
+    // The last whole triangle, and where its vertices went: a triangle that
+    // starts with its last two (as a quad's second half does) takes theirs.
+    const XYZStruct* lastWhole = nullptr;
+    const SWVertex* lastFixed = nullptr;
     for (int t = 0; t < count; ++t) {
         XYZStruct* triangle[3] = {&vertices[3 * t], &vertices[3 * t + 1], &vertices[3 * t + 2]};
-        if (!std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Finite(*v); })) continue;
-        if (std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Inside(*v); })) {
-            for (int k = 0; k < 3; ++k) draw.Fixed(*triangle[k], pending[3 * waiting + k]);
+        SWVertex* fixed = pending + 3 * waiting;
+        bool finite = true, inside = true;
+        int k = 0;
+        if (lastWhole != nullptr && std::memcmp(triangle[0], lastWhole + 1, 2 * sizeof(XYZStruct)) == 0) {
+            fixed[0] = lastFixed[1];
+            fixed[1] = lastFixed[2];
+            k = 2;
+        }
+        for (; k < 3; ++k) {
+            const ShapeDraw::Kind kind = draw.Convert(*triangle[k], fixed[k]);
+            finite &= kind != ShapeDraw::Kind::NotFinite;
+            inside &= kind == ShapeDraw::Kind::Inside;
+        }
+        lastWhole = finite && inside ? triangle[0] : nullptr;
+        lastFixed = fixed;
+        if (!finite) continue;
+        if (inside) {
             if (++waiting == 2) {
                 draw.Fill(pending, 2);
                 waiting = 0;

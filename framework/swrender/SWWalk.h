@@ -168,6 +168,105 @@ struct RowRun {
     const WalkValues<kValues>* step;
 };
 
+// The rows of a triangle pair that halves an upright rectangle along its
+// rising diagonal: first = (top left, top right, bottom left), second = (top
+// right, bottom left, bottom right), left < right and top < bottom. Next()
+// gives a row's runs exactly as two TriangleRows give them, from what those
+// have in common here: both have the same rows, the vertical edges carry the
+// values, and the diagonal is the first's lower short edge and the second's
+// upper one, stepped alike. So the first's runs start at one column with
+// values stepping by a row step, and end where the second's start.
+template <int kValues>
+class RectangleRows {
+public:
+    using Vertex = WalkVertex<kValues>;
+    using Values = WalkValues<kValues>;
+
+    static bool Fits(const Vertex* first, const Vertex* second) {
+        auto same = [](const Vertex& a, const Vertex& b) {
+            bool equal = a.x == b.x && a.y == b.y;
+            for (int i = 0; i < kValues; ++i) equal &= a.value[i] == b.value[i];
+            return equal;
+        };
+        const Vertex &topLeft = first[0], &topRight = first[1], &bottomLeft = first[2], &bottomRight = second[2];
+        return same(second[0], topRight) && same(second[1], bottomLeft) && topLeft.y == topRight.y &&
+               bottomLeft.y == bottomRight.y && topLeft.x == bottomLeft.x && topRight.x == bottomRight.x &&
+               topLeft.x < topRight.x && topLeft.y < bottomLeft.y;
+    }
+
+    RectangleRows(const Vertex* first, const Vertex* second) {
+        const Vertex &topLeft = first[0], &topRight = first[1], &bottomLeft = first[2], &bottomRight = second[2];
+        const int32_t left = topLeft.x, top = topLeft.y;
+        mRight = topRight.x;
+        mRow = CeilPixel(top);
+        mEndRow = CeilPixel(bottomLeft.y);
+        if (mRow == mEndRow) return;
+        const int32_t height = WrapSub(bottomLeft.y, top);
+        const int64_t recipLong = Reciprocal(height);
+        const int32_t preY = Low32(mRow * 65536 - top);
+        mDxDiagonal = Gradient(WrapSub(left, mRight), recipLong);
+        mXDiagonal = WrapAdd(mRight, Scale(mDxDiagonal, preY));
+        mLeftColumn = CeilPixel(left);
+        mFirstColumn = left >> 16;
+        mEndColumn = CeilPixel(mRight);
+        if constexpr (kValues > 0) {
+            // The second's width is the first's negated (but for a width
+            // that wraps around), and so is its reciprocal.
+            const int32_t width = WrapSub(mRight, left);
+            const int64_t recipFirst = Reciprocal(width);
+            const int64_t recipSecond = width != INT32_MIN ? -recipFirst : Reciprocal(WrapSub(left, mRight));
+            const int32_t preX = Low32(mLeftColumn * 65536 - left);
+            for (int i = 0; i < kValues; ++i) {
+                mFirstRowStep.Set(i, Gradient(WrapSub(bottomLeft.value[i], topLeft.value[i]), recipLong));
+                mFirstStep.Set(i, Gradient(int64_t(topRight.value[i]) - topLeft.value[i], recipFirst));
+                mFirst.Set(i, WrapAdd(WrapAdd(topLeft.value[i], Scale(mFirstRowStep[i], preY)),
+                                      Scale(mFirstStep[i], preX)));
+                mSecondRowStep.Set(i, Gradient(WrapSub(bottomRight.value[i], topRight.value[i]), recipLong));
+                const int64_t atBottomLeft = int64_t(topRight.value[i]) + ((int64_t(height) * mSecondRowStep[i]) >> 16);
+                mSecondStep.Set(i, Gradient(int64_t(bottomLeft.value[i]) - atBottomLeft, recipSecond));
+                mSecondOnRight.Set(i, WrapAdd(topRight.value[i], Scale(mSecondRowStep[i], preY)));
+            }
+        }
+    }
+
+    int64_t Row() const { return mRow; }
+    int64_t EndRow() const { return mEndRow; }
+    // The steps of the first's runs and of the second's.
+    const Values& FirstStep() const { return mFirstStep; }
+    const Values& SecondStep() const { return mSecondStep; }
+
+    // The next row's runs (the first triangle's, if any, then the second's)
+    // into runs; returns their count and moves on to the row below.
+    [[gnu::always_inline]] int Next(RowRun<kValues>* runs) {
+        const int64_t diagonal = CeilPixel(mXDiagonal);
+        int count = 0;
+        const int64_t firstEnd = std::min(diagonal, mEndColumn);
+        if (mLeftColumn < firstEnd) runs[count++] = {mLeftColumn, firstEnd, mFirst, &mFirstStep};
+        const int64_t secondStart = std::max(diagonal, mFirstColumn);
+        if (secondStart < mEndColumn) {
+            RowRun<kValues>& run = runs[count++];
+            run = {secondStart, mEndColumn, {}, &mSecondStep};
+            const int32_t preX = Low32(secondStart * 65536 - mRight);
+            for (int i = 0; i < kValues; ++i)
+                run.values.Set(i, WrapAdd(mSecondOnRight[i], Scale(mSecondStep[i], preX)));
+        }
+        mXDiagonal = WrapAdd(mXDiagonal, mDxDiagonal);
+        mFirst.Step(mFirstRowStep);
+        mSecondOnRight.Step(mSecondRowStep);
+        ++mRow;
+        return count;
+    }
+
+private:
+    int64_t mRow = 0, mEndRow = 0;
+    // The first's runs start at the left column; the second's never before
+    // the rectangle's first column; both end by its end column.
+    int64_t mLeftColumn = 0, mFirstColumn = 0, mEndColumn = 0;
+    int32_t mRight = 0, mXDiagonal = 0, mDxDiagonal = 0;
+    // The first's values at its runs' start, the second's on the right edge.
+    Values mFirst{}, mFirstRowStep{}, mFirstStep{}, mSecondOnRight{}, mSecondRowStep{}, mSecondStep{};
+};
+
 // Walks two triangles row by row together and calls runs(Pixel* row, const
 // RowRun<kValues>* runs, int count) for every row either covers, with that
 // row's runs (one or two), the first triangle's before the second's. Pixels
@@ -176,6 +275,15 @@ struct RowRun {
 template <int kValues, typename Pixel, typename RunsFn>
 void WalkTrianglePair(const WalkVertex<kValues>* first, const WalkVertex<kValues>* second, Pixel* destBits,
                       std::ptrdiff_t stride, RunsFn&& runs) {
+    if (RectangleRows<kValues>::Fits(first, second)) {
+        RectangleRows<kValues> rows(first, second);
+        Pixel* row = destBits + rows.Row() * stride;
+        for (; rows.Row() < rows.EndRow(); row += stride) {
+            RowRun<kValues> found[2];
+            if (const int count = rows.Next(found)) runs(row, found, count);
+        }
+        return;
+    }
     TriangleRows<kValues> triangles[2] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};
     int64_t row = INT64_MAX, endRow = INT64_MIN;
     for (const TriangleRows<kValues>& t : triangles)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -157,6 +158,61 @@ TEST_F(ShapeFrontEnd, TrianglesWithAVertexThatIsNotANumberAreSkipped) {
         }
 }
 
+// Separate triangles reach the fillers with the vertices each of them gets
+// drawn alone as a strip of three, in their order: over positions inside,
+// on and outside the clip rectangle, texture positions whose 16.16 form
+// overflows either way, textures of odd sizes or none, vertex colours with
+// bits above the low 32, vertices that are not numbers, and quads (triangles
+// sharing two vertices with the one before).
+TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
+    // Without pair fillers every triangle reaches the filler table alone.
+    DrawTriangleFunc pairs[256];
+    std::copy(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), pairs);
+    std::fill(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), nullptr);
+    auto wide = Image(7, 5, 0x80FFFFFF), tall = Image(1, 300, 0xFFFFFFFF);
+    MemoryImage* textures[] = {nullptr, wide.get(), tall.get()};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, 1.0f, 0.999999f, -3.5f, 20.0f, 20.5f, 1e9f, -1e9f, 2147483648.0f / 65536.0f,
+                              -2147483648.0f / 65536.0f, 1e30f, -1e30f, nan, inf, -inf};
+    std::mt19937 random(3);
+    auto pick = [&](float low, float high) {
+        return random() % 8 == 0 ? specials[random() % 16] : std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const TRect<int> clip(2, 3, 18, 17);
+    uint32_t dest[1];
+    int whole = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<XYZStruct> triangles(3 * 8);
+        for (XYZStruct& v : triangles) {
+            v = {pick(1, 21), pick(2, 21), pick(-2, 3), pick(-2, 3), int64_t(random()) << 16 | int64_t(random())};
+            if (random() % 4 == 0) v.x = float(clip.x + int(random() % 2) * clip.width);
+            if (random() % 4 == 0) v.y = float(clip.y + int(random() % 2) * clip.height);
+        }
+        // Quads: every other triangle starts with the last two vertices of the one before.
+        if (round % 4 < 2)
+            for (size_t t = 1; t < 8; t += 2) std::copy_n(&triangles[3 * t - 2], 2, &triangles[3 * t]);
+        MemoryImage* texture = textures[round % 3];
+        const bool colours = round % 2, filtered = round % 5 == 0;
+        sCalls.clear();
+        SWHelper::SWDrawTriangles(triangles.data(), 8, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888,
+                                  filtered, colours);
+        const std::vector<Call> together = sCalls;
+        sCalls.clear();
+        for (int t = 0; t < 8; ++t)
+            SWDrawShape(&triangles[size_t(3 * t)], 3, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888,
+                        filtered, colours);
+        ASSERT_EQ(sCalls.size(), together.size()) << round;
+        for (size_t i = 0; i < sCalls.size(); ++i) {
+            EXPECT_EQ(sCalls[i].index, together[i].index) << round;
+            EXPECT_EQ(0, std::memcmp(sCalls[i].vertices, together[i].vertices, sizeof sCalls[i].vertices))
+                << round << " call " << i;
+        }
+        whole += int(sCalls.size());
+    }
+    std::copy(std::begin(pairs), std::end(pairs), gDrawTrianglePairFunc);
+    EXPECT_GT(whole, 1000);
+}
+
 // A destination exactly as wide as its pitch, between two canary rows.
 struct Destination {
     static constexpr uint32_t kCanary = 0xA5A5A5A5;
@@ -184,6 +240,29 @@ struct Destination {
         return rows;
     }
 };
+
+TEST(ShapeDrawing, ATextureWhoseBitsChangedDrawsByItsNewAlphas) {
+    FillTable();
+    // Drawn opaque once, then made half transparent: the next draw blends as
+    // a texture half transparent from the start does.
+    MemoryImage changed;
+    changed.Create(2, 2);
+    std::fill(changed.GetBits(), changed.GetBits() + 4, 0xFFFFFFFFu);
+    changed.BitsChanged();
+    auto fresh = Image(2, 2, 0x80FFFFFF);
+    XYZStruct quad[] = {P(0, 0, 0, 0), P(4, 0, 1, 0), P(0, 4, 0, 1), P(4, 4, 1, 1)};
+    auto draw = [&](MemoryImage& texture) {
+        Destination dest(4, 4);
+        SWDrawShape(quad, 4, &texture, Color::White, 0, TRect<int>(0, 0, 4, 4), dest.Bits(), dest.Pitch(), 0x8888,
+                    false, false);
+        return dest.At(1, 1);
+    };
+    EXPECT_EQ(0xFFFFFFFFu, draw(changed));
+    std::fill(changed.GetBits(), changed.GetBits() + 4, 0x80FFFFFFu);
+    changed.BitsChanged();
+    EXPECT_NE(0xFFFFFFFFu, draw(*fresh));
+    EXPECT_EQ(draw(*fresh), draw(changed));
+}
 
 TEST(ShapeDrawing, QuadOverTheClipFillsItsLastColumnAndRow) {
     FillTable();

@@ -283,5 +283,89 @@ TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
     EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
 }
 
+// Upright rectangles cut along their rising diagonal, as particles are drawn,
+// through the pair fillers (which compose such a pair row by row as one
+// rectangle) and through the filler twice: the same pixels. Rows run from a
+// sliver to beyond one span block; texture positions step exactly by texels
+// or not; vertex alphas reach 0 and every threshold.
+TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
+    FillTable();
+    Numbers numbers;
+    std::vector<uint32_t> mixed(64), white(64, 0xFFFFFFFFu);
+    for (uint32_t& t : mixed)
+        t = uint32_t(std::array{0, 8, 9, 100, 239, 240, 255}[numbers.Next(7)]) << 24 | numbers.Next(0x1000000);
+    const SWTextureInfo textures[] = {{white.data(), 8, 64}, {mixed.data(), 8, 64}};
+    const uint32_t alphas[] = {0, 1, 9, 128, 239, 240, 241, 255};
+    std::vector<std::array<SWVertex, 6>> pairs;
+    for (int q = 0; q < 120; ++q) {
+        const int32_t width = q % 4 == 0 ? int32_t(numbers.Next(100 * kOne)) + 1 : int32_t(numbers.Next(10 * kOne)) + 1;
+        const int32_t height = int32_t(numbers.Next(q % 3 == 0 ? 2 * kOne : 12 * kOne)) + 1;
+        const int32_t x0 = int32_t(numbers.Next(uint32_t(160 * kOne - width)));
+        const int32_t y0 = int32_t(numbers.Next(uint32_t(40 * kOne - height)));
+        const bool exact = q % 2 == 0;
+        SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)}; // top left, top right, bottom left, bottom right
+        for (int k = 0; k < 4; ++k) {
+            corner[k].x = k % 2 ? x0 + width : x0;
+            corner[k].y = k / 2 ? y0 + height : y0;
+            corner[k].u = (k % 2 ? 8 : 0) * kOne + (exact ? 0 : int32_t(numbers.Next(kOne)) - kOne / 2);
+            corner[k].v = (k / 2 ? 8 : 0) * kOne + (exact ? 0 : int32_t(numbers.Next(kOne)) - kOne / 2);
+            corner[k].a = int32_t(alphas[numbers.Next(8)]) << 16;
+            corner[k].r = int32_t(numbers.Next(256 * kOne));
+            corner[k].g = int32_t(numbers.Next(256 * kOne));
+            corner[k].b = int32_t(numbers.Next(256 * kOne));
+        }
+        if (q % 5 != 4)
+            for (SWVertex& v : corner) v.a = corner[0].a, v.r = corner[0].r, v.g = corner[0].g, v.b = corner[0].b;
+        pairs.push_back({corner[0], corner[1], corner[2], corner[1], corner[2], corner[3]});
+    }
+    // About a texel a pixel, corners and texture positions a few 1/65536 off
+    // pixel and texel edges: where the halves' rounding differs, pixels fall
+    // on either side of a texel's edge.
+    for (int q = 0; q < 160; ++q) {
+        const int32_t off = int32_t(q % 17) - 8;
+        const int32_t x0 = int32_t(1 + numbers.Next(150)) * kOne - int32_t(numbers.Next(16));
+        const int32_t y0 = int32_t(1 + numbers.Next(30)) * kOne - int32_t(numbers.Next(16));
+        const int32_t width = 8 * kOne + int32_t(numbers.Next(5)) - 2, height = 8 * kOne + int32_t(numbers.Next(5)) - 2;
+        SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)};
+        for (int k = 0; k < 4; ++k) {
+            corner[k] = With(corner[k], 0xC0FFFFFF);
+            corner[k].x = k % 2 ? x0 + width : x0;
+            corner[k].y = k / 2 ? y0 + height : y0;
+            corner[k].u = (k % 2 ? 8 : 0) * kOne + off;
+            corner[k].v = (k / 2 ? 8 : 0) * kOne + off;
+        }
+        pairs.push_back({corner[0], corner[1], corner[2], corner[1], corner[2], corner[3]});
+    }
+    const SWDiffuse diffuses[] = {kWhite, {200, 255, 128, 64}, {300, 255, 64, 255}};
+    int drawn = 0;
+    for (int index = 0; index < 256; index += index == 31 ? 97 : 1)
+        for (const SWTextureInfo& info : textures)
+            for (const SWDiffuse& diffuse : diffuses) {
+                Canvas<uint32_t> paired(160, 40), twice(160, 40), untouched(160, 40);
+                FillDestination(paired);
+                FillDestination(twice);
+                FillDestination(untouched);
+                for (std::array<SWVertex, 6> pair : pairs) {
+                    SWDiffuse d = diffuse;
+                    auto draw = [&](auto dispatch, SWVertex* vertices, Canvas<uint32_t>& canvas) {
+                        dispatch(index & 16, index & 8, index & 4, index & 2, vertices,
+                                 static_cast<unsigned*>(canvas.Bits()), canvas.Pitch(), &info, d,
+                                 SWHelper::kFormatARGB8888, index & 1, index >= 128);
+                    };
+                    draw(SWHelper::SWDrawTrianglePair, pair.data(), paired);
+                    draw(SWHelper::SWDrawTriangle, pair.data(), twice);
+                    draw(SWHelper::SWDrawTriangle, pair.data() + 3, twice);
+                }
+                ASSERT_TRUE(paired.BorderIntact() && twice.BorderIntact());
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 160; ++x) {
+                        ASSERT_EQ(twice.At(x, y), paired.At(x, y))
+                            << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
+                        drawn += paired.At(x, y) != untouched.At(x, y);
+                    }
+            }
+    EXPECT_GT(drawn, 500000);
+}
+
 } // namespace
 } // namespace Vilo::SWTest

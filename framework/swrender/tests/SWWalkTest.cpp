@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "framework/swrender/SWWalk.h"
 #include "framework/swrender/tests/SWTestSupport.h"
 
 namespace Vilo::SWTest {
@@ -129,6 +133,71 @@ TEST(TriangleWalk, SliversStayInsideTheirVerticesColumns) {
         EXPECT_EQ(0u, canvas.At(x, 0)) << x;
         EXPECT_EQ(0u, canvas.At(x, 3)) << x;
     }
+}
+
+// The rows of an upright rectangle cut along its rising diagonal, walked as a
+// rectangle, give each row the runs (columns, values, steps) that walking its
+// two triangles together gives: over sub-pixel corners, sizes from a sliver
+// to thousands of pixels, and values of any size (their sums wrap around).
+TEST(TriangleWalk, RectangleRowsGiveTheRunsOfItsTwoTriangles) {
+    using Vertex = SWRaster::WalkVertex<2>;
+    using Run = SWRaster::RowRun<2>;
+    std::mt19937 random(7);
+    auto below = [&](uint32_t n) { return int32_t(random() % n); };
+    int rows = 0, pairs = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t limit = round % 3 == 0 ? 4000 * kOne : round % 3 == 1 ? 12 * kOne : 2 * kOne;
+        int32_t left = below(400 * kOne), top = below(400 * kOne), bottom = top + 1 + below(limit);
+        if (round % 5 == 1) {
+            // Left edge and bottom just past a pixel's corner: the diagonal,
+            // stepped in truncated steps, ends up left of the left edge.
+            left = (left & ~0xFFFF) + 1 + below(2);
+            bottom = std::max((bottom & ~0xFFFF) + 1 + below(2), top + 1);
+        }
+        const int32_t right = left + 1 + below(limit);
+        Vertex corner[4]; // top left, top right, bottom left, bottom right
+        for (int k = 0; k < 4; ++k) {
+            corner[k].x = k % 2 ? right : left;
+            corner[k].y = k / 2 ? bottom : top;
+            for (int32_t& value : corner[k].value)
+                value = round % 4 == 0 ? int32_t(random()) : (k % 2 + k / 2) * 8 * kOne + below(kOne) - kOne / 2;
+        }
+        const Vertex first[3] = {corner[0], corner[1], corner[2]}, second[3] = {corner[1], corner[2], corner[3]};
+        ASSERT_TRUE(SWRaster::RectangleRows<2>::Fits(first, second));
+        SWRaster::RectangleRows<2> rectangle(first, second);
+        SWRaster::TriangleRows<2> halves[2] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};
+        for (const auto& half : halves) {
+            ASSERT_EQ(half.Row(), rectangle.Row());
+            ASSERT_EQ(half.EndRow(), rectangle.EndRow());
+        }
+        while (rectangle.Row() < rectangle.EndRow()) {
+            Run expected[2], found[2];
+            int count = 0;
+            for (auto& half : halves) {
+                half.Next(expected[count].start, expected[count].end, expected[count].values);
+                expected[count].step = &half.Step();
+                count += expected[count].start < expected[count].end;
+            }
+            ASSERT_EQ(count, rectangle.Next(found)) << round;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(expected[i].start, found[i].start) << round;
+                EXPECT_EQ(expected[i].end, found[i].end) << round;
+                for (int k = 0; k < 2; ++k) {
+                    EXPECT_EQ(expected[i].values[k], found[i].values[k]) << round << " value " << k;
+                    EXPECT_EQ((*expected[i].step)[k], (*found[i].step)[k]) << round << " step " << k;
+                }
+            }
+            ++rows;
+            pairs += count == 2;
+        }
+    }
+    EXPECT_GT(rows, 100000);
+    EXPECT_GT(pairs, 50000);
+    // Pairs of any other shape are walked as two triangles.
+    const Vertex a{0, 0, {}}, b{4 * kOne, 0, {}}, c{0, 4 * kOne, {}}, d{4 * kOne, 4 * kOne, {}};
+    const Vertex mirrored[6] = {b, a, d, a, d, c}, skewed[6] = {a, b, c, b, c, {5 * kOne, 4 * kOne, {}}};
+    EXPECT_FALSE(SWRaster::RectangleRows<2>::Fits(mirrored, mirrored + 3));
+    EXPECT_FALSE(SWRaster::RectangleRows<2>::Fits(skewed, skewed + 3));
 }
 
 TEST(TriangleWalk, FillersWithoutTextureOrVertexColourWriteNothing) {
