@@ -213,22 +213,25 @@ template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
     ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob)));
 
-// Composes nearest-texel pixels under one set of colour factors, their codes
+// Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
-// makes (the texel's alpha, when kTexAlpha, at most 8 leaves the pixel; when
-// kScaled, alpha and colour are scaled by the factors; alpha 240 and above
-// covers, any other but 0 blends). Texel positions of four pixels sit in the
-// lanes of a vector, their sums wrapping around as the walk's additions do;
-// the channels and their factors are 16-bit words, so the factors must be at
-// most 255 (then no product leaves its word) and the texture not empty.
-template <typename P, bool kTexAlpha, bool kScaled>
-class NearestCodes {
+// makes from the nearest texel or, when kFiltered, the bilinear sample (its
+// alpha, when kTexAlpha, at most 8 leaves the pixel; when kScaled, alpha and
+// colour are scaled by the factors, a filtered colour by alpha too; alpha 240
+// and above covers, any other but 0 blends). Texel positions of four pixels
+// sit in the lanes of a vector, their sums wrapping around as the walk's
+// additions do; the channels and their factors are 16-bit words, so the
+// factors must be at most 255 (then no product leaves its word) and the
+// texture not empty.
+template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered>
+class TexelCodes {
 public:
-    using Lanes = uint32_t __attribute__((vector_size(16)));
+    using Lanes = TexelLanes;
 
-    NearestCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
+    TexelCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
-          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))) {}
+          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaOfRedBlue(Words(Lanes{} + (f.a << 16 | f.a))),
+          mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
@@ -294,6 +297,7 @@ private:
     };
 
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
+        if constexpr (kFiltered) return FetchTexelBilinearFour(mTexture, u, v);
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
         const Lanes inside = index < mTexture.texelCount;
         const Lanes safe = index & inside;
@@ -309,6 +313,12 @@ private:
         if constexpr (kScaled) {
             rb = Lanes((Words(rb) * mRedBlue) >> 8);
             ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
+            // A filtered colour stays premultiplied by the final alpha (256
+            // keeps the alpha word).
+            if constexpr (kFiltered) {
+                rb = Lanes((Words(rb) * mAlphaOfRedBlue) >> 8);
+                ga = Lanes((Words(ga) * mAlphaOfGreen) >> 8);
+            }
         }
         const Lanes alpha = ga >> 16, colour = rb | (ga & 0xFFu) << 8;
         const Lanes covers = alpha >= 240u, blends = ~covers & (alpha != 0u);
@@ -318,7 +328,7 @@ private:
     }
 
     SWHelper::SWTextureInfo mTexture;
-    Words mRedBlue, mAlphaGreen;
+    Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen;
 };
 
 // The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the
@@ -424,9 +434,9 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
                 if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
             }
         };
-        // Nearest texels under one colour: their codes four at a time.
-        if constexpr (kByCodes && !kBlend && !kWalkColours && !kAdditive) {
-            using ByFour = NearestCodes<P, kTexAlpha, kMod || kGlob>;
+        // Texels under one colour: their codes four at a time.
+        if constexpr (kByCodes && !kWalkColours && !kAdditive) {
+            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend>;
             if (ByFour::Serves(tex, flatFactors)) {
                 fill(shade, ByFour{tex, flatFactors});
                 return;

@@ -101,6 +101,63 @@ inline TexelWords MulHigh(TexelWords a, TexelWords b) {
     return static_cast<uint32_t>(weights[3] + weights[7]) << 24 | (colour & 0xFFFFFF);
 }
 
+// Four 32-bit lanes: texel words, or positions and indices of four pixels.
+using TexelLanes = uint32_t __attribute__((vector_size(16)));
+
+// FetchTexelBilinear at four points, a lane each, with the same arithmetic
+// laid out across the pixels: a vector holds one of the four neighbours of
+// every pixel, its channels as pairs of 16-bit words (blue and red, green and
+// alpha), and the shares and weights sit in both words of a pixel's lane.
+[[gnu::always_inline]] inline TexelLanes FetchTexelBilinearFour(const SWHelper::SWTextureInfo& texture, TexelLanes u,
+                                                                TexelLanes v) {
+    using Signed = int32_t __attribute__((vector_size(16)));
+    using Pairs = uint64_t __attribute__((vector_size(16)));
+    const TexelLanes uu = u - 0x8000u, vv = v - 0x8000u;
+    const TexelLanes base = TexelLanes(Signed(vv) >> 16) * texture.width + TexelLanes(Signed(uu) >> 16);
+    // The texel pairs (00, 10) and (01, 11) of each pixel.
+    uint64_t top[4], bottom[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t at = base[i];
+        if (uint64_t(at) + texture.width + 1 < texture.texelCount) {
+            std::memcpy(&top[i], texture.bits + at, 8);
+            std::memcpy(&bottom[i], texture.bits + at + texture.width, 8);
+        } else {
+            top[i] = uint64_t(Texel(texture, at + 1)) << 32 | Texel(texture, at);
+            bottom[i] = uint64_t(Texel(texture, at + texture.width + 1)) << 32 | Texel(texture, at + texture.width);
+        }
+    }
+    auto neighbours = [](const uint64_t* pairs, TexelLanes& left, TexelLanes& right) {
+        const TexelLanes first = TexelLanes(Pairs{pairs[0], pairs[1]});
+        const TexelLanes second = TexelLanes(Pairs{pairs[2], pairs[3]});
+        left = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+        right = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+    };
+    TexelLanes texels[4]; // 00, 10, 01, 11
+    neighbours(top, texels[0], texels[1]);
+    neighbours(bottom, texels[2], texels[3]);
+
+    // Odd fractions 1..0xFFFF in both words of each lane.
+    auto fraction = [](TexelLanes position) {
+        const TexelLanes f = (position & 0xFFFFu) | 1u;
+        return TexelWords(f | f << 16);
+    };
+    const TexelWords fx = fraction(uu), fy = fraction(vv);
+    const TexelWords gx = TexelWords{} - fx, gy = TexelWords{} - fy;
+    const TexelWords shares[4] = {MulHigh(gx, gy), MulHigh(fx, gy), MulHigh(gx, fy), MulHigh(fx, fy)};
+    TexelWords sumRB{}, sumGA{}, sumWeights{};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const TexelWords rb = TexelWords(texels[k] & 0xFF00FFu), ga = TexelWords(texels[k] >> 8 & 0xFF00FFu);
+        const TexelWords weight = MulHigh(__builtin_shufflevector(ga, ga, 1, 1, 3, 3, 5, 5, 7, 7), shares[k]);
+        sumRB += rb * weight;
+        sumGA += ga * weight;
+        sumWeights += weight;
+    }
+    return (TexelLanes(sumRB >> 8) & 0xFF00FFu) | (TexelLanes(sumGA >> 8) & 0xFFu) << 8 |
+           (TexelLanes(sumWeights) & 0xFFFFu) << 24;
+}
+
 // Each channel of a colour scaled by its own factor; the alpha byte drops out.
 inline uint32_t Modulate(uint32_t colour, uint32_t red, uint32_t green, uint32_t blue) {
     return ((((colour & 0xFF0000) * red) >> 8) & 0xFF0000) | ((((colour & 0xFF00) * green) >> 8) & 0xFF00) |
