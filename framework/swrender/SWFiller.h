@@ -239,12 +239,32 @@ public:
 
     template <bool kPremultiplied, typename Values>
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
+        // Filtered pieces whose every fetch (the lanes past their ends
+        // too) stays inside the texture read it unchecked.
+        if constexpr (kFiltered) {
+            if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
+                    return BilinearSpanInside(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
+                                              (*piece.step)[1], piece.count + 3);
+                })) {
+                ComposeFetched<kPremultiplied, true>(first, pieces, count);
+                return;
+            }
+        }
+        ComposeFetched<kPremultiplied, false>(first, pieces, count);
+    }
+
+private:
+    using Words = uint16_t __attribute__((vector_size(16)));
+
+    template <bool kPremultiplied, bool kInside, typename Values>
+    [[gnu::always_inline]] void ComposeFetched(typename P::Pixel* first, const RowPiece<Values>* pieces,
+                                               int count) const {
         const int firstCount = pieces[0].count;
         const int total = count == 2 ? firstCount + pieces[1].count : firstCount;
         Position at(pieces[0], 0);
         if (count == 1) {
             P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
-                const Lanes code = Code(Fetch(at.u, at.v));
+                const Lanes code = Code(Fetch<kInside>(at.u, at.v));
                 at.Next();
                 return code;
             });
@@ -255,7 +275,7 @@ public:
         Lanes lane{0, 1, 2, 3};
         P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
-            const Lanes code = Code(Fetch((inSecond & second.u) | (~inSecond & at.u),
+            const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
             at.Next();
             second.Next();
@@ -263,9 +283,6 @@ public:
             return code;
         });
     }
-
-private:
-    using Words = uint16_t __attribute__((vector_size(16)));
 
     // The texel positions of four pixels of a piece, from pixel offset of
     // the row on (lanes before it hold what the walk would have had that
@@ -296,8 +313,9 @@ private:
         }
     };
 
+    template <bool kInside>
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
-        if constexpr (kFiltered) return FetchTexelBilinearFour(mTexture, u, v);
+        if constexpr (kFiltered) return FetchTexelBilinearFour<kInside>(mTexture, u, v);
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
         const Lanes inside = index < mTexture.texelCount;
         const Lanes safe = index & inside;
