@@ -239,18 +239,15 @@ public:
 
     template <bool kPremultiplied, typename Values>
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
-        // Filtered pieces whose every fetch (the lanes past their ends
-        // too) stays inside the texture read it unchecked.
-        if constexpr (kFiltered) {
-            if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
-                    return BilinearSpanInside(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
-                                              (*piece.step)[1], piece.count + 3);
-                })) {
-                ComposeFetched<kPremultiplied, true>(first, pieces, count);
-                return;
-            }
-        }
-        ComposeFetched<kPremultiplied, false>(first, pieces, count);
+        // Pieces whose every fetch (the lanes past their ends too) stays
+        // inside the texture read it unchecked.
+        if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
+                return TexelSpanInside<kFiltered>(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
+                                                  (*piece.step)[1], piece.count + 3);
+            }))
+            ComposeFetched<kPremultiplied, true>(first, pieces, count);
+        else
+            ComposeFetched<kPremultiplied, false>(first, pieces, count);
     }
 
 private:
@@ -316,10 +313,14 @@ private:
     template <bool kInside>
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
         if constexpr (kFiltered) return FetchTexelBilinearFour<kInside>(mTexture, u, v);
+        const uint32_t* bits = mTexture.bits;
+        if constexpr (kInside) {
+            const Lanes index = TexelIndices(mTexture, (u >> 16) | (v & 0xFFFF0000u));
+            return Lanes{bits[index[0]], bits[index[1]], bits[index[2]], bits[index[3]]};
+        }
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
         const Lanes inside = index < mTexture.texelCount;
         const Lanes safe = index & inside;
-        const uint32_t* bits = mTexture.bits;
         const Lanes texel{bits[safe[0]], bits[safe[1]], bits[safe[2]], bits[safe[3]]};
         return texel & inside;
     }

@@ -105,49 +105,58 @@ inline TexelWords MulHigh(TexelWords a, TexelWords b) {
 // Four 32-bit lanes: texel words, or positions and indices of four pixels.
 using TexelLanes = uint32_t __attribute__((vector_size(16)));
 
-// Whether FetchTexelBilinear at u + k du, v + k dv (k = 0..n, each sum
-// wrapping around) finds all four texels inside the texture at every k, with
-// rows, columns and width that fit signed 16-bit words. The positions less
-// half a texel then run without wrapping, so rows and columns run between
-// those of the ends.
-inline bool BilinearSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v, int32_t du, int32_t dv,
-                               int n) {
+// Whether the fetches at u + k du, v + k dv (k = 0..n, each sum wrapping
+// around) all find their texels inside the texture: the nearest texel or,
+// when kFiltered, the four around the point. Rows, columns and width must
+// also fit signed 16-bit words. The positions (less half a texel when
+// filtered, as signed numbers; else as unsigned ones) then run without
+// wrapping, so rows and columns run between those of the ends.
+template <bool kFiltered>
+bool TexelSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
     int64_t low[2], high[2];
     const int32_t start[2] = {u, v}, step[2] = {du, dv};
     for (int i = 0; i < 2; ++i) {
-        const int64_t first = WrapSub(start[i], 0x8000), last = first + int64_t(step[i]) * n;
-        if (std::min(first, last) < INT32_MIN || std::max(first, last) > INT32_MAX) return false;
+        const int64_t first = kFiltered ? int64_t(WrapSub(start[i], 0x8000)) : int64_t(uint32_t(start[i]));
+        const int64_t last = first + int64_t(step[i]) * n;
+        if (std::min(first, last) < (kFiltered ? INT32_MIN : 0) ||
+            std::max(first, last) > (kFiltered ? INT32_MAX : UINT32_MAX))
+            return false;
         low[i] = std::min(first, last) >> 16;
         high[i] = std::max(first, last) >> 16;
         if (low[i] < INT16_MIN || high[i] > INT16_MAX) return false;
     }
-    const int64_t width = texture.width;
+    const int64_t width = texture.width, reach = kFiltered ? width + 1 : 0;
     return width <= INT16_MAX && low[1] * width + low[0] >= 0 &&
-           high[1] * width + high[0] + width + 1 < int64_t(texture.texelCount);
+           high[1] * width + high[0] + reach < int64_t(texture.texelCount);
+}
+
+// The linear indices row * width + column of four pixels whose column and
+// row words (the integer parts of their positions, of which TexelSpanInside
+// holds) sit in the low and high words of their lanes.
+inline TexelLanes TexelIndices(const SWHelper::SWTextureInfo& texture, TexelLanes columnRow) {
+#if defined(__SSE2__)
+    const TexelWords factors = TexelWords(TexelLanes{} + (texture.width << 16 | 1u));
+    return TexelLanes(_mm_madd_epi16(__m128i(columnRow), __m128i(factors)));
+#else
+    using Signed = int32_t __attribute__((vector_size(16)));
+    return TexelLanes((Signed(columnRow) >> 16) * int32_t(texture.width) + (Signed(columnRow << 16) >> 16));
+#endif
 }
 
 // FetchTexelBilinear at four points, a lane each, with the same arithmetic
 // laid out across the pixels: a vector holds one of the four neighbours of
 // every pixel, its channels as pairs of 16-bit words (blue and red, green and
 // alpha), and the shares and weights sit in both words of a pixel's lane.
-// kInside: the points are known to pass BilinearSpanInside, so the texels are
-// read without bounds checks, the linear index coming from row and column as
-// 16-bit words.
+// kInside: the points are known to pass TexelSpanInside, so the texels are
+// read without bounds checks.
 template <bool kInside>
 [[gnu::always_inline]] inline TexelLanes FetchTexelBilinearFour(const SWHelper::SWTextureInfo& texture, TexelLanes u,
                                                                 TexelLanes v) {
     using Signed = int32_t __attribute__((vector_size(16)));
     using Pairs = uint64_t __attribute__((vector_size(16)));
     const TexelLanes uu = u - 0x8000u, vv = v - 0x8000u;
-    TexelLanes base;
-#if defined(__SSE2__)
-    if constexpr (kInside) {
-        const TexelWords columnRow = TexelWords((uu >> 16) | (vv & 0xFFFF0000u));
-        const TexelWords factors = TexelWords(TexelLanes{} + (texture.width << 16 | 1u));
-        base = TexelLanes(_mm_madd_epi16(__m128i(columnRow), __m128i(factors)));
-    } else
-#endif
-        base = TexelLanes(Signed(vv) >> 16) * texture.width + TexelLanes(Signed(uu) >> 16);
+    const TexelLanes base = kInside ? TexelIndices(texture, (uu >> 16) | (vv & 0xFFFF0000u))
+                                    : TexelLanes(Signed(vv) >> 16) * texture.width + TexelLanes(Signed(uu) >> 16);
     // The texel pairs (00, 10) and (01, 11) of each pixel.
     uint64_t top[4], bottom[4];
 #pragma GCC unroll 4
