@@ -252,6 +252,7 @@ public:
 
 private:
     using Words = uint16_t __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
 
     template <bool kPremultiplied, bool kInside, typename Values>
     [[gnu::always_inline]] void ComposeFetched(typename P::Pixel* first, const RowPiece<Values>* pieces,
@@ -326,6 +327,12 @@ private:
     }
 
     [[gnu::always_inline]] Lanes Code(Lanes texel) const {
+        if constexpr (!kScaled) {
+            // The texel is the code of a blend; alpha 240 and above covers.
+            if constexpr (!kTexAlpha) return texel | 0xFF000000u;
+            const Ints alpha = Ints(texel >> 24);
+            return (texel | (Lanes(alpha > 239) & 0xFF000000u)) & Lanes(alpha > 8);
+        }
         // Blue and red, green and alpha of each texel as words.
         Lanes rb = texel & 0xFF00FFu;
         Lanes ga = kTexAlpha ? (texel >> 8) & 0xFF00FFu : ((texel >> 8) & 0xFFu) | 0xFF0000u;

@@ -80,9 +80,13 @@ private:
     using Floats = float __attribute__((vector_size(16)));
 
     static bool AnyLane(Lanes mask) {
+#if defined(__SSE2__)
+        return _mm_movemask_epi8(__m128i(mask)) != 0;
+#else
         uint64_t halves[2];
         std::memcpy(halves, &mask, sizeof halves);
         return (halves[0] | halves[1]) != 0;
+#endif
     }
 
     // The lanes where mask is set take a, the others b.
