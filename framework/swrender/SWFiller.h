@@ -231,7 +231,7 @@ public:
     TexelCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
           mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaOfRedBlue(Words(Lanes{} + (f.a << 16 | f.a))),
-          mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))) {}
+          mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))), mIndexFactors(TexelIndexFactors(texture)) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
@@ -313,10 +313,10 @@ private:
 
     template <bool kInside>
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
-        if constexpr (kFiltered) return FetchTexelBilinearFour<kInside>(mTexture, u, v);
+        if constexpr (kFiltered) return FetchTexelBilinearFour<kInside>(mTexture, mIndexFactors, u, v);
         const uint32_t* bits = mTexture.bits;
         if constexpr (kInside) {
-            const Lanes index = TexelIndices(mTexture, (u >> 16) | (v & 0xFFFF0000u));
+            const Lanes index = TexelIndices(mIndexFactors, (u >> 16) | (v & 0xFFFF0000u));
             return Lanes{bits[index[0]], bits[index[1]], bits[index[2]], bits[index[3]]};
         }
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
@@ -354,7 +354,7 @@ private:
     }
 
     SWHelper::SWTextureInfo mTexture;
-    Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen;
+    Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
 };
 
 // The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the

@@ -130,16 +130,21 @@ bool TexelSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t 
            high[1] * width + high[0] + reach < int64_t(texture.texelCount);
 }
 
+// The factors of TexelIndices for a texture: 1 and the width in the low and
+// high words of each lane.
+inline TexelWords TexelIndexFactors(const SWHelper::SWTextureInfo& texture) {
+    return TexelWords(TexelLanes{} + (texture.width << 16 | 1u));
+}
+
 // The linear indices row * width + column of four pixels whose column and
 // row words (the integer parts of their positions, of which TexelSpanInside
 // holds) sit in the low and high words of their lanes.
-inline TexelLanes TexelIndices(const SWHelper::SWTextureInfo& texture, TexelLanes columnRow) {
+inline TexelLanes TexelIndices(TexelWords factors, TexelLanes columnRow) {
 #if defined(__SSE2__)
-    const TexelWords factors = TexelWords(TexelLanes{} + (texture.width << 16 | 1u));
     return TexelLanes(_mm_madd_epi16(__m128i(columnRow), __m128i(factors)));
 #else
     using Signed = int32_t __attribute__((vector_size(16)));
-    return TexelLanes((Signed(columnRow) >> 16) * int32_t(texture.width) + (Signed(columnRow << 16) >> 16));
+    return TexelLanes((Signed(columnRow) >> 16) * Signed(TexelLanes(factors) >> 16) + (Signed(columnRow << 16) >> 16));
 #endif
 }
 
@@ -149,13 +154,14 @@ inline TexelLanes TexelIndices(const SWHelper::SWTextureInfo& texture, TexelLane
 // alpha), and the shares and weights sit in both words of a pixel's lane.
 // kInside: the points are known to pass TexelSpanInside, so the texels are
 // read without bounds checks.
+// indexFactors: TexelIndexFactors(texture).
 template <bool kInside>
-[[gnu::always_inline]] inline TexelLanes FetchTexelBilinearFour(const SWHelper::SWTextureInfo& texture, TexelLanes u,
-                                                                TexelLanes v) {
+[[gnu::always_inline]] inline TexelLanes FetchTexelBilinearFour(const SWHelper::SWTextureInfo& texture,
+                                                                TexelWords indexFactors, TexelLanes u, TexelLanes v) {
     using Signed = int32_t __attribute__((vector_size(16)));
     using Pairs = uint64_t __attribute__((vector_size(16)));
     const TexelLanes uu = u - 0x8000u, vv = v - 0x8000u;
-    const TexelLanes base = kInside ? TexelIndices(texture, (uu >> 16) | (vv & 0xFFFF0000u))
+    const TexelLanes base = kInside ? TexelIndices(indexFactors, (uu >> 16) | (vv & 0xFFFF0000u))
                                     : TexelLanes(Signed(vv) >> 16) * texture.width + TexelLanes(Signed(uu) >> 16);
     // The texel pairs (00, 10) and (01, 11) of each pixel.
     uint64_t top[4], bottom[4];
