@@ -214,23 +214,26 @@ template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
     ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob)));
 
-// Composes nearest-texel pixels under one set of colour factors, their codes
+// Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
-// makes (the texel's alpha, when kTexAlpha, at most 8 leaves the pixel; when
-// kScaled, alpha and colour are scaled by the factors; alpha 240 and above
-// covers, any other but 0 blends). Texel positions of four pixels sit in the
-// lanes of a vector, their sums wrapping around as the walk's additions do;
-// the channels and their factors are 16-bit words, so the factors must be at
-// most 255 (then no product leaves its word) and the texture not empty.
-template <typename P, bool kTexAlpha, bool kScaled>
-class NearestCodes {
+// makes from the nearest texel or, when kFiltered, the bilinear sample (its
+// alpha, when kTexAlpha, at most 8 leaves the pixel; when kScaled, alpha and
+// colour are scaled by the factors, a filtered colour by alpha too; alpha 240
+// and above covers, any other but 0 blends). Texel positions of four pixels
+// sit in the lanes of a vector, their sums wrapping around as the walk's
+// additions do; the channels and their factors are 16-bit words, so the
+// factors must be at most 255 (then no product leaves its word) and the
+// texture not empty.
+template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered>
+class TexelCodes {
 public:
-    using Lanes = uint32_t __attribute__((vector_size(16)));
+    using Lanes = TexelLanes;
 
-    NearestCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
+    TexelCodes(const SWHelper::SWTextureInfo& texture, const ColourFactors& f)
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
-          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaCode(Lanes{} + OpaqueAlphaCode(f)),
-          mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
+          mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaOfRedBlue(Words(Lanes{} + (f.a << 16 | f.a))),
+          mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))), mIndexFactors(TexelIndexFactors(texture)),
+          mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
@@ -238,15 +241,15 @@ public:
 
     template <bool kPremultiplied, typename Values>
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
-        const Steps steps(*pieces[0].step);
-        if (count == 1) {
-            ComposeRun<kPremultiplied>(first, pieces[0].count, Position(pieces[0].values, steps, 0));
-            return;
-        }
-        const Steps secondSteps(*pieces[1].step);
-        ComposeRuns<kPremultiplied>(first, pieces[0].count, pieces[0].count + pieces[1].count,
-                                    Position(pieces[0].values, steps, 0),
-                                    Position(pieces[1].values, secondSteps, uint32_t(pieces[0].count)));
+        // Pieces whose every fetch (the lanes past their ends too) stays
+        // inside the texture read it unchecked.
+        if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
+                return TexelSpanInside<kFiltered>(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
+                                                  (*piece.step)[1], piece.count + 3);
+            }))
+            ComposePieces<kPremultiplied, true>(first, pieces, count);
+        else
+            ComposePieces<kPremultiplied, false>(first, pieces, count);
     }
 
     // The rows of a rectangle's triangle pair, each row's runs composed as
@@ -265,24 +268,26 @@ public:
             const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
             const bool second = runs[0].step == &rows.SecondStep();
             if (count == 1) {
-                ComposeRun<kPremultiplied>(row + runs[0].start, firstCount,
-                                           Position(runs[0].values, second ? secondSteps : firstSteps, 0));
+                ComposeRun<kPremultiplied, false>(row + runs[0].start, firstCount,
+                                                  Position(runs[0].values, second ? secondSteps : firstSteps, 0));
                 continue;
             }
             const int total = static_cast<int>(runs[1].end - runs[0].start);
             // Mostly the second run's positions go on from the first's.
             const auto next = runs[0].values.lanes + step.lanes * static_cast<uint32_t>(firstCount);
             if (sameSteps && next[0] == runs[1].values.lanes[0] && next[1] == runs[1].values.lanes[1]) {
-                ComposeRun<kPremultiplied>(row + runs[0].start, total, Position(runs[0].values, firstSteps, 0));
+                ComposeRun<kPremultiplied, false>(row + runs[0].start, total, Position(runs[0].values, firstSteps, 0));
                 continue;
             }
-            ComposeRuns<kPremultiplied>(row + runs[0].start, firstCount, total, Position(runs[0].values, firstSteps, 0),
-                                        Position(runs[1].values, secondSteps, uint32_t(firstCount)));
+            ComposeRuns<kPremultiplied, false>(row + runs[0].start, firstCount, total,
+                                               Position(runs[0].values, firstSteps, 0),
+                                               Position(runs[1].values, secondSteps, uint32_t(firstCount)));
         }
     }
 
 private:
     using Words = uint16_t __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
 
     // The lanes of a step of the texel positions: 0, 1, 2 and 3 steps, and
     // four steps.
@@ -320,23 +325,39 @@ private:
         }
     };
 
-    template <bool kPremultiplied>
+    // One piece, or two in a row, of a span, kInside: every fetch known to
+    // stay inside the texture.
+    template <bool kPremultiplied, bool kInside, typename Values>
+    [[gnu::always_inline]] void ComposePieces(typename P::Pixel* first, const RowPiece<Values>* pieces,
+                                              int count) const {
+        const Steps steps(*pieces[0].step);
+        if (count == 1) {
+            ComposeRun<kPremultiplied, kInside>(first, pieces[0].count, Position(pieces[0].values, steps, 0));
+            return;
+        }
+        const Steps secondSteps(*pieces[1].step);
+        ComposeRuns<kPremultiplied, kInside>(first, pieces[0].count, pieces[0].count + pieces[1].count,
+                                             Position(pieces[0].values, steps, 0),
+                                             Position(pieces[1].values, secondSteps, uint32_t(pieces[0].count)));
+    }
+
+    template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
         P::template ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
-            const Lanes code = Code(Fetch(at.u, at.v));
+            const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
         });
     }
 
     // Lanes at or past firstCount take the second's positions.
-    template <bool kPremultiplied>
+    template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
         P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
-            const Lanes code = Code(Fetch((inSecond & second.u) | (~inSecond & at.u),
+            const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
             at.Next();
             second.Next();
@@ -345,36 +366,50 @@ private:
         });
     }
 
+    template <bool kInside>
     [[gnu::always_inline]] Lanes Fetch(Lanes u, Lanes v) const {
+        if constexpr (kFiltered) return FetchTexelBilinearFour<kInside>(mTexture, mIndexFactors, u, v);
+        const uint32_t* bits = mTexture.bits;
+        if constexpr (kInside) {
+            const Lanes index = TexelIndices(mIndexFactors, (u >> 16) | (v & 0xFFFF0000u));
+            return Lanes{bits[index[0]], bits[index[1]], bits[index[2]], bits[index[3]]};
+        }
         const Lanes index = (v >> 16) * mTexture.width + (u >> 16);
         const Lanes inside = index < mTexture.texelCount;
         const Lanes safe = index & inside;
-        const uint32_t* bits = mTexture.bits;
         const Lanes texel{bits[safe[0]], bits[safe[1]], bits[safe[2]], bits[safe[3]]};
         return texel & inside;
     }
 
     [[gnu::always_inline]] Lanes Code(Lanes texel) const {
+        if constexpr (!kScaled) {
+            // The texel is the code of a blend; alpha 240 and above covers.
+            if constexpr (!kTexAlpha) return texel | 0xFF000000u;
+            const Ints alpha = Ints(texel >> 24);
+            return (texel | (Lanes(alpha > 239) & 0xFF000000u)) & Lanes(alpha > 8);
+        }
         // Blue and red, green and alpha of each texel as words.
         Lanes rb = texel & 0xFF00FFu;
-        if constexpr (!kTexAlpha) {
+        if constexpr (!kTexAlpha && !kFiltered) {
             // Every texel counts as alpha 255: the code's alpha is the factors'.
-            Lanes g = (texel >> 8) & 0xFFu;
-            if constexpr (kScaled) {
-                rb = Lanes((Words(rb) * mRedBlue) >> 8);
-                g = Lanes((Words(g) * mAlphaGreen) >> 8);
-            }
+            const Lanes g = Lanes((Words((texel >> 8) & 0xFFu) * mAlphaGreen) >> 8);
+            rb = Lanes((Words(rb) * mRedBlue) >> 8);
             return ((rb | g << 8) & mDrawn) | mAlphaCode;
         }
-        Lanes ga = (texel >> 8) & 0xFF00FFu;
-        if constexpr (kScaled) {
-            rb = Lanes((Words(rb) * mRedBlue) >> 8);
-            ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
+        Lanes ga = kTexAlpha ? (texel >> 8) & 0xFF00FFu : ((texel >> 8) & 0xFFu) | 0xFF0000u;
+        rb = Lanes((Words(rb) * mRedBlue) >> 8);
+        ga = Lanes((Words(ga) * mAlphaGreen) >> 8);
+        // A filtered colour stays premultiplied by the final alpha (256
+        // keeps the alpha word).
+        if constexpr (kFiltered) {
+            rb = Lanes((Words(rb) * mAlphaOfRedBlue) >> 8);
+            ga = Lanes((Words(ga) * mAlphaOfGreen) >> 8);
         }
         const Lanes alpha = ga >> 16, colour = rb | (ga & 0xFFu) << 8;
         const Lanes covers = alpha >= 240u, blends = ~covers & (alpha != 0u);
-        const Lanes code = (covers & (0xFF000000u | colour)) | (blends & (alpha << 24 | colour));
-        return code & ((texel >> 24) > 8u);
+        Lanes code = (covers & (0xFF000000u | colour)) | (blends & (alpha << 24 | colour));
+        if constexpr (kTexAlpha) code &= (texel >> 24) > 8u;
+        return code;
     }
 
     // The code bits an opaque texel's alpha 255 gives, and the colour bits
@@ -386,7 +421,7 @@ private:
     }
 
     SWHelper::SWTextureInfo mTexture;
-    Words mRedBlue, mAlphaGreen;
+    Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
     Lanes mAlphaCode, mDrawn;
 };
 
@@ -502,9 +537,9 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
                 if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
             }
         };
-        // Nearest texels under one colour: their codes four at a time.
-        if constexpr (kByCodes && !kBlend && !kWalkColours && !kAdditive) {
-            using ByFour = NearestCodes<P, kTexAlpha, kMod || kGlob>;
+        // Texels under one colour: their codes four at a time.
+        if constexpr (kByCodes && !kWalkColours && !kAdditive) {
+            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend>;
             if (ByFour::Serves(tex, flatFactors)) {
                 fill(shade, ByFour{tex, flatFactors});
                 return;

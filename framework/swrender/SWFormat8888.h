@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/swrender/SWFillerNames.h"
 
 namespace Vilo {
@@ -76,9 +80,13 @@ private:
     using Floats = float __attribute__((vector_size(16)));
 
     static bool AnyLane(Lanes mask) {
+#if defined(__SSE2__)
+        return _mm_movemask_epi8(__m128i(mask)) != 0;
+#else
         uint64_t halves[2];
         std::memcpy(halves, &mask, sizeof halves);
         return (halves[0] | halves[1]) != 0;
+#endif
     }
 
     // The lanes where mask is set take a, the others b.
@@ -88,17 +96,39 @@ private:
     // pixels shifted down by 8) green and alpha.
     static Words Pair(Lanes pixels) { return Words(pixels & 0xFF00FFu); }
 
-    // The word at bit half (0 or 16) of each lane.
-    static Lanes Half(Words words, int half) { return Lanes(words) >> half & 0xFFFF; }
+    // The numerators high * 256 + low of the word pairs (high < 2^15, low <
+    // 2^8) of pixels 0 and 1 (lo) or 2 and 3 (hi), a channel a lane.
+    template <bool kHi>
+    static Ints Numerators(Words high, Words low) {
+        const Words mixed = kHi ? __builtin_shufflevector(high, low, 4, 12, 5, 13, 6, 14, 7, 15)
+                                : __builtin_shufflevector(high, low, 0, 8, 1, 9, 2, 10, 3, 11);
+#if defined(__SSE2__)
+        return Ints(_mm_madd_epi16(__m128i(mixed), __m128i(Words{256, 1, 256, 1, 256, 1, 256, 1})));
+#else
+        return Ints(Lanes(mixed) & 0xFFFF) * 256 + Ints(Lanes(mixed) >> 16);
+#endif
+    }
+
+    // The quotients of two lanes of numerators each (as Numerators gives
+    // them) as words in the places of the pairs, kept at 255 at most.
+    static Words Limited(Ints first, Ints second) {
+#if defined(__SSE2__)
+        return Words(_mm_min_epi16(_mm_packs_epi32(__m128i(first), __m128i(second)), _mm_set1_epi16(255)));
+#else
+        const Lanes a = Select(Lanes(first > 255), Lanes{} + 255, Lanes(first));
+        const Lanes b = Select(Lanes(second > 255), Lanes{} + 255, Lanes(second));
+        return __builtin_convertvector(__builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+#endif
+    }
 
     // The over operator on four pixels, two channels at a time as 16-bit
-    // words (no product reaches 65536). Over opaque pixels alpha out is 256:
-    // a channel is its source term plus the destination's over 256. Else a
-    // numerator N < 2^17 over alpha out D comes from N times a float
-    // reciprocal of D raised by 2^-22: the product lies between N/D (1 +
-    // 2^-24) and N/D (1 + 2^-21), so above an integer quotient by less than
-    // 1/16 and below the next integer by at least 1/D - 1/(16 D) otherwise;
-    // truncation gives N/D exactly.
+    // words (no product reaches 65536). A channel's numerator is its source
+    // term times 256 plus the destination's; over opaque pixels alpha out is
+    // 256 and the channel is that over 256. Else a numerator N < 2^17 over
+    // alpha out D comes from N times a float reciprocal of D raised by
+    // 2^-22: the product lies between N/D (1 + 2^-24) and N/D (1 + 2^-21), so
+    // above an integer quotient by less than 1/16 and below the next integer
+    // by at least 1/D - 1/(16 D) otherwise; truncation gives N/D exactly.
     template <bool kPremultiplied>
     [[gnu::always_inline]] static Lanes OverFour(Lanes code, Lanes dest, Lanes alpha, bool destOpaque) {
         const Lanes destAlpha = dest >> 24;
@@ -109,21 +139,27 @@ private:
             return kPremultiplied ? s : Words((s * pairAlpha) >> 8);
         };
         auto destTerms = [&](Lanes pixels) { return Words(inverse * ((Pair(pixels) * pairDestAlpha) >> 8)); };
-        const Words sourceRB = sourceTerms(code), sourceGA = sourceTerms(code >> 8);
         const Words destRB = destTerms(dest), destGA = destTerms(dest >> 8);
+        // The numerators over 256 (below 2^9) and their remainders.
+        const Words highRB = sourceTerms(code) + (destRB >> 8), highGA = sourceTerms(code >> 8) + (destGA >> 8);
         if (destOpaque) {
             auto saturated = [](Words sum) { return Lanes(sum | -(sum >> 8)) & 0xFF00FFu; };
-            return saturated(sourceRB + (destRB >> 8)) | saturated(sourceGA + (destGA >> 8)) << 8 | 0xFF000000u;
+            return saturated(highRB) | saturated(highGA) << 8 | 0xFF000000u;
         }
-        const Lanes outAlpha = 256 - (Half(Words(inverse * (256 - pairDestAlpha)), 0) >> 8);
+        const Words lowRB = destRB & 0xFF, lowGA = destGA & 0xFF;
+        const Lanes outAlpha = 256 - ((Lanes(Words(inverse * (256 - pairDestAlpha))) & 0xFFFF) >> 8);
         const Floats reciprocal = (1.0f / __builtin_convertvector(Ints(outAlpha), Floats)) * (1.0f + 0x1p-22f);
-        auto channel = [&](Words source, Words destination, int half) {
-            const Ints numerator = Ints((Half(source, half) << 8) + Half(destination, half));
-            const Ints quotient = __builtin_convertvector(__builtin_convertvector(numerator, Floats) * reciprocal, Ints);
-            return Select(Lanes(quotient > 255), Lanes{} + 255, Lanes(quotient));
+        // Pixels 0 and 1, or 2 and 3, each reciprocal in two lanes.
+        const Floats reciprocalLo = __builtin_shufflevector(reciprocal, reciprocal, 0, 0, 1, 1);
+        const Floats reciprocalHi = __builtin_shufflevector(reciprocal, reciprocal, 2, 2, 3, 3);
+        auto quotients = [](Ints numerators, Floats reciprocals) {
+            return __builtin_convertvector(__builtin_convertvector(numerators, Floats) * reciprocals, Ints);
         };
-        return (outAlpha - 1) << 24 | channel(sourceRB, destRB, 16) << 16 | channel(sourceGA, destGA, 0) << 8 |
-               channel(sourceRB, destRB, 0);
+        auto channels = [&](Words high, Words low) {
+            return Limited(quotients(Numerators<false>(high, low), reciprocalLo),
+                           quotients(Numerators<true>(high, low), reciprocalHi));
+        };
+        return (outAlpha - 1) << 24 | Lanes(channels(highRB, lowRB)) | (Lanes(channels(highGA, lowGA)) & 0xFFu) << 8;
     }
 
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,

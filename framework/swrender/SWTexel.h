@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -99,6 +100,111 @@ inline TexelWords MulHigh(TexelWords a, TexelWords b) {
     uint32_t colour;
     std::memcpy(&colour, &channels, sizeof colour);
     return static_cast<uint32_t>(weights[3] + weights[7]) << 24 | (colour & 0xFFFFFF);
+}
+
+// Four 32-bit lanes: texel words, or positions and indices of four pixels.
+using TexelLanes = uint32_t __attribute__((vector_size(16)));
+
+// Whether the fetches at u + k du, v + k dv (k = 0..n, each sum wrapping
+// around) all find their texels inside the texture: the nearest texel or,
+// when kFiltered, the four around the point. Rows, columns and width must
+// also fit signed 16-bit words. The positions (less half a texel when
+// filtered, as signed numbers; else as unsigned ones) then run without
+// wrapping, so rows and columns run between those of the ends.
+template <bool kFiltered>
+bool TexelSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
+    int64_t low[2], high[2];
+    const int32_t start[2] = {u, v}, step[2] = {du, dv};
+    for (int i = 0; i < 2; ++i) {
+        const int64_t first = kFiltered ? int64_t(WrapSub(start[i], 0x8000)) : int64_t(uint32_t(start[i]));
+        const int64_t last = first + int64_t(step[i]) * n;
+        if (std::min(first, last) < (kFiltered ? INT32_MIN : 0) ||
+            std::max(first, last) > (kFiltered ? INT32_MAX : UINT32_MAX))
+            return false;
+        low[i] = std::min(first, last) >> 16;
+        high[i] = std::max(first, last) >> 16;
+        if (low[i] < INT16_MIN || high[i] > INT16_MAX) return false;
+    }
+    const int64_t width = texture.width, reach = kFiltered ? width + 1 : 0;
+    return width <= INT16_MAX && low[1] * width + low[0] >= 0 &&
+           high[1] * width + high[0] + reach < int64_t(texture.texelCount);
+}
+
+// The factors of TexelIndices for a texture: 1 and the width in the low and
+// high words of each lane.
+inline TexelWords TexelIndexFactors(const SWHelper::SWTextureInfo& texture) {
+    return TexelWords(TexelLanes{} + (texture.width << 16 | 1u));
+}
+
+// The linear indices row * width + column of four pixels whose column and
+// row words (the integer parts of their positions, of which TexelSpanInside
+// holds) sit in the low and high words of their lanes.
+inline TexelLanes TexelIndices(TexelWords factors, TexelLanes columnRow) {
+#if defined(__SSE2__)
+    return TexelLanes(_mm_madd_epi16(__m128i(columnRow), __m128i(factors)));
+#else
+    using Signed = int32_t __attribute__((vector_size(16)));
+    return TexelLanes((Signed(columnRow) >> 16) * Signed(TexelLanes(factors) >> 16) + (Signed(columnRow << 16) >> 16));
+#endif
+}
+
+// FetchTexelBilinear at four points, a lane each, with the same arithmetic
+// laid out across the pixels: a vector holds one of the four neighbours of
+// every pixel, its channels as pairs of 16-bit words (blue and red, green and
+// alpha), and the shares and weights sit in both words of a pixel's lane.
+// kInside: the points are known to pass TexelSpanInside, so the texels are
+// read without bounds checks.
+// indexFactors: TexelIndexFactors(texture).
+template <bool kInside>
+[[gnu::always_inline]] inline TexelLanes FetchTexelBilinearFour(const SWHelper::SWTextureInfo& texture,
+                                                                TexelWords indexFactors, TexelLanes u, TexelLanes v) {
+    using Signed = int32_t __attribute__((vector_size(16)));
+    using Pairs = uint64_t __attribute__((vector_size(16)));
+    const TexelLanes uu = u - 0x8000u, vv = v - 0x8000u;
+    const TexelLanes base = kInside ? TexelIndices(indexFactors, (uu >> 16) | (vv & 0xFFFF0000u))
+                                    : TexelLanes(Signed(vv) >> 16) * texture.width + TexelLanes(Signed(uu) >> 16);
+    // The texel pairs (00, 10) and (01, 11) of each pixel.
+    uint64_t top[4], bottom[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t at = base[i];
+        if (kInside || uint64_t(at) + texture.width + 1 < texture.texelCount) {
+            std::memcpy(&top[i], texture.bits + at, 8);
+            std::memcpy(&bottom[i], texture.bits + at + texture.width, 8);
+        } else {
+            top[i] = uint64_t(Texel(texture, at + 1)) << 32 | Texel(texture, at);
+            bottom[i] = uint64_t(Texel(texture, at + texture.width + 1)) << 32 | Texel(texture, at + texture.width);
+        }
+    }
+    auto neighbours = [](const uint64_t* pairs, TexelLanes& left, TexelLanes& right) {
+        const TexelLanes first = TexelLanes(Pairs{pairs[0], pairs[1]});
+        const TexelLanes second = TexelLanes(Pairs{pairs[2], pairs[3]});
+        left = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+        right = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+    };
+    TexelLanes texels[4]; // 00, 10, 01, 11
+    neighbours(top, texels[0], texels[1]);
+    neighbours(bottom, texels[2], texels[3]);
+
+    // Odd fractions 1..0xFFFF in both words of each lane.
+    auto fraction = [](TexelLanes position) {
+        const TexelLanes f = (position & 0xFFFFu) | 1u;
+        return TexelWords(f | f << 16);
+    };
+    const TexelWords fx = fraction(uu), fy = fraction(vv);
+    const TexelWords gx = TexelWords{} - fx, gy = TexelWords{} - fy;
+    const TexelWords shares[4] = {MulHigh(gx, gy), MulHigh(fx, gy), MulHigh(gx, fy), MulHigh(fx, fy)};
+    TexelWords sumRB{}, sumGA{}, sumWeights{};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const TexelWords rb = TexelWords(texels[k] & 0xFF00FFu), ga = TexelWords(texels[k] >> 8 & 0xFF00FFu);
+        const TexelWords weight = MulHigh(__builtin_shufflevector(ga, ga, 1, 1, 3, 3, 5, 5, 7, 7), shares[k]);
+        sumRB += rb * weight;
+        sumGA += ga * weight;
+        sumWeights += weight;
+    }
+    return (TexelLanes(sumRB >> 8) & 0xFF00FFu) | (TexelLanes(sumGA >> 8) & 0xFFu) << 8 |
+           (TexelLanes(sumWeights) & 0xFFFFu) << 24;
 }
 
 // Each channel of a colour scaled by its own factor; the alpha byte drops out.

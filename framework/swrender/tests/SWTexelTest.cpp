@@ -8,7 +8,11 @@ namespace Vilo::SWTest {
 namespace {
 
 using SWRaster::FetchTexelBilinear;
+using SWRaster::FetchTexelBilinearFour;
 using SWRaster::FetchTexelNearest;
+using SWRaster::TexelIndexFactors;
+using SWRaster::TexelLanes;
+using SWRaster::TexelSpanInside;
 
 // Row 0: four opaque colours; row 1: opaque black, opaque white, white of
 // alpha 0x80, white of alpha 0; row 2: opaque white.
@@ -96,6 +100,66 @@ TEST(TexelFetch, BilinearMatchesTheChannelByChannelFormulaAcrossATexture) {
             ASSERT_EQ(BilinearOneChannelAtATime(texture, u, v), FetchTexelBilinear(texture, u, v)) << u << "," << v;
     for (int32_t far : {INT32_MIN, -0x10000, INT32_MAX})
         EXPECT_EQ(BilinearOneChannelAtATime(texture, far, far), FetchTexelBilinear(texture, far, far)) << far;
+}
+
+// Texels of every alpha and colour, 7 x 5.
+std::vector<uint32_t> RandomTexels() {
+    std::vector<uint32_t> texels(7 * 5);
+    uint32_t state = 0x7654321;
+    for (uint32_t& t : texels) {
+        state = state * 1664525u + 1013904223u;
+        t = state;
+    }
+    return texels;
+}
+
+TEST(TexelFetch, BilinearAtFourPointsMatchesOnePointAtATime) {
+    const std::vector<uint32_t> texels = RandomTexels();
+    const SWTextureInfo texture{texels.data(), 7, uint32_t(texels.size())};
+    const int32_t far[] = {INT32_MIN, -0x10000, INT32_MAX, 0x10000};
+    for (int32_t v = -0x18000; v < 0x70000; v += 0x1F35)
+        for (int32_t u = -0x18000; u < 0x90000; u += 0x4A7B) {
+            const TexelLanes us{uint32_t(u), uint32_t(u + 0x1A7B), uint32_t(far[(u >> 8) & 3]), uint32_t(u + 0x8000)};
+            const TexelLanes vs{uint32_t(v), uint32_t(v + 0x3301), uint32_t(v), uint32_t(far[(v >> 8) & 3])};
+            const TexelLanes four = FetchTexelBilinearFour<false>(texture, TexelIndexFactors(texture), us, vs);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(FetchTexelBilinear(texture, int32_t(us[i]), int32_t(vs[i])), four[i]) << us[i] << "," << vs[i];
+        }
+}
+
+// Spans of four points from every start around the texture, steps of every
+// direction and size: where TexelSpanInside holds, every point's texels lie
+// inside (so the fetch's bounds checks never apply) and the unchecked fetch
+// samples what the checked one does; it holds for most spans well inside.
+TEST(TexelFetch, SpansInsideTheTextureReadOnlyTexelsInsideIt) {
+    const std::vector<uint32_t> texels = RandomTexels();
+    const SWTextureInfo texture{texels.data(), 7, uint32_t(texels.size())};
+    const int32_t steps[] = {0, 0x4000, -0x4000, 0x13333, -0x13333, 0x7FFFFFFF};
+    int inside[2] = {};
+    for (int32_t v = -0x28000; v < 0x70000; v += 0x3F35)
+        for (int32_t u = -0x28000; u < 0x90000; u += 0x3A7B)
+            for (int32_t du : steps)
+                for (int32_t dv : steps) {
+                    const TexelLanes ramp{0, 1, 2, 3};
+                    const TexelLanes us = uint32_t(u) + ramp * uint32_t(du), vs = uint32_t(v) + ramp * uint32_t(dv);
+                    if (TexelSpanInside<true>(texture, u, v, du, dv, 3)) {
+                        ++inside[1];
+                        const TexelLanes four = FetchTexelBilinearFour<true>(texture, TexelIndexFactors(texture), us, vs);
+                        for (int i = 0; i < 4; ++i) {
+                            const uint32_t uu = us[i] - 0x8000, vv = vs[i] - 0x8000;
+                            const uint32_t base = uint32_t(int32_t(vv) >> 16) * 7 + uint32_t(int32_t(uu) >> 16);
+                            ASSERT_LT(uint64_t(base) + 7 + 1, texture.texelCount) << u << "," << v << " " << i;
+                            ASSERT_EQ(FetchTexelBilinear(texture, int32_t(us[i]), int32_t(vs[i])), four[i]);
+                        }
+                    }
+                    if (TexelSpanInside<false>(texture, u, v, du, dv, 3)) {
+                        ++inside[0];
+                        for (int i = 0; i < 4; ++i)
+                            ASSERT_LT((vs[i] >> 16) * 7 + (us[i] >> 16), texture.texelCount) << u << "," << v << " " << i;
+                    }
+                }
+    EXPECT_GT(inside[0], 200);
+    EXPECT_GT(inside[1], 100);
 }
 
 } // namespace
