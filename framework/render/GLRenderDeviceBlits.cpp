@@ -217,25 +217,35 @@ void GLTextureData<Device>::BltTriangles(Device* device, Image*, const ViloVerte
 
 namespace {
 
-// Large images whose pixels are all opaque, drawn normally at full alpha,
-// need no blending: what they cover is replaced either way, and the
-// rasteriser skips reading it back.
-bool DrawsOpaque(const MemoryImage& pixels, const Image& source, const Color& color, int drawMode) {
-    return drawMode == 0 && !pixels.mAnyTranslucent && !pixels.mAnyTransparent && color.mAlpha >= 255 &&
+// Whether a draw may replace what it covers where its pixels are opaque:
+// drawn normally at full alpha under the draw modes' own blend (a blend the
+// caller set may do anything with them).
+template <class StateManager>
+bool MayReplace(const StateManager& state, const Color& color, int drawMode) {
+    Graphics3D::EBlendMode source, destination;
+    state.GetBlendOverride(source, destination);
+    return drawMode == 0 && color.mAlpha >= 255 && source == Graphics3D::BLEND_DEFAULT &&
+           destination == Graphics3D::BLEND_DEFAULT;
+}
+
+// Large images whose pixels are all opaque, drawn so that they may replace
+// what they cover, need no blending, and the rasteriser skips reading back.
+bool DrawsOpaque(const MemoryImage& pixels, const Image& source, bool mayReplace) {
+    return mayReplace && !pixels.mAnyTranslucent && !pixels.mAnyTransparent &&
            int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
 }
 
 // The parts of a source rectangle of 64 x 64 pixels or more, drawn from the
 // image's own texture under a blend that adds its colour weighted by its
 // alpha onto what is kept: where the image's alpha is zero the screen stays
-// exactly as it was, so only its visible cells are drawn; drawn normally at
-// full alpha, its opaque cells replace what they cover, blended or not. No
+// exactly as it was, so only its visible cells are drawn; drawn so that it
+// may replace what it covers, its opaque cells do, blended or not. No
 // cells: the whole rectangle is drawn, and always with fixed-point
 // positions, which would round each part's corners on their own and move
 // the parts apart.
 template <class Device>
 GLBlitParts PartsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
-                        const TRect<int>& sourceRect, const Color& color, int drawMode, unsigned sourceBlend,
+                        const TRect<int>& sourceRect, bool mayReplace, unsigned sourceBlend,
                         unsigned destinationBlend) {
     const bool keepsUnderZeroAlpha = sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
                                      (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
@@ -243,8 +253,7 @@ GLBlitParts PartsToDraw(const Device& device, const MemoryImage& pixels, const I
     if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
         int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
         return {};
-    return {pixels.mVisibleCells.get(),
-            drawMode == 0 && color.mAlpha >= 255 && destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA};
+    return {pixels.mVisibleCells.get(), mayReplace};
 }
 
 } // namespace
@@ -266,13 +275,14 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     Image* holder = SetupAtlasState(0, source);
     MemoryImage* pixels = holder ? holder->AsMemoryImage() : nullptr;
     if (!pixels || !CreateImageRenderData(pixels)) return;
-    const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
+    const bool mayReplace = MayReplace(*mStateManager, color, drawMode);
+    const bool opaque = DrawsOpaque(*pixels, *source, mayReplace);
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     unsigned sourceBlend, destinationBlend;
     SetupDrawMode(drawMode, sourceBlend, destinationBlend);
     static_cast<TextureData*>(pixels->GetRenderData())
         ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
-              PartsToDraw(Self(), *pixels, *source, sourceRect, color, drawMode, sourceBlend, destinationBlend));
+              PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -348,7 +358,8 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
     Image* holder = SetupAtlasState(0, source);
     MemoryImage* pixels = holder ? holder->AsMemoryImage() : nullptr;
     if (!pixels || !CreateImageRenderData(pixels)) return;
-    const bool opaque = DrawsOpaque(*pixels, *source, color, drawMode);
+    const bool mayReplace = MayReplace(*mStateManager, color, drawMode);
+    const bool opaque = DrawsOpaque(*pixels, *source, mayReplace);
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     unsigned sourceBlend, destinationBlend;
     SetupDrawMode(drawMode, sourceBlend, destinationBlend);
@@ -372,7 +383,7 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
     }
     static_cast<TextureData*>(pixels->GetRenderData())
         ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
-                         PartsToDraw(Self(), *pixels, *source, sourceRect, color, drawMode, sourceBlend, destinationBlend));
+                         PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 

@@ -221,6 +221,30 @@ TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
     gl.device().RemoveImageRenderData(image.get());
 }
 
+// A blend the caller set holds for large opaque images too: an additive
+// one adds them onto what they cover instead of replacing it.
+TEST_P(GLBlits, ABlendTheCallerSetAppliesToLargeOpaqueImages) {
+    constexpr int kW = 256, kH = 200;
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    const std::vector<uint32_t> bits(size_t(kW) * kH, 0xFF402010u);
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), kW, kH, true);
+    auto cells = std::make_shared<VisibleCells>(kW, kH, true);
+    cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
+    for (const bool withCells : {false, true}) {
+        SCOPED_TRACE(withCells ? "with cells" : "whole");
+        image->mVisibleCells = withCells ? cells : nullptr;
+        gl.Clear(0xFF102030);
+        gl.device().SetBlend(Graphics3D::BLEND_SRC_ALPHA, Graphics3D::BLEND_ONE);
+        gl.device().Blt(image.get(), 0, 0, TRect<int>(0, 0, kW, kH), Color::White, 0);
+        gl.device().SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
+        const auto pixels = gl.Pixels();
+        EXPECT_EQ(RgbDistance(gl.Pixel(pixels, kW / 2, kH / 2), 0xFF504040u), 0);
+    }
+    gl.device().RemoveImageRenderData(image.get());
+}
+
 // An image wider than one texture is drawn from its pieces without a seam.
 TEST(GLBlitsES2, ASourceAcrossTwoPiecesIsDrawnWhole) {
     GLDevice gl(GLApi::ES2, 200, 2);
