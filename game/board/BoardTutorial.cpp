@@ -17,6 +17,7 @@ namespace Vilo {
 namespace {
 
 constexpr int kTutorialDialog = 18;
+constexpr int kQuestHelpDialog = 40;
 constexpr int kTutorialsOff = 19;
 constexpr int kIrisCurve = 82;
 constexpr int kLightningMode = 4;
@@ -102,7 +103,11 @@ void Board::DeferTutorialDialog(int kind, Piece* piece) {
 }
 
 void Board::CheckForTutorialDialogs() {
-    if (boardapp::IsDialogOpen(kTutorialDialog) || boardapp::IsDialogOpen(19)) return;
+    // One dialog at a time: a tip waits for the one shown and for the mode's
+    // help that opens a game.
+    if (boardapp::IsDialogOpen(kTutorialDialog) || boardapp::IsDialogOpen(19) ||
+        boardapp::IsDialogOpen(kQuestHelpDialog))
+        return;
     if (mLevelCompleteTicks != 0 || mGameOverState != 0 || HasClearedTutorial(kTutorialsOff)) {
         if (!mDeferredTutorials.empty()) {
             mDeferredTutorials.clear();

@@ -70,6 +70,52 @@ void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue)
     c.Outline(inner, 1.5f, Hsv(hue, 0.2f, 0.9f, 0.6f));
 }
 
+// A playing card in its cel. "gem": a white card showing the gem of the
+// cel's column; "blank": the white card alone; "back": its patterned back in
+// the hue; "symbol": only the gem, on clear ground, cel 0 white (to be tinted)
+// and cel n the gem colour n - 1.
+void DrawCard(Canvas& c, float x, float y, float fw, float fh, const std::string& face, int col, float hue)
+{
+    const int x0 = int(x), y0 = int(y), x1 = int(x + fw), y1 = int(y + fh);
+    const Sdf gem = Polygon(x + fw / 2, y + fh / 2, std::min(fw, fh) * 0.32f, 4, 0);
+    if (face == "symbol") {
+        const Rgba colour = col == 0 ? Rgba{1, 1, 1, 1} : GemColour((col - 1) % kGemColours);
+        c.LitShape(gem, colour, fw * 0.08f, 0.7f, x0, y0, x1, y1);
+        return;
+    }
+    const Sdf card = RoundRect(x + fw / 2, y + fh / 2, fw / 2 - 1, fh / 2 - 1, fw * 0.1f);
+    if (face == "back") {
+        c.LitShape(card, Hsv(hue, 0.7f, 0.6f), fw * 0.05f, 0.3f, x0, y0, x1, y1);
+        // A lattice of light lines inside a border: no gem, no colour of one.
+        const float border = fw * 0.12f, pitch = fw * 0.22f;
+        const Sdf inner = RoundRect(x + fw / 2, y + fh / 2, fw / 2 - border, fh / 2 - border, fw * 0.05f);
+        c.Fill([=](float px, float py) {
+            const float u = std::fmod(std::fabs(px - x + py - y), pitch), v = std::fmod(std::fabs(px - x - py + y + fh), pitch);
+            return std::max(inner(px, py), std::min(u, v) - fw * 0.03f);
+        }, [=](float, float, float) { return Hsv(hue, 0.35f, 0.9f); }, x0, y0, x1, y1);
+        c.Outline(inner, std::max(1.0f, fw * 0.03f), Hsv(hue, 0.3f, 0.95f));
+        return;
+    }
+    c.LitShape(card, Rgba{0.96f, 0.95f, 0.9f, 1}, fw * 0.05f, 0.3f, x0, y0, x1, y1);
+    if (face == "gem")
+        c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.25f, 4, 0), GemColour(col % kGemColours), fw * 0.06f, 0.7f,
+                   x0, y0, x1, y1);
+}
+
+// The shadow a wall casts on the board's edge: a dark rim on the wall's side
+// ("dir" left or right) fading out toward the board, the same on every row
+// so that tiles stacked one under the other join.
+void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
+{
+    const float rim = std::max(2.0f, float(w) * 0.15f);
+    for (int x = 0; x < w; ++x) {
+        const float fromWall = dir == "left" ? float(x) : float(w - 1 - x);
+        const Rgba colour = fromWall < rim ? Rgba{0.2f, 0.13f, 0.07f, 1}
+                                           : Rgba{0, 0, 0, 0.6f * (1 - (fromWall - rim) / (float(w) - rim))};
+        for (int y = 0; y < h; ++y) c.At(x, y) = colour;
+    }
+}
+
 void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
 {
     const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
@@ -380,10 +426,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             for (int col = 0; col < cols; ++col) {
                 const float x = fw * float(col), y = fh * float(r);
                 if (style == "card") {
-                    const Sdf card = RoundRect(x + fw / 2, y + fh / 2, fw / 2 - 2, fh / 2 - 2, fw * 0.1f);
-                    c.LitShape(card, Rgba{0.96f, 0.95f, 0.9f, 1}, fw * 0.05f, 0.3f, int(x), int(y), int(x + fw), int(y + fh));
-                    c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.25f, 4, 0), GemColour(col % kGemColours), fw * 0.06f,
-                               0.7f, int(x), int(y), int(x + fw), int(y + fh));
+                    DrawCard(c, x, y, fw, fh, src.Get("face", "gem"), col, hue);
                 } else if (style == "shard") {
                     c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.4f, 3, float(col) * 0.7f), Hsv(hue, 0.3f, 0.95f),
                                fw * 0.1f, 0.8f, int(x), int(y), int(x + fw), int(y + fh));
@@ -416,6 +459,8 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         Canvas frame(w - ring, h);
         DrawFrame(frame, float(w - ring), float(h), float(Scaled(src.GetInt("border", 48), artRes)), hue);
         c.Over(frame, ring, 0);
+    } else if (style == "edge") {
+        DrawEdge(c, w, h, src.Get("dir", "left"));
     } else if (style == "arrow") {
         for (int col = 0; col < cols; ++col)
             DrawArrow(c, fw * float(col), 0, fw, fh, hue, src.Get("dir", "up"));

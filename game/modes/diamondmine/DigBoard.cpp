@@ -354,7 +354,7 @@ int DigBoard::GetBoardY() {
     return DIG_BOARD_Y + (goal != nullptr ? goal->GetBoardScrollOffsetY() : 0);
 }
 
-int DigBoard::GetTimerYOffset() { return BOARD_OFFSET_Y; }
+int DigBoard::GetTimerYOffset() { return diglayout::TimerOffsetY() + BOARD_OFFSET_Y; }
 
 void DigBoard::GetLightningZapOffset(int& left, int& top, int& right, int& bottom) {
     left = top = right = bottom = 0;

@@ -67,8 +67,11 @@ void DigBoard::DrawCheckboard(Graphics* g) {
     Board::DrawCheckboard(g);
     g->PushState();
     g->SetColor(mCheckerColor2);
-    const int x = GetBoardX() * Height() / 1200;
-    g->FillRect(x, 0, 1024 - x, GetBoardY() * Height() / 1200);
+    // The mine's rock above the board and beside it, out to the logical
+    // area's right edge.
+    const int x = GetBoardX() * Height() / 1200, right = (GetBoardX() + 8 * kCell) * Height() / 1200;
+    g->FillRect(x, 0, LogicalWidth() - x, GetBoardY() * Height() / 1200);
+    g->FillRect(right, 0, LogicalWidth() - right, Height());
     g->PopState();
 }
 
@@ -271,7 +274,9 @@ void DigBoard::DrawHUDText(Graphics* g) {
         g->SetFont(FONT_SCORE);
         Utils::SetFontLayerColor(dynamic_cast<ImageFont*>(FONT_SCORE), 0, Color(0, 0, 0, 255));
         g->SetColor(Color::White);
-        const std::wstring text = CommaSeperate(mPoints);
+        // The mine scores its treasure as level points (the total the game
+        // ends with and enters as its high score), not through the score.
+        const std::wstring text = CommaSeperate(GetLevelPointsTotal());
         g->WriteString(text, diglayout::ScoreCenterX(), diglayout::ScoreBottomY() + BOARD_OFFSET_Y, -1, 0);
         if (DigGoal* goal = GetDigGoal(); goal != nullptr && goal->mScoreFlashTicks > 0 && (goal->mScoreFlashTicks / 20) % 2 == 1)
             g->WriteString(text, diglayout::ScoreCenterX(), diglayout::ScoreBottomY() + BOARD_OFFSET_Y, -1, 0);
