@@ -216,9 +216,15 @@ TEST_F(MineAndPokerBoardsTest, TheMineBoardLiesInItsShaftWithItsHudWholeBeside) 
     ASSERT_GT(chest.width, 0);
     EXPECT_TRUE(Inside(chest, box)) << Describe(chest) << " outside its box " << Describe(box);
 
+    // The clock's plate and its time, whole on the screen.
     const TRect<int> clock = Extent(kCyan);
     EXPECT_EQ(clock.height, clockRows) << Describe(clock);
     EXPECT_LE(clock.y + clock.height, app->mHeight);
+    const auto time = std::find_if(texts.begin(), texts.end(),
+                                   [](const Text& t) { return t.text.find(L':') != std::wstring::npos; });
+    ASSERT_NE(time, texts.end());
+    EXPECT_TRUE(Inside(time->rect, TRect<int>(0, 0, app->mWidth, app->mHeight))) << Describe(time->rect);
+    EXPECT_LT(std::abs((time->rect.x + time->rect.width / 2) - (clock.x + clock.width / 2)), 3) << Describe(time->rect);
 }
 
 // Before the first hand the five cards lie face down side by side on their

@@ -18,7 +18,7 @@ inline int TimeBonusTextY() { return Px(560); }
 inline int CountdownRectYOffset() { return Px(5); }
 inline int BackgroundYOffset() { return Px(768); }
 // The clock's text sits on its plate: its baseline below the bar's middle.
-inline int TimerOffsetY() { return Px(11); }
+inline int TimerOffsetY() { return Px(8); }
 inline int ScoreCenterX() { return Px(171); }
 inline int ScoreBottomY() { return Px(103); }
 inline int ToolButtonX() { return Px(20); }
