@@ -216,6 +216,15 @@ TEST_F(MineAndPokerBoardsTest, TheMineBoardLiesInItsShaftWithItsHudWholeBeside) 
     ASSERT_GT(chest.width, 0);
     EXPECT_TRUE(Inside(chest, box)) << Describe(chest) << " outside its box " << Describe(box);
 
+    // The depth meter's three wheels turn in the score box, under the score.
+    const TRect<int> scoreBox = Placed(IMAGE_INGAMEUI_DIAMOND_MINE_SCORE_WIDGET, IMAGE_INGAMEUI_DIAMOND_MINE_SCORE_WIDGET_ID);
+    const Text* score = FindText(L"0");
+    ASSERT_NE(score, nullptr);
+    const int wheels = static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const Text& t) {
+        return t.text == L"0" && Inside(t.rect, scoreBox) && t.rect.y > score->rect.y + score->rect.height;
+    }));
+    EXPECT_EQ(wheels, 3);
+
     // The clock's plate and its time, whole on the screen.
     const TRect<int> clock = Extent(kCyan);
     EXPECT_EQ(clock.height, clockRows) << Describe(clock);

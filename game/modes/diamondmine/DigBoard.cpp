@@ -25,7 +25,7 @@
 namespace Vilo {
 
 DigBoard::DigBoard() {
-    mDepthCounter = std::make_unique<RotatingCounter>(0, TRect<int>(0, 0, 0, 0), FONT_SUBHEADER);
+    mDepthCounter = std::make_unique<RotatingCounter>(0, diglayout::DepthMeterClip(), FONT_SUBHEADER);
 }
 
 DigBoard::~DigBoard() {

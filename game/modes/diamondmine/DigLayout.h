@@ -4,6 +4,7 @@
 // does not hold: pixel values of the 768-high layout, doubled on the
 // 1536-high one.
 
+#include "framework/foundation/Rect.h"
 #include "game/board/BoardApp.h"
 
 namespace Vilo::diglayout {
@@ -19,6 +20,8 @@ inline int CountdownRectYOffset() { return Px(5); }
 inline int BackgroundYOffset() { return Px(768); }
 // The clock's text sits on its plate: its baseline below the bar's middle.
 inline int TimerOffsetY() { return Px(8); }
+// The depth meter's three wheels, in the score box under the score.
+inline TRect<int> DepthMeterClip() { return {Px(126), Px(135), Px(90), Px(36)}; }
 inline int ScoreCenterX() { return Px(171); }
 inline int ScoreBottomY() { return Px(103); }
 inline int ToolButtonX() { return Px(20); }
