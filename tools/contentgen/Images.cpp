@@ -499,7 +499,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "butterflybody" || style == "butterflyshadow") {
         // Cel by cel, a cell-sized picture centred on the cell: the slim body
         // with head and antennae between the wings, or the soft shadow that
-        // both wings and the body cast a little below them.
+        // both wings cast a little below them.
         for (int col = 0; col < cols; ++col) {
             const float cx = fw / 2;
             Canvas cell(w, h);
