@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -347,11 +348,17 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
             return std::array<float, 4>{float(x / 2), float(y / 2), float(img->GetWidth()), float(img->GetHeight())};
         };
         const float boardSide = 1024 * 768 / 1200.0f;
-        for (const char* name : {"IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME", "IMAGE_INGAMEUI_PROGRESS_BAR_FRAME",
-                                 "IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", "IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME"}) {
+        // The Butterflies board lies lower, under the spider's web.
+        const float butterflyBoardY = float(Vilo::BOARD_Y_BUTTERFLY) * 768 / 1200;
+        const std::pair<const char*, float> frames[] = {
+            {"IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME", float(Vilo::BOARD_Y)},
+            {"IMAGE_INGAMEUI_PROGRESS_BAR_FRAME", float(Vilo::BOARD_Y)},
+            {"IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", float(Vilo::BOARD_Y)},
+            {"IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME", butterflyBoardY}};
+        for (const auto& [name, boardY] : frames) {
             const std::array<float, 4> r = placed(name);
-            EXPECT_TRUE(r[0] <= Vilo::BOARD_X && r[1] <= Vilo::BOARD_Y && r[0] + r[2] >= Vilo::BOARD_X + boardSide &&
-                        r[1] + r[3] >= Vilo::BOARD_Y + boardSide)
+            EXPECT_TRUE(r[0] <= Vilo::BOARD_X && r[1] <= boardY && r[0] + r[2] >= Vilo::BOARD_X + boardSide &&
+                        r[1] + r[3] >= boardY + boardSide)
                 << name;
         }
         struct Bar {

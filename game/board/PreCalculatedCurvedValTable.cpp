@@ -257,8 +257,8 @@ const BuiltInCurve kBuiltInCurves[] = {
     {290, "b#0,1,0.05,1,#         ~~"}, // the fly-in into the special's cell
     {291, "b+0,1,0.02,1,####    ~~###    ~####"}, // replays and butterflies
     {292, "b+0,1,0.02,1,####    ~~###    ~####"}, // replays and butterflies
-    {293, "b#0,1,0.01,1,#    ~~    ~#"}, // the hint pulse
-    {294, "b#0,1,0.01,1,#  ~~  ~#  ~~  ~#"}, // the hint wobble
+    {293, "b#0,1,0.004,1,#    ~~    ~#"}, // the hint pulse, two and a half seconds
+    {294, "b#58,72,0.004,1,#  ~~  ~#  ~~  ~#"}, // the hint wobble: the arrows' distance from the gem's centre
     {295, "b+0,1,0.02,1,####    ~~###    ~####"}, // a counter gem's danger pulse (looped)
     {297, "b+0,1,0.02,1,####    ~~###    ~####"}, // multiplier gem
     {298, "b+0,1,0.02,1,####    ~~###    ~####"}, // replays and butterflies

@@ -1,6 +1,8 @@
 #include "tools/contentgen/Assets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 
 #include "framework/anim/KelAnimWriter.h"
@@ -197,10 +199,156 @@ std::vector<std::string> AnimationLabels(const std::string& name)
     return it != kLabels.end() ? it->second : std::vector<std::string>{"idle"};
 }
 
+namespace {
+
+// A box of the built-in white pixel, turned by angle (radians) about its
+// top-left corner at (x, y) and tinted 0xAARRGGBB, given in pixels of the
+// 1024x768 screen. The player scales an animation's positions to the art
+// resolution (halving those of the 1536 art at 768) but keeps an image's
+// size in the pixels of its art, and the white pixel is one pixel at every
+// art: so positions are written doubled and sizes as they are.
+KamMove Box(int id, float x, float y, float w, float h, uint32_t argb, float angle = 0)
+{
+    KamMove move;
+    move.mId = id;
+    move.mShape = KamMove::Shape::Matrix;
+    move.m00 = w * std::cos(angle);
+    move.m10 = w * std::sin(angle);
+    move.m01 = -h * std::sin(angle);
+    move.m11 = h * std::cos(angle);
+    move.mX = 2 * x;
+    move.mY = 2 * y;
+    move.mColor = argb;
+    return move;
+}
+
+// A main sprite of labelled sections, each section a run of frames that ends
+// on a stop (so a one-shot label ends and the player can tell); every frame
+// places all of the sprite's boxes, those it does not show fully clear.
+class BoxAnimation {
+public:
+    explicit BoxAnimation(int boxes) : mBoxes(boxes) {}
+
+    void Section(const std::string& label, int frames, const std::function<std::vector<KamMove>(float t)>& boxes)
+    {
+        for (int f = 0; f < frames; ++f) {
+            KamFrameRecord frame;
+            if (f == 0)
+                frame.mLabel = label;
+            if (mMain.mFrames.empty())
+                for (int id = 0; id < mBoxes; ++id)
+                    frame.mAdds.push_back(KamAdd{id, 0, false, false, 0, std::nullopt, 1.0f});
+            std::vector<KamMove> moves = boxes(frames > 1 ? float(f) / float(frames - 1) : 1.0f);
+            for (int id = int(moves.size()); id < mBoxes; ++id)
+                moves.push_back(Box(id, 0, 0, 1, 1, 0));
+            frame.mMoves = std::move(moves);
+            frame.mStop = f == frames - 1;
+            mMain.mFrames.push_back(std::move(frame));
+        }
+    }
+
+    std::string Bytes(int width, int height)
+    {
+        KamFile file;
+        file.mRect = TRect<int>(0, 0, width, height);
+        KamImageRecord image; // "" is the built-in white pixel
+        image.mOrigWidth = 1;
+        image.mOrigHeight = 1;
+        file.mImages.push_back(image);
+        mMain.mName = "main";
+        mMain.mFrameRate = 30;
+        file.mMainSprite = mMain;
+        return WriteKam(file);
+    }
+
+private:
+    int mBoxes;
+    KamSpriteRecord mMain;
+};
+
+uint32_t WithAlpha(uint32_t rgb, float alpha)
+{
+    return uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f) << 24 | (rgb & 0xFFFFFFu);
+}
+
+// An ice column of one or two cells (82 pixels each). The board draws it
+// from an origin 15 pixels left of its cells (a double column's at them) and
+// 50 pixels (30) below the ice's height: the ice starts at that height and
+// reaches far below, where the board clips it at its bottom edge.
+std::string IceColumnBytes(int cells)
+{
+    const float left = cells == 1 ? 15 : 0, width = 82.0f * float(cells), top = cells == 1 ? -50 : -30;
+    constexpr float kDepth = 760;
+    const auto ice = [=](float alpha, float shrink, bool cracked) {
+        const float x = left + width * shrink / 2, w = width * (1 - shrink);
+        std::vector<KamMove> boxes = {
+            Box(0, x + 2, top, w - 4, kDepth, WithAlpha(0x7FD3EC, 0.88f * alpha)),               // the ice
+            Box(1, x + w * 0.3f, top + 10, w * 0.4f, kDepth, WithAlpha(0xC6F1FF, 0.7f * alpha)), // its clear core
+            Box(2, x + 7, top + 5, 7, kDepth, WithAlpha(0xFFFFFF, 0.6f * alpha)),                // a bright edge
+            Box(3, x + w - 13, top + 5, 4, kDepth, WithAlpha(0x2E6E9E, 0.5f * alpha)),           // the shaded edge
+            Box(4, x, top, w, 9, WithAlpha(0xFFFFFF, 0.95f * alpha)),                            // the frosted top
+        };
+        if (cracked) {
+            boxes.push_back(Box(5, x + w * 0.25f, top + 15, 3, 75, WithAlpha(0x1D4E7A, alpha), -0.5f));
+            boxes.push_back(Box(6, x + w * 0.6f, top + 30, 3, 65, WithAlpha(0x1D4E7A, alpha), 0.6f));
+        }
+        return boxes;
+    };
+    BoxAnimation anim(7);
+    anim.Section("idle", 2, [&](float) { return ice(1, 0, false); });
+    anim.Section("crack", 2, [&](float) { return ice(1, 0, true); });
+    // Crushed: the ice narrows and fades away.
+    for (const char* crush : {"crush", "crush2D"})
+        anim.Section(crush, 12, [&](float t) { return ice(1 - t, 0.6f * t, true); });
+    return anim.Bytes(int(2 * (2 * left + width)), int(2 * kDepth));
+}
+
+// The spider (and, three times its size, the large spider) hanging on its
+// thread, its body's centre at (x, rest) from its origin: the small spider's
+// 300 pixels down lie in the board's web. "DROP" lets it down from above,
+// "WALK" and "GRAB" move its legs; every label ends still.
+std::string SpiderBytes(float scale, float x, float rest)
+{
+    const float r = 14 * scale;
+    const auto spider = [=](float y, float legSwing, float reach) {
+        std::vector<KamMove> boxes = {Box(0, x - scale, 0, 2 * scale, y - r, 0xC0E8E8E8)}; // the thread
+        // Four legs a side, each a thin bar from the body outward.
+        for (int leg = 0; leg < 4; ++leg)
+            for (int side = 0; side < 2; ++side) {
+                // From up and out to down and out; the left side mirrors the right.
+                const float angle = -0.8f + 0.5f * float(leg) + legSwing * (leg % 2 == 0 ? 1.0f : -1.0f);
+                boxes.push_back(Box(int(boxes.size()), x, y + r * 0.2f, (2.2f + reach) * r, 3 * scale, 0xFF2A1A2E,
+                                    side == 0 ? 3.1416f - angle : angle));
+            }
+        // The body and the head are squares turned by half a right angle.
+        boxes.push_back(Box(int(boxes.size()), x, y - r * 1.4f, r * 1.98f, r * 1.98f, 0xFF3A2440, 0.7854f));
+        boxes.push_back(Box(int(boxes.size()), x, y + r * 0.6f, r * 1.1f, r * 1.1f, 0xFF4E3058, 0.7854f));
+        for (float eye : {-0.35f, 0.13f})
+            boxes.push_back(Box(int(boxes.size()), x + r * eye, y + r * 0.9f, r * 0.22f, r * 0.22f, 0xFFFF3030));
+        return boxes;
+    };
+    BoxAnimation anim(13);
+    anim.Section("IDLE", 2, [&](float) { return spider(rest, 0, 0); });
+    anim.Section("DROP", 20, [&](float t) { return spider(rest * (0.3f + 0.7f * t), 0, 0); });
+    anim.Section("WALK", 10, [&](float t) { return spider(rest, 0.2f * std::sin(t * 6.2832f), 0); });
+    anim.Section("GRAB", 10, [&](float t) {
+        const float pull = std::sin(t * 3.1416f);
+        return spider(rest + 15 * scale * pull, 0, 0.6f * pull);
+    });
+    return anim.Bytes(int(4 * x), int(2 * (rest + 4 * r)));
+}
+
+} // namespace
+
 // A main sprite whose labelled sections each move a glowing image on a slow
 // path; help animations hold three child sprites (a board, a hand, a glow).
+// The ice columns and the spiders are drawn as such.
 std::string AnimationBytes(const Resource& res)
 {
+    if (res.mName == "KELANIM_ANIMS_COLUMN1" || res.mName == "KELANIM_ANIMS_COLUMN2")
+        return IceColumnBytes(res.mName == "KELANIM_ANIMS_COLUMN1" ? 1 : 2);
+    if (res.mName == "KELANIM_ANIMS_SPIDER" || res.mName == "KELANIM_ANIMS_LARGE_SPIDER")
+        return res.mName == "KELANIM_ANIMS_SPIDER" ? SpiderBytes(1, 64, 300) : SpiderBytes(3, 192, 520);
     KamFile file;
     file.mRect = TRect<int>(0, 0, 256, 256);
     KamImageRecord image; // "" is the built-in white pixel, scaled by the moves

@@ -215,6 +215,19 @@ void DrawTile(Canvas& c, float x, float y, float s, float hue, const std::string
                        Hsv(46, 0.85f, 1.0f), s * 0.05f, 1.0f, int(x), int(y), int(x + s), int(y + s));
 }
 
+// A butterfly's left wing in the cel at (x, y) of fw x fh pixels: a large
+// forewing above a smaller hindwing, both reaching to the root at the cel's
+// right edge, half way down.
+Sdf LeftWing(float x, float y, float fw, float fh)
+{
+    const auto ellipse = [](float cx, float cy, float rx, float ry) {
+        return [=](float px, float py) { return (std::hypot((px - cx) / rx, (py - cy) / ry) - 1) * std::min(rx, ry); };
+    };
+    const Sdf fore = ellipse(x + fw * 0.47f, y + fh * 0.34f, fw * 0.44f, fh * 0.29f);
+    const Sdf hind = ellipse(x + fw * 0.62f, y + fh * 0.7f, fw * 0.3f, fh * 0.22f);
+    return [=](float px, float py) { return std::min(fore(px, py), hind(px, py)); };
+}
+
 } // namespace
 
 int GemColourIndex(const std::string& name)
@@ -431,10 +444,16 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                     c.LitShape(Polygon(x + fw / 2, y + fh / 2, fw * 0.4f, 3, float(col) * 0.7f), Hsv(hue, 0.3f, 0.95f),
                                fw * 0.1f, 0.8f, int(x), int(y), int(x + fw), int(y + fh));
                 } else if (style == "wings") {
+                    // A left wing of the colour, its root at the cel's right edge (the
+                    // board mirrors it for the right wing): a forewing, a hindwing, a
+                    // dark rim and a pale eye spot.
+                    const Sdf wing = LeftWing(x, y, fw, fh);
                     const Rgba colour = GemColour(col % kGemColours);
-                    for (float side : {-1.0f, 1.0f})
-                        c.LitShape(Circle(x + fw / 2 + side * fw * 0.22f, y + fh * 0.45f, fw * 0.22f), colour, fw * 0.08f,
-                                   0.6f, int(x), int(y), int(x + fw), int(y + fh));
+                    c.LitShape(wing, colour, fw * 0.06f, 0.5f, int(x), int(y), int(x + fw), int(y + fh));
+                    c.Outline(wing, fw * 0.035f, Mix(colour, Rgba{0.05f, 0.03f, 0.05f, 1}, 0.75f));
+                    c.Fill(Circle(x + fw * 0.42f, y + fh * 0.33f, fw * 0.09f),
+                           [&](float, float, float) { return Mix(colour, Rgba{1, 1, 1, 1}, 0.7f); }, int(x), int(y),
+                           int(x + fw), int(y + fh));
                 } else {
                     DrawIcon(c, x, y, fw, fh, hue + float(col * 360 / std::max(1, cols)), seed + uint32_t(col));
                 }
@@ -522,6 +541,37 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         for (int i = 0; i < 3; ++i)
             c.LitShape(Polygon(fw * (0.3f + 0.2f * float(i)), fh / 2, fh * 0.22f, 4, kPi / 4), GemColour(int((seed + uint32_t(i) * 2) % kGemColours)),
                        fh * 0.06f, 0.8f);
+    } else if (style == "butterflybody" || style == "butterflyshadow") {
+        // Cel by cel, a cell-sized picture centred on the cell: the slim body
+        // with head and antennae between the wings, or the soft shadow that
+        // both wings cast a little below them.
+        for (int col = 0; col < cols; ++col) {
+            const float cx = fw / 2;
+            Canvas cell(w, h);
+            if (style == "butterflybody") {
+                const Rgba dark = Mix(GemColour(col % kGemColours, 0.5f), Rgba{0.08f, 0.05f, 0.06f, 1}, 0.7f);
+                const float t = fw * 0.018f;
+                for (float side : {-1.0f, 1.0f}) {
+                    const float ax = cx + side * fw * 0.03f, ay = fh * 0.3f, bx = cx + side * fw * 0.15f, by = fh * 0.1f;
+                    cell.Fill([=](float px, float py) {
+                        const float u = std::clamp(((px - ax) * (bx - ax) + (py - ay) * (by - ay)) /
+                                                       ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0f, 1.0f);
+                        return std::hypot(px - (ax + (bx - ax) * u), py - (ay + (by - ay) * u)) - t;
+                    }, [&](float, float, float) { return dark; });
+                    cell.Fill(Circle(bx, by, t * 2.2f), [&](float, float, float) { return dark; });
+                }
+                cell.LitShape(RoundRect(cx, fh * 0.55f, fw * 0.05f, fh * 0.24f, fw * 0.05f), dark, fw * 0.03f, 0.6f);
+                cell.LitShape(Circle(cx, fh * 0.32f, fw * 0.065f), dark, fw * 0.03f, 0.6f);
+            } else {
+                const float k = 100.0f / 128.0f; // the wing cel's size against the cell's
+                // The board draws the left wing's cel from 23 board units left of the
+                // cell to 77 right of it, 10 units below its top.
+                const Sdf left = LeftWing(-fw * 23 / 128, fh * 10 / 128, fw * k, fh * k);
+                const Sdf both = [=](float px, float py) { return std::min(left(px, py), left(2 * cx - px, py)); };
+                cell.Shadow(both, 0, fh * 0.08f, fw * 0.06f, 0.35f);
+            }
+            c.Over(cell, w * col, 0);
+        }
     } else if (style == "dot" || style == "glow" || style == "orb" || style == "star" || style == "bolt" ||
                style == "shadow") {
         // A bolt strip may set its bolts "stride" pixels apart (1536 art), the
