@@ -21,9 +21,6 @@ namespace Vilo {
 
 namespace {
 
-// Game statistics 17, 18 and 19: the flame, star and hypercube raze made.
-constexpr int kFlamesMadeStat = 17;
-
 struct Text {
     int id;
     const wchar_t* text;
@@ -189,10 +186,7 @@ void EndGameMenuContainer::GetStatsFromBoard(Board* board) {
         for (int row = 0; row < 4; ++row) mStatValueLabels[row]->SetText(values[row]);
 
     if (const Text* formats = InlayFormatsOfMode(mMode)) {
-        // The flame, star and hypercube raze the game made, as the end-level
-        // dialogs' special-gem display counts them: a special left on the
-        // board at the end counts as well as one set off.
-        for (int i = 0; i < 3; ++i) mInlayTexts[i] = Formatted(formats[i], stats[kFlamesMadeStat + i]);
+        for (int i = 0; i < 3; ++i) mInlayTexts[i] = Formatted(formats[i], stats[12 + i]);
         if (mMode == 4) {
             const int bonus = std::max(0, facts.lightningBonusSeconds);
             mInlayTexts[3] = StrFormat(LocalisedFormat(3757, L"%02i:%02i").c_str(), bonus / 60, bonus % 60);
