@@ -186,9 +186,12 @@ void Board::UpdateReplayPopup() {
                   kReplayOffsetY;
     mReplayButton->Resize(x, y, IMAGE_INGAMEUI_REPLAY_BUTTON->GetCelWidth(),
                           IMAGE_INGAMEUI_REPLAY_BUTTON->GetCelHeight());
-    // Until the offer has slid fully in, the button neither answers nor
-    // stands in the way of the controls it covers (the menu button).
-    const bool offered = boardapp::CurveOut(mReplayButtonCurve) >= 1;
+    // The button shows only while its offer slides in, stands or slides
+    // out; until the offer has slid fully in, it neither answers nor stands
+    // in the way of the controls it covers (the menu button).
+    const float shown = boardapp::CurveOut(mReplayButtonCurve);
+    if (mReplayButton->mVisible != (shown > 0)) mReplayButton->SetVisible(shown > 0);
+    const bool offered = shown >= 1;
     mReplayButton->SetDisabled(!offered);
     mReplayButton->mHitTestable = offered;
 }
@@ -198,10 +201,8 @@ void Board::DrawReplayWidget(Graphics* g) {
         mReplayButton != nullptr) {
         const TPoint<int> widget = ImageOffset(IMAGE_INGAMEUI_REPLAY_WIDGET_ID);
         const TPoint<int> button = ImageOffset(IMAGE_INGAMEUI_REPLAY_BUTTON_ID);
+        // The button itself is drawn by the widget tree over this backdrop.
         g->DrawImage(IMAGE_INGAMEUI_REPLAY_WIDGET, Pixels(widget.x), mReplayButton->mY - Pixels(button.y - widget.y));
-        // A shown button is drawn by the widget tree over this backdrop; a
-        // hidden one (the offer fading out) is drawn here, so it shows once.
-        if (!mReplayButton->mVisible) mReplayButton->Draw(g);
     }
     if (mReplayLabelCurve.mCurveType == CurvedVal::CurveUnset || IMAGE_DIALOG_REPLAY == nullptr) return;
     const float label = mReplayLabelCurve.GetOutVal();

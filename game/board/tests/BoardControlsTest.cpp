@@ -422,9 +422,10 @@ TEST_F(BoardButtonsTest, ButtonsAreMadeOnceAndShowTheCharges) {
     }
 }
 
-// The replay offer's button shows once: the widget tree draws it while it is
-// shown, the offer's backdrop draws it only while it fades out hidden.
-TEST_F(BoardButtonsTest, TheReplayButtonIsDrawnOnce) {
+// The replay offer's button shows only while its offer is on screen
+// (sliding in, standing or sliding out) and is drawn once, by the widget
+// tree: with no offer it never stands over the panel that hides the offer.
+TEST_F(BoardButtonsTest, TheReplayButtonShowsOnlyWithItsOfferAndIsDrawnOnce) {
     struct CountingButton : Qv3Button {
         using Qv3Button::Qv3Button;
         void Draw(Graphics* g) override {
@@ -437,15 +438,18 @@ TEST_F(BoardButtonsTest, TheReplayButtonIsDrawnOnce) {
     board->AddWidget(button);
     board->mReplayButton = button;
     BindImage(IMAGE_INGAMEUI_REPLAY_WIDGET, CelImage(60, 30, 1, 1, 0xff00ff00));
-    board->mReplayButtonCurve.SetConstant(1);
+    BindImage(IMAGE_INGAMEUI_REPLAY_BUTTON, CelImage(20, 20, 1, 2, 0xff0000ff));
     MemoryImage image;
     image.Create(100, 100);
     Graphics g(&image);
-    for (bool shown : {true, false}) {
-        button->mVisible = shown;
+    for (float slide : {0.0f, 0.5f, 1.0f, 0.0f}) {
+        board->mReplayButtonCurve.SetConstant(slide);
+        board->UpdateReplayPopup();
+        EXPECT_EQ(button->mVisible, slide > 0) << slide;
+        EXPECT_EQ(button->mHitTestable, slide >= 1) << slide;
         button->drawn = 0;
         board->DrawReplayWidget(&g);
-        EXPECT_EQ(button->drawn, shown ? 0 : 1) << shown;
+        EXPECT_EQ(button->drawn, 0) << slide;
     }
 }
 
