@@ -98,6 +98,21 @@ void ClipToFieldRows(Board& board, Graphics* g) {
     g->ClipRect(0, top, board.mWidth, std::max(0, height));
 }
 
+// The graphics state pushed and clipped to a rectangle for its lifetime.
+class ClippedState {
+public:
+    ClippedState(Graphics* g, const TRect<int>& clip) : mGraphics(g) {
+        g->PushState();
+        g->ClipRect(clip);
+    }
+    ~ClippedState() { mGraphics->PopState(); }
+    ClippedState(const ClippedState&) = delete;
+    ClippedState& operator=(const ClippedState&) = delete;
+
+private:
+    Graphics* mGraphics;
+};
+
 } // namespace
 
 void Board::DrawAll(ModalFlags* flags, Graphics* g) {
@@ -322,6 +337,9 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     if (!overlayPass && !transition && mShowOverlayEffects && mPreFXManager != nullptr) mPreFXManager->Draw(g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
+    // Pieces falling in from above show only once inside the field, never
+    // over its top frame.
+    const ClippedState field(g, TRect<int>(0, S(GetBoardY()), mWidth, std::max(0, mHeight - S(GetBoardY()))));
     if (!mAppLostFocus) {
         if (!overlayPass) DrawShadowPieces(g, shadow, shadowCount, 1.0f);
         DrawStandardPieces(g, standard, standardCount, 1.0f);

@@ -149,6 +149,9 @@ void Piece::EmitFlameParticle() {
         effect->mDY = (-0.4f + 0.15f * GetRandFloat()) * calmFactor;
         const int a = static_cast<int>(Rand() % 32), b = static_cast<int>(Rand() % 24);
         effect->mColor = mColor == 3 ? Color(255, 0, 0) : mColor == 0 ? Color(240, 128, 64) : Color(128, 48 + a, 24 + b);
+        // A spark draws its whole image: a single sparklet, never the fire
+        // particle's sheet of cels that the flame tongues pick from.
+        effect->mImage = gIs3D ? IMAGE_SPARKLET : IMAGE_SPARKLET_FAT;
         if (gIs3D) effect->mScale = 2;
     } else {
         effect->mAngle = effect->mDAngle = 0;

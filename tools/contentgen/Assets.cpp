@@ -338,6 +338,14 @@ std::string SpiderBytes(float scale, float x, float rest)
     return anim.Bytes(int(4 * x), int(2 * (rest + 4 * r)));
 }
 
+// Animations the game plays once per event (a flame gem made or exploding):
+// each labelled section fades out and stops on its last frame, so the effect
+// that plays it ends. The others loop their sections.
+bool PlaysOnce(const std::string& name)
+{
+    return name == "KELANIM_FLAMEGEMCREATION" || name == "KELANIM_FLAMEGEMEXPLODE";
+}
+
 } // namespace
 
 // A main sprite whose labelled sections each move a glowing image on a slow
@@ -381,9 +389,11 @@ std::string AnimationBytes(const Resource& res)
             file.mSprites.push_back(sprite);
         }
     }
+    const bool once = PlaysOnce(res.mName);
+    constexpr int kSection = 20;
     int frameIndex = 0;
     for (const std::string& label : AnimationLabels(res.mName)) {
-        for (int f = 0; f < 20; ++f, ++frameIndex) {
+        for (int f = 0; f < kSection; ++f, ++frameIndex) {
             KamFrameRecord frame;
             if (f == 0)
                 frame.mLabel = label;
@@ -396,9 +406,13 @@ std::string AnimationBytes(const Resource& res)
             move.mId = 0;
             move.mShape = KamMove::Shape::Matrix;
             move.m00 = move.m11 = 24 + float(f);
-            move.mX = 128 + 40 * float(f) / 20;
-            move.mY = 128 - 20 * float(f) / 20;
+            move.mX = 128 + 40 * float(f) / kSection;
+            move.mY = 128 - 20 * float(f) / kSection;
             move.mColor = 0xFFFFFFFFu;
+            if (once) {
+                move.mColor = uint32_t(255 * (kSection - 1 - f) / (kSection - 1)) << 24 | 0xFFFFFFu;
+                frame.mStop = f == kSection - 1;
+            }
             frame.mMoves.push_back(move);
             main.mFrames.push_back(frame);
         }
@@ -438,7 +452,10 @@ std::string BackdropBytes(const Resource& res)
             KamMove move;
             move.mId = layer;
             move.mShape = KamMove::Shape::Matrix;
-            move.m00 = move.m11 = 4.2f; // 512 x 384 scaled past the 2048 x 1536 frame
+            // 512 x 384 scaled past the 2048 x 1536 frame: the board puts its
+            // backdrop a twentieth of the screen height (77 units) left of the
+            // screen, so the layers reach 2048 + 77 units and beyond the drift.
+            move.m00 = move.m11 = 4.4f;
             move.mX = -40 + phase * 12 * float(layer);
             move.mY = -30;
             frame.mMoves.push_back(move);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,16 @@ public:
     }
     uint32_t Pixel(const std::vector<uint32_t>& pixels, int x, int y) const {
         return pixels[size_t(y) * size_t(mWidth) + size_t(x)];
+    }
+
+    // Takes back the render data of every image drawn through the device but
+    // its target, for images that outlive it (an application's content).
+    void ReleaseImages() {
+        With([&](auto& device) {
+            const std::set<MemoryImage*> images = device.mImagesWithRenderData;
+            for (MemoryImage* image : images)
+                if (image != mTarget.get()) device.RemoveImageRenderData(image);
+        });
     }
 
     // A software image of the target's size, opaque black, to draw the same scene into.

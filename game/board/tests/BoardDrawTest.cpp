@@ -194,6 +194,18 @@ TEST_F(BoardDrawTest, TheFieldSlides) {
     EXPECT_EQ(pixel(left + 2, top + 2), 0xFF000000u);
 }
 
+// A gem falling in from above shows only below the field's top edge, never
+// over the frame above it.
+TEST_F(BoardDrawTest, AGemFallingInIsClippedToTheFieldsTop) {
+    Piece* falling = board->mGrid[0][2];
+    falling->mY = -64; // half above the field
+    DrawField();
+    const int x = (board->GetBoardX() + 2 * 128 + 64) * 480 / 1200, top = board->GetBoardY() * 480 / 1200;
+    const auto pixel = [this](int px, int py) { return image.GetBits()[py * 800 + px]; };
+    EXPECT_EQ(pixel(x, top - 3), 0xFF000000u);
+    EXPECT_TRUE(Near(pixel(x, top + 3), Gem(0, 2)));
+}
+
 // The frame pieces: the bar frame on top while a bar shows there, the
 // separator below; the transition moves both right and opens them apart
 // (a negative split here brings the top one down into view).

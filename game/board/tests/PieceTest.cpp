@@ -173,7 +173,12 @@ TEST_F(PieceTest, LayersTakeDeletedEffectsOutOfTheirPieces) {
     piece->Update(); // nothing left to touch
 }
 
+// Flame tongues (kind 6) pick cels of the fire particle's sheet; sparks
+// (kind 5) draw their whole image, so theirs is a single sparklet.
 TEST_F(PieceTest, FlameGemsEmitOnTheirOutlineAndBindMostParticles) {
+    BindImage(IMAGE_FIREPARTICLE, CelImage(64, 64, 8, 8, 0xFFFFFFFF));
+    BindImage(IMAGE_SPARKLET, CelImage(8, 8, 1, 1, 0xFFFFFFFF));
+    BindImage(IMAGE_SPARKLET_FAT, CelImage(16, 16, 1, 1, 0xFFFFFFFF));
     Piece piece(board.get());
     piece.mFlags = Piece::FLAME;
     piece.mColor = 1;
@@ -184,6 +189,8 @@ TEST_F(PieceTest, FlameGemsEmitOnTheirOutlineAndBindMostParticles) {
     for (EffectsManager* layer : {board->mPreFXManager.get(), board->mPostFXManager.get()})
         for (const auto& effect : layer->GetEffects()) {
             ++total;
+            EXPECT_EQ(effect->mImage, effect->mType != 5 ? IMAGE_FIREPARTICLE : gIs3D ? IMAGE_SPARKLET : IMAGE_SPARKLET_FAT)
+                << effect->mType;
             if (effect->mPieceRel == &piece) {
                 ++bound;
                 // Relative to the piece's corner, on the gem's outline.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "framework/app/ButtonWidget.h"
@@ -223,9 +224,11 @@ protected:
     // One of the moves the board offers, swiped on the gems where they are drawn.
     bool SwapByTouch() {
         Board* board = app->mBoard;
-        // The board at rest and playable; the dialogs it opens meanwhile (its
-        // tutorials) answered.
-        auto playable = [&] { return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty(); };
+        // The board at rest and playable with no dialog over it; the dialogs
+        // it opens meanwhile (its tutorials) answered.
+        auto playable = [&] {
+            return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty() && app->GetDialogCount() == 0;
+        };
         for (int round = 0; round < 5 && !playable(); ++round) {
             AnswerDialogs();
             RunUntil([&] { return playable() || app->GetDialogCount() != 0; }, 5000);
@@ -240,6 +243,30 @@ protected:
         const int step = pixel(Board::kCell);
         Swipe(x, y, x + (move[2] - move[0]) * step, y + (move[3] - move[1]) * step);
         return true;
+    }
+
+    // The seven modes' crystal balls on the main menu, with their game modes
+    // and names, in the menu's order.
+    struct ModeBall {
+        CrystalBall* ball;
+        int gameMode;
+        const char* name;
+    };
+    std::vector<ModeBall> ModeBalls() const {
+        MainMenuScrollContainer* buttons = menu->mScrollContainer;
+        return {{buttons->mClassicButton, 0, "classic"},          {buttons->mZenButton, 1, "zen"},
+                {buttons->mDiamondMineButton, 2, "diamond_mine"}, {buttons->mButterfliesButton, 3, "butterflies"},
+                {buttons->mLightningButton, 4, "lightning"},      {buttons->mIceStormButton, 5, "ice_storm"},
+                {buttons->mPokerButton, 6, "poker"}};
+    }
+    // The running game left through its menu button (pressed where it is)
+    // and the pause menu's MAIN MENU, up to the main menu's mode buttons.
+    void LeaveGameByPauseMenu() {
+        app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+        RunFor(1500);
+        Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
 
     // A mode started by its crystal ball; its help, shown the first time, is closed by touch.
@@ -277,12 +304,16 @@ protected:
     // end-game menu, by touch: the rank-up dialog, and the badge screen
     // (each award tapped through, then "CONTINUE").
     void TapThroughGameEndScreens() {
-        auto* badges = static_cast<BadgeMenu*>(Slot(10));
         if (auto* rankUp = dynamic_cast<Qv3Dialog*>(app->GetDialog(43))) Tap(FindButton(rankUp, 0));
-        if (app->mInterfaceState == 4 && Settled(badges)) {
-            if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
-            else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
-        }
+        if (app->mInterfaceState == 4) TapThroughBadges();
+    }
+    // One step through the badge screen by touch once it has come in: its
+    // next award, then "CONTINUE".
+    void TapThroughBadges() {
+        auto* badges = static_cast<BadgeMenu*>(Slot(10));
+        if (!Settled(badges)) return;
+        if (badges->PendingBadge() >= 0) Tap(badges->mScrollWidget);
+        else if (!badges->mContinueButton->mDisabled) Tap(badges->mContinueButton);
     }
 
     // Every page of the end-game menu swiped to, then "MAIN MENU".

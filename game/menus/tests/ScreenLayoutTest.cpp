@@ -184,16 +184,7 @@ TEST_F(ScreenLayoutTest, TheMainMenu) {
 
 TEST_F(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    MainMenuScrollContainer* buttons = menu->mScrollContainer;
-    const struct {
-        CrystalBall* ball;
-        int gameMode;
-        const char* name;
-    } modes[] = {{buttons->mClassicButton, 0, "classic"},     {buttons->mZenButton, 1, "zen"},
-                 {buttons->mDiamondMineButton, 2, "diamond_mine"}, {buttons->mButterfliesButton, 3, "butterflies"},
-                 {buttons->mLightningButton, 4, "lightning"}, {buttons->mIceStormButton, 5, "ice_storm"},
-                 {buttons->mPokerButton, 6, "poker"}};
-    for (const auto& mode : modes) {
+    for (const ModeBall& mode : ModeBalls()) {
         SCOPED_TRACE(mode.name);
         Tap(mode.ball);
         ASSERT_EQ(app->mGameMode, mode.gameMode);
@@ -214,13 +205,8 @@ TEST_F(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
         RunFor(2000);
         AnswerDialogs();
         CheckScreen(std::string(mode.name) + "_board");
-        // Left through the pause menu, the menu button pressed where it is
-        // (a control drawn over it would take a touch).
-        app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
-        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-        RunFor(1500);
-        Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
-        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        // Left through the pause menu (a control drawn over its button would take a touch).
+        ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
     }
 }
 
