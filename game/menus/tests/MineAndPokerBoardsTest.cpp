@@ -23,20 +23,11 @@ namespace {
 
 using namespace Vilo;
 using playthrough::PlayThroughTest;
+using playthrough::Describe;
+using playthrough::Inside;
+using playthrough::Narrow;
 
 constexpr uint32_t kMagenta = 0xFFFF00FFu, kCyan = 0xFF00FFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF00FF00u;
-
-bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-std::string Describe(const TRect<int>& r) {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height) + ")";
-}
 
 class MineAndPokerBoardsTest : public PlayThroughTest, public TextObserver {
 protected:

@@ -58,6 +58,20 @@ namespace playthrough {
 using namespace Vilo;
 using hostkit::testing::BuildPath;
 
+// Texts and rectangles in a test's messages, and whether one rectangle lies
+// inside another.
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+inline std::string Describe(const TRect<int>& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + ")";
+}
+
+inline bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 class PlayThroughTest : public hostkit::testing::HostTest {
 protected:
     PlayThroughTest() {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -24,6 +23,9 @@ namespace {
 
 using namespace Vilo;
 using playthrough::PlayThroughTest;
+using playthrough::Describe;
+using playthrough::Inside;
+using playthrough::Narrow;
 
 // The keys a text must never show in place of its words: the modes' names
 // in the configuration and the content's resource ids (upper-case words
@@ -39,19 +41,6 @@ bool IsKey(const std::wstring& text) {
 
 bool Blank(const std::wstring& text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-std::string Describe(const TRect<int>& r) {
-    std::ostringstream out;
-    out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
-    return out.str();
-}
-
-bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
 }
 
 class ScreenLayoutTest : public PlayThroughTest, public TextObserver {
