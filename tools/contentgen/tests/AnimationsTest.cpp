@@ -36,7 +36,7 @@ TEST_F(AnimationsTest, TheFlameGemAnimationsEndAfterTheirSectionAndTheOthersLoop
     for (const std::string& label : contentgen::AnimationLabels("KELANIM_FLAMEGEMCREATION"))
         EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMCREATION", label)) << label;
     EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMEXPLODE", "idle"));
-    EXPECT_TRUE(RunsOn("KELANIM_ANIMS_SPIDER", "IDLE"));
+    EXPECT_TRUE(RunsOn("KELANIM_ANIMS_FROSTPANIC", "blue"));
     EXPECT_TRUE(RunsOn("KELANIM_HELP_SWAP3", "idle"));
 }
 
