@@ -185,6 +185,11 @@ TEST_F(KelAnimModTest, TintsOnlyItsOwnImagesAndOnlyOnce) {
     auto alpha = LoadMod(std::string(kRemaps) + "Colorize \"gem.png\" (255, 255, 255, 128)\n", true,
                          "anims/translucent.txt");
     EXPECT_EQ(GemPixel(*alpha), Argb(254, 254, 254, 127));
+
+    // A component too large for an int's product with a channel brightens it to full.
+    auto bright = LoadMod(std::string(kRemaps) + "Colorize \"gem*\" (66666666666117, 0, 0)\n", true,
+                          "anims/bright.txt");
+    EXPECT_EQ(GemPixel(*bright), Argb(255, 0, 0, 255));
 }
 
 TEST_F(KelAnimModTest, TintCommandErrors) {
