@@ -3,6 +3,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 
+#include "hostkit/log/Redacted.h"
 #include "hostkit/record/Record.h"
 #include "platforms/common/ulqcentralservices/src/account.h"
 #include "platforms/common/ulqcentralservices/src/alternative_payment.h"
@@ -198,6 +199,9 @@ TEST_F(PaymentTest, ReportsAreHandedOnOnceAndAcknowledged) {
     EXPECT_EQ(Stored("iapcache", "iaptrans"), "");
     EXPECT_EQ(Stored("owcache", "owtrans"), "");
     ExpectNoSecretsLogged();
+    // The receipts reach the log as their length only.
+    EXPECT_TRUE(log.Has("query payments data: " + hostkit::log::Redacted(dumpJSON(reportsData))));
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("receiptId"), std::string::npos) << line;
 }
 
 TEST_F(PaymentTest, NothingIsAskedWithoutAReasonOrSomeoneTracking) {
