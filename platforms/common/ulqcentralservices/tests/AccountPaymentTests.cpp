@@ -41,6 +41,11 @@ protected:
         hostkit::settings::Override(kAccountKeySettings[1], kAccountKey2);
         hostkit::settings::Override(kReportKeySettings[0], kReportKey1);
         hostkit::settings::Override(kReportKeySettings[1], kReportKey2);
+        ClearIDs();
+    }
+    // The string store is the process's: the ids a test sets go with it.
+    ~AccountTest() override { ClearIDs(); }
+    void ClearIDs() {
         platform->setToStringStore(StringStoreKey::UserID, "");
         platform->setToStringStore(StringStoreKey::AnalyticsID, "");
     }

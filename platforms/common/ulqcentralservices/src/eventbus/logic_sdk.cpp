@@ -26,6 +26,28 @@ bool* moduleFlag(State& state, const std::string& name) {
     return nullptr;
 }
 
+// What the central services told the Logic, the player's ids and the
+// consent, goes with them: services started again in the same process report
+// their own, and nothing waits on those of the services before them.
+void forgetCentralServicesReports(State& state) {
+    const State initial;
+    state.userId = initial.userId;
+    state.userIdShouldSync = initial.userIdShouldSync;
+    state.revId = initial.revId;
+    state.consentKnown = initial.consentKnown;
+    state.gdprApplies = initial.gdprApplies;
+    state.ccpaAppliesForAds = initial.ccpaAppliesForAds;
+    state.ccpaAppliesOutsideOfAds = initial.ccpaAppliesOutsideOfAds;
+    state.ageGateApplies = initial.ageGateApplies;
+    state.underAge = initial.underAge;
+    state.ageOfUser = initial.ageOfUser;
+    state.teen = initial.teen;
+    state.targetedAdsAccepted = initial.targetedAdsAccepted;
+    state.attApplies = initial.attApplies;
+    state.attAccepted = initial.attAccepted;
+    state.internalTargetedAds = initial.internalTargetedAds;
+}
+
 Updater consentToAds() {
     return Updater(
         "send consent data to UlqAds", [](const State& s) { return s.consentKnown && !s.userId.empty(); },
@@ -153,6 +175,7 @@ void Logic::handleSDKEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal*
     } else if (action == "destroyed") {
         auto next = mutState();
         if (bool* ready = moduleFlag(*next, name)) *ready = false;
+        if (name == "UlqCentralServices") forgetCentralServicesReports(*next);
         if (const auto tag = next->configTagBySdk.find(name); tag != next->configTagBySdk.end())
             next->configPreloadResults.erase(tag->second);
         updateState(bus, token, std::move(next));
