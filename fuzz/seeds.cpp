@@ -261,7 +261,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"effect", {Effect(true), Effect(false)}},
         {"effect_state", {EffectState(0, false), EffectState(5, false), EffectState(5, true)}},
         {"anim", anims},
-        {"anim_mod", {FromText(mod)}},
+        // The second tints with components whose products with a channel pass an int's range.
+        {"anim_mod",
+         {FromText(mod), FromText("SetKamFile \"base.kam\"\nColorize \"dot*\" (66666666666117, 66666666666117, 0)\n")}},
         {"render_effect", {Vilo::KelFXFormat::Write(techniques, 0), Vilo::KelFXFormat::Write(techniques, 4)}},
         {"mesh", {Mesh()}},
         {"sound", {hostkit::audio::EncodeCafPcm16(44100, 1, {0, 1000, -1000, 32767, -32768}),

@@ -106,7 +106,13 @@ void KelAnim::AttachParticleEffect(KASpriteInst* inst, const std::string& param,
         const KAObjectPosData* data = pos->mData;
         const double runs = 100.0 * data->mPreloadFrames / data->mTimeScale / rate + 0.5;
         const int count = int(std::clamp(runs, 0.0, double(kMaxEffectPreRunUpdates)));
-        for (int i = 0; i < count; ++i) effect->Update();
+        // The whole pre-run does the work of one pre-rolled update at most:
+        // no further update starts once the work of those run passes it.
+        long long work = 0;
+        for (int i = 0; i < count && work <= effect->mMaxUpdateWork; ++i) {
+            effect->Update();
+            work += effect->mUpdateWork;
+        }
     }
     record.mLastUpdated = mLastManagerUpdateCount;
     inst->mParticleEffectVector.push_back(std::move(record));

@@ -7,6 +7,7 @@
 #include "framework/anim/KelAnimText.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -45,6 +46,20 @@ bool CreatedByThisLoad(const std::vector<KAImage>& table, const MemoryImage* ima
         for (size_t i = 0; i < entry.mImages.size(); ++i)
             if (entry.mImageIsNew[i] && static_cast<MemoryImage*>(entry.mImages[i]) == image) return true;
     return false;
+}
+
+// Whether a mod file's animation name keeps to the content folder: the name
+// is relative to the mod file's folder, neither absolute nor climbing with a
+// ".." step, and the path it makes there lies inside the content folder.
+bool KamFileStaysInContent(const std::string& name, const std::string& modPath) {
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if (separator(name.front()) || (name.size() >= 2 && name[1] == ':')) return false;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t end = std::find_if(name.begin() + std::ptrdiff_t(start), name.end(), separator) - name.begin();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return hostkit::fs::UnderRoot(GetPathFrom(name, GetFileDir(modPath)), hostkit::fs::Root::Content).has_value();
 }
 
 } // namespace
@@ -129,7 +144,10 @@ bool KelAnimModParser::HandleCommand(const ListDataElement& params) {
         if (mPass != 1) return true;
         if (count != 1) return Error(L"Invalid Number of Parameters");
         const std::string file = StringParam(params, 1);
-        if (mKelAnim->mModKamFile.empty()) mKelAnim->Load_SetModKamFile(file);
+        if (!mKelAnim->mModKamFile.empty() || file.empty()) return true;
+        if (!KamFileStaysInContent(file, mPath))
+            return Error(L"Kam file outside the content folder: " + StringToWString(file));
+        mKelAnim->Load_SetModKamFile(file);
         return true;
     }
     if (word == L"Remap") {

@@ -254,6 +254,8 @@ public:
     std::string mError;
     bool mLoaded = false;
     int mUpdateCount = 0;
+    // The work the last Update counted over its passes (0 for one that ran none).
+    long long mUpdateWork = 0;
     float mFramePos = 0;
     bool mIsNewFrame = false;
     ObjectPool<PIParticleInstance> mParticlePool;

@@ -177,6 +177,7 @@ static void IntegrateAffectors(PIEffect* effect, PILayer* layer, PIEmitterInstan
 }
 
 void PIEffect::Update() {
+    mUpdateWork = 0;
     if (!mError.empty()) return;
     mUpdateCount = int(unsigned(mUpdateCount) + 1);
     if (gViloAppBase != nullptr && mFrameTime == 2 * gViloAppBase->mFrameTime && mUpdateCount % 2 == 0) return;
@@ -195,7 +196,7 @@ void PIEffect::Update() {
     const float frameRate = float(mFrameRate);
 
     int extraPasses = 0;
-    long long work = 0;
+    long long& work = mUpdateWork;
     do {
         mEmitterCount = 0;
         mParticleCount = 0;

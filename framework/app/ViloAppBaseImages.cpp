@@ -190,7 +190,11 @@ void ViloAppBase::ColorizeImage(Image* image, const Color& color) {
     uint32_t* pixels = memory->mPalette ? memory->mPalette.get() : memory->GetBits();
     const size_t count = memory->mPalette ? 256 : PixelCount(memory->mWidth, memory->mHeight);
     if (pixels == nullptr) return;
-    const int factors[4] = {color.mBlue, color.mGreen, color.mRed, color.mAlpha}; // by shift 0, 8, 16, 24
+    // A component past 255 * 255 brightens every non-zero channel to 255 and one below 0 darkens it to 0, so
+    // the components are cut into that range: a mod file's colour can then never overflow the products.
+    auto factor = [](int k) { return std::clamp(k, 0, 255 * 255); };
+    const int factors[4] = {factor(color.mBlue), factor(color.mGreen), factor(color.mRed),
+                            factor(color.mAlpha)}; // by shift 0, 8, 16, 24
     const bool brighten = std::any_of(std::begin(factors), std::end(factors), [](int k) { return k > 255; });
     for (size_t i = 0; i < count; ++i) {
         uint32_t result = 0;

@@ -12,6 +12,7 @@
 #include "game/services/Qv3BehaviorControl.h"
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/log/Redacted.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -20,11 +21,6 @@ namespace Vilo {
 namespace {
 
 void Log(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
-
-// A token as the log shows it: its length only.
-std::string RedactedToken(const std::string& token) {
-    return "<redacted, " + std::to_string(token.size()) + " characters>";
-}
 
 // A value's text form: text as it is, anything else as JSON (bytes that are
 // not UTF-8 replaced, so that no payload can stop the log).
@@ -84,13 +80,13 @@ bool PNSServiceImpl::RespondsTo(Callback callback) const {
 }
 
 void PNSServiceImpl::didReceiveRegistrationToken(const std::string& token) {
-    Log("FCM registration token: " + RedactedToken(token));
+    Log("FCM registration token: " + hostkit::log::Redacted(token));
     hostkit::notify::Center::Default().Post(kFCMTokenNotification, nullptr,
                                             hostkit::Value(hostkit::Dict{{"token", hostkit::Value(token)}}));
 }
 
 void PNSServiceImpl::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token) {
-    Log("Push Notification Token: " + RedactedToken(DeviceTokenText(token)));
+    Log("Push Notification Token: " + hostkit::log::Redacted(DeviceTokenText(token)));
 }
 
 void PNSServiceImpl::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) { Log(error); }

@@ -153,6 +153,37 @@ TEST_F(KelAnimEffectDrawTest, AttachedEffectsFollowTheirSpriteAndGoWithIt) {
     EXPECT_FALSE(anim->HasParticles(anim->mMainSpriteInst.get())) << "the child left the frame";
 }
 
+// A sprite placed with preloaded frames runs its attached effect ahead by
+// one update a frame (at 100 frames a second), and stops early once the
+// work of the updates run passes the effect's bound on one update's work.
+TEST_F(KelAnimEffectDrawTest, PreRunOfAnAttachedEffectStopsOnceItsWorkPassesTheBound) {
+    for (int preload : {30, 1000}) {
+        SCOPED_TRACE(preload);
+        PIEffect reference;
+        ASSERT_TRUE(reference.LoadEffect("anims/fx/fx.kpf")) << reference.mError;
+        long long work = 0;
+        int expected = 0;
+        for (; expected < preload && work <= reference.mMaxUpdateWork; ++expected) {
+            reference.Update();
+            work += reference.mUpdateWork;
+        }
+        if (preload == 1000) {
+            EXPECT_LT(expected, preload) << "this effect's updates pass the bound";
+        }
+
+        KamSpriteRecord kid = Sprite("kid", 1);
+        kid.mFrames[0].mCommands = {{"addparticleeffect", "fx,once"}};
+        KamSpriteRecord main = Sprite("main", 1, 0);
+        main.mFrames[0].mAdds = {AddSprite(0, 0, "kid")};
+        main.mFrames[0].mAdds[0].mPreloadFrames = preload;
+        auto anim = LoadFile(File(main, {kid}));
+        ASSERT_TRUE(anim->Play(0, false));
+        KASpriteInst* child = anim->mMainSpriteInst->mChildren[0].mSpriteInst.get();
+        ASSERT_EQ(child->mParticleEffectVector.size(), 1u);
+        EXPECT_EQ(child->mParticleEffectVector[0].mEffect->mUpdateCount, expected);
+    }
+}
+
 TEST_F(KelAnimEffectDrawTest, AttachedEffectsDrawBehindOrInFrontOfTheImages) {
     for (bool behind : {true, false}) {
         auto anim = LoadWithEffect(behind);

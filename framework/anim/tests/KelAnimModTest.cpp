@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "framework/anim/KelAnimModParser.h"
 #include "framework/anim/tests/KelAnimTestKit.h"
 #include "hostkit/log/Log.h"
@@ -150,6 +152,28 @@ TEST_F(KelAnimModTest, LoadFailures) {
     }
 }
 
+// The animation a mod file names is read only from inside the content folder:
+// an absolute name, a ".." step or a mod file outside the folder is refused
+// (here each would have read a real animation).
+TEST_F(KelAnimModTest, RefusesAnimationsOutsideTheContentFolder) {
+    const std::string outsideKam = roots.Data() + "/base.kam";
+    std::ofstream(outsideKam, std::ios::binary) << Vilo::WriteKam(KamFile());
+    for (const std::string& name : {outsideKam, std::string("\\") + outsideKam.substr(1), std::string("C:\\anims\\base.kam"),
+                                    std::string("../anims/base.kam"), std::string("sub/../../anims/base.kam"),
+                                    std::string("..\\anims\\base.kam"), std::string("..")}) {
+        auto anim = LoadMod("SetKamFile " + QuoteModText(name) + "\n", false);
+        EXPECT_EQ(anim->mError, "Mod file loading error") << name;
+        EXPECT_FALSE(anim->mLoaded) << name;
+        EXPECT_TRUE(Logged("Kam file outside the content folder: " + name)) << name;
+    }
+
+    const std::string outsideMod = roots.Data() + "/mod.txt";
+    std::ofstream(outsideMod, std::ios::binary) << "SetKamFile \"base.kam\"\n";
+    KelAnim anim(1, nullptr);
+    EXPECT_FALSE(anim.LoadFile(outsideMod, false));
+    EXPECT_TRUE(Logged("Kam file outside the content folder: base.kam"));
+}
+
 TEST_F(KelAnimModTest, SetParamReplacesMatchingCommandParameters) {
     const struct {
         const char* target;
@@ -185,6 +209,11 @@ TEST_F(KelAnimModTest, TintsOnlyItsOwnImagesAndOnlyOnce) {
     auto alpha = LoadMod(std::string(kRemaps) + "Colorize \"gem.png\" (255, 255, 255, 128)\n", true,
                          "anims/translucent.txt");
     EXPECT_EQ(GemPixel(*alpha), Argb(254, 254, 254, 127));
+
+    // A component too large for an int's product with a channel brightens it to full.
+    auto bright = LoadMod(std::string(kRemaps) + "Colorize \"gem*\" (66666666666117, 0, 0)\n", true,
+                          "anims/bright.txt");
+    EXPECT_EQ(GemPixel(*bright), Argb(255, 0, 0, 255));
 }
 
 TEST_F(KelAnimModTest, TintCommandErrors) {

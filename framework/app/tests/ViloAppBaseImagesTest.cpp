@@ -1,4 +1,5 @@
 #include <atomic>
+#include <climits>
 #include <thread>
 #include <vector>
 
@@ -137,6 +138,12 @@ TEST_F(ViloAppBaseImagesTest, ColorizeAndMirror)
     app.ColorizeImage(&image, Vilo::Color(512, 255, 0, 255));
     EXPECT_EQ(image.GetBits()[0], 0xFEFF7F00u); // red doubled and clamped, blue gone
     app.ColorizeImage(nullptr, Vilo::Color::White);
+    // Components far outside 0..255 saturate instead of overflowing their products.
+    Vilo::MemoryImage extreme;
+    SetRow(&extreme, {0x80402010u, 0x00000001u});
+    app.ColorizeImage(&extreme, Vilo::Color(INT_MAX, 0, INT_MIN, 184297605));
+    EXPECT_EQ(extreme.GetBits()[0], 0xFFFF0000u);
+    EXPECT_EQ(extreme.GetBits()[1], 0x00000000u);
 
     Vilo::MemoryImage row;
     SetRow(&row, {1, 2, 3, 4, 5});

@@ -72,7 +72,17 @@ void TarvelNetworkImpl::startWork() {
         m_reachability->startNotifier();
     detect(true);
     Register(weak_from_this());
-    m_primaryThread = std::thread([this] { mainWork(); });
+    unsigned generation;
+    {
+        std::lock_guard exit(m_thread->mutex);
+        generation = ++m_thread->generation;
+    }
+    // After mainWork the service may be gone: the last step reaches only the
+    // shared state.
+    m_primaryThread = std::thread([this, state = m_thread, generation] {
+        mainWork();
+        endThread(*state, generation);
+    });
 }
 
 void TarvelNetworkImpl::mainWork() {
@@ -81,10 +91,10 @@ void TarvelNetworkImpl::mainWork() {
     {
         std::lock_guard lock(m_lock);
         {
-            std::lock_guard exit(m_exitMutex);
-            m_runLoop = &loop;
-            m_primaryThreadId = std::this_thread::get_id();
-            stopped = m_stopRequested;
+            std::lock_guard exit(m_thread->mutex);
+            m_thread->runLoop = &loop;
+            m_thread->threadId = std::this_thread::get_id();
+            stopped = m_thread->stopRequested;
         }
         for (const auto& connection : m_queue)
             connection->runOnRunLoop(loop);
@@ -93,11 +103,21 @@ void TarvelNetworkImpl::mainWork() {
     // that came before the loop was published ends it at once).
     if (!stopped)
         loop.Run();
-    std::lock_guard exit(m_exitMutex);
-    m_runLoop = nullptr;
-    m_primaryThreadId = {};
-    m_threadDone = true;
-    m_exit.notify_all();
+}
+
+void TarvelNetworkImpl::endThread(ThreadState& state, unsigned generation) {
+    std::lock_guard exit(state.mutex);
+    if (state.generation != generation)
+        return;
+    state.runLoop = nullptr;
+    state.threadId = {};
+    state.done = true;
+    state.exit.notify_all();
+}
+
+hostkit::runloop::RunLoop* TarvelNetworkImpl::runLoop() {
+    std::lock_guard exit(m_thread->mutex);
+    return m_thread->runLoop;
 }
 
 void TarvelNetworkImpl::stopWork() {
@@ -116,26 +136,40 @@ void TarvelNetworkImpl::stopWork() {
         const std::list<std::shared_ptr<TarvelNetworkConnection>> queued = m_queue;
         for (const auto& connection : queued)
             connection->cancel();
-        {
-            std::lock_guard exit(m_exitMutex);
-            m_stopRequested = true;
-            if (m_runLoop)
-                m_runLoop->Post([this] {
-                    // exitEvent: runs after the work posted before it.
-                    std::lock_guard exit(m_exitMutex);
-                    m_runLoop->Stop();
-                });
+        if (m_primaryThread.get_id() == std::this_thread::get_id()) {
+            // The cancellations ran here and then. The loop ends once the
+            // work in hand returns to it; the thread ends by itself then,
+            // as a thread of a generation that no longer runs.
+            std::lock_guard exit(m_thread->mutex);
+            if (m_thread->runLoop)
+                m_thread->runLoop->Stop();
+            m_thread->runLoop = nullptr;
+            m_thread->threadId = {};
+            ++m_thread->generation;
+            m_primaryThread.detach();
+        } else {
+            {
+                std::lock_guard exit(m_thread->mutex);
+                m_thread->stopRequested = true;
+                if (m_thread->runLoop)
+                    m_thread->runLoop->Post([state = m_thread] {
+                        // exitEvent: runs after the work posted before it.
+                        std::lock_guard exit(state->mutex);
+                        if (state->runLoop)
+                            state->runLoop->Stop();
+                    });
+            }
+            lock.unlock();
+            {
+                std::unique_lock exit(m_thread->mutex);
+                m_thread->exit.wait(exit, [this] { return m_thread->done; });
+            }
+            m_primaryThread.join();
+            lock.lock();
+            m_primaryThread = std::thread();
+            std::lock_guard exit(m_thread->mutex);
+            m_thread->stopRequested = m_thread->done = false;
         }
-        lock.unlock();
-        {
-            std::unique_lock exit(m_exitMutex);
-            m_exit.wait(exit, [this] { return m_threadDone; });
-        }
-        m_primaryThread.join();
-        lock.lock();
-        m_primaryThread = std::thread();
-        std::lock_guard exit(m_exitMutex);
-        m_stopRequested = m_threadDone = false;
     }
     m_queue.clear();
     m_status = TARVEL_NETWORK_UNKNOWN;
@@ -143,15 +177,15 @@ void TarvelNetworkImpl::stopWork() {
 }
 
 bool TarvelNetworkImpl::isNetworkThread() {
-    std::lock_guard exit(m_exitMutex);
-    return m_runLoop && std::this_thread::get_id() == m_primaryThreadId;
+    std::lock_guard exit(m_thread->mutex);
+    return m_thread->runLoop && std::this_thread::get_id() == m_thread->threadId;
 }
 
 bool TarvelNetworkImpl::performOnNetworkThread(std::function<void()> fn) {
-    std::lock_guard exit(m_exitMutex);
-    if (!m_runLoop)
+    std::lock_guard exit(m_thread->mutex);
+    if (!m_thread->runLoop)
         return false;
-    m_runLoop->Post(std::move(fn));
+    m_thread->runLoop->Post(std::move(fn));
     return true;
 }
 
@@ -219,8 +253,8 @@ void TarvelNetworkImpl::verifyReachability(const std::string& url, double timeou
         self->onReachabilityVerification(static_cast<TarvelNetworkConnection&>(handle));
     });
     m_queue.push_front(connection);
-    if (m_runLoop)
-        connection->runOnRunLoop(*m_runLoop);
+    if (hostkit::runloop::RunLoop* loop = runLoop())
+        connection->runOnRunLoop(*loop);
 }
 
 void TarvelNetworkImpl::onReachabilityVerification(TarvelNetworkConnection& connection) {
@@ -316,8 +350,8 @@ TarvelNetworkConnectionHandleRef TarvelNetworkImpl::sendRequest(TarvelHttpReques
             std::lock_guard lock(m_lock);
             if (!m_quiting) {
                 m_queue.push_back(connection);
-                if (m_runLoop)
-                    connection->runOnRunLoop(*m_runLoop);
+                if (hostkit::runloop::RunLoop* loop = runLoop())
+                    connection->runOnRunLoop(*loop);
                 return connection;
             }
         }

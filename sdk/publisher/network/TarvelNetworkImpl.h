@@ -53,10 +53,33 @@ public:
     size_t queuedConnections();
 
     void startWork();
+    // Ends the network thread after failing every queued connection. On the
+    // network thread itself (the last reference dropped by its own work) it
+    // cannot wait for the thread: it stops the thread's loop and lets the
+    // thread end by itself once the work in hand returns.
     void stopWork();
 
 private:
+    // What the service shares with its network thread: the thread's loop
+    // while it runs and the signal of its end. The thread holds it too, so
+    // that it can end after the service is gone. The generation tells the
+    // thread of each start from a thread let go to end by itself.
+    struct ThreadState {
+        std::mutex mutex;
+        std::condition_variable exit;
+        hostkit::runloop::RunLoop* runLoop = nullptr;
+        std::thread::id threadId;
+        unsigned generation = 0;
+        bool stopRequested = false;
+        bool done = false;
+    };
+
     void mainWork();
+    // The network thread's last step: unless a stop on the thread itself let
+    // it go (another generation runs now), the loop is unpublished and the
+    // end signalled.
+    static void endThread(ThreadState& state, unsigned generation);
+    hostkit::runloop::RunLoop* runLoop();
     void setStatus(TarvelNetworkStatus status);
     void detect(bool force);
     void verifyReachability(const std::string& url, double timeout);
@@ -69,12 +92,7 @@ private:
     std::recursive_mutex m_lock; // the service lock
     std::list<std::shared_ptr<TarvelNetworkConnection>> m_queue;
     std::thread m_primaryThread;
-    std::thread::id m_primaryThreadId;
-    hostkit::runloop::RunLoop* m_runLoop = nullptr;
-    bool m_stopRequested = false;
-    bool m_threadDone = false;
-    std::mutex m_exitMutex;
-    std::condition_variable m_exit;
+    const std::shared_ptr<ThreadState> m_thread = std::make_shared<ThreadState>();
     std::unique_ptr<TarvelNetworkReachability> m_reachability;
     std::atomic<TarvelNetworkStatus> m_status{TARVEL_NETWORK_UNKNOWN};
     hostkit::runloop::TimerId m_timer = 0;

@@ -5,6 +5,7 @@
 
 #include "platforms/common/ulqcentralservices/src/account.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
+#include "hostkit/log/Redacted.h"
 
 namespace ulqcentralservices {
 namespace {
@@ -137,7 +138,8 @@ void AlternativePayment::onQuery(const std::string& userID, const std::string& r
         mLogger.i("query payments error: " + messageOf(error));
         return endExchange();
     }
-    mLogger.i("query payments data: " + dumpJSON(response.data));
+    // The reports are payment receipts: the log shows their length only.
+    mLogger.i("query payments data: " + hostkit::log::Redacted(dumpJSON(response.data)));
     const Json reports[] = {arrayMember(response.data, kTypes[0].array), arrayMember(response.data, kTypes[1].array),
                             arrayMember(response.data, kTypes[2].array)};
     std::shared_ptr<IInternalCallback> callback;

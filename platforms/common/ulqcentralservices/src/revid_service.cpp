@@ -2,6 +2,7 @@
 
 #include "platforms/common/ulqcentralservices/src/json_read.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
+#include "hostkit/log/Redacted.h"
 
 namespace ulqcentralservices {
 
@@ -18,7 +19,8 @@ void RevIDService::queryRevID(const std::string& userID, bool alias, const std::
         if (callback) callback("bad args", "", "");
         return;
     }
-    mLogger.i("queryRevID: u=" + userID + ", alias=" + (alias ? "true" : "false") + ", r=" + revID);
+    mLogger.i("queryRevID: u=" + hostkit::log::Redacted(userID) + ", alias=" + (alias ? "true" : "false") +
+              ", r=" + hostkit::log::Redacted(revID));
     const std::string url = mUrl + "/games/" + urlEncode(mApplicationId) + "/players/" + urlEncode(userID);
     const Json body = {{"revId", revID}, {"type", alias ? "update" : "insert"}, {"platform", mPlatformName}};
     mNetwork->makeRequestWithURL(

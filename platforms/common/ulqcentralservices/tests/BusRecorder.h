@@ -60,7 +60,15 @@ public:
         if (hook) hook(received);
     }
 
+    // A recorder on the shared bus leaves it when destroyed, also when its test
+    // ended early: the bus outlives the test and would call into the freed
+    // recorder.
+    ~BusRecorder() {
+        if (mBus == ulqeventbus_shared() && !mIds.empty()) Leave(mBus);
+    }
+
     ulqeventbus_TokenInternal* Subscribe(ulqeventbus_EventBus* bus, const char* id, std::vector<const char*> channels) {
+        mBus = bus;
         mIds.push_back(id);
         channels.push_back(nullptr);
         return ulqeventbus_subscribe(bus, ulqeventbus_globalToken(), id, channels.data(), &Handler, this);
@@ -158,6 +166,7 @@ private:
     bool mMarkerSubscribed = false;
     int mMarkers = 0;
     std::vector<std::string> mIds;
+    ulqeventbus_EventBus* mBus = nullptr; // the bus of the last subscription
 };
 
 } // namespace ulqcentralservices::testing

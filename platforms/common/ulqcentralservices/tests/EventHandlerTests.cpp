@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platforms/common/ulqcentralservices/src/event_handler.h"
+#include "platforms/common/ulqcentralservices/src/eventbus/logic.h"
 #include "platforms/common/ulqcentralservices/tests/BusRecorder.h"
 #include "platforms/common/ulqcentralservices/tests/FacadeKit.h"
 #include "platforms/common/ulqcentralservices/tests/ServerKit.h"
@@ -38,6 +39,7 @@ protected:
         rec.Settle(bus);
         rec.Leave(bus);
         logicStandIn.Leave(bus);
+        enableLogic(bus); // the shared bus gets back the routing its stand-in replaced
     }
     void Publish(const char* channel, const char* action, const std::string& data, const char* sender = nullptr) {
         const ulqeventbus_Event evt{channel, action, sender, data.empty() ? nullptr : data.c_str()};

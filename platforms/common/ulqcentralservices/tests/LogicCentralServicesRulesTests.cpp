@@ -46,6 +46,15 @@ TEST_F(CentralServicesRulesTest, ConsentWaitsForTheUserIdThenGoesToMarketingBefo
     // A module that comes up later gets the consent that is known.
     Init("UlqAds");
     EXPECT_EQ(On("#csdk.ulqAds"), Lines{"updateGDPRConsentStatus " + ads});
+
+    // The ids and the consent go with the services that reported them:
+    // services started again report their own before anyone gets them.
+    Send(CH_SDK_EVT, "destroyed", R"({"name": "UlqCentralServices"})");
+    EXPECT_TRUE(logic->currentState().userId.empty());
+    EXPECT_FALSE(logic->currentState().consentKnown || logic->currentState().attApplies);
+    Init("UlqCentralServices");
+    Init("UlqAds");
+    EXPECT_TRUE(On("#csdk.ulqAds").empty());
 }
 
 TEST_F(CentralServicesRulesTest, UserIdReachesAdsOnlyWhenItShouldSync) {

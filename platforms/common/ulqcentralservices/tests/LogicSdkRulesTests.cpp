@@ -37,6 +37,11 @@ TEST_F(SdkRulesTest, AnalyticsStartSendsGetConfigThenEveryVersionNewestFirst) {
     EXPECT_EQ(Requests(), Lines{Version("", "", "1.2")});
     Send(CH_SDK_EVT, "destroyed", R"({"name": "UlqAds"})");
     EXPECT_FALSE(logic->currentState().adsReady);
+    // What the analytics module reported goes with it.
+    Set([](Logic::State& s) { s.analyticsDeviceId = "d1"; });
+    Send(CH_SDK_EVT, "destroyed", R"({"name": "UlqAnalytics"})");
+    EXPECT_FALSE(logic->currentState().analyticsReady);
+    EXPECT_EQ(logic->currentState().analyticsDeviceId + logic->currentState().wendrelVersion, "");
 }
 
 TEST_F(SdkRulesTest, CentralServicesGetTheDeviceIdOnceItIsKnownAndOnlyOnce) {

@@ -41,7 +41,9 @@ TEST_F(RevIDTest, PostsTheIdAndReadsTheEnvelope) {
     EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
     EXPECT_EQ(requests[0].body, R"({"platform": "ios", "revId": "R", "type": "insert"})");
     EXPECT_EQ(requests[1].body, R"({"platform": "ios", "revId": "R", "type": "update"})");
-    EXPECT_TRUE(log.Has("queryRevID: u=p 1, alias=false, r=R"));
+    // The log holds the ids' lengths only.
+    EXPECT_TRUE(log.Has("queryRevID: u=<redacted, 3 characters>, alias=false, r=<redacted, 1 characters>"));
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("p 1"), std::string::npos) << line;
 }
 
 TEST_F(RevIDTest, HostileRepliesAndFailuresGiveEmptyTextsOrAnError) {

@@ -43,6 +43,9 @@ protected:
     }
     ~SdkTest() override {
         services.reset();
+        // The stand-in modules end with the test, as modules do.
+        Publish("#sdk.evt", "destroyed", R"({"name": "UlqAnalytics"})");
+        Publish("#sdk.evt", "destroyed", R"({"name": "UlqAds"})");
         modules.Settle(bus);
         Drain();
         // Late answers may still publish on the stand-ins' channels: the

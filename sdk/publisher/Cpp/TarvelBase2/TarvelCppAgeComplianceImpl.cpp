@@ -79,6 +79,14 @@ void TarvelCppAgeComplianceImpl::restore() {
         storeBirthdate(static_cast<time_t>(value), false);
 }
 
+void TarvelCppAgeComplianceImpl::teardown() {
+    AGE_TRACE(TARVEL_LOG_ALL);
+    std::lock_guard lock(mutex);
+    birthdate = NO_BIRTHDATE;
+    timeRetrieved = 0;
+    requirements = Json::Value();
+}
+
 void TarvelCppAgeComplianceImpl::storeBirthdate(time_t t, bool persist) {
     {
         std::lock_guard lock(mutex);

@@ -35,6 +35,11 @@ public:
 
     void setup() override;
     void restore() override;
+    // What the service read (the requirements, the birthdate) belongs to the
+    // core it ran in: the one component serves every core of the process, and
+    // a core set up again reads them afresh from its persistence and the
+    // network.
+    void teardown() override;
 
     void setBirthdate(time_t birthdate) override;
     time_t getBirthdate() override;

@@ -120,6 +120,8 @@ void TarvelBaseCore::initialize() {
         else
             Log().writeSource(TARVEL_LOG_WARN, *this, "Component %s is not part of this build, skipped", slot.id);
     }
+    for (const auto& [id, component] : portableComponents())
+        m_componentManager->registerComponent(component, id);
 }
 
 void TarvelBaseCore::fatal(const char* message) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TarvelApplicationEnvironment;
 class TarvelApplicationLifeCycleImpl;
@@ -31,6 +33,12 @@ public:
     };
     // The table of the platform components (TarvelPlatformComponents.cpp).
     static const std::vector<ComponentSlot>& platformComponents();
+    // The portable components their static registrars made before main, with
+    // their ids, in registration order (TarvelCppComponentManager.cpp). Each
+    // core registers them after its platform components, so that a core made
+    // again in the same process (after a destroy, or in place of a replaced
+    // one) holds them as the first one did.
+    static std::vector<std::pair<std::string, TarvelComponentRef>> portableComponents();
 
     // The current core, created and initialised on first use; null once
     // destroyed, until revive or injectMock.

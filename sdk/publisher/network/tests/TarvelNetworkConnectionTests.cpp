@@ -277,13 +277,24 @@ TEST_F(ConnectionTest, VerboseLogsRedactSecrets) {
 
 class StandaloneConnectionTest : public SdkTest {};
 
+// The counter is the process's: connections made before this test moved it
+// on, so the test follows one whole round of 901 ids from wherever it is.
 TEST_F(StandaloneConnectionTest, LoggingIdsWrapAfterOneThousand) {
-    std::vector<std::string> ids;
-    for (int i = 0; i < 902; ++i)
-        ids.push_back(TarvelNetworkConnection(nullptr, TarvelHttpRequest::requestWithURL("http://127.0.0.1/")).loggingId());
-    EXPECT_EQ(ids[0], "100");
-    EXPECT_EQ(ids[900], "1000");
-    EXPECT_EQ(ids[901], "100");
+    const auto next = [] {
+        return std::stoi(TarvelNetworkConnection(nullptr, TarvelHttpRequest::requestWithURL("http://127.0.0.1/")).loggingId());
+    };
+    const int first = next();
+    EXPECT_GE(first, 100);
+    EXPECT_LE(first, 1000);
+    int id = first, wraps = 0;
+    for (int i = 0; i < 901; ++i) {
+        const int following = next();
+        wraps += following == 100;
+        EXPECT_EQ(following, id == 1000 ? 100 : id + 1) << "after " << id;
+        id = following;
+    }
+    EXPECT_EQ(wraps, 1);
+    EXPECT_EQ(id, first) << "901 ids to a round";
 }
 
 TEST_F(StandaloneConnectionTest, AComponentWithoutTransfersFailsAtOnce) {

@@ -18,9 +18,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +259,59 @@ TEST_F(NetworkServiceTest, StopWorkFailsEveryQueuedConnectionAndStartWorkBeginsA
     EXPECT_TRUE(network->hasRunningThread());
     EXPECT_EQ(network->getNetworkStatus(), TARVEL_NETWORK_OK);
     EXPECT_TRUE(WaitFor([&] { return Hits("/primary") == 2; }));
+}
+
+// The calling thread's entry in the process's task list: it goes when the
+// thread ends.
+std::string ThreadEntry() {
+    return "/proc/self/task/" + std::to_string(gettid());
+}
+
+// Runs fn on the network thread and answers that thread's entry, or nothing
+// when fn does not return within ten seconds.
+std::optional<std::string> OnNetworkThread(TarvelNetworkImpl& network, std::function<void()> fn) {
+    auto done = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> entry = done->get_future();
+    if (!network.performOnNetworkThread([done, fn = std::move(fn)]() mutable {
+            const std::string thread = ThreadEntry();
+            fn();
+            fn = nullptr; // what fn holds goes here, on the network thread
+            done->set_value(thread);
+        }))
+        return std::nullopt;
+    if (entry.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return std::nullopt;
+    return entry.get();
+}
+
+// A stop on the network thread itself, as the thread's own work makes when it
+// drops the last reference to the service, neither waits for the thread nor
+// joins it: the thread ends by itself once that work returns, and a later
+// start begins afresh.
+TEST_F(NetworkServiceTest, AStopOnTheNetworkThreadLetsTheThreadEndByItself) {
+    server.Route("GET", "/data", R(200, "payload"));
+    network->startWork();
+    ASSERT_TRUE(Settled());
+    const std::optional<std::string> stopped = OnNetworkThread(*network, [this] { network->stopWork(); });
+    ASSERT_TRUE(stopped) << "the stop returned";
+    EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(*stopped); })) << "the thread ended";
+    EXPECT_FALSE(network->hasRunningThread());
+    network->startWork();
+    ASSERT_TRUE(Settled());
+    Outcome outcome;
+    Send("/data", outcome);
+    ASSERT_TRUE(WaitFor([&] { return outcome.Completions() == 1; }));
+    EXPECT_EQ(outcome.Code(), 0);
+
+    // The last reference, dropped there: the service goes and its thread ends.
+    ASSERT_TRUE(WaitFor([&] { return network.use_count() == 1; })) << "the finished connections let it go";
+    std::weak_ptr<TarvelNetworkImpl> gone = network;
+    TarvelNetworkImpl& running = *network;
+    const std::optional<std::string> released =
+        OnNetworkThread(running, [held = std::exchange(network, std::make_shared<TarvelNetworkImpl>())] {});
+    ASSERT_TRUE(released) << "the release returned";
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(*released); })) << "the thread ended";
 }
 
 } // namespace

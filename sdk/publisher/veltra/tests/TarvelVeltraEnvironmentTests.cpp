@@ -1,5 +1,6 @@
 #include "sdk/publisher/veltra/tests/VeltraTestSupport.h"
 
+#include "sdk/publisher/Cpp/TarvelBase2/TarvelCppAgeComplianceImpl.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppAgeComplianceService.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppNetworkClientManager.h"
 #include "sdk/publisher/Cpp/TarvelBase2/TarvelCppThreadImpl.h"
@@ -101,10 +102,14 @@ protected:
         events.clear();
         return true;
     }
+    // The backend's requests (all of them, or those of one path). The core's
+    // age-compliance service asks for the player's requirements whenever the
+    // data comes, at a moment of its own: left out unless asked for.
     std::vector<LoggedRequest> Api(const std::string& path = "") {
         std::vector<LoggedRequest> requests;
+        const std::string& ageCompliance = Qo::Tarvel::Base::AgeCompliance::PATH_GEO_AGE_REQUIREMENTS;
         for (const LoggedRequest& r : server.Requests())
-            if (r.method != "HEAD" && (path.empty() || Path(r) == path))
+            if (r.method != "HEAD" && (path.empty() ? Path(r) != ageCompliance : Path(r) == path))
                 requests.push_back(r);
         return requests;
     }
@@ -172,8 +177,11 @@ TEST_F(VeltraEnvironmentTest, FirstLaunchFetchesStoresAndServesTheGame) {
         });
     ASSERT_TRUE(WaitFor([&] { return answered.load(); }));
     EXPECT_EQ(country, "US");
-    ASSERT_EQ(Api(veltra::kGeoAgePath).size(), 1u);
-    EXPECT_NE(Api(veltra::kGeoAgePath)[0].target.find("client_id=qv3-client"), std::string::npos);
+    // The service may have asked once already on its own, when the data came.
+    const std::vector<LoggedRequest> geo = Api(veltra::kGeoAgePath);
+    ASSERT_FALSE(geo.empty());
+    for (const LoggedRequest& request : geo)
+        EXPECT_NE(request.target.find("client_id=qv3-client"), std::string::npos);
 
     // The application environment's age lookup goes out through the gated
     // entry once the environment has its data.

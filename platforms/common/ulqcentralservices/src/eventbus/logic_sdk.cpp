@@ -26,6 +26,40 @@ bool* moduleFlag(State& state, const std::string& name) {
     return nullptr;
 }
 
+// What a module told the Logic goes with it when it is destroyed: a module
+// started again in the same process reports its own, and nothing waits on
+// what the one before it knew. The central services report the player's ids
+// and the consent, the analytics module the device, the application and the
+// session, the marketing module its user id.
+void forgetReports(State& state, const std::string& name) {
+    const State initial;
+    if (name == "UlqAnalytics") {
+        state.analyticsDeviceId = initial.analyticsDeviceId;
+        state.analyticsAppName = initial.analyticsAppName;
+        state.analyticsEnvironment = initial.analyticsEnvironment;
+        state.sessionId = initial.sessionId;
+        state.wendrelVersion = initial.wendrelVersion;
+    } else if (name == "UlqMarketing") {
+        state.marketingUserId = initial.marketingUserId;
+    } else if (name == "UlqCentralServices") {
+        state.userId = initial.userId;
+        state.userIdShouldSync = initial.userIdShouldSync;
+        state.revId = initial.revId;
+        state.consentKnown = initial.consentKnown;
+        state.gdprApplies = initial.gdprApplies;
+        state.ccpaAppliesForAds = initial.ccpaAppliesForAds;
+        state.ccpaAppliesOutsideOfAds = initial.ccpaAppliesOutsideOfAds;
+        state.ageGateApplies = initial.ageGateApplies;
+        state.underAge = initial.underAge;
+        state.ageOfUser = initial.ageOfUser;
+        state.teen = initial.teen;
+        state.targetedAdsAccepted = initial.targetedAdsAccepted;
+        state.attApplies = initial.attApplies;
+        state.attAccepted = initial.attAccepted;
+        state.internalTargetedAds = initial.internalTargetedAds;
+    }
+}
+
 Updater consentToAds() {
     return Updater(
         "send consent data to UlqAds", [](const State& s) { return s.consentKnown && !s.userId.empty(); },
@@ -153,6 +187,7 @@ void Logic::handleSDKEvent(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal*
     } else if (action == "destroyed") {
         auto next = mutState();
         if (bool* ready = moduleFlag(*next, name)) *ready = false;
+        forgetReports(*next, name);
         if (const auto tag = next->configTagBySdk.find(name); tag != next->configTagBySdk.end())
             next->configPreloadResults.erase(tag->second);
         updateState(bus, token, std::move(next));

@@ -156,6 +156,15 @@ TEST_F(AgeComplianceTest, ValidRequirementsAreKeptForTheRun) {
     auto second = Request(*service); // answered from memory, even when old
     EXPECT_EQ(second->requirements, first->requirements);
     EXPECT_EQ(server.Requests().size(), 1u);
+
+    // The run ends with the core's teardown: the next one asks again and
+    // knows no birthdate before it reads its own store.
+    service->setBirthdate(Utc(2000, 1, 1));
+    service->teardown();
+    EXPECT_EQ(service->getBirthdate(), TarvelCppAgeComplianceImpl::NO_BIRTHDATE);
+    SetReply(Json200(R"({"geoAgeRequirements":{"country":"FR","minLegalRegAge":15}})"));
+    EXPECT_EQ(Request(*service)->requirements["country"].asString(), "FR");
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 TEST_F(AgeComplianceTest, FailuresBeforeAnyRequest) {

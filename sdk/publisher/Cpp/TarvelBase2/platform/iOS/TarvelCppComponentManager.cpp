@@ -4,12 +4,16 @@
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 
+#include <vector>
+
 namespace Qo::Tarvel::BaseInternal {
 namespace {
 
-// The registry's state: made on first use, never freed.
+// The registry's state: made on first use, never freed. The ids are kept in
+// registration order too, the order in which every new core joins them.
 struct TarvelCppComponentManagerImpl {
     std::map<std::string, std::shared_ptr<TarveliOSComponentWrapper>> components;
+    std::vector<std::string> order;
 };
 
 TarvelCppComponentManagerImpl& Impl() {
@@ -24,6 +28,8 @@ void TarvelCppComponentManager::registerComponent(const std::string& componentId
     TarvelCppComponentManagerImpl& impl = Impl();
     auto wrapper = std::make_shared<TarveliOSComponentWrapper>(std::move(component), componentId);
     TarvelBase::registerComponent(wrapper, componentId);
+    if (!impl.components.contains(componentId))
+        impl.order.push_back(componentId);
     impl.components[componentId] = wrapper;
 }
 
@@ -39,3 +45,11 @@ void TarvelCppComponentManager::logCastError(const std::string& componentId) {
 }
 
 } // namespace Qo::Tarvel::BaseInternal
+
+std::vector<std::pair<std::string, TarvelComponentRef>> TarvelBaseCore::portableComponents() {
+    const Qo::Tarvel::BaseInternal::TarvelCppComponentManagerImpl& impl = Qo::Tarvel::BaseInternal::Impl();
+    std::vector<std::pair<std::string, TarvelComponentRef>> components;
+    for (const std::string& id : impl.order)
+        components.emplace_back(id, impl.components.at(id));
+    return components;
+}
