@@ -273,11 +273,11 @@ public:
     // The board's still gems for drawing without a 3D device: 7 colours x 15
     // pre-scaled sizes, index 7 the natural size (not owned; null until made).
     Image* mPreScaledGems[7][15] = {};
-    // The dimmed back: requested by dialogs and panels; the level follows
-    // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
+    // The dimmed back: asked for by dialogs, and by the screen in front
+    // (the current sliding menu's faded back); the level follows the wish by
+    // MENU_BACK_FADE_SPEED_IN / _OUT per update.
     bool mBackFadeRequested = false;
     float mFadeLevel = 0;
-    bool mFadedBack = false;
     std::string mPendingURL;
     // The rank names, lowest rank first (from the rank text table).
     std::vector<std::wstring> mRankNames;
@@ -441,6 +441,8 @@ private:
     void UpdateClocks(int64_t now, int64_t bootTime);
     void UpdateVoices();
     void UpdateFadedBack();
+    // Whether the back is to be dimmed now (see UpdateFadedBack).
+    bool WantsFadedBack() const;
     std::atomic<bool> mShuttingDown{false};
     // navigation, dialogs, game starts, services
 public:

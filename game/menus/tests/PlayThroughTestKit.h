@@ -217,6 +217,16 @@ protected:
             RunUntil([&] { return app->GetDialog(id) == nullptr; }, 3000);
         }
     }
+    // The mean brightness (luma, 0 to 255) of a frame drawn now.
+    double MeanBrightness() {
+        app->mWidgetManager->DrawScreen();
+        const uint32_t* bits = screen.GetBits();
+        const int count = screen.GetWidth() * screen.GetHeight();
+        double sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += 0.299 * (bits[i] >> 16 & 255) + 0.587 * (bits[i] >> 8 & 255) + 0.114 * (bits[i] & 255);
+        return sum / count;
+    }
     // The screen in an interface slot.
     Widget* Slot(int slot) { return app->mInterfaceWidgets[slot]; }
 
