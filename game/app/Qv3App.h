@@ -405,10 +405,11 @@ public:
     // configuration files are loaded.
     std::unique_ptr<QuestDataParser> mSecretConfig;
     std::unique_ptr<QuestDataParser> mSpeedConfig;
-    // Takes the board's option buttons out of play while a transition runs;
-    // here only the state is kept, for the shell's buttons to follow.
-    virtual void DisableOptionsButtons(bool disable) { mOptionsButtonsDisabled = disable; }
-    bool mOptionsButtonsDisabled = false;
+    // Takes the board's options button (and Zen's options button) out of
+    // play while a transition, a replay, a dialog or a mode's hold runs, or
+    // gives it back: disabled and refusing touches, or the opposite.
+    virtual void DisableOptionsButtons(bool disable);
+    bool mOptionsButtonsDisabled = false; // the hold last asked for
     // A backdrop worker's group load: the resources load on the calling
     // thread under the resource manager's own lock; the main thread then
     // adopts the group into the loaded list (a group listed already keeps
