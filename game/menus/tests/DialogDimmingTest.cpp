@@ -28,11 +28,11 @@ protected:
     void ExpectScreensKept(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            RunFor(1000);
+            RunFor(500);
             const double before = MeanBrightness();
             ASSERT_NO_FATAL_FAILURE(c.act());
             ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 5000));
-            RunFor(2500);
+            RunFor(1500); // the dim fades out in a second
             EXPECT_NEAR(MeanBrightness(), before, before * 0.05);
         }
     }
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() > dialogs; }, 3000));
         auto* dialog = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
         ASSERT_NE(dialog, nullptr);
-        RunFor(1500);
+        RunFor(1000); // it comes in
         Tap(answer == kFirst ? dialog->mFirstButton : dialog->mSecondButton);
     }
     // A touch on a panel's button once the panel has come in.
