@@ -378,10 +378,23 @@ void Qv3App::UpdateClocks(int64_t now, int64_t bootTime) {
     }
 }
 
+// The back is dimmed while an open dialog asks for it, or while the screen
+// in front (the current sliding menu) wants its back faded. A dialog's
+// request ends with the last open dialog: the registry closes some dialogs
+// without their own closing sequence (the board's offers), and a dialog closed
+// over a faded-back screen hands the dim on to that screen, which keeps it
+// only for as long as it is the one in front.
+bool Qv3App::WantsFadedBack() const {
+    const Qv3Widget* front = Qv3Widget::mCurrentSlidingMenu;
+    const bool screen = front != nullptr && front->mFadedBack && front->GetWidgetState() != Qv3Widget::STATE_HIDDEN;
+    return screen || mBackFadeRequested;
+}
+
 void Qv3App::UpdateFadedBack() {
     Qv3Widget* layer = mUnderDialogWidget.get();
     if (layer == nullptr) return;
-    if (mBackFadeRequested) {
+    if (mDialogMap.empty()) mBackFadeRequested = false;
+    if (WantsFadedBack()) {
         mFadeLevel = std::min(1.0f, mFadeLevel + MENU_BACK_FADE_SPEED_IN);
         if (!layer->mVisible) {
             layer->SetVisible(true);

@@ -273,11 +273,11 @@ public:
     // The board's still gems for drawing without a 3D device: 7 colours x 15
     // pre-scaled sizes, index 7 the natural size (not owned; null until made).
     Image* mPreScaledGems[7][15] = {};
-    // The dimmed back: requested by dialogs and panels; the level follows
-    // the request by MENU_BACK_FADE_SPEED_IN / _OUT per update.
+    // The dimmed back: asked for by dialogs, and by the screen in front
+    // (the current sliding menu's faded back); the level follows the wish by
+    // MENU_BACK_FADE_SPEED_IN / _OUT per update.
     bool mBackFadeRequested = false;
     float mFadeLevel = 0;
-    bool mFadedBack = false;
     std::string mPendingURL;
     // The rank names, lowest rank first (from the rank text table).
     std::vector<std::wstring> mRankNames;
@@ -405,10 +405,11 @@ public:
     // configuration files are loaded.
     std::unique_ptr<QuestDataParser> mSecretConfig;
     std::unique_ptr<QuestDataParser> mSpeedConfig;
-    // Takes the board's option buttons out of play while a transition runs;
-    // here only the state is kept, for the shell's buttons to follow.
-    virtual void DisableOptionsButtons(bool disable) { mOptionsButtonsDisabled = disable; }
-    bool mOptionsButtonsDisabled = false;
+    // Takes the board's options button (and Zen's options button) out of
+    // play while a transition, a replay, a dialog or a mode's hold runs, or
+    // gives it back: disabled and refusing touches, or the opposite.
+    virtual void DisableOptionsButtons(bool disable);
+    bool mOptionsButtonsDisabled = false; // the hold last asked for
     // A backdrop worker's group load: the resources load on the calling
     // thread under the resource manager's own lock; the main thread then
     // adopts the group into the loaded list (a group listed already keeps
@@ -441,6 +442,8 @@ private:
     void UpdateClocks(int64_t now, int64_t bootTime);
     void UpdateVoices();
     void UpdateFadedBack();
+    // Whether the back is to be dimmed now (see UpdateFadedBack).
+    bool WantsFadedBack() const;
     std::atomic<bool> mShuttingDown{false};
     // navigation, dialogs, game starts, services
 public:

@@ -12,6 +12,8 @@
 #include "game/menus/PauseMenu.h"
 #include "game/menus/QuestMenu.h"
 #include "game/menus/SecretMenu.h"
+#include "game/modes/zen/ZenBoard.h"
+#include "game/ui/Qv3Button.h"
 #include "game/ui/EditProfileDialog.h"
 
 #include <utility>
@@ -178,6 +180,17 @@ void Qv3App::RetireSecretMenu() {
 void Qv3App::UpdateAboutMenu() {
     if (gApp == nullptr) return;
     if (auto* about = SlotPanel<AboutMenu>(gApp, kAboutMenuSlot)) about->UpdatePlayerMarketingButtons();
+}
+
+void Qv3App::DisableOptionsButtons(bool disable) {
+    mOptionsButtonsDisabled = disable;
+    if (mBoard == nullptr) return;
+    auto* zen = mGameMode == 1 ? dynamic_cast<ZenBoard*>(mBoard) : nullptr;
+    for (Qv3Button* button : {mBoard->mMenuButton, zen != nullptr ? zen->mOptionsButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetDisabled(disable);
+        button->mHitTestable = !disable;
+    }
 }
 
 void Qv3App::DisableAllExceptThis(Widget* keep, bool disable) {

@@ -156,6 +156,7 @@ void Board::UpdateReplay() {
         SetReplayStatus(0);
         mInReplay = false;
         DisableUI(false);
+        if (gApp != nullptr) gApp->DisableOptionsButtons(false);
         mReplayLabelCurve.SetConstant(-1);
         if (mReplayLevelUp) {
             mReplayLevelUp = false;
@@ -167,6 +168,7 @@ void Board::UpdateReplay() {
     SetReplayStatus(0);
     mInReplay = false;
     DisableUI(false);
+    if (gApp != nullptr) gApp->DisableOptionsButtons(false);
     mReplayLabelCurve.SetConstant(-1);
 }
 

@@ -333,6 +333,11 @@ void Board::UpdateGame() {
     PlayDeferredSounds();
     if (mFallTicks > 0) --mFallTicks;
     if (mScrambleTicks > 0) --mScrambleTicks;
+    // A tip waiting for the board to rest opens in the step the last piece
+    // lands: the board holds its controls for it, so no update may end with
+    // the board at rest, its controls held and no tip to be seen (a touch on
+    // MENU then would be lost).
+    if (!mDeferredTutorials.empty() && IsBoardStill()) CheckForTutorialDialogs();
 }
 
 void Board::ExchangeSwapPieces(SwapData& swap) {

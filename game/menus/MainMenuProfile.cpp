@@ -92,7 +92,7 @@ void MainMenuProfile::SetUpPlayerImage() {
 }
 
 void MainMenuProfile::UnloadPlayerImages(int keep) {
-    if (gApp == nullptr || gApp->mInterfaceState != 1) return;
+    if (gApp == nullptr || gApp->mInterfaceState != 1 || ProfileMenuBase::PictureGridShown()) return;
     const int current = PictureId();
     for (int id = 0; id < kPictureCount; ++id)
         if (id != keep && id != current) Qv3App::UnloadContent(ProfileMenuBase::PictureGroup(id), false);

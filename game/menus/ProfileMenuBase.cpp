@@ -5,6 +5,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/player/Profile.h"
+#include "game/ui/EditProfileDialog.h"
 #include "game/ui/Label.h"
 
 namespace Vilo {
@@ -46,8 +47,12 @@ void ProfileMenuBase::SetUpPlayerImage(int id) {
     mSettingUpImage = false;
 }
 
+bool ProfileMenuBase::PictureGridShown() {
+    return gApp != nullptr && gApp->mEditProfileDialog != nullptr && gApp->mEditProfileDialog->mVisible;
+}
+
 void ProfileMenuBase::UnloadPlayerImages(int keep) {
-    if (gApp == nullptr) return;
+    if (gApp == nullptr || PictureGridShown()) return;
     const int own = gApp->mProfile != nullptr ? ValidPictureId(gApp->mProfile->GetProfilePictureId()) : -1;
     for (int id = 0; id < kPictures; ++id)
         if (id != keep && id != own) gApp->UnloadContent(PictureGroup(id), false);

@@ -23,6 +23,10 @@ public:
 
     // The resource group name of a picture.
     static std::string PictureGroup(int id);
+    // True while the edit-profile panel is on the screen: its picture grid
+    // draws every picture, so none may be unloaded until it has gone (its
+    // own HideCompleted lets them go).
+    static bool PictureGridShown();
     // A stored picture id: one of the preset pictures 0-29, anything else reads as 0.
     static int ValidPictureId(int id) { return id >= 0 && id < kPictures ? id : 0; }
     static constexpr int kPictures = 30;

@@ -224,7 +224,6 @@ bool Qv3Widget::SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType)
 void Qv3Widget::ResetFadedBack(bool on) {
     if (mWidgetState == STATE_HIDDEN) return;
     mFadedBack = on;
-    if (gApp != nullptr) gApp->mFadedBack = on;
 }
 
 void Qv3Widget::MoveUnderFadeWidget() {

@@ -71,6 +71,8 @@ public:
     void Transition_FadeOut();
     void Transition_FadeIn();
     void Transition_SlideThenFadeIn();
+    // Unless hidden: whether this screen wants the back dimmed while it is
+    // the current sliding menu (the application's fade reads it).
     void ResetFadedBack(bool on);
     // Puts the application's fade widget in front of this panel until the fade has gone.
     void MoveUnderFadeWidget();

@@ -1,6 +1,7 @@
 #include "game/app/Qv3App.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "game/app/Res.h"
 #include "game/board/Board.h"
@@ -197,7 +198,8 @@ TEST_F(Qv3AppTest, TheDimmedBackFollowsTheRequestAndShowsTheLayer) {
     Widget* layer = app->mInterfaceWidgets[Qv3App::kUnderDialogSlot];
     ASSERT_NE(layer, nullptr);
     EXPECT_FALSE(layer->mVisible);
-    app->mBackFadeRequested = true;
+    ASSERT_NE(app->DoDialog(0, true, L"NOTICE", L"", L"OK", 3), nullptr); // a dialog asks for the dim
+    EXPECT_TRUE(app->mBackFadeRequested);
     Step();
     EXPECT_FLOAT_EQ(app->mFadeLevel, MENU_BACK_FADE_SPEED_IN);
     EXPECT_TRUE(layer->mVisible);
@@ -207,9 +209,33 @@ TEST_F(Qv3AppTest, TheDimmedBackFollowsTheRequestAndShowsTheLayer) {
     Step(10);
     EXPECT_NEAR(app->mFadeLevel, 1.0f - 10 * MENU_BACK_FADE_SPEED_OUT, 1e-4);
     EXPECT_TRUE(layer->mVisible);
+    app->KillDialog(0);
     Step(200);
     EXPECT_EQ(app->mFadeLevel, 0.0f);
     EXPECT_FALSE(layer->mVisible);
+}
+
+// A dialog closed by the registry alone never takes its request back: with
+// no dialog open the request lapses. The screen in front keeps the dim for
+// as long as it wants its back faded and is not hidden.
+TEST_F(Qv3AppTest, WithNoDialogOpenOnlyTheScreenInFrontKeepsTheBackDimmed) {
+    ASSERT_NE(app->DoDialog(67, true, L"OFFER", L"", L"", 2), nullptr);
+    Step(200);
+    app->KillDialog(67);
+    Step(200);
+    EXPECT_EQ(app->mFadeLevel, 0.0f);
+    EXPECT_FALSE(app->mBackFadeRequested);
+
+    auto screen = std::make_unique<Qv3Widget>(9, false, 0);
+    screen->mWidgetState = Qv3Widget::STATE_SHOWN;
+    Qv3Widget::mCurrentSlidingMenu = screen.get();
+    screen->ResetFadedBack(true);
+    Step(200);
+    EXPECT_EQ(app->mFadeLevel, 1.0f);
+    screen->mWidgetState = Qv3Widget::STATE_HIDDEN; // gone, though it still names itself the one in front
+    Step(200);
+    EXPECT_EQ(app->mFadeLevel, 0.0f);
+    Qv3Widget::mCurrentSlidingMenu = nullptr;
 }
 
 TEST_F(Qv3AppTest, EachUpdateClearsTheDialogBoxMarkAndCountsIdleTicks) {

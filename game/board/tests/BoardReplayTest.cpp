@@ -97,11 +97,11 @@ protected:
         EXPECT_FALSE(board->mMoveReplay.mQueuedMoves.empty());
         return board;
     }
+    // The replay button's press: the replay runs with the options buttons held.
     void Press(Board& board) {
-        board.mReplayButtonPressed = true;
-        board.mTutorialReplay = false;
-        board.RewindToReplay(board.mMoveReplay);
+        board.ButtonDepress(3);
         EXPECT_TRUE(board.mInReplay);
+        EXPECT_TRUE(app->mOptionsButtonsDisabled);
     }
 };
 
@@ -117,6 +117,10 @@ TEST_F(MoveReplayTest, WatchedAtOnceItEndsWhereThePlayStood) {
     EXPECT_EQ(board->mMovesSinceOffer, 0);
     ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
     EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
+    // The play had reached a level's end: its transition follows the replay
+    // and holds the options buttons; they come back with the next level.
+    for (int i = 0; i < 5000 && (board->mLevelUpPending || board->mHyperspace != nullptr); ++i) board->Update();
+    EXPECT_FALSE(app->mOptionsButtonsDisabled);
 }
 
 // On this seed the replayed cascade earns more in one move than any move of
@@ -145,6 +149,7 @@ TEST_F(MoveReplayTest, WatchedAfterTwoMoreSwapsItFadesAndReloads) {
     Press(*board);
     const std::map<int, std::string> digests = TicksFrom(board->mPreReplayState, 50);
     RunReplay(*board);
+    EXPECT_FALSE(app->mOptionsButtonsDisabled); // given back once the play is reloaded
     ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
     EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
 

@@ -74,6 +74,21 @@ TEST_F(BoardTutorialTest, ATutorialIsShownAsDialog18OnceTheBoardRests) {
     EXPECT_FALSE(board->WantsTutorial(1)); // seen: never again
 }
 
+// The board holds its controls while a tip waits; the tip opens in the very
+// update in which the last falling piece lands, so a touch on MENU never
+// meets a board at rest whose controls are held with no tip on the screen.
+TEST_F(BoardTutorialTest, ATipOpensInTheUpdateTheBoardComesToRest) {
+    Settle();
+    board->DeferTutorialDialog(1, board->mGrid[4][4]);
+    board->mFallTicks = 3; // pieces still on their way
+    for (int i = 0; i < 10 && !board->IsBoardStill(); ++i) {
+        EXPECT_EQ(app->GetDialog(18), nullptr);
+        board->Update();
+    }
+    ASSERT_TRUE(board->IsBoardStill());
+    EXPECT_NE(app->GetDialog(18), nullptr) << "at rest, controls held, and no tip";
+}
+
 TEST_F(BoardTutorialTest, PendingTutorialsAreDroppedOrRefused) {
     // The pause menu's top button rests while a tutorial waits.
     Qv3Widget pause(7, false, 0);

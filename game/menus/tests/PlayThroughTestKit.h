@@ -232,6 +232,20 @@ protected:
             RunUntil([&] { return app->GetDialog(id) == nullptr; }, 3000);
         }
     }
+    // The mean brightness (luma, 0 to 255) of a frame drawn now, over the
+    // whole screen or over an area of it.
+    double MeanBrightness() { return MeanBrightness(TRect<int>(0, 0, screen.GetWidth(), screen.GetHeight())); }
+    double MeanBrightness(const TRect<int>& area) {
+        app->mWidgetManager->DrawScreen();
+        const uint32_t* bits = screen.GetBits();
+        double sum = 0;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const uint32_t pixel = bits[y * screen.GetWidth() + x];
+                sum += 0.299 * (pixel >> 16 & 255) + 0.587 * (pixel >> 8 & 255) + 0.114 * (pixel & 255);
+            }
+        return sum / (static_cast<double>(area.width) * area.height);
+    }
     // The screen in an interface slot.
     Widget* Slot(int slot) { return app->mInterfaceWidgets[slot]; }
 

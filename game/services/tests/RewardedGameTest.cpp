@@ -81,6 +81,29 @@ TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEa
     EXPECT_EQ(Shows(), 1u); // refused before the SDK was asked
 }
 
+// WATCH AN AD on Ice Storm's offer: once the video is over and the game goes
+// on, the board's MENU button is as bright as before the game ended: the
+// offer's dim has faded. (The cells are shuffled by the continue, and the
+// backdrop's glow follows the ice, which the continue clears.)
+TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mIceStormButton, 5));
+    Board* board = app->mBoard;
+    const int continues = board->mContinueCount;
+    EXPECT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    RunFor(1000);
+    const TRect<int> menuButton(board->mMenuButton->GetAbsPos().x, board->mMenuButton->GetAbsPos().y,
+                                board->mMenuButton->mWidth, board->mMenuButton->mHeight);
+    const double before = MeanBrightness(menuButton);
+    ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0; }, 10000));
+    RunFor(2500);
+    EXPECT_EQ(app->mInterfaceState, 21);
+    EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
+}
+
 TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStartsItsCoolDown) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
