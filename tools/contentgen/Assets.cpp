@@ -1,6 +1,7 @@
 #include "tools/contentgen/Assets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "framework/anim/KelAnimWriter.h"
@@ -197,16 +198,75 @@ std::vector<std::string> AnimationLabels(const std::string& name)
     return it != kLabels.end() ? it->second : std::vector<std::string>{"idle"};
 }
 
+namespace {
+
+// The alpha of one frame (0 to 19) of a Lightning interface state: dark
+// unpowered, brighter with each pulse level and pulsing, a flash at the
+// energize, fading out at the death.
+float LightningStateAlpha(const std::string& state, int frame, bool gem)
+{
+    const float t = float(frame) / 19;
+    if (state == "unpowered")
+        return gem ? 0.5f : 0;
+    if (state == "powered1")
+        return gem ? 1 : 0.15f;
+    if (state.rfind("pulse", 0) == 0) {
+        const float level = float(state.back() - '0');
+        const float pulse = 0.5f + 0.5f * std::sin(t * 6.2831853f);
+        return gem ? 1 : std::min(1.0f, 0.12f * level + 0.12f * pulse);
+    }
+    if (state == "energize")
+        return gem ? 1 : 1 - 0.7f * t;
+    if (state == "death")
+        return (gem ? 1.0f : 0.3f) * (1 - t);
+    return 0; // dead
+}
+
+// The Lightning interface animations show one image of their own, moved
+// into place and lit by the state of each labelled section: the
+// interface's glow lies over the bonus frame (at 64, 500 of the 1536 art);
+// the big gem stands on the control column's centre line, where the board
+// translates it.
+bool IsLightningAnimation(const std::string& name)
+{
+    return name == "KELANIM_ANIMS_LIGHTNINGUI" || name == "KELANIM_ANIMS_GEM_MEGA";
+}
+
+KamImageRecord LightningImage(bool gem)
+{
+    KamImageRecord image;
+    image.mName = gem ? "gem" : "glow";
+    image.mOrigWidth = gem ? 120 : 280;
+    image.mOrigHeight = gem ? 120 : 220;
+    return image;
+}
+
+KamMove LightningMove(bool gem, const std::string& state, int frame)
+{
+    KamMove move;
+    move.mShape = KamMove::Shape::Matrix;
+    move.m00 = move.m11 = 2;
+    move.mX = gem ? -120.0f : 64.0f;
+    move.mY = gem ? 140.0f : 500.0f;
+    const uint32_t alpha = uint32_t(std::clamp(LightningStateAlpha(state, frame, gem), 0.0f, 1.0f) * 255);
+    move.mColor = alpha << 24 | 0xFFFFFFu;
+    return move;
+}
+
+} // namespace
+
 // A main sprite whose labelled sections each move a glowing image on a slow
-// path; help animations hold three child sprites (a board, a hand, a glow).
+// path; help animations hold three child sprites (a board, a hand, a glow);
+// the Lightning interface animations show their own images.
 std::string AnimationBytes(const Resource& res)
 {
+    const bool lightning = IsLightningAnimation(res.mName), gem = res.mName == "KELANIM_ANIMS_GEM_MEGA";
     KamFile file;
-    file.mRect = TRect<int>(0, 0, 256, 256);
+    file.mRect = lightning ? TRect<int>(0, 0, 1024, 1536) : TRect<int>(0, 0, 256, 256);
     KamImageRecord image; // "" is the built-in white pixel, scaled by the moves
     image.mOrigWidth = 1;
     image.mOrigHeight = 1;
-    file.mImages.push_back(image);
+    file.mImages.push_back(lightning ? LightningImage(gem) : image);
 
     const bool help = res.mName.rfind("KELANIM_HELP_", 0) == 0;
     KamSpriteRecord main;
@@ -240,18 +300,17 @@ std::string AnimationBytes(const Resource& res)
             if (f == 0)
                 frame.mLabel = label;
             if (frameIndex == 0) {
-                frame.mAdds.push_back(KamAdd{0, 0, false, true, 0, std::string("glow"), 1.0f});
+                frame.mAdds.push_back(KamAdd{0, 0, false, !gem, 0, std::string(gem ? "gem" : "glow"), 1.0f});
                 for (int child = 0; help && child < 3; ++child)
                     frame.mAdds.push_back(KamAdd{1 + child, child, true, false, 0, std::nullopt, 1.0f});
             }
             KamMove move;
-            move.mId = 0;
             move.mShape = KamMove::Shape::Matrix;
             move.m00 = move.m11 = 24 + float(f);
             move.mX = 128 + 40 * float(f) / 20;
             move.mY = 128 - 20 * float(f) / 20;
             move.mColor = 0xFFFFFFFFu;
-            frame.mMoves.push_back(move);
+            frame.mMoves.push_back(lightning ? LightningMove(gem, label, f) : move);
             main.mFrames.push_back(frame);
         }
     }
