@@ -247,7 +247,7 @@ KamMove LightningMove(bool gem, const std::string& state, int frame)
     move.mShape = KamMove::Shape::Matrix;
     move.m00 = move.m11 = gem ? 2.0f : 1.24f;
     move.mX = gem ? -170.0f : 66.0f;
-    move.mY = gem ? 58.0f : 435.0f;
+    move.mY = gem ? 50.0f : 435.0f;
     const uint32_t alpha = uint32_t(std::clamp(LightningStateAlpha(state, frame, gem), 0.0f, 1.0f) * 255);
     move.mColor = alpha << 24 | 0xFFFFFFu;
     return move;
