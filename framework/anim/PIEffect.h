@@ -322,12 +322,12 @@ public:
     // The running state (full form for saved games, short form for the
     // start state of an effect file).
     bool SaveState(Buffer& buffer, bool shortForm);
-    bool LoadState(Buffer& buffer, bool shortForm);
+    bool LoadState(const Buffer& buffer, bool shortForm);
     void SaveParticle(Buffer& buffer, PILayer* layer, PIParticleInstance* particle);
     // False when the record holds a value no particle can have.
-    bool LoadParticle(Buffer& buffer, PILayer* layer, PIParticleInstance* particle);
+    bool LoadParticle(const Buffer& buffer, PILayer* layer, PIParticleInstance* particle);
     void SaveParticleDefInstance(Buffer& buffer, PIParticleDefInstance* state);
-    void LoadParticleDefInstance(Buffer& buffer, PIParticleDefInstance* state);
+    void LoadParticleDefInstance(const Buffer& buffer, PIParticleDefInstance* state);
 
     // One update step.
     void Update();
@@ -402,6 +402,8 @@ private:
     // One update step of a member of a plain group, and of a whole plain group.
     void IntegratePlainMember(PIParticleInstance* p, const PILifeValueEntry& e, float u);
     void IntegratePlainGroup(PIParticleGroup* group);
+    // Takes the step that the last update left to the next draw, in every group.
+    void IntegratePendingGroups();
     // The update of groups that evaluate over-life curves per member
     // (single particles and free emitters).
     void UpdateCurveEvaluatedGroup(PILayer* layer, PIEmitterInstance* instance, PIParticleGroup* group);
@@ -443,7 +445,7 @@ private:
     PIEmitter* EmitterOf(const PIEmitterInstanceDef* def) const;
     void SaveEmitterBlock(Buffer& buffer, PILayer* layer, PIEmitterInstance* instance);
     // False when the block does not fit the definition or the record's end.
-    bool LoadEmitterBlock(Buffer& buffer, PILayer* layer, PIEmitterInstance* instance, int recordEnd);
+    bool LoadEmitterBlock(const Buffer& buffer, PILayer* layer, PIEmitterInstance* instance, int recordEnd);
 };
 
 // Geometry helpers of the particle system.

@@ -44,7 +44,7 @@ void PIEffect::SaveParticleDefInstance(Buffer& buffer, PIParticleDefInstance* st
     buffer.WriteLong(state->mPassCount);
 }
 
-void PIEffect::LoadParticleDefInstance(Buffer& buffer, PIParticleDefInstance* state) {
+void PIEffect::LoadParticleDefInstance(const Buffer& buffer, PIParticleDefInstance* state) {
     state->mEmitAccum = buffer.ReadFloat();
     state->mNumberVar = buffer.ReadFloat();
     state->mSerial = buffer.ReadLong();
@@ -84,7 +84,7 @@ void PIEffect::SaveParticle(Buffer& buffer, PILayer* layer, PIParticleInstance* 
     if (!layer->mLayerDef->mDeflectorVector.empty()) buffer.WriteFloat(p->mRandS);
 }
 
-bool PIEffect::LoadParticle(Buffer& buffer, PILayer* layer, PIParticleInstance* p) {
+bool PIEffect::LoadParticle(const Buffer& buffer, PILayer* layer, PIParticleInstance* p) {
     const PIParticleDef* type = p->mParticleDef;
     p->mTimeAlive = buffer.ReadFloat();
     p->mLife = buffer.ReadFloat();
@@ -164,6 +164,10 @@ void PIEffect::SaveEmitterBlock(Buffer& buffer, PILayer* layer, PIEmitterInstanc
 
 bool PIEffect::SaveState(Buffer& buffer, bool shortForm) {
     if (!mError.empty()) return false;
+    // An update leaves its plain groups' last step to the next draw or
+    // update; a saved game takes that step now, so that the particles it
+    // holds are where the next update expects them.
+    if (!shortForm) IntegratePendingGroups();
     buffer.SeekWriteBit(unsigned((buffer.mWriteBitPos + 7) / 8 * 8));
     const int start = buffer.GetCurrWriteBytePos();
     buffer.WriteLong(0);
@@ -189,7 +193,7 @@ bool PIEffect::SaveState(Buffer& buffer, bool shortForm) {
     return true;
 }
 
-bool PIEffect::LoadEmitterBlock(Buffer& buffer, PILayer* layer, PIEmitterInstance* instance, int recordEnd) {
+bool PIEffect::LoadEmitterBlock(const Buffer& buffer, PILayer* layer, PIEmitterInstance* instance, int recordEnd) {
     const PIEmitterInstanceDef* def = instance->mEmitterInstanceDef;
     PIEmitter* emitter = EmitterOf(def);
     if (emitter == nullptr) return false;
@@ -249,7 +253,21 @@ bool PIEffect::LoadEmitterBlock(Buffer& buffer, PILayer* layer, PIEmitterInstanc
     return true;
 }
 
-bool PIEffect::LoadState(Buffer& buffer, bool shortForm) {
+void PIEffect::IntegratePendingGroups() {
+    const auto integrate = [this](PIParticleGroup* group) {
+        if (!group->mIsPlain) return;
+        IntegratePlainGroup(group);
+        group->mIsPlain = false;
+    };
+    for (PILayer& layer : mLayerVector)
+        for (PIEmitterInstance& instance : layer.mEmitterInstanceVector) {
+            integrate(&instance.mParticleGroup);
+            for (PIParticleInstance* m = instance.mFreeEmitterGroup.mHead; m != nullptr; m = m->mNext)
+                integrate(&static_cast<PIFreeEmitterInstance*>(m)->mParticleGroup);
+        }
+}
+
+bool PIEffect::LoadState(const Buffer& buffer, bool shortForm) {
     if (!mError.empty()) return false;
     ResetAnim();
     AlignRead(buffer);

@@ -1095,6 +1095,10 @@ public:
     static int gFrameLightCount;
     // The Blazing Speed text's two flame effects, drawn over the pieces.
     std::unique_ptr<PIEffect> mSpeedTextEffects[2];
+    // A fresh flame at its place (0 or 1), or null without the effect.
+    static std::unique_ptr<PIEffect> NewSpeedTextEffect(int index);
+    // One update of the flames; a flame that has burnt out is dropped.
+    void UpdateSpeedTextEffects();
     // The part of mWipeImage below the wipe's edge, over the screen.
     void DrawWipe(Graphics* g, int width, int height);
     // The star over a tool button whose charge has just arrived

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/anim/PIEffect.h"
+#include "framework/foundation/Transform.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
 #include "game/board/LayoutConstants.h"
-#include "game/board/ParticleEffect.h"
 #include "game/board/Points.h"
 
 namespace Vilo {
@@ -79,20 +80,34 @@ void Board::EndSpeedBonus() {
     boardapp::StartTableCurve(mSpeedChainCurves[0], kChainEndCurve);
 }
 
+std::unique_ptr<PIEffect> Board::NewSpeedTextEffect(int index) {
+    if (PIEFFECT_SPEEDBOARD_FLAME == nullptr) return nullptr;
+    std::unique_ptr<PIEffect> flame(PIEFFECT_SPEEDBOARD_FLAME->Duplicate());
+    const int places[2][2] = {{SPEEDBOARD_BLAZING_SPEED_EFFECT_1_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_1_Y},
+                              {SPEEDBOARD_BLAZING_SPEED_EFFECT_2_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_2_Y}};
+    Transform transform;
+    transform.Translate(static_cast<float>(places[index][0]), static_cast<float>(places[index][1]));
+    const float unit = static_cast<float>(boardapp::ScreenHeight()) / 1200.0f;
+    transform.Scale(unit, unit);
+    flame->mEffectTransform = transform.GetMatrix();
+    flame->ResetAnim();
+    return flame;
+}
+
+void Board::UpdateSpeedTextEffects() {
+    for (auto& flame : mSpeedTextEffects) {
+        if (flame == nullptr) continue;
+        flame->Update();
+        if (!flame->IsActive()) flame.reset();
+    }
+}
+
 void Board::DoSpeedText() {
     boardapp::PlaySound(SOUND_FLAMEBONUS);
     DoComplement(6);
-    // Two flames burn at the board's side while Blazing Speed lasts; the
-    // layer drops each once it has burnt out.
-    const int places[2][2] = {{SPEEDBOARD_BLAZING_SPEED_EFFECT_1_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_1_Y},
-                              {SPEEDBOARD_BLAZING_SPEED_EFFECT_2_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_2_Y}};
-    for (const auto& place : places) {
-        auto* flame = new ParticleEffect(PIEFFECT_SPEEDBOARD_FLAME);
-        flame->mX = static_cast<float>(place[0]);
-        flame->mY = static_cast<float>(place[1]);
-        flame->mWholeTransform = true;
-        mPostFXManager->AddEffect(flame);
-    }
+    // Two flames burn at the board's side while Blazing Speed lasts, each
+    // dropped once it has burnt out (UpdateSpeedTextEffects).
+    for (int i = 0; i < 2; ++i) mSpeedTextEffects[i] = NewSpeedTextEffect(i);
     mBlazingSpeedPct = 1;
     AddToStat(23, 1);
 }

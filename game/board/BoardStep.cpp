@@ -128,6 +128,7 @@ void Board::DoUpdate() {
     if (!paused) {
         mPreFXManager->Update();
         mPostFXManager->Update();
+        UpdateSpeedTextEffects();
         mPointsManager->Update();
     }
     if (paused) {

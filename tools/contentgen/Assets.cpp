@@ -346,23 +346,78 @@ bool PlaysOnce(const std::string& name)
     return name == "KELANIM_FLAMEGEMCREATION" || name == "KELANIM_FLAMEGEMEXPLODE";
 }
 
+// The alpha of one frame (0 to 19) of a Lightning interface state: dark
+// unpowered, brighter with each pulse level and pulsing, a flash at the
+// energize, fading out at the death.
+float LightningStateAlpha(const std::string& state, int frame, bool gem)
+{
+    const float t = float(frame) / 19;
+    if (state == "unpowered")
+        return gem ? 0.5f : 0;
+    if (state == "powered1")
+        return gem ? 1 : 0.15f;
+    if (state.rfind("pulse", 0) == 0) {
+        const float level = float(state.back() - '0');
+        const float pulse = 0.5f + 0.5f * std::sin(t * 6.2831853f);
+        return gem ? 1 : std::min(1.0f, 0.12f * level + 0.12f * pulse);
+    }
+    if (state == "energize")
+        return gem ? 1 : 1 - 0.7f * t;
+    if (state == "death")
+        return (gem ? 1.0f : 0.3f) * (1 - t);
+    return 0; // dead
+}
+
+// The Lightning interface animations show one image of their own, moved
+// into place and lit by the state of each labelled section: the
+// interface's glow lies over the bonus frame (at 64, 500 of the 1536 art);
+// the big gem stands on the control column's centre line, where the board
+// translates it.
+bool IsLightningAnimation(const std::string& name)
+{
+    return name == "KELANIM_ANIMS_LIGHTNINGUI" || name == "KELANIM_ANIMS_GEM_MEGA";
+}
+
+KamImageRecord LightningImage(bool gem)
+{
+    KamImageRecord image;
+    image.mName = gem ? "gem" : "glow";
+    image.mOrigWidth = gem ? 120 : 280;
+    image.mOrigHeight = gem ? 120 : 220;
+    return image;
+}
+
+KamMove LightningMove(bool gem, const std::string& state, int frame)
+{
+    KamMove move;
+    move.mShape = KamMove::Shape::Matrix;
+    move.m00 = move.m11 = gem ? 2.0f : 1.24f;
+    move.mX = gem ? -170.0f : 66.0f;
+    move.mY = gem ? 50.0f : 435.0f;
+    const uint32_t alpha = uint32_t(std::clamp(LightningStateAlpha(state, frame, gem), 0.0f, 1.0f) * 255);
+    move.mColor = alpha << 24 | 0xFFFFFFu;
+    return move;
+}
+
 } // namespace
 
 // A main sprite whose labelled sections each move a glowing image on a slow
-// path; help animations hold three child sprites (a board, a hand, a glow).
-// The ice columns and the spiders are drawn as such.
+// path; help animations hold three child sprites (a board, a hand, a glow);
+// the Lightning interface animations show their own images. The ice columns
+// and the spiders are drawn as such.
 std::string AnimationBytes(const Resource& res)
 {
     if (res.mName == "KELANIM_ANIMS_COLUMN1" || res.mName == "KELANIM_ANIMS_COLUMN2")
         return IceColumnBytes(res.mName == "KELANIM_ANIMS_COLUMN1" ? 1 : 2);
     if (res.mName == "KELANIM_ANIMS_SPIDER" || res.mName == "KELANIM_ANIMS_LARGE_SPIDER")
         return res.mName == "KELANIM_ANIMS_SPIDER" ? SpiderBytes(1, 64, 300) : SpiderBytes(3, 192, 520);
+    const bool lightning = IsLightningAnimation(res.mName), gem = res.mName == "KELANIM_ANIMS_GEM_MEGA";
     KamFile file;
-    file.mRect = TRect<int>(0, 0, 256, 256);
+    file.mRect = lightning ? TRect<int>(0, 0, 1024, 1536) : TRect<int>(0, 0, 256, 256);
     KamImageRecord image; // "" is the built-in white pixel, scaled by the moves
     image.mOrigWidth = 1;
     image.mOrigHeight = 1;
-    file.mImages.push_back(image);
+    file.mImages.push_back(lightning ? LightningImage(gem) : image);
 
     const bool help = res.mName.rfind("KELANIM_HELP_", 0) == 0;
     KamSpriteRecord main;
@@ -398,12 +453,11 @@ std::string AnimationBytes(const Resource& res)
             if (f == 0)
                 frame.mLabel = label;
             if (frameIndex == 0) {
-                frame.mAdds.push_back(KamAdd{0, 0, false, true, 0, std::string("glow"), 1.0f});
+                frame.mAdds.push_back(KamAdd{0, 0, false, !gem, 0, std::string(gem ? "gem" : "glow"), 1.0f});
                 for (int child = 0; help && child < 3; ++child)
                     frame.mAdds.push_back(KamAdd{1 + child, child, true, false, 0, std::nullopt, 1.0f});
             }
             KamMove move;
-            move.mId = 0;
             move.mShape = KamMove::Shape::Matrix;
             move.m00 = move.m11 = 24 + float(f);
             move.mX = 128 + 40 * float(f) / kSection;
@@ -413,7 +467,7 @@ std::string AnimationBytes(const Resource& res)
                 move.mColor = uint32_t(255 * (kSection - 1 - f) / (kSection - 1)) << 24 | 0xFFFFFFu;
                 frame.mStop = f == kSection - 1;
             }
-            frame.mMoves.push_back(move);
+            frame.mMoves.push_back(lightning ? LightningMove(gem, label, f) : move);
             main.mFrames.push_back(frame);
         }
     }

@@ -311,6 +311,30 @@ TEST_F(EffectTest, StateSavedAndLoadedIntoADuplicateRestoresEveryParticle) {
     EXPECT_EQ(copy->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 0);
 }
 
+// An update leaves the last step of its plain particles to the next draw: a
+// state saved before that draw holds the step, and the loaded copy goes on
+// where the effect goes on.
+TEST_F(EffectTest, AStateSavedBeforeTheDrawHoldsTheLastUpdatesStep) {
+    PIEffect effect;
+    ASSERT_TRUE(Load(effect, BasicEffect()));
+    for (int i = 0; i < 30; ++i) effect.Update();
+    Buffer buffer;
+    ASSERT_TRUE(effect.SaveState(buffer, false));
+    std::unique_ptr<PIEffect> copy(effect.Duplicate());
+    ASSERT_TRUE(copy->LoadState(buffer, false));
+    for (int i = 0; i < 3; ++i) {
+        effect.Update();
+        copy->Update();
+    }
+    MemoryImage image;
+    image.Create(8, 8);
+    Graphics g(&image);
+    effect.Draw(&g);
+    copy->Draw(&g);
+    ASSERT_GT(Particles(effect).size(), 0u);
+    ExpectSame(Particles(*copy), Particles(effect));
+}
+
 // A pass leaves less than one particle owed, so a saved state that owes a
 // billion is held to one; a number variation that asks for a billion a
 // second spawns one pass's bound.

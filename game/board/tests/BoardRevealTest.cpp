@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+
+#include "framework/anim/PIEffect.h"
+#include "framework/anim/tests/PIEffectTestKit.h"
+#include "framework/graphics/ImageLib.h"
 
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/board/BoardComplements.h"
 #include "game/board/Effect.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Messager.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
@@ -314,12 +320,34 @@ TEST_F(BoardRevealTest, ComplementsAreVoiceOversAndBlazingSpeedLightsTwoFlames) 
     board->DoComplement(2);
     EXPECT_EQ(app->mQueuedVoiceId, 70);
     EXPECT_EQ(board->mLastComplementShown, 2);
+    // The flames: a short particle effect, burning at their two places.
+    ImageLib::Image dot(4, 4);
+    std::fill(dot.GetBits(), dot.GetBits() + 16, 0xFFFFFFFFu);
+    roots.WriteContent("fx/dot.png", "");
+    ASSERT_TRUE(ImageLib::WritePNGImage(roots.Content() + "/fx/dot.png", &dot));
+    PIEffectFile file = pitest::BasicEffect();
+    file.mLastFrame = 30;
+    roots.WriteContent("fx/flame.kpf", pitest::Bytes(WritePIEffect(file)));
+    PIEffect flame;
+    ASSERT_TRUE(flame.LoadEffect("fx/flame.kpf"));
+    PIEFFECT_SPEEDBOARD_FLAME = &flame;
     board->DoSpeedText();
     EXPECT_EQ(app->mQueuedVoiceId, 71);
     EXPECT_EQ(board->mBlazingSpeedPct, 1);
-    int flames = 0;
-    for (Effect* effect : board->mPostFXManager->GetEffects()) flames += effect->mType == Effect::TYPE_PARTICLE_EFFECT;
-    EXPECT_EQ(flames, 2);
+    const int places[2][2] = {{SPEEDBOARD_BLAZING_SPEED_EFFECT_1_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_1_Y},
+                              {SPEEDBOARD_BLAZING_SPEED_EFFECT_2_X, SPEEDBOARD_BLAZING_SPEED_EFFECT_2_Y}};
+    const float unit = static_cast<float>(boardapp::ScreenHeight()) / 1200;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(board->mSpeedTextEffects[i], nullptr) << i;
+        const ViloMatrix3& at = board->mSpeedTextEffects[i]->mEffectTransform;
+        EXPECT_FLOAT_EQ(at.m[0][2], static_cast<float>(places[i][0]) * unit) << i;
+        EXPECT_FLOAT_EQ(at.m[1][2], static_cast<float>(places[i][1]) * unit) << i;
+    }
+    // They burn out and are dropped.
+    for (int i = 0; i < 2000 && board->mSpeedTextEffects[1] != nullptr; ++i) board->UpdateSpeedTextEffects();
+    EXPECT_EQ(board->mSpeedTextEffects[0], nullptr);
+    EXPECT_EQ(board->mSpeedTextEffects[1], nullptr);
+    PIEFFECT_SPEEDBOARD_FLAME = nullptr;
     SOUND_VOICE_AWESOME = SOUND_VOICE_BLAZINGSPEED = -1;
 }
 

@@ -28,6 +28,8 @@ public:
     ~SpeedBoard() override;
 
     void Update() override;
+    // The checkerboard and the HUD, then the gems over them.
+    void Draw(Graphics* g) override;
     // The time gems in flight to the bonus bar, then the board's overlay.
     void DrawOverlay(Graphics* g, int priority) override;
     void PlayMenuMusic() override;

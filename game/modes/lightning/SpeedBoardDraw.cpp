@@ -178,6 +178,11 @@ void SpeedBoard::DrawCountdownBar(Graphics* g) {
     g->PopState();
 }
 
+void SpeedBoard::Draw(Graphics* g) {
+    Board::Draw(g);
+    Board::DrawGameElements(g);
+}
+
 void SpeedBoard::DrawOverlay(Graphics* g, int priority) {
     mSpeedFXManager->Draw(g);
     Board::DrawOverlay(g, priority);

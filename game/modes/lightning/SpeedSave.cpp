@@ -1,9 +1,11 @@
 // The Lightning board's saved-game chunk (chunk 9): the chance generators,
 // the bonus seconds, the clock and the bar, the interface state, and from
-// format 104 on the period history and cap.
+// format 104 on the period history and cap and the Blazing Speed flames.
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "framework/anim/PIEffect.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/quest/ModeSave.h"
 
@@ -27,6 +29,7 @@ struct SpeedChunk {
     bool hasPeriods = false;
     std::vector<int> periods;
     int periodCap = 0;
+    std::unique_ptr<PIEffect> flames[2];
 };
 
 bool Finite(float value) { return std::isfinite(value); }
@@ -60,11 +63,12 @@ bool ReadSpeedChunk(const Serialiser& s, int format, SpeedChunk& chunk) {
         chunk.hasPeriods = true;
         s.ReadVectorPair(chunk.periods);
         s.ReadValuePair(chunk.periodCap);
-        for (int flame = 0; flame < 2; ++flame) {
+        for (int i = 0; i < 2; ++i) {
             bool present = false;
             s.ReadValuePair(present);
-            // This board keeps no Blazing Speed flames of its own to restore.
-            if (present) s.FailRead("Blazing Speed flame state");
+            if (!present || s.ReadFailed()) continue;
+            chunk.flames[i] = Board::NewSpeedTextEffect(i);
+            if (chunk.flames[i] == nullptr || !chunk.flames[i]->LoadState(s, false)) s.FailRead("Blazing Speed flame state");
         }
     }
     if (s.ReadFailed()) return false;
@@ -111,8 +115,12 @@ bool SpeedBoard::SaveGameExtra(Serialiser& s, int version) {
     if (version >= kFormatWithPeriods) {
         s.WriteVectorPair(183, mPeriodBonuses);
         s.WriteValuePair(184, mPeriodTickCap);
-        s.WriteValuePair(187, false);
-        s.WriteValuePair(188, false);
+        for (int i = 0; i < 2; ++i) {
+            PIEffect* flame = mSpeedTextEffects[i].get();
+            const bool present = flame != nullptr && flame->mError.empty(); // a broken effect has no state to save
+            s.WriteValuePair(187 + i, present);
+            if (present) flame->SaveState(s, false);
+        }
     }
     s.FinalizeGameChunkHeader(static_cast<unsigned>(start));
     return true;
@@ -134,6 +142,7 @@ void SpeedBoard::LoadGameExtra(const Serialiser& s, int version) {
     if (chunk.hasPeriods) {
         mPeriodBonuses = chunk.periods;
         mPeriodTickCap = chunk.periodCap;
+        for (int i = 0; i < 2; ++i) mSpeedTextEffects[i] = std::move(chunk.flames[i]);
     }
 }
 

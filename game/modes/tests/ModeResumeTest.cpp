@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "framework/anim/PIEffect.h"
+#include "framework/foundation/Buffer.h"
 #include "framework/foundation/Common.h"
 #include "framework/foundation/MTRand.h"
 
@@ -22,6 +24,7 @@
 #include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/ParticleKit.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "hostkit/testing/BuildPath.h"
 
@@ -79,10 +82,36 @@ struct ResumeCase {
 class ModeResumeTest : public ModeTest {
 protected:
     // Every mode's help seen: the shipped entries carry help texts that would hold the start.
-    ModeResumeTest() : ModeTest(L"Resumer") { profile.mQuestKindsStarted = -1; }
+    // Blazing Speed burns with flames of a small particle effect that
+    // burns out after three seconds (before a continued game saves).
+    ModeResumeTest() : ModeTest(L"Resumer") {
+        profile.mQuestKindsStarted = -1;
+        EXPECT_TRUE(LoadRedParticles(roots, flame, [](PIEffectFile& file) { file.mLastFrame = 90; }));
+        PIEFFECT_SPEEDBOARD_FLAME = &flame;
+    }
+    ~ModeResumeTest() override { PIEFFECT_SPEEDBOARD_FLAME = nullptr; }
 
-    static std::string Bytes(const Serialiser& saved) {
+    static std::string Bytes(const Buffer& saved) {
         return {reinterpret_cast<const char*>(saved.GetDataPtr()), static_cast<size_t>(saved.GetDataLen())};
+    }
+    // The Blazing Speed flames' running states: their particles, frames and generators.
+    static std::string Flames(Board& board) {
+        std::string text;
+        for (auto& flame : board.mSpeedTextEffects) {
+            Buffer state;
+            if (flame != nullptr) flame->SaveState(state, false);
+            text += flame != nullptr ? "F" + Bytes(state) : "-";
+        }
+        return text;
+    }
+    // Which flames burn and how far their timelines have run: a particle's
+    // age travels in a saved game as a float, so a resumed flame's particles
+    // may age a step apart at their last bit.
+    static std::string FlameTimelines(Board& board) {
+        std::string text;
+        for (auto& flame : board.mSpeedTextEffects)
+            text += flame != nullptr ? "F" + std::to_string(flame->mFramePos) : "-";
+        return text;
     }
 
     // A game played on: the digest after each step, the full digest at the
@@ -98,7 +127,7 @@ protected:
         Continued run;
         for (int step = 0; step < 1500; ++step) {
             script.Step(board);
-            run.digests.push_back(Digest(board));
+            run.digests.push_back(Digest(board) + FlameTimelines(board));
         }
         run.full = FullDigest(board);
         Serialiser saved;
@@ -107,6 +136,8 @@ protected:
         run.moves = script.moves;
         return run;
     }
+    PIEffect flame;
+
     // Where two texts first differ, with a little of each from there; empty
     // when they are the same.
     static std::string Difference(const std::string& a, const std::string& b) {
@@ -123,6 +154,9 @@ TEST_F(ModeResumeTest, EveryModeResumedFromItsFilePlaysOnBitForBit) {
         {"Classic", Plain<ClassicBoard>(), 1500},
         {"Zen", Plain<ZenBoard>(), 1500},
         {"Lightning", OfEntry<SpeedBoard>("speed.cfg", 0, true), 900},
+        // Blazing Speed burning, with its two flames.
+        {"Lightning in Blazing Speed", OfEntry<SpeedBoard>("speed.cfg", 0, true), 300,
+         [](Board& b) { return b.mBlazingSpeedPct > 0 && b.mSpeedTextEffects[1] != nullptr; }},
         // Cards on the table, whose colours the gems of refills take more often.
         {"Poker", OfEntry<PokerBoard>("secret.cfg", 0, true), 1500,
          [](Board& b) { return !b.mExtraGemColors.empty(); }},
@@ -177,6 +211,7 @@ TEST_F(ModeResumeTest, EveryModeResumedFromItsFilePlaysOnBitForBit) {
             board->mGoTicks = resumed->mGoTicks;
         }
         EXPECT_EQ(Difference(FullDigest(*resumed), FullDigest(*board)), "");
+        EXPECT_EQ(Flames(*resumed), Flames(*board)) << "the Blazing Speed flames";
 
         // Each game plays on from the same script and the same draws of the
         // shared generator (which picks the spider's wanders and other looks

@@ -15,14 +15,18 @@
 
 namespace gametest {
 
-inline ::testing::AssertionResult LoadRedParticles(const hostkit::testing::TempRoots& roots, Vilo::PIEffect& effect) {
+// The effect may be changed before it is written (its timeline shortened).
+inline ::testing::AssertionResult LoadRedParticles(const hostkit::testing::TempRoots& roots, Vilo::PIEffect& effect,
+                                                   void (*change)(Vilo::PIEffectFile&) = nullptr) {
     Vilo::SWTri_AddAllDrawTriFuncs();
     ImageLib::Image dot(4, 4);
     std::fill(dot.GetBits(), dot.GetBits() + 16, 0xFFFFFFFFu);
     roots.WriteContent("fx/dot.png", "");
     if (!ImageLib::WritePNGImage(roots.Content() + "/fx/dot.png", &dot))
         return ::testing::AssertionFailure() << "dot.png not written";
-    roots.WriteContent("fx/red.kpf", pitest::Bytes(Vilo::WritePIEffect(pitest::BasicEffect())));
+    Vilo::PIEffectFile file = pitest::BasicEffect();
+    if (change != nullptr) change(file);
+    roots.WriteContent("fx/red.kpf", pitest::Bytes(Vilo::WritePIEffect(file)));
     if (!effect.LoadEffect("fx/red.kpf")) return ::testing::AssertionFailure() << "fx/red.kpf not loaded";
     return ::testing::AssertionSuccess();
 }

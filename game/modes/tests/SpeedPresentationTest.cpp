@@ -66,6 +66,33 @@ protected:
     std::unique_ptr<Seeded<SpeedBoard>> board;
 };
 
+// The board's panel draws its gems over the checkerboard: every cell shows
+// the colour of the gem the board holds there.
+TEST_F(SpeedPresentationTest, TheBoardIsDrawnWithTheGemsItHolds) {
+    constexpr uint32_t kGemRgb[7] = {0xFF0000, 0xFFFFFF, 0x00FF00, 0xFFFF00, 0x800080, 0xFF8000, 0x0000FF};
+    const int cell = Board::kCell * app->mHeight / 1200;
+    for (int color = 0; color < 7; ++color)
+        app->mPreScaledGems[color][7] = BindOwned(widgettest::SolidImage(cell, cell, 0xFF000000u | kGemRgb[color]));
+    for (int i = 0; i < 200 && !board->IsBoardStill(); ++i) board->Update();
+    ASSERT_TRUE(board->IsBoardStill());
+    board->mVisible = true; // the shown panel, come in
+    board->mCurve.SetConstant(1);
+    Graphics g(&image);
+    board->Draw(&g);
+    int seen = 0;
+    for (int row = 0; row < Board::kSize; ++row)
+        for (int col = 0; col < Board::kSize; ++col) {
+            const Piece* piece = board->mGrid[row][col];
+            ASSERT_NE(piece, nullptr);
+            const int x = (board->GetBoardX() + col * Board::kCell + Board::kCell / 2) * app->mHeight / 1200;
+            const int y = (board->GetBoardY() + row * Board::kCell + Board::kCell / 2) * app->mHeight / 1200;
+            if (x >= image.GetWidth()) continue; // the test screen is narrower than the board's layout
+            EXPECT_TRUE(Is(x, y, kGemRgb[piece->mColor])) << row << "," << col;
+            ++seen;
+        }
+    EXPECT_GE(seen, 5 * Board::kSize);
+}
+
 TEST_F(SpeedPresentationTest, FramesAndTimerTakeTheirDeadAndGlowingLooks) {
     BindImage(IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME, widgettest::SolidImage(10, 10, 0xFF00FFFFu));
     BindImage(IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_DEAD, widgettest::SolidImage(10, 10, 0xFFFF00FFu));
