@@ -17,9 +17,9 @@
 #include "game/board/Piece.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/MainMenu.h"
-#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/PauseMenu.h"
+#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
@@ -158,7 +158,8 @@ std::string MenuWalk::Played() {
 
 void MenuWalk::SayWhatIsSeen() {
     std::string seen = "nothing to do for " + std::to_string(mIdleSteps) + " steps: screen " +
-                       std::to_string(mApp->mInterfaceState) + ", " + std::to_string(mApp->GetDialogCount()) + " dialogs";
+                       std::to_string(mApp->mInterfaceState) + ", " + std::to_string(mApp->GetDialogCount()) +
+                       " dialogs";
     if (Board* board = mApp->mBoard) {
         seen += std::string(", the board ") + (Settled(board) ? "settled" : "not settled") + ", " +
                 (board->IsBoardStill() ? "still" : "moving") + ", " + (board->CanPlay() ? "playable" : "not playable") +
@@ -290,12 +291,15 @@ std::vector<bool> MenuWalk::CellsToLeave() {
     Board* board = mApp->mBoard;
     std::vector<bool> cells(Board::kSize * Board::kSize);
     auto* iceStorm = dynamic_cast<InfernoBoard*>(board);
-    const int flags = mGameMode == kButterfliesGame ? Piece::BUTTERFLY : mGameMode == kLightningGame ? Piece::TIME_GEM : 0;
+    const int flags = mGameMode == kButterfliesGame ? Piece::BUTTERFLY
+                      : mGameMode == kLightningGame  ? Piece::TIME_GEM
+                                                     : 0;
     for (int row = 0; row < Board::kSize; ++row)
         for (int col = 0; col < Board::kSize; ++col) {
             bool leave = false;
             if (iceStorm != nullptr) {
-                const ColData& ice = iceStorm->mCols[std::clamp(iceStorm->mCols[col].mOwner, 0, InfernoBoard::kCols - 1)];
+                const int owner = std::clamp(iceStorm->mCols[col].mOwner, 0, InfernoBoard::kCols - 1);
+                const ColData& ice = iceStorm->mCols[owner];
                 leave = ice.mActive && !ice.mCrushing;
             } else {
                 const Piece* piece = board->mGrid[row][col];

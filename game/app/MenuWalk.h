@@ -12,14 +12,16 @@ class Widget;
 // A walk through the game played by the mouse, for the executable's --walk
 // flag. The first player is saved under the offered name and a mode is
 // started by its crystal ball; the mode's help is closed and the dialogs met
-// on the way are answered by their first button. Then either a few swaps are
-// dragged on the gems and the game is left through the board's menu button,
-// the pause menu and "MAIN MENU" (the walk through the menus, and Zen, whose
-// game has no end), or moves are dragged until the game shows its end-game
-// menu. Each step looks at the screen and, once what it touches has come to
-// rest, clicks the next control in its middle: SDL mouse events in a window
-// (the mouse's own path into the game), the host's scripted touches headless.
-// Each action is printed ("qv3: walk: ...").
+// on the way are answered by their first button (the offers to play on past
+// the end are declined). Then either a few swaps are dragged on the gems and
+// the game is left through the board's menu button, the pause menu and "MAIN
+// MENU" (the walk through the menus, and Zen, whose game has no end), or
+// moves chosen to bring the end near are dragged until the game is over and,
+// past the badges it awarded, shows its end-game menu. Each step looks at the
+// screen and, once what it touches has come to rest, clicks the next control
+// in its middle: SDL mouse events in a window (the mouse's own path into the
+// game), the host's scripted touches headless. Each action is printed
+// ("qv3: walk: ...").
 class MenuWalk {
 public:
     // The walk through the menus: Classic, three swaps, back to the main menu.

@@ -29,15 +29,16 @@ struct GameRun {
 enum class Display { Headless, Window };
 
 // Runs qv3 with its own data folder and the given content folder, headless or
-// in a window on a virtual X display; stops it after 300 s.
+// in a window on a virtual X display; stops it after the given seconds.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
-                Display display = Display::Headless) {
+                Display display = Display::Headless, int seconds = 300) {
     const std::string log = folder + "/log.txt";
     const std::string launcher = display == Display::Headless
                                      ? "env QV3_HEADLESS=1"
                                      : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
     const std::string command = "cd '" + folder + "' && " + launcher + " QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
-                                content + "' timeout 300 '" + BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
+                                content + "' timeout " + std::to_string(seconds) + " '" + BuildPath("QV3_EXECUTABLE") +
+                                "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -156,7 +157,9 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         }
         const std::string folder = roots.Data() + "/" + mode.mode + "-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), std::string("--walk ") + mode.mode, display);
+        // A whole game on the real clock: the longest modes last minutes.
+        const GameRun run =
+            RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), std::string("--walk ") + mode.mode, display, 1200);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         std::string states;
         for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
