@@ -198,16 +198,18 @@ void MenuWalk::Play() {
     const int state = mApp->mInterfaceState;
     Board* board = mApp->mBoard;
     if (state == kEndGameState) {
-        Say(std::string(board != nullptr && board->mTimeUp ? "the time is up" : "the game is over") + Played());
+        // The time is up as the clock shows it: a limit, and no time left on it.
+        const bool timeUp = board != nullptr && board->GetTimeLimit() > 0 && board->GetTicksLeft() == 0;
+        Say(std::string(timeUp ? "the time is up" : "the game is over") + Played());
         mStage = Stage::EndGameMenu;
     } else if (state == kHelpState) {
         auto* help = dynamic_cast<HelpDialog*>(mApp->mInterfaceWidgets[kHelpSlot]);
         if (Settled(help)) Click(help->mCloseButton, "the help's close button");
+    } else if (mApp->GetDialogCount() != 0) {
+        AnswerDialog();
     } else if (state == kBadgeState) {
         auto* badges = dynamic_cast<BadgeMenu*>(mApp->mInterfaceWidgets[kBadgeMenuSlot]);
         if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
-    } else if (mApp->GetDialogCount() != 0) {
-        AnswerDialog();
     } else if (state == kInGameState && board != nullptr && Settled(board)) {
         const bool leave = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
         if (!leave && DragAMove()) {
