@@ -19,7 +19,6 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/PauseMenu.h"
-#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
@@ -40,7 +39,7 @@ constexpr int kOptionsStripSlot = 5, kEndGameMenuSlot = 6, kPauseMenuSlot = 7, k
 // when no move is left, a time bonus when the time is up): the walk, out to
 // reach the end, declines them.
 constexpr int kGoOnOffers[] = {53, 70, 73};
-constexpr int kClassicGame = 0, kZenGame = 1, kButterfliesGame = 3, kLightningGame = 4;
+constexpr int kClassicGame = 0, kZenGame = 1, kButterfliesGame = 3, kLightningGame = 4, kIceStormGame = 5;
 // Update steps the walk leaves after each click and after each drag (the
 // next drag waits for the board to come to rest besides), and between the
 // events of a click or a drag.
@@ -269,14 +268,17 @@ bool MenuWalk::ChooseMove(int* move) {
     // the most gems cleared on the first level (the next level comes soon,
     // and with it the end when no move is left), then the fewest moves left
     // and the fewest gems cleared (the points bring more levels, each with a
-    // new board); elsewhere the fewest gems cleared.
+    // new board); in Ice Storm any (its ice rises with the time); elsewhere
+    // the fewest gems cleared (no points for the time bonuses, the poker
+    // hands that win and the levels).
     auto rank = [&](const BoardReading::Move& candidate) {
         const BoardReading::Outcome outcome = BoardReading::Play(grid, candidate);
         const bool clearsOneToLeave =
             std::any_of(outcome.cleared.begin(), outcome.cleared.end(), [&](int cell) { return toLeave[cell]; });
         int cleared = static_cast<int>(outcome.cleared.size());
         int movesLeft = 0;
-        if (mGameMode == kClassicGame && board->mLevel == 0) cleared = -cleared;
+        if (mGameMode == kIceStormGame) cleared = 0;
+        else if (mGameMode == kClassicGame && board->mLevel == 0) cleared = -cleared;
         else if (mGameMode == kClassicGame) movesLeft = static_cast<int>(BoardReading::Moves(outcome.grid).size());
         return std::tuple(clearsOneToLeave, movesLeft, cleared);
     };
@@ -291,23 +293,14 @@ bool MenuWalk::ChooseMove(int* move) {
 
 std::vector<bool> MenuWalk::CellsToLeave() {
     Board* board = mApp->mBoard;
-    std::vector<bool> cells(Board::kSize * Board::kSize);
-    auto* iceStorm = dynamic_cast<InfernoBoard*>(board);
     const int flags = mGameMode == kButterfliesGame ? Piece::BUTTERFLY
                       : mGameMode == kLightningGame  ? Piece::TIME_GEM
                                                      : 0;
+    std::vector<bool> cells(Board::kSize * Board::kSize);
     for (int row = 0; row < Board::kSize; ++row)
         for (int col = 0; col < Board::kSize; ++col) {
-            bool leave = false;
-            if (iceStorm != nullptr) {
-                const int owner = std::clamp(iceStorm->mCols[col].mOwner, 0, InfernoBoard::kCols - 1);
-                const ColData& ice = iceStorm->mCols[owner];
-                leave = ice.mActive && !ice.mCrushing;
-            } else {
-                const Piece* piece = board->mGrid[row][col];
-                leave = piece != nullptr && piece->IsFlagSet(flags);
-            }
-            cells[row * Board::kSize + col] = leave;
+            const Piece* piece = board->mGrid[row][col];
+            cells[row * Board::kSize + col] = piece != nullptr && piece->IsFlagSet(flags);
         }
     return cells;
 }

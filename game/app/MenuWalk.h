@@ -70,9 +70,8 @@ private:
     // the fewest moves left; the first from the top among equals.
     bool ChooseMove(int* move);
     // The cells ([row * 8 + column]) whose gems the walk leaves alone so
-    // that the end comes: the butterflies (they climb to the spider), the
-    // time gems (Lightning's clock runs out), the columns of standing ice
-    // (Ice Storm's ice rises to the top).
+    // that the end comes: the butterflies (they climb to the spider) and the
+    // time gems (Lightning's clock runs out).
     std::vector<bool> CellsToLeave();
     void Emit(const MouseEvent& event);
     // A line of the walk's log with the step it was taken at, flushed at
