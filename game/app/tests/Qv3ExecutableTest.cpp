@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -144,6 +145,8 @@ struct ModeEnd {
     const char* states; // the interface states of the game and its end
     const char* end;    // how the walk saw the game end
 };
+
+void PrintTo(const ModeEnd& mode, std::ostream* out) { *out << mode.mode; }
 
 class Qv3ModeWalkTest : public Qv3ExecutableTest, public ::testing::WithParamInterface<ModeEnd> {};
 
