@@ -142,7 +142,7 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
 // which never ends, is left through the pause menu for the main menu.
 struct ModeEnd {
     const char* mode;
-    const char* states; // the interface states of the game and its end
+    const char* last; // the interface states the run ends with, after the game (21)
     const char* end;    // how the walk saw the game end
 };
 
@@ -167,7 +167,9 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         std::string states;
         for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
             states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
-        EXPECT_NE(states.find(mode.states), std::string::npos) << name << ": " << states << "\n" << run.output;
+        // The game, then its end (the badges it awarded may come between).
+        EXPECT_NE(states.find(" 21 "), std::string::npos) << name << ": " << states;
+        EXPECT_TRUE(states.ends_with(mode.last)) << name << ": " << states << "\n" << run.output;
         EXPECT_NE(run.output.find(mode.end), std::string::npos) << name << "\n" << run.output;
         // Moves were played: each drag the walk printed was taken by the game.
         std::smatch moves;
@@ -180,13 +182,13 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, Qv3ModeWalkTest,
-    ::testing::Values(ModeEnd{"classic", "21 3 ", "the game is over after"},
-                      ModeEnd{"zen", "21 16 1 ", "left through the pause menu after"},
-                      ModeEnd{"diamondmine", "21 3 ", "the time is up after"},
-                      ModeEnd{"butterflies", "21 3 ", "the game is over after"},
-                      ModeEnd{"lightning", "21 3 ", "the time is up after"},
-                      ModeEnd{"icestorm", "21 3 ", "the game is over after"},
-                      ModeEnd{"poker", "21 3 ", "the game is over after"}),
+    ::testing::Values(ModeEnd{"classic", " 3 ", "the game is over after"},
+                      ModeEnd{"zen", " 21 16 1 ", "left through the pause menu after"},
+                      ModeEnd{"diamondmine", " 3 ", "the time is up after"},
+                      ModeEnd{"butterflies", " 3 ", "the game is over after"},
+                      ModeEnd{"lightning", " 3 ", "the time is up after"},
+                      ModeEnd{"icestorm", " 3 ", "the game is over after"},
+                      ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
 TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
