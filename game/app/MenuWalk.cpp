@@ -46,8 +46,9 @@ constexpr int kClassicGame = 0, kZenGame = 1, kButterfliesGame = 3, kLightningGa
 constexpr int kAfterClick = 60, kAfterDrag = 10, kBetweenEvents = 3;
 // Update steps without an action after which the walk says what it sees.
 constexpr int kLongWait = 1000;
-// Swaps of the walk through the menus, and of a Zen game before it is left.
-constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10;
+// Swaps of the walk through the menus, of a Zen game before it is left, and
+// of an Ice Storm game before the walk lets the ice rise.
+constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kIceStormSwaps = 10;
 
 } // namespace
 
@@ -211,7 +212,9 @@ void MenuWalk::Play() {
         if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
     } else if (state == kInGameState && board != nullptr && Settled(board)) {
         const bool leave = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
-        if (!leave && DragAMove()) {
+        // Ice Storm's matches push its ice back down: after a few the walk lets it rise.
+        const bool letTheIceRise = mGameMode == kIceStormGame && mSwaps >= kIceStormSwaps;
+        if (!leave && !letTheIceRise && DragAMove()) {
             ++mSwaps;
         } else if (leave && board->IsBoardStill()) {
             Click(board->mMenuButton, "the board's menu button");
@@ -268,17 +271,15 @@ bool MenuWalk::ChooseMove(int* move) {
     // the most gems cleared on the first level (the next level comes soon,
     // and with it the end when no move is left), then the fewest moves left
     // and the fewest gems cleared (the points bring more levels, each with a
-    // new board); in Ice Storm any (its ice rises with the time); elsewhere
-    // the fewest gems cleared (no points for the time bonuses, the poker
-    // hands that win and the levels).
+    // new board); elsewhere the fewest gems cleared (the fewest points for
+    // time bonuses, winning poker hands and levels, the least ice pushed).
     auto rank = [&](const BoardReading::Move& candidate) {
         const BoardReading::Outcome outcome = BoardReading::Play(grid, candidate);
         const bool clearsOneToLeave =
             std::any_of(outcome.cleared.begin(), outcome.cleared.end(), [&](int cell) { return toLeave[cell]; });
         int cleared = static_cast<int>(outcome.cleared.size());
         int movesLeft = 0;
-        if (mGameMode == kIceStormGame) cleared = 0;
-        else if (mGameMode == kClassicGame && board->mLevel == 0) cleared = -cleared;
+        if (mGameMode == kClassicGame && board->mLevel == 0) cleared = -cleared;
         else if (mGameMode == kClassicGame) movesLeft = static_cast<int>(BoardReading::Moves(outcome.grid).size());
         return std::tuple(clearsOneToLeave, movesLeft, cleared);
     };

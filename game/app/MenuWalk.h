@@ -16,12 +16,13 @@ class Widget;
 // the end are declined). Then either a few swaps are dragged on the gems and
 // the game is left through the board's menu button, the pause menu and "MAIN
 // MENU" (the walk through the menus, and Zen, whose game has no end), or
-// moves chosen to bring the end near are dragged until the game is over and,
-// past the badges it awarded, shows its end-game menu. Each step looks at the
-// screen and, once what it touches has come to rest, clicks the next control
-// in its middle: SDL mouse events in a window (the mouse's own path into the
-// game), the host's scripted touches headless. Each action is printed
-// ("qv3: walk: ...").
+// moves chosen to bring the end near are dragged (in Ice Storm a few, then
+// the ice is left to rise) until the game is over and, past the badges it
+// awarded, shows its end-game menu. Each step looks at the screen and, once
+// what it touches has come to rest, clicks the next control in its middle:
+// SDL mouse events in a window (the mouse's own path into the game), the
+// host's scripted touches headless. Each action is printed ("qv3: walk:
+// ...").
 class MenuWalk {
 public:
     // The walk through the menus: Classic, three swaps, back to the main menu.
