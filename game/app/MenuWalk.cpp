@@ -2,14 +2,20 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/app/Dialog.h"
+#include "game/app/BoardReading.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Piece.h"
+#include "game/menus/BadgeMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/PauseMenu.h"
@@ -18,7 +24,6 @@
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
-#include "hostkit/app/App.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/host/Mode.h"
 
@@ -27,14 +32,44 @@ namespace Vilo {
 namespace {
 
 // The interface states and panel slots the walk passes through.
-constexpr int kMainMenuState = 1, kNewPlayerState = 9, kPauseState = 16, kHelpState = 18, kInGameState = 21;
-constexpr int kOptionsStripSlot = 5, kPauseMenuSlot = 7, kHelpSlot = 8;
-// Update steps the walk leaves after each of its actions, and between the
+constexpr int kMainMenuState = 1, kEndGameState = 3, kBadgeState = 4, kNewPlayerState = 9, kPauseState = 16,
+              kHelpState = 18, kInGameState = 21;
+constexpr int kOptionsStripSlot = 5, kEndGameMenuSlot = 6, kPauseMenuSlot = 7, kHelpSlot = 8, kBadgeMenuSlot = 10;
+// The dialogs that offer to play on past the end (the continue, a scramble
+// when no move is left, a time bonus when the time is up): the walk, out to
+// reach the end, declines them.
+constexpr int kGoOnOffers[] = {53, 70, 73};
+constexpr int kClassicGame = 0, kZenGame = 1, kButterfliesGame = 3, kLightningGame = 4, kIceStormGame = 5;
+// Update steps the walk leaves after each click and after each drag (the
+// next drag waits for the board to come to rest besides), and between the
 // events of a click or a drag.
-constexpr int kAfterAction = 60, kBetweenEvents = 3;
-constexpr int kSwaps = 3;
+constexpr int kAfterClick = 60, kAfterDrag = 10, kBetweenEvents = 3;
+// Update steps without an action after which the walk says what it sees.
+constexpr int kLongWait = 1000;
+// Swaps of the walk through the menus, of a Zen game before it is left, and
+// of an Ice Storm game before the walk lets the ice rise.
+constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kIceStormSwaps = 10;
 
 } // namespace
+
+MenuWalk::MenuWalk(Qv3App* app) : MenuWalk(app, kClassicGame, kMenuWalkSwaps) {}
+
+MenuWalk::MenuWalk(Qv3App* app, int gameMode) : MenuWalk(app, gameMode, gameMode == kZenGame ? kZenSwaps : 0) {}
+
+MenuWalk::MenuWalk(Qv3App* app, int gameMode, int swapsBeforeMenu)
+    : mApp(app), mGameMode(gameMode), mSwapsBeforeMenu(swapsBeforeMenu) {}
+
+const std::vector<std::string>& MenuWalk::ModeNames() {
+    static const std::vector<std::string> names = {"classic",   "zen",      "diamondmine", "butterflies",
+                                                   "lightning", "icestorm", "poker"};
+    return names;
+}
+
+int MenuWalk::GameModeNamed(const std::string& name) {
+    const auto& names = ModeNames();
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+}
 
 bool MenuWalk::Settled(Qv3Widget* panel) {
     return panel != nullptr && panel->ButtonsEnabled() && !panel->IsTransitioning();
@@ -47,8 +82,15 @@ bool MenuWalk::ModeButtonsSettled() {
            Settled(menu->mScrollContainer) && Settled(mApp->mInterfaceWidgets[kOptionsStripSlot]);
 }
 
+void MenuWalk::Say(const std::string& line) {
+    std::printf("qv3: walk: %s (step %d)\n", line.c_str(), mSteps);
+    std::fflush(stdout);
+}
+
 bool MenuWalk::Step() {
+    ++mSteps;
     if (!mPending.empty()) {
+        mIdleSteps = 0;
         if (--mPending.front().delay <= 0) {
             Emit(mPending.front());
             mPending.erase(mPending.begin());
@@ -59,6 +101,7 @@ bool MenuWalk::Step() {
         --mWait;
         return false;
     }
+    if (++mIdleSteps % kLongWait == 0) SayWhatIsSeen();
     const int state = mApp->mInterfaceState;
     switch (mStage) {
     case Stage::NewPlayer:
@@ -73,34 +116,18 @@ bool MenuWalk::Step() {
         break;
     case Stage::StartMode:
         if (ModeButtonsSettled()) {
-            Click(static_cast<MainMenu*>(mApp->mMainMenu)->mScrollContainer->mClassicButton, "the Classic ball");
+            Click(ModeBall(), "the " + ModeNames()[mGameMode] + " ball");
             mStage = Stage::Playing;
         }
         break;
-    case Stage::Playing:
-        if (state == kHelpState) {
-            auto* help = dynamic_cast<HelpDialog*>(mApp->mInterfaceWidgets[kHelpSlot]);
-            if (Settled(help)) Click(help->mCloseButton, "the help's close button");
-        } else if (mApp->GetDialogCount() != 0) {
-            // A dialog of the game (a tutorial, an offer): its first button.
-            auto* dialog = dynamic_cast<Qv3Dialog*>(mApp->mDialogList.back());
-            if (dialog != nullptr)
-                Click(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton,
-                      "a dialog's first button");
-        } else if (state == kInGameState && mApp->mBoard != nullptr && Settled(mApp->mBoard)) {
-            if (mSwaps < kSwaps && DragAMove()) {
-                ++mSwaps;
-            } else if (mSwaps >= kSwaps && mApp->mBoard->IsBoardStill()) {
-                std::printf("qv3: walk: %d moves played\n", mApp->mBoard->mMoveCounter);
-                Click(mApp->mBoard->mMenuButton, "the board's menu button");
-                mStage = Stage::PauseMenu;
-            }
-        }
-        break;
+    case Stage::Playing: Play(); break;
     case Stage::PauseMenu:
+        // A dialog that came up with the click took it: answered, then the menu button again.
+        if (state != kPauseState && mApp->GetDialogCount() != 0) mStage = Stage::Playing;
         if (state == kPauseState) {
             auto* pause = dynamic_cast<PauseMenu*>(mApp->mInterfaceWidgets[kPauseMenuSlot]);
             if (Settled(pause)) {
+                Say("the game is left through the pause menu" + Played());
                 Click(pause->mMainMenuButton, "the pause menu's MAIN MENU");
                 mStage = Stage::BackOnMainMenu;
             }
@@ -108,8 +135,14 @@ bool MenuWalk::Step() {
         break;
     case Stage::BackOnMainMenu:
         if (ModeButtonsSettled()) {
-            std::printf("qv3: walk: done\n");
-            hostkit::app::Quit(0);
+            Say("done");
+            mStage = Stage::Done;
+        }
+        break;
+    case Stage::EndGameMenu:
+        if (Settled(mApp->mInterfaceWidgets[kEndGameMenuSlot])) {
+            Say("the end-game menu is shown");
+            Say("done");
             mStage = Stage::Done;
         }
         break;
@@ -118,21 +151,95 @@ bool MenuWalk::Step() {
     return mStage == Stage::Done;
 }
 
-void MenuWalk::Click(Widget* widget, const char* what) {
+std::string MenuWalk::Played() {
+    const int moves = mApp->mBoard != nullptr ? mApp->mBoard->mMoveCounter : 0;
+    return " after " + std::to_string(mSwaps) + " drags, the game counting " + std::to_string(moves) + " moves";
+}
+
+void MenuWalk::SayWhatIsSeen() {
+    std::string seen = "nothing to do for " + std::to_string(mIdleSteps) + " steps: screen " +
+                       std::to_string(mApp->mInterfaceState) + ", " + std::to_string(mApp->GetDialogCount()) +
+                       " dialogs";
+    if (Board* board = mApp->mBoard) {
+        seen += std::string(", the board ") + (Settled(board) ? "settled" : "not settled") + ", " +
+                (board->IsBoardStill() ? "still" : "moving") + ", " + (board->CanPlay() ? "playable" : "not playable") +
+                ", " + (board->FindMove(nullptr, 0, true, true, false, nullptr, false) ? "with" : "without") +
+                " a move, game-over state " + std::to_string(board->mGameOverState) + ", level " +
+                std::to_string(board->mLevel) + (board->mLevelUpPending ? ", level-up pending" : "") +
+                (board->mHyperspace != nullptr ? ", level transition running" : "") +
+                (board->mFallTicks != 0 ? ", gems falling" : "") + (board->HasSet(nullptr) ? ", a match standing" : "");
+        int moving = 0;
+        for (const auto& row : board->mGrid)
+            for (Piece* piece : row) moving += piece != nullptr && !board->IsPieceStill(piece);
+        seen += ", " + std::to_string(moving) + " gems moving";
+    }
+    Say(seen);
+}
+
+void MenuWalk::AnswerDialog() {
+    auto* dialog = dynamic_cast<Qv3Dialog*>(mApp->mDialogList.back());
+    if (dialog == nullptr) return;
+    const bool goOn = std::find(std::begin(kGoOnOffers), std::end(kGoOnOffers), dialog->mId) != std::end(kGoOnOffers);
+    if (goOn && dialog->mSecondButton != nullptr) {
+        Click(dialog->mSecondButton, "the second button of dialog " + std::to_string(dialog->mId));
+    } else {
+        Click(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton,
+              "the first button of dialog " + std::to_string(dialog->mId));
+    }
+}
+
+Widget* MenuWalk::ModeBall() {
+    for (CrystalBall* ball : static_cast<MainMenu*>(mApp->mMainMenu)->mScrollContainer->mButtons)
+        if (MainMenuScrollContainer::GameModeForButton(ball->mId) == mGameMode) return ball;
+    return nullptr;
+}
+
+void MenuWalk::Play() {
+    const int state = mApp->mInterfaceState;
+    Board* board = mApp->mBoard;
+    if (state == kEndGameState) {
+        // The time is up as the clock shows it: a limit, and no time left on it.
+        const bool timeUp = board != nullptr && board->GetTimeLimit() > 0 && board->GetTicksLeft() == 0;
+        Say(std::string(timeUp ? "the time is up" : "the game is over") + Played());
+        mStage = Stage::EndGameMenu;
+    } else if (state == kHelpState) {
+        auto* help = dynamic_cast<HelpDialog*>(mApp->mInterfaceWidgets[kHelpSlot]);
+        if (Settled(help)) Click(help->mCloseButton, "the help's close button");
+    } else if (mApp->GetDialogCount() != 0) {
+        AnswerDialog();
+    } else if (state == kBadgeState) {
+        auto* badges = dynamic_cast<BadgeMenu*>(mApp->mInterfaceWidgets[kBadgeMenuSlot]);
+        if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
+    } else if (state == kInGameState && board != nullptr && Settled(board)) {
+        const bool leave = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
+        // Ice Storm's matches push its ice back down: after a few the walk lets it rise.
+        const bool letTheIceRise = mGameMode == kIceStormGame && mSwaps >= kIceStormSwaps;
+        if (!leave && !letTheIceRise && DragAMove()) {
+            ++mSwaps;
+        } else if (leave && board->IsBoardStill()) {
+            Click(board->mMenuButton, "the board's menu button");
+            mStage = Stage::PauseMenu;
+        }
+    }
+}
+
+void MenuWalk::Click(Widget* widget, const std::string& what) {
     if (widget == nullptr) return;
-    std::printf("qv3: walk: click %s\n", what);
+    Say("click " + what);
     const TPoint<int> at = widget->GetAbsPos();
     const int x = at.x + widget->mWidth / 2, y = at.y + widget->mHeight / 2;
     mPending.push_back({1, 0, x, y});
     mPending.push_back({kBetweenEvents, 2, x, y});
-    mWait = kAfterAction;
+    mWait = kAfterClick;
 }
 
 bool MenuWalk::DragAMove() {
     Board* board = mApp->mBoard;
     if (!board->IsBoardStill() || !board->CanPlay() || !board->mSwapData.empty()) return false;
     int move[4];
-    if (!board->FindMove(move, 0, true, true, false, nullptr, false)) return false;
+    if (!ChooseMove(move)) return false;
+    Say("drag the gem at column " + std::to_string(move[0]) + ", row " + std::to_string(move[1]) + " to column " +
+        std::to_string(move[2]) + ", row " + std::to_string(move[3]));
     const int height = boardapp::ScreenHeight();
     auto pixels = [&](int units) { return units * height / 1200; };
     const int x = pixels(board->GetBoardX() + move[0] * Board::kCell + Board::kCell / 2);
@@ -142,8 +249,61 @@ bool MenuWalk::DragAMove() {
     mPending.push_back({1, 0, x, y});
     for (int i = 1; i <= 4; ++i) mPending.push_back({kBetweenEvents, 1, x + dx * i / 4, y + dy * i / 4});
     mPending.push_back({kBetweenEvents, 2, x + dx, y + dy});
-    mWait = kAfterAction;
+    mWait = kAfterDrag;
     return true;
+}
+
+bool MenuWalk::ChooseMove(int* move) {
+    Board* board = mApp->mBoard;
+    std::vector<BoardReading::Move> moves;
+    for (int found[4]; board->FindMove(found, static_cast<int>(moves.size()), true, true, false, nullptr, false);)
+        moves.push_back({found[0], found[1], found[2], found[3]});
+    if (moves.empty()) return false;
+    // The gems as a player reads them, and the cells to leave alone.
+    BoardReading::Grid grid;
+    for (int row = 0; row < Board::kSize; ++row)
+        for (int col = 0; col < Board::kSize; ++col) {
+            const Piece* piece = board->mGrid[row][col];
+            grid[row][col] = piece != nullptr && !piece->IsFlagSet(Piece::HYPERCUBE) ? piece->mColor : -1;
+        }
+    const std::vector<bool> toLeave = CellsToLeave();
+    // The lower the better: a move that clears a cell to leave last; in Classic
+    // the most gems cleared on the first level (the next level comes soon,
+    // and with it the end when no move is left), then the fewest moves left
+    // and the fewest gems cleared (the points bring more levels, each with a
+    // new board); elsewhere the fewest gems cleared (the fewest points for
+    // time bonuses, winning poker hands and levels, the least ice pushed).
+    auto rank = [&](const BoardReading::Move& candidate) {
+        const BoardReading::Outcome outcome = BoardReading::Play(grid, candidate);
+        const bool clearsOneToLeave =
+            std::any_of(outcome.cleared.begin(), outcome.cleared.end(), [&](int cell) { return toLeave[cell]; });
+        int cleared = static_cast<int>(outcome.cleared.size());
+        int movesLeft = 0;
+        if (mGameMode == kClassicGame && board->mLevel == 0) cleared = -cleared;
+        else if (mGameMode == kClassicGame) movesLeft = static_cast<int>(BoardReading::Moves(outcome.grid).size());
+        return std::tuple(clearsOneToLeave, movesLeft, cleared);
+    };
+    const auto best = std::min_element(moves.begin(), moves.end(),
+                                       [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    move[0] = best->col;
+    move[1] = best->row;
+    move[2] = best->toCol;
+    move[3] = best->toRow;
+    return true;
+}
+
+std::vector<bool> MenuWalk::CellsToLeave() {
+    Board* board = mApp->mBoard;
+    const int flags = mGameMode == kButterfliesGame ? Piece::BUTTERFLY
+                      : mGameMode == kLightningGame  ? Piece::TIME_GEM
+                                                     : 0;
+    std::vector<bool> cells(Board::kSize * Board::kSize);
+    for (int row = 0; row < Board::kSize; ++row)
+        for (int col = 0; col < Board::kSize; ++col) {
+            const Piece* piece = board->mGrid[row][col];
+            cells[row * Board::kSize + col] = piece != nullptr && piece->IsFlagSet(flags);
+        }
+    return cells;
 }
 
 void MenuWalk::Emit(const MouseEvent& event) {

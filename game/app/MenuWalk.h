@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace Vilo {
@@ -9,43 +10,86 @@ class Qv3Widget;
 class Widget;
 
 // A walk through the game played by the mouse, for the executable's --walk
-// flag: the first player saved under the offered name, Classic started by
-// its crystal ball, its help closed, a few swaps dragged on the gems (the
-// dialogs met on the way answered by their first button), the pause menu
-// opened by the board's menu button, "MAIN MENU", and the end of the run.
-// Each step looks at the screen and, once what it touches has come to rest,
-// clicks the next control in its middle: SDL mouse events in a window (the
-// mouse's own path into the game), the host's scripted touches headless.
-// Each action is printed ("qv3: walk: ...").
+// flag. The first player is saved under the offered name and a mode is
+// started by its crystal ball; the mode's help is closed and the dialogs met
+// on the way are answered by their first button (the offers to play on past
+// the end are declined). Then either a few swaps are dragged on the gems and
+// the game is left through the board's menu button, the pause menu and "MAIN
+// MENU" (the walk through the menus, and Zen, whose game has no end), or
+// moves chosen to bring the end near are dragged (in Ice Storm a few, then
+// the ice is left to rise) until the game is over and, past the badges it
+// awarded, shows its end-game menu. Each step looks at the screen and, once
+// what it touches has come to rest, clicks the next control in its middle:
+// SDL mouse events in a window (the mouse's own path into the game), the
+// host's scripted touches headless. Each action is printed ("qv3: walk:
+// ...").
 class MenuWalk {
 public:
-    explicit MenuWalk(Qv3App* app) : mApp(app) {}
+    // The walk through the menus: Classic, three swaps, back to the main menu.
+    explicit MenuWalk(Qv3App* app);
+    // A game of the mode (GameMode) played to its end.
+    MenuWalk(Qv3App* app, int gameMode);
+
+    // The modes by the names the host flag takes, in GameMode order.
+    static const std::vector<std::string>& ModeNames();
+    // The GameMode of a name of ModeNames, or -1.
+    static int GameModeNamed(const std::string& name);
 
     // Called after each update step; true once the walk is over.
     bool Step();
 
 private:
-    enum class Stage { NewPlayer, StartMode, Playing, PauseMenu, BackOnMainMenu, Done };
+    enum class Stage { NewPlayer, StartMode, Playing, PauseMenu, BackOnMainMenu, EndGameMenu, Done };
     struct MouseEvent {
         int delay; // update steps after the previous event
         int phase; // 0 down, 1 moved, 2 up
         int x, y;
     };
 
+    MenuWalk(Qv3App* app, int gameMode, int swapsBeforeMenu);
+
     // True when the widget answers touches and has stopped moving.
     static bool Settled(Qv3Widget* panel);
     bool ModeButtonsSettled();
+    // The main menu's ball that starts the walk's mode.
+    Widget* ModeBall();
+    void Play();
+    // A dialog of the game (a tip, an offer) answered by its first button;
+    // an offer to play on past the end by its second.
+    void AnswerDialog();
+    // The drags played and the moves the game counted, for the log.
+    std::string Played();
+    // The walk's log line when it has found nothing to do for a long time.
+    void SayWhatIsSeen();
     // A click in the middle of the widget; the walk's log names it.
-    void Click(Widget* widget, const char* what);
+    void Click(Widget* widget, const std::string& what);
     // A move the board offers, dragged from its gem to the neighbour.
     bool DragAMove();
+    // The move to play of those the board offers (column, row, to column,
+    // to row), chosen to bring the end near: one that clears none of the
+    // cells to leave; in Classic many gems cleared on the first level, then
+    // the fewest moves left; the first from the top among equals.
+    bool ChooseMove(int* move);
+    // The cells ([row * 8 + column]) whose gems the walk leaves alone so
+    // that the end comes: the butterflies (they climb to the spider) and the
+    // time gems (Lightning's clock runs out).
+    std::vector<bool> CellsToLeave();
     void Emit(const MouseEvent& event);
+    // A line of the walk's log with the step it was taken at, flushed at
+    // once: a run stopped from outside shows how far it went.
+    void Say(const std::string& line);
 
     Qv3App* mApp;
+    const int mGameMode;
+    // Swaps played before the game is left through the pause menu; 0 plays
+    // the game to its end.
+    const int mSwapsBeforeMenu;
     Stage mStage = Stage::NewPlayer;
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
     int mSwaps = 0;
+    int mSteps = 0;     // update steps since the walk began
+    int mIdleSteps = 0; // update steps since the last action
 };
 
 } // namespace Vilo

@@ -27,6 +27,7 @@ namespace Vilo {
 
 namespace {
 
+constexpr int kPlayingState = 21;
 constexpr int kProfileMenuSlot = 14;
 constexpr int kEditProfileSlot = 17;
 constexpr int kAboutMenuSlot = 19;
@@ -203,6 +204,10 @@ void Qv3App::ContinueOfferAnswered(bool accepted) {
         if (board->mGameOver) board->mTimeUp = true;
     }
     mContinueOffered = false;
+    // The offer made by the badges' CONTINUE, away from the board: the
+    // board's game-over count, which runs only in game, would never lead on,
+    // so the end-game menu follows now (continues are disabled).
+    if (board != nullptr && mInterfaceState != kPlayingState) DoEndGameMenu(mGameMode);
 }
 
 Qv3Dialog* Qv3App::AskQuit() {

@@ -5,8 +5,10 @@
 // N counted update steps (each change of interface state is printed with its
 // step), "--screenshot file.png" then writes the last presented frame as a
 // PNG image, "--script file.json" plays scripted input (touches, keys, text,
-// lifecycle) on the host, "--walk" walks through the game with the mouse
-// (MenuWalk) and ends the run when done, "--help" lists all of them. The
+// lifecycle) on the host, "--walk [MODE]" walks through the game with the
+// mouse (MenuWalk: through the menus, or a game of MODE to its end) and ends
+// the run when done, with the screenshot if asked, "--help" lists all of
+// them. The
 // game's own switches (kGameSwitches) go to the application; anything else is
 // refused.
 
@@ -57,14 +59,19 @@ constexpr GameSwitch kGameSwitches[] = {
 };
 
 void PrintUsage(std::FILE* out) {
+    std::string modes;
+    for (const std::string& name : Vilo::MenuWalk::ModeNames()) modes += (modes.empty() ? "" : ", ") + name;
     std::fprintf(out,
-                 "usage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [--walk] [switches]\n"
+                 "usage: qv3 [--frames N] [--screenshot file.png] [--script file.json] [--walk [MODE]] [switches]\n"
                  "  --frames N             end after N update steps counted from the end of loading\n"
-                 "  --screenshot file.png  at the end of a counted run, write the last frame as PNG\n"
+                 "  --screenshot file.png  at the end of a counted run or a walk, write the last frame as PNG\n"
                  "  --script file.json     play scripted input (touches, keys, text, lifecycle)\n"
-                 "  --walk                 walk through the game with the mouse; the run ends after it\n"
+                 "  --walk                 walk through the menus with the mouse; the run ends after it\n"
+                 "  --walk MODE            play a game of MODE with the mouse to its end; the run ends after it\n"
+                 "                         (MODE: %s)\n"
                  "  --help                 show this text\n"
-                 "switches of the game:\n");
+                 "switches of the game:\n",
+                 modes.c_str());
     for (const GameSwitch& option : kGameSwitches) {
         const std::string name = option.value ? std::string(option.name) + " " + option.value : option.name;
         std::fprintf(out, "  %-22s %s\n", name.c_str(), option.help);
@@ -76,6 +83,7 @@ struct HostOptions {
     std::string screenshot;
     std::string script;
     bool walk = false;
+    int walkMode = -1; // the GameMode the walk plays to its end, or -1 for the walk through the menus
     bool help = false;
     std::vector<std::pair<std::string, std::string>> switches;
     std::string error;
@@ -96,6 +104,11 @@ HostOptions ParseArguments(int argc, char** argv) {
             options.help = true;
         } else if (arg == "--walk") {
             options.walk = true;
+            if (hasNext && argv[i + 1][0] != '-') {
+                const std::string mode = argv[++i];
+                options.walkMode = Vilo::MenuWalk::GameModeNamed(mode);
+                if (options.walkMode < 0) options.error = "--walk: no mode named " + mode;
+            }
         } else if (arg == "--frames" || arg == "--screenshot" || arg == "--script") {
             if (!hasNext) {
                 options.error = arg + " needs a value";
@@ -135,9 +148,11 @@ HostOptions ParseArguments(int argc, char** argv) {
 // requested number of update steps and leaves the screen as a PNG file.
 class HostRunApp : public Vilo::Qv3App {
 public:
-    HostRunApp(int frames, std::string screenshot, bool walk)
-        : mCounted(frames > 0), mFramesLeft(frames), mScreenshot(std::move(screenshot)) {
-        if (walk) mWalk = std::make_unique<Vilo::MenuWalk>(this);
+    explicit HostRunApp(const HostOptions& options)
+        : mCounted(options.frames > 0), mFramesLeft(options.frames), mScreenshot(options.screenshot) {
+        if (options.walk)
+            mWalk = options.walkMode < 0 ? std::make_unique<Vilo::MenuWalk>(this)
+                                         : std::make_unique<Vilo::MenuWalk>(this, options.walkMode);
     }
 
     // A counted run is repeatable: the loading thread runs on the real
@@ -167,14 +182,18 @@ public:
             }
             std::fflush(stdout);
         }
-        if (mWalk != nullptr && mWalk->Step()) mWalk.reset();
-        if (mCounted && --mFramesLeft == 0) Finish();
+        if (mWalk != nullptr && mWalk->Step()) {
+            mWalk.reset();
+            Finish();
+        } else if (mCounted && --mFramesLeft == 0) {
+            Finish();
+        }
     }
 
     int ExitCode() const { return mExitCode; }
 
 private:
-    // The counted run ends through the host's stop request: the run loop
+    // A counted run or a walk ends through the host's stop request: the run loop
     // ends, the application hears that it terminates (it saves as on any
     // quit) and main returns the run's exit code.
     void Finish() {
@@ -245,7 +264,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto app = std::make_unique<HostRunApp>(options.frames, options.screenshot, options.walk);
+    auto app = std::make_unique<HostRunApp>(options);
     Vilo::gApp = app.get();
     for (const auto& [name, value] : options.switches) app->HandleCmdLineParam(name, value);
     if (!options.script.empty() && !hostkit::app::Play(script)) {

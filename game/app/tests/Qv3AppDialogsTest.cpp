@@ -194,6 +194,21 @@ TEST_F(Qv3AppDialogsTest, DecliningTheContinueReportsAndEndsTheGamePerMode) {
     EXPECT_EQ(other->gameOvers, 0);
 }
 
+// The offer that the badges' CONTINUE makes (interface state 4) stands away
+// from the board, whose game-over count runs only in game: declining it leads
+// on to the end-game menu at once. In game the board's count leads there.
+TEST_F(Qv3AppDialogsTest, DecliningTheContinueOverTheBadgesLeadsToTheEndGameMenu) {
+    for (const int state : {4, 21}) {
+        StartBoard(0, new EndingBoard());
+        app->mRewardedVideoController->ResetContinues();
+        app->mInterfaceState = state;
+        app->DoDigBoardGameOverIAPDialog(0);
+        app->DialogButtonDepress(53, 1001);
+        EXPECT_EQ(app->mInterfaceState, state == 4 ? 3 : 21) << state;
+        app->RemoveBoard();
+    }
+}
+
 TEST_F(Qv3AppDialogsTest, AcceptingTheContinueGrantsOnTheNextControllerUpdate) {
     for (bool owned : {true, false}) {
         gAppNoAdPurchased = owned;

@@ -1,8 +1,9 @@
 // The game executable run headless over the built content: a counted run
 // reaches the main menu and ends by itself with a screenshot, two runs get
 // there at the same step and draw the same picture, the mouse's walk plays
-// through the menus, and a damaged bundle ends the start-up with the
-// resource error, never a hang.
+// through the menus, a game of every mode is played by the mouse to its end,
+// and a damaged bundle ends the start-up with the resource error, never a
+// hang.
 
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -28,15 +30,16 @@ struct GameRun {
 enum class Display { Headless, Window };
 
 // Runs qv3 with its own data folder and the given content folder, headless or
-// in a window on a virtual X display; stops it after 300 s.
+// in a window on a virtual X display; stops it after the given seconds.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
-                Display display = Display::Headless) {
+                Display display = Display::Headless, int seconds = 300) {
     const std::string log = folder + "/log.txt";
     const std::string launcher = display == Display::Headless
                                      ? "env QV3_HEADLESS=1"
                                      : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
     const std::string command = "cd '" + folder + "' && " + launcher + " QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
-                                content + "' timeout 300 '" + BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
+                                content + "' timeout " + std::to_string(seconds) + " '" + BuildPath("QV3_EXECUTABLE") +
+                                "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -107,7 +110,8 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     EXPECT_EQ(states, "0 1 9 1 18 21 16 1 ") << run.output;
     // The three drags were played as moves.
     std::smatch moves;
-    ASSERT_TRUE(std::regex_search(run.output, moves, std::regex("qv3: walk: (\\d+) moves played"))) << run.output;
+    const std::regex left("qv3: walk: the game is left through the pause menu after 3 drags, the game counting (\\d+)");
+    ASSERT_TRUE(std::regex_search(run.output, moves, left)) << run.output;
     EXPECT_GE(std::stoi(moves[1]), 3);
     EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << run.output;
     // Every screen on the way finds its art: nothing asks for a resource of a group not loaded.
@@ -133,12 +137,67 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     }
 }
 
+// A game of each mode played by the mouse on the real clock, headless and in
+// a window: the walk drags moves until the game shows its end-game menu; Zen,
+// which never ends, is left through the pause menu for the main menu.
+struct ModeEnd {
+    const char* mode;
+    const char* last; // the interface states the run ends with, after the game (21)
+    const char* end;    // how the walk saw the game end
+};
+
+void PrintTo(const ModeEnd& mode, std::ostream* out) { *out << mode.mode; }
+
+class Qv3ModeWalkTest : public Qv3ExecutableTest, public ::testing::WithParamInterface<ModeEnd> {};
+
+TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
+    const ModeEnd& mode = GetParam();
+    for (const Display display : {Display::Headless, Display::Window}) {
+        const char* name = display == Display::Headless ? "headless" : "window";
+        if (display == Display::Window && std::system("command -v xvfb-run > /dev/null") != 0) {
+            std::printf("no xvfb-run: the windowed run is left out\n");
+            continue;
+        }
+        const std::string folder = roots.Data() + "/" + mode.mode + "-" + name;
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        // A whole game on the real clock: the longest modes last minutes.
+        const GameRun run =
+            RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), std::string("--walk ") + mode.mode, display, 1200);
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        std::string states;
+        for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
+            states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
+        // The game, then its end (the badges it awarded may come between).
+        EXPECT_NE(states.find(" 21 "), std::string::npos) << name << ": " << states;
+        EXPECT_TRUE(states.ends_with(mode.last)) << name << ": " << states << "\n" << run.output;
+        EXPECT_NE(run.output.find(mode.end), std::string::npos) << name << "\n" << run.output;
+        // Moves were played: each drag the walk printed was taken by the game.
+        std::smatch moves;
+        const std::regex played("qv3: walk: .* after \\d+ drags, the game counting (\\d+) moves");
+        ASSERT_TRUE(std::regex_search(run.output, moves, played)) << name << "\n" << run.output;
+        EXPECT_GE(std::stoi(moves[1]), 3) << name;
+        EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, Qv3ModeWalkTest,
+    ::testing::Values(ModeEnd{"classic", " 3 ", "the game is over after"},
+                      ModeEnd{"zen", " 21 16 1 ", "left through the pause menu after"},
+                      ModeEnd{"diamondmine", " 3 ", "the time is up after"},
+                      ModeEnd{"butterflies", " 3 ", "the game is over after"},
+                      ModeEnd{"lightning", " 3 ", "the time is up after"},
+                      ModeEnd{"icestorm", " 3 ", "the game is over after"},
+                      ModeEnd{"poker", " 3 ", "the game is over after"}),
+    [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
+
 TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--frames", "--screenshot", "--script", "--walk", "-768", "-webroot"})
+    for (const char* option :
+         {"--frames", "--screenshot", "--script", "--walk", "--walk MODE", "lightning", "-768", "-webroot"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
     struct Case {
         const char* args;
@@ -149,6 +208,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
                             {"--frames", "--frames needs a value"},
                             {"--frames none", "--frames needs a positive number"},
                             {"-webroot", "-webroot needs a value"},
+                            {"--walk golf", "--walk: no mode named golf"},
                             {"stray", "unexpected argument stray"}};
     for (const Case& c : refused) {
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), c.args);
