@@ -221,6 +221,9 @@ TEST_F(GlTest, LostContextsCannotBeMadeCurrent) {
 // a context lives; the last context's end stops them, so that none still runs
 // when the process ends, and the next context starts the display again.
 TEST_F(GlTest, TheLastContextStopsTheDriversThreads) {
+    // ThreadSanitizer's runtime starts a thread of its own with the process's
+    // first thread; it is counted in before.
+    std::thread([] {}).join();
     const std::ptrdiff_t before = ThreadCount();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
