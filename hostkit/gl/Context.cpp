@@ -82,6 +82,7 @@ struct Registry {
     std::mutex mutex;
     std::set<Context*> live;
     EGLDisplay display = EGL_NO_DISPLAY;
+    bool driverModulesKept = false;
 
     // Ends the display when no context is left (called under the mutex).
     void EndDisplayIfUnused() {
@@ -108,7 +109,10 @@ std::unique_ptr<Context> Context::Create(Api api, const Context* share) {
     std::lock_guard lock(registry.mutex);
     if (registry.display == EGL_NO_DISPLAY) {
         registry.display = OpenDisplay();
-        KeepDriverModulesLoaded();
+        if (registry.display != EGL_NO_DISPLAY && !registry.driverModulesKept) {
+            KeepDriverModulesLoaded();
+            registry.driverModulesKept = true;
+        }
     }
     auto make = [&]() -> std::unique_ptr<Egl> {
         const EGLDisplay display = registry.display;
