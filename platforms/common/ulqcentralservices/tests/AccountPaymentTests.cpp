@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <nlohmann/json.hpp>
 
@@ -125,7 +126,8 @@ protected:
     // given reports and acknowledges updates with the given reply.
     void Serve(const Json& reports, hostkit::testing::Reply update = Answer(200, Envelope(nullptr))) {
         // The server sees the path decoded; the target keeps the encoding.
-        server.Route("POST", "/v2/receipt/reports/g+1/u/1", [this, reports, update](const LoggedRequest& request) {
+        server.Route("POST", "/v2/receipt/reports/g+1/u/1", [exchanges = exchanges, reports,
+                                                              update](const LoggedRequest& request) {
             if (request.target.rfind("/v2/receipt/reports/g+1/u%2F1?operation=", 0) != 0)
                 return Answer(404, "unencoded ids");
             const size_t op = request.target.find("operation=") + 10;
@@ -134,7 +136,7 @@ protected:
             const std::string text = "gameId=g 1|id=" + id + "|operation=" + operation + "|playerId=u/1";
             if (request.Header("signature") != testing::HmacHex(kReportKey1 + kReportKey2, text))
                 return Answer(200, Envelope(nullptr, 4010, "bad signature"));
-            exchanges.Set(operation + " " + request.body);
+            exchanges->Set(operation + " " + request.body);
             return operation == "query" ? Answer(200, Envelope(reports)) : update;
         });
     }
@@ -156,7 +158,9 @@ protected:
         return Stored(store, key) == value;
     }
 
-    testing::Delivered<std::string> exchanges;
+    // Shared with the server's route: a request still in flight when a test
+    // ends is served after this fixture's own members are gone.
+    std::shared_ptr<testing::Delivered<std::string>> exchanges = std::make_shared<testing::Delivered<std::string>>();
 };
 
 TEST_F(PaymentTest, ReportsAreHandedOnOnceAndAcknowledged) {
@@ -177,9 +181,9 @@ TEST_F(PaymentTest, ReportsAreHandedOnOnceAndAcknowledged) {
     auto payments = Make();
     payments->updateRevenueReportingStatus(Json{{"trackIapRevenue", true}, {"trackOfferWallRevenue", true}});
     payments->setUserID("ignored");
-    ASSERT_TRUE(exchanges.Wait(2));
-    EXPECT_EQ(*exchanges.Wait(1), R"(query {"types": ["WEBSTORE", "OFFERWALL", "IAP"]})");
-    EXPECT_EQ(*exchanges.Wait(2), "update " + dumpJSON(reportsData)); // echoed as received
+    ASSERT_TRUE(exchanges->Wait(2));
+    EXPECT_EQ(*exchanges->Wait(1), R"(query {"types": ["WEBSTORE", "OFFERWALL", "IAP"]})");
+    EXPECT_EQ(*exchanges->Wait(2), "update " + dumpJSON(reportsData)); // echoed as received
     EXPECT_EQ(Revenue(), (std::vector<std::string>{
                              "trackRevenue web t1 gems d 1.5 EUR 1.25 r1 2147483647 c",
                              "trackRevenue  t3   0  0  0 ",
@@ -191,7 +195,7 @@ TEST_F(PaymentTest, ReportsAreHandedOnOnceAndAcknowledged) {
     Serve(reportsData);
     auto restarted = Make(); // the lists come back from the store
     restarted->onResume();
-    ASSERT_TRUE(exchanges.Wait(4));
+    ASSERT_TRUE(exchanges->Wait(4));
     EXPECT_EQ(Revenue().size(), 3u);
     EXPECT_TRUE(WaitStored("owcache", "owtrans", "")); // the last one written
     EXPECT_EQ(Stored("apcache", "trans"), "");
@@ -212,16 +216,16 @@ TEST_F(PaymentTest, NothingIsAskedWithoutAReasonOrSomeoneTracking) {
     EXPECT_TRUE(Requests().empty());
     quiet->updateRevenueReportingStatus(Json{{"trackOfferWallRevenue", true}});
     quiet->onResume();
-    ASSERT_TRUE(exchanges.Wait(1));
-    EXPECT_EQ(*exchanges.Wait(1), R"(query {"types": ["OFFERWALL"]})");
+    ASSERT_TRUE(exchanges->Wait(1));
+    EXPECT_EQ(*exchanges->Wait(1), R"(query {"types": ["OFFERWALL"]})");
     // All arrays empty: no update, and the exchange is over, so the next
     // trigger queries again.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (exchanges.Count() < 2 && std::chrono::steady_clock::now() < deadline) {
+    while (exchanges->Count() < 2 && std::chrono::steady_clock::now() < deadline) {
         quiet->onResume();
-        exchanges.Arrived(10);
+        exchanges->Arrived(10);
     }
-    EXPECT_EQ(exchanges.Wait(2).value_or("").rfind("query", 0), 0u);
+    EXPECT_EQ(exchanges->Wait(2).value_or("").rfind("query", 0), 0u);
 }
 
 TEST_F(PaymentTest, OneExchangeAtATime) {
