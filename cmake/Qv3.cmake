@@ -16,9 +16,11 @@ function(qv3_link_whole target)
 endfunction()
 
 # Builds the tests of one module folder (<dir>/tests/*.cpp) into one executable
-# named <name>_tests and registers its cases with CTest.
+# named <name>_tests and registers its cases with CTest. THREADED marks a
+# program whose code runs threads of its own: its cases carry the label
+# "threaded", and the ThreadSanitizer build's thread_tests target builds it.
 function(qv3_module_tests name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "LIBS;WHOLE" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(NOT test_sources)
     return()
@@ -36,7 +38,16 @@ function(qv3_module_tests name dir)
   # minutes, past CTest's default limit of 1500 s.
   set(properties "")
   if(QV3_SANITIZE)
-    set(properties PROPERTIES TIMEOUT 5400)
+    list(APPEND properties TIMEOUT 5400)
+  endif()
+  if(ARG_THREADED)
+    list(APPEND properties LABELS threaded)
+    if(TARGET thread_tests)
+      add_dependencies(thread_tests ${name}_tests)
+    endif()
+  endif()
+  if(properties)
+    list(PREPEND properties PROPERTIES)
   endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST

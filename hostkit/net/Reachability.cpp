@@ -28,8 +28,17 @@ struct Reachability::Impl : std::enable_shared_from_this<Reachability::Impl> {
 };
 
 namespace {
-std::mutex gWatchersMutex;
-std::set<std::shared_ptr<Reachability::Impl>> gWatchers; // scheduled ones
+// The scheduled watchers. Never destroyed: a network thread may unschedule
+// its watcher while the process exits.
+struct Watchers {
+    std::mutex mutex;
+    std::set<std::shared_ptr<Reachability::Impl>> scheduled;
+};
+
+Watchers& Scheduled() {
+    static auto* watchers = new Watchers;
+    return *watchers;
+}
 } // namespace
 
 Reachability::Reachability() : mImpl(std::make_shared<Impl>()) {}
@@ -68,8 +77,8 @@ bool Reachability::Schedule(runloop::RunLoop& loop, runloop::Mode) {
         std::lock_guard lock(mImpl->mutex);
         mImpl->loop = &loop;
     }
-    std::lock_guard lock(gWatchersMutex);
-    gWatchers.insert(mImpl);
+    std::lock_guard lock(Scheduled().mutex);
+    Scheduled().scheduled.insert(mImpl);
     return true;
 }
 
@@ -78,8 +87,8 @@ void Reachability::Unschedule() {
         std::lock_guard lock(mImpl->mutex);
         mImpl->loop = nullptr;
     }
-    std::lock_guard lock(gWatchersMutex);
-    gWatchers.erase(mImpl);
+    std::lock_guard lock(Scheduled().mutex);
+    Scheduled().scheduled.erase(mImpl);
 }
 
 namespace sim {
@@ -92,8 +101,8 @@ void SetReachability(uint32_t flags) {
         return;
     std::set<std::shared_ptr<Reachability::Impl>> watchers;
     {
-        std::lock_guard lock(gWatchersMutex);
-        watchers = gWatchers;
+        std::lock_guard lock(Scheduled().mutex);
+        watchers = Scheduled().scheduled;
     }
     for (const auto& w : watchers) {
         std::lock_guard lock(w->mutex);
@@ -123,8 +132,8 @@ namespace testing {
 
 void Reset() {
     detail::CancelAll();
-    std::lock_guard lock(gWatchersMutex);
-    gWatchers.clear();
+    std::lock_guard lock(Scheduled().mutex);
+    Scheduled().scheduled.clear();
 }
 
 } // namespace testing

@@ -90,14 +90,22 @@ struct RunLoop::State {
 };
 
 // Every loop alive, so that moving the virtual clock wakes the ones waiting
-// for it.
+// for it. Never destroyed: a thread's own loop ends with the thread, and a
+// thread may end while the process exits.
 namespace {
-std::mutex gLoopsMutex;
-std::set<RunLoop::State*> gLoops;
+struct LiveLoops {
+    std::mutex mutex;
+    std::set<RunLoop::State*> loops;
+};
+
+LiveLoops& Loops() {
+    static auto* live = new LiveLoops;
+    return *live;
+}
 
 void WakeAllLoops() {
-    std::lock_guard lock(gLoopsMutex);
-    for (RunLoop::State* s : gLoops) {
+    std::lock_guard lock(Loops().mutex);
+    for (RunLoop::State* s : Loops().loops) {
         std::lock_guard l(s->mutex);
         s->cv.notify_all();
     }
@@ -315,13 +323,13 @@ void AdvanceHook(uint64_t targetMs) {
 } // namespace
 
 RunLoop::RunLoop() : mState(std::make_unique<State>()) {
-    std::lock_guard lock(gLoopsMutex);
-    gLoops.insert(mState.get());
+    std::lock_guard lock(Loops().mutex);
+    Loops().loops.insert(mState.get());
 }
 
 RunLoop::~RunLoop() {
-    std::lock_guard lock(gLoopsMutex);
-    gLoops.erase(mState.get());
+    std::lock_guard lock(Loops().mutex);
+    Loops().loops.erase(mState.get());
 }
 
 RunLoop& RunLoop::Main() {

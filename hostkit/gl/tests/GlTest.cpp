@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "hostkit/fault/Fault.h"
@@ -19,6 +22,23 @@ protected:
         testing::Reset();
     }
 };
+
+// The threads the process runs now.
+std::ptrdiff_t ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+// Whether the process comes down to `count` threads within a few seconds: a
+// joined thread leaves the task list a moment after its join returns.
+bool ThreadCountFallsTo(std::ptrdiff_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() > count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 std::string Version() { return reinterpret_cast<const char*>(Fn().glGetString(GL_VERSION)); }
 
@@ -195,6 +215,30 @@ TEST_F(GlTest, LostContextsCannotBeMadeCurrent) {
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(fresh->MakeCurrent());
     fresh->ClearCurrent();
+}
+
+// The driver runs threads of its own (its rasterizer, its shader cache) while
+// a context lives; the last context's end stops them, so that none still runs
+// when the process ends, and the next context starts the display again.
+TEST_F(GlTest, TheLastContextStopsTheDriversThreads) {
+    // ThreadSanitizer's runtime starts a thread of its own with the process's
+    // first thread; it is counted in before.
+    std::thread([] {}).join();
+    const std::ptrdiff_t before = ThreadCount();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto es2 = Context::Create(Api::ES2);
+        auto es1 = Context::Create(Api::ES1);
+        ASSERT_TRUE(es2 && es1);
+        ASSERT_TRUE(es2->MakeCurrent());
+        EXPECT_EQ(Version().rfind("OpenGL ES 3", 0), 0u) << Version();
+        Fn().glClear(GL_COLOR_BUFFER_BIT);
+        Fn().glFinish();
+        EXPECT_GT(ThreadCount(), before);
+        es1.reset();
+        es2.reset();
+        EXPECT_TRUE(ThreadCountFallsTo(before)) << ThreadCount() << " threads, " << before << " before";
+    }
 }
 
 TEST_F(GlTest, RecorderLogsCallsAndPassesThemOn) {

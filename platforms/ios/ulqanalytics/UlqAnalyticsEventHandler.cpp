@@ -50,12 +50,16 @@ UlqAnalyticsEventHandler::~UlqAnalyticsEventHandler() {
 
 void UlqAnalyticsEventHandler::startWithEventBus(IUlqEventBus* bus, std::weak_ptr<UlqAnalytics> analytics,
                                                  const std::string& version, const Text& wendrelVersion) {
-    mEventBus = bus;
-    mAnalytics = std::move(analytics);
-    mPreviousSessionID = "";
+    // The module's network work may already call back on a worker thread.
+    {
+        std::lock_guard lock(mMutex);
+        mEventBus = bus;
+        mAnalytics = std::move(analytics);
+        mPreviousSessionID = "";
+    }
     if (bus) {
         std::weak_ptr<UlqAnalyticsEventHandler> weak = weak_from_this();
-        mToken = bus->subscribeWithToken(
+        TokenRef subscribed = bus->subscribeWithToken(
             bus->globalToken(), "@csdk.ulqAnalytics",
             std::vector<std::string>{kChannel, kPinpointChannel, "#eb.lifecycle", "#sdk"},
             [weak](IUlqEventBus& b, const TokenRef& token, const std::string&, IUlqEvent& event,
@@ -63,13 +67,16 @@ void UlqAnalyticsEventHandler::startWithEventBus(IUlqEventBus* bus, std::weak_pt
                 if (std::shared_ptr<UlqAnalyticsEventHandler> self = weak.lock())
                     self->handleEvent(b, token, event, error);
             });
+        std::lock_guard lock(mMutex);
+        mToken = std::move(subscribed);
     }
+    const TokenRef token = this->token();
     Json initialized = {{"name", "UlqAnalytics"}, {"version", version}};
     putText(initialized, "WendrelVersion", wendrelVersion);
-    publish(kSdkEventChannel, "initialized", initialized, mToken);
-    publishAnalyticsDeviceID(mToken);
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
-    publishRevenueID(mToken, module ? module->revenueIdentifier() : std::nullopt);
+    publish(kSdkEventChannel, "initialized", initialized, token);
+    publishAnalyticsDeviceID(token);
+    std::shared_ptr<UlqAnalytics> module = this->module();
+    publishRevenueID(token, module ? module->revenueIdentifier() : std::nullopt);
     publishAdvertisingID();
     publishUserIDChangedEvent();
     flushEventBusCache();
@@ -77,17 +84,33 @@ void UlqAnalyticsEventHandler::startWithEventBus(IUlqEventBus* bus, std::weak_pt
 
 void UlqAnalyticsEventHandler::publish(const std::string& channel, const std::string& action, const Json& data,
                                        const TokenRef& token) {
-    if (!mEventBus)
+    IUlqEventBus* bus = eventBus();
+    if (!bus)
         return;
-    std::shared_ptr<IUlqEvent> event = mEventBus->newEvent();
+    std::shared_ptr<IUlqEvent> event = bus->newEvent();
     event->setChannel(channel);
     event->setAction(action);
     event->setData(data);
-    mEventBus->publishWithToken(token, *event);
+    bus->publishWithToken(token, *event);
+}
+
+IUlqEventBus* UlqAnalyticsEventHandler::eventBus() {
+    std::lock_guard lock(mMutex);
+    return mEventBus;
+}
+
+TokenRef UlqAnalyticsEventHandler::token() {
+    std::lock_guard lock(mMutex);
+    return mToken;
+}
+
+std::shared_ptr<UlqAnalytics> UlqAnalyticsEventHandler::module() {
+    std::lock_guard lock(mMutex);
+    return mAnalytics.lock();
 }
 
 void UlqAnalyticsEventHandler::publishAnalyticsDeviceID(const TokenRef& token) {
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
+    std::shared_ptr<UlqAnalytics> module = this->module();
     const Text id = module ? module->analyticsDeviceIdentifier() : std::nullopt;
     Json data = Json::object();
     putText(data, "id", id);
@@ -108,11 +131,11 @@ void UlqAnalyticsEventHandler::publishAdvertisingID() {
     Json data = Json::object();
     if (!idfa.empty())
         data["id"] = idfa;
-    publish(kEventChannel, "advertisingID", data, mToken);
+    publish(kEventChannel, "advertisingID", data, token());
 }
 
 void UlqAnalyticsEventHandler::publishConfig(const TokenRef& token) {
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
+    std::shared_ptr<UlqAnalytics> module = this->module();
     const Text appName = module ? module->analyticsApplicationName() : std::nullopt;
     const Text env = module ? module->analyticsEnvironment() : std::nullopt;
     Json data = Json::object();
@@ -124,29 +147,31 @@ void UlqAnalyticsEventHandler::publishConfig(const TokenRef& token) {
 }
 
 void UlqAnalyticsEventHandler::publishUserIDChangedEvent() {
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
+    std::shared_ptr<UlqAnalytics> module = this->module();
     Json data = Json::object();
     putText(data, "userID", module ? module->internal_getUserIdentifier() : std::nullopt);
     putText(data, "revID", module ? module->internal_getRevID() : std::nullopt);
-    publish(kEventChannel, "userIDChanged", data, mToken);
+    publish(kEventChannel, "userIDChanged", data, token());
 }
 
 void UlqAnalyticsEventHandler::publishSessionIDChangedEvent(const Text& sessionID) {
     Json data = Json::object();
     putText(data, "id", sessionID);
-    publish(kEventChannel, "sessionID", data, mToken);
+    publish(kEventChannel, "sessionID", data, token());
     UlqAnalyticsStringStore::set(UlqAnalyticsStringStore::SessionID, sessionID);
 }
 
 void UlqAnalyticsEventHandler::recordAnalyticsRequest(const Json& request) {
-    std::lock_guard lock(mMutex);
-    if (mEventBus) {
-        publish(kEventChannel, "recordAnalyticsRequest", request, mToken);
-        return;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mEventBus) {
+            if (!mPreEventBusCache)
+                mPreEventBusCache.emplace();
+            mPreEventBusCache->push_back(request);
+            return;
+        }
     }
-    if (!mPreEventBusCache)
-        mPreEventBusCache.emplace();
-    mPreEventBusCache->push_back(request);
+    publish(kEventChannel, "recordAnalyticsRequest", request, token());
 }
 
 void UlqAnalyticsEventHandler::flushEventBusCache() {
@@ -159,7 +184,7 @@ void UlqAnalyticsEventHandler::flushEventBusCache() {
         mPreEventBusCache.reset();
     }
     for (const Json& request : cached)
-        publish(kEventChannel, "recordAnalyticsRequest", request, mToken);
+        publish(kEventChannel, "recordAnalyticsRequest", request, token());
 }
 
 void UlqAnalyticsEventHandler::onUpdateUserIdentifier(const Text& /*newID*/, const Text& /*oldID*/) {
@@ -167,7 +192,7 @@ void UlqAnalyticsEventHandler::onUpdateUserIdentifier(const Text& /*newID*/, con
 }
 
 void UlqAnalyticsEventHandler::onUpdateSessionID() {
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
+    std::shared_ptr<UlqAnalytics> module = this->module();
     const Text sessionID = module ? module->internal_getSessionID() : std::nullopt;
     {
         std::lock_guard lock(mMutex);
@@ -179,11 +204,11 @@ void UlqAnalyticsEventHandler::onUpdateSessionID() {
 }
 
 void UlqAnalyticsEventHandler::internalTargetedAdsChanged(bool enabled) {
-    publish(kEventChannel, enabled ? "internalTargetedAdsOn" : "internalTargetedAdsOff", Json::object(), mToken);
+    publish(kEventChannel, enabled ? "internalTargetedAdsOn" : "internalTargetedAdsOff", Json::object(), token());
 }
 
 void UlqAnalyticsEventHandler::setUserIdentifier(const Json& payload) {
-    if (std::shared_ptr<UlqAnalytics> module = mAnalytics.lock())
+    if (std::shared_ptr<UlqAnalytics> module = this->module())
         module->setUserIdentifier(Util::getString(payload, "id"));
 }
 
@@ -192,7 +217,7 @@ void UlqAnalyticsEventHandler::handleEvent(IUlqEventBus& /*bus*/, const TokenRef
     const Json payload = event.data() && event.data()->is_object() ? *event.data() : Json::object();
     const std::string& channel = event.channel();
     const std::string& action = event.action();
-    std::shared_ptr<UlqAnalytics> module = mAnalytics.lock();
+    std::shared_ptr<UlqAnalytics> module = this->module();
     if (channel == kChannel) {
         // The module's own channel: an action nobody here knows is an error,
         // also one another subscriber of the channel takes.

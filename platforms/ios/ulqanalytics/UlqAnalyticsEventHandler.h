@@ -40,6 +40,11 @@ private:
     void setUserIdentifier(const Json& payload);
     void publish(const std::string& channel, const std::string& action, const Json& data,
                  const ulqcentralservices::TokenRef& token);
+    // The bus, the subscription and the module, read under the mutex: the
+    // module calls in from its network workers.
+    ulqcentralservices::IUlqEventBus* eventBus();
+    ulqcentralservices::TokenRef token();
+    std::shared_ptr<UlqAnalytics> module();
     void publishAnalyticsDeviceID(const ulqcentralservices::TokenRef& token);
     void publishRevenueID(const ulqcentralservices::TokenRef& token, const Text& revID);
     void publishAdvertisingID();

@@ -5,6 +5,7 @@
 #include "platforms/ios/ulqads/UlqAdsFactory.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ulqads {
 namespace {
@@ -47,9 +48,13 @@ public:
         std::lock_guard lock(mLock);
         return mAds;
     }
+    // The module given up ends after the lock is released: its managers take
+    // their own locks as they end, and they call back into this object under
+    // them.
     void setAds(std::shared_ptr<UlqAdsQueuingAdvertising> ads) {
+        std::shared_ptr<UlqAdsQueuingAdvertising> previous;
         std::lock_guard lock(mLock);
-        mAds = std::move(ads);
+        previous = std::exchange(mAds, std::move(ads));
     }
     std::shared_ptr<IAdvertisingListener> listener() const {
         std::lock_guard lock(mLock);

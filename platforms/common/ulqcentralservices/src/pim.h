@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -193,14 +194,16 @@ private:
     bool mNewInstall = false;
     bool mBeta;
     bool mOpenBeta;
-    bool mUnderAge = false;
-    bool mTeen = false;
+    // The age classification is read by completions on other threads while
+    // a later flow changes it.
+    std::atomic<bool> mUnderAge = false;
+    std::atomic<bool> mTeen = false;
     bool mAgedUpToAdult = false;
     bool mQoTargetedMarketing = false;
     bool mHasInternalTargetedAds = false;
     bool mInternalTargetedAds = false;
-    int32_t mAgeOfUser = -1;
-    bool mPreExistingUnderAge = false;
+    std::atomic<int32_t> mAgeOfUser = -1;
+    std::atomic<bool> mPreExistingUnderAge = false;
     bool mContentStatusReady = false;
     bool mCMPTargetedAdsUIInteractable = true;
     bool mCmpConsentEnabled;

@@ -220,7 +220,12 @@ void PIM::reevaluateStoredAge(const std::string& where) {
     std::string birthMonth = mForcedAge;
     if (birthMonth.empty()) Base64::Decode(age->second, birthMonth);
     std::string monthOfBirth;
-    computeAgeValues(birthMonth, mUnderAge, mTeen, mAgeOfUser, monthOfBirth, mForceAgeOut, mForceAgeValue);
+    bool underAge = false, teen = false;
+    int32_t ageOfUser = -1;
+    computeAgeValues(birthMonth, underAge, teen, ageOfUser, monthOfBirth, mForceAgeOut, mForceAgeValue);
+    mUnderAge = underAge;
+    mTeen = teen;
+    mAgeOfUser = ageOfUser;
     if (wasMinor && !mUnderAge && !mTeen) {
         mLogger.i("User has aged up to an adult.");
         mAgedUpToAdult = true;

@@ -6,7 +6,10 @@
 #include "hostkit/adsim/Anzu.h"
 #include "hostkit/record/Record.h"
 
+#include <memory>
+#include <mutex>
 #include <random>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace ulqads::testing {
@@ -87,10 +90,23 @@ TEST_F(NativeAdTest, TextureContentReachesTheGameWithThePixels) {
     EXPECT_EQ(events[0].textureInfo->height, 2);
     EXPECT_EQ(events[0].textureInfo->size, 32);
     EXPECT_FLOAT_EQ(static_cast<float>(events[0].textureInfo->aspectRatio), 2.0f);
-    std::vector<uint8_t> received;
-    events[0].textureInfo->getPixelData(
-        [&](const uint8_t* pixels) { received.assign(pixels, pixels + events[0].textureInfo->size); });
-    EXPECT_EQ(received, anzu::TestTexture());
+    // The component keeps the callback and the SDK calls it on its own
+    // threads, also after this test: it holds what it fills.
+    struct Received {
+        std::mutex mutex;
+        std::vector<uint8_t> pixels;
+    };
+    auto received = std::make_shared<Received>();
+    const auto size = events[0].textureInfo->size;
+    events[0].textureInfo->getPixelData([received, size](const uint8_t* pixels) {
+        std::lock_guard lock(received->mutex);
+        received->pixels.assign(pixels, pixels + size);
+    });
+    Settle();
+    {
+        std::lock_guard lock(received->mutex);
+        EXPECT_EQ(received->pixels, anzu::TestTexture());
+    }
     EXPECT_EQ(Calls("requestTextureUpdate").size(), 1u);
 }
 

@@ -381,8 +381,10 @@ std::optional<std::string> TarvelApplicationEnvironmentImpl::getParameter(const 
 }
 
 bool TarvelApplicationEnvironmentImpl::checkAndListenForNetworkStatus() {
-    std::lock_guard lock(m_lock);
+    // Found before the lock: finding a component takes the core's lock, which
+    // is held while the core creates this component (and takes its lock).
     auto network = TarvelNetwork::getComponent();
+    std::lock_guard lock(m_lock);
     const TarvelNetworkStatus status = network ? network->getNetworkStatus() : TARVEL_NETWORK_UNKNOWN;
     if (!m_listeningForNetworkStatusChange && status != TARVEL_NETWORK_OK) {
         m_listeningForNetworkStatusChange = true;

@@ -38,10 +38,12 @@ struct VeltraOutcome {
     bool Done() const { return calls.load() > 0; }
     TarvelVeltraNetwork::Completion Completion() {
         return [this](TarvelVeltraNetworkConnection& connection) {
-            std::lock_guard lock(mutex);
-            error = connection.response()->error();
-            json = connection.response()->jsonData();
-            ++calls;
+            {
+                std::lock_guard lock(mutex);
+                error = connection.response()->error();
+                json = connection.response()->jsonData();
+            }
+            ++calls; // last: a waiter that sees the call may end this outcome
         };
     }
 };

@@ -60,7 +60,9 @@ Json putAdvertisingInfo(const Json& payload) {
 
 Json putAdvertisingInfoAdShown(const Json& payload) {
     if (payload.is_null()) return Json::object();
-    static const std::set<std::string> kExcluded = {"adgroup_id",  "adgroup_priority", "adgroup_name",
+    // Never destroyed: the shared bus's thread may still deliver while the
+    // process exits.
+    static const auto& kExcluded = *new const std::set<std::string>{"adgroup_id",  "adgroup_priority", "adgroup_name",
                                                     "network_placement_id", "currency", "item", "amount",
                                                     "isCrossPromo", "customDataCrossPromo"};
     Json::object_t info = adBasics(payload);

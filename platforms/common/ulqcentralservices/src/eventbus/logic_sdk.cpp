@@ -91,7 +91,9 @@ void publishParsed(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, 
 
 void publishConfig(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, const std::string& tagName,
                    const std::string& configuration, const std::string& source) {
-    static const std::map<std::string, const char*> kReconfigure = {
+    // The tables are never destroyed: the shared bus's thread may still
+    // deliver while the process exits.
+    static const auto& kReconfigure = *new const std::map<std::string, const char*>{
         {"SDK_CONFIG_ULQADS", CH_ULQADS},
         {"SDK_CONFIG_ULQCENTRALSERVICES", CH_ULQCENTRALSERVICES},
         {"SDK_CONFIG_ULQIAP", CH_ULQIAP},
@@ -101,7 +103,7 @@ void publishConfig(ulqeventbus_EventBus* bus, ulqeventbus_TokenInternal* token, 
         {"SDK_CONFIG_ULQCUSTOMERSUPPORT", CH_ULQCUSTOMERSUPPORT},
         {"SDK_CONFIG_OSTRELLCM", CH_OSTRELLCM},
     };
-    static const std::map<std::string, std::pair<const char*, const char*>> kParsed = {
+    static const auto& kParsed = *new const std::map<std::string, std::pair<const char*, const char*>>{
         {"SDK_CONFIG_ULQADS_REWARD", {CH_ULQADS, "updateRewardList"}},
         {"SDK_CONFIG_ULQADS_RULES", {CH_ULQADS, "updateFrequency"}},
         {"SDK_CONFIG_ULQAPPTRACKING_RULES", {CH_ULQAPPTRACKING, "updateSkanConversionValue"}},

@@ -13,6 +13,10 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Qo::Tarvel::Base {
 namespace {
@@ -270,39 +274,55 @@ TEST_F(AgeComplianceTest, BirthdateIsStoredAndAnnouncedOnce) {
 
 TEST_F(AgeComplianceTest, CallbacksWithoutBirthdateAndWeakCallbacks) {
     auto service = std::make_shared<TarvelCppAgeComplianceImpl>();
-    std::vector<std::string> seen;
+    // Filled by callbacks on the network thread.
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        void Add(std::string line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(std::move(line));
+        }
+        std::vector<std::string> Lines() {
+            std::lock_guard lock(mutex);
+            return lines;
+        }
+        void Clear() {
+            std::lock_guard lock(mutex);
+            lines.clear();
+        }
+    } seen;
     service->checkCompliance([&](bool ok, const TarvelCppError& e) {
-        seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode()) + " " + e.getReason());
+        seen.Add(std::to_string(ok) + " " + std::to_string(e.getCode()) + " " + e.getReason());
     });
     auto callback = std::make_shared<TarvelCppAgeComplianceService::CheckAgeCallback>(
-        [&](bool ok, const TarvelCppError& e) { seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode())); });
+        [&](bool ok, const TarvelCppError& e) { seen.Add(std::to_string(ok) + " " + std::to_string(e.getCode())); });
     service->checkAgeCompliance(callback);
-    EXPECT_EQ(seen, (std::vector<std::string>{
+    EXPECT_EQ(seen.Lines(), (std::vector<std::string>{
                         "0 101 Player birthdate is invalid. Please use setBirthdate(const time_t) to set.", "0 103"}));
 
     service->setBirthdate(Utc(2000, 6, 1));
-    seen.clear();
+    seen.Clear();
     service->checkAgeCompliance(callback);
-    EXPECT_TRUE(WaitFor([&] { return seen.size() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return seen.Lines().size() == 1; }));
     std::atomic<bool> checked{false};
     service->checkCompliance(Utc(2020, 6, 1), [&](bool ok, const TarvelCppError& e) {
-        seen.push_back(std::to_string(ok) + " " + std::to_string(e.getCode()));
+        seen.Add(std::to_string(ok) + " " + std::to_string(e.getCode()));
         checked = true;
     });
     EXPECT_TRUE(checked); // requirements held: answered at once
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 0", "0 0"}));
+    EXPECT_EQ(seen.Lines(), (std::vector<std::string>{"1 0", "0 0"}));
 
     std::weak_ptr<TarvelCppAgeComplianceService::CheckAgeCallback> released;
     {
         auto gone = std::make_shared<TarvelCppAgeComplianceService::CheckAgeCallback>([&](bool, const TarvelCppError&) {
-            seen.push_back("late");
+            seen.Add("late");
         });
         released = gone;
     }
     Lines();
     service->checkAgeCompliance(released);
     EXPECT_TRUE(Contains(Lines(), "CompletionCallback was released before getting triggered. Skipping invokation."));
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.Lines().size(), 2u);
 }
 
 } // namespace
