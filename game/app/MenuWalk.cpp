@@ -47,8 +47,9 @@ constexpr int kAfterClick = 60, kAfterDrag = 10, kBetweenEvents = 3;
 // Update steps without an action after which the walk says what it sees.
 constexpr int kLongWait = 1000;
 // Swaps of the walk through the menus, of a Zen game before it is left, and
-// of an Ice Storm game before the walk lets the ice rise.
-constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kIceStormSwaps = 10;
+// of an Ice Storm or Lightning game before the walk lets the ice rise or the
+// clock run out.
+constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kSwapsBeforeWaiting = 10;
 
 } // namespace
 
@@ -212,9 +213,11 @@ void MenuWalk::Play() {
         if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
     } else if (state == kInGameState && board != nullptr && Settled(board)) {
         const bool leave = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
-        // Ice Storm's matches push its ice back down: after a few the walk lets it rise.
-        const bool letTheIceRise = mGameMode == kIceStormGame && mSwaps >= kIceStormSwaps;
-        if (!leave && !letTheIceRise && DragAMove()) {
+        // Ice Storm's matches push its ice back down and Lightning's win
+        // time: after a few the walk lets the ice rise or the clock run out.
+        const bool wait =
+            (mGameMode == kIceStormGame || mGameMode == kLightningGame) && mSwaps >= kSwapsBeforeWaiting;
+        if (!leave && !wait && DragAMove()) {
             ++mSwaps;
         } else if (leave && board->IsBoardStill()) {
             Click(board->mMenuButton, "the board's menu button");
