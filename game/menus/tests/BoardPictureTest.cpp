@@ -20,6 +20,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 
 namespace {
@@ -60,29 +61,42 @@ int SquaredDistance(uint32_t a, uint32_t b) {
     return sum;
 }
 
+// A colour with a translucent layer laid over it.
+uint32_t Under(uint32_t argb, const Color& layer) {
+    uint32_t out = 0xFF000000u;
+    const int over[3] = {layer.mRed, layer.mGreen, layer.mBlue};
+    for (int c = 0; c < 3; ++c) {
+        const int own = static_cast<int>(argb >> (16 - 8 * c) & 255);
+        out |= uint32_t((own * (255 - layer.mAlpha) + over[c] * layer.mAlpha) / 255) << (16 - 8 * c);
+    }
+    return out;
+}
+
 bool White(uint32_t argb) { return (argb & 0xFFFFFF) >= 0xF0F0F0 && RgbDistance(argb, 0xFFFFFFFF) <= 15; }
 
 class BoardPictureTest : public PlayThroughTest, public ::testing::WithParamInterface<Device> {
 protected:
-    // Played by touch until a flame gem has exploded or a star gem fired,
-    // then left until the board rests with no dialog open and the
-    // explosions' effects have run out.
+    // Played by touch, setting off a flame or star gem as soon as there is
+    // one, until one has exploded or fired (well before any game's end), then
+    // left until the board rests with no dialog open and the explosions'
+    // effects have run out.
     void PlayUntilASpecialHasGoneOff() {
         Board* board = app->mBoard;
         const auto detonated = [&] { return board->mGameStats[12] + board->mGameStats[13] > 0; };
         // No frame is drawn meanwhile: the moves need none, and the test stays fast.
         app->mWidgetManager->mScreenImage = nullptr;
         int swaps = 0;
-        while (swaps < kMaxSwaps && !detonated() && app->mBoard == board && SwapByTouch()) ++swaps;
+        while (swaps < kMaxSwaps && !detonated() && app->mBoard == board && SwapByTouch(true)) ++swaps;
         app->mWidgetManager->mScreenImage = &screen;
         EXPECT_TRUE(detonated()) << "no special gem went off in " << swaps << " moves";
         RunFor(3000);
         // At rest in play: no dialog, no level's end (its transition, the
         // badges it shows over the board), and no sweep of the sun's light
-        // over the gems (it lights them for a few seconds now and then).
+        // over the gems (it lights them for a few seconds now and then), and
+        // the board open to moves again (Poker dims it while a hand is paid).
         const auto atRest = [&] {
-            return board->IsBoardStill() && app->GetDialogCount() == 0 && !Board::IsBadgeMenuOverBoard() &&
-                   board->mHyperspace == nullptr && board->mLevelCompleteTicks == 0 &&
+            return board->IsBoardStill() && board->CanPlay() && app->GetDialogCount() == 0 &&
+                   !Board::IsBadgeMenuOverBoard() && board->mHyperspace == nullptr && board->mLevelCompleteTicks == 0 &&
                    !boardapp::IsCurveRunning(board->mSunPosition);
         };
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
@@ -126,7 +140,8 @@ protected:
                                 &image);
     }
 
-    // The colour of each still gem: the middle of its cel.
+    // The colour of each still gem as the board shows it: the middle of its
+    // cel, under the mine's shading in Diamond Mine.
     std::array<uint32_t, 7> GemColours() {
         std::array<uint32_t, 7> colours{};
         MemoryImage* gems = IMAGE_RAZE_SHADOWED != nullptr ? IMAGE_RAZE_SHADOWED->AsMemoryImage() : nullptr;
@@ -136,6 +151,8 @@ protected:
             const TRect<int> cel = gems->GetCelRect(color);
             colours[size_t(color)] =
                 PatchAt(gems->GetBits(), gems->GetWidth(), cel.x + cel.width / 2, cel.y + cel.height / 2).mean;
+            if (dynamic_cast<DigBoard*>(app->mBoard) != nullptr)
+                colours[size_t(color)] = Under(colours[size_t(color)], DigBoard::kShaftShade);
         }
         return colours;
     }
@@ -164,7 +181,10 @@ protected:
                                                   << "): drawn " << std::hex << patch.mean);
                 const bool gem = piece != nullptr && piece->mColor >= 0 && piece->mColor <= 6;
                 EXPECT_FALSE(patch.flat && White(patch.mean) && !(gem && piece->mColor == 1)) << "a flat white cell";
-                if (!gem || piece->IsFlagSet(Piece::DIG_TILE | Piece::HYPERCUBE | Piece::BUTTERFLY)) continue;
+                // Special gems are drawn from their own animated art, not the gem's cel.
+                if (!gem || piece->IsFlagSet(Piece::DIG_TILE | Piece::HYPERCUBE | Piece::BUTTERFLY | Piece::FLAME |
+                                             Piece::STAR))
+                    continue;
                 const uint32_t expected = gems[size_t(piece->mColor)];
                 if (row >= Board::kSize - IceRows(col)) {
                     EXPECT_GT(RgbDistance(patch.mean, expected), kTolerance) << "the gem shows through its ice";

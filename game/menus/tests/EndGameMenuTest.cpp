@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <iterator>
+
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/Utils.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/EndGameMenuContainer.h"
 #include "game/menus/EndGameMenuPages.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/ui/PageScroller.h"
 #include "game/ui/PageWidget.h"
 #include "game/services/Qv3InterstitialController.h"
@@ -171,6 +175,25 @@ TEST_F(EndGameMenuTest, MainMenuAndTheBackCommandLeaveAlikeAndPlayAgainKeepsTheM
     EXPECT_FALSE(menu->mStartingNewGame);
     EXPECT_EQ(app->mBoard->GetCurveAlpha(), 1.0f);
     EXPECT_EQ(app->mInterfaceState, 21);
+}
+
+// The Poker rows and chart show the finished board's own hand statistics.
+TEST_F(EndGameMenuTest, PokerStatisticsComeFromThePokerBoard) {
+    auto* poker = new PokerBoard();
+    FinishedBoard(6, poker);
+    poker->mBestHandPoints = 1500;
+    poker->mHandsPlayed = 12;
+    poker->mSkullsBusted = 2;
+    const int counts[] = {3, 5, 1, 4, 0, 2, 0, 1};
+    std::copy(std::begin(counts), std::end(counts), poker->mHandCounts);
+    EndGame(6);
+    EXPECT_EQ(Row(0), L"1,500");
+    EXPECT_EQ(Row(1), L"12");
+    EXPECT_EQ(Row(2), L"2");
+    EXPECT_EQ(Row(3), L"3"); // the coin flips of the run
+    menu->mPokerStatsContainer->GetStatsFromBoard(poker);
+    EXPECT_TRUE(std::equal(std::begin(counts) + 1, std::end(counts), menu->mPokerStatsContainer->mChartCounts));
+    EXPECT_EQ(menu->mPokerStatsContainer->mMaxCount, 5);
 }
 
 TEST_F(EndGameMenuTest, LeaderboardsByMode) {

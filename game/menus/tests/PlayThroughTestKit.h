@@ -21,6 +21,7 @@
 #include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Piece.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/MainMenu.h"
@@ -250,7 +251,9 @@ protected:
     Widget* Slot(int slot) { return app->mInterfaceWidgets[slot]; }
 
     // One of the moves the board offers, swiped on the gems where they are drawn.
-    bool SwapByTouch() {
+    // With specialsFirst, a move that sets off a flame or star gem on the
+    // board comes before the others.
+    bool SwapByTouch(bool specialsFirst = false) {
         Board* board = app->mBoard;
         // The board at rest and playable with no dialog over it; the dialogs
         // it opens meanwhile (its tutorials) answered.
@@ -263,7 +266,9 @@ protected:
         }
         if (!playable()) return false;
         int move[4];
-        if (!board->FindMove(move, 0, true, true, false, nullptr, false)) return false;
+        const bool found = (specialsFirst && FindSpecialMove(*board, move)) ||
+                           board->FindMove(move, 0, true, true, false, nullptr, false);
+        if (!found) return false;
         const int height = boardapp::ScreenHeight();
         auto pixel = [&](int units) { return units * height / 1200; };
         const int x = pixel(board->GetBoardX() + move[0] * Board::kCell + Board::kCell / 2);
@@ -271,6 +276,16 @@ protected:
         const int step = pixel(Board::kCell);
         Swipe(x, y, x + (move[2] - move[0]) * step, y + (move[3] - move[1]) * step);
         return true;
+    }
+
+    // A move whose match takes in a flame or star gem of the board.
+    static bool FindSpecialMove(Board& board, int* move) {
+        for (auto& row : board.mGrid)
+            for (Piece* piece : row)
+                if (piece != nullptr && piece->IsFlagSet(Piece::FLAME | Piece::STAR) &&
+                    board.FindMove(move, 0, true, true, false, piece, false))
+                    return true;
+        return false;
     }
 
     // The seven modes' crystal balls on the main menu, with their game modes

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/anim/KelAnim.h"
+#include "framework/foundation/Color.h"
 #include "game/modes/quest/TimeLimitBoard.h"
 #include "game/ui/RotatingCounter.h"
 
@@ -25,6 +26,8 @@ public:
     static constexpr int kRebaseTicks = 9000; // the 90-second clock
     static constexpr int kGraceTicks = 250;
     static constexpr int kHypermixerCooldown = 10;
+    // The shaft's shading, laid over the board and its gems with the HUD.
+    static constexpr Color kShaftShade{0, 0, 0, 64};
 
     DigBoard();
     ~DigBoard() override;

@@ -102,7 +102,7 @@ void DigBoard::DrawScoreWidget(Graphics* g) {
     Utils::PopScale(g);
     g->PushState();
     g->SetColorizeImages(true);
-    g->SetColor(Color(0, 0, 0, 64));
+    g->SetColor(kShaftShade);
     const int top = boardapp::ImagePixelsY(IMAGE_INGAMEUI_DIAMOND_MINE_DEPTH_LEVEL_ID) - h / 120;
     g->FillRect(GetBoardX() * h / 1200, top, mWidth, mHeight - top);
     g->PopState();
