@@ -20,8 +20,10 @@
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 
 namespace {
 
@@ -201,31 +203,77 @@ protected:
             }
     }
 
-    // The board's top and bottom frames, where the board wants them, show
-    // their images' opaque pixels where the layout puts them.
-    void CheckFrame(const std::vector<uint32_t>& pixels) {
+    // A frame piece the board draws: its image and where its top-left
+    // corner lands on the screen.
+    struct FramePiece {
+        Image* image;
+        int left, top;
+    };
+
+    // The top and bottom frames of the board, as its mode draws them:
+    // Butterflies its own frame round its lower board, Poker its two bars
+    // along the board's top and bottom edges, the others the shared frame
+    // (or the progress-bar frame on top) where the board wants them.
+    std::vector<FramePiece> FramePieces() {
         Board* board = app->mBoard;
-        const bool bar = board->WantCountdownBar() || board->WantTopLevelBar();
-        struct Piece {
-            bool wanted;
-            Image* image;
-            int id;
-        } pieces[] = {
-            {board->WantTopFrame(), bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME,
-             bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID},
-            {board->WantBottomFrame(), IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID}};
-        for (const Piece& frame : pieces) {
+        const int h = boardapp::ScreenHeight();
+        const auto atOffset = [&](Image* image, int id) {
+            return FramePiece{image, board->mX + boardapp::ImagePixelsX(id),
+                              board->mY + boardapp::ImagePixelsY(id) + board->mBoardShiftY * h / 1200};
+        };
+        std::vector<FramePiece> pieces;
+        if (dynamic_cast<ButterflyBoard*>(board) != nullptr) {
+            pieces.push_back(atOffset(IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME,
+                                      IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME_ID));
+            pieces.push_back(atOffset(IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME_BOTTOM,
+                                      IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME_BOTTOM_ID));
+        } else if (dynamic_cast<PokerBoard*>(board) != nullptr) {
+            const int left = board->mX + board->GetBoardX() * h / 1200;
+            if (Image* top = IMAGE_INGAMEUI_POKER_BOARD_SEPERATOR_FRAME_COPY)
+                pieces.push_back({top, left, board->mY + board->GetBoardY() * h / 1200 - top->GetHeight()});
+            pieces.push_back({IMAGE_INGAMEUI_POKER_BOARD_SEPERATOR_FRAME, left,
+                              board->mY + (board->GetBoardY() + 1024) * h / 1200});
+        } else {
+            const bool bar = board->WantCountdownBar() || board->WantTopLevelBar();
+            if (board->WantTopFrame())
+                pieces.push_back(bar ? atOffset(IMAGE_INGAMEUI_PROGRESS_BAR_FRAME, IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID)
+                                     : atOffset(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME,
+                                                IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID));
+            if (board->WantBottomFrame())
+                pieces.push_back(
+                    atOffset(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID));
+        }
+        return pieces;
+    }
+
+    // The board's frames show their images' opaque pixels where the mode
+    // puts them, but where a piece drawn after lies over them (Butterflies'
+    // bottom bar over its frame's lower rim).
+    void CheckFrame(const std::vector<uint32_t>& pixels) {
+        const std::vector<FramePiece> pieces = FramePieces();
+        EXPECT_FALSE(pieces.empty());
+        const auto coveredAfter = [&](size_t piece, int x, int y) {
+            for (size_t later = piece + 1; later < pieces.size(); ++later) {
+                const FramePiece& over = pieces[later];
+                if (over.image != nullptr && x >= over.left && y >= over.top &&
+                    x < over.left + over.image->GetWidth() && y < over.top + over.image->GetHeight())
+                    return true;
+            }
+            return false;
+        };
+        for (size_t piece = 0; piece < pieces.size(); ++piece) {
+            const FramePiece& frame = pieces[piece];
             MemoryImage* image = frame.image != nullptr ? frame.image->AsMemoryImage() : nullptr;
-            if (!frame.wanted || image == nullptr) continue;
-            const int left = board->mX + boardapp::ImagePixelsX(frame.id);
-            const int top = board->mY + boardapp::ImagePixelsY(frame.id) +
-                            board->mBoardShiftY * boardapp::ScreenHeight() / 1200;
+            if (image == nullptr) continue;
+            const int left = frame.left, top = frame.top;
             int opaque = 0, matching = 0;
             for (int iy = 2; iy < image->GetHeight() - 2; iy += 7)
                 for (int ix = 2; ix < image->GetWidth() - 2; ix += 13) {
                     const uint32_t own = image->GetBits()[iy * image->GetWidth() + ix];
                     const int sx = left + ix, sy = top + iy;
-                    if (own >> 24 != 255 || sx < 0 || sy < 0 || sx >= app->mWidth || sy >= app->mHeight) continue;
+                    if (own >> 24 != 255 || sx < 0 || sy < 0 || sx >= app->mWidth || sy >= app->mHeight ||
+                        coveredAfter(piece, sx, sy))
+                        continue;
                     ++opaque;
                     if (RgbDistance(pixels[size_t(sy * app->mWidth + sx)], own) <= kTolerance) ++matching;
                 }
