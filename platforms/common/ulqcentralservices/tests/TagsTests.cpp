@@ -191,7 +191,7 @@ TEST_F(TagsTest, AReleasedServiceAnswersWithTheDefault) {
     const auto output = done.Wait();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->set, R"({"d": 1})");
-    EXPECT_TRUE(reports->Reports().empty());
+    EXPECT_EQ(reports->Reports(), std::vector<std::string>{});
 }
 
 TEST_F(TagsTest, TheFirstAnalyticsIDPreloadsTwoConfigurations) {
