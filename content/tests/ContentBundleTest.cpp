@@ -406,17 +406,32 @@ TEST_F(ContentBundleTest, BackdropsFindTheirImagesAndCommands)
     }
 }
 
-// The fonts load with their layers named as the game colours them.
+// Each art set loads its own fonts (the low-resolution names at 600 and 768,
+// the high-resolution ones at 1200 and 1536), drawn larger the larger the art.
 TEST_F(ContentBundleTest, FontsHaveTheirLayers)
 {
-    auto app = OpenBundle(768);
-    ResourceManager& manager = *app->mResourceManager;
-    ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
-    for (const char* name : {"FONT_LOWRES_DIALOG", "FONT_HIRES_DIALOG", "FONT_LOWRES_INGAME"}) {
-        auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, 768));
-        ASSERT_NE(font, nullptr) << name;
-        EXPECT_GT(font->StringWidth(L"Qorvin"), 0) << name;
-        EXPECT_GT(font->GetHeight(), 0) << name;
+    const struct {
+        int artRes;
+        const char* dialog;
+        const char* ingame;
+    } sets[] = {{600, "FONT_LOWRES_DIALOG", "FONT_LOWRES_INGAME"},
+                {768, "FONT_LOWRES_DIALOG", "FONT_LOWRES_INGAME"},
+                {1200, "FONT_HIRES_DIALOG", "FONT_HIRES_INGAME"},
+                {1536, "FONT_HIRES_DIALOG", "FONT_HIRES_INGAME"}};
+    int previousHeight = 0;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.artRes);
+        auto app = OpenBundle(set.artRes);
+        ResourceManager& manager = *app->mResourceManager;
+        ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
+        for (const char* name : {set.dialog, set.ingame}) {
+            auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, set.artRes));
+            ASSERT_NE(font, nullptr) << name;
+            EXPECT_GT(font->StringWidth(L"Qorvin"), 0) << name;
+        }
+        const int height = manager.GetFontThrow(set.dialog, set.artRes)->GetHeight();
+        EXPECT_GT(height, previousHeight);
+        previousHeight = height;
     }
 }
 
