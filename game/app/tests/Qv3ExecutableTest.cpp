@@ -209,6 +209,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
                             {"--frames none", "--frames needs a positive number"},
                             {"-webroot", "-webroot needs a value"},
                             {"--walk golf", "--walk: no mode named golf"},
+                            {"-wide", "unknown option -wide"}, // no 16:10 layout to show
                             {"stray", "unexpected argument stray"}};
     for (const Case& c : refused) {
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), c.args);
@@ -216,6 +217,16 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
     }
+    EXPECT_EQ(help.output.find("-wide"), std::string::npos) << help.output;
+
+    // "-version" shows its four lines and ends the run before the game starts.
+    const GameRun version = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "-version");
+    EXPECT_EQ(version.exitCode, 0) << version.output;
+    EXPECT_NE(version.output.find("Version Info\nProduct: Quorvin3 iOS\nVersion: "), std::string::npos)
+        << version.output;
+    for (const char* line : {"\nBuild Num: ", "\nBuild Date: "})
+        EXPECT_NE(version.output.find(line), std::string::npos) << line << "\n" << version.output;
+    EXPECT_EQ(version.output.find("interface state"), std::string::npos) << "the game started";
 }
 
 TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {
