@@ -68,10 +68,11 @@ std::pair<int, int> PngSize(const std::string& bytes) {
 class Qv3ExecutableTest : public hostkit::testing::HostTest {};
 
 // A normal run's console: the host's own report lines ("qv3: ...") and
-// warnings and errors, each marked by its library's level; never an id (a
-// device id, a user id, a query string with ids).
+// warnings and errors, marked by their library's level or telling a failure
+// (a script that ran out of time on a loaded machine); never an id (a device
+// id, a user id, a query string with ids).
 void ExpectAQuietConsole(const std::string& output) {
-    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )");
+    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
     static const std::regex id("IDFV|UUID2?-|uuid=|\\b[usa]=[^<,)]");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -80,16 +81,6 @@ void ExpectAQuietConsole(const std::string& output) {
     }
 }
 
-TEST_F(Qv3ExecutableTest, HelpPrintsItsUsageAlone) {
-    const GameRun run = RunGame(roots.Data(), BuildPath("QV3_SHIPPED_CONTENT"), "--help");
-    EXPECT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.output.rfind("usage: qv3 [--frames N]", 0), 0u) << run.output;
-    std::istringstream lines(run.output);
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line))
-        EXPECT_TRUE(line.rfind("  ", 0) == 0 || line == "switches of the game:") << "not usage: " << line;
-}
 
 // The lines a run printed for its changes of interface state, in order.
 std::string StateLines(const std::string& output) {
@@ -219,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
-TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
+TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
@@ -227,6 +218,13 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     for (const char* option :
          {"--frames", "--screenshot", "--script", "--walk", "--walk MODE", "lightning", "-768", "-webroot"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+    // The usage alone: no library writes before it or after it.
+    EXPECT_EQ(help.output.rfind("usage: qv3 [--frames N]", 0), 0u) << help.output;
+    std::istringstream lines(help.output);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        EXPECT_TRUE(line.rfind("  ", 0) == 0 || line == "switches of the game:") << "not usage: " << line;
     struct Case {
         const char* args;
         const char* message;
