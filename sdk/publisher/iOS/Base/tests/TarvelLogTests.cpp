@@ -94,6 +94,22 @@ TEST_F(TarvelLogTest, LongLinesAreCutAboveVerbose) {
     EXPECT_EQ(Lines()[0].size(), 2011u);
 }
 
+TEST_F(TarvelLogTest, ItsOwnNoticesFollowTheLevel) {
+    WritePlist(R"({"Level":"warn"})");
+    TarvelLogImpl log;
+    log.connectToCore(core.get());
+    EXPECT_EQ(Lines(), std::vector<std::string>{}); // no level, size-limit or file notice at warn
+    hostkit::fs::MakeFolders(hostkit::fs::DocumentsDir() + "/taken");
+    WritePlist(R"({"Level":"warn","File":"taken"})");
+    log.configure();
+    EXPECT_TRUE(Contains(Lines(), "TRV LOG> Cannot create a log file at path")); // a failure is a warning
+    WritePlist(R"({"Level":"info"})");
+    log.configure();
+    const std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(Contains(lines, "TRV LOG> Log level(300)"));
+    EXPECT_TRUE(Contains(lines, "TRV LOG> Default message size limit 1000"));
+}
+
 TEST_F(TarvelLogTest, EntriesBeforeTheCoreAreFlushedInOrder) {
     WritePlist(R"({"Level":"info"})");
     TarvelLogImpl log;
