@@ -1,9 +1,10 @@
-// The game executable run headless over the built content: a counted run
-// reaches the main menu and ends by itself with a screenshot, two runs get
-// there at the same step and draw the same picture, the mouse's walk plays
-// through the menus, a game of every mode is played by the mouse to its end,
-// and a damaged bundle ends the start-up with the resource error, never a
-// hang.
+// The game executable run headless over the built content: its help is its
+// usage alone, a normal run's console holds warnings and errors only and no
+// id, a counted run reaches the main menu and ends by itself with a
+// screenshot, two runs get there at the same step and draw the same picture,
+// the mouse's walk plays through the menus, a game of every mode is played by
+// the mouse to its end, and a damaged bundle ends the start-up with the
+// resource error, never a hang.
 
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "hostkit/testing/Testing.h"
@@ -65,6 +67,21 @@ std::pair<int, int> PngSize(const std::string& bytes) {
 
 class Qv3ExecutableTest : public hostkit::testing::HostTest {};
 
+// A normal run's console: the host's own report lines ("qv3: ...") and
+// warnings and errors, marked by their library's level or telling a failure
+// (a script that ran out of time on a loaded machine); never an id (a device
+// id, a user id, a query string with ids).
+void ExpectAQuietConsole(const std::string& output) {
+    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
+    static const std::regex id("IDFV|UUID2?-|uuid=|\\b[usa]=[^<,)]");
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_search(line, marked)) << "a line below warning: " << line;
+        EXPECT_FALSE(std::regex_search(line, id)) << "an id: " << line;
+    }
+}
+
+
 // The lines a run printed for its changes of interface state, in order.
 std::string StateLines(const std::string& output) {
     std::string lines;
@@ -84,6 +101,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
         std::system(("mkdir -p '" + folder + "'").c_str());
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--frames 700 --screenshot shot.png");
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectAQuietConsole(run.output);
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
     }
@@ -104,6 +122,7 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --frames 6000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectAQuietConsole(run.output);
     std::string states;
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
         states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
@@ -191,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
-TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
+TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
@@ -199,6 +218,13 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     for (const char* option :
          {"--frames", "--screenshot", "--script", "--walk", "--walk MODE", "lightning", "-768", "-webroot"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+    // The usage alone: no library writes before it or after it.
+    EXPECT_EQ(help.output.rfind("usage: qv3 [--frames N]", 0), 0u) << help.output;
+    std::istringstream lines(help.output);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        EXPECT_TRUE(line.rfind("  ", 0) == 0 || line == "switches of the game:") << "not usage: " << line;
     struct Case {
         const char* args;
         const char* message;

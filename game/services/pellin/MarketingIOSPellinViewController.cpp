@@ -9,6 +9,7 @@
 
 using Tandrel::ServicePlatform::IsWebUrl;
 using Tandrel::ServicePlatform::kLogDebug;
+using Tandrel::ServicePlatform::kLogInfo;
 using Tandrel::ServicePlatform::PellinLog;
 using Tandrel::ServicePlatform::TrackableUrl;
 using Tandrel::ServicePlatform::Internal::LogToConsole;
@@ -115,7 +116,7 @@ void MarketingIOSPellinViewController::showAdWithCallback(std::function<void()> 
     char line[128];
     std::snprintf(line, sizeof line, "<PELLIN/PELLIN> Showing ad with callback - showed: %d constructed: %d loaded %d.",
                   mShowed ? 1 : 0, constructed ? 1 : 0, loaded ? 1 : 0);
-    LogToConsole(line);
+    PellinLog().Log(kLogInfo, "%s", line);
     // The ad on screen keeps the close function of the show that put it up.
     if (mShowed) {
         LogToConsole("<PELLIN/PELLIN> ERROR: Doubletap. Can't show ad twice.");
@@ -180,9 +181,8 @@ void MarketingIOSPellinViewController::track(const std::string& url) {
     request.url = url;
     hostkit::net::FetchAsync(std::move(request), [](const hostkit::net::FetchResult& result) {
         if (!result.error) return;
-        char line[64];
-        std::snprintf(line, sizeof line, "Error with code: %d", result.response.status);
-        LogToConsole(line);
-        LogToConsole(result.error->description.c_str());
+        // An offline network's failure: tracking is best effort.
+        PellinLog().Log(kLogInfo, "Error with code: %d", result.response.status);
+        PellinLog().Log(kLogInfo, "%s", result.error->description.c_str());
     });
 }

@@ -45,7 +45,8 @@ bool UlqTrackingManagerProxy::isSimulator() const {
 
 bool UlqTrackingManagerProxy::loadFramework() {
     if (isFrameworkPresent()) {
-        logLine("AppTrackingTransparency framework found.");
+        hostkit::log::Write(hostkit::log::Stream::System, "AppTrackingTransparency framework found.",
+                            hostkit::log::Level::Info);
         return true;
     }
     logLine("AppTrackingTransparency not found, try loading it.");
