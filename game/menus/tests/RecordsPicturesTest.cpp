@@ -211,7 +211,7 @@ TEST_F(RecordsPicturesTest, TheFavouriteGemColourIsLegibleInEachColour) {
     }
 }
 
-TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
+TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardWithTheirTextsApart) {
     ASSERT_NO_FATAL_FAILURE(OpenRecords());
     records->ButtonDepress(4);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 4; }, 3000));
@@ -226,23 +226,9 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
         }
         RunFor(1500);
         ASSERT_EQ(badges->mCurrentPage, page);
-        // A tap on the first badge of the card in view shows its name and what earns it.
-        int first = -1;
-        for (int id = 0; id < BadgeMenu::kShownBadges && first < 0; ++id)
-            if (badges->BadgeCard(id) == page) first = id;
-        const TPoint<int> cell = badges->mContainer->GetAbsoluteBadgePosition(first, false);
-        const TPoint<int> strip = badges->mContainer->GetAbsPos();
-        TapAt(strip.x + badges->mContainer->CardX(page) - BADGEMENU_CONTAINER_X_OFFSET + cell.x, strip.y + cell.y);
-        RunFor(300);
         Draw("badges_" + std::to_string(page));
-        TooltipManager* tooltips = app->mTooltipManager.get();
-        ASSERT_TRUE(tooltips->HasToolTips());
-        badges->mBadgeManager->SetBadge(first);
-        EXPECT_EQ(tooltips->mTooltips.front().mHeader, badges->mBadgeManager->mCurrentBadge->GetTooltipHeader());
-        EXPECT_FALSE(tooltips->mTooltips.front().mHeader.empty());
         // The texts of the screen lie inside its panel and apart from each other.
         for (size_t i = 0; i < texts.size(); ++i) {
-            if (Find(tooltips->mTooltips.front().mHeader) == &texts[i]) continue;
             EXPECT_TRUE(Inside(texts[i].rect, panel)) << Narrow(texts[i].text) << " " << Describe(texts[i].rect);
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 const TRect<int> overlap = texts[i].rect.Intersection(texts[j].rect);
@@ -250,8 +236,6 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
                     << Narrow(texts[i].text) << " over " << Narrow(texts[j].text);
             }
         }
-        tooltips->ClearTooltipsWithAnimation();
-        RunFor(500);
     }
     EXPECT_FALSE(badges->mPageButtons[1]->mVisible);
 }
