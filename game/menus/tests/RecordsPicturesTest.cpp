@@ -165,12 +165,25 @@ TEST_F(RecordsPicturesTest, TheTopScoresShowTenWholeRowsPerColumnOnEachPage) {
     }
 }
 
-TEST_F(RecordsPicturesTest, TheFavouriteGemColourIsLegibleInEachColour) {
+TEST_F(RecordsPicturesTest, TheStatisticsPanelIsFramedAndItsFavouriteColourLegible) {
     ASSERT_NO_FATAL_FAILURE(OpenRecords());
     records->ButtonDepress(2);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6; }, 3000));
     RunFor(1500);
     auto* stats = static_cast<StatsMenu*>(Slot(15));
+    // The panel's frame reaches past its box: drawn whole, it covers the
+    // pixels just outside the box's corners (clipped to the box, the
+    // backdrop showed there behind square corners).
+    Draw("stats");
+    const TRect<int> box = ScreenRect(stats);
+    const TPoint<int> outside[] = {{box.x - 3, box.y + box.height / 2}, {box.x + box.width + 2, box.y + box.height / 2}};
+    std::vector<Color> framed;
+    for (const TPoint<int>& p : outside) framed.push_back(Pixel(p.x, p.y));
+    stats->mVisible = false;
+    Draw("stats_hidden");
+    stats->mVisible = true;
+    for (size_t i = 0; i < framed.size(); ++i)
+        EXPECT_NE(framed[i], Pixel(outside[i].x, outside[i].y)) << "no frame at " << outside[i].x << "," << outside[i].y;
     Label* favourite = stats->mContainer->mValueLabels[4];
     const wchar_t* const names[] = {L"Red", L"White", L"Green", L"Yellow", L"Purple", L"Orange", L"Blue"};
     for (int gem = 0; gem < StatsMenuContainer::kGemColours; ++gem) {
@@ -211,13 +224,14 @@ TEST_F(RecordsPicturesTest, TheFavouriteGemColourIsLegibleInEachColour) {
     }
 }
 
-TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardWithTheirTextsApart) {
+TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
     ASSERT_NO_FATAL_FAILURE(OpenRecords());
     records->ButtonDepress(4);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 4; }, 3000));
     RunFor(1500);
     auto* badges = static_cast<BadgeMenu*>(Slot(10));
     const TRect<int> panel = ScreenRect(badges);
+    TooltipManager* tooltips = app->mTooltipManager.get();
     for (int page = 0; page < BadgeMenu::kCards; ++page) {
         SCOPED_TRACE(page);
         if (page > 0) {
@@ -226,8 +240,9 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardWithTheirTextsApart) {
         }
         RunFor(1500);
         ASSERT_EQ(badges->mCurrentPage, page);
-        Draw("badges_" + std::to_string(page));
+        EXPECT_EQ(badges->mPageButtons[0]->mVisible, page > 0);
         // The texts of the screen lie inside its panel and apart from each other.
+        Draw("badges_" + std::to_string(page));
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_TRUE(Inside(texts[i].rect, panel)) << Narrow(texts[i].text) << " " << Describe(texts[i].rect);
             for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -236,6 +251,23 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardWithTheirTextsApart) {
                     << Narrow(texts[i].text) << " over " << Narrow(texts[j].text);
             }
         }
+        // A tap on the first badge of the card in view shows its name.
+        int first = -1;
+        for (int id = 0; id < BadgeMenu::kShownBadges && first < 0; ++id)
+            if (badges->BadgeCard(id) == page) first = id;
+        const TPoint<int> cell = badges->mContainer->GetAbsoluteBadgePosition(first, false);
+        const TPoint<int> strip = badges->mContainer->GetAbsPos();
+        TapAt(strip.x + badges->mContainer->CardX(page) - BADGEMENU_CONTAINER_X_OFFSET + cell.x, strip.y + cell.y);
+        RunFor(300);
+        Draw("badges_" + std::to_string(page) + "_tap");
+        ASSERT_TRUE(tooltips->HasToolTips());
+        badges->mBadgeManager->SetBadge(first);
+        const std::wstring header = badges->mBadgeManager->mCurrentBadge->GetTooltipHeader();
+        EXPECT_FALSE(header.empty());
+        EXPECT_EQ(tooltips->mTooltips.front().mHeader, header);
+        EXPECT_NE(Find(header), nullptr) << "the badge's name is not drawn";
+        tooltips->ClearTooltipsWithAnimation();
+        RunFor(500);
     }
     EXPECT_FALSE(badges->mPageButtons[1]->mVisible);
 }
@@ -253,6 +285,8 @@ TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
         SCOPED_TRACE(page);
         end->mPageScroller->GoToPage(page, true);
         RunFor(1500);
+        AnswerDialogs(); // a tip the board queued in the game may open over the menu
+        RunFor(500);
         Draw("end_game_" + std::to_string(page));
         ExpectNoTextCutBy(end->mPageScroller);
     }
@@ -272,6 +306,8 @@ TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
     EXPECT_LT(std::abs((score->rect.y + score->rect.height / 2) - (title->rect.y + title->rect.height / 2)), 8);
     // "Rank: n" once, inside the bar's inner image; the rank's name once (above the bar).
     end->mPageScroller->GoToPage(1, false);
+    RunFor(500);
+    AnswerDialogs();
     RunFor(500);
     Draw("end_game_rank");
     RankBarWidget* bar = end->mStatsContainer->mRankBar;
