@@ -299,7 +299,7 @@ void ProfileMenu::EnableScrolling(bool on) {
 
 void ProfileMenu::ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) {
     if (gApp != nullptr && gApp->mTooltipManager && gApp->mTooltipManager->HasToolTips()) return;
-    const int tapX = touch->mX, tapY = touch->mY;
+    const int tapX = touch->mX;
     touch->mY = scroll->mHeight / 2;
     Widget* child = scroll->GetDirectChildAt(touch);
     PROFILE_SECTION section = -1;
@@ -307,14 +307,11 @@ void ProfileMenu::ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) {
     for (int card = 0; card < ProfileMenuContainer::kScoreCards; ++card)
         if (child == mContainer->mHighScores[card]) section = 4 + card;
     if (child == mContainer->mBadgeMenu) {
-        // The tap's place among the badge cards picks the card; on the card
-        // in view a tap on a badge shows its tooltip.
-        BadgeMenu* badges = mContainer->mBadgeMenu;
-        const TPoint<int> cards = badges->mContainer->GetAbsPos() - scroll->GetAbsPos();
-        const int cardsX = tapX - cards.x;
+        // The tap's place among the badge cards picks the card (a badge's
+        // tooltip is the cards' own answer to the tap).
+        const int cardsX = tapX - (mContainer->mBadgeMenu->mContainer->GetAbsPos().x - scroll->GetAbsPos().x);
         const int step = PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH + PROFILEMENU_PROFILE_SECTION_PADDING;
         section = std::clamp(cardsX / step, 0, 2);
-        if (section == mCurrentSection && badges->mContainer->ShowBadgeTooltipAt(cardsX, tapY - cards.y)) return;
     }
     if (section >= 0) SelectSection(section, true, false);
 }
