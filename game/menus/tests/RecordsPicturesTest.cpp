@@ -107,8 +107,19 @@ TEST_F(RecordsPicturesTest, TheRecordsStripShowsWholeCardsAndTheStatisticsValues
         RunFor(1200);
         Draw("records_" + std::to_string(section));
         ExpectNoTextCutBy(records->mScrollWidget);
-        EXPECT_TRUE(Inside(ScreenRect(records->mContainer->mSections[section]), ScreenRect(records->mScrollWidget)) ||
-                    section < 3);
+        // The selected card lies whole and centred in the view (a badge card
+        // also inside the badge area's own view, which clips it).
+        const TRect<int> view = ScreenRect(records->mScrollWidget);
+        TRect<int> card = ScreenRect(records->mContainer->mSections[section]);
+        if (section < 3) {
+            BadgeMenu* badges = records->mContainer->mBadgeMenu;
+            const TPoint<int> at = badges->mContainer->GetAbsPos();
+            card = TRect<int>(at.x + badges->mContainer->CardX(section), at.y, PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH,
+                              badges->mContainer->mHeight);
+            EXPECT_TRUE(Inside(card, ScreenRect(badges->mScrollWidget))) << Describe(card);
+        }
+        EXPECT_TRUE(Inside(card, view)) << Describe(card);
+        EXPECT_LE(std::abs((card.x + card.width / 2) - (view.x + view.width / 2)), 2) << Describe(card);
     }
     // The player's card: each statistic's value is drawn on its label's line,
     // inside the card.
