@@ -200,10 +200,13 @@ protected:
         TapAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2);
     }
     void TapAt(int x, int y) {
-        Touch touch = TouchAt(x, y);
-        app->TouchBegan(&touch);
+        // Each event its own touch, as the host sends them: the widget
+        // manager rewrites a touch into its widget's coordinates.
+        Touch down = TouchAt(x, y);
+        app->TouchBegan(&down);
         RunFor(50);
-        app->TouchEnded(&touch);
+        Touch up = TouchAt(x, y);
+        app->TouchEnded(&up);
         RunFor(50);
     }
     // A finger drawn from one point to another in eight moves, a frame apart.
