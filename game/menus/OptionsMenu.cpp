@@ -232,6 +232,8 @@ OptionsMenu::OptionsMenu() : Qv3Widget(9, true, 17) {
     Resize(OPTIONSMENU_X, OPTIONSMENU_Y, OPTIONSMENU_WIDTH, OPTIONSMENU_HEIGHT);
     mRestX = mTargetX = OPTIONSMENU_X;
     mDrawFrameAsOverlay = true;
+    // The settings are laid out for the narrower pause menu: centred here.
+    mOptionsContainer.Move((OPTIONSMENU_WIDTH - OPTIONSMENU_CONTAINER_W) / 2, mOptionsContainer.mY);
     AddWidget(&mOptionsContainer);
     mHeadingLabel = new Label(FONT_HUGE, Localised(3604, L"HELP & OPTIONS"), 1, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);

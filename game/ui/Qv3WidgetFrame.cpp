@@ -305,10 +305,12 @@ void Qv3Widget::DrawBorderInlay(Graphics* g, TRect<int> r) {
                     IMAGE_DIALOG_BORDER);
 }
 
-void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int w, bool) {
+void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool) {
     Image* area = IMAGE_DIALOG_SWIPE_AREA;
     if (area == nullptr) return;
+    // The inlay keeps the same margin on both sides of the panel it is drawn on.
     const int x = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    const int w = panelWidth - 2 * x;
     const TRect<int> inlay(x, y + MENU_INLAY_OFFSET_TOP, w, h - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
     if (IsOpaque(g)) {
         g->DrawImageBox(inlay, area);
