@@ -116,6 +116,21 @@ void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
     }
 }
 
+// A tick mark: two strokes of half-width r, from (ax, ay) down to the corner
+// (bx, by) and up to (cx, cy).
+Sdf Tick(float ax, float ay, float bx, float by, float cx, float cy, float r)
+{
+    auto stroke = [r](float x0, float y0, float x1, float y1) {
+        return [=](float x, float y) {
+            const float dx = x1 - x0, dy = y1 - y0;
+            const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
+        };
+    };
+    const auto down = stroke(ax, ay, bx, by), up = stroke(bx, by, cx, cy);
+    return [=](float x, float y) { return std::min(down(x, y), up(x, y)); };
+}
+
 void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
 {
     const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
@@ -431,8 +446,14 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
                 DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
-                if (style == "check")
-                    c.LitShape(Star(fw / 2, fh / 2, fw * 0.3f, fw * 0.12f, 4, 0), Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
+                if (style == "check") {
+                    // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
+                    const float x0 = fw * float(col), y0 = fh * float(r);
+                    const Sdf tick = Tick(x0 + fw * 0.26f, y0 + fh * 0.50f, x0 + fw * 0.44f, y0 + fh * 0.70f,
+                                          x0 + fw * 0.76f, y0 + fh * 0.30f, fw * 0.08f);
+                    c.Outline(tick, std::max(1.0f, fw * 0.04f), Rgba{0.1f, 0.15f, 0.1f, 1});
+                    c.LitShape(tick, Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
+                }
             }
     } else if (style == "icon" || style == "shard" || style == "card" || style == "wings") {
         for (int r = 0; r < rows; ++r)

@@ -1,0 +1,117 @@
+// What the pause menu and the store draw on the built content, read from the
+// drawn frame: the pause menu's settings lie inside its panel and its three
+// buttons wear a face under their words; the store prices every product in
+// its storefront's one currency and keeps each pack's icons on its box.
+
+#include <string>
+#include <vector>
+
+#include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/StoreMenu.h"
+#include "hostkit/settings/SettingsJson.h"
+
+namespace {
+
+using namespace Vilo;
+using playthrough::Describe;
+using playthrough::Inside;
+using playthrough::Narrow;
+using playthrough::PlayThroughTest;
+
+class MenuPanelsDrawnTest : public PlayThroughTest {
+protected:
+    static TRect<int> ScreenRect(Widget* widget) {
+        const TPoint<int> at = widget->GetAbsPos();
+        return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
+    }
+    // The share of the widget's pixels that change when it is hidden: a
+    // button with a face changes most of its rectangle, bare words only
+    // their strokes.
+    double DrawnShare(Widget* widget) {
+        const TRect<int> r = ScreenRect(widget);
+        app->mWidgetManager->DrawScreen();
+        std::vector<uint32_t> shown;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) shown.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        widget->mVisible = false;
+        app->mWidgetManager->DrawScreen();
+        widget->mVisible = true;
+        size_t changed = 0, i = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) changed += shown[i++] != screen.GetBits()[y * screen.GetWidth() + x];
+        return static_cast<double>(changed) / static_cast<double>(shown.size());
+    }
+    // Every visible control under the widget (labels, check boxes, sliders).
+    static void Controls(Widget* root, std::vector<Widget*>* out) {
+        for (Widget* child : root->mChildren) {
+            if (!child->mVisible) continue;
+            if (dynamic_cast<Label*>(child) || dynamic_cast<Qv3Checkbox*>(child) || dynamic_cast<Qv3Slider*>(child))
+                out->push_back(child);
+            Controls(child, out);
+        }
+    }
+};
+
+TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveFaces) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Tap(app->mBoard->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    const TRect<int> panel = ScreenRect(pause);
+    std::vector<Widget*> controls;
+    Controls(pause->mOptionsContainer, &controls);
+    ASSERT_GE(controls.size(), 14u); // seven labels, four boxes, three sliders
+    for (Widget* control : controls)
+        EXPECT_TRUE(Inside(ScreenRect(control), panel))
+            << typeid(*control).name() << " " << Describe(ScreenRect(control)) << " leaves " << Describe(panel);
+    for (Qv3Button* button : {pause->mMainMenuButton, pause->mRestartButton, pause->mResumeButton}) {
+        EXPECT_TRUE(Inside(ScreenRect(button), panel)) << Narrow(button->mLabel) << " " << Describe(ScreenRect(button));
+        EXPECT_GT(DrawnShare(button), 0.6) << Narrow(button->mLabel) << " is drawn as bare words";
+    }
+}
+
+// On a Japanese storefront every priced label shows yen, even where the
+// catalogue's entries name other locales, as the content's catalogue once
+// did; the icons of a pack stay on its box, clear of its price button.
+TEST_F(MenuPanelsDrawnTest, TheStorePricesEveryProductInTheStorefrontsCurrencyAndKeepsIconsOnTheirBoxes) {
+    SellProductTable();
+    nlohmann::json products = *hostkit::settings::Find("sim.store.products");
+    for (size_t i = 0; i < products.size(); i += 2)
+        products[i]["locale"] = {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"}, {"countryCode", "DE"}};
+    hostkit::settings::Override("sim.store.products", products);
+    hostkit::settings::Override("sim.store.locale",
+                                {{"id", "ja_JP"}, {"currencyCode", "JPY"}, {"currencySymbol", "¥"}, {"countryCode", "JP"}});
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));
+    auto* store = static_cast<StoreMenu*>(Slot(23));
+    Qv3Button* classic = store->mPackPages[0][0].button;
+    ASSERT_TRUE(RunServedUntil([&] { return classic->mLabel.find(L" - ") != std::wstring::npos; }, 5000));
+    std::vector<StoreMenu::Cell> cells = {store->mPoker, store->mRemoveAds};
+    for (const auto& page : store->mPackPages) cells.insert(cells.end(), page.begin(), page.end());
+    int priced = 0;
+    for (const StoreMenu::Cell& cell : cells) {
+        const std::wstring& label = cell.button->mLabel;
+        if (label.find(L" - ") != std::wstring::npos && label.find(L"Owned") == std::wstring::npos) {
+            ++priced;
+            EXPECT_NE(label.find(L"\uffe5"), std::wstring::npos) << Narrow(label) << " is not in yen";
+        }
+        // The box as the image widget draws it: its picture from its draw offset.
+        const TPoint<int> at = cell.image->GetAbsPos();
+        const TRect<int> box(at.x + cell.image->mDrawOffset.x, at.y + cell.image->mDrawOffset.y,
+                             cell.image->mImageWidth, cell.image->mImageHeight);
+        const int buttonTop = cell.button->GetAbsPos().y;
+        for (Qv3Button* icon : cell.icons) {
+            const TRect<int> r = ScreenRect(icon);
+            EXPECT_TRUE(r.x >= box.x && r.x + r.width <= box.x + box.width && r.y + r.height <= box.y + box.height &&
+                        r.y + r.height <= buttonTop)
+                << "an icon of " << Narrow(label) << " " << Describe(r) << " spills out of its box " << Describe(box)
+                << " or onto its button at y " << buttonTop;
+        }
+    }
+    EXPECT_GE(priced, 7); // the packs at least
+}
+
+} // namespace
