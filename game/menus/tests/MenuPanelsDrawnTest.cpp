@@ -1,11 +1,15 @@
-// What the pause menu and the store draw on the built content, read from the
-// drawn frame: the pause menu's settings lie inside its panel and its three
-// buttons wear a face under their words; the store prices every product in
-// its storefront's one currency and keeps each pack's icons on its box.
+// What the pause menu, the Zen effects panel and the store draw on the built
+// content, read from the drawn frame: the pause menu's settings lie inside
+// its panel and its three buttons wear a face under their words; the Zen
+// panel's description keeps its two lines whole and apart; the store prices
+// every product in its storefront's one currency and keeps each pack's icons
+// on its box.
 
 #include <string>
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
+#include "game/menus/ZenOptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/StoreMenu.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -18,8 +22,28 @@ using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
 
-class MenuPanelsDrawnTest : public PlayThroughTest {
+class MenuPanelsDrawnTest : public PlayThroughTest, public TextObserver {
 protected:
+    ~MenuPanelsDrawnTest() override { Graphics::SetTextObserver(nullptr); }
+    struct Text {
+        std::wstring text;
+        TRect<int> rect;
+        Font* font;
+    };
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
+                   const Color& color) override {
+        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line, font});
+    }
+    // The texts of one frame drawn now.
+    std::vector<Text> DrawnTexts() {
+        texts.clear();
+        Graphics::SetTextObserver(this);
+        app->mWidgetManager->DrawScreen();
+        Graphics::SetTextObserver(nullptr);
+        return texts;
+    }
+    std::vector<Text> texts;
+
     static TRect<int> ScreenRect(Widget* widget) {
         const TPoint<int> at = widget->GetAbsPos();
         return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
@@ -70,6 +94,35 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
         EXPECT_TRUE(Inside(ScreenRect(button), panel)) << Narrow(button->mLabel) << " " << Describe(ScreenRect(button));
         EXPECT_GT(DrawnShare(button), 0.6) << Narrow(button->mLabel) << " is drawn as bare words";
     }
+}
+
+// The description beside the tabs shows its two lines as written, each whole
+// on one line, one below the other.
+TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApart) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(menu->mScrollContainer->mZenButton);
+    // The mode's intro: its help panel, or its help dialog over the board.
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
+    RunFor(1500);
+    if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+    AnswerDialogs();
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    app->DoZenOptionsMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17; }, 3000));
+    RunFor(2000);
+    auto* zen = static_cast<ZenOptionsMenu*>(Slot(21));
+    const TRect<int> block = ScreenRect(zen->mDescriptionLabel);
+    std::vector<Text> lines;
+    for (const Text& t : DrawnTexts())
+        if (t.font == FONT_SCROLL_AREA && block.Contains(TPoint<int>(t.rect.x, t.rect.y + t.rect.height / 2)))
+            lines.push_back(t);
+    std::string seen;
+    for (const Text& t : lines) seen += " \"" + Narrow(t.text) + "\" " + Describe(t.rect);
+    ASSERT_EQ(lines.size(), 2u) << Describe(block) << seen;
+    EXPECT_EQ(lines[0].text, L"Customise your");
+    EXPECT_EQ(lines[1].text, L"Zen experience");
+    EXPECT_GE(lines[1].rect.y, lines[0].rect.y + lines[0].rect.height * 3 / 4)
+        << Describe(lines[0].rect) << " and " << Describe(lines[1].rect) << " are drawn over each other";
 }
 
 // On a Japanese storefront every priced label shows yen, even where the
