@@ -242,7 +242,8 @@ OptionsMenu::OptionsMenu() : Qv3Widget(9, true, 17) {
     mHelpContainer =
         new OptionsHelpContainer(OPTIONSMENU_HELPSCROLLER_X, OPTIONSMENU_HELPSCROLLER_Y, OPTIONSMENU_HELPSCROLLER_WIDTH);
     AddWidget(mHelpContainer);
-    mAboutButton = new Qv3Button(1, this, 3, true);
+    // Kept at its set width (no fitting to the label), so the label centres on the face it is drawn on.
+    mAboutButton = new Qv3Button(1, this, 3, false);
     mAboutButton->SetLabel(Localised(3419, L"ABOUT"));
     mAboutButton->Resize(0, 0, OPTIONSMENU_BUTTON_WIDTH, mAboutButton->mHeight);
     CenterWidgetAt(OPTIONSMENU_ABOUT_X, OPTIONSMENU_ABOUT_Y, mAboutButton, true, true);

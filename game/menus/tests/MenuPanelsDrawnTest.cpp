@@ -1,5 +1,8 @@
-// What the pause menu, the Zen effects panel and the store draw on the built
-// content, read from the drawn frame: the pause menu's settings lie inside
+// What the main menu, the pause menu, the Zen effects panel and the store
+// draw on the built content, read from the drawn frame: the Ice Storm ribbon
+// shows whole past its ball and the foreground hills end in slopes, not cut
+// edges, at the middle of the screen; the options' buttons show their labels
+// at a readable size, centred on their faces; the pause menu's settings lie inside
 // its panel and its three buttons wear a face under their words; the Zen
 // panel's description keeps its two lines whole and apart; the store prices
 // every product in its storefront's one currency and keeps each pack's icons
@@ -9,6 +12,9 @@
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/app/Res.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/StoreMenu.h"
@@ -75,6 +81,69 @@ protected:
         }
     }
 };
+
+// The share of an image column's pixels that are mostly opaque.
+double OpaqueShare(Image* image, int column) {
+    auto* pixels = dynamic_cast<MemoryImage*>(image);
+    if (pixels == nullptr) return -1;
+    int opaque = 0;
+    for (int y = 0; y < pixels->GetHeight(); ++y) opaque += (pixels->GetBits()[y * pixels->GetWidth() + column] >> 24) > 128;
+    return static_cast<double>(opaque) / pixels->GetHeight();
+}
+
+TEST_F(MenuPanelsDrawnTest, TheIceStormRibbonShowsWholeAndTheForegroundHillsSlopeToTheMiddle) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000);
+    // The ribbon sits above and left of the ball's centre and reaches past its
+    // rectangle; the name, below the centre, is left out.
+    CrystalBall* ball = menu->mScrollContainer->mIceStormButton;
+    const TRect<int> r = ScreenRect(ball);
+    app->mWidgetManager->DrawScreen();
+    const std::vector<uint32_t> shown(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
+    ball->mVisible = false;
+    app->mWidgetManager->DrawScreen();
+    ball->mVisible = true;
+    int leftOfBall = 0;
+    for (int y = r.y; y < r.y + r.height / 2 - 20; ++y)
+        for (int x = std::max(0, r.x - r.width / 2); x < r.x; ++x)
+            leftOfBall += shown[y * screen.GetWidth() + x] != screen.GetBits()[y * screen.GetWidth() + x];
+    EXPECT_GT(leftOfBall, 100) << "the ribbon is cut at the ball's left edge " << Describe(r);
+    // The side hills' inner columns are all but empty: no hard edge shows between them.
+    Image* left = IMAGE_MAIN_MENU_FOREGROUND_LEFT;
+    Image* right = IMAGE_MAIN_MENU_FOREGROUND_RIGHT;
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(OpaqueShare(left, left->GetWidth() - 1), 0.02);
+    EXPECT_GE(OpaqueShare(left, 0), 0.2); // the hills themselves stand at the screen's edge
+    EXPECT_LT(OpaqueShare(right, 0), 0.02);
+}
+
+TEST_F(MenuPanelsDrawnTest, TheOptionsButtonsShowTheirLabelsReadablyAndCentredOnTheirFaces) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(1);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+    RunFor(1500);
+    auto* options = static_cast<OptionsMenu*>(Slot(9));
+    const std::vector<Text> drawn = DrawnTexts();
+    auto find = [&](const std::wstring& label) {
+        for (const Text& t : drawn)
+            if (t.text == label) return t.rect;
+        ADD_FAILURE() << Narrow(label) << " is not drawn";
+        return TRect<int>();
+    };
+    for (Qv3Button* button : {options->mOptionsContainer.mRestoreButton, options->mAboutButton}) {
+        SCOPED_TRACE(Narrow(button->mLabel));
+        const TRect<int> text = find(button->mLabel);
+        // The face: the button's box where it draws one, else its rectangle.
+        const TPoint<int> at = button->GetAbsPos();
+        const TRect<int> face = button->mBoxRect.width > 0
+                                    ? TRect<int>(at.x + button->mBoxRect.x, at.y + button->mBoxRect.y,
+                                                 button->mBoxRect.width, button->mBoxRect.height)
+                                    : ScreenRect(button);
+        EXPECT_GE(text.height * 10, face.height * 3) << Describe(text) << " is tiny on " << Describe(face);
+        EXPECT_NEAR(text.x + text.width / 2, face.x + face.width / 2, 3) << Describe(text) << " on " << Describe(face);
+    }
+}
 
 TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveFaces) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
