@@ -8,12 +8,15 @@
 // every product in its storefront's one currency and keeps each pack's icons
 // on its box.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/Res.h"
+#include "game/menus/AboutMenu.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
@@ -35,10 +38,12 @@ protected:
         std::wstring text;
         TRect<int> rect;
         Font* font;
+        TRect<int> seen; // the part inside the drawing's clip
     };
     void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
                    const Color& color) override {
-        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line, font});
+        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty())
+            texts.push_back({text, line, font, line.Intersection(g.mClipRect)});
     }
     // The texts of one frame drawn now.
     std::vector<Text> DrawnTexts() {
@@ -142,6 +147,37 @@ TEST_F(MenuPanelsDrawnTest, TheOptionsButtonsShowTheirLabelsReadablyAndCentredOn
                                     : ScreenRect(button);
         EXPECT_GE(text.height * 10, face.height * 3) << Describe(text) << " is tiny on " << Describe(face);
         EXPECT_NEAR(text.x + text.width / 2, face.x + face.width / 2, 3) << Describe(text) << " on " << Describe(face);
+    }
+}
+
+// While the credits roll, no name is seen over a legal link: the roll shows
+// only inside its view, above the links' rows.
+TEST_F(MenuPanelsDrawnTest, TheAboutCreditsRollNeverShowsOverTheLinks) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(1);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+    RunFor(1500);
+    static_cast<Qv3Widget*>(Slot(9))->ButtonDepress(1);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
+    RunFor(1500);
+    auto* about = static_cast<AboutMenu*>(Slot(19));
+    std::vector<Qv3HyperlinkWidget*> links;
+    for (Widget* child : about->mChildren)
+        if (auto* link = dynamic_cast<Qv3HyperlinkWidget*>(child); link != nullptr && link->mVisible) links.push_back(link);
+    ASSERT_GE(links.size(), 3u);
+    int frames = 0;
+    for (int step = 0; step < 16; ++step, RunFor(500)) {
+        ++frames;
+        for (const Text& t : DrawnTexts()) {
+            const bool isLink = std::any_of(links.begin(), links.end(), [&](auto* l) { return l->mLabel == t.text; });
+            if (isLink || t.seen.width <= 0 || t.seen.height <= 0) continue;
+            for (Qv3HyperlinkWidget* link : links) {
+                const TRect<int> overlap = t.seen.Intersection(ScreenRect(link));
+                EXPECT_FALSE(overlap.width > 0 && overlap.height > 0)
+                    << "\"" << Narrow(t.text) << "\" " << Describe(t.seen) << " over the link \"" << Narrow(link->mLabel)
+                    << "\" " << Describe(ScreenRect(link)) << " at frame " << frames;
+            }
+        }
     }
 }
 
