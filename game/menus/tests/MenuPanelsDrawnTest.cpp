@@ -17,6 +17,7 @@
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/Qv3ZenOptionsButton.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
@@ -202,8 +203,8 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
 }
 
 // The description beside the tabs shows its two lines as written, each whole
-// on one line, one below the other.
-TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApart) {
+// on one line, one below the other; each tab holds its label's lines.
+TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApartAndTheTabsTheirLabels) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     Tap(menu->mScrollContainer->mZenButton);
     // The mode's intro: its help panel, or its help dialog over the board.
@@ -218,7 +219,14 @@ TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApart) {
     auto* zen = static_cast<ZenOptionsMenu*>(Slot(21));
     const TRect<int> block = ScreenRect(zen->mDescriptionLabel);
     std::vector<Text> lines;
-    for (const Text& t : DrawnTexts())
+    const std::vector<Text> drawn = DrawnTexts();
+    for (Qv3ZenOptionsButton* tab : zen->mTabStrip->mTabs)
+        for (const Text& t : drawn)
+            if (tab->mLabel.find(t.text) != std::wstring::npos && ScreenRect(tab).Intersects(t.rect))
+                EXPECT_TRUE(Inside(t.rect, ScreenRect(tab)))
+                    << "\"" << Narrow(t.text) << "\" " << Describe(t.rect) << " spills out of its tab "
+                    << Describe(ScreenRect(tab));
+    for (const Text& t : drawn)
         if (t.font == FONT_SCROLL_AREA && block.Contains(TPoint<int>(t.rect.x, t.rect.y + t.rect.height / 2)))
             lines.push_back(t);
     std::string seen;
