@@ -1,6 +1,6 @@
 // The store played by touch on the headless game over the built content:
-// opened from the main menu, its prices in the App Store simulator's price
-// locales, Remove Ads bought and shown owned, and left by the back key.
+// opened from the main menu, every price in the App Store simulator's one
+// storefront currency, Remove Ads bought and shown owned, and left by the back key.
 
 #include <string>
 #include <nlohmann/json.hpp>
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(StorePlayThroughTest, TheStoreShowsPricesInTheirLocalesAndSellsRemoveAdsByTouch) {
+TEST_F(StorePlayThroughTest, TheStoreShowsEveryPriceInTheStorefrontsCurrencyAndSellsRemoveAdsByTouch) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     auto* strip = static_cast<MainMenuOptions*>(Slot(5));
     ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));
@@ -49,7 +49,7 @@ TEST_F(StorePlayThroughTest, TheStoreShowsPricesInTheirLocalesAndSellsRemoveAdsB
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(RunServedUntil([&] { return Reachable(store->mRemoveAds.button); }, 5000));
     EXPECT_EQ(store->mPoker.button->mLabel, L"Poker - $1.99");
-    EXPECT_EQ(store->mRemoveAds.button->mLabel, L"REMOVE ADS - 2,99\u00a0€");
+    EXPECT_EQ(store->mRemoveAds.button->mLabel, L"REMOVE ADS - $2.99");
 
     // The Boost Packs tab and its second page, by touch.
     Tap(store->mBoostPacksTab);
@@ -58,7 +58,7 @@ TEST_F(StorePlayThroughTest, TheStoreShowsPricesInTheirLocalesAndSellsRemoveAdsB
     Tap(store->mSlideRight);
     ASSERT_TRUE(RunServedUntil([&] { return Reachable(store->mPackPages[1][2].button); }, 3000));
     EXPECT_EQ(store->mPackPages[1][1].button->mLabel, L"Super Pack - $4.99");
-    EXPECT_EQ(store->mPackPages[1][2].button->mLabel, L"Icestorm Pack - ￥240");
+    EXPECT_EQ(store->mPackPages[1][2].button->mLabel, L"Icestorm Pack - $1.99");
 
     // Remove Ads bought: the store's alert answered, the button owned.
     Tap(store->mUnlockablesTab);

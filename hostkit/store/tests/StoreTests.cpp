@@ -62,9 +62,8 @@ protected:
         settings::Override("sim.store.products",
                            nlohmann::json::array({
                                {{"id", "noads"}, {"price", 2.99}, {"title", "Remove Ads"}},
-                               {{"id", "pack"}, {"price", 0.99}, {"consumable", true},
-                                {"locale", {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
-                                            {"countryCode", "DE"}}}},
+                               {{"id", "pack"}, {"price", 1.5}, {"prices", {{"USD", 0.99}, {"EUR", 0.89}}},
+                                {"consumable", true}},
                                {{"id", "bundle"}, {"price", 4.99}},
                            }));
     }
@@ -86,7 +85,7 @@ TEST_F(StoreTest, ProductsComeWithTheirPriceLocalesAndUnknownIdsAsInvalid) {
     EXPECT_EQ(answers.products[0].id, "pack");
     EXPECT_EQ(answers.products[0].price, 0.99);
     EXPECT_TRUE(answers.products[0].consumable);
-    EXPECT_EQ(answers.products[0].priceLocale, (locale::PriceLocale{"€", "EUR", "DE", "de_DE"}));
+    EXPECT_EQ(answers.products[0].priceLocale, (locale::PriceLocale{"$", "USD", "US", "en_US"}));
     EXPECT_EQ(answers.products[1].id, "noads");
     EXPECT_EQ(answers.products[1].title, "Remove Ads");
     EXPECT_FALSE(answers.products[1].consumable);
@@ -94,6 +93,24 @@ TEST_F(StoreTest, ProductsComeWithTheirPriceLocalesAndUnknownIdsAsInvalid) {
     EXPECT_EQ(answers.invalid, std::vector<std::string>{"nope"});
     ASSERT_EQ(record::Calls(kRecordService).size(), 1u);
     EXPECT_EQ(record::Calls(kRecordService)[0].name, "productsRequest");
+}
+
+// One storefront prices every product in its own currency: from the
+// product's table of prices where it lists that currency, else at its price.
+TEST_F(StoreTest, EveryProductIsPricedInTheOneStorefrontsCurrency) {
+    const locale::PriceLocale germany{"€", "EUR", "DE", "de_DE"};
+    settings::Override("sim.store.locale", {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
+                                            {"countryCode", "DE"}});
+    const std::vector<Product> products = Catalogue();
+    ASSERT_EQ(products.size(), 3u);
+    for (const Product& product : products) EXPECT_EQ(product.priceLocale, germany) << product.id;
+    EXPECT_EQ(products[1].price, 0.89);
+    EXPECT_EQ(products[2].price, 4.99);
+    // No storefront set: the device's locale is the storefront's.
+    settings::Override("sim.store.locale", nullptr);
+    settings::Override("locale.currency", "EUR");
+    EXPECT_EQ(Catalogue()[1].price, 0.89);
+    EXPECT_EQ(Catalogue()[1].priceLocale.currencyCode, "EUR");
 }
 
 TEST_F(StoreTest, CatalogueSkipsEntriesItCannotSell) {
