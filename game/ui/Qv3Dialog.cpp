@@ -330,6 +330,13 @@ void Qv3Dialog::SizeToContent() {
     Resize(mX, y, mWidth, h);
 }
 
+void Qv3Dialog::CentreOver(const TRect<int>& area) {
+    const int x = std::clamp(area.x + (area.width - mWidth) / 2, 0, std::max(0, ScreenWidth() - mWidth));
+    const int y = std::clamp(area.y + (area.height - mHeight) / 2, 0, std::max(0, ScreenHeight() - mHeight));
+    mTargetX = x;
+    Widget::Resize(x, y, mWidth, mHeight);
+}
+
 void Qv3Dialog::SetButtonLayOutHorizontal(bool horizontal) {
     mHorizontalButtons = horizontal;
     LinkUpAssets();

@@ -58,6 +58,9 @@ public:
 
     void PreDraw(Graphics* g);
     void SizeToContent();
+    // Stands the dialog centred on an area of the screen (a panel it is
+    // opened over), kept on the screen.
+    void CentreOver(const TRect<int>& area);
     void SetMessageFont(Font* font);
     void EnableDialogExtraPadding() { mExtraPadding = true; }
     void SetButtonLayOutHorizontal(bool horizontal);
