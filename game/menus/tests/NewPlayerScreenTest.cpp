@@ -3,6 +3,8 @@
 // edited by touch and keyboard, and the grid on the screen and answering
 // while the name is typed.
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "game/board/LayoutConstants.h"
@@ -35,6 +37,7 @@ protected:
         RunFor(100);
     }
     std::vector<uint32_t> Frame() {
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
         app->mWidgetManager->MarkAllDirty();
         app->mWidgetManager->DrawScreen();
         return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
@@ -99,6 +102,59 @@ TEST_F(NewPlayerScreenTest, TheNameIsEditedWhereTappedAndTheGridStaysWhileItIsTy
     Tap(edit->mImageContainer->mPictureButtons[12]);
     EXPECT_TRUE(edit->mImageContainer->mPictureButtons[12]->mSelected);
     EXPECT_EQ(edit->mPlayerImage->GetImageId(), IMAGE_PP0_ID + 12);
+}
+
+} // namespace
+
+namespace {
+
+// The loader's fade to the first screen: wherever the logo, ring or tip are
+// still drawn, nothing of the screens behind shows; they appear once the
+// loader has gone to black.
+TEST_F(NewPlayerScreenTest, TheLoaderFadesToBlackBeforeTheScreensBehindShow) {
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunUntil([&] { return menu->mSmoothedProgress >= 0.995f; }, 30000));
+    const int w = screen.GetWidth(), h = screen.GetHeight();
+    const auto brightness = [&](const std::vector<uint32_t>& frame, int x, int y) {
+        const uint32_t pixel = frame[y * w + x];
+        return std::max({pixel >> 16 & 255, pixel >> 8 & 255, pixel & 255});
+    };
+    // Beyond what one more draw of the same state changes (a veil's dithering).
+    const auto Differ = [](uint32_t a, uint32_t b) {
+        for (int shift : {16, 8, 0})
+            if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > 16) return true;
+        return false;
+    };
+    // Pixels the logo (about 190 x 60) and the ring change when they show.
+    constexpr int kLoaderSeen = 2000;
+    int loaderFrames = 0, revealedFrames = 0;
+    // Every sixth step of the fade (each is drawn three times in software).
+    for (int step = 0; step < 2000 && menu->mLoaderAlpha.GetOutVal() > 0; ++step) {
+        app->UpdateAppStep(nullptr);
+        if (step % 6 != 0) continue;
+        Frame(); // a screen's first frame may still set itself up
+        const std::vector<uint32_t> drawn = Frame();
+        // The same frame without the loader.
+        const CurvedVal loader = menu->mLoaderAlpha, ring = menu->mRingAlpha, tip = menu->mTipAlpha;
+        for (CurvedVal* curve : {&menu->mLoaderAlpha, &menu->mRingAlpha, &menu->mTipAlpha}) curve->SetConstant(0);
+        const std::vector<uint32_t> bare = Frame();
+        menu->mLoaderAlpha = loader;
+        menu->mRingAlpha = ring;
+        menu->mTipAlpha = tip;
+        int loaderPixels = 0;
+        for (int y = h / 4; y < 3 * h / 4; ++y)
+            for (int x = w / 4; x < 3 * w / 4; ++x) loaderPixels += Differ(drawn[y * w + x], bare[y * w + x]);
+        const bool screensShow = brightness(bare, w / 10, h / 10) > 8 && brightness(drawn, w / 10, h / 10) > 8;
+        if (loaderPixels > kLoaderSeen && screensShow) {
+            ++revealedFrames;
+            ADD_FAILURE() << "step " << step << ": the loader over a screen (" << loaderPixels << " pixels)";
+            break;
+        }
+        loaderFrames += loaderPixels > kLoaderSeen;
+    }
+    EXPECT_EQ(menu->mLoaderAlpha.GetOutVal(), 0.0f);
+    EXPECT_GT(loaderFrames, 0); // the fade was seen
+    EXPECT_EQ(revealedFrames, 0);
 }
 
 } // namespace
