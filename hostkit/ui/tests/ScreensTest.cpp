@@ -67,15 +67,6 @@ gl::testing::Frame PresentGameFrame() {
     return gl::testing::LastPresentedFrame();
 }
 
-Rect OnScreen(const View& view) {
-    Rect r = view.frame;
-    for (const View* v = view.Superview(); v; v = v->Superview()) {
-        r.x += v->frame.x;
-        r.y += v->frame.y;
-    }
-    return r;
-}
-
 // Pixels of the rectangle (shrunk by 2 on each side) that are not the game's.
 double Covered(const gl::testing::Frame& frame, Rect r) {
     int covered = 0, all = 0;
@@ -262,22 +253,26 @@ TEST_F(ScreensTest, EachScreenIsDrawnAtItsFramesAndItsButtonTakesTheClick) {
 
         // A modal screen dims the game to 40 %; the others leave it alone.
         EXPECT_EQ(PixelsNear(frame, {58, 58, 4, 4}, c.beside, 3), 16) << std::hex << frame.Argb(60, 60);
-        EXPECT_GT(Covered(frame, OnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
-        EXPECT_GT(Covered(frame, OnScreen(*shown.button)), 0.95) << "the button is drawn over its frame";
+        EXPECT_GT(Covered(frame, FrameOnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
+        EXPECT_GT(Covered(frame, FrameOnScreen(*shown.button)), 0.95) << "the button is drawn over its frame";
         for (const Label* label : shown.labels) {
             const Rect ink = TextInkRect(*label);
-            const Rect at = OnScreen(*label);
+            const Rect at = FrameOnScreen(*label);
             EXPECT_GT(ink.w, 0) << label->text;
             EXPECT_GE(ink.x, -1) << label->text;
             EXPECT_LE(ink.x + ink.w, label->frame.w + 1) << label->text;
             EXPECT_GE(ink.y, -1) << label->text;
             EXPECT_LE(ink.y + ink.h, label->frame.h + 1) << label->text;
-            // Dark text pixels lie inside the ink box.
-            EXPECT_GT(PixelsNear(frame, {at.x + ink.x, at.y + ink.y, ink.w, ink.h}, 0xFF000000u, 110), 10)
-                << label->text;
+            // Pixels of the text's colour lie inside the ink box.
+            const auto& c = label->textColor.components;
+            const auto byte = [](double v) { return uint32_t(v * 255 + 0.5); };
+            const uint32_t colour = label->textColor.space == Color::Space::Monochrome
+                                        ? 0xFF000000u | byte(c[0]) << 16 | byte(c[0]) << 8 | byte(c[0])
+                                        : 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+            EXPECT_GT(PixelsNear(frame, {at.x + ink.x, at.y + ink.y, ink.w, ink.h}, colour, 30), 10) << label->text;
         }
 
-        const Rect b = OnScreen(*shown.button);
+        const Rect b = FrameOnScreen(*shown.button);
         const GameApp game = Click({b.x + b.w / 2, b.y + b.h / 2}, "Ann");
         EXPECT_TRUE(c.tapped());
         EXPECT_EQ(game.touches, 0) << "no touch reaches the game";
@@ -294,7 +289,7 @@ TEST_F(ScreensTest, TheActivityIndicatorSpinsOnTheClockAndLeavesTouchesToTheGame
     spinner.StartAnimating();
     const gl::testing::Frame first = PresentGameFrame();
     WritePng(first, "activityIndicator");
-    const Rect at = OnScreen(spinner);
+    const Rect at = FrameOnScreen(spinner);
     EXPECT_GT(PixelsNear(first, at, 0xFFFFFFFFu, 30), 20) << "white spokes";
     EXPECT_EQ(PixelsNear(first, {at.x - 10, at.y - 10, 5, 5}, kGame, 0), 25) << "nothing beside it";
     clock::testing::Advance(250);
