@@ -1,6 +1,7 @@
 #include "hostkit/store/PaymentQueue.h"
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/store/Account.h"
@@ -145,6 +146,10 @@ void PaymentQueue::AddPayment(const std::string& productId) {
                 std::find(account.owned.begin(), account.owned.end(), productId) == account.owned.end())
                 account.owned.push_back(productId);
         });
+        // Paid, nothing delivered yet: where a kill leaves the transaction
+        // for the next launch.
+        if (std::optional<fault::Spec> spec = fault::Hit("store.paid"))
+            fault::KillIfAsked(*spec);
         if (std::shared_ptr<State> s = weak.lock())
             s->Send({answer}, true);
     };
