@@ -1,6 +1,6 @@
 #include "hostkit/ui/TextLayout.h"
 
-#include "hostkit/log/Log.h"
+#include "hostkit/ui/Painter.h"
 
 #include <cmath>
 
@@ -29,15 +29,15 @@ PangoContext* SharedContext() {
 std::string CheckedText(const std::string& text) {
     std::string checked = text.size() > kMaxTextBytes ? text.substr(0, kMaxTextBytes) : text;
     if (checked.size() < text.size())
-        log::Write(log::Stream::Err, "hostkit ui: a text of " + std::to_string(text.size()) + " bytes is drawn cut to " +
-                                         std::to_string(kMaxTextBytes));
+        paint::LogOnce("hostkit ui: a text of " + std::to_string(text.size()) + " bytes is drawn cut to " +
+                       std::to_string(kMaxTextBytes));
     const char* end = nullptr;
     if (!g_utf8_validate(checked.data(), static_cast<gssize>(checked.size()), &end)) {
         // A cut through a character is the cut's doing, not the text's.
         const bool cutOnly = checked.size() < text.size() && checked.size() - size_t(end - checked.data()) < 4 &&
                              g_utf8_get_char_validated(end, -1) == static_cast<gunichar>(-2);
         if (!cutOnly)
-            log::Write(log::Stream::Err, "hostkit ui: a text that is not UTF-8 is drawn with its bad bytes replaced");
+            paint::LogOnce("hostkit ui: a text that is not UTF-8 is drawn with its bad bytes replaced");
         gchar* valid = g_utf8_make_valid(checked.data(), static_cast<gssize>(checked.size()));
         checked = valid;
         g_free(valid);

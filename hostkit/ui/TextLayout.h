@@ -22,7 +22,7 @@ struct Style {
 // break mode; the truncating modes wrap and end the last line that fits
 // with an ellipsis; Clip keeps each paragraph on one line. Text that is
 // not UTF-8 has its bad bytes replaced, and text over 16384 bytes is cut
-// there, each with a log line.
+// there, each with a log line (once a process).
 class Layout {
 public:
     Layout(const std::string& text, const Style& style, double width, double height);
