@@ -116,7 +116,8 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
 
 // The walk by the mouse, headless (the same clicks go through SDL in a
 // window): a new player, Classic from its ball with its help closed, swaps
-// dragged, the pause menu, the main menu; the walk ends the run itself.
+// dragged, the pause menu, the main menu, then the store, where a pack is
+// bought through the purchase sheet; the walk ends the run itself.
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
@@ -126,7 +127,12 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     std::string states;
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
         states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
-    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 ") << run.output;
+    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 19 1 ") << run.output;
+    // In the store a pack was bought through the purchase sheet, and the
+    // store's alert answered.
+    EXPECT_NE(run.output.find("qv3: walk: click the purchase sheet's Buy"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qv3: walk: the store's alert says: Purchase Successful!"), std::string::npos)
+        << run.output;
     // The three drags were played as moves.
     std::smatch moves;
     const std::regex left("qv3: walk: the game is left through the pause menu after 3 drags, the game counting (\\d+)");
