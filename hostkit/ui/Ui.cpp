@@ -113,15 +113,21 @@ std::unique_ptr<View> ViewController::LoadView() {
 
 void ViewController::Present(ViewController* controller, bool, std::function<void()> done) {
     mPresented = controller;
-    if (controller)
+    // The presented screen covers the window, over everything shown so far.
+    if (controller) {
+        Window::Key().AddSubview(controller->view());
         controller->ViewDidAppear();
+    }
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
 
 void ViewController::DismissPresented(bool, std::function<void()> done) {
-    if (ViewController* dismissed = std::exchange(mPresented, nullptr))
+    if (ViewController* dismissed = std::exchange(mPresented, nullptr)) {
+        if (dismissed->mView && dismissed->mView->Superview() == &Window::Key())
+            dismissed->mView->RemoveFromSuperview();
         dismissed->ViewDidDisappear();
+    }
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
