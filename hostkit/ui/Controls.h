@@ -67,6 +67,10 @@ public:
     void SetNeedsDisplay() { ++displayRequests; }
 
     std::optional<Color> backgroundColor;
+    // The layer's look: rounded corners and a border drawn inside the frame.
+    float cornerRadius = 0;
+    float borderWidth = 0;
+    Color borderColor = Color::Grey(0.0);
     Translation transform;
     int displayRequests = 0;
 };
@@ -116,9 +120,12 @@ public:
     std::shared_ptr<Image> BackgroundImage(ControlState state) const;
 
     bool enabled = true;
+    // While a touch that began on the button is over it.
+    bool highlighted = false;
     ControlState State() const { return enabled ? ControlState::Normal : ControlState::Disabled; }
     // The title label shows the current state's title and colour.
     Label& TitleLabel() { return *mTitleLabel; }
+    const Label& TitleLabel() const { return *mTitleLabel; }
     void LayoutSubviews() override;
 
     void AddAction(std::function<void(Button&)> action) { mActions.push_back(std::move(action)); }
