@@ -8,6 +8,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Input.h"
 
 #include <atomic>
 #include <map>
@@ -112,19 +113,30 @@ void DeliverTouch(const events::Event& e) {
         h.delegate->OnTouches(e.phase, {&t});
 }
 
+// Input goes to the platform's views shown over the game first (an alert,
+// a sheet, a banner); the application hears what none of them takes.
 void Deliver(const events::Event& e) {
     Delegate* d = H().delegate;
     if (!d)
         return;
     switch (e.kind) {
-    case events::Event::Kind::Touch: DeliverTouch(e); break;
-    case events::Event::Kind::Text: d->OnText(e.text); break;
-    case events::Event::Kind::Key:
-        if (e.keyAction != events::KeyAction::Up)
+    case events::Event::Kind::Touch:
+        if (!ui::input::Touch(e.touchId, e.phase, e.x, e.y))
+            DeliverTouch(e);
+        break;
+    case events::Event::Kind::Text:
+        if (!ui::input::Text(e.text))
+            d->OnText(e.text);
+        break;
+    case events::Event::Kind::Key: {
+        const bool down = e.keyAction != events::KeyAction::Up, up = e.keyAction != events::KeyAction::Down;
+        if (down && !ui::input::Key(e.key, true))
             d->OnKey(e.key, true);
-        if (e.keyAction != events::KeyAction::Down)
+        if (up && !ui::input::Key(e.key, false))
             d->OnKey(e.key, false);
         break;
+    }
+    case events::Event::Kind::Wheel: ui::input::Wheel(e.x, e.y, e.wheelLines); break;
     }
 }
 
@@ -317,7 +329,8 @@ void Dispatch(const SdlRecord& record) {
     switch (record.kind) {
     case SdlRecord::Kind::Touch:
     case SdlRecord::Kind::Key:
-    case SdlRecord::Kind::Text: Deliver(record.event); break;
+    case SdlRecord::Kind::Text:
+    case SdlRecord::Kind::Wheel: Deliver(record.event); break;
     case SdlRecord::Kind::Lifecycle: sim::Lifecycle(record.lifecycle); break;
     case SdlRecord::Kind::Quit: Quit(0); break;
     case SdlRecord::Kind::DeviceOrientation: device::sim::SetOrientation(record.deviceOrientation); break;

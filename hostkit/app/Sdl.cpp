@@ -71,6 +71,17 @@ SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
                                                              : events::Phase::Moved;
         return TouchRecord(1 + static_cast<int>(e.tfinger.fingerId), phase, e.tfinger.x * windowW, e.tfinger.y * windowH);
     }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            return none;
+        SdlRecord r = TouchRecord(0, events::Phase::Moved, static_cast<float>(e.wheel.mouseX),
+                                  static_cast<float>(e.wheel.mouseY));
+        r.kind = SdlRecord::Kind::Wheel;
+        r.event.kind = events::Event::Kind::Wheel;
+        const float lines = e.wheel.preciseY;
+        r.event.wheelLines = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -lines : lines;
+        return r;
+    }
     case SDL_TEXTINPUT: {
         std::optional<std::u32string> text = events::DecodeUtf8(e.text.text);
         if (!text || text->empty())

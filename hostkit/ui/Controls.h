@@ -248,13 +248,23 @@ public:
     virtual void DidDismiss(AlertView&, int /*buttonIndex*/) {}
 };
 
-// An alert; with no buttons the user cannot close it.
+class SystemPanel;
+
+// An alert; with no buttons the user cannot close it. While it shows, it is
+// drawn on the system layer (SystemPanel.h) and a tap on a button presses
+// it; the first button is the cancel button.
 class AlertView {
 public:
+    // The text fields it asks for: none, one, one showing bullets, or a
+    // login and a password.
+    enum class Style { Default, PlainTextInput, SecureTextInput, LoginAndPassword };
+
+    AlertView();
     std::string title;
     std::string message;
     AlertViewDelegate* delegate = nullptr;
     std::vector<std::string> buttons;
+    Style style = Style::Default;
     void Show();
     bool Visible() const { return mVisible; }
     // As if the button had been pressed: hidden, then the delegate hears it.
@@ -262,9 +272,14 @@ public:
     ~AlertView();
     // The alerts showing now, oldest first.
     static std::vector<AlertView*> Showing();
+    // The views that show it once shown (on screen while Visible); null before.
+    SystemPanel* Panel() const { return mPanel.get(); }
+    // Its text fields (of the style's, in order) once shown; null otherwise.
+    StyledTextField* TextFieldAt(size_t index) const;
 
 private:
     bool mVisible = false;
+    std::shared_ptr<SystemPanel> mPanel;
 };
 
 // The progress overlay: a view put over another, with a spinner or text

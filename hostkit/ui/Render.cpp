@@ -1,6 +1,7 @@
 #include "hostkit/ui/Render.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/events/Events.h"
 #include "hostkit/ui/ActivityIndicator.h"
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Painter.h"
@@ -22,28 +23,6 @@ bool Finite(const Rect& r) {
 
 std::string Describe(const View& view) {
     return view.name.empty() ? std::string("a view") : "the view \"" + view.name + "\"";
-}
-
-std::string Utf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // A text in a box: laid out to the box's width, centred in its height.
@@ -104,7 +83,7 @@ void DrawTextField(cairo_t* cr, const TextField& field, double alpha) {
     }
     constexpr double kInset = 7;
     const Color colour = styled ? styled->textColor : Color::Grey(0.0);
-    text::Layout layout(Utf8(field.DisplayedText()), {field.font, TextAlignment::Left, LineBreakMode::Clip}, 0, 0);
+    text::Layout layout(events::EncodeUtf8(field.DisplayedText()), {field.font, TextAlignment::Left, LineBreakMode::Clip}, 0, 0);
     const Rect logical = layout.Logical();
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);

@@ -4,6 +4,9 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Input.h"
+#include "hostkit/ui/Painter.h"
+#include "hostkit/ui/Render.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -288,6 +291,11 @@ void Reset() {
         w.Children().back()->RemoveFromSuperview();
     w.frame = Screen::Main().Bounds();
     ForgetAlerts();
+    View& system = SystemLayer();
+    while (!system.Children().empty())
+        system.Children().back()->RemoveFromSuperview();
+    input::testing::Reset();
+    paint::testing::ForgetImages();
 }
 
 } // namespace testing

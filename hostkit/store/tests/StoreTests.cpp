@@ -3,8 +3,12 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/store/Account.h"
 #include "hostkit/store/PaymentQueue.h"
 #include "hostkit/store/ProductsRequest.h"
+#include "hostkit/store/PurchaseSheet.h"
+#include "hostkit/ui/Alert.h"
+#include "hostkit/ui/SystemPanel.h"
 #include "hostkit/store/Sim.h"
 #include "hostkit/testing/Testing.h"
 
@@ -176,11 +180,47 @@ TEST_F(StoreTest, PaymentsAnswerPurchasingThenTheirOutcome) {
         Settle();
         ASSERT_EQ(observer.batches, (Lines{{c.product + ":0:0"}, {c.answer}}));
         EXPECT_EQ(observer.all[0].id, observer.all[1].id);
+        // A product on sale is asked for on the purchase sheet, which the
+        // script answered.
+        EXPECT_EQ(record::Calls("ui").size(), c.paymentsAllowed && c.product != "nope" ? 1u : 0u);
+        EXPECT_TRUE(ui::ActionSheets().empty());
+        record::Clear();
         EXPECT_EQ(queue.Transactions().size(), c.keptUntilFinished ? 1u : 0u);
         queue.FinishTransaction(observer.all[1]);
         EXPECT_TRUE(queue.Transactions().empty());
         queue.RemoveObserver(&observer);
     }
+}
+
+TEST_F(StoreTest, InPlayThePlayersAnswerOnThePurchaseSheetDecides) {
+    settings::Override("sim.store.answer", "player");
+    Batches observer;
+    PaymentQueue& queue = PaymentQueue::Default();
+    queue.AddObserver(&observer);
+    struct Case {
+        std::string product;
+        int button;
+        const char* message;
+        const char* answer;
+        size_t owned;
+    };
+    for (const Case& c : {Case{"noads", 0, "Remove Ads\n$2.99", "noads:2:2", 0},
+                          Case{"noads", 1, "Remove Ads\n$2.99", "noads:1:0", 1}}) {
+        SCOPED_TRACE(c.button);
+        observer.batches.clear();
+        queue.AddPayment(c.product);
+        Settle();
+        EXPECT_EQ(observer.batches, (Lines{{c.product + ":0:0"}})) << "the sheet waits for the player";
+        const std::vector<ui::SystemPanel*> sheets = ui::ActionSheets();
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0]->TitleLabel().text, kPurchaseSheetTitle);
+        EXPECT_EQ(sheets[0]->MessageLabel().text, c.message);
+        sheets[0]->Press(c.button);
+        Settle();
+        EXPECT_EQ(observer.batches, (Lines{{c.product + ":0:0"}, {c.answer}}));
+        EXPECT_EQ(ReadAccount().owned.size(), c.owned);
+    }
+    queue.RemoveObserver(&observer);
 }
 
 TEST_F(StoreTest, OutcomesWaitForTheLatencyOnTheVirtualClock) {
@@ -242,7 +282,10 @@ TEST_F(StoreTest, UnfinishedTransactionsComeBackToTheFirstObserverOfTheNextLaunc
     next.AddObserver(&first); // kept once
     Settle();
     ASSERT_EQ(first.batches, (Lines{{"noads:1:0", "bundle:1:0"}}));
-    EXPECT_EQ(first.all[0].id, firstLaunch[1].id) << "the same transaction again";
+    const auto noads = std::find_if(firstLaunch.begin(), firstLaunch.end(),
+                                    [](const Tx& tx) { return tx.productId == "noads" && tx.state == TxState::Purchased; });
+    ASSERT_NE(noads, firstLaunch.end());
+    EXPECT_EQ(first.all[0].id, noads->id) << "the same transaction again";
     EXPECT_EQ(second.batches, first.batches) << "both observers were there when it arrived";
 
     next.RemoveObserver(&first);
