@@ -40,6 +40,10 @@ std::vector<std::unique_ptr<AdScreenView>>& ShownAds() {
     return *shown;
 }
 
+// Unless the player answers ("sim.ads.answer" at "player"), the screen
+// closes itself when its countdown runs out.
+bool ScriptCloses() { return settings::Get("sim.ads.answer", std::string("script")) != "player"; }
+
 bool Alive(const AdScreenView* screen) {
     return std::any_of(ShownAds().begin(), ShownAds().end(), [screen](const auto& s) { return s.get() == screen; });
 }
@@ -53,6 +57,7 @@ AdScreenView::AdScreenView(AdCreative creative, int seconds, std::function<void(
     const float cw = b.w * 0.7f, ch = b.h * 0.6f;
     ui::Control& card = mPanel.AddBox({(b.w - cw) / 2, (b.h - ch) / 2, cw, ch}, ui::Color::Rgb(0.16, 0.34, 0.62));
     card.name = "AdCreative";
+    card.cornerRadius = 18;
     mPanel.AddLabel({20, ch * 0.22f, cw - 40, 40}, mCreative.network, ui::look::Bold(34), ui::TextAlignment::Center,
                     ui::look::kOnTint, &card);
     mPanel.AddLabel({20, ch * 0.22f + 52, cw - 40, 30}, mCreative.format, ui::look::Regular(ui::look::kTitleSize),
@@ -65,6 +70,9 @@ AdScreenView::AdScreenView(AdCreative creative, int seconds, std::function<void(
     mClose = &mPanel.AddButton({b.w - 64, 20, 44, 44}, "\u2715", [this] { Close(); });
     mClose->name = "AdClose";
     mClose->backgroundColor = ui::Color::Grey(0.3);
+    mClose->cornerRadius = 22;
+    mClose->borderWidth = 2;
+    mClose->borderColor = ui::Color::Grey(1.0);
     mPanel.Show();
     if (mLeft > 0) dispatch::Main().After(1000, [this] { if (Alive(this)) Tick(); });
 }
@@ -82,7 +90,7 @@ void AdScreenView::Tick() {
     mCountdown->text = CountdownText();
     if (mLeft > 0)
         dispatch::Main().After(1000, [this] { if (Alive(this)) Tick(); });
-    else if (settings::Get("sim.ads.autoClose", true))
+    else if (ScriptCloses())
         mClose->Tap();
 }
 
@@ -104,7 +112,7 @@ void PresentAdScreen(const AdNetwork& network, AdCreative creative, std::functio
     dispatch::Main().Async([creative = std::move(creative), whole, onClosed = std::move(onClosed)]() mutable {
         ShownAds().push_back(std::make_unique<AdScreenView>(std::move(creative), whole, std::move(onClosed)));
         AdScreenView* screen = ShownAds().back().get();
-        if (whole == 0 && settings::Get("sim.ads.autoClose", true))
+        if (whole == 0 && ScriptCloses())
             dispatch::Main().Async([screen] { if (Alive(screen)) screen->CloseButton().Tap(); });
     });
 }

@@ -9,9 +9,9 @@
 // creative (a panel naming the network, the format and the placement), a
 // countdown of "sim.ads.<name>.adSeconds" (default 0) and a close button.
 // Closing reports whether the countdown had run out: a rewarded video closed
-// before that earns nothing. With "sim.ads.autoClose" (default true) the
-// screen taps its own close button when the countdown runs out, as a player
-// who watches to the end; play turns it off so the player closes the ad.
+// before that earns nothing. Unless "sim.ads.answer" is "player" the screen
+// taps its own close button when the countdown runs out, as a player who
+// watches to the end would; with it the player closes the ad.
 // Built and closed on the main thread; onClosed runs there.
 namespace hostkit::adsim {
 

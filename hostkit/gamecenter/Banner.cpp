@@ -32,7 +32,12 @@ void ShowWelcomeBanner(const std::string& alias) {
     s.panel = std::make_unique<ui::Panel>(ui::Rect{(screen.w - w) / 2, -kHeight, w, kHeight}, ui::look::kCard);
     s.panel->Root().name = "GameCenterBanner";
     s.panel->Root().userInteraction = false;
-    s.panel->AddBox({10, 10, kHeight - 20, kHeight - 20}, ui::look::kTint).name = "GameCenterIcon";
+    s.panel->Root().cornerRadius = 14;
+    s.panel->Root().borderWidth = 1;
+    s.panel->Root().borderColor = ui::look::kRule;
+    ui::Control& icon = s.panel->AddBox({10, 10, kHeight - 20, kHeight - 20}, ui::look::kTint);
+    icon.name = "GameCenterIcon";
+    icon.cornerRadius = (kHeight - 20) / 2;
     s.panel->AddLabel({kHeight, 8, w - kHeight - 12, 24}, "Welcome back", ui::look::Bold(ui::look::kBodySize));
     s.panel->AddLabel({kHeight, 34, w - kHeight - 12, 20}, alias, ui::look::Regular(ui::look::kSmallSize),
                       ui::TextAlignment::Left, ui::look::kSubtle);

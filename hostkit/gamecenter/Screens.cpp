@@ -15,7 +15,7 @@
 namespace hostkit::gamecenter {
 namespace {
 
-constexpr float kBarHeight = 64;
+constexpr float kBarHeight = ui::Panel::kBarHeight;
 constexpr float kRowHeight = 44;
 constexpr float kRowGap = 4;
 constexpr float kMargin = 24;
@@ -83,25 +83,20 @@ void GameCenterViewController::Build() {
     view()->frame = bounds;
     mRows.reset();
     mTitle = nullptr;
+    mSheet = std::make_unique<ui::Panel>(ui::Rect{0, 0, bounds.w, bounds.h}, ui::look::kSheet);
     if (mKind == Kind::SignIn) {
-        mSheet = std::make_unique<ui::Panel>(ui::Rect{0, 0, bounds.w, bounds.h}, ui::look::kBackdrop);
-        mSheet->AddPrompt("Game Center", "Sign in as " + LocalPlayer::Alias() + " to keep your scores and achievements.",
-                          {"Cancel", "Sign In"}, [this](int index) {
-                              if (index == 0)
-                                  Close();
-                              else
-                                  sim::SignIn();
-                          });
+        mSheet->AddTitleBar("Game Center", "Cancel", ui::Panel::Side::Left, [this] { Close(); });
+        const float w = std::min(bounds.w - 2 * kMargin, 480.0f), x = (bounds.w - w) / 2, y = bounds.h * 0.3f;
+        mSheet->AddLabel({x, y, w, 34}, "Sign in to Game Center", ui::look::Bold(ui::look::kTitleSize),
+                         ui::TextAlignment::Center);
+        mSheet->AddLabel({x, y + 44, w, 48}, "Keep your scores and achievements as " + LocalPlayer::Alias() + ".",
+                         ui::look::Regular(ui::look::kBodySize), ui::TextAlignment::Center, ui::look::kSubtle);
+        mSheet->AddButton({x + w / 2 - 110, y + 110, 220, 48}, "Sign In", [] { sim::SignIn(); });
         mSheet->Show(*view());
         return;
     }
-    mSheet = std::make_unique<ui::Panel>(ui::Rect{0, 0, bounds.w, bounds.h}, ui::look::kSheet);
-    ui::Control& bar = mSheet->AddBox({0, 0, bounds.w, kBarHeight}, ui::look::kBar);
-    mSheet->AddBox({0, kBarHeight - 1, bounds.w, 1}, ui::look::kRule);
-    mTitle = &mSheet->AddLabel({120, 8, bounds.w - 240, kBarHeight - 16},
-                               mKind == Kind::Leaderboard ? "Leaderboard" : "Achievements",
-                               ui::look::Bold(ui::look::kTitleSize), ui::TextAlignment::Center, ui::look::kText, &bar);
-    mSheet->AddButton({bounds.w - 110, 12, 94, kBarHeight - 24}, "Done", [this] { Close(); }, &bar);
+    mTitle = &mSheet->AddTitleBar(mKind == Kind::Leaderboard ? "Leaderboard" : "Achievements", "Done",
+                                  ui::Panel::Side::Right, [this] { Close(); });
     mSheet->Show(*view());
     mRows = std::make_unique<ui::Panel>(ui::Rect{0, kBarHeight, bounds.w, bounds.h - kBarHeight}, ui::Color::Clear());
     mRows->Show(mSheet->Root());

@@ -29,6 +29,7 @@ std::unique_ptr<ui::Panel> MakeToast(const std::string& text, const Style& style
     auto panel = std::make_unique<ui::Panel>(frame, ui::Color::Grey(style.backgroundWhite));
     panel->Root().name = "Toast";
     panel->Root().userInteraction = false;
+    panel->Root().cornerRadius = style.cornerRadius;
     panel->AddLabel({style.cornerRadius, 0, w - 2 * style.cornerRadius, style.height}, text,
                     ui::look::Regular(ui::look::kBodySize), ui::TextAlignment::Center, ui::Color::Grey(1.0));
     panel->Show();

@@ -1,6 +1,5 @@
 #include "hostkit/ui/Panel.h"
 
-#include "hostkit/ui/Overlay.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +55,7 @@ ImageView& Panel::AddImage(Rect frame, std::shared_ptr<Image> image, View* paren
 }
 
 Button& Panel::AddButton(Rect frame, const std::string& title, std::function<void()> action, View* parent) {
-    auto button = std::make_unique<RoundButton>(frame);
+    auto button = std::make_unique<Button>(frame);
     button->cornerRadius = std::min(10.0f, frame.h / 2);
     button->backgroundColor = look::kTint;
     button->TitleLabel().font = look::Bold(look::kBodySize);
@@ -68,36 +67,16 @@ Button& Panel::AddButton(Rect frame, const std::string& title, std::function<voi
     return Add(std::move(button), parent);
 }
 
-Control& Panel::AddPrompt(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                          std::function<void(int index)> action) {
-    const Rect area = mRoot->frame;
-    const float w = std::clamp(area.w * 0.5f, std::min(area.w, 300.0f), 540.0f);
-    const float pad = 20, buttonH = 44;
-    const Font titleFont = look::Bold(look::kTitleSize);
-    const Font bodyFont = look::Regular(look::kBodySize);
-    const float titleH = static_cast<float>(MeasureText(title, titleFont, LineBreakMode::WordWrap, w - 2 * pad).height);
-    const float bodyH = static_cast<float>(MeasureText(message, bodyFont, LineBreakMode::WordWrap, w - 2 * pad).height);
-    const float h = pad + titleH + (bodyH > 0 ? 10 + bodyH : 0) + pad + (buttons.empty() ? 0 : buttonH + pad);
-    Control& card = AddBox({(area.w - w) / 2, (area.h - h) / 2, w, h}, look::kCard);
-    card.name = "PromptCard";
-    AddLabel({pad, pad, w - 2 * pad, titleH}, title, titleFont, TextAlignment::Center, look::kText, &card);
-    if (bodyH > 0)
-        AddLabel({pad, pad + titleH + 10, w - 2 * pad, bodyH}, message, bodyFont, TextAlignment::Center, look::kText,
-                 &card);
-    const float gap = 12;
-    const float n = static_cast<float>(buttons.size());
-    const float bw = buttons.empty() ? 0 : (w - 2 * pad - gap * (n - 1)) / n;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        Button& b = AddButton({pad + static_cast<float>(i) * (bw + gap), h - pad - buttonH, bw, buttonH}, buttons[i],
-                              [action, i] { if (action) action(static_cast<int>(i)); }, &card);
-        // All but the last button are the plain choices: tint on a light face.
-        if (i + 1 < buttons.size()) {
-            b.backgroundColor = look::kRule;
-            b.SetTitleColor(look::kTint, ControlState::Normal);
-            b.LayoutIfNeeded();
-        }
-    }
-    return card;
+Label& Panel::AddTitleBar(const std::string& title, const std::string& button, Side side,
+                          std::function<void()> action) {
+    const float w = mRoot->frame.w;
+    Control& bar = AddBox({0, 0, w, kBarHeight}, look::kBar);
+    bar.name = "TitleBar";
+    AddBox({0, kBarHeight - 1, w, 1}, look::kRule, &bar);
+    Label& heading = AddLabel({120, 8, w - 240, kBarHeight - 16}, title, look::Bold(look::kTitleSize),
+                              TextAlignment::Center, look::kText, &bar);
+    AddButton({side == Side::Left ? 16 : w - 116, 12, 100, kBarHeight - 24}, button, std::move(action), &bar);
+    return heading;
 }
 
 void Panel::ClearViews() {
@@ -110,13 +89,6 @@ void Panel::Show(View& parent) {
 }
 
 void Panel::Hide() { mRoot->RemoveFromSuperview(); }
-
-std::unique_ptr<Panel> MakePrompt(const std::string& title, const std::string& message,
-                                  const std::vector<std::string>& buttons, std::function<void(int index)> action) {
-    auto panel = std::make_unique<Panel>(Screen::Main().Bounds(), look::kBackdrop);
-    panel->AddPrompt(title, message, buttons, std::move(action));
-    return panel;
-}
 
 Rect FrameInWindow(const View& view) {
     Rect r = view.frame;

@@ -19,7 +19,7 @@ namespace hostkit::ui {
 
 namespace look {
 inline const Color kBackdrop = Color::Grey(0.0, 0.55);   // dims what a modal screen covers
-inline const Color kCard = Color::Grey(0.97);            // a prompt's card
+inline const Color kCard = Color::Grey(0.97);            // a card over the game (banners)
 inline const Color kSheet = Color::Rgb(0.94, 0.94, 0.96); // a full-screen system screen
 inline const Color kBar = Color::Rgb(0.98, 0.98, 0.99);   // a screen's title bar
 inline const Color kText = Color::Grey(0.08);
@@ -50,11 +50,12 @@ public:
     ImageView& AddImage(Rect frame, std::shared_ptr<Image> image, View* parent = nullptr);
     // A tinted button with a white title; the action runs on a tap.
     Button& AddButton(Rect frame, const std::string& title, std::function<void()> action, View* parent = nullptr);
-    // A modal prompt's card centred on the root: a bold title, a wrapped
-    // message and a row of buttons (the first one plain, the last tinted),
-    // each running the action with its index. Answers the card.
-    Control& AddPrompt(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                       std::function<void(int index)> action);
+    // A full-screen sheet's title bar across the top of the root, kBarHeight
+    // high: the title in the middle and one button at the left (Cancel) or
+    // the right (Done). Answers the title.
+    static constexpr float kBarHeight = 64;
+    enum class Side { Left, Right };
+    Label& AddTitleBar(const std::string& title, const std::string& button, Side side, std::function<void()> action);
     // Forgets the views added (the root stays), for a screen that refills.
     void ClearViews();
 
@@ -70,11 +71,6 @@ private:
     std::unique_ptr<Control> mRoot;
     std::vector<std::unique_ptr<View>> mViews;
 };
-
-// A centred prompt over the whole screen, dimming it: the card of
-// Panel::AddPrompt on a backdrop that takes every touch.
-std::unique_ptr<Panel> MakePrompt(const std::string& title, const std::string& message,
-                                  const std::vector<std::string>& buttons, std::function<void(int index)> action);
 
 // The frame of view in the key window's space (its own frame moved by every
 // superview's origin).

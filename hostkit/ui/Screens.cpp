@@ -10,7 +10,7 @@ namespace hostkit::ui {
 
 namespace {
 
-constexpr float kBarHeight = 64;
+constexpr float kBarHeight = Panel::kBarHeight;
 constexpr float kGap = 16;
 constexpr int kColumns = 3;
 
@@ -41,10 +41,7 @@ void ImagePickerController::ViewDidAppear() {
     view()->frame = bounds;
     mSheet = std::make_unique<Panel>(Rect{0, 0, bounds.w, bounds.h}, look::kSheet);
     mSheet->Root().name = "PhotoPicker";
-    Control& bar = mSheet->AddBox({0, 0, bounds.w, kBarHeight}, look::kBar);
-    mSheet->AddLabel({120, 8, bounds.w - 240, kBarHeight - 16}, "Photos", look::Bold(look::kTitleSize),
-                     TextAlignment::Center, look::kText, &bar);
-    mSheet->AddButton({16, 12, 100, kBarHeight - 24}, "Cancel", [this] { Cancel(); }, &bar);
+    mSheet->AddTitleBar("Photos", "Cancel", Panel::Side::Left, [this] { Cancel(); });
     const std::vector<std::string> photos = LibraryPhotos();
     if (photos.empty())
         mSheet->AddLabel({kGap, kBarHeight + kGap, bounds.w - 2 * kGap, 40}, "No Photos",

@@ -6,6 +6,7 @@
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Input.h"
 #include "hostkit/ui/Painter.h"
+#include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
 
 #include <algorithm>
@@ -291,6 +292,7 @@ void Reset() {
         w.Children().back()->RemoveFromSuperview();
     w.frame = Screen::Main().Bounds();
     ForgetAlerts();
+    ForgetPrompts();
     View& system = SystemLayer();
     while (!system.Children().empty())
         system.Children().back()->RemoveFromSuperview();
