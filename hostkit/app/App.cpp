@@ -117,26 +117,18 @@ void DeliverTouch(const events::Event& e) {
 // a sheet, a banner); the application hears what none of them takes.
 void Deliver(const events::Event& e) {
     Delegate* d = H().delegate;
-    if (!d)
+    if (!d || ui::input::Route(e))
         return;
     switch (e.kind) {
-    case events::Event::Kind::Touch:
-        if (!ui::input::Touch(e.touchId, e.phase, e.x, e.y))
-            DeliverTouch(e);
-        break;
-    case events::Event::Kind::Text:
-        if (!ui::input::Text(e.text))
-            d->OnText(e.text);
-        break;
-    case events::Event::Kind::Key: {
-        const bool down = e.keyAction != events::KeyAction::Up, up = e.keyAction != events::KeyAction::Down;
-        if (down && !ui::input::Key(e.key, true))
+    case events::Event::Kind::Touch: DeliverTouch(e); break;
+    case events::Event::Kind::Text: d->OnText(e.text); break;
+    case events::Event::Kind::Key:
+        if (e.keyAction != events::KeyAction::Up)
             d->OnKey(e.key, true);
-        if (up && !ui::input::Key(e.key, false))
+        if (e.keyAction != events::KeyAction::Down)
             d->OnKey(e.key, false);
         break;
-    }
-    case events::Event::Kind::Wheel: ui::input::Wheel(e.x, e.y, e.wheelLines); break;
+    case events::Event::Kind::Wheel: break; // the application has no wheel
     }
 }
 

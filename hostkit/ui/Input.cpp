@@ -86,12 +86,8 @@ bool OnScreen(const View* target) { return Reaches(SystemLayer(), target) || Rea
 
 // The point in the view's own points.
 Point Local(const View& view, float x, float y) {
-    for (const View* v = &view; v; v = v->Superview()) {
-        const Point o = Offset(*v);
-        x -= o.x;
-        y -= o.y;
-    }
-    return {x, y};
+    const Rect at = FrameOnScreen(view);
+    return {x - at.x, y - at.y};
 }
 
 bool Inside(const View& view, float x, float y) {
@@ -100,7 +96,7 @@ bool Inside(const View& view, float x, float y) {
 }
 
 View* TopMost(float x, float y) {
-    SystemLayer().frame = Screen::Main().Bounds();
+    SystemLayer().frame = InterfaceBounds();
     if (View* hit = HitTest(SystemLayer(), x, y))
         return hit;
     return HitTest(Window::Key(), x, y);
@@ -236,15 +232,27 @@ bool Text(const std::u32string& text) {
     return true;
 }
 
-bool Key(int code, bool down) {
+bool Key(int code, events::KeyAction action) {
     TextField* field = ShownFirstResponder();
     if (!field)
         return false;
-    if (down && code == 8)
+    if (action == events::KeyAction::Up)
+        return true;
+    if (code == 8)
         field->DeleteBackward();
-    else if (down && code == 13)
+    else if (code == 13)
         field->Return();
     return true;
+}
+
+bool Route(const events::Event& e) {
+    switch (e.kind) {
+    case events::Event::Kind::Touch: return Touch(e.touchId, e.phase, e.x, e.y);
+    case events::Event::Kind::Wheel: return Wheel(e.x, e.y, e.wheelLines);
+    case events::Event::Kind::Text: return Text(e.text);
+    case events::Event::Kind::Key: return Key(e.key, e.keyAction);
+    }
+    return false;
 }
 
 namespace testing {

@@ -15,13 +15,18 @@
 // Main thread only.
 namespace hostkit::ui::input {
 
+// Any input event: a touch, the wheel, typed text or a key (typed, pressed
+// or released). Every path that delivers input to the application offers it
+// here first.
+bool Route(const events::Event& event);
+
 bool Touch(int finger, events::Phase phase, float x, float y);
 // A turn of the mouse wheel over the point: positive lines scroll up.
 bool Wheel(float x, float y, float lines);
 // Typed text and keys go to the first responder when it is a field shown on
 // screen (the game's own hidden field is not).
 bool Text(const std::u32string& text);
-bool Key(int code, bool down);
+bool Key(int code, events::KeyAction action);
 
 namespace testing {
 // Forgets the touches in progress.

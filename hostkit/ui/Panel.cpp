@@ -90,16 +90,6 @@ void Panel::Show(View& parent) {
 
 void Panel::Hide() { mRoot->RemoveFromSuperview(); }
 
-Rect FrameInWindow(const View& view) {
-    Rect r = view.frame;
-    for (const View* up = view.Superview(); up != nullptr; up = up->Superview()) {
-        if (dynamic_cast<const Window*>(up)) break;
-        r.x += up->frame.x;
-        r.y += up->frame.y;
-    }
-    return r;
-}
-
 Button* FindButton(View& root, const std::string& title) {
     if (auto* button = dynamic_cast<Button*>(&root); button && button->Title(button->State()) == title)
         return button;

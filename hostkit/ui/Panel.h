@@ -72,9 +72,6 @@ private:
     std::vector<std::unique_ptr<View>> mViews;
 };
 
-// The frame of view in the key window's space (its own frame moved by every
-// superview's origin).
-Rect FrameInWindow(const View& view);
 // The first button under root whose current title is title, or none.
 Button* FindButton(View& root, const std::string& title);
 

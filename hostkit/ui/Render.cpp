@@ -357,9 +357,33 @@ void Draw(const View& view, Canvas canvas, float pixelsPerPoint) {
     DrawTree(s.cr, view, 1.0);
 }
 
+Rect FrameOnScreen(const View& view) {
+    Rect r = view.frame;
+    const auto* own = dynamic_cast<const Control*>(&view);
+    if (own) {
+        r.x += float(own->transform.x);
+        r.y += float(own->transform.y);
+    }
+    for (const View* v = view.Superview(); v; v = v->Superview()) {
+        const auto* control = dynamic_cast<const Control*>(v);
+        r.x += v->frame.x + (control ? float(control->transform.x) : 0.f);
+        r.y += v->frame.y + (control ? float(control->transform.y) : 0.f);
+    }
+    return r;
+}
+
+Rect InterfaceBounds() {
+    Rect r = Screen::Main().Bounds();
+    const int o = StatusBar::Orientation();
+    const bool landscape = o == kLandscapeLeft || o == kLandscapeRight;
+    if (landscape != (r.w > r.h))
+        std::swap(r.w, r.h);
+    return r;
+}
+
 View& SystemLayer() {
     static View* layer = [] {
-        auto* v = new View(Screen::Main().Bounds()); // lives for the process, like the key window
+        auto* v = new View(InterfaceBounds()); // lives for the process, like the key window
         v->name = "systemLayer";
         return v;
     }();
@@ -371,7 +395,7 @@ bool DrawScreen(Canvas canvas) {
     Window& window = Window::Key();
     if (!Usable(canvas) || (!TreeDraws(window) && !TreeDraws(system)))
         return false;
-    const Rect screen = Screen::Main().Bounds();
+    const Rect screen = InterfaceBounds();
     if (!(screen.w > 0))
         return false;
     Surface s(canvas);

@@ -26,9 +26,19 @@ struct Canvas {
 void Draw(const View& view, Canvas canvas, float pixelsPerPoint);
 
 // What the screen shows over the game: the key window's views, then the
-// system layer's, scaled from the screen's points to the canvas. Answers
+// system layer's, scaled from the interface's points (InterfaceBounds) to
+// the canvas. Answers
 // false, leaving the canvas alone, when no view draws anything.
 bool DrawScreen(Canvas canvas);
+
+// The screen's bounds as the interface stands: wider than high in the
+// landscape orientations (StatusBar::Orientation), whichever way the
+// settings give the screen's points.
+Rect InterfaceBounds();
+
+// Where the view is on the screen: its frame moved by its superviews'
+// origins (and their translations), in the interface's points.
+Rect FrameOnScreen(const View& view);
 
 // The layer the system's own screens (alerts, action sheets, the purchase
 // sheet) live on: it fills the screen, is drawn over the key window and

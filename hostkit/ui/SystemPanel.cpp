@@ -43,12 +43,12 @@ SystemPanel::SystemPanel(Style style, Content content, std::function<void(int)> 
     }
     mTitle.name = "title";
     mTitle.text = mContent.title;
-    mTitle.font = {"DejaVuSans-Bold", style == Style::Alert ? 17.0 : 14.0};
+    mTitle.font = {"DejaVuSans-Bold", style == Style::Alert ? 17.0 : 13.0};
     mMessage.name = "message";
     mMessage.text = mContent.message;
-    mMessage.font = {"DejaVuSans", style == Style::Alert ? 14.0 : 13.0};
+    mMessage.font = {"DejaVuSans", style == Style::Alert ? 14.0 : 16.0};
     if (style == Style::Sheet)
-        mTitle.textColor = mMessage.textColor = Color::Grey(0.4);
+        mTitle.textColor = Color::Grey(0.45);
     for (size_t i = 0; i < mContent.fields.size(); ++i) {
         auto field = std::make_unique<StyledTextField>();
         field->name = "field" + std::to_string(i);
@@ -88,7 +88,7 @@ SystemPanel::~SystemPanel() {
 }
 
 void SystemPanel::Layout(Style style) {
-    const Rect screen = Screen::Main().Bounds();
+    const Rect screen = InterfaceBounds();
     frame = {0, 0, screen.w, screen.h};
     const bool alert = style == Style::Alert;
     const float width = std::min(alert ? kAlertWidth : kSheetWidth, screen.w - 20);

@@ -60,15 +60,6 @@ inline gl::testing::Frame PresentGameFrame() {
     return gl::testing::LastPresentedFrame();
 }
 
-inline Rect OnScreen(const View& view) {
-    Rect r = view.frame;
-    for (const View* v = view.Superview(); v; v = v->Superview()) {
-        r.x += v->frame.x;
-        r.y += v->frame.y;
-    }
-    return r;
-}
-
 // Pixels of the rectangle (shrunk by 2 on each side) that are not the game's.
 inline double Covered(const gl::testing::Frame& frame, Rect r) {
     int covered = 0, all = 0;

@@ -163,18 +163,22 @@ TEST_F(ScreensTest, EachScreenIsDrawnAtItsFramesAndItsButtonTakesTheClick) {
 
         // A modal screen dims the game to 40 %; the others leave it alone.
         EXPECT_EQ(PixelsNear(frame, {58, 58, 4, 4}, c.beside, 3), 16) << std::hex << frame.Argb(60, 60);
-        EXPECT_GT(Covered(frame, OnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
-        EXPECT_GT(Covered(frame, OnScreen(*shown.button)), 0.95) << "the button is drawn over its frame";
+        EXPECT_GT(Covered(frame, FrameOnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
+        EXPECT_GT(Covered(frame, FrameOnScreen(*shown.button)), 0.95) << "the button is drawn over its frame";
         for (const Label* label : shown.labels) {
             const Rect ink = TextInkRect(*label);
-            const Rect at = OnScreen(*label);
+            const Rect at = FrameOnScreen(*label);
             ExpectTextInside(*label);
-            // Dark text pixels lie inside the ink box.
-            EXPECT_GT(PixelsNear(frame, {at.x + ink.x, at.y + ink.y, ink.w, ink.h}, 0xFF000000u, 110), 10)
-                << label->text;
+            // Pixels of the text's colour lie inside the ink box.
+            const auto& c = label->textColor.components;
+            const auto byte = [](double v) { return uint32_t(v * 255 + 0.5); };
+            const uint32_t colour = label->textColor.space == Color::Space::Monochrome
+                                        ? 0xFF000000u | byte(c[0]) << 16 | byte(c[0]) << 8 | byte(c[0])
+                                        : 0xFF000000u | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+            EXPECT_GT(PixelsNear(frame, {at.x + ink.x, at.y + ink.y, ink.w, ink.h}, colour, 30), 10) << label->text;
         }
 
-        const Rect b = OnScreen(*shown.button);
+        const Rect b = FrameOnScreen(*shown.button);
         const GameApp game = Click({b.x + b.w / 2, b.y + b.h / 2}, "Ann");
         EXPECT_TRUE(c.tapped());
         EXPECT_EQ(game.touches, 0) << "no touch reaches the game";
@@ -191,7 +195,7 @@ TEST_F(ScreensTest, TheActivityIndicatorSpinsOnTheClockAndLeavesTouchesToTheGame
     spinner.StartAnimating();
     const gl::testing::Frame first = PresentGameFrame();
     WritePng(first, "activityIndicator");
-    const Rect at = OnScreen(spinner);
+    const Rect at = FrameOnScreen(spinner);
     EXPECT_GT(PixelsNear(first, at, 0xFFFFFFFFu, 30), 20) << "white spokes";
     EXPECT_EQ(PixelsNear(first, {at.x - 10, at.y - 10, 5, 5}, kGame, 0), 25) << "nothing beside it";
     clock::testing::Advance(250);

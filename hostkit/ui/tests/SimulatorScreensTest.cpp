@@ -298,13 +298,13 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
         ASSERT_EQ(frame.width, 1024);
         WritePng(frame, c.name);
 
-        EXPECT_GT(Covered(frame, OnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
+        EXPECT_GT(Covered(frame, FrameOnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
         std::vector<const Label*> labels;
         LabelsUnder(*shown.panel, labels);
         EXPECT_FALSE(labels.empty());
         for (const Label* label : labels)
             ExpectTextInside(*label);
-        const Rect target = OnScreen(shown.button ? *shown.button : *shown.panel);
+        const Rect target = FrameOnScreen(shown.button ? *shown.button : *shown.panel);
         if (shown.button) {
             EXPECT_GT(Covered(frame, target), 0.95) << "the button is drawn over its frame";
         }
