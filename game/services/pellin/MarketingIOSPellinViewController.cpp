@@ -1,10 +1,13 @@
 #include "game/services/pellin/MarketingIOSPellinViewController.h"
 
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "game/services/pellin/PellinLog.h"
 #include "game/services/pellin/WebUrl.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/ui/Png.h"
 
 using Tandrel::ServicePlatform::IsWebUrl;
@@ -101,8 +104,15 @@ void MarketingIOSPellinViewController::assetArrived(const std::string& url, cons
     std::optional<hostkit::ui::Picture> picture;
     if (!result.error && result.status == 200) picture = hostkit::ui::DecodePng(result.body);
     if (picture) {
+        // Pictures are drawn from files: the download is kept in the caches
+        // folder, one file per address.
+        const std::string file = hostkit::fs::CachesDir() + "/pellin/" + std::to_string(std::hash<std::string>{}(url)) +
+                                 ".png";
+        hostkit::fs::MakeFolders(hostkit::fs::CachesDir() + "/pellin");
+        if (!hostkit::fs::WriteFileAtomic(file, result.body))
+            PellinLog().Log(kLogDebug, "Pellin: cannot keep the picture %s", file.c_str());
         asset = std::make_shared<hostkit::ui::Image>();
-        asset->path = url;
+        asset->path = file;
         asset->width = picture->width;
         asset->height = picture->height;
         constructView();
