@@ -119,7 +119,7 @@ protected:
 
 // One screen on show: the view that must cover its frame, the button a
 // click taps (or none) and whether the game keeps the touches there.
-struct Shown {
+struct ShownScreen {
     const View* panel = nullptr;
     const View* button = nullptr;
     bool gameTakesTouches = false;
@@ -157,7 +157,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
 
     struct Case {
         const char* name;
-        std::function<Shown()> show;
+        std::function<ShownScreen()> show;
         std::function<bool()> tapped; // what the click did
     };
     const Case cases[] = {
@@ -169,13 +169,13 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              EXPECT_TRUE(banners.loaded);
              banners.loaded->frame = {352, 718, 320, 50};
              root.view()->AddSubview(banners.loaded.get());
-             return Shown{banners.loaded.get(), Named(*banners.loaded, "BannerTap")};
+             return ShownScreen{banners.loaded.get(), Named(*banners.loaded, "BannerTap")};
          },
          [&] { return banners.clicks == 1; }},
         {"rewardedVideo",
          [&] {
              ShowRewarded(maxAd);
-             return Shown{OnWindowNamed("AdScreen"), OnWindowNamed("AdClose")};
+             return ShownScreen{OnWindowNamed("AdScreen"), OnWindowNamed("AdClose")};
          },
          // Closed with its countdown running: the ad hides and earns nothing.
          [&] { return maxAd->hidden == 1 && maxAd->rewards == 0 && !adsim::sim::AdScreenShown(); }},
@@ -188,7 +188,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              placement->showContent(nullptr);
              Settle();
              EXPECT_TRUE(adsim::sim::AdScreenShown());
-             return Shown{OnWindowNamed("AdScreen"), OnWindowNamed("AdClose")};
+             return ShownScreen{OnWindowNamed("AdScreen"), OnWindowNamed("AdClose")};
          },
          [&] { return wall->gone == 1; }},
         {"imaVideo",
@@ -201,7 +201,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              clock::testing::Advance(100);
              runloop::testing::RunUntilIdle();
              const View* shown = Named(videoArea, "ImaVideo");
-             return Shown{shown, Named(videoArea, "ImaPicture")};
+             return ShownScreen{shown, Named(videoArea, "ImaPicture")};
          },
          [&] { return std::count(video.events.begin(), video.events.end(), ima::kClicked) == 1; }},
         {"leaderboard",
@@ -217,7 +217,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              root.Present(board.get(), false);
              runloop::testing::RunUntilIdle();
              EXPECT_NE(Named(*board->view(), "Row"), nullptr) << "the board's rows are listed";
-             return Shown{board->view()->Children().front(), Named(*board->view(), "Done")};
+             return ShownScreen{board->view()->Children().front(), Named(*board->view(), "Done")};
          },
          [&] { return finished.done == 1 && root.Presented() == nullptr; }},
         {"gameCenterSignIn",
@@ -229,13 +229,13 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              runloop::testing::RunUntilIdle();
              EXPECT_NE(screen, nullptr);
              root.Present(screen, false);
-             return Shown{screen->view()->Children().front(), Named(*screen->view(), "Sign In")};
+             return ShownScreen{screen->view()->Children().front(), Named(*screen->view(), "Sign In")};
          },
          [&] { return gamecenter::LocalPlayer::IsAuthenticated() && root.Presented() == nullptr; }},
         {"welcomeBanner",
          [&] {
              gamecenter::ShowWelcomeBanner("Ann");
-             return Shown{OnWindowNamed("GameCenterBanner"), nullptr, true};
+             return ShownScreen{OnWindowNamed("GameCenterBanner"), nullptr, true};
          },
          [&] { return gamecenter::WelcomeBannerShown(); }},
         {"photoPicker",
@@ -245,7 +245,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              roots.WriteContent("host/photos/photo_1.png", std::string(png.begin(), png.end()));
              picker.SetDelegate(&photos);
              root.Present(&picker, false);
-             return Shown{picker.view()->Children().front(), Named(*picker.view(), "Photo 1")};
+             return ShownScreen{picker.view()->Children().front(), Named(*picker.view(), "Photo 1")};
          },
          [&] { return photos.picked && photos.picked->width == 8 && photos.picked->height == 6; }},
         {"trackingPrompt",
@@ -254,7 +254,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              privacy::RequestTrackingAuthorization([&](int status) { tracking = status; });
              Settle();
              EXPECT_EQ(PromptsShown(), 1);
-             return Shown{OnWindowNamed("panel"), FindButton(SystemLayer(), "Allow")};
+             return ShownScreen{OnWindowNamed("panel"), FindButton(SystemLayer(), "Allow")};
          },
          [&] {
              Settle();
@@ -265,7 +265,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              settings::Override("sim.usernotif.granted", "player");
              usernotif::RequestAuthorization(7, [&](bool granted, const Value&) { notifications = granted; });
              Settle();
-             return Shown{OnWindowNamed("panel"), FindButton(SystemLayer(), "Don\u2019t Allow")};
+             return ShownScreen{OnWindowNamed("panel"), FindButton(SystemLayer(), "Don\u2019t Allow")};
          },
          [&] { return notifications == false && PromptsShown() == 0; }},
         {"webView",
@@ -279,20 +279,20 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              Settle();
              const auto* heading = dynamic_cast<const Label*>(Named(webView->View(), "WebHeading"));
              EXPECT_TRUE(heading && heading->text == "Game News");
-             return Shown{&webView->View(), nullptr};
+             return ShownScreen{&webView->View(), nullptr};
          },
          [&] { return true; }},
         {"toast",
          [&] {
              toast::Show("Level saved");
              Settle();
-             return Shown{OnWindowNamed("Toast"), nullptr, true};
+             return ShownScreen{OnWindowNamed("Toast"), nullptr, true};
          },
          [&] { return toast::Visible() == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Shown shown = c.show();
+        const ShownScreen shown = c.show();
         ASSERT_NE(shown.panel, nullptr);
         const gl::testing::Frame frame = PresentGameFrame();
         ASSERT_EQ(frame.width, 1024);
