@@ -221,11 +221,13 @@ TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApartAndThe
     std::vector<Text> lines;
     const std::vector<Text> drawn = DrawnTexts();
     for (Qv3ZenOptionsButton* tab : zen->mTabStrip->mTabs)
-        for (const Text& t : drawn)
-            if (tab->mLabel.find(t.text) != std::wstring::npos && ScreenRect(tab).Intersects(t.rect))
+        for (const Text& t : drawn) {
+            if (tab->mLabel.find(t.text) != std::wstring::npos && ScreenRect(tab).Intersects(t.rect)) {
                 EXPECT_TRUE(Inside(t.rect, ScreenRect(tab)))
                     << "\"" << Narrow(t.text) << "\" " << Describe(t.rect) << " spills out of its tab "
                     << Describe(ScreenRect(tab));
+            }
+        }
     for (const Text& t : drawn)
         if (t.font == FONT_SCROLL_AREA && block.Contains(TPoint<int>(t.rect.x, t.rect.y + t.rect.height / 2)))
             lines.push_back(t);

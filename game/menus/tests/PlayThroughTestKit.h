@@ -350,6 +350,17 @@ protected:
         }
         ASSERT_TRUE(ended()) << app->mInterfaceState;
     }
+    // From the main menu, a Classic game of three swaps played to its end
+    // by touch; the end-game menu settled and the dialogs over it answered.
+    void ReachEndGameMenu() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+        ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
+        ASSERT_TRUE(RunUntil([&] { return Settled(static_cast<EndGameMenu*>(Slot(6))); }, 5000));
+        AnswerDialogs();
+        RunFor(1500);
+    }
     // One step through the screens an ended game opens on its way to the
     // end-game menu, by touch: the rank-up dialog, and the badge screen
     // (each award tapped through, then "CONTINUE").

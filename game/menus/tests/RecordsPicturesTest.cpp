@@ -284,14 +284,8 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
 }
 
 TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
-    ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
+    ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     auto* end = static_cast<EndGameMenu*>(Slot(6));
-    ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
-    AnswerDialogs();
-    RunFor(1500);
     for (int page : {1, 0}) {
         SCOPED_TRACE(page);
         end->mPageScroller->GoToPage(page, true);

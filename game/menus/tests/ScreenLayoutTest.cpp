@@ -217,14 +217,7 @@ TEST_F(ScreenLayoutTest, ThePauseMenuAndTheResumeQuestion) {
 }
 
 TEST_F(ScreenLayoutTest, TheEndGameMenu) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
-    ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
-    auto* end = static_cast<EndGameMenu*>(Slot(6));
-    ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
-    AnswerDialogs();
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     CheckScreen("end_game_menu");
 }
 
