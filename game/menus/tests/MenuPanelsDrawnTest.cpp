@@ -31,6 +31,7 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
 
 class MenuPanelsDrawnTest : public PlayThroughTest, public TextObserver {
 protected:
@@ -56,10 +57,6 @@ protected:
     }
     std::vector<Text> texts;
 
-    static TRect<int> ScreenRect(Widget* widget) {
-        const TPoint<int> at = widget->GetAbsPos();
-        return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-    }
     // The share of the widget's pixels that change when it is hidden: a
     // button with a face changes most of its rectangle, bare words only
     // their strokes.

@@ -69,6 +69,12 @@ inline std::string Describe(const TRect<int>& r) {
            std::to_string(r.height) + ")";
 }
 
+// A widget's rectangle on the screen.
+inline TRect<int> ScreenRect(Widget* widget) {
+    const TPoint<int> at = widget->GetAbsPos();
+    return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
+}
+
 inline bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;

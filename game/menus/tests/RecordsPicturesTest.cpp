@@ -29,11 +29,7 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
-
-TRect<int> ScreenRect(Widget* widget) {
-    const TPoint<int> at = widget->GetAbsPos();
-    return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-}
+using playthrough::ScreenRect;
 
 class RecordsPicturesTest : public PlayThroughTest, public TextObserver {
 protected:

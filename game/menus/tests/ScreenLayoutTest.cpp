@@ -23,6 +23,7 @@ namespace {
 
 using namespace Vilo;
 using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
 using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
@@ -58,10 +59,6 @@ protected:
         TRect<int> rect;
         size_t layer; // the place of its top-level widget in drawing order
     };
-    static TRect<int> ScreenRect(Widget* widget) {
-        const TPoint<int> at = widget->GetAbsPos();
-        return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-    }
 
     // A text of the frame: its letters' box from the top of its capitals (the
     // ascent less the font's empty top) to its baseline, where it is seen at
