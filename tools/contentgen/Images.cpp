@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/paint/Backdrops.h"
+
 namespace contentgen {
 
 namespace {
@@ -173,11 +175,6 @@ void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
 }
 
 // A seeded landscape: sky gradient, sun, two hill lines and grain.
-// Where a backdrop's hill layer (2: far, 3: near) runs, as fractions of
-// its height: the hill line swings by the amplitude round its base.
-float HillsBase(int layer) { return layer == 2 ? 0.55f : 0.75f; }
-float HillsAmplitude(int layer) { return layer == 2 ? 0.15f : 0.1f; }
-
 void DrawScene(Canvas& c, uint32_t seed, float hue)
 {
     Rng rng(seed);
@@ -546,46 +543,10 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                           Hsv(kRingHue[n % 5], n == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
             c.Over(cell, w * (n % cols), h * (n / cols));
         }
-    } else if (style == "picture" || style == "backdrop") {
+    } else if (style == "picture") {
         DrawScene(c, seed, hue);
-    } else if (style == "backdroplayer") {
-        // Parallax layers of a backdrop: the sky, then far and near hills
-        // over transparency.
-        const int layer = src.GetInt("layer", 1);
-        Rng rng(seed);
-        if (layer == 1) {
-            DrawScene(c, seed, hue);
-        } else {
-            const float base = fh * HillsBase(layer), amp = fh * HillsAmplitude(layer);
-            const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
-            const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
-            // A layer that stands at one side of the screen ("taper=left" or
-            // "right": the side facing the middle) sinks its hills to the
-            // bottom towards that side, so it ends in a slope, not an edge.
-            const std::string taper = src.Get("taper");
-            const Sdf hills = [=](float x, float y) {
-                float top = base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f);
-                if (!taper.empty()) {
-                    const float fromEdge = taper == "right" ? fw - x : x;
-                    const float t = std::clamp(fromEdge / (fw * 0.45f), 0.0f, 1.0f);
-                    top += (fh - top) * (1 - t * t * (3 - 2 * t));
-                }
-                return top - y;
-            };
-            c.LitShape(hills, colour, fh * 0.04f, 0.2f);
-            c.Noise(seed, 0.02f);
-        }
-        // A level backdrop's layer under the next one ("covered"): the
-        // animation moves its layers only sideways, and the next layer's
-        // hills are solid across its whole width from their lowest dip down,
-        // so those rows of this layer never show. They are left empty, and
-        // the game does not draw them.
-        if (src.GetInt("covered", 0) != 0) {
-            const float dip = fh * (HillsBase(layer + 1) + HillsAmplitude(layer + 1));
-            // Past the dip: the edge's antialiasing and a filtered sample's reach.
-            for (int y = std::max(0, int(std::ceil(dip)) + 3); y < h; ++y)
-                for (int x = 0; x < w; ++x) c.At(x, y) = Rgba{0, 0, 0, 0};
-        }
+    } else if (style == "backdrop" || style == "backdroplayer") {
+        DrawBackdrop(c, res);
     } else if (style == "trademark") {
         // A white "TM" mark, outlined dark so that it reads on any backdrop.
         const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
