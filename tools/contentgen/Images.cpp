@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/contentgen/paint/Backdrops.h"
+#include "tools/contentgen/paint/Gems.h"
 
 namespace contentgen {
 
@@ -29,17 +30,13 @@ const GemLook kGems[kGemColours] = {
 
 Rgba GemColour(int colour, float value = 0.95f) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
 
-// A lit gem: a bevelled body, a lighter table facet and a highlight.
+// A cut gem of colour `colour` at rotation cel `cel`, in the cell at (x0, y0).
 void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
 {
     const Sdf body = [=, shape = GemShape(colour, cel, cell)](float x, float y) { return shape(x - x0, y - y0); };
-    const int cx0 = int(x0), cy0 = int(y0), cx1 = int(x0 + cell), cy1 = int(y0 + cell);
-    c.LitShape(body, GemColour(colour, 0.85f), cell * 0.16f, 0.8f, cx0, cy0, cx1, cy1);
     const GemLook& look = kGems[colour];
     const float turn = float(cel) / 20.0f * 2 * kPi / float(look.mSides);
-    const Sdf table = Polygon(x0 + cell / 2, y0 + cell / 2, cell * 0.2f, look.mSides, look.mAngle + turn);
-    c.LitShape(table, GemColour(colour, 1.0f), cell * 0.05f, 0.5f, cx0, cy0, cx1, cy1);
-    c.Glow(x0 + cell * 0.38f, y0 + cell * 0.34f, cell * 0.12f, Rgba{1, 1, 1, 0.55f});
+    DrawCutGem(c, body, x0, y0, cell, look.mSides, look.mAngle + turn, look.mHue, look.mSat, 0.95f);
 }
 
 int Scaled(int size1536, int artRes) { return ArtScaled(size1536, artRes); }
@@ -547,6 +544,16 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         DrawScene(c, seed, hue);
     } else if (style == "backdrop" || style == "backdroplayer") {
         DrawBackdrop(c, res);
+    } else if (style == "hypercube" || style == "rainbow") {
+        // The hypercube's cels turn it (or its glow) along a row; a second row
+        // is the cube lit.
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                if (style == "hypercube")
+                    DrawHypercube(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols, r > 0);
+                else
+                    DrawRainbowGlow(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols);
+            }
     } else if (style == "trademark") {
         // A white "TM" mark, outlined dark so that it reads on any backdrop.
         const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
@@ -606,8 +613,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 else if (style == "shadow")
                     cell.Glow(fw / 2, fh * 0.6f, std::min(fw, fh) * 0.4f, Rgba{0, 0, 0, 0.7f});
                 else if (style == "star")
-                    cell.LitShape(Star(fw / 2, fh / 2, fw * (0.2f + 0.02f * n), fw * 0.06f, 4, n * 0.2f), Rgba{1, 1, 0.9f, 1},
-                                  fw * 0.05f, 1.0f);
+                    DrawGlint(cell, 0, 0, fw, fh, int(n), rows * cols);
                 else if (style == "bolt") {
                     Rng rng(seed + uint32_t(col));
                     float px = stride / 2;

@@ -55,6 +55,21 @@ double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12); }
 
 enum class Voice { Pad, Bass, Bell, Lead, Kick, Hat, Snare };
 
+// exp(-rate t), t stepping a sample per call from 0.
+class Fall {
+public:
+    explicit Fall(double rate) : mFactor(std::exp(-rate / kRate)) {}
+    double Step()
+    {
+        const double now = mValue;
+        mValue *= mFactor;
+        return now;
+    }
+
+private:
+    double mValue = 1, mFactor;
+};
+
 // One note of a voice added into the loop at sample `at`, `length` samples
 // long (the release rings on past it).
 void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gain, Rng& rng)
@@ -73,6 +88,10 @@ void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gai
     const size_t total = length + size_t(release * kRate);
     float low = 0, prev = 0;
     double phase = 0;
+    // The exponential falls, stepped a sample at a time: the release after the
+    // tail (or the hold), and the voice's own decay from its start.
+    const double own = voice == Voice::Bass ? 2.5 : voice == Voice::Bell ? 6 : voice == Voice::Kick || voice == Voice::Snare ? 30 : 0;
+    Fall afterTail(5 / release), afterHold(5 / release), body(own);
     for (size_t i = 0; i < total; ++i) {
         const double t = double(i) / kRate;
         double env;
@@ -81,9 +100,10 @@ void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gai
         else if (t < tail)
             env = std::min(1.0, t / 0.006);
         else
-            env = std::min(1.0, t / 0.006) * std::exp(-5.0 * (t - tail) / release);
+            env = std::min(1.0, t / 0.006) * afterTail.Step();
         if (voice == Voice::Bass || voice == Voice::Lead)
-            env *= t < hold ? 1.0 : std::exp(-5.0 * (t - hold) / release);
+            env *= t < hold ? 1.0 : afterHold.Step();
+        const double decay = body.Step();
         double v = 0;
         switch (voice) {
         case Voice::Pad:
@@ -92,10 +112,10 @@ void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gai
             break;
         case Voice::Bass:
             v = Sine(hz * t) + 0.3 * Sine(hz * 2 * t);
-            v *= std::exp(-2.5 * t) * 0.6 + 0.4;
+            v *= decay * 0.6 + 0.4;
             break;
         case Voice::Bell:
-            v = Sine(hz * t + 1.6 / kTwoPi * std::exp(-6 * t) * Sine(hz * 2 * t)); // 1.6 rad of FM
+            v = Sine(hz * t + 1.6 / kTwoPi * decay * Sine(hz * 2 * t)); // 1.6 rad of FM
             break;
         case Voice::Lead: {
             const double vibrato = t > 0.15 ? 0.004 * Sine(5 * t) : 0;
@@ -104,7 +124,7 @@ void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gai
             break;
         }
         case Voice::Kick:
-            phase += (45 + 75 * std::exp(-t * 30)) / kRate;
+            phase += (45 + 75 * decay) / kRate;
             v = Sine(phase);
             break;
         case Voice::Hat: {
@@ -116,7 +136,7 @@ void Play(Loop& out, Voice voice, size_t at, size_t length, double hz, float gai
         case Voice::Snare: {
             const float white = rng.Unit() * 2 - 1;
             low += (white - low) * 0.35f;
-            v = low * 0.8 + 0.4 * Sine(190 * t) * std::exp(-t * 30);
+            v = low * 0.8 + 0.4 * Sine(190 * t) * decay;
             break;
         }
         }
