@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     fs::create_directories(out);
     for (const int artRes : artSets)
         WriteGroupSheets(list, stage, out, artRes);
-    for (const auto& entry : fs::recursive_directory_iterator(stage + "/fonts")) {
+    std::error_code noFonts; // a stage without fonts has no font sheets
+    for (const auto& entry : fs::recursive_directory_iterator(stage + "/fonts", fs::directory_options::none, noFonts)) {
         if (entry.path().extension() != ".txt")
             continue;
         const std::string kind = entry.path().stem().string();
