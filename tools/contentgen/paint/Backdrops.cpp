@@ -157,7 +157,7 @@ Sdf FeatureShape(Feature kind, float x, float groundY, float size, float h, Rng&
         return [=](float px, float py) {
             const float t = std::clamp((py - top) / (groundY + h - top), 0.0f, 1.0f);
             const float cx = x + lean * (1 - t);
-            const float halfAt = half * std::min(1.0f, (py - top) / (groundY - top));
+            const float halfAt = half * std::min(3.0f, (py - top) / (groundY - top)); // a foot spreading under the ground
             return std::max({std::fabs(px - cx) - halfAt, top - py, py - groundY - h});
         };
     }
