@@ -21,6 +21,7 @@
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Sounds.h"
+#include "tools/contentgen/music/Music.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;
 
@@ -87,10 +88,10 @@ void BM_ContentSounds(benchmark::State& state)
         for (const Resource& res : List().mResources)
             if (res.mKind == Kind::Sound)
                 benchmark::DoNotOptimize(SynthesiseSound(res));
-        for (unsigned track = 0; track < 15; ++track)
-            benchmark::DoNotOptimize(SynthesiseMusic(track, track % 2 ? 4.0f : 12.0f));
-        for (unsigned ambience = 0; ambience < 6; ++ambience)
-            benchmark::DoNotOptimize(SynthesiseAmbience(ambience, 10.0f));
+        for (const char* track : {"MainMenu", "Classic", "Lightning", "Classic_lose"})
+            benchmark::DoNotOptimize(ComposeTrack(track));
+        for (const char* ambience : {"Ocean Surf", "Rain Leaves"})
+            benchmark::DoNotOptimize(ComposeAmbience(ambience));
     }
 }
 BENCHMARK(BM_ContentSounds)->Unit(benchmark::kSecond)->Iterations(1);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/paint/Backdrops.h"
+#include "tools/contentgen/paint/Gems.h"
+
 namespace contentgen {
 
 namespace {
@@ -27,17 +30,13 @@ const GemLook kGems[kGemColours] = {
 
 Rgba GemColour(int colour, float value = 0.95f) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
 
-// A lit gem: a bevelled body, a lighter table facet and a highlight.
+// A cut gem of colour `colour` at rotation cel `cel`, in the cell at (x0, y0).
 void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
 {
     const Sdf body = [=, shape = GemShape(colour, cel, cell)](float x, float y) { return shape(x - x0, y - y0); };
-    const int cx0 = int(x0), cy0 = int(y0), cx1 = int(x0 + cell), cy1 = int(y0 + cell);
-    c.LitShape(body, GemColour(colour, 0.85f), cell * 0.16f, 0.8f, cx0, cy0, cx1, cy1);
     const GemLook& look = kGems[colour];
     const float turn = float(cel) / 20.0f * 2 * kPi / float(look.mSides);
-    const Sdf table = Polygon(x0 + cell / 2, y0 + cell / 2, cell * 0.2f, look.mSides, look.mAngle + turn);
-    c.LitShape(table, GemColour(colour, 1.0f), cell * 0.05f, 0.5f, cx0, cy0, cx1, cy1);
-    c.Glow(x0 + cell * 0.38f, y0 + cell * 0.34f, cell * 0.12f, Rgba{1, 1, 1, 0.55f});
+    DrawCutGem(c, body, x0, y0, cell, look.mSides, look.mAngle + turn, look.mHue, look.mSat, 0.95f);
 }
 
 int Scaled(int size1536, int artRes) { return ArtScaled(size1536, artRes); }
@@ -173,11 +172,6 @@ void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
 }
 
 // A seeded landscape: sky gradient, sun, two hill lines and grain.
-// Where a backdrop's hill layer (2: far, 3: near) runs, as fractions of
-// its height: the hill line swings by the amplitude round its base.
-float HillsBase(int layer) { return layer == 2 ? 0.55f : 0.75f; }
-float HillsAmplitude(int layer) { return layer == 2 ? 0.15f : 0.1f; }
-
 void DrawScene(Canvas& c, uint32_t seed, float hue)
 {
     Rng rng(seed);
@@ -546,46 +540,20 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                           Hsv(kRingHue[n % 5], n == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
             c.Over(cell, w * (n % cols), h * (n / cols));
         }
-    } else if (style == "picture" || style == "backdrop") {
+    } else if (style == "picture") {
         DrawScene(c, seed, hue);
-    } else if (style == "backdroplayer") {
-        // Parallax layers of a backdrop: the sky, then far and near hills
-        // over transparency.
-        const int layer = src.GetInt("layer", 1);
-        Rng rng(seed);
-        if (layer == 1) {
-            DrawScene(c, seed, hue);
-        } else {
-            const float base = fh * HillsBase(layer), amp = fh * HillsAmplitude(layer);
-            const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
-            const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
-            // A layer that stands at one side of the screen ("taper=left" or
-            // "right": the side facing the middle) sinks its hills to the
-            // bottom towards that side, so it ends in a slope, not an edge.
-            const std::string taper = src.Get("taper");
-            const Sdf hills = [=](float x, float y) {
-                float top = base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f);
-                if (!taper.empty()) {
-                    const float fromEdge = taper == "right" ? fw - x : x;
-                    const float t = std::clamp(fromEdge / (fw * 0.45f), 0.0f, 1.0f);
-                    top += (fh - top) * (1 - t * t * (3 - 2 * t));
-                }
-                return top - y;
-            };
-            c.LitShape(hills, colour, fh * 0.04f, 0.2f);
-            c.Noise(seed, 0.02f);
-        }
-        // A level backdrop's layer under the next one ("covered"): the
-        // animation moves its layers only sideways, and the next layer's
-        // hills are solid across its whole width from their lowest dip down,
-        // so those rows of this layer never show. They are left empty, and
-        // the game does not draw them.
-        if (src.GetInt("covered", 0) != 0) {
-            const float dip = fh * (HillsBase(layer + 1) + HillsAmplitude(layer + 1));
-            // Past the dip: the edge's antialiasing and a filtered sample's reach.
-            for (int y = std::max(0, int(std::ceil(dip)) + 3); y < h; ++y)
-                for (int x = 0; x < w; ++x) c.At(x, y) = Rgba{0, 0, 0, 0};
-        }
+    } else if (style == "backdrop" || style == "backdroplayer") {
+        DrawBackdrop(c, res);
+    } else if (style == "hypercube" || style == "rainbow") {
+        // The hypercube's cels turn it (or its glow) along a row; a second row
+        // is the cube lit.
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                if (style == "hypercube")
+                    DrawHypercube(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols, r > 0);
+                else
+                    DrawRainbowGlow(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols);
+            }
     } else if (style == "trademark") {
         // A white "TM" mark, outlined dark so that it reads on any backdrop.
         const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
@@ -645,8 +613,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 else if (style == "shadow")
                     cell.Glow(fw / 2, fh * 0.6f, std::min(fw, fh) * 0.4f, Rgba{0, 0, 0, 0.7f});
                 else if (style == "star")
-                    cell.LitShape(Star(fw / 2, fh / 2, fw * (0.2f + 0.02f * n), fw * 0.06f, 4, n * 0.2f), Rgba{1, 1, 0.9f, 1},
-                                  fw * 0.05f, 1.0f);
+                    DrawGlint(cell, 0, 0, fw, fh, int(n), rows * cols);
                 else if (style == "bolt") {
                     Rng rng(seed + uint32_t(col));
                     float px = stride / 2;
