@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include "hostkit/testing/BuildPath.h"
+#include "tools/contentgen/tests/ScratchFolder.h"
 using hostkit::testing::BuildPath;
 
 
@@ -39,8 +40,9 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
 {
     // A content folder with the shipped data files and a resource list of a
     // few of every kind but fonts, taken from the shipped list.
-    const fs::path root = fs::path(::testing::TempDir()) / "qv3-contentgen-threads";
-    fs::remove_all(root);
+    const ScratchFolder scratch("qv3-contentgen-threads");
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path& root = scratch.Path();
     const fs::path content = root / "content";
     fs::create_directories(content / "resources");
     for (const char* folder : {"properties", "locales", "binaural"})
@@ -94,7 +96,6 @@ TEST(ContentgenTest, OneThreadAndManyWriteTheSameBytes)
     for (const char* set : {"600", "768", "1200", "1536"})
         for (const char* group : {"GamePlay", "Backdrop_crystal_mountain_peak"})
             EXPECT_TRUE(fs::exists(sheets / (std::string(group) + "_" + set + ".png"))) << group << " " << set;
-    fs::remove_all(root);
 }
 
 } // namespace

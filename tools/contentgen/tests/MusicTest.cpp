@@ -14,6 +14,7 @@
 
 #include "tools/contentgen/Sounds.h"
 #include "tools/contentgen/music/Music.h"
+#include "tools/contentgen/tests/ScratchFolder.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ TEST(MusicTest, ClosingPhrasesEndInSilenceAndAmbiencesLoopForAMinute)
 
 TEST(MusicTest, VorbisFilesHoldTheSamplesAndTheSameSamplesGiveTheSameBytes)
 {
-    const fs::path root = fs::path(::testing::TempDir()) / "qv3-music";
-    fs::create_directories(root);
+    const ScratchFolder scratch("qv3-music");
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path& root = scratch.Path();
     std::vector<float> tone(kSampleRate * 2);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * float(std::sin(double(i) * 6.2831853 * 330 / kSampleRate));
     std::string bytes[2], error;
@@ -108,7 +110,6 @@ TEST(MusicTest, VorbisFilesHoldTheSamplesAndTheSameSamplesGiveTheSameBytes)
     EXPECT_EQ(sf_read_float(in, back.data(), sf_count_t(back.size())), sf_count_t(back.size()));
     sf_close(in);
     EXPECT_GT(Correlation(tone, back), 0.99);
-    fs::remove_all(root);
 }
 
 } // namespace
