@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/paint/Avatars.h"
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/Logo.h"
 
@@ -594,6 +595,8 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "logo") {
         if (!DrawLogo(c, faces.mBold, src.Get("look") == "stamp" ? LogoLook::Stamp : LogoLook::Title, 0, 0, fw, fh))
             return *error = "the logo's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "avatar") {
+        DrawAvatar(c, src.GetInt("n", 0));
     } else if (style == "roundicon") {
         Glyph glyph;
         if (!GlyphNamed(src.Get("glyph"), &glyph))

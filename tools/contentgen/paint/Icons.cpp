@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
 
 namespace contentgen {
@@ -13,31 +14,6 @@ namespace contentgen {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-Sdf Union(std::vector<Sdf> parts)
-{
-    return [parts = std::move(parts)](float x, float y) {
-        float d = 1e9f;
-        for (const Sdf& part : parts)
-            d = std::min(d, part(x, y));
-        return d;
-    };
-}
-
-// A convex polygon through the points, given clockwise on screen.
-Sdf Convex(std::vector<std::pair<float, float>> points)
-{
-    return [points = std::move(points)](float x, float y) {
-        float d = -1e9f;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const auto [ax, ay] = points[i];
-            const auto [bx, by] = points[(i + 1) % points.size()];
-            const float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
-            d = std::max(d, ((x - ax) * ey - (y - ay) * ex) / len);
-        }
-        return d;
-    };
-}
 
 // A rectangle of half sizes (hw, hh) turned by angle about (cx, cy).
 Sdf TurnedBox(float cx, float cy, float hw, float hh, float angle, float radius)

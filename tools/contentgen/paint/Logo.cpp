@@ -5,6 +5,7 @@
 
 #include "tools/contentgen/paint/Jewel.h"
 #include "tools/contentgen/paint/Lettering.h"
+#include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
 
 namespace contentgen {
@@ -37,11 +38,6 @@ Sdf Grown(const Sdf& shape, float by)
     return [=](float x, float y) { return shape(x, y) - by; };
 }
 
-Sdf Union(const Sdf& a, const Sdf& b)
-{
-    return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
-}
-
 // The lettering, fitted into the box, with its jewel and sparkle.
 bool DrawName(Canvas& c, const std::string& face, float x, float y, float w, float h)
 {
@@ -60,7 +56,7 @@ bool DrawName(Canvas& c, const std::string& face, float x, float y, float w, flo
     const float gemX = x0 + (dotless.mX0 + dotless.mX1) / 2, gemY = y0 + dotless.mY0 - gemR * 1.15f;
 
     const Sdf body = Extruded(letters, depth * 0.55f, depth);
-    const Sdf all = Union(body, Circle(gemX, gemY, gemR));
+    const Sdf all = Union({body, Circle(gemX, gemY, gemR)});
     c.Shadow(all, depth * 0.4f, depth * 1.2f, depth * 1.6f, 0.55f);
     c.Fill(Grown(all, rim), [](float, float, float) { return style::Ink(0.95f); });
     // The extrusion in the dark gold, darker toward the back.
