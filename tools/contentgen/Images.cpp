@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "tools/contentgen/paint/Avatars.h"
+#include "tools/contentgen/paint/Emblems.h"
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/Logo.h"
+#include "tools/contentgen/paint/Products.h"
 
 namespace contentgen {
 
@@ -595,6 +597,18 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "logo") {
         if (!DrawLogo(c, faces.mBold, src.Get("look") == "stamp" ? LogoLook::Stamp : LogoLook::Title, 0, 0, fw, fh))
             return *error = "the logo's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "emblem") {
+        // Shown inside a mode's ball: above its middle, where the mode's name leaves room.
+        Emblem emblem;
+        if (!EmblemNamed(src.Get("mode"), &emblem))
+            return *error = "unknown emblem '" + src.Get("mode") + "'", nullptr;
+        DrawEmblem(c, emblem, fw / 2, fh * 0.3f, std::min(fw, fh) * 0.44f);
+    } else if (style == "product") {
+        Product product;
+        if (!ProductNamed(src.Get("kind"), &product))
+            return *error = "unknown product '" + src.Get("kind") + "'", nullptr;
+        if (!DrawProduct(c, product, faces.mBold))
+            return *error = "the product's face does not load: " + faces.mBold, nullptr;
     } else if (style == "avatar") {
         DrawAvatar(c, src.GetInt("n", 0));
     } else if (style == "roundicon") {

@@ -286,11 +286,16 @@ void DrawAvatar(Canvas& c, int n)
     for (int i = 0; i < 6; ++i)
         c.Glow(w * rng.Unit(), h * rng.Unit(), s * (0.08f + 0.1f * rng.Unit()), Rgba{1, 1, 1, 0.18f});
     c.Glow(w / 2, h * 0.62f, s * 0.5f, style::Tone(hue, style::Step::Light, 0.35f));
-    Painter p{c, s, w / 2, h / 2};
     c.Shadow(Ellipse(w / 2, h * 0.9f, s * 0.3f, s * 0.05f), 0, 0, s * 0.04f, 0.3f);
+    DrawAvatarSubject(c, AvatarSubject(subject), w / 2, h / 2, s);
+}
+
+void DrawAvatarSubject(Canvas& c, AvatarSubject subject, float cx, float cy, float size)
+{
     static void (*const kDraw[kSubjects])(Painter&) = {Gem,  Cat,   Owl,  Fox,   Bear,  Planet,  Moon, Sun,
                                                        Flower, Butterfly, Robot, Slime, Fish, Penguin, Crown};
-    kDraw[subject](p);
+    Painter p{c, size, cx, cy};
+    kDraw[int(subject)](p);
 }
 
 } // namespace contentgen

@@ -12,4 +12,8 @@ constexpr int kAvatars = 30;
 // hue, lit from the upper left (content/STYLE.md).
 void DrawAvatar(Canvas& c, int n);
 
+// An avatar's character alone, `size` pixels across, centred on (cx, cy).
+enum class AvatarSubject { Jewel, Cat, Owl, Fox, Bear, Planet, Moon, Sun, Flower, Butterfly, Robot, Slime, Fish, Penguin, Crown };
+void DrawAvatarSubject(Canvas& c, AvatarSubject subject, float cx, float cy, float size);
+
 } // namespace contentgen

@@ -7,7 +7,11 @@
 namespace contentgen {
 
 // The glyphs of the round buttons that carry no label (content/STYLE.md).
-enum class Glyph { Gear, Heart, Cross, Replay, Trophy, Podium };
+enum class Glyph {
+    Gear, Heart, Cross, Replay, Trophy, Podium,
+    // The boosts.
+    Snowflake, Bulb, Flame, Shuffle, Clock, Hourglass, Pickaxe, Star, Bomb,
+};
 
 // The glyph a resource names ("gear", "heart" ...); false for another name.
 bool GlyphNamed(const std::string& name, Glyph* glyph);

@@ -25,6 +25,13 @@ Sdf Ellipse(float cx, float cy, float a, float b)
     return [=](float x, float y) { return (std::hypot((x - cx) / a, (y - cy) / b) - 1) * std::min(a, b); };
 }
 
+Sdf TurnedBox(float cx, float cy, float hw, float hh, float angle, float radius)
+{
+    const Sdf box = RoundRect(0, 0, hw, hh, radius);
+    const float c = std::cos(angle), s = std::sin(angle);
+    return [=](float x, float y) { return box((x - cx) * c + (y - cy) * s, -(x - cx) * s + (y - cy) * c); };
+}
+
 Sdf Convex(std::vector<std::pair<float, float>> points)
 {
     // Turned so that the points run clockwise on screen (y down).
