@@ -49,8 +49,11 @@ std::string Scratch()
     return dir;
 }
 
+FontFaces Faces() { return {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}; }
+
 void BM_ContentImages(benchmark::State& state)
 {
+    const FontFaces faces = Faces();
     for (auto _ : state)
         for (const Resource& res : List().mResources) {
             const std::string& style = res.mSource.mStyle;
@@ -58,7 +61,7 @@ void BM_ContentImages(benchmark::State& state)
                 continue;
             for (int artRes : res.ArtResolutions()) {
                 std::string error;
-                benchmark::DoNotOptimize(DrawImage(res, List(), artRes, &error));
+                benchmark::DoNotOptimize(DrawImage(res, List(), artRes, faces, &error));
             }
         }
 }
@@ -75,7 +78,7 @@ void BM_ContentFonts(benchmark::State& state)
                 continue;
             for (int artRes : res.ArtResolutions()) {
                 std::string error;
-                if (!WriteFont(res, artRes, {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}, stage, &error))
+                if (!WriteFont(res, artRes, Faces(), stage, &error))
                     state.SkipWithError(error.c_str());
             }
         }

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/paint/Avatars.h"
 #include "tools/contentgen/paint/Backdrops.h"
+#include "tools/contentgen/paint/Emblems.h"
 #include "tools/contentgen/paint/Gems.h"
+#include "tools/contentgen/paint/Icons.h"
+#include "tools/contentgen/paint/Logo.h"
+#include "tools/contentgen/paint/Products.h"
 
 namespace contentgen {
 
@@ -115,16 +120,6 @@ void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
     }
 }
 
-// A straight stroke of half-width r from (x0, y0) to (x1, y1), with round ends.
-Sdf Stroke(float x0, float y0, float x1, float y1, float r)
-{
-    return [=](float x, float y) {
-        const float dx = x1 - x0, dy = y1 - y0;
-        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
-    };
-}
-
 // The union of strokes.
 Sdf Strokes(std::vector<Sdf> strokes)
 {
@@ -149,6 +144,15 @@ Sdf TradeMark(float x, float y, float w, float h, float r)
     return Strokes({Stroke(at(0.06f), top, at(0.40f), top, r), Stroke(at(0.23f), top, at(0.23f), bottom, r),
                     Stroke(at(0.52f), bottom, at(0.52f), top, r), Stroke(at(0.52f), top, at(0.73f), y + h * 0.6f, r),
                     Stroke(at(0.73f), y + h * 0.6f, at(0.94f), top, r), Stroke(at(0.94f), top, at(0.94f), bottom, r)});
+}
+
+// A white "TM" mark in the w x h box at (x, y), outlined dark so that it
+// reads on any backdrop.
+void DrawTradeMark(Canvas& c, float x, float y, float w, float h)
+{
+    const Sdf mark = TradeMark(x, y, w, h, std::max(1.0f, h * 0.07f));
+    c.Outline(mark, std::max(1.0f, h * 0.05f), Rgba{0.15f, 0.1f, 0.2f, 1});
+    c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
 }
 
 void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
@@ -289,7 +293,8 @@ float GemOutlineRadius(int colour, int cel, float angle, float cell)
     return (inside + outside) / 2;
 }
 
-std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error)
+std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, const FontFaces& faces,
+                                  std::string* error)
 {
     const Source& src = res.mSource;
     const std::string& style = src.mStyle;
@@ -555,17 +560,32 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                     DrawRainbowGlow(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols);
             }
     } else if (style == "trademark") {
-        // A white "TM" mark, outlined dark so that it reads on any backdrop.
-        const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
-        c.Outline(mark, std::max(1.0f, fh * 0.05f), Rgba{0.15f, 0.1f, 0.2f, 1});
-        c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
+        DrawTradeMark(c, 0, 0, fw, fh);
     } else if (style == "logo") {
-        const Sdf plate = RoundRect(fw / 2, fh / 2, fw / 2 - 2, fh / 2 - 2, fh * 0.3f);
-        c.Shadow(plate, 2, 3, fh * 0.08f, 0.5f);
-        c.LitShape(plate, Hsv(hue, 0.6f, 0.75f), fh * 0.15f, 0.8f);
-        for (int i = 0; i < 3; ++i)
-            c.LitShape(Polygon(fw * (0.3f + 0.2f * float(i)), fh / 2, fh * 0.22f, 4, kPi / 4), GemColour(int((seed + uint32_t(i) * 2) % kGemColours)),
-                       fh * 0.06f, 0.8f);
+        if (!DrawLogo(c, faces.mBold, src.Get("look") == "stamp" ? LogoLook::Stamp : LogoLook::Title, 0, 0, fw, fh))
+            return *error = "the logo's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "emblem") {
+        // Shown inside a mode's ball: above its middle, where the mode's name leaves room.
+        Emblem emblem;
+        if (!EmblemNamed(src.Get("mode"), &emblem))
+            return *error = "unknown emblem '" + src.Get("mode") + "'", nullptr;
+        DrawEmblem(c, emblem, fw / 2, fh * 0.3f, std::min(fw, fh) * 0.44f);
+    } else if (style == "product") {
+        Product product;
+        if (!ProductNamed(src.Get("kind"), &product))
+            return *error = "unknown product '" + src.Get("kind") + "'", nullptr;
+        if (!DrawProduct(c, product, faces.mBold))
+            return *error = "the product's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "avatar") {
+        DrawAvatar(c, src.GetInt("n", 0));
+    } else if (style == "roundicon") {
+        Glyph glyph;
+        if (!GlyphNamed(src.Get("glyph"), &glyph))
+            return *error = "unknown glyph '" + src.Get("glyph") + "'", nullptr;
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                DrawIconButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3,
+                               glyph);
     } else if (style == "butterflybody" || style == "butterflyshadow") {
         // Cel by cel, a cell-sized picture centred on the cell: the slim body
         // with head and antennae between the wings, or the soft shadow that
@@ -645,10 +665,12 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             const std::string look = cut.mSource.Get("look");
             if (look == "dot")
                 c.Glow(x + cw / 2, y + ch / 2, std::min(cw, ch) / 2, Rgba{1, 1, 1, 1});
-            else
-                c.LitShape(RoundRect(x + cw / 2, y + ch / 2, cw / 2 - 1, ch / 2 - 1, ch * 0.3f),
-                           Hsv(float(HashName(cut.mName) % 360), 0.5f, 0.85f), ch * 0.15f, 0.8f, int(x), int(y),
-                           int(x + cw), int(y + ch));
+            else if (look == "trademark")
+                DrawTradeMark(c, x, y, cw, ch);
+            else if (look == "registered")
+                DrawSign(c, faces.mBold, U"\u00AE", x, y, cw, ch);
+            else if (!DrawLogo(c, faces.mBold, LogoLook::Loader, x, y, cw, ch))
+                return *error = "the logo's face does not load: " + faces.mBold, nullptr;
         }
     } else if (style == "clock") {
         // A clock face with its ticks; the time is written across its centre.

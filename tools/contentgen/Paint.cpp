@@ -76,6 +76,15 @@ Sdf Polygon(float cx, float cy, float r, int sides, float angle)
     };
 }
 
+Sdf Stroke(float x0, float y0, float x1, float y1, float r)
+{
+    return [=](float x, float y) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
+    };
+}
+
 Sdf Star(float cx, float cy, float outer, float inner, int points, float angle)
 {
     return [=](float x, float y) {

@@ -85,7 +85,7 @@ bool MakeResource(const Resource& res, const ResourceList& list, const std::stri
             const std::string& style = res.mSource.mStyle;
             if (style == "cut" || style == "fontsheet" || style == "particletexture")
                 continue; // drawn into its atlas page, by its font or with its particle effect
-            std::unique_ptr<Canvas> canvas = DrawImage(res, list, artRes, error);
+            std::unique_ptr<Canvas> canvas = DrawImage(res, list, artRes, faces, error);
             if (!canvas || !WritePng(FilePath(stage, res.Path(artRes)) + ".png", *canvas, error))
                 return false;
         }

@@ -32,14 +32,14 @@ TEST(ImagesTest, AnImageForEveryArtSetIsDrawnAtItsListedSizeAndTheOthersAtTheirS
     ASSERT_EQ(shared.mResources.size(), 1u);
     ASSERT_EQ(shared.mResources[0].ArtResolutions(), std::vector<int>{0});
     std::string error;
-    std::unique_ptr<Canvas> layer = DrawImage(shared.mResources[0], shared, 0, &error);
+    std::unique_ptr<Canvas> layer = DrawImage(shared.mResources[0], shared, 0, FontFaces{}, &error);
     ASSERT_NE(layer, nullptr) << error;
     EXPECT_EQ(layer->Width(), 512);
     EXPECT_EQ(layer->Height(), 384);
 
     const ResourceList sets = ListOf("image\tIMAGE_X\tCommon\tpanel size=300x150");
     for (const auto& [artRes, w, h] : {std::tuple{600, 118, 59}, {768, 150, 75}, {1200, 235, 118}, {1536, 300, 150}}) {
-        std::unique_ptr<Canvas> panel = DrawImage(sets.mResources[0], sets, artRes, &error);
+        std::unique_ptr<Canvas> panel = DrawImage(sets.mResources[0], sets, artRes, FontFaces{}, &error);
         ASSERT_NE(panel, nullptr) << error;
         EXPECT_EQ(panel->Width(), w) << artRes;
         EXPECT_EQ(panel->Height(), h) << artRes;
@@ -68,7 +68,7 @@ std::map<std::string, Backdrop> LevelBackdrops()
     for (const Resource& res : list.mResources)
         if (res.mSource.mStyle == "backdroplayer" && res.mGroup.rfind("Backdrop_", 0) == 0) {
             const int layer = res.mSource.GetInt("layer", 1);
-            scenes[res.mGroup].mLayers[layer - 1] = DrawImage(res, list, 0, &error);
+            scenes[res.mGroup].mLayers[layer - 1] = DrawImage(res, list, 0, FontFaces{}, &error);
         }
     for (auto& [name, scene] : scenes)
         for (int y = 0; y < 768; ++y)
