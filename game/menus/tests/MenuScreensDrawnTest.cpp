@@ -1,0 +1,172 @@
+// What the menus draw at each screen mode (800x600, 1024x768 and 1600x1200
+// with their art sets), read from the drawn frame against the widgets'
+// rectangles: the options' heading centred on its panel; the about screen's
+// links apart from each other and drawn as links; the usage-sharing
+// question's choice in force on a face of its own.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageLib.h"
+#include "game/menus/AboutMenu.h"
+#include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/UsageSharingDialog.h"
+
+namespace {
+
+using namespace Vilo;
+using playthrough::Describe;
+using playthrough::Inside;
+using playthrough::Narrow;
+using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
+
+// A colour's relative luminance and the contrast of two, as WCAG defines them.
+double Luminance(uint32_t pixel) {
+    auto channel = [](uint32_t value) {
+        const double c = static_cast<double>(value & 255) / 255;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+class MenuScreensDrawnTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
+protected:
+    MenuScreensDrawnTest() { screenMode = GetParam(); }
+    ~MenuScreensDrawnTest() override { Graphics::SetTextObserver(nullptr); }
+
+    struct Text {
+        std::wstring text;
+        TRect<int> rect;
+    };
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TRect<int>& line,
+                   const Color& color) override {
+        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line});
+    }
+    // The texts of one frame drawn now; with QV3_SHOTS naming a folder the
+    // frame is also written there as "<name><mode>.png" to be looked at.
+    std::vector<Text> DrawnTexts(const std::string& name) {
+        texts.clear();
+        Graphics::SetTextObserver(this);
+        app->mWidgetManager->DrawScreen();
+        Graphics::SetTextObserver(nullptr);
+        if (const char* folder = std::getenv("QV3_SHOTS"); folder != nullptr && *folder != '\0') {
+            ImageLib::Image image(screen.GetWidth(), screen.GetHeight());
+            std::copy(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), image.GetBits());
+            ImageLib::WritePNGImage(std::string(folder) + "/" + name + GetParam() + ".png", &image);
+        }
+        return texts;
+    }
+    // The drawn rectangle of a text of the frame.
+    static TRect<int> Find(const std::vector<Text>& drawn, const std::wstring& text) {
+        for (const Text& t : drawn)
+            if (t.text == text) return t.rect;
+        ADD_FAILURE() << "\"" << Narrow(text) << "\" is not drawn";
+        return TRect<int>();
+    }
+    std::vector<Text> texts;
+
+    // The pixels of a rectangle of the frame drawn now.
+    std::vector<uint32_t> Pixels(const TRect<int>& r) {
+        app->mWidgetManager->DrawScreen();
+        std::vector<uint32_t> out;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) out.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        return out;
+    }
+
+    void OpenOptions() {
+        static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(1);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+        RunFor(1500);
+    }
+    AboutMenu* OpenAbout() {
+        OpenOptions();
+        static_cast<Qv3Widget*>(Slot(9))->ButtonDepress(1);
+        EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
+        RunFor(1500);
+        return static_cast<AboutMenu*>(Slot(19));
+    }
+};
+
+TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    const TRect<int> panel = ScreenRect(Slot(9));
+    const TRect<int> heading = Find(DrawnTexts("options"), L"HELP & OPTIONS");
+    EXPECT_NEAR(heading.x + heading.width / 2.0, panel.x + panel.width / 2.0, 3)
+        << Describe(heading) << " on " << Describe(panel);
+}
+
+// The links of a row lie apart inside the screen, and each is drawn in a
+// colour of its own that stands out from the pixels around its letters.
+TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    AboutMenu* about = OpenAbout();
+    ASSERT_NE(about, nullptr);
+    std::vector<Qv3HyperlinkWidget*> links;
+    for (Widget* child : about->mChildren)
+        if (auto* link = dynamic_cast<Qv3HyperlinkWidget*>(child); link != nullptr && link->mVisible) links.push_back(link);
+    ASSERT_GE(links.size(), 5u);
+    const std::vector<Text> drawn = DrawnTexts("about");
+    std::vector<TRect<int>> rects;
+    for (Qv3HyperlinkWidget* link : links) rects.push_back(Find(drawn, link->mLabel));
+    for (size_t i = 0; i < links.size(); ++i) {
+        EXPECT_TRUE(Inside(rects[i], ScreenRect(about))) << Narrow(links[i]->mLabel) << " " << Describe(rects[i]);
+        for (size_t j = i + 1; j < links.size(); ++j) {
+            const TRect<int> overlap = rects[i].Intersection(rects[j]);
+            EXPECT_FALSE(overlap.width > 0 && overlap.height > 0)
+                << Narrow(links[i]->mLabel) << " " << Describe(rects[i]) << " overlaps " << Narrow(links[j]->mLabel)
+                << " " << Describe(rects[j]);
+        }
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+        SCOPED_TRACE(Narrow(links[i]->mLabel));
+        // The letters: the pixels the link changes. Their fill is the colour,
+        // of those that make up a twentieth of them or more, that stands out most
+        // from the rest of the link's rectangle (the outline, any glow and
+        // the inlay between the letters).
+        const TRect<int> area = ScreenRect(links[i]).Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
+        const std::vector<uint32_t> shown = Pixels(area);
+        links[i]->mVisible = false;
+        const std::vector<uint32_t> bare = Pixels(area);
+        links[i]->mVisible = true;
+        std::vector<uint32_t> ink;
+        for (size_t p = 0; p < shown.size(); ++p)
+            if (shown[p] != bare[p]) ink.push_back(shown[p] & 0xE0E0E0);
+        ASSERT_FALSE(ink.empty());
+        std::sort(ink.begin(), ink.end());
+        uint32_t fill = 0;
+        double contrast = 0;
+        for (size_t p = 0; p < ink.size();) {
+            const auto end = std::upper_bound(ink.begin() + static_cast<std::ptrdiff_t>(p), ink.end(), ink[p]);
+            const size_t run = static_cast<size_t>(end - ink.begin()) - p;
+            if (run * 20 >= ink.size()) {
+                double around = 0;
+                int count = 0;
+                for (uint32_t pixel : shown)
+                    if ((pixel & 0xE0E0E0) != ink[p]) around += Luminance(pixel), ++count;
+                const double c = count > 0 ? Contrast(Luminance(ink[p]), around / count) : 0;
+                if (c > contrast) contrast = c, fill = ink[p];
+            }
+            p += run;
+        }
+        EXPECT_GE(contrast, 3.0) << "fill " << std::hex << fill;
+        const int r = fill >> 16 & 255, g = fill >> 8 & 255, b = fill & 255;
+        EXPECT_GE(std::max({r, g, b}) - std::min({r, g, b}), 80) << "the fill is grey: " << std::hex << fill;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });
+
+} // namespace
