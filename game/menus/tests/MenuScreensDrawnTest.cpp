@@ -1,8 +1,8 @@
 // What the menus draw at each screen mode (800x600, 1024x768 and 1600x1200
 // with their art sets), read from the drawn frame against the widgets'
 // rectangles: the options' heading centred on its panel; the about screen's
-// links apart from each other and drawn as links; the usage-sharing
-// question's choice in force on a face of its own.
+// links apart from each other and drawn as links; the Zen options tooltip's
+// words legible on its box.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "game/menus/AboutMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/Tooltip.h"
 #include "game/ui/UsageSharingDialog.h"
 
 namespace {
@@ -36,6 +37,30 @@ double Luminance(uint32_t pixel) {
     return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
 }
 double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The contrast of letters with what lies around them in an area of the
+// frame. The fill is the colour, of those that make up a twentieth of the
+// letters' pixels (ink) or more, that stands out most from the rest of the
+// area (their outline, any glow, the ground between them).
+double FillContrast(const std::vector<uint32_t>& area, std::vector<uint32_t> ink, uint32_t* fill) {
+    for (uint32_t& pixel : ink) pixel &= 0xE0E0E0;
+    std::sort(ink.begin(), ink.end());
+    double best = 0;
+    for (size_t p = 0; p < ink.size();) {
+        const auto end = std::upper_bound(ink.begin() + static_cast<std::ptrdiff_t>(p), ink.end(), ink[p]);
+        const size_t run = static_cast<size_t>(end - ink.begin()) - p;
+        if (run * 20 >= ink.size()) {
+            double around = 0;
+            int count = 0;
+            for (uint32_t pixel : area)
+                if ((pixel & 0xE0E0E0) != ink[p]) around += Luminance(pixel), ++count;
+            const double c = count > 0 ? Contrast(Luminance(ink[p]), around / count) : 0;
+            if (c > best) best = c, *fill = ink[p];
+        }
+        p += run;
+    }
+    return best;
+}
 
 class MenuScreensDrawnTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -129,10 +154,7 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
     }
     for (size_t i = 0; i < links.size(); ++i) {
         SCOPED_TRACE(Narrow(links[i]->mLabel));
-        // The letters: the pixels the link changes. Their fill is the colour,
-        // of those that make up a twentieth of them or more, that stands out most
-        // from the rest of the link's rectangle (the outline, any glow and
-        // the inlay between the letters).
+        // The letters: the pixels the link changes.
         const TRect<int> area = ScreenRect(links[i]).Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
         const std::vector<uint32_t> shown = Pixels(area);
         links[i]->mVisible = false;
@@ -140,25 +162,10 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
         links[i]->mVisible = true;
         std::vector<uint32_t> ink;
         for (size_t p = 0; p < shown.size(); ++p)
-            if (shown[p] != bare[p]) ink.push_back(shown[p] & 0xE0E0E0);
+            if (shown[p] != bare[p]) ink.push_back(shown[p]);
         ASSERT_FALSE(ink.empty());
-        std::sort(ink.begin(), ink.end());
         uint32_t fill = 0;
-        double contrast = 0;
-        for (size_t p = 0; p < ink.size();) {
-            const auto end = std::upper_bound(ink.begin() + static_cast<std::ptrdiff_t>(p), ink.end(), ink[p]);
-            const size_t run = static_cast<size_t>(end - ink.begin()) - p;
-            if (run * 20 >= ink.size()) {
-                double around = 0;
-                int count = 0;
-                for (uint32_t pixel : shown)
-                    if ((pixel & 0xE0E0E0) != ink[p]) around += Luminance(pixel), ++count;
-                const double c = count > 0 ? Contrast(Luminance(ink[p]), around / count) : 0;
-                if (c > contrast) contrast = c, fill = ink[p];
-            }
-            p += run;
-        }
-        EXPECT_GE(contrast, 3.0) << "fill " << std::hex << fill;
+        EXPECT_GE(FillContrast(shown, ink, &fill), 3.0) << "fill " << std::hex << fill;
         const int r = fill >> 16 & 255, g = fill >> 8 & 255, b = fill & 255;
         EXPECT_GE(std::max({r, g, b}) - std::min({r, g, b}), 80) << "the fill is grey: " << std::hex << fill;
     }
@@ -170,3 +177,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", 
                          });
 
 } // namespace
+
+// The Zen board's options tooltip, shown to a new player once the board is
+// in play: its body's letters stand out from its box.
+TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(menu->mScrollContainer->mZenButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
+    RunFor(1500);
+    if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    // The Zen introduction, answered.
+    RunUntil([&] { return app->GetDialogCount() != 0; }, 3000);
+    AnswerDialogs();
+    ASSERT_TRUE(RunUntil([&] { return app->mTooltipManager->HasToolTips(); }, 10000));
+    RunFor(500); // faded in
+    const Tooltip& tooltip = app->mTooltipManager->mTooltips.front();
+    const TRect<int> box(tooltip.mBoxPos.x, tooltip.mBoxPos.y, tooltip.mWidth, tooltip.mHeight);
+    int lines = 0;
+    for (const Text& t : DrawnTexts("zen_tooltip")) {
+        if (!box.Contains(TPoint<int>(t.rect.x + t.rect.width / 2, t.rect.y + t.rect.height / 2)) ||
+            tooltip.mHeader.find(t.text) != std::wstring::npos)
+            continue;
+        SCOPED_TRACE("\"" + Narrow(t.text) + "\" " + Describe(t.rect));
+        ++lines;
+        const std::vector<uint32_t> area = Pixels(t.rect);
+        uint32_t fill = 0;
+        EXPECT_GE(FillContrast(area, area, &fill), 3.0) << "fill " << std::hex << fill;
+    }
+    EXPECT_GE(lines, 2) << "the body's lines are not drawn in " << Describe(box);
+}
