@@ -2,7 +2,8 @@
 // with their art sets), read from the drawn frame against the widgets'
 // rectangles: the options' heading centred on its panel; the about screen's
 // links apart from each other and drawn as links; the Zen options tooltip's
-// words legible on its box.
+// words legible on its box; nothing of the board's HUD beside the pause menu,
+// and none of its buttons left behind by the level transition's slide.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageLib.h"
+#include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
@@ -171,12 +173,6 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", "-768", "-1200"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param + 1);
-                         });
-
-} // namespace
 
 // The Zen board's options tooltip, shown to a new player once the board is
 // in play: its body's letters stand out from its box.
@@ -207,3 +203,66 @@ TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
     }
     EXPECT_GE(lines, 2) << "the body's lines are not drawn in " << Describe(box);
 }
+// While the pause menu is up nothing of the board's HUD shows beside it: the
+// frame left of the panel is the same with the board hidden. Play resumed,
+// the HUD's buttons are back where they were.
+TEST_P(MenuScreensDrawnTest, ThePauseMenuLeavesNoHUDBesideIt) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    std::vector<std::pair<Widget*, TRect<int>>> buttons;
+    for (Widget* child : board->mChildren)
+        if (child->mVisible && dynamic_cast<Qv3Button*>(child) != nullptr) buttons.emplace_back(child, ScreenRect(child));
+    ASSERT_GE(buttons.size(), 2u);
+    Tap(board->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    DrawnTexts("pause_menu");
+    const TRect<int> left(0, 0, ScreenRect(pause).x, app->mHeight);
+    const std::vector<uint32_t> shown = Pixels(left);
+    board->mVisible = false;
+    const std::vector<uint32_t> bare = Pixels(left);
+    board->mVisible = true;
+    size_t changed = 0;
+    for (size_t p = 0; p < shown.size(); ++p) changed += shown[p] != bare[p];
+    EXPECT_EQ(changed, 0u) << "the board draws beside the pause panel, left of x " << left.width;
+    Tap(pause->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
+    RunFor(1500);
+    for (const auto& [button, rest] : buttons)
+        EXPECT_EQ(Describe(ScreenRect(button)), Describe(rest)) << "button " << static_cast<Qv3Button*>(button)->mId;
+}
+
+// The level transition slides the HUD out to the left: no button of it is
+// left on the screen (the Zen board's hint and replay balls once were).
+TEST_P(MenuScreensDrawnTest, TheLevelTransitionsSlideTakesEveryHUDButton) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(menu->mScrollContainer->mZenButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
+    RunFor(1500);
+    if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    Board* board = app->mBoard;
+    // As the transition drives it: the slide's curve started, then a step an update.
+    boardapp::StartTableCurve(board->mSlidingHUDCurve, 41);
+    int steps = 0;
+    while (!board->SlideHUD(true) && steps < 1000) ++steps;
+    ASSERT_LT(steps, 1000);
+    int seen = 0;
+    for (Widget* child : board->mChildren) {
+        auto* button = dynamic_cast<Qv3Button*>(child);
+        if (button == nullptr || !button->mVisible) continue;
+        ++seen;
+        const TRect<int> r = ScreenRect(button);
+        EXPECT_LE(r.x + r.width, 0) << "button " << button->mId << " stays at " << Describe(r);
+    }
+    EXPECT_GE(seen, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });
+
+} // namespace
