@@ -109,6 +109,15 @@ protected:
         return out;
     }
 
+    // A Zen game started from the main menu, its help closed, the board in play.
+    void ReachZenBoard() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        Tap(menu->mScrollContainer->mZenButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
+        RunFor(1500);
+        if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    }
     void OpenOptions() {
         static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(1);
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
@@ -177,12 +186,7 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
 // The Zen board's options tooltip, shown to a new player once the board is
 // in play: its body's letters stand out from its box.
 TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    Tap(menu->mScrollContainer->mZenButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
-    RunFor(1500);
-    if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    ASSERT_NO_FATAL_FAILURE(ReachZenBoard());
     // The Zen introduction, answered.
     RunUntil([&] { return app->GetDialogCount() != 0; }, 3000);
     AnswerDialogs();
@@ -237,12 +241,7 @@ TEST_P(MenuScreensDrawnTest, ThePauseMenuLeavesNoHUDBesideIt) {
 // The level transition slides the HUD out to the left: no button of it is
 // left on the screen (the Zen board's hint and replay balls once were).
 TEST_P(MenuScreensDrawnTest, TheLevelTransitionsSlideTakesEveryHUDButton) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    Tap(menu->mScrollContainer->mZenButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18 || app->GetDialogCount() != 0; }, 8000));
-    RunFor(1500);
-    if (app->mInterfaceState == 18) Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 8000));
+    ASSERT_NO_FATAL_FAILURE(ReachZenBoard());
     Board* board = app->mBoard;
     // As the transition drives it: the slide's curve started, then a step an update.
     boardapp::StartTableCurve(board->mSlidingHUDCurve, 41);
