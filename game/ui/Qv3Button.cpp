@@ -120,6 +120,12 @@ void Qv3Button::SetType(Qv3ButtonType type) {
     LinkUpAssets();
 }
 
+void Qv3Button::ShowAsChosen() {
+    SetDisabled(true);
+    SetType(6);
+    mHighlighted = true;
+}
+
 bool Qv3Button::ApplyStyleImage() {
     const StyleImage* style = StyleImageOf(mType);
     if (style == nullptr) return false;

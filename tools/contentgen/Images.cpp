@@ -465,9 +465,14 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             c.LitShape(Star(fw / 2 + float(i) * fh * 0.75f, fh / 2, fh * 0.28f, fh * 0.12f, 5, -kPi / 2),
                        Hsv(50, 0.7f, 1.0f), fh * 0.05f, 0.8f);
     } else if (style == "button" || style == "check") {
+        // Cels from "chosen" on (when given) are the look of an answer in
+        // force, in a hue of their own ("chosenhue").
+        const int chosen = src.GetInt("chosen", cols * rows);
+        const float chosenHue = float(src.GetInt("chosenhue", int(hue)));
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
+                const float celHue = r * cols + col >= chosen ? chosenHue : hue;
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, celHue, (r + col + src.GetInt("state", 0)) % 3);
                 if (style == "check") {
                     // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
                     const float x0 = fw * float(col), y0 = fh * float(r);

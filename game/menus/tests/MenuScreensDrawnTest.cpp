@@ -3,7 +3,8 @@
 // rectangles: the options' heading centred on its panel; the about screen's
 // links apart from each other and drawn as links; the Zen options tooltip's
 // words legible on its box; nothing of the board's HUD beside the pause menu,
-// and none of its buttons left behind by the level transition's slide.
+// and none of its buttons left behind by the level transition's slide; the
+// usage-sharing question's answer in force on a face of its own.
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,19 @@ double FillContrast(const std::vector<uint32_t>& area, std::vector<uint32_t> ink
         p += run;
     }
     return best;
+}
+
+// The hue (0 to 360 degrees) of the mean colour of some pixels.
+double MeanHue(const std::vector<uint32_t>& pixels) {
+    double r = 0, g = 0, b = 0;
+    for (uint32_t p : pixels) r += p >> 16 & 255, g += p >> 8 & 255, b += p & 255;
+    const double n = static_cast<double>(std::max<size_t>(pixels.size(), 1));
+    r /= n, g /= n, b /= n;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    if (high - low < 1) return 0;
+    double hue = high == r ? (g - b) / (high - low) : high == g ? 2 + (b - r) / (high - low) : 4 + (r - g) / (high - low);
+    hue *= 60;
+    return hue < 0 ? hue + 360 : hue;
 }
 
 class MenuScreensDrawnTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
@@ -257,6 +271,26 @@ TEST_P(MenuScreensDrawnTest, TheLevelTransitionsSlideTakesEveryHUDButton) {
         EXPECT_LE(r.x + r.width, 0) << "button " << button->mId << " stays at " << Describe(r);
     }
     EXPECT_GE(seen, 3);
+}
+
+// The usage-sharing question asked from the about screen: the button of the
+// answer in force (sharing is off for a new player) wears a face of another
+// colour than the answer that can be given.
+TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NE(OpenAbout(), nullptr);
+    ASSERT_FALSE(app->mProfile->mUsageSharing);
+    app->DoUsageShareDialog();
+    RunFor(1500);
+    auto* dialog = dynamic_cast<UsageSharingDialog*>(app->mDialogList.back());
+    ASSERT_NE(dialog, nullptr);
+    DrawnTexts("usage_sharing");
+    const double chosen = MeanHue(Pixels(ScreenRect(dialog->mButton2)));
+    const double other = MeanHue(Pixels(ScreenRect(dialog->mButton1)));
+    const double apart = std::min(std::fabs(chosen - other), 360 - std::fabs(chosen - other));
+    EXPECT_GE(apart, 40) << "the chosen face's hue " << chosen << ", the other's " << other;
+    EXPECT_TRUE(dialog->mButton2->mDisabled);
+    EXPECT_FALSE(dialog->mButton1->mDisabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", "-768", "-1200"),
