@@ -15,9 +15,11 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageLib.h"
+#include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/StoreMenu.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UsageSharingDialog.h"
@@ -291,6 +293,57 @@ TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
     EXPECT_GE(apart, 40) << "the chosen face's hue " << chosen << ", the other's " << other;
     EXPECT_TRUE(dialog->mButton2->mDisabled);
     EXPECT_FALSE(dialog->mButton1->mDisabled);
+}
+
+// Each page of the store's packs: every price button's face lies inside the
+// panel's inlay (the dialog background a tenth of its smaller side inside
+// its edge), and each pack's icons with their counts on its box, the icons
+// clear of its button.
+TEST_P(MenuScreensDrawnTest, TheStoresButtonsStayInItsPanelAndThePacksIconsOnTheirBoxes) {
+    SellProductTable();
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));
+    auto* store = static_cast<StoreMenu*>(Slot(23));
+    RunServedUntil([] { return false; }, 1500);
+    ASSERT_NE(IMAGE_DIALOG_DIALOG_BG, nullptr);
+    ASSERT_NE(IMAGE_STORE_PURCHASE, nullptr);
+    const TRect<int> panel = ScreenRect(store);
+    const int rim = std::min(IMAGE_DIALOG_DIALOG_BG->GetWidth(), IMAGE_DIALOG_DIALOG_BG->GetHeight()) / 10;
+    const TRect<int> inlay(panel.x + rim, panel.y + rim, panel.width - 2 * rim, panel.height - 2 * rim);
+    store->ButtonDepress(StoreMenu::kBoostPacksTab);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        if (page == 1) store->ButtonDepress(StoreMenu::kSlideRight);
+        RunServedUntil([] { return false; }, 1500);
+        const std::vector<Text> drawn = DrawnTexts("store_packs_" + std::to_string(page));
+        for (const StoreMenu::Cell& cell : store->mPackPages[page]) {
+            SCOPED_TRACE(Narrow(cell.button->mLabel));
+            const TRect<int> button = ScreenRect(cell.button);
+            const int faceW = IMAGE_STORE_PURCHASE->GetWidth(), faceH = IMAGE_STORE_PURCHASE->GetHeight();
+            const TRect<int> face(button.x, button.y, faceW, faceH); // drawn from the button's corner
+            EXPECT_TRUE(Inside(face, inlay)) << "face " << Describe(face) << " leaves the inlay " << Describe(inlay);
+            const TPoint<int> at = cell.image->GetAbsPos();
+            const TRect<int> box(at.x + cell.image->mDrawOffset.x, at.y + cell.image->mDrawOffset.y,
+                                 cell.image->mImageWidth, cell.image->mImageHeight);
+            for (Qv3Button* icon : cell.icons) {
+                const TRect<int> picture = ScreenRect(icon);
+                EXPECT_LE(picture.y + picture.height, face.y)
+                    << "an icon " << Describe(picture) << " lies on its button " << Describe(face);
+                TRect<int> r = picture;
+                // With its count: the text drawn on the icon's button.
+                for (const Text& t : drawn)
+                    if (t.text == icon->mLabel && r.Intersects(t.rect)) {
+                        const int right = std::max(r.x + r.width, t.rect.x + t.rect.width);
+                        const int bottom = std::max(r.y + r.height, t.rect.y + t.rect.height);
+                        r.x = std::min(r.x, t.rect.x), r.y = std::min(r.y, t.rect.y);
+                        r.width = right - r.x, r.height = bottom - r.y;
+                    }
+                EXPECT_TRUE(Inside(r, box)) << "an icon with its count " << Describe(r) << " spills out of its box "
+                                            << Describe(box);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuScreensDrawnTest, ::testing::Values("-600", "-768", "-1200"),
