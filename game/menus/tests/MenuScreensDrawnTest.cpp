@@ -1,6 +1,7 @@
 // What the menus draw at each screen mode (800x600, 1024x768 and 1600x1200
 // with their art sets), read from the drawn frame against the widgets'
-// rectangles: the options' heading centred on its panel; the about screen's
+// rectangles: each mode's name across its ball; the options' heading centred
+// on its panel; the about screen's
 // links apart from each other and drawn as links; the Zen options tooltip's
 // words legible on its box; nothing of the board's HUD beside the pause menu,
 // and none of its buttons left behind by the level transition's slide; the
@@ -147,6 +148,28 @@ protected:
         return static_cast<AboutMenu*>(Slot(19));
     }
 };
+
+// Each mode's name is drawn across its crystal ball, no wider than the ball.
+TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000); // the balls faded in
+    const std::vector<Text> drawn = DrawnTexts("main_menu");
+    for (const ModeBall& mode : ModeBalls()) {
+        SCOPED_TRACE(mode.name);
+        const TRect<int> ball = ScreenRect(mode.ball);
+        int lines = 0;
+        for (const std::wstring* name : {&mode.ball->mLabel, &mode.ball->mLine2}) {
+            if (name->empty()) continue;
+            const TRect<int> text = Find(drawn, *name);
+            ++lines;
+            EXPECT_TRUE(text.x >= ball.x && text.x + text.width <= ball.x + ball.width && ball.Contains(TPoint<int>(
+                                                                                                 text.x + text.width / 2,
+                                                                                                 text.y + text.height / 2)))
+                << "\"" << Narrow(*name) << "\" " << Describe(text) << " on the ball " << Describe(ball);
+        }
+        EXPECT_GE(lines, 1);
+    }
+}
 
 TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
