@@ -66,14 +66,17 @@ BENCHMARK(BM_ContentImages)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_ContentFonts(benchmark::State& state)
 {
     const std::string stage = Scratch();
-    for (const Resource& res : List().mResources)
-        if (res.mKind == Kind::Font)
-            fs::create_directories(stage + "/fonts/" + res.mSource.Get("res"));
+    for (int artRes : kArtSets)
+        fs::create_directories(stage + "/fonts/" + std::to_string(artRes));
     for (auto _ : state)
         for (const Resource& res : List().mResources) {
-            std::string error;
-            if (res.mKind == Kind::Font && !WriteFont(res, {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}, stage, &error))
-                state.SkipWithError(error.c_str());
+            if (res.mKind != Kind::Font)
+                continue;
+            for (int artRes : res.ArtResolutions()) {
+                std::string error;
+                if (!WriteFont(res, artRes, {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}, stage, &error))
+                    state.SkipWithError(error.c_str());
+            }
         }
 }
 BENCHMARK(BM_ContentFonts)->Unit(benchmark::kSecond)->Iterations(1);

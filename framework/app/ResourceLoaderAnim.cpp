@@ -67,7 +67,10 @@ bool ResourceManager::DoLoadKelAnim(KelAnimRes* res)
     const bool largeHelp = StartsWith(res->mPath, "images\\1536\\help");
     float scale = AnimScaleForPath(res->mPath);
     float rectScale = largeHelp ? 0.9f : 1.0f;
-    if (mArtRes == 480 || mArtRes == 768) {
+    if (const float modeScale = ScreenModeAnimScale(mArtRes); modeScale > 0) {
+        scale *= modeScale;
+        rectScale *= modeScale;
+    } else if (mArtRes == 480 || mArtRes == 768) {
         scale /= 2;
         rectScale /= 2;
     }

@@ -115,6 +115,11 @@ class ResourceRef;
 // group, counting their holders: a record's object is loaded while its count
 // is above 0. Failures are recorded (the first text wins) and reported by
 // return value.
+// Animations are made for the large art: the art sets of the 800x600 and
+// 1600x1200 screens (600 and 1200) draw them at their share of the 1536 art.
+// 0 for every other art resolution.
+inline float ScreenModeAnimScale(int artRes) { return artRes == 600 || artRes == 1200 ? artRes / 1536.0f : 0.0f; }
+
 class ResourceManager {
 public:
     class BaseRes;

@@ -266,7 +266,7 @@ public:
     // the start-up groups have loaded.
     std::unique_ptr<Font> mScrollAreaFont;
     std::unique_ptr<Qv3MusicInterface> mQv3MusicInterface;
-    int mArtRes = 768;   // art height: 768, or 1536 on the double-resolution screen
+    int mArtRes = 768;   // art height: 768, or 1536 on the double-resolution screen; 600 or 1200 by a screen-mode switch
     int mDoubleRes = 0;
     int mGameMode = 0;
     bool mGameCenterIsAvailable = false;

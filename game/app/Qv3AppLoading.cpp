@@ -93,7 +93,11 @@ void Qv3App::LoadingThreadProc() {
 
     const FontSet lowRes{&FONT_LOWRES_DIALOG, &FONT_LOWRES_SUBHEADER, &FONT_LOWRES_INGAME, &FONT_LOWRES_HEADER};
     const FontSet highRes{&FONT_HIRES_DIALOG, &FONT_HIRES_SUBHEADER, &FONT_HIRES_INGAME, &FONT_HIRES_HEADER};
-    const FontSet* set = mArtRes == 480 || mArtRes == 768 ? &lowRes : mArtRes == 960 || mArtRes == 1536 ? &highRes : nullptr;
+    // The 800x600 screen's art takes the low-resolution set's fonts, drawn
+    // at its own size, and the 1600x1200 screen's the high-resolution set's.
+    const auto smallArt = [](int artRes) { return artRes == 480 || artRes == 600 || artRes == 768; };
+    const auto largeArt = [](int artRes) { return artRes == 960 || artRes == 1200 || artRes == 1536; };
+    const FontSet* set = smallArt(mArtRes) ? &lowRes : largeArt(mArtRes) ? &highRes : nullptr;
     if (set != nullptr) {
         FONT_DIALOG = *set->dialog;
         FONT_SUBHEADER = *set->subheader;

@@ -7,6 +7,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
+#include "game/board/LayoutConstants.h"
 #include "game/player/Profile.h"
 
 namespace Vilo {
@@ -78,11 +79,15 @@ void Qv3App::ReadFromRegistry() {
 }
 
 void Qv3App::HandleCmdLineParam(const std::string& key, const std::string& value) {
+    // A screen mode chosen on the command line lays every screen out at its
+    // own size, as the 1024x768 screen is laid out, before any is built.
     const auto layout = [this](int artRes, int width, int height) {
         mArtRes = artRes;
         mWidth = width;
         mHeight = height;
         mArtResFixed = true;
+        mRetina = false;
+        scaleConstantsToArtRes(artRes);
     };
     if (key == "-600") {
         layout(600, 800, 600);

@@ -125,6 +125,14 @@ bool BindAll(ResourceManager* manager, std::initializer_list<int> ids, int artRe
     return true;
 }
 
+// The loader's images, cut from the art set's atlas page.
+bool BindLoader(ResourceManager* manager, int atlasPageId, int artRes) {
+    return BindAll(manager,
+                   {atlasPageId, IMAGE_LOADER_WHITEDOT_ID, IMAGE_LOADER_TANDREL_BLACK_TM_ID,
+                    IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID, IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED_ID},
+                   artRes);
+}
+
 } // namespace
 
 bool ExtractInitResources(ResourceManager* manager) {
@@ -136,24 +144,30 @@ bool ExtractInitResources(ResourceManager* manager) {
                    0);
 }
 
+bool ExtractLoader_600Resources(ResourceManager* manager) {
+    return BindLoader(manager, ATLASIMAGE_ATLAS_LOADER_600_00_ID, 600);
+}
+
 bool ExtractLoader_768Resources(ResourceManager* manager) {
-    return BindAll(manager,
-                   {ATLASIMAGE_ATLAS_LOADER_768_00_ID, IMAGE_LOADER_WHITEDOT_ID, IMAGE_LOADER_TANDREL_BLACK_TM_ID,
-                    IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID, IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED_ID},
-                   768);
+    return BindLoader(manager, ATLASIMAGE_ATLAS_LOADER_768_00_ID, 768);
+}
+
+bool ExtractLoader_1200Resources(ResourceManager* manager) {
+    return BindLoader(manager, ATLASIMAGE_ATLAS_LOADER_1200_00_ID, 1200);
 }
 
 bool ExtractLoader_1536Resources(ResourceManager* manager) {
-    return BindAll(manager,
-                   {ATLASIMAGE_ATLAS_LOADER_1536_00_ID, IMAGE_LOADER_WHITEDOT_ID, IMAGE_LOADER_TANDREL_BLACK_TM_ID,
-                    IMAGE_LOADER_TANDREL_LOADER_TANDREL_ID, IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED_ID},
-                   1536);
+    return BindLoader(manager, ATLASIMAGE_ATLAS_LOADER_1536_00_ID, 1536);
 }
 
 bool ExtractLoaderResources(ResourceManager* manager) {
-    if (manager->mArtRes == 768) return ExtractLoader_768Resources(manager);
-    if (manager->mArtRes == 1536) return ExtractLoader_1536Resources(manager);
-    return true;
+    switch (manager->mArtRes) {
+    case 600: return ExtractLoader_600Resources(manager);
+    case 768: return ExtractLoader_768Resources(manager);
+    case 1200: return ExtractLoader_1200Resources(manager);
+    case 1536: return ExtractLoader_1536Resources(manager);
+    default: return true;
+    }
 }
 
 int GetIdByResource(const void* resource) {

@@ -58,12 +58,14 @@ enum ResourceId {
 void InitResourceManager(ResourceManager* manager, bool force);
 // Bind the resources the start-up needs before the loading screen: the
 // sixteen render effects of "Init", and the loading screen's images of
-// "Loader" for the manager's art resolution (768 or 1536; any other binds
-// nothing). False, with the globals bound so far kept, when one is missing
+// "Loader" for the manager's art resolution (one of the art sets 600, 768,
+// 1200 and 1536; any other binds nothing). False, with the globals bound so far kept, when one is missing
 // or of the wrong art resolution (the manager's error text says which).
 bool ExtractInitResources(ResourceManager* manager);
 bool ExtractLoaderResources(ResourceManager* manager);
+bool ExtractLoader_600Resources(ResourceManager* manager);
 bool ExtractLoader_768Resources(ResourceManager* manager);
+bool ExtractLoader_1200Resources(ResourceManager* manager);
 bool ExtractLoader_1536Resources(ResourceManager* manager);
 // The id a bound image or render effect was bound under, or -1.
 int GetIdByResource(const void* resource);

@@ -13,6 +13,7 @@
 // refused.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace {
 
@@ -47,7 +49,6 @@ constexpr GameSwitch kGameSwitches[] = {
     {"-600", nullptr, "800x600 screen with the small art"},
     {"-768", nullptr, "1024x768 screen with the medium art"},
     {"-1200", nullptr, "1600x1200 screen with the large art"},
-    {"-wide", nullptr, "a 16:10 screen"},
     {"-webroot", "url", "the root address of the game's web requests"},
     {"-testbkg", "name", "a background image to try on the menus"},
     {"-version", nullptr, "show the version and end"},
@@ -88,6 +89,9 @@ struct HostOptions {
     std::vector<std::pair<std::string, std::string>> switches;
     std::string error;
 };
+
+// The switches that choose the screen's size and art set.
+bool IsScreenMode(const std::string& name) { return name == "-600" || name == "-768" || name == "-1200"; }
 
 const GameSwitch* FindGameSwitch(const std::string& name) {
     for (const GameSwitch& option : kGameSwitches)
@@ -192,6 +196,18 @@ public:
 
     int ExitCode() const { return mExitCode; }
 
+    // The host has no message boxes: their title and text go to the console.
+    int MsgBox(const std::string& text, const std::string& title, int) override {
+        std::string lines = title + "\n" + text;
+        for (std::size_t at = lines.find('\r'); at != std::string::npos; at = lines.find('\r', at)) lines.erase(at, 1);
+        std::printf("%s\n", lines.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+    int MsgBox(const Vilo::ViloString& text, const Vilo::ViloString& title, int flags) override {
+        return MsgBox(Vilo::ViloStringToString(text), Vilo::ViloStringToString(title), flags);
+    }
+
 private:
     // A counted run or a walk ends through the host's stop request: the run loop
     // ends, the application hears that it terminates (it saves as on any
@@ -266,7 +282,21 @@ int main(int argc, char** argv) {
 
     auto app = std::make_unique<HostRunApp>(options);
     Vilo::gApp = app.get();
-    for (const auto& [name, value] : options.switches) app->HandleCmdLineParam(name, value);
+    bool screenMode = false, versionAsked = false;
+    for (const auto& [name, value] : options.switches) {
+        app->HandleCmdLineParam(name, value);
+        screenMode = screenMode || IsScreenMode(name);
+        versionAsked = versionAsked || name == "-version";
+    }
+    // "-version" has shown the version and asked to exit, which the
+    // platform's exit call leaves to the system: the host ends here.
+    if (versionAsked) return 0;
+    // The host's screen stands for the device's: a screen mode gives it the
+    // mode's size at one pixel a point, and the window takes that size.
+    if (screenMode) {
+        hostkit::settings::Override("screen.points", nlohmann::json::array({app->mWidth, app->mHeight}));
+        hostkit::settings::Override("screen.scale", 1);
+    }
     if (!options.script.empty() && !hostkit::app::Play(script)) {
         std::fprintf(stderr, "qv3: the script %s has a malformed entry\n", options.script.c_str());
         return 2;

@@ -100,7 +100,8 @@ void Background::LoadAnimProc() {
         auto anim = std::make_unique<KelAnim>(0, this);
         anim->mImageSearchPathVector = {prefix};
         const int artRes = gApp != nullptr ? gApp->mArtRes : 1200;
-        anim->mDrawScale = artRes == 768 || artRes == 320 ? 0.5f : 1.0f;
+        const float modeScale = ScreenModeAnimScale(artRes);
+        anim->mDrawScale = modeScale > 0 ? modeScale : artRes == 768 || artRes == 320 ? 0.5f : 1.0f;
         if (anim->LoadFile(dir.empty() ? file : dir + "\\" + file, false) && anim->mMainAnimDef != nullptr) {
             PrecacheResources(anim->mMainAnimDef->mMainSpriteDef.get());
             for (KASpriteDef& sprite : anim->mMainAnimDef->mSpriteDefVector) PrecacheResources(&sprite);

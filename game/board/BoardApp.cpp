@@ -17,6 +17,8 @@ int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
 
 int ScreenWidth() { return gApp != nullptr ? gApp->mWidth : 0; }
 
+int FromLayout768(int pixels768) { return pixels768 * ScreenHeight() / 768; }
+
 int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }
 
 int ImagePixelsX(int imageId) { return static_cast<int>(ImgXOfs(imageId) * static_cast<float>(ScreenHeight()) / 1200.0f); }

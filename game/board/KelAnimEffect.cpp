@@ -38,7 +38,10 @@ void KelAnimEffect::Update() {
     int w = static_cast<int>(static_cast<float>(mKelAnim->mAnimRect.width) * 1.28f * s);
     int h = static_cast<int>(static_cast<float>(mKelAnim->mAnimRect.height) * 1.28f * s);
     const int artSize = gApp != nullptr && gApp->mResourceManager != nullptr ? gApp->mResourceManager->mArtRes : 0;
-    if (artSize == 768 || artSize == 480) {
+    if (const float modeScale = ScreenModeAnimScale(artSize); modeScale > 0) {
+        w = static_cast<int>(static_cast<float>(w) * modeScale);
+        h = static_cast<int>(static_cast<float>(h) * modeScale);
+    } else if (artSize == 768 || artSize == 480) {
         w /= 2;
         h /= 2;
     }

@@ -1,6 +1,9 @@
 #include "game/board/LayoutConstants.h"
 
+#include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <vector>
 
 namespace Vilo {
 
@@ -63,34 +66,51 @@ const Entry kTable[] = {
     PointArray(DIG_BOARD_CHEST_SPLINE_ARTIFACTS_PTS),
 };
 
-// Doubling by multiplication keeps negative values well defined (a shift of a
-// negative value is the same doubling).
-int Doubled(int value) { return static_cast<int>(static_cast<unsigned>(value) * 2u); }
-
 bool gScaled = false;
+
+// Every entry's values as they stood at program initialisation.
+std::vector<std::vector<double>> BaseValues() {
+    std::vector<std::vector<double>> values;
+    for (const Entry& entry : kTable) {
+        std::vector<double>& entryValues = values.emplace_back();
+        for (std::size_t i = 0; i < entry.count; ++i)
+            entryValues.push_back(entry.kind == Kind::Float ? static_cast<double>(static_cast<float*>(entry.address)[i])
+                                                            : static_cast<double>(static_cast<int*>(entry.address)[i]));
+    }
+    return values;
+}
+const std::vector<std::vector<double>> kBaseValues = BaseValues();
+
+// Every constant outside the unscaled set becomes its base value times the
+// factor (TIMES_2_1 ones times their own factor), integers rounded to the
+// nearest; doubling keeps every value exact.
+void ScaleFromBase(double factor, double times21Factor) {
+    for (std::size_t e = 0; e < std::size(kTable); ++e) {
+        const Entry& entry = kTable[e];
+        if (entry.scaling == Scaling::KEPT) continue;
+        const double scale = entry.scaling == Scaling::TIMES_2_1 ? times21Factor : factor;
+        for (std::size_t i = 0; i < entry.count; ++i) {
+            const double value = kBaseValues[e][i] * scale;
+            if (entry.kind == Kind::Float)
+                static_cast<float*>(entry.address)[i] = static_cast<float>(value);
+            else
+                static_cast<int*>(entry.address)[i] = static_cast<int>(std::lround(value));
+        }
+    }
+}
 
 } // namespace
 
 void scaleConstants() {
     if (gScaled) return;
     gScaled = true;
-    for (const Entry& entry : kTable) {
-        if (entry.scaling == Scaling::KEPT) continue;
-        switch (entry.kind) {
-        case Kind::Int:
-        case Kind::Ints:
-            for (int* value = static_cast<int*>(entry.address); value != static_cast<int*>(entry.address) + entry.count;
-                 ++value)
-                *value = Doubled(*value);
-            break;
-        case Kind::Float: {
-            float& value = *static_cast<float*>(entry.address);
-            value = entry.scaling == Scaling::TIMES_2_1 ? static_cast<float>(static_cast<double>(value) * 2.1)
-                                                        : value + value;
-            break;
-        }
-        }
-    }
+    ScaleFromBase(2.0, 2.1);
+}
+
+void scaleConstantsToArtRes(int artRes) {
+    // The loading bar's step grows a little faster than the screen, as on the doubled layout.
+    const double factor = artRes / 768.0;
+    ScaleFromBase(factor, factor * 1.05);
 }
 
 void switchToConstantsiPadRetina() {

@@ -27,6 +27,11 @@ extern const char* const SKU_CODE;
 // Doubles every constant outside the unscaled set (LOADING_SMOOTH_STEP: x 2.1).
 // Only the first call in a run scales; later calls change nothing.
 void scaleConstants();
+// The layout of the 800x600 (art 600), 1024x768 (768) and 1600x1200 (1200)
+// screens: every constant outside the unscaled set becomes its base value
+// times artRes / 768, rounded to the nearest integer for integers, whatever
+// scaling ran before.
+void scaleConstantsToArtRes(int artRes);
 // The values tuned for the 2048x1536 screen, set after the doubling.
 void switchToConstantsiPadRetina();
 

@@ -74,7 +74,7 @@ std::wstring Joined(const std::wstring& name, const std::wstring& state) {
 
 } // namespace
 
-StoreMenuLayout StoreMenuLayout::Doubled() const {
+StoreMenuLayout StoreMenuLayout::ScaledTo(int artRes) const {
     StoreMenuLayout d = *this;
     for (int* value : {&d.PURCHASE_W,    &d.PURCHASE_H,     &d.PLAY_W,          &d.PLAY_H,       &d.ALL_X,
                        &d.MODE_COL_1,    &d.MODE_COL_2,     &d.MODE_ROW_1,      &d.MODE_ROW_2,   &d.ROW_1,
@@ -82,7 +82,7 @@ StoreMenuLayout StoreMenuLayout::Doubled() const {
                        &d.PLAY_X,        &d.PLAY_Y,         &d.PLAY_LABEL_X,    &d.PLAY_LABEL_Y, &d.PLAY_LABEL_WIDTH,
                        &d.SLIDE_L_X,     &d.SLIDE_R_X,      &d.SLIDE_Y,         &d.ROW_HEADER,   &d.ROW_TABS,
                        &d.TAB_X_OFFSET,  &d.TAB_W})
-        *value *= 2;
+        *value = *value * artRes / 768;
     return d;
 }
 
@@ -93,7 +93,7 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     mRestX = mTargetX = PROFILEMENU_X;
     mDrawFrameAsOverlay = true;
     const int W = mWidth;
-    if (gApp != nullptr && gApp->mRetina) mLayout = mLayout.Doubled();
+    if (gApp != nullptr) mLayout = mLayout.ScaledTo(gApp->mArtRes);
     const StoreMenuLayout& L = mLayout;
 
     mHeader = new Label(FONT_HUGE, 0, 0);

@@ -15,7 +15,8 @@ class Qv3Button;
 class StoreMenuContainer;
 
 // The store screen's own layout values in pixels of the 1024-wide layout;
-// the 2048-wide layout doubles every one of them.
+// other screens scale every one of them to their height (the 2048-wide
+// layout doubles them).
 struct StoreMenuLayout {
     int PURCHASE_W = 320, PURCHASE_H = 150, PLAY_W = 143, PLAY_H = 102, ALL_X = 400;
     int MODE_COL_1 = 30, MODE_COL_2 = 405, MODE_ROW_1 = 20, MODE_ROW_2 = 290;
@@ -25,8 +26,8 @@ struct StoreMenuLayout {
     int SLIDE_L_X = 10, SLIDE_R_X = -40, SLIDE_Y = 340;
     int ROW_HEADER = 20, ROW_TABS = 75, TAB_X_OFFSET = 170, TAB_W = 300;
 
-    // Every value twice as large.
-    StoreMenuLayout Doubled() const;
+    // Every value at the art height (768 keeps them, 1536 doubles them), truncating.
+    StoreMenuLayout ScaledTo(int artRes) const;
 };
 
 // The store screen (interface slot 23, state 19): a panel titled "Game

@@ -171,9 +171,10 @@ void CrystalBall::DrawCrystal(Graphics* g) {
     if (mBanner && RES_PRESENT(IMAGE_CRYSTALBALL_BANNER)) {
         Utils::PushScale(g, mScaleArg, mScaleArg, static_cast<float>(cx), static_cast<float>(cy));
         g->SetColorizeImages(true);
-        const bool small = S == 768;
-        Utils::DrawImageCentered(g, IMAGE_CRYSTALBALL_BANNER, static_cast<float>(cx - (small ? 25 : 50)),
-                                 static_cast<float>(cy - (small ? 55 : 110)), 3, 1, 1);
+        // The banner sits 50 pixels left of and 110 above the centre on the
+        // 1536-high screen, 25 and 55 on the 768-high one: in between, in proportion.
+        Utils::DrawImageCentered(g, IMAGE_CRYSTALBALL_BANNER, static_cast<float>(cx) - 50 * S / 1536,
+                                 static_cast<float>(cy) - 110 * S / 1536, 3, 1, 1);
         Utils::PopScale(g);
     }
     if (!mLabel.empty() && RES_PRESENT(FONT_CRYSTALBALL) && mScale.GetOutVal() == mRestScale) DrawText(g, cx, cy);

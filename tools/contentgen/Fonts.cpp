@@ -88,11 +88,13 @@ std::string Join(const std::vector<std::string>& items)
 
 } // namespace
 
-bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& stage, std::string* error)
+bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const std::string& stage, std::string* error)
 {
     const std::string kind = res.mSource.Get("kind");
-    const int scale = res.mSource.GetInt("res", 768) == 1536 ? 2 : 1;
-    const int pixels = SizeOf(kind) * scale;
+    // Sizes, strokes and pads are given for the 768 art.
+    const float scale = float(artRes) / 768.0f;
+    const auto scaled = [scale](int pixels768) { return std::max(1, int(std::lround(float(pixels768) * scale))); };
+    const int pixels = scaled(SizeOf(kind));
     const bool bold = kind != "dialog";
 
     FT_Library library = nullptr;
@@ -158,7 +160,7 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
 
     // Every cell is a full line high plus a pad for strokes and glows, the
     // baseline at pad + ascent; a cell's offset carries the x bearing.
-    const int pad = 4 * scale;
+    const int pad = scaled(4);
     const int cellH = height + 2 * pad;
     std::vector<int> widths;
     int sheetW = 0;
@@ -167,7 +169,7 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
         sheetW += widths.back();
     }
 
-    const std::string descriptorPath = res.Path(0);
+    const std::string descriptorPath = res.Path(artRes);
     std::string dir = descriptorPath.substr(0, descriptorPath.find_last_of('\\'));
     std::replace(dir.begin(), dir.end(), '\\', '/');
     const std::string stem = kind;
@@ -203,7 +205,7 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
         if (layer.mDilate > 0) {
             // A stroke: the largest coverage within the radius.
             const Canvas source = sheet;
-            const int r = int(std::ceil(layer.mDilate * float(scale)));
+            const int r = int(std::ceil(layer.mDilate * scale));
             for (int y = 0; y < cellH; ++y)
                 for (int x = 0; x < sheetW; ++x) {
                     float a = 0;
@@ -218,7 +220,7 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
                 }
         }
         if (layer.mBlur > 0)
-            sheet.Blur(layer.mBlur * float(scale));
+            sheet.Blur(layer.mBlur * scale);
         if (layer.mOpacity < 1)
             for (int y = 0; y < cellH; ++y)
                 for (int x = 0; x < sheetW; ++x)
@@ -241,7 +243,8 @@ bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& s
         text << "LayerSetHeight " << name << " " << height << ";\n";
         text << "LayerSetBaseOrder " << name << " " << layer.mBaseOrder << ";\n";
         if (layer.mOffsetX != 0 || layer.mOffsetY != 0)
-            text << "LayerSetOffset " << name << " (" << layer.mOffsetX * scale << " " << layer.mOffsetY * scale << ");\n";
+            text << "LayerSetOffset " << name << " (" << std::lround(float(layer.mOffsetX) * scale) << " "
+                 << std::lround(float(layer.mOffsetY) * scale) << ");\n";
         if (!kernPairs.empty())
             text << "LayerSetKerningPairs " << name << " " << Join(kernPairs) << " " << Join(kernOffsets) << ";\n";
     }

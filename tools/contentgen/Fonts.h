@@ -16,6 +16,6 @@ struct FontFaces {
 
 // Writes the font's descriptor (its manifest path under the stage folder)
 // and one sheet per layer beside it; false with the reason.
-bool WriteFont(const Resource& res, const FontFaces& faces, const std::string& stage, std::string* error);
+bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const std::string& stage, std::string* error);
 
 } // namespace contentgen

@@ -40,7 +40,7 @@ void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
     c.Glow(x0 + cell * 0.38f, y0 + cell * 0.34f, cell * 0.12f, Rgba{1, 1, 1, 0.55f});
 }
 
-int Scaled(int size1536, int artRes) { return std::max(1, artRes == 768 ? (size1536 + 1) / 2 : size1536); }
+int Scaled(int size1536, int artRes) { return ArtScaled(size1536, artRes); }
 
 // Cel size and grid of an image at the art resolution.
 void Geometry(const Source& src, int artRes, int* w, int* h, int* rows, int* cols)
@@ -616,8 +616,8 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 continue;
             int r[4] = {0, 0, 0, 0};
             std::sscanf(cut.mSource.Get("rect").c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]);
-            const int scale = artRes == 768 ? 2 : 1;
-            const float x = float(r[0] / scale), y = float(r[1] / scale), cw = float(r[2] / scale), ch = float(r[3] / scale);
+            const float x = float(AtlasScaled(r[0], artRes)), y = float(AtlasScaled(r[1], artRes));
+            const float cw = float(AtlasScaled(r[2], artRes)), ch = float(AtlasScaled(r[3], artRes));
             const std::string look = cut.mSource.Get("look");
             if (look == "dot")
                 c.Glow(x + cw / 2, y + ch / 2, std::min(cw, ch) / 2, Rgba{1, 1, 1, 1});

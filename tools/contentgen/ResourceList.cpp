@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -141,13 +143,23 @@ bool Source::GetPair(const std::string& key, int* a, int* b, char separator) con
     return true;
 }
 
+int ArtScaled(int size1536, int artRes)
+{
+    return std::max(1, (size1536 * artRes + 1535) / 1536);
+}
+
 std::vector<int> Resource::ArtResolutions() const
 {
-    if (mKind != Kind::Image)
+    if (mKind != Kind::Image && mKind != Kind::Font)
         return {0};
-    if (!mSource.Get("res").empty())
-        return {mSource.GetInt("res", 0)}; // one art resolution, or 0 for every one
-    return {768, 1536};
+    const std::string given = mSource.Get("res");
+    if (given.empty())
+        return {std::begin(kArtSets), std::end(kArtSets)};
+    std::vector<int> sets;
+    std::istringstream list(given);
+    for (std::string item; std::getline(list, item, ',');)
+        sets.push_back(std::atoi(item.c_str()));
+    return sets;
 }
 
 std::string Resource::Path(int artRes) const
@@ -158,7 +170,7 @@ std::string Resource::Path(int artRes) const
         return given;
     switch (mKind) {
     case Kind::Font:
-        return "fonts\\" + mSource.Get("res") + "\\" + mSource.Get("kind") + ".txt";
+        return "fonts\\" + res + "\\" + mSource.Get("kind") + ".txt";
     case Kind::Image: {
         const std::string stem = HasPrefix(mName, "ATLASIMAGE_") ? mName.substr(11) : mName.substr(6);
         return "images\\" + res + "\\" + Lower(stem);
@@ -209,10 +221,10 @@ std::vector<std::string> ResourceList::Groups() const
     return groups;
 }
 
-bool ResourceList::HasImages(const std::string& group) const
+bool ResourceList::HasArtSets(const std::string& group) const
 {
     for (const Resource& res : mResources)
-        if (res.mGroup == group && res.mKind == Kind::Image && res.ArtResolutions() != std::vector<int>{0})
+        if (res.mGroup == group && res.ArtResolutions() != std::vector<int>{0})
             return true;
     return false;
 }

@@ -11,6 +11,16 @@ namespace contentgen {
 
 enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound, ResFile };
 
+// The art sets the game's screen modes select: the art heights of the
+// 800x600, 1024x768, 1600x1200 and 2048x1536 screens.
+inline constexpr int kArtSets[] = {600, 768, 1200, 1536};
+// A size given in 1536-art pixels at another art set, rounded up (768 art
+// halves it), never below 1.
+int ArtScaled(int size1536, int artRes);
+// A cut's rectangle in its atlas page (1536-art pixels) at another art set,
+// rounded down: the page is drawn and the manifest cut with the same values.
+inline int AtlasScaled(int value1536, int artRes) { return value1536 * artRes / 1536; }
+
 // How a resource is made: a style word and key=value settings.
 struct Source {
     std::string mStyle;
@@ -30,8 +40,9 @@ struct Resource {
     std::string mFile; // where it was listed, for messages
     int mLine = 0;
 
-    // The art resolutions it exists at: 768 and 1536 for images (or the one
-    // its "res" names, 0 meaning all), 0 for every other kind.
+    // The art resolutions it exists at: every art set for images and fonts,
+    // or those its "res" lists (comma-separated; 0 alone meaning any), 0 for
+    // every other kind.
     std::vector<int> ArtResolutions() const;
     // The path the manifest gives it at an art resolution, as the game writes
     // it: its "path" when it names one.
@@ -46,9 +57,9 @@ struct ResourceList {
     const Resource* Find(const std::string& name) const;
     // Group names in the order they first appear.
     std::vector<std::string> Groups() const;
-    // Whether the group holds images of an art resolution (then it is a
-    // composite of its 768, 1536 and resolution-free parts).
-    bool HasImages(const std::string& group) const;
+    // Whether the group holds images or fonts of an art resolution (then it
+    // is a composite of its parts per art set and its resolution-free part).
+    bool HasArtSets(const std::string& group) const;
 };
 
 // Reads the list from the given files; false with "file:line: text" in error

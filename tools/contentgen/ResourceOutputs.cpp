@@ -38,12 +38,13 @@ const char* MacroOf(Kind kind)
     return "";
 }
 
-// The group a record of this art resolution is declared in: images of a
-// group G sit in G_768 and G_1536 (children of the composite G), other kinds
-// of such a group in G_Any; groups without images are plain.
+// The group a record of this art resolution is declared in: images and fonts
+// of a group G sit in G_600, G_768, G_1200 and G_1536 (children of the
+// composite G), other kinds of such a group in G_Any; groups without art sets
+// are plain.
 std::string SectionOf(const ResourceList& list, const Resource& res, int artRes)
 {
-    if (!list.HasImages(res.mGroup))
+    if (!list.HasArtSets(res.mGroup))
         return res.mGroup;
     return res.mGroup + "_" + (artRes == 0 ? std::string("Any") : std::to_string(artRes));
 }
@@ -69,9 +70,9 @@ void WriteRecord(std::ostream& out, const Resource& res, int artRes)
             int r[4] = {0, 0, 0, 0};
             char comma = 0;
             rect >> r[0] >> comma >> r[1] >> comma >> r[2] >> comma >> r[3];
-            const int scale = artRes == 768 ? 2 : 1;
-            out << " parent=\"" << src.Get("atlas") << "_" << artRes << "_00\" ax=\"" << r[0] / scale << "\" ay=\""
-                << r[1] / scale << "\" aw=\"" << r[2] / scale << "\" ah=\"" << r[3] / scale << "\"";
+            out << " parent=\"" << src.Get("atlas") << "_" << artRes << "_00\" ax=\"" << AtlasScaled(r[0], artRes)
+                << "\" ay=\"" << AtlasScaled(r[1], artRes) << "\" aw=\"" << AtlasScaled(r[2], artRes) << "\" ah=\""
+                << AtlasScaled(r[3], artRes) << "\"";
         }
     }
     out << "/>\n";
@@ -91,7 +92,9 @@ std::string WriteManifest(const ResourceList& list)
             size_t end = begin;
             while (end < records.size() && records[end]->mGroup == records[begin]->mGroup)
                 ++end;
-            const std::vector<int> resolutions = kind == Kind::Image ? std::vector<int>{768, 1536, 0} : std::vector<int>{0};
+            std::vector<int> resolutions{0};
+            if (kind == Kind::Image || kind == Kind::Font)
+                resolutions.insert(resolutions.begin(), std::begin(kArtSets), std::end(kArtSets));
             for (int artRes : resolutions) {
                 std::ostringstream body;
                 for (size_t i = begin; i < end; ++i) {
@@ -104,7 +107,7 @@ std::string WriteManifest(const ResourceList& list)
                 const Resource& first = *records[begin];
                 sections.insert(SectionOf(list, first, artRes));
                 out << "  <Resources id=\"" << SectionOf(list, first, artRes) << "\"";
-                if (list.HasImages(first.mGroup)) {
+                if (list.HasArtSets(first.mGroup)) {
                     if (artRes != 0)
                         out << " res=\"" << artRes << "\"";
                     out << " parent=\"" << first.mGroup << "\"";
@@ -115,13 +118,14 @@ std::string WriteManifest(const ResourceList& list)
         }
     }
     for (const std::string& group : list.Groups()) {
-        if (!list.HasImages(group))
+        if (!list.HasArtSets(group))
             continue;
         out << "  <CompositeResources id=\"" << group << "\">\n";
-        for (const char* part : {"768", "1536", "Any"})
-            if (sections.count(group + "_" + part) != 0)
-                out << "    <Group id=\"" << group << "_" << part << "\""
-                    << (part[0] == 'A' ? std::string() : std::string(" res=\"") + part + "\"") << "/>\n";
+        for (int artRes : kArtSets)
+            if (sections.count(group + "_" + std::to_string(artRes)) != 0)
+                out << "    <Group id=\"" << group << "_" << artRes << "\" res=\"" << artRes << "\"/>\n";
+        if (sections.count(group + "_Any") != 0)
+            out << "    <Group id=\"" << group << "_Any\"/>\n";
         out << "  </CompositeResources>\n";
     }
     out << "</ResourceManifest>\n";

@@ -89,8 +89,12 @@ bool MakeResource(const Resource& res, const ResourceList& list, const std::stri
         }
         return true;
     case Kind::Font:
-        fs::create_directories(fs::path(FilePath(stage, res.Path(0))).parent_path());
-        return WriteFont(res, faces, stage, error);
+        for (int artRes : res.ArtResolutions()) {
+            fs::create_directories(fs::path(FilePath(stage, res.Path(artRes))).parent_path());
+            if (!WriteFont(res, artRes, faces, stage, error))
+                return false;
+        }
+        return true;
     case Kind::Sound: {
         const std::string path = FilePath(stage, res.Path(0)) + ".caf";
         fs::create_directories(fs::path(path).parent_path());

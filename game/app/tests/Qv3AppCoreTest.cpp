@@ -192,7 +192,7 @@ TEST_F(Qv3AppCoreTest, UnloadingWithoutForceNeedsAListedGroupAndQuestMenuArtSwit
 
 TEST_F(Qv3AppCoreTest, LoaderBindingFollowsTheArtResolutionAndAMissingResourceFails) {
     ResourceManager* manager = app->mResourceManager;
-    manager->mArtRes = 1200;
+    manager->mArtRes = 960;
     EXPECT_TRUE(ExtractLoaderResources(manager)); // no loader art at this resolution
     manager->mArtRes = 768;
     EXPECT_FALSE(ExtractLoaderResources(manager)); // no manifest: nothing to bind

@@ -21,6 +21,7 @@
 #include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/EndGameMenu.h"
@@ -86,15 +87,26 @@ protected:
     }
     ~PlayThroughTest() override {
         app.reset();
+        // A screen mode's layout stays with the process: later tests start from the 1024x768 one.
+        if (!screenMode.empty()) scaleConstantsToArtRes(768);
         Ostrel::WendrelWrapper::DestroyInstance();
         MainMenu::sServicesStarted = false;
         hostkit::events::Clear();
     }
 
+    // The screen-mode switch ("-600", "-768", "-1200") StartApp starts the
+    // game with; none keeps the 1024x768 screen.
+    std::string screenMode;
+
     // The application initialised and its loading thread finished; frames
     // are drawn into a software screen.
     void StartApp() {
         app = std::make_unique<Qv3App>();
+        if (!screenMode.empty()) {
+            // As the executable starts it: the switch, then a screen of the mode's size.
+            app->HandleCmdLineParam(screenMode, "");
+            hostkit::settings::Override("screen.points", nlohmann::json::array({app->mHeight, app->mWidth}));
+        }
         app->mAutoStartLoadingThread = false;
         static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
         app->Init();

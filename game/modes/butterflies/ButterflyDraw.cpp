@@ -35,7 +35,7 @@ constexpr int kToolX = 115, kSuperToolX = 15, kBoostHintX = 215, kButtonsY = 520
 
 int Screen() { return boardapp::ScreenHeight(); }
 int Px(double units) { return static_cast<int>(units * Screen() / 1200); }
-int Scaled(int pixels768) { return Screen() >= 1536 ? pixels768 * 2 : pixels768; }
+int Scaled(int pixels768) { return boardapp::FromLayout768(pixels768); }
 int OfsX(int id) { return Px(ImgXOfs(id)); }
 int OfsY(int id) { return Px(ImgYOfs(id)); }
 

@@ -40,7 +40,7 @@ constexpr Pt kWayA[] = {{448, 64}, {256, 96}, {128, 64}, {96, 160}};
 constexpr Pt kWayB[] = {{800, 200}, {400, 150}, {75, 160}, {125, 140}, {75, 175}};
 constexpr Pt kArtifactPts[] = {{225, 100}, {175, 75}, {150, 100}};
 
-int Px(int base) { return boardapp::ScreenHeight() >= 1536 ? base * 2 : base; }
+int Px(int base) { return boardapp::FromLayout768(base); }
 
 float PathOut(CurvedVal& curve) { return curve.mCurveType == 0 ? 1.0f : curve.GetOutVal(); }
 

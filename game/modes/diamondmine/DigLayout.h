@@ -1,15 +1,15 @@
 #pragma once
 
 // Layout values of the Diamond Mine screens that the shared layout table
-// does not hold: pixel values of the 768-high layout, doubled on the
-// 1536-high one.
+// does not hold: pixel values of the 768-high layout, scaled to the
+// screen's height (doubled on the 1536-high one).
 
 #include "framework/foundation/Rect.h"
 #include "game/board/BoardApp.h"
 
 namespace Vilo::diglayout {
 
-inline int Px(int base) { return boardapp::ScreenHeight() >= 1536 ? base * 2 : base; }
+inline int Px(int base) { return boardapp::FromLayout768(base); }
 
 inline int ChestOffsetX() { return Px(7); }
 inline int ChestOffsetY() { return Px(-120); }

@@ -102,10 +102,10 @@ TEST_F(StoreMenuTest, TheBackKeyLeavesForTheMainMenuLikeTheBackButton) {
 
 TEST_F(StoreMenuTest, TheWideLayoutDoublesEveryScreenConstantOnce) {
     const StoreMenuLayout base;
-    app->mRetina = true;
+    app->mArtRes = 1536;
     StoreMenu store;
     StoreMenu second; // each screen doubles its own values, never the shared ones twice
-    app->mRetina = false;
+    app->mArtRes = 768;
     EXPECT_EQ(store.mLayout.SLIDE_R_X, -80);
     EXPECT_EQ(second.mLayout.SLIDE_R_X, -80);
     EXPECT_EQ(store.mLayout.PURCHASE_W, 640);
