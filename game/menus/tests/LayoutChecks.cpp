@@ -116,23 +116,40 @@ double TextContrast(const Pixels& frame, const TRect<int>& letters) {
     grown = grown.Intersection(bounds);
     const TRect<int> box = letters.Intersection(bounds);
     if (box.width <= 0 || box.height <= 0) return 1.0;
-    std::vector<double> all, inside, ring;
+    const auto index = [&](int x, int y) { return static_cast<size_t>(y - grown.y) * grown.width + (x - grown.x); };
+    std::vector<double> lum(static_cast<size_t>(grown.width) * grown.height);
+    for (int y = grown.y; y < grown.y + grown.height; ++y)
+        for (int x = grown.x; x < grown.x + grown.width; ++x) lum[index(x, y)] = Luminance(frame.At(x, y));
+    const double split = Split(lum);
+    // The class of the margin's majority is what the text is drawn on.
+    std::ptrdiff_t lightRing = 0, ring = 0;
+    for (int y = grown.y; y < grown.y + grown.height; ++y)
+        for (int x = grown.x; x < grown.x + grown.width; ++x)
+            if (!box.Contains(TPoint<int>(x, y))) {
+                ++ring;
+                lightRing += lum[index(x, y)] >= split;
+            }
+    if (ring == 0) return 1.0;
+    const bool lightAround = lightRing * 2 > ring;
+    const auto glyph = [&](int x, int y) { return box.Contains(TPoint<int>(x, y)) && (lum[index(x, y)] >= split) != lightAround; };
+    // The glyphs, and the pixels of the other class within two pixels of
+    // one: an outline or shadow drawn with the text, else its background.
+    constexpr int kReach = 2;
+    std::vector<double> glyphs, around;
     for (int y = grown.y; y < grown.y + grown.height; ++y)
         for (int x = grown.x; x < grown.x + grown.width; ++x) {
-            const double l = Luminance(frame.At(x, y));
-            all.push_back(l);
-            (box.Contains(TPoint<int>(x, y)) ? inside : ring).push_back(l);
+            if (glyph(x, y)) {
+                glyphs.push_back(lum[index(x, y)]);
+                continue;
+            }
+            if ((lum[index(x, y)] >= split) != lightAround) continue;
+            bool near = false;
+            for (int dy = -kReach; dy <= kReach && !near; ++dy)
+                for (int dx = -kReach; dx <= kReach && !near; ++dx)
+                    near = grown.Contains(TPoint<int>(x + dx, y + dy)) && glyph(x + dx, y + dy);
+            if (near) around.push_back(lum[index(x, y)]);
         }
-    if (ring.empty()) return 1.0;
-    const double split = Split(all);
-    const auto light = [split](double l) { return l >= split; };
-    const bool lightAround = std::count_if(ring.begin(), ring.end(), light) * 2 > static_cast<std::ptrdiff_t>(ring.size());
-    std::vector<double> glyphs, around;
-    for (double l : inside)
-        if (light(l) != lightAround) glyphs.push_back(l);
-    for (double l : ring)
-        if (light(l) == lightAround) around.push_back(l);
-    if (glyphs.empty()) return 1.0;
+    if (glyphs.empty() || around.empty()) return 1.0;
     return ContrastRatio(Median(glyphs), Median(around));
 }
 

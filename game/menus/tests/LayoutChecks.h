@@ -82,9 +82,12 @@ double ContrastRatio(double a, double b);
 // The contrast of a text with what is around its glyphs, read from the
 // drawn frame: the pixels of the letters' box grown by a margin fall into a
 // dark and a light class (split where the two are told apart best); the
-// class that holds most of the margin is the surrounding, the other the
-// glyphs, and each is read by its median luminance. A text whose glyphs
-// cannot be told from what is around them has the contrast 1.
+// class that holds most of the margin is what the text is drawn on, the
+// letters' pixels of the other class are the glyphs, and the pixels of the
+// first class within two pixels of a glyph (an outline or shadow, else the
+// background) are what is around them. Each side is read by its median
+// luminance. A text whose glyphs cannot be told from what is around them has
+// the contrast 1.
 double TextContrast(const Pixels& frame, const TRect<int>& letters);
 
 } // namespace layout

@@ -2,7 +2,7 @@
 // each screen mode. Every text of a drawn frame (where the drawing context
 // puts it) lies whole on the screen and inside the panel it is drawn on,
 // uncut by the clip it is drawn through, and so does every widget inside the
-// widgets it is drawn in; no two texts overlap; no text is
+// widgets it is drawn in; no two texts and no two buttons overlap; no text is
 // a resource or mode key standing in for its words; a label ending in ':'
 // has its value beside it; a button's label lies on its button's face; a
 // dialog is centred on what it covers; and each text stands out from the
@@ -13,10 +13,12 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "framework/app/ScrollWidget.h"
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
@@ -72,13 +74,17 @@ std::wstring Trimmed(const std::wstring& text) {
 }
 
 // A screen mode the game is started at: its switch and the size of its frame.
-struct ScreenMode {
+struct ModeSwitch {
     const char* name;
     const char* screenSwitch;
 };
 
-class ScreenLayoutTest : public PlayThroughTest, public testing::WithParamInterface<ScreenMode> {
+void PrintTo(const ModeSwitch& mode, std::ostream* out) { *out << mode.screenSwitch; }
+
+class ScreenLayoutTest : public PlayThroughTest, public testing::WithParamInterface<ModeSwitch> {
 protected:
+    ScreenLayoutTest() { screenMode = GetParam().screenSwitch; }
+
     // A widget of a top-level screen with its rectangle on the screen.
     struct Placed {
         Widget* widget;
@@ -173,7 +179,11 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
-        CheckContrast(texts, frame);
+        // What lies under an open dialog is dimmed, not read.
+        size_t read = 0;
+        for (size_t layer = 0; layer < tops.size(); ++layer)
+            if (read == 0 && IsDialog(tops[layer])) read = layer;
+        CheckContrast(texts, frame, read);
     }
 
     // Each text shows words, lies whole on the screen, through its clip and
@@ -206,21 +216,45 @@ protected:
     // Each widget seen at all lies whole inside its panels (every widget it
     // is drawn in) and on the screen: one reaching past their common edge on
     // one side is cut where they clip and spills out where they do not. A
-    // widget reaching past both sides spans them (the plane a scroller
-    // moves, a backdrop) and leaves the check to its own widgets.
+    // widget reaching past both sides spans them (a backdrop) and leaves the
+    // check to its own widgets, as does the plane a scroller moves. A
+    // frame's top button sits across the frame's edge. No two push buttons
+    // of one panel overlap.
     void CheckWidgets(const std::vector<Widget*>& tops, const TRect<int>& bounds) {
-        for (Widget* top : tops) CheckWidget(top, bounds, "the screen");
+        for (Widget* top : tops) {
+            // A screen-sized layer (a backdrop) may stand shifted: its
+            // widgets are still checked on the screen.
+            const bool backdrop = top->mWidth >= bounds.width && top->mHeight >= bounds.height;
+            CheckWidget(top, bounds, "the screen", backdrop);
+        }
     }
-    void CheckWidget(Widget* widget, const TRect<int>& room, const std::string& roomName) {
+    void CheckWidget(Widget* widget, const TRect<int>& room, const std::string& roomName, bool shifts = false) {
         const TRect<int> rect = ScreenRect(widget);
         if (!Meets(rect, room)) return;
-        EXPECT_FALSE(CutBy(rect, room)) << TypeName(widget) << " " << Describe(rect) << " reaches out of "
-                                        << roomName << " " << Describe(room);
-        const TRect<int> inner = rect.Intersection(room);
-        for (Widget* child : widget->mChildren)
-            if (child->mVisible && child->mWidth > 0 && child->mHeight > 0 && dynamic_cast<Label*>(child) == nullptr)
-                CheckWidget(child, inner, TypeName(widget));
+        const auto* button = dynamic_cast<Qv3Button*>(widget);
+        const bool plane = shifts || dynamic_cast<ScrollWidget*>(widget->mParent) != nullptr;
+        EXPECT_FALSE(!plane && (button == nullptr || button->mType != kFrameTopButton) && CutBy(rect, room))
+            << TypeName(widget) << " " << Describe(rect) << " reaches out of " << roomName << " " << Describe(room);
+        const TRect<int> inner = plane ? room : rect.Intersection(room);
+        std::vector<Widget*> pushButtons;
+        for (Widget* child : widget->mChildren) {
+            if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0 || dynamic_cast<Label*>(child) != nullptr)
+                continue;
+            CheckWidget(child, inner, plane ? roomName : TypeName(widget));
+            const auto* push = dynamic_cast<Qv3Button*>(child);
+            if (push != nullptr && push->mType != kFrameTopButton && Meets(ScreenRect(child), inner))
+                pushButtons.push_back(child);
+        }
+        // Buttons side by side: a touch on one must not land on another.
+        for (size_t i = 0; i < pushButtons.size(); ++i)
+            for (size_t j = i + 1; j < pushButtons.size(); ++j)
+                EXPECT_FALSE(Meets(ScreenRect(pushButtons[i]), ScreenRect(pushButtons[j])))
+                    << TypeName(pushButtons[i]) << " " << Describe(ScreenRect(pushButtons[i])) << " overlaps "
+                    << TypeName(pushButtons[j]) << " " << Describe(ScreenRect(pushButtons[j])) << " in "
+                    << TypeName(widget);
     }
+    // The button style of a frame's close cross.
+    static constexpr Qv3ButtonType kFrameTopButton = 23;
 
     // A label ending in ':' has its value beside it: a text of its screen to
     // its right whose middle lies on the label's line.
@@ -258,8 +292,7 @@ protected:
     void CheckDialogsCentred(const std::vector<Widget*>& tops) {
         for (size_t layer = 0; layer < tops.size(); ++layer) {
             Widget* dialog = tops[layer];
-            if (std::find(app->mDialogList.begin(), app->mDialogList.end(), dialog) == app->mDialogList.end())
-                continue;
+            if (!IsDialog(dialog)) continue;
             const TRect<int> rect = ScreenRect(dialog);
             Widget* covered = nullptr;
             for (size_t below = 0; below < layer; ++below)
@@ -275,15 +308,15 @@ protected:
         }
     }
 
-    // Each text stands out from what is around its glyphs by at least 3:1.
-    // A text fading in or out, and a shadow pass of a text already read, are
-    // not read.
-    void CheckContrast(const std::vector<DrawnText>& texts, const layout::Pixels& frame) {
+    // Each text from the layer firstRead up stands out from what is around
+    // its glyphs by at least 3:1. A text fading in or out, and a shadow pass
+    // of a text already read, are not read.
+    void CheckContrast(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
             const bool repeated = std::any_of(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i),
                                               [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
-            if (t.fading || repeated) continue;
+            if (t.fading || repeated || t.layer < firstRead) continue;
             const double contrast = layout::TextContrast(frame, t.rect.Intersection(t.clip));
             EXPECT_GE(contrast, 3.0) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
                                      << " stands out from what is around it by only " << contrast << ":1";
@@ -302,6 +335,9 @@ protected:
         ImageLib::WritePNGImage((dir / (name + ".png")).string(), &image);
     }
 
+    bool IsDialog(Widget* widget) const {
+        return std::find(app->mDialogList.begin(), app->mDialogList.end(), widget) != app->mDialogList.end();
+    }
     // The top-level screen with a button of the id, other than those given.
     Widget* ScreenWithButton(int id, std::initializer_list<Widget*> others) {
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -480,7 +516,8 @@ TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     CheckScreen("store_packs_2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ScreenLayoutTest, testing::Values(ScreenMode{"768", "-768"}),
-                         [](const testing::TestParamInfo<ScreenMode>& info) { return std::string("at") + info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenLayoutTest, testing::Values(ModeSwitch{"768", "-768"}, ModeSwitch{"600", "-600"},
+                                                                  ModeSwitch{"1200", "-1200"}),
+                         [](const testing::TestParamInfo<ModeSwitch>& info) { return std::string("at") + info.param.name; });
 
 } // namespace
