@@ -256,15 +256,17 @@ protected:
     // The button style of a frame's close cross.
     static constexpr Qv3ButtonType kFrameTopButton = 23;
 
-    // A label ending in ':' has its value beside it: a text of its screen to
+    // A label ending in ':' has its value beside it: a text of its panel to
     // its right whose middle lies on the label's line.
     void CheckLabelValues(const std::vector<DrawnText>& texts) {
         for (const DrawnText& label : texts) {
             if (Trimmed(label.text).empty() || Trimmed(label.text).back() != L':') continue;
+            const Placed* panel = Smallest(panels, label.layer, Middle(label.rect));
             const bool valued = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& value) {
                 const int middle = Middle(value.rect).y;
                 return value.layer == label.layer && value.rect.x >= label.rect.x + label.rect.width &&
-                       middle >= label.rect.y && middle < label.rect.y + label.rect.height;
+                       middle >= label.rect.y && middle < label.rect.y + label.rect.height &&
+                       (panel == nullptr || panel->rect.Contains(Middle(value.rect)));
             });
             EXPECT_TRUE(valued) << "the label \"" << Narrow(label.text) << "\" at " << Describe(label.rect)
                                 << " shows no value";
