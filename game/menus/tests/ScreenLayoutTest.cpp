@@ -288,9 +288,9 @@ protected:
         }
     }
 
-    // Each open dialog is centred on what it covers: the top-most screen
-    // drawn before it under its middle (one that is the whole screen centres
-    // it on the screen).
+    // Each open dialog is centred on what it covers: the smallest screen
+    // drawn before it under its middle (a panel it is asked from, else the
+    // whole screen, or its dim, centres it on the screen).
     void CheckDialogsCentred(const std::vector<Widget*>& tops) {
         for (size_t layer = 0; layer < tops.size(); ++layer) {
             Widget* dialog = tops[layer];
@@ -298,7 +298,9 @@ protected:
             const TRect<int> rect = ScreenRect(dialog);
             Widget* covered = nullptr;
             for (size_t below = 0; below < layer; ++below)
-                if (ScreenRect(tops[below]).Contains(Middle(rect))) covered = tops[below];
+                if (ScreenRect(tops[below]).Contains(Middle(rect)) &&
+                    (covered == nullptr || Area(ScreenRect(tops[below])) < Area(ScreenRect(covered))))
+                    covered = tops[below];
             if (covered == nullptr) continue;
             const TRect<int> under = ScreenRect(covered);
             // Twice the centres, so that an odd size has no rounding.
