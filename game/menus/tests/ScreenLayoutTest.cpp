@@ -289,8 +289,8 @@ protected:
     }
 
     // Each open dialog is centred on what it covers: the smallest screen
-    // drawn before it under its middle (a panel it is asked from, else the
-    // whole screen, or its dim, centres it on the screen).
+    // drawn before it under its middle, the top-most of equals (a panel it is
+    // asked from, else the whole screen, or its dim, centres it on the screen).
     void CheckDialogsCentred(const std::vector<Widget*>& tops) {
         for (size_t layer = 0; layer < tops.size(); ++layer) {
             Widget* dialog = tops[layer];
@@ -299,7 +299,7 @@ protected:
             Widget* covered = nullptr;
             for (size_t below = 0; below < layer; ++below)
                 if (ScreenRect(tops[below]).Contains(Middle(rect)) &&
-                    (covered == nullptr || Area(ScreenRect(tops[below])) < Area(ScreenRect(covered))))
+                    (covered == nullptr || Area(ScreenRect(tops[below])) <= Area(ScreenRect(covered))))
                     covered = tops[below];
             if (covered == nullptr) continue;
             const TRect<int> under = ScreenRect(covered);
