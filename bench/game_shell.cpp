@@ -146,6 +146,13 @@ void BM_ClassicFrame(benchmark::State& state) {
     RunFrames(state, [](Qv3App& app) {
         app.mProfile->SetTutorialCleared(19, true);
         app.DoNewGame(0);
+        // A game left by an earlier run of this benchmark is offered for resuming: start a new one.
+        if (app.GetDialog(20) != nullptr) {
+            app.KillDialog(20);
+            app.DialogButtonDepress(20, 1001);
+        }
+        // The menu hands over to the board through a transition of some frames.
+        for (int step = 0; step < 5000 && app.mInterfaceState != 21; ++step) app.UpdateFrames();
         return app.mInterfaceState == 21 && app.mBoard != nullptr;
     });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Ratios.h"
 #include "framework/foundation/Common.h"
 #include "framework/foundation/xprintf.h"
 
@@ -113,3 +114,14 @@ BENCHMARK(BM_String_StrFormat)->DenseRange(0, 3);
 BENCHMARK(BM_String_Snprintf)->DenseRange(0, 3);
 BENCHMARK(BM_Wide_Xprintf);
 BENCHMARK(BM_Wide_Swprintf);
+
+int main(int argc, char** argv) {
+    std::vector<qv3bench::Ratio> ratios;
+    for (int i = 0; i < 4; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        ratios.push_back({"BM_Buffer_Xprintf" + arg, "BM_Buffer_Snprintf" + arg});
+        ratios.push_back({"BM_String_StrFormat" + arg, "BM_String_Snprintf" + arg});
+    }
+    ratios.push_back({"BM_Wide_Xprintf", "BM_Wide_Swprintf"});
+    return qv3bench::RunWithRatios(argc, argv, ratios);
+}

@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
     return qv3bench::RunWithRatios(argc, argv,
                                    {{"BM_BusThroughput/1/real_time", "BM_PlainQueueThroughput/1/real_time"},
                                     {"BM_BusThroughput/3/real_time", "BM_PlainQueueThroughput/3/real_time"},
-                                    {"BM_BusLatency/real_time", "BM_PlainQueueLatency/real_time"},
+                                    {"BM_BusLatency/repeats:5/real_time", "BM_PlainQueueLatency/repeats:5/real_time"},
                                     {"BM_DumpOurs/0", "BM_DumpNlohmann/0"},
                                     {"BM_DumpOurs/1", "BM_DumpNlohmann/1"},
                                     {"BM_MinifyAndParseOurs", "BM_ParseIgnoringCommentsNlohmann"},

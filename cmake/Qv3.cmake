@@ -19,6 +19,10 @@ endfunction()
 # named <name>_tests and registers its cases with CTest. THREADED marks a
 # program whose code runs threads of its own: its cases carry the label
 # "threaded", and the ThreadSanitizer build's thread_tests target builds it.
+# The tests that need a display run on a virtual X display (scripts/setup
+# installs xvfb).
+find_program(XVFB_RUN xvfb-run REQUIRED)
+
 function(qv3_module_tests name dir)
   cmake_parse_arguments(ARG "THREADED" "" "LIBS;WHOLE" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
@@ -49,9 +53,13 @@ function(qv3_module_tests name dir)
   if(properties)
     list(PREPEND properties PROPERTIES)
   endif()
+  # Tests named "Windowed" need a display: they run as their own entries
+  # under xvfb-run (hostkit_gl_windowed, vilodemo_windowed_tests), never
+  # skipped here.
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TEST_FILTER "-*Windowed*"
     ${properties})
 endfunction()
 

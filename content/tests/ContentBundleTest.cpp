@@ -121,12 +121,13 @@ TEST_F(ContentBundleTest, ManifestTableAndBundleAgree)
     }
 }
 
-// Every group loads at both art resolutions from the bundle; failures are
-// listed with their texts. The loader art binds at the running resolution and reads back its
+// Every group loads at every art set from the bundle; failures are listed
+// with their texts. The loader art binds at the running resolution and reads back its
 // pixels; records count by art resolution.
-TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
+TEST_F(ContentBundleTest, EveryGroupLoadsAtEveryArtSet)
 {
-    for (int artRes : {768, 1536}) {
+    for (int artRes : contentgen::kArtSets) {
+        SCOPED_TRACE(artRes);
         auto app = OpenBundle(artRes);
         ResourceManager& manager = *app->mResourceManager;
         std::vector<std::string> failures;
@@ -135,18 +136,16 @@ TEST_F(ContentBundleTest, EveryGroupLoadsAtBothArtResolutions)
                 failures.push_back(group + ": " + manager.GetErrorText());
         EXPECT_TRUE(failures.empty()) << "at " << artRes << ":\n" << ::testing::PrintToString(failures);
 
-        for (const char* name : {"ATLASIMAGE_ATLAS_LOADER_768_00", "IMAGE_LOADER_WHITEDOT", "IMAGE_LOADER_TANDREL_BLACK_TM",
-                                 "IMAGE_LOADER_TANDREL_LOADER_TANDREL", "IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED"}) {
-            std::string id = name;
-            if (artRes == 1536 && id.rfind("ATLASIMAGE", 0) == 0)
-                id = "ATLASIMAGE_ATLAS_LOADER_1536_00";
+        for (const std::string& id : {"ATLASIMAGE_ATLAS_LOADER_" + std::to_string(artRes) + "_00",
+                                      std::string("IMAGE_LOADER_WHITEDOT"), std::string("IMAGE_LOADER_TANDREL_BLACK_TM"),
+                                      std::string("IMAGE_LOADER_TANDREL_LOADER_TANDREL"),
+                                      std::string("IMAGE_LOADER_TANDREL_WHITE_GERMAN_REGISTERED")})
             EXPECT_NE(static_cast<Vilo::DeviceImage*>(manager.GetImageThrow(id, artRes, false)), nullptr) << id;
-        }
         // A gem cel: opaque in the middle, transparent (colour 0) in the corner.
         Vilo::SharedImageRef red = manager.GetImage("IMAGE_RAZE_RED");
         Vilo::DeviceImage* image = red;
         ASSERT_NE(image, nullptr);
-        const int cell = artRes == 768 ? 82 : 164;
+        const int cell = contentgen::ArtScaled(164, artRes); // 82 at 768
         EXPECT_EQ(image->GetWidth(), cell * 20);
         EXPECT_EQ(image->GetHeight(), cell);
         const uint32_t* bits = image->GetBits();
@@ -406,17 +405,32 @@ TEST_F(ContentBundleTest, BackdropsFindTheirImagesAndCommands)
     }
 }
 
-// The fonts load with their layers named as the game colours them.
+// Each art set loads its own fonts (the low-resolution names at 600 and 768,
+// the high-resolution ones at 1200 and 1536), drawn larger the larger the art.
 TEST_F(ContentBundleTest, FontsHaveTheirLayers)
 {
-    auto app = OpenBundle(768);
-    ResourceManager& manager = *app->mResourceManager;
-    ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
-    for (const char* name : {"FONT_LOWRES_DIALOG", "FONT_HIRES_DIALOG", "FONT_LOWRES_INGAME"}) {
-        auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, 768));
-        ASSERT_NE(font, nullptr) << name;
-        EXPECT_GT(font->StringWidth(L"Qorvin"), 0) << name;
-        EXPECT_GT(font->GetHeight(), 0) << name;
+    const struct {
+        int artRes;
+        const char* dialog;
+        const char* ingame;
+    } sets[] = {{600, "FONT_LOWRES_DIALOG", "FONT_LOWRES_INGAME"},
+                {768, "FONT_LOWRES_DIALOG", "FONT_LOWRES_INGAME"},
+                {1200, "FONT_HIRES_DIALOG", "FONT_HIRES_INGAME"},
+                {1536, "FONT_HIRES_DIALOG", "FONT_HIRES_INGAME"}};
+    int previousHeight = 0;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.artRes);
+        auto app = OpenBundle(set.artRes);
+        ResourceManager& manager = *app->mResourceManager;
+        ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
+        for (const char* name : {set.dialog, set.ingame}) {
+            auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, set.artRes));
+            ASSERT_NE(font, nullptr) << name;
+            EXPECT_GT(font->StringWidth(L"Qorvin"), 0) << name;
+        }
+        const int height = manager.GetFontThrow(set.dialog, set.artRes)->GetHeight();
+        EXPECT_GT(height, previousHeight);
+        previousHeight = height;
     }
 }
 

@@ -149,9 +149,8 @@ bool PIEffect::DrawQuad(Graphics* g, PIParticleInstance* p, uint32_t color, int 
     if (batched) {
         gDrawBatcher.QueueQuad(cel->mImage, drawMode, quad);
     } else {
-        const ViloVertex2D triangles[2][3] = {{quad[0], quad[1], quad[2]}, {quad[1], quad[2], quad[3]}};
-        g->DrawTrianglesTex(cel->mImage, triangles, 2, Color::FromInt(color), drawMode, gDrawBatcher.mOffsetX,
-                            gDrawBatcher.mOffsetY, g->GetLinearBlend(), mClipToGraphics ? &g->mClipRect : nullptr);
+        g->DrawQuadTex(cel->mImage, quad, Color::FromInt(color), drawMode, gDrawBatcher.mOffsetX,
+                       gDrawBatcher.mOffsetY, g->GetLinearBlend(), mClipToGraphics ? &g->mClipRect : nullptr);
     }
     p->mColorSampled = true;
     return true;

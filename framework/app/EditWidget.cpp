@@ -21,6 +21,7 @@ const int gEditWidgetColors[][3] = {
 // Typed control characters and key codes.
 constexpr wchar_t kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26;
 constexpr int kBackspace = 8, kReturn = 13, kShift = 16, kControl = 17, kDelete = 46, kIgnoredKey = 240;
+constexpr int kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
 // The application cursors an edit field shows.
 constexpr int kArrowCursor = 0;
@@ -153,6 +154,21 @@ bool EditWidget::DeleteCharacter(bool before) {
     return newUndoStep;
 }
 
+// The arrows step the caret, Home and Up take it to the start, End and Down
+// to the end; without shift a selection collapses to the end the arrow
+// points at.
+void EditWidget::MoveCaret(KeyCode key, bool shift) {
+    const bool collapse = !shift && HasSelection();
+    const int start = std::min(mCaret, mAnchor), end = std::max(mCaret, mAnchor);
+    switch (key) {
+    case kLeft: mCaret = collapse ? start : mCaret - 1; break;
+    case kRight: mCaret = collapse ? end : mCaret + 1; break;
+    case kHome:
+    case kUp: mCaret = 0; break;
+    default: mCaret = Length(mText); break;
+    }
+}
+
 void EditWidget::ProcessKey(KeyCode key, wchar_t ch) {
     if (key == kShift || key == kControl || key == kIgnoredKey) return;
     const bool shift = mManager != nullptr && mManager->mKeyDown[kShift];
@@ -197,6 +213,8 @@ void EditWidget::ProcessKey(KeyCode key, wchar_t ch) {
         if (!mText.empty()) newUndoStep = DeleteCharacter(key == kBackspace);
     } else if (key == kReturn) {
         if (mEditListener != nullptr) mEditListener->EditWidgetText(mId, mText);
+    } else if (key >= kEnd && key <= kDown) {
+        MoveCaret(key, shift);
     } else {
         const int maxChar = gViloAppBase->mAllowExtendedChars ? 255 : 127;
         if (ch >= 32 && ch <= maxChar && EnsureFont()->StringWidth(std::wstring(1, ch)) >= 1

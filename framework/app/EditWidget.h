@@ -116,6 +116,7 @@ private:
     void ReplaceSelection(const std::wstring& text);
     void CopySelection(const std::wstring& shown);
     bool DeleteCharacter(bool before);
+    void MoveCaret(KeyCode key, bool shift);
     // Without a listener everything is allowed.
     template <class Ask>
     bool Allows(Ask ask);

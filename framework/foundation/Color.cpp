@@ -1,5 +1,8 @@
 #include "framework/foundation/Color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vilo {
 
 // Constant-initialised, so static initialisers in other files can use them.
@@ -38,5 +41,18 @@ bool operator==(const Color& a, const Color& b) {
 }
 
 bool operator!=(const Color& a, const Color& b) { return !(a == b); }
+
+double RelativeLuminance(const Color& color) {
+    const auto linear = [](int component) {
+        const double c = std::clamp(component, 0, 255) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.mRed) + 0.7152 * linear(color.mGreen) + 0.0722 * linear(color.mBlue);
+}
+
+double ContrastRatio(const Color& a, const Color& b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 } // namespace Vilo

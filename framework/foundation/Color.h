@@ -45,4 +45,11 @@ public:
 bool operator==(const Color& a, const Color& b);
 bool operator!=(const Color& a, const Color& b);
 
+// The colour's relative luminance, 0 (black) to 1 (white), from its sRGB
+// components (alpha ignored).
+double RelativeLuminance(const Color& color);
+// (lighter + 0.05) / (darker + 0.05) of the two luminances: 1 for equal
+// colours, 21 for black against white.
+double ContrastRatio(const Color& a, const Color& b);
+
 } // namespace Vilo

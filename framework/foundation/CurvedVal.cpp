@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/BSpline.h"
@@ -79,6 +81,23 @@ private:
     size_t mPos = 0;
 };
 
+// What a whole curve text sets (its flags, numbers, table and spline).
+// Saved games and effects set the same few texts over and over, so each
+// thread keeps the parses of the texts it met lately.
+struct ParsedCurve {
+    bool noClip, singleTrigger, outputDrives, hermite, timeDriven;
+    float outMin, outMax, inIncrement, inMax;
+    bool readsInMax; // only the versioned form holds inMax
+    CurvedVal::CurveCacheRecord cache;
+};
+
+constexpr size_t kRecentParses = 256;
+
+std::unordered_map<std::string, ParsedCurve>& RecentParses() {
+    thread_local std::unordered_map<std::string, ParsedCurve> parses;
+    return parses;
+}
+
 } // namespace
 
 CurvedVal::CurvedVal()
@@ -142,6 +161,21 @@ void CurvedVal::SetConstant(float value) {
 }
 
 void CurvedVal::ParseDataString(const std::string& curve) {
+    std::unordered_map<std::string, ParsedCurve>& recent = RecentParses();
+    if (const auto found = recent.find(curve); found != recent.end()) {
+        const ParsedCurve& parse = found->second;
+        mNoClip = parse.noClip;
+        mSingleTrigger = parse.singleTrigger;
+        mOutputDrives = parse.outputDrives;
+        mHermite = parse.hermite;
+        mTimeDriven = parse.timeDriven;
+        mOutMin = parse.outMin;
+        mOutMax = parse.outMax;
+        mInIncrement = parse.inIncrement;
+        if (parse.readsInMax) mInMax = parse.inMax;
+        mCache = parse.cache;
+        return;
+    }
     mInIncrement = 0;
     mOutMin = 0;
     mOutMax = 1;
@@ -189,6 +223,10 @@ void CurvedVal::ParseDataString(const std::string& curve) {
     for (const DataPoint& p : points)
         mCache.spline.points.emplace_back(p.x, p.y, std::tan(ViloMath::DegToRad(p.angle)));
     mCache.spline.Rebuild();
+
+    if (recent.size() >= kRecentParses) recent.clear();
+    recent.emplace(curve, ParsedCurve{mNoClip, mSingleTrigger, mOutputDrives, mHermite, mTimeDriven, mOutMin, mOutMax,
+                                      mInIncrement, mInMax, version == 1, mCache});
 }
 
 void CurvedVal::GenerateTable(std::vector<DataPoint>* points, float* table, int size) {

@@ -11,17 +11,19 @@ namespace {
 
 inline unsigned int RotateLeft(unsigned int x, int n) { return (x << n) | (x >> (32 - n)); }
 
-// The round functions of RFC 1321 (F and G in their equivalent select forms).
+// The round functions of RFC 1321 (F in its equivalent select form; G as
+// the sum of its two disjoint halves, which the processor adds in parallel).
 inline unsigned int F(unsigned int x, unsigned int y, unsigned int z) { return z ^ (x & (y ^ z)); }
-inline unsigned int G(unsigned int x, unsigned int y, unsigned int z) { return y ^ (z & (x ^ y)); }
+inline unsigned int G(unsigned int x, unsigned int y, unsigned int z) { return (x & z) + (y & ~z); }
 inline unsigned int H(unsigned int x, unsigned int y, unsigned int z) { return x ^ y ^ z; }
 inline unsigned int I(unsigned int x, unsigned int y, unsigned int z) { return y ^ (x | ~z); }
 
-// One operation: a = b + ((a + f(b, c, d) + x + t) <<< s).
+// One operation: a = b + ((a + f(b, c, d) + x + t) <<< s). The word and the
+// constant are added first: they do not wait for the previous step.
 template <unsigned int (*Round)(unsigned int, unsigned int, unsigned int)>
 inline void Step(unsigned int& a, unsigned int b, unsigned int c, unsigned int d, unsigned int x, int s,
                  unsigned int t) {
-    a = b + RotateLeft(a + Round(b, c, d) + x + t, s);
+    a = b + RotateLeft((a + (x + t)) + Round(b, c, d), s);
 }
 
 // The block's 16 little-endian words; the host is little-endian (Endian.h).

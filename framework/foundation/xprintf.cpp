@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <mutex>
 #include <type_traits>
@@ -348,9 +349,9 @@ bool Scan(const C* format, EFormatSource source, ArgTable& table) {
     }
 }
 
-void Skip(CVaList& args, const ArgEntry& entry) {
-    for (int i = 0; i < entry.count; ++i) {
-        switch (entry.kinds[i]) {
+void Skip(CVaList& args, const EArgKind* kinds, int count) {
+    for (int i = 0; i < count; ++i) {
+        switch (kinds[i]) {
         case EArgKind::kInt: args.Arg<int>(); break;
         case EArgKind::kInt64: args.Arg<long long>(); break;
         case EArgKind::kDouble: args.Arg<double>(); break;
@@ -389,11 +390,75 @@ void CallHandler(TBufferWriter<C>* writer, FormatReader<C>& reader, CVaList& arg
     }
 }
 
+// ---- Sequential formats ----
+
+const char* FindPercent(const char* p) {
+    const char* found = std::strchr(p, '%');
+    return found ? found : p + std::strlen(p);
+}
+
+const wchar_t* FindPercent(const wchar_t* p) {
+    const wchar_t* found = std::wcschr(p, L'%');
+    return found ? found : p + std::wcslen(p);
+}
+
+// Whether the format reads its arguments strictly in order with plain
+// conversions only (no directive, fewer conversions than indices, and for a
+// data format no "%n"). Such a format passes the pre-scan, each conversion
+// reads where the previous one stopped, and it is rendered in one pass.
+template <class C>
+bool Sequential(const C* format, EFormatSource source) {
+    int conversions = 0;
+    for (const C* p = FindPercent(format); *p != 0; p = FindPercent(p)) {
+        if (p[1] == '%') {
+            p += 2;
+            continue;
+        }
+        if (p[1] == '{')
+            return false;
+        NativeSpec spec;
+        const C* conversion = ReadNativeFormatSpecs(p + 1, spec);
+        if (*conversion == 0)
+            return true; // formatting ends inside this conversion
+        if ((source == EFormatSource::kData && *conversion == 'n') || ++conversions >= kMaxIndices)
+            return false;
+        p = conversion + 1;
+    }
+    return true;
+}
+
+// The render pass of a sequential format: one cursor, each conversion
+// reading a copy of it, then the cursor skipping what the conversion reads.
+template <class C>
+void FormatSequential(TBufferWriter<C>* writer, const C* format, va_list args) {
+    constexpr bool kWide = std::is_same_v<C, wchar_t>;
+    FormatReader<C> reader(format);
+    CVaList cursor(args);
+    EArgKind kinds[kMaxKinds];
+    while (!writer->BufferIsFull()) {
+        const EElement element = reader.Next();
+        if (element == EElement::kText) {
+            writer->BufferWriteString(reader.mText, reader.mTextLength);
+        } else if (element == EElement::kNative) {
+            CVaList elementArgs(cursor);
+            HandleNativeType(writer, elementArgs, reader.mNative);
+            Skip(cursor, kinds, ReadNativeFormatSpecsArgSize(reader.mNative, kWide, kinds));
+        } else {
+            break;
+        }
+    }
+}
+
 template <class C>
 int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
     TBufferWriter<C>* nullWriter = &TNullBufferWriter<C>::GetInstance();
     if (!writer)
         writer = nullWriter;
+    if (format && Sequential(format, source)) {
+        FormatSequential(writer, format, args);
+        writer->BufferTerminate();
+        return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+    }
     ArgTable table;
     if (!format || !Scan(format, source, table)) {
         writer->BufferTerminate();
@@ -407,7 +472,7 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
         CVaList walker(args);
         for (int i = 0; i < table.mSize; ++i) {
             walker.CopyTo(cursors[i]);
-            Skip(walker, table.mEntries[i]);
+            Skip(walker, table.mEntries[i].kinds, table.mEntries[i].count);
         }
     }
 

@@ -49,6 +49,13 @@ template <class C>
 int TextLength(const C* s, int count) {
     if (count == 0)
         return static_cast<int>(std::char_traits<C>::length(s));
+    // Most pieces are a few characters: counted in place, without a call.
+    if (count <= 32) {
+        int length = 0;
+        while (length < count && s[length] != 0)
+            ++length;
+        return length;
+    }
     const C* end = std::char_traits<C>::find(s, static_cast<size_t>(count), C());
     return end ? static_cast<int>(end - s) : count;
 }

@@ -81,8 +81,14 @@ size_t Length(const C* s, int precision) {
     return end ? static_cast<size_t>(end - s) : static_cast<size_t>(precision);
 }
 
+// The integer conversions (a switch the compiler makes a table of: it runs
+// for every conversion).
 bool IsIntegerConversion(wchar_t c) {
-    return std::wcschr(L"diuxXobBpcCm", c) != nullptr && c != 0;
+    switch (c) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'b': case 'B': case 'p': case 'c': case 'C':
+    case 'm': return true;
+    default: return false;
+    }
 }
 
 // Converts the other character type of a string conversion with the C
@@ -449,7 +455,12 @@ int ReadNumber(const C*& p) {
 
 } // namespace
 
-bool IsNativeType(wchar_t c) { return c != 0 && std::wcschr(L"cCdiouxXeEfgGnpsSbBm", c) != nullptr; }
+bool IsNativeType(wchar_t c) {
+    switch (c) {
+    case 'e': case 'E': case 'f': case 'g': case 'G': case 'n': case 's': case 'S': return true;
+    default: return IsIntegerConversion(c);
+    }
+}
 
 template <class C>
 const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec) {

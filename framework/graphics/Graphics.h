@@ -120,6 +120,10 @@ public:
     virtual void DrawRect(const TRect<int>& rect, const Color& color, int drawMode);
     // One FillRect per span, in order.
     virtual void FillScanLines(Span* spans, int count, const Color& color, int drawMode);
+    // A textured quad, corners in the order of its texture's top left, top
+    // right, bottom left and bottom right: BltTriangles of (0, 1, 2) and (1, 2, 3).
+    virtual void BltQuad(Image* source, const ViloVertex2D (&quad)[4], const Color& color, int drawMode,
+                         float offsetX, float offsetY, bool blend, const TRect<int>* clip);
 
 protected:
     RenderDevice() = default;
@@ -435,6 +439,9 @@ public:
     void DrawTrianglesTex(Image* image, const ViloVertex2D (*triangles)[3], int count);
     void DrawTrianglesTex(Image* image, const ViloVertex2D (*triangles)[3], int count, const Color& color,
                           int drawMode, float offsetX, float offsetY, bool blend, const TRect<int>* clip);
+    // A quad as the two triangles (0, 1, 2) and (1, 2, 3) (RenderDevice::BltQuad).
+    void DrawQuadTex(Image* image, const ViloVertex2D (&quad)[4], const Color& color, int drawMode, float offsetX,
+                     float offsetY, bool blend, const TRect<int>* clip);
 
 private:
     // An active edge of the scan-line polygon fill.

@@ -407,4 +407,10 @@ void Graphics::DrawTrianglesTex(Image* image, const ViloVertex2D (*triangles)[3]
     mDevice->BltTriangles(image, triangles, count, color, drawMode, offsetX, offsetY, blend, clip);
 }
 
+void Graphics::DrawQuadTex(Image* image, const ViloVertex2D (&quad)[4], const Color& color, int drawMode,
+                           float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
+    SetAsCurrentContext();
+    mDevice->BltQuad(image, quad, color, drawMode, offsetX, offsetY, blend, clip);
+}
+
 } // namespace Vilo

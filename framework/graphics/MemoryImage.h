@@ -136,6 +136,9 @@ public:
                    const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) override;
     void BltTriangles(Image* source, const ViloVertex2D (*triangles)[3], int count, const Color& color, int drawMode,
                       float offsetX, float offsetY, bool blend, const TRect<int>* clip) override;
+    // Straight to the rasteriser's quad route (a particle's path).
+    void BltQuad(Image* source, const ViloVertex2D (&quad)[4], const Color& color, int drawMode, float offsetX,
+                 float offsetY, bool blend, const TRect<int>* clip) override;
 
     virtual void SetImageMode(bool anyTransparent, bool anyTranslucent);
     virtual void SetVolatile(bool isVolatile) { mVolatile = isVolatile; }

@@ -359,6 +359,30 @@ void MemoryImage::BltTriangles(Image* source, const ViloVertex2D (*triangles)[3]
     BitsChanged();
 }
 
+void MemoryImage::BltQuad(Image* source, const ViloVertex2D (&quad)[4], const Color& color, int drawMode,
+                          float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
+    // The triangles are drawn with vertex colours when one of their corners
+    // has a colour; a quad whose two halves differ in that takes their route.
+    const bool sharedCorners = quad[1].color != 0 || quad[2].color != 0;
+    const bool vertexColours = sharedCorners || quad[0].color != 0;
+    if (vertexColours != (sharedCorners || quad[3].color != 0)) {
+        RenderDevice::BltQuad(source, quad, color, drawMode, offsetX, offsetY, blend, clip);
+        return;
+    }
+    MemoryImage* texture = source ? source->AsMemoryImage() : nullptr;
+    if (source) source->mUsedAsSource = true;
+    // Without a clip rectangle the quad is clipped to the image.
+    const TRect<int> bounds(0, 0, mWidth, mHeight);
+    const TRect<int> inside = (clip ? *clip : bounds).Intersection(bounds);
+    SWHelper::XYZStruct points[4];
+    for (int k = 0; k < 4; ++k) {
+        const ViloVertex2D& v = quad[k];
+        points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
+    }
+    SWHelper::SWDrawQuad(points, texture, color, drawMode, inside, GetBits(), mWidth * 4, RasterFormat(*this), blend,
+                         vertexColours);
+    BitsChanged();
+}
 
 void MemoryImage::BltMatrixHelper(void* target, int pitch, int format, Image* image, float x, float y,
                                   const ViloMatrix3& matrix, const TRect<int>& clip, const Color& color, int drawMode,

@@ -151,6 +151,7 @@ void BaseOpenGLStateManager<V>::InitStates() {
             .Init(StateValue(0.0f, 0.0f, 0.0f, 0.0f), StageName("MISC:ATLASENABLEDANDBASE", s), "VECTOR");
         Misc(MISC_ATLASUV, s).Init(StateValue(0.0f, 0.0f, 1.0f, 1.0f), StageName("MISC:ATLASUV", s), "VECTOR");
     }
+    ForgetViewportAndScissor();
 }
 
 template <OPENGL_VERSION V>
@@ -160,6 +161,24 @@ void BaseOpenGLStateManager<V>::ResetStates() {
     for (State& s : mScissorStates) s.Reset();
     for (std::deque<State>& slot : mMiscStates)
         for (State& s : slot) s.Reset();
+    ForgetViewportAndScissor();
+}
+
+template <OPENGL_VERSION V>
+void BaseOpenGLStateManager<V>::ForgetViewportAndScissor() {
+    // A context's viewport and scissor box start as the size of the first
+    // surface it draws to, not as the states' start values (800x600): they
+    // are sent at the next commit, whatever is asked for meanwhile, so that
+    // an 800x600 screen is not left with the surface's own rectangle.
+    const StateValue unknown(0xFFFFFFFFul);
+    for (unsigned long id : {VIEWPORT_X, VIEWPORT_Y, VIEWPORT_WIDTH, VIEWPORT_HEIGHT}) {
+        Viewport(id).mLastCommittedValue = unknown;
+        Viewport(id).SetDirty();
+    }
+    for (unsigned long id : {SCISSOR_X, SCISSOR_Y, SCISSOR_WIDTH, SCISSOR_HEIGHT}) {
+        Scissor(id).mLastCommittedValue = unknown;
+        Scissor(id).SetDirty();
+    }
 }
 
 template <OPENGL_VERSION V>

@@ -90,6 +90,8 @@ public:
     virtual void InitStates();
     // Takes GL to hold every default again (the transforms excepted).
     virtual void ResetStates();
+    // The viewport and scissor rectangles are sent again at the next commit.
+    void ForgetViewportAndScissor();
     virtual void SetTexture(int stage, unsigned texture, unsigned target);
     virtual void GetViewport(unsigned long& x, unsigned long& y, unsigned long& width, unsigned long& height);
     virtual void SetViewport(unsigned long x, unsigned long y, unsigned long width, unsigned long height, float minZ,

@@ -238,4 +238,23 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
     if (waiting == 1) draw.Fill(pending, 1);
 }
 
+void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color& color, int drawMode,
+                const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend, bool vertexColours) {
+    ClipEdges edges;
+    if (destPitch <= 0 || !ClipEdgesFor(clip, destPitch, format, edges)) return;
+    ShapeDraw draw(texture, color, drawMode, edges, destBits, destPitch, format, blend, vertexColours);
+    SWVertex fixed[6];
+    bool inside = true;
+    for (int k = 0; k < 4 && inside; ++k) inside = draw.Convert(corners[k], fixed[k < 3 ? k : 5]) == ShapeDraw::Kind::Inside;
+    if (inside) {
+        fixed[3] = fixed[1];
+        fixed[4] = fixed[2];
+        draw.Fill(fixed, 2);
+        return;
+    }
+    // Partly outside (or not finite): the triangles' own route clips them.
+    XYZStruct triangles[6] = {corners[0], corners[1], corners[2], corners[1], corners[2], corners[3]};
+    SWDrawTriangles(triangles, 2, texture, color, drawMode, clip, destBits, destPitch, format, blend, vertexColours);
+}
+
 } // namespace Vilo::SWHelper

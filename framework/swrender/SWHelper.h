@@ -90,6 +90,12 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
                      const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend,
                      bool vertexColours);
 
+// Draws the quad of corners 0 to 3 as the triangles (0, 1, 2) and (1, 2, 3),
+// with SWDrawTriangles' pixels: a quad inside clip goes to the pair filler
+// at once.
+void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color& color, int drawMode,
+                const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend, bool vertexColours);
+
 } // namespace SWHelper
 
 } // namespace Vilo

@@ -18,14 +18,20 @@
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/menus/PauseMenu.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
+#include "game/services/StoreMenu.h"
 #include "game/ui/Qv3Dialog.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/host/Mode.h"
+#include "hostkit/store/PurchaseSheet.h"
+#include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Render.h"
+#include "hostkit/ui/SystemPanel.h"
 
 namespace Vilo {
 
@@ -33,8 +39,9 @@ namespace {
 
 // The interface states and panel slots the walk passes through.
 constexpr int kMainMenuState = 1, kEndGameState = 3, kBadgeState = 4, kNewPlayerState = 9, kPauseState = 16,
-              kHelpState = 18, kInGameState = 21;
-constexpr int kOptionsStripSlot = 5, kEndGameMenuSlot = 6, kPauseMenuSlot = 7, kHelpSlot = 8, kBadgeMenuSlot = 10;
+              kHelpState = 18, kStoreState = 19, kInGameState = 21;
+constexpr int kOptionsStripSlot = 5, kEndGameMenuSlot = 6, kPauseMenuSlot = 7, kHelpSlot = 8, kBadgeMenuSlot = 10,
+              kStoreSlot = 23;
 // The dialogs that offer to play on past the end (the continue, a scramble
 // when no move is left, a time bonus when the time is up): the walk, out to
 // reach the end, declines them.
@@ -53,7 +60,7 @@ constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kSwapsBeforeWaiting = 10;
 
 } // namespace
 
-MenuWalk::MenuWalk(Qv3App* app) : MenuWalk(app, kClassicGame, kMenuWalkSwaps) {}
+MenuWalk::MenuWalk(Qv3App* app) : MenuWalk(app, kClassicGame, kMenuWalkSwaps) { mVisitStore = true; }
 
 MenuWalk::MenuWalk(Qv3App* app, int gameMode) : MenuWalk(app, gameMode, gameMode == kZenGame ? kZenSwaps : 0) {}
 
@@ -135,11 +142,20 @@ bool MenuWalk::Step() {
         }
         break;
     case Stage::BackOnMainMenu:
-        if (ModeButtonsSettled()) {
+        if (ModeButtonsSettled() && mVisitStore) {
+            mVisitStore = false;
+            mStage = Stage::OpenStore;
+        } else if (ModeButtonsSettled()) {
             Say("done");
             mStage = Stage::Done;
         }
         break;
+    case Stage::OpenStore:
+    case Stage::BoostPacks:
+    case Stage::BuyPack:
+    case Stage::PurchaseSheet:
+    case Stage::StoreAlert:
+    case Stage::LeaveStore: VisitStore(); break;
     case Stage::EndGameMenu:
         if (Settled(mApp->mInterfaceWidgets[kEndGameMenuSlot])) {
             Say("the end-game menu is shown");
@@ -226,11 +242,70 @@ void MenuWalk::Play() {
     }
 }
 
+void MenuWalk::VisitStore() {
+    auto* store = dynamic_cast<StoreMenu*>(mApp->mInterfaceWidgets[kStoreSlot]);
+    const bool storeSettled = mApp->mInterfaceState == kStoreState && mApp->GetDialogCount() == 0 && Settled(store);
+    switch (mStage) {
+    case Stage::OpenStore:
+        if (auto* strip = dynamic_cast<MainMenuOptions*>(mApp->mInterfaceWidgets[kOptionsStripSlot])) {
+            Click(strip->mStoreButton, "the main menu's store button");
+            mStage = Stage::BoostPacks;
+        }
+        break;
+    case Stage::BoostPacks:
+        if (storeSettled) {
+            Click(store->mBoostPacksTab, "the store's Boost Packs tab");
+            mStage = Stage::BuyPack;
+        }
+        break;
+    case Stage::BuyPack:
+        if (storeSettled && !store->mPackPages[0].empty()) {
+            Click(store->mPackPages[0][0].button, "the store's first pack");
+            mStage = Stage::PurchaseSheet;
+        }
+        break;
+    case Stage::PurchaseSheet:
+        for (hostkit::ui::SystemPanel* sheet : hostkit::ui::ActionSheets())
+            if (sheet->TitleLabel().text == hostkit::store::kPurchaseSheetTitle && sheet->ButtonCount() == 2) {
+                std::string asked = sheet->MessageLabel().text;
+                std::replace(asked.begin(), asked.end(), '\n', ' ');
+                Say("the purchase sheet asks: " + asked);
+                Click(sheet->ButtonAt(1), "the purchase sheet's Buy");
+                mStage = Stage::StoreAlert;
+            }
+        break;
+    case Stage::StoreAlert:
+        if (const std::vector<hostkit::ui::AlertView*> alerts = hostkit::ui::AlertView::Showing(); !alerts.empty()) {
+            Say("the store's alert says: " + alerts.front()->title);
+            Click(alerts.front()->Panel()->ButtonAt(0), "the alert's first button");
+            mStage = Stage::LeaveStore;
+        }
+        break;
+    case Stage::LeaveStore:
+        if (storeSettled && hostkit::ui::AlertView::Showing().empty()) {
+            Click(store->mTopButton, "the store's close button");
+            mStage = Stage::BackOnMainMenu;
+        }
+        break;
+    default: break;
+    }
+}
+
 void MenuWalk::Click(Widget* widget, const std::string& what) {
     if (widget == nullptr) return;
-    Say("click " + what);
     const TPoint<int> at = widget->GetAbsPos();
-    const int x = at.x + widget->mWidth / 2, y = at.y + widget->mHeight / 2;
+    ClickAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2, what);
+}
+
+void MenuWalk::Click(const hostkit::ui::View& view, const std::string& what) {
+    const hostkit::ui::Rect r = hostkit::ui::FrameOnScreen(view);
+    // The platform's views are in points, the game's mouse in pixels of the screen.
+    const float scale = boardapp::ScreenHeight() / hostkit::ui::InterfaceBounds().h;
+    ClickAt(static_cast<int>((r.x + r.w / 2) * scale), static_cast<int>((r.y + r.h / 2) * scale), what);
+}
+
+void MenuWalk::ClickAt(int x, int y, const std::string& what) {
+    Say("click " + what);
     mPending.push_back({1, 0, x, y});
     mPending.push_back({kBetweenEvents, 2, x, y});
     mWait = kAfterClick;

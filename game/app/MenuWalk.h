@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/ui/Ui.h"
+
 namespace Vilo {
 
 class Qv3App;
@@ -15,7 +17,9 @@ class Widget;
 // on the way are answered by their first button (the offers to play on past
 // the end are declined). Then either a few swaps are dragged on the gems and
 // the game is left through the board's menu button, the pause menu and "MAIN
-// MENU" (the walk through the menus, and Zen, whose game has no end), or
+// MENU" (the walk through the menus, and Zen, whose game has no end; the
+// walk through the menus then opens the store, buys a pack through the
+// platform's purchase sheet, answers the store's alert and goes back), or
 // moves chosen to bring the end near are dragged (in Ice Storm a few, then
 // the ice is left to rise) until the game is over and, past the badges it
 // awarded, shows its end-game menu. Each step looks at the screen and, once
@@ -39,7 +43,10 @@ public:
     bool Step();
 
 private:
-    enum class Stage { NewPlayer, StartMode, Playing, PauseMenu, BackOnMainMenu, EndGameMenu, Done };
+    enum class Stage {
+        NewPlayer, StartMode, Playing, PauseMenu, BackOnMainMenu, OpenStore, BoostPacks, BuyPack, PurchaseSheet,
+        StoreAlert, LeaveStore, EndGameMenu, Done
+    };
     struct MouseEvent {
         int delay; // update steps after the previous event
         int phase; // 0 down, 1 moved, 2 up
@@ -61,8 +68,14 @@ private:
     std::string Played();
     // The walk's log line when it has found nothing to do for a long time.
     void SayWhatIsSeen();
-    // A click in the middle of the widget; the walk's log names it.
+    // A click in the middle of the widget (or of the platform's view, or at
+    // the point); the walk's log names it.
     void Click(Widget* widget, const std::string& what);
+    void Click(const hostkit::ui::View& view, const std::string& what);
+    void ClickAt(int x, int y, const std::string& what);
+    // The store's steps: in from the main menu, one pack bought through the
+    // purchase sheet, the store's alert answered, out by its close button.
+    void VisitStore();
     // A move the board offers, dragged from its gem to the neighbour.
     bool DragAMove();
     // The move to play of those the board offers (column, row, to column,
@@ -85,6 +98,8 @@ private:
     // the game to its end.
     const int mSwapsBeforeMenu;
     Stage mStage = Stage::NewPlayer;
+    // The walk through the menus buys in the store before it ends.
+    bool mVisitStore = false;
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
     int mSwaps = 0;

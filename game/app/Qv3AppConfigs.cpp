@@ -1,7 +1,6 @@
 // The data files read at start-up: the four quest files, the products list,
 // the four text tables and the high-score file.
 
-#include <cstdio>
 #include <functional>
 
 #include "framework/app/ResourceManager.h"
@@ -12,6 +11,7 @@
 #include "game/app/Qv3App.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -77,7 +77,8 @@ void Qv3App::LoadProductsFile() {
     std::string text;
     if (ReadBufferFromFile(path, &buffer))
         text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), static_cast<size_t>(buffer.GetDataLen()));
-    std::printf("[Qv3App]: productsData  %s =  %s\n", path.c_str(), text.c_str());
+    hostkit::log::Write(hostkit::log::Stream::Out, "[Qv3App]: productsData  " + path + " =  " + text,
+                        hostkit::log::Level::Info);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -91,7 +92,8 @@ void Qv3App::LoadProductsFile() {
         mProducts.emplace(id, price);
     }
     for (const auto& [id, price] : mProducts)
-        std::printf("[Qv3App]: mProducts \n  productID= %s  price =  %s\n", id.c_str(), price.c_str());
+        hostkit::log::Write(hostkit::log::Stream::Out, "[Qv3App]: mProducts \n  productID= " + id + "  price =  " + price,
+                            hostkit::log::Level::Info);
 }
 
 void Qv3App::LoadTextTables() {

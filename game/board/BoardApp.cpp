@@ -17,7 +17,7 @@ int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
 
 int ScreenWidth() { return gApp != nullptr ? gApp->mWidth : 0; }
 
-int FromLayout768(int pixels768) { return pixels768 * ScreenHeight() / 768; }
+int FromLayout768(int pixels768) { return gApp != nullptr ? pixels768 * gApp->mArtRes / 768 : 0; }
 
 int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }
 

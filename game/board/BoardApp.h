@@ -23,8 +23,8 @@ void PlaySound(int soundId, int pan = 0, double volume = 1.0, double pitch = 0);
 // The application's screen height and width in pixels; 0 without an application.
 int ScreenHeight();
 int ScreenWidth();
-// Pixels of the 1024x768 layout at the screen's size (doubled on the
-// 2048x1536 screen), truncating; 0 without an application.
+// Pixels of the 1024x768 layout at the screen mode's art height (doubled on
+// the 2048x1536 screen), truncating; 0 without an application.
 int FromLayout768(int pixels768);
 // Board units (a screen 1200 high) to pixels, truncating; 0 without an application.
 int ToPixels(int64_t units);

@@ -14,6 +14,7 @@
 #include "game/player/Qv3Metrics.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
+#include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
 
@@ -187,12 +188,15 @@ void Board::RestartGameRequest() {
     }
     if (auto* no = static_cast<Qv3Button*>(dialog->mSecondButton); no != nullptr) no->SetLabel(Localised(3239, L"CANCEL"));
     dialog->SetTopButtonType(19);
-    // The dialog lays itself out centred on the screen; it then stands
-    // centred over the board instead.
     const int width = DIALOG_RESTART_GAME_WIDTH;
     dialog->Resize(0, 0, width, dialog->GetPreferredHeight(width));
-    dialog->mTargetX = boardapp::ToPixels(GetBoardX() + 512) - width / 2;
-    dialog->Widget::Resize(dialog->mTargetX, mHeight / 2, dialog->mWidth, dialog->mHeight);
+    // Centred on what it covers: the panel it is asked from (the pause
+    // menu), else the board.
+    const Qv3Widget* panel = Qv3Widget::mCurrentSlidingMenu;
+    const int boardX = boardapp::ToPixels(GetBoardX());
+    dialog->CentreOver(panel != nullptr && panel->mVisible
+                           ? TRect<int>(panel->mRestX, panel->mY, panel->mWidth, panel->mHeight)
+                           : TRect<int>(boardX, 0, boardapp::ToPixels(GetBoardX() + 1024) - boardX, mHeight));
 }
 
 void Board::DialogButtonDepress(int dialogId, int buttonId) {

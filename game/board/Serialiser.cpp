@@ -30,8 +30,7 @@ void Serialiser::FailRead(const std::string& what) const {
     if (mReadError.empty()) mReadError = what;
 }
 
-bool Serialiser::Need(int bytes, const char* what) const {
-    if (bytes >= 0 && GetBitsAvailable() >= int64_t{bytes} * 8) return true;
+bool Serialiser::FailPastEnd(const char* what) const {
     FailRead(std::string("read past the end: ") + what);
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,15 @@ public:
     // Marks the read as failed (the first description stays); callers that
     // check what they read use it for values out of their range.
     void FailRead(const std::string& what) const;
-    // Whether bytes more bytes can be read; a read that cannot fails.
-    bool Need(int bytes, const char* what) const;
+    // Whether bytes more bytes can be read; a read that cannot fails. Every
+    // read asks, so the check stays inline and the failure out of line.
+    bool Need(int bytes, const char* what) const {
+        return (bytes >= 0 && GetBitsAvailable() >= int64_t{bytes} * 8) || FailPastEnd(what);
+    }
 
 private:
+    // Marks a read past the end as failed; always false.
+    bool FailPastEnd(const char* what) const;
     // Reads an id word and checks its tag.
     void ReadIdWord(int tag, const char* what) const;
     // Reads a count of units of unitBytes bytes that the data must hold;

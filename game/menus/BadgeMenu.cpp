@@ -130,6 +130,7 @@ void BadgeMenuContainer::Draw(Graphics* g) {
     const int w = PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH;
     const int alpha = g->GetColor().mAlpha;
     for (int card = 0; card < BadgeMenu::kCards; ++card) {
+        if (!mCardShown[card]) continue;
         const int grey = CardGrey(card);
         g->SetColor(Color(grey, grey, grey, alpha));
         DrawSwipeCard(g, TRect<int>(CardX(card), 0, w, mHeight), true);
@@ -166,7 +167,7 @@ void BadgeMenuContainer::RenderBadges(Graphics* g, bool grayPass, int section) {
     g->SetColorizeImages(true);
     for (int id = 0; id < BadgeMenu::kShownBadges; ++id) {
         const int card = mMenu->BadgeCard(id);
-        if (section != -1 && card != section) continue;
+        if ((section != -1 && card != section) || !mCardShown[card]) continue;
         const int grey = CardGrey(card);
         g->SetColor(Color(grey, grey, grey, before.mAlpha));
         const int level = mMenu->mShownLevels[id];
@@ -197,6 +198,10 @@ void BadgeMenuContainer::TouchEnded(Touch* touch) {
         ClearTooltips();
         return;
     }
+    ShowBadgeTooltipAt(touch->mX, touch->mY);
+}
+
+bool BadgeMenuContainer::ShowBadgeTooltipAt(int tapX, int tapY) {
     // The first badge whose cell lies within the tolerance of the tap.
     for (int id = 0; id < BadgeMenu::kShownBadges; ++id) {
         const int card = mMenu->BadgeCard(id);
@@ -204,23 +209,24 @@ void BadgeMenuContainer::TouchEnded(Touch* touch) {
         const int x = CardX(card) - (mMenu->mInProfile ? 0 : BADGEMENU_CONTAINER_X_OFFSET) + cell.x;
         const int tolerance =
             Badge::IsSingleState(id) ? BADGE_MENU_TOOLTIP_TOLERANCE_ELITE : BADGE_MENU_TOOLTIP_TOLERANCE;
-        if (std::abs(touch->mX - x) > tolerance || std::abs(touch->mY - cell.y) > tolerance) continue;
+        if (std::abs(tapX - x) > tolerance || std::abs(tapY - cell.y) > tolerance) continue;
         // Only the card in view answers.
         const int inView = mMenu->mInProfile ? (ProfileMenu::mCurrentSection < 3 ? 2 - ProfileMenu::mCurrentSection : -1)
                                              : mMenu->mCurrentPage;
-        if (card != inView) return;
+        if (card != inView) return true;
         TooltipManager* tooltips = Tooltips();
-        if (tooltips == nullptr) return;
+        if (tooltips == nullptr) return true;
         mMenu->mBadgeManager->SetBadge(id);
         Badge* badge = mMenu->mBadgeManager->mCurrentBadge;
-        if (badge == nullptr) return;
+        if (badge == nullptr) return true;
         const TPoint<int> abs = GetAbsPos();
         const bool lower = cell.y > mHeight / 2;
         const TPoint<int> anchor(abs.x + x, abs.y + cell.y + (lower ? -BADGE_MENU_TOOLTIP_OFFSET : BADGE_MENU_TOOLTIP_OFFSET));
         tooltips->RequestTooltip(this, badge->GetTooltipHeader(), badge->GetTooltipBody(), anchor,
                                  BADGE_MENU_TOOLTIP_WIDTH_WIDE, lower ? 1 : 0, 500, nullptr, nullptr, 0, 0);
-        return;
+        return true;
     }
+    return false;
 }
 
 // ---- The menu ----
@@ -279,11 +285,11 @@ BadgeMenu::BadgeMenu(bool inProfile)
 
 void BadgeMenu::BuildStandAlone() {
     const TRect<int> view(mScrollWidget->mX, mScrollWidget->mY, mScrollWidget->mWidth, mScrollWidget->mHeight);
-    mCollectionLabel = new Label(FONT_SCROLL_AREA, Localised(3722, L"BADGE COLLECTION"), 1, 0);
-    mCollectionLabel->SetTextBlockEnabled(true);
-    mCollectionLabel->SetTextBlock(
-        TRect<int>(BADGEMENU_BADGE_COLLECTION_LABEL_X, view.y, BADGEMENU_BADGE_COLLECTION_LABEL_W, view.height), false);
-    mCollectionLabel->SetTextBlockAlignment(-1);
+    // The caption stands centred in the first card's band above its top row
+    // of badges (it fades out as the strip leaves that card).
+    mCollectionLabel = new Label(FONT_SCROLL_AREA, Localised(3722, L"BADGE COLLECTION"), 0, 0);
+    mCollectionLabel->Resize(view.x + PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH / 2, view.y + BADGEMENU_BADGE_COLLECTION_LABEL_Y,
+                             0, 0);
     AddWidget(mCollectionLabel);
 
     mContinueButton = new Qv3Button(0, this, 26, false);
@@ -302,6 +308,15 @@ void BadgeMenu::BuildStandAlone() {
     mBottomLabel = new Label(FONT_SUBHEADER, L"", 0, 0);
     mBottomLabel->Resize(mWidth / 2, view.y + view.height + BADGEMENU_BOTTOM_MESSAGE_Y, 0, 0);
     AddWidget(mBottomLabel);
+
+    // The page arrows either side of the bottom label (left and right
+    // arrow styles): the strip pages by them as well as by a drag.
+    for (int i = 0; i < 2; ++i) {
+        mPageButtons[i] = new Qv3Button(1 + i, this, i == 0 ? 11 : 12, false);
+        CenterWidgetAt(i == 0 ? view.x + mPageButtons[i]->mWidth / 2 : view.x + view.width - mPageButtons[i]->mWidth / 2,
+                       mBottomLabel->mAnchorY, mPageButtons[i], true, true);
+        AddWidget(mPageButtons[i]);
+    }
 }
 
 BadgeMenu::~BadgeMenu() { DeleteUpgradeEffect(); }
@@ -332,6 +347,9 @@ void BadgeMenu::UpdateStandAlone() {
         mCollectionLabel->FadeOut(SWIPE_AREA_FADE_SPEED);
     const std::wstring bottom = page < 2 ? Localised(3725, L"BADGES") : Localised(3724, L"ELITE BADGES");
     if (mBottomLabel->mText != bottom) mBottomLabel->SetText(bottom);
+    // No page button leads past the first or the last card.
+    mPageButtons[0]->SetVisible(page > 0);
+    mPageButtons[1]->SetVisible(page < kCards - 1);
 }
 
 void BadgeMenu::Fade(float rate) {
@@ -435,7 +453,8 @@ void BadgeMenu::Draw(Graphics* g) {
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
     DrawSwipeInlay(g, mScrollWidget->mY, mScrollWidget->mHeight, mWidth, false);
     DrawSwipeArrow(g, mWidth / 2, mScrollWidget->mY + mScrollWidget->mHeight, false);
-    if (mHeadingLabel != nullptr && mHeadingLabel->mVisible) {
+    if (mHeadingLabel != nullptr) {
+        // Kept out of the child pass (hidden there), drawn here under the frame.
         g->PushState();
         g->Translate(mHeadingLabel->mX, mHeadingLabel->mY);
         mHeadingLabel->Draw(g);
@@ -471,6 +490,7 @@ void BadgeMenu::ScrollTargetReached(ScrollWidget* scroll) {
 }
 
 void BadgeMenu::ScrollWidgetClicked(Qv3ScrollWidget*, Touch* touch) {
+    // The container has had the tap first (a badge's tooltip, or closing one).
     if (mInProfile || ContainerTouchEnded(touch) || TooltipShown()) return;
     const int w = PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH;
     const int card = std::clamp((touch->mX - mContainer->mX) / w, 0, kCards - 1);

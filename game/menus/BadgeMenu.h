@@ -47,9 +47,14 @@ public:
     // the badges not yet earned, the colour pass the earned ones and their rings.
     void RenderBadges(Graphics* g, bool grayPass, int section);
     void RenderGrayBadges(Graphics* g);
+    // A tap at (x, y) in the container: the tooltip of the badge whose cell
+    // lies within the tolerance of it, when its card is the one in view.
+    // True when the tap was on a badge (of any card).
+    bool ShowBadgeTooltipAt(int x, int y);
 
     BadgeMenu* mMenu; // the owner
     float mSectionFade[3] = {1, 1, 1};
+    bool mCardShown[3] = {true, true, true}; // the profile hides a card cut by its view
     float mSectionFadeRate[3] = {};
 };
 
@@ -123,6 +128,7 @@ public:
     Label* mHeadingLabel = nullptr;
     Qv3Button* mContinueButton = nullptr;
     Qv3Button* mGameCenterButton = nullptr;
+    Qv3Button* mPageButtons[2] = {}; // page left (id 1) and right (id 2) beside the bottom label; stand-alone only
     Label* mBottomLabel = nullptr;
     bool mInProfile;
     Label* mCollectionLabel = nullptr;

@@ -177,6 +177,16 @@ void CreditsMenuContainer::Update() {
 }
 
 void CreditsMenuContainer::Draw(Graphics* g) {
+    // The roll shows inside the swipe inlay drawn behind its view, not over
+    // the view's top and bottom margins, where the panel's links sit.
+    const TRect<int> viewClip = g->mClipRect;
+    g->mClipRect = TRect<int>(viewClip.x, viewClip.y + MENU_INLAY_OFFSET_TOP, viewClip.width,
+                              viewClip.height - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
+    DrawRoll(g);
+    g->mClipRect = viewClip;
+}
+
+void CreditsMenuContainer::DrawRoll(Graphics* g) {
     const int w = mWidth, screenH = ScreenHeight();
     const float transY = g->mTransY;
     const auto onScreen = [&](int y) { return static_cast<int>(y + transY); };

@@ -46,6 +46,10 @@ public:
     std::vector<TPoint<int>> mFooterPositions;
     int mUpdateCount = 0;
     bool mLaidOut = false;
+
+private:
+    // The titles, names and footers at their places in the roll.
+    void DrawRoll(Graphics* g);
 };
 
 // The roll's scroll view: it moves upwards by itself, jumps back to the top

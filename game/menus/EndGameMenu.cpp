@@ -62,8 +62,9 @@ void EndGameMenu::Init() {
     AutoCrit lock(AppLock());
     mStartingNewGame = false;
     mMode = 0;
-    mScoreLabel = new Label(FONT_HUGE, L"", 0, 0);
-    mScoreLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
+    // The score follows "FINAL SCORE" on its line, in the large font.
+    mScoreLabel = new Label(FONT_HUGE, L"", 1, 0);
+    mScoreLabel->SetScale(ENDGAMEMENU_SCORE_FONT_SCALE);
     AddWidget(mScoreLabel);
     mScreenCover = new Widget();
     const TPoint<int> abs = GetAbsPos();
@@ -134,8 +135,7 @@ void EndGameMenu::SetMode(int gameMode) {
     if (mStartingNewGame) return;
     mMode = gameMode;
     mScoreLabel->SetMaximumWidth(0, 0);
-    mScoreLabel->Resize(ENDGAMEMENU_HEADING_X, DIALOG_HEADING_LABEL_Y, 0, 0);
-    mScoreLabel->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);
+    PlaceScoreLabel();
     mHighScoresWidget->SetMode(gameMode);
     mHighScoresWidget->SetHeading(Qv3App::GetModeHeading(gameMode));
     ClearModePage();
@@ -191,9 +191,14 @@ int EndGameMenu::GetSelectedPage() {
     return -1;
 }
 
-void EndGameMenu::SetUpSlideButtons() {
-    mScoreLabel->Resize(ENDGAMEMENU_HEADING_X, DIALOG_HEADING_LABEL_Y, 0, 0);
+void EndGameMenu::PlaceScoreLabel() {
+    const int finalScoreRight = mFinalScoreLabel->mAnchorX + (FONT_SUBHEADER != nullptr ? FONT_SUBHEADER->StringWidth(mFinalScoreLabel->mText) : 0);
+    mScoreLabel->Resize(finalScoreRight + ENDGAMEMENU_SCORE_GAP_X, mFinalScoreLabel->mAnchorY, 0, 0);
     mScoreLabel->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);
+}
+
+void EndGameMenu::SetUpSlideButtons() {
+    PlaceScoreLabel();
     switch (GetSelectedPage()) {
     case 0: mPageTitleLabel->SetText(Localised(4001, L"HIGHSCORES")); break;
     case 1: mPageTitleLabel->SetText(Localised(3296, L"STATS")); break;

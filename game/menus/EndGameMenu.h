@@ -51,6 +51,8 @@ public:
     virtual void GetStatsFromBoard(Board* board);
     // Places the score and titles the page title by the selected page.
     void SetUpSlideButtons();
+    // The score label just right of "FINAL SCORE", on its line.
+    void PlaceScoreLabel();
     // The selected page of the paged area, or -1.
     int GetSelectedPage();
 

@@ -103,6 +103,7 @@ EndGameMenuContainer::EndGameMenuContainer(EndGameMenu* menu) : Qv3Widget(6, fal
     mIsSlidingMenu = false;
     Resize(ENDGAMEMENU_CONTAINER_X, ENDGAMEMENU_CONTAINER_Y, ENDGAMEMENU_CONTAINER_WIDTH, ENDGAMEMENU_CONTAINER_HEIGHT);
     mRankBar = new RankBarWidget(ENDGAMEMENU_RANKBAR_1_WIDTH, nullptr, nullptr, menu, true, true);
+    mRankBar->mNameAtRight = false; // the rank label above the bar names the rank
     mRankBar->Resize(ENDGAMEMENU_RANKBAR_1_X, ENDGAMEMENU_RANKBAR_1_Y - RANKBARWIDGET_BG_CROWN_Y_OFFSET,
                      ENDGAMEMENU_RANKBAR_1_WIDTH, 0);
     AddWidget(mRankBar);

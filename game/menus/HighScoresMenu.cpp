@@ -1,5 +1,7 @@
 #include "game/menus/HighScoresMenu.h"
 
+#include <algorithm>
+
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
@@ -21,13 +23,15 @@ int HighScoresMenuContainer::ColumnMode(int column) {
 }
 
 HighScoresMenuContainer::HighScoresMenuContainer() : Qv3Widget(16, false, 17) {
+    // Each column keeps half a gap on either side, so that a page of three
+    // columns is centred in the view and the next page starts a whole step on.
     const int step = HIGHSCORES_MENU_MODEWIDTH + HIGHSCORES_MENU_MODE_PADDING_X;
-    Resize(0, 0, kColumns * HIGHSCORES_MENU_MODEWIDTH + (kColumns - 1) * HIGHSCORES_MENU_MODE_PADDING_X,
-           HIGHSCORES_MENU_CONTAINER_HEIGHT);
+    const int halfGap = HIGHSCORES_MENU_MODE_PADDING_X / 2;
+    Resize(0, 0, kColumns * step, HIGHSCORES_MENU_CONTAINER_HEIGHT);
     mIsSlidingMenu = false;
     for (int k = 0; k < kColumns; ++k) {
         auto* column = new HighScoresWidget(
-            TRect<int>(k * step, HIGHSCORES_MENU_MODE_PADDING_TOP, HIGHSCORES_MENU_MODEWIDTH,
+            TRect<int>(halfGap + k * step, HIGHSCORES_MENU_MODE_PADDING_TOP, HIGHSCORES_MENU_MODEWIDTH,
                        HIGHSCORES_MENU_CONTAINER_HEIGHT - HIGHSCORES_MENU_MODE_PADDING_TOP - HIGHSCORES_MENU_MODE_PADDING_BOTTOM),
             true, HIGHSCORES_MENU_SCROLLWIDGET_CORRECTION);
         column->SetHeading(Qv3App::GetModeHeading(kColumnModes[k]));
@@ -54,8 +58,9 @@ void HighScoresMenuContainer::Show() {
 }
 
 HighScoresMenu::HighScoresMenu() : Qv3Widget(16, BOOL_IPHONE_TRUE != 0, 17) {
-    // Placed centred on the screen (the top-score cards' x belongs to the profile strip).
-    Resize(HIGHSCORES_MENU_X, PROFILEMENU_SECTION_Y, PROFILEMENU_HIGHSCORE_SECTION_WIDTH, PROFILEMENU_SECTION_HEIGHT);
+    // Placed centred on the screen (the top-score cards' x belongs to the
+    // profile strip), tall enough for the columns' ten rows.
+    Resize(HIGHSCORES_MENU_X, HIGHSCORES_MENU_Y, PROFILEMENU_HIGHSCORE_SECTION_WIDTH, HIGHSCORES_MENU_HEIGHT);
     mContainer = new HighScoresMenuContainer();
     mScrollWidget = new Qv3ScrollWidget(this, false);
     mScrollWidget->Resize(HIGHSCORES_MENU_CONTAINER_PADDING_X, HIGHSCORES_MENU_CONTAINER_TOP,
@@ -85,6 +90,19 @@ HighScoresMenu::HighScoresMenu() : Qv3Widget(16, BOOL_IPHONE_TRUE != 0, 17) {
         CenterWidgetAt(i == 0 ? mWidth / 6 : mWidth * 5 / 6, y, mPageButtons[i], true, true);
         AddWidget(mPageButtons[i]);
     }
+}
+
+int HighScoresMenu::PageCount() const {
+    const int view = std::max(mScrollWidget->mWidth, 1);
+    return (mContainer->mWidth + view - 1) / view;
+}
+
+void HighScoresMenu::Update() {
+    Qv3Widget::Update();
+    // No page button leads before the first page or past the last.
+    const int page = mScrollWidget->GetPageHorizontal();
+    mPageButtons[0]->SetVisible(page > 0);
+    mPageButtons[1]->SetVisible(page < PageCount() - 1);
 }
 
 void HighScoresMenu::DrawOverlay(Graphics* g, int priority) {

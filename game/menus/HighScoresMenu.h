@@ -33,6 +33,9 @@ class HighScoresMenu : public Qv3Widget, public Qv3ScrollWidgetListener {
 public:
     HighScoresMenu();
 
+    void Update() override;
+    // The pages of the strip: its width in views.
+    int PageCount() const;
     void Draw(Graphics*) override {}
     void DrawOverlay(Graphics* g, int priority) override;
     void LinkUpAssets() override;

@@ -218,11 +218,17 @@ void MainMenu::FollowLoading() {
     const float progress = static_cast<float>(gApp->GetLoadingThreadProgress());
     mSmoothedProgress += (progress - mSmoothedProgress) * LOADING_SMOOTH_STEP;
     if (progress < 1 || mLoadingComplete || mSmoothedProgress < 0.995f) return;
-    const float tipShown = mTipAlpha.GetOutVal();
-    StartMenuCurve(mLoaderAlpha, 273);
-    StartMenuCurve(mRingAlpha, 275);
-    StartMenuCurve(mTipAlpha, 277);
-    mTipAlpha.mOutMax *= tipShown;
+    if (!mLoaderFading) {
+        mLoaderFading = true;
+        const float tipShown = mTipAlpha.GetOutVal();
+        StartMenuCurve(mLoaderAlpha, 273);
+        StartMenuCurve(mRingAlpha, 275);
+        StartMenuCurve(mTipAlpha, 277);
+        mTipAlpha.mOutMax *= tipShown;
+    }
+    // The screens come once the loader has faded to black, so that none of
+    // it is seen over them.
+    if (LoaderShown() > 0) return;
     if (!mMusicSwitched) {
         mMusicSwitched = true;
         if (gApp->mCustomMusicInterface) gApp->mCustomMusicInterface->QueueEvent(L"Switch", L"", false);
@@ -232,6 +238,15 @@ void MainMenu::FollowLoading() {
     if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
     if (ProfileNamed()) gApp->ShowGameCenterLogin(false);
+}
+
+// While the loader fades out, its logo, ring and tip go to black in the
+// first half of the loader's fade (the logo at 2 x loader - 1 of its own
+// opacity); the screens follow.
+float MainMenu::LoaderShown() {
+    if (!mLoaderFading) return 1.0f;
+    const float loader = mLoaderAlpha.GetOutVal();
+    return loader > 0.5f ? (2 * loader - 1) / loader : 0.0f;
 }
 
 void MainMenu::HoldPage() {
@@ -309,7 +324,7 @@ void MainMenu::Draw(Graphics* g) {
     } else {
         DeferOverlay(1);
     }
-    const float loader = mLoaderAlpha.GetOutVal();
+    const float loader = mLoaderAlpha.GetOutVal() * LoaderShown();
     Image* logo = IMAGE_LOADER_TANDREL_LOADER_TANDREL;
     if (loader != 0 && logo != nullptr) {
         g->SetColorizeImages(true);
@@ -332,7 +347,8 @@ void MainMenu::Draw(Graphics* g) {
             font->PushLayerColor("GLOW", Color(64, 0, 32, 128));
             font->PushLayerColor("OUTLINE", Color(0, 0, 0, 0));
         }
-        const float shown = std::clamp(2 * mSmoothedProgress - 0.15f, 0.0f, 1.0f) * mTipAlpha.GetOutVal();
+        const float shown =
+            std::clamp(2 * mSmoothedProgress - 0.15f, 0.0f, 1.0f) * mTipAlpha.GetOutVal() * LoaderShown();
         g->SetFont(FONT_DIALOG);
         g->SetColor(Color(255, 255, 255, static_cast<int>(shown * 255)));
         g->WriteString(tip, mWidth / 2 - FONT_DIALOG->StringWidth(tip) / 2, ArtRes() * 1165 / 1200);
@@ -371,7 +387,7 @@ void MainMenu::DrawLoadingBar(Graphics* g) {
         turns += (endSegment ? 1.022f : mSmoothedProgress * 1.022f) / (kRingSteps - 1);
     }
     const float pulse = 0.75f + 0.125f * std::sin(0.03f * static_cast<float>(mUpdateCount));
-    const Color color(255, 255, 128, static_cast<int>(mRingAlpha.GetOutVal() * pulse * 255));
+    const Color color(255, 255, 128, static_cast<int>(mRingAlpha.GetOutVal() * LoaderShown() * pulse * 255));
     g3d->SetTexture(0, IMAGE_LOADER_WHITEDOT);
     g3d->DrawPrimitiveEx(kRingVertexFormat, Graphics3D::PRIM_TRIANGLE_STRIP, reinterpret_cast<const ViloVertex*>(strip),
                          2 * kRingSteps - 2, color, 1, 0, 0, true, 0);

@@ -60,6 +60,8 @@ public:
     // Moves the mode-button pager to a page and fades in the buttons it shows.
     void GoToPage(int page, bool animate);
     void DrawLoadingBar(Graphics* g);
+    // The share of their own opacity the loader's logo, ring and tip show.
+    float LoaderShown();
     // Starts the title fade-in when it is requested and not yet showing.
     void ShowTitle();
 
@@ -75,6 +77,7 @@ public:
     CurvedVal mTipAlpha;
     float mSmoothedProgress = 0;
     bool mLoadingComplete = false;
+    bool mLoaderFading = false; // the loader's fade-out has begun
     bool mWelcomePlayed = false;
     bool mMusicSwitched = false;
     bool mLoaderGroupHeld = true;

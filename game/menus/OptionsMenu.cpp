@@ -232,6 +232,8 @@ OptionsMenu::OptionsMenu() : Qv3Widget(9, true, 17) {
     Resize(OPTIONSMENU_X, OPTIONSMENU_Y, OPTIONSMENU_WIDTH, OPTIONSMENU_HEIGHT);
     mRestX = mTargetX = OPTIONSMENU_X;
     mDrawFrameAsOverlay = true;
+    // The settings are laid out for the narrower pause menu: centred here.
+    mOptionsContainer.Move((OPTIONSMENU_WIDTH - OPTIONSMENU_CONTAINER_W) / 2, mOptionsContainer.mY);
     AddWidget(&mOptionsContainer);
     mHeadingLabel = new Label(FONT_HUGE, Localised(3604, L"HELP & OPTIONS"), 1, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
@@ -240,7 +242,8 @@ OptionsMenu::OptionsMenu() : Qv3Widget(9, true, 17) {
     mHelpContainer =
         new OptionsHelpContainer(OPTIONSMENU_HELPSCROLLER_X, OPTIONSMENU_HELPSCROLLER_Y, OPTIONSMENU_HELPSCROLLER_WIDTH);
     AddWidget(mHelpContainer);
-    mAboutButton = new Qv3Button(1, this, 3, true);
+    // Kept at its set width (no fitting to the label), so the label centres on the face it is drawn on.
+    mAboutButton = new Qv3Button(1, this, 3, false);
     mAboutButton->SetLabel(Localised(3419, L"ABOUT"));
     mAboutButton->Resize(0, 0, OPTIONSMENU_BUTTON_WIDTH, mAboutButton->mHeight);
     CenterWidgetAt(OPTIONSMENU_ABOUT_X, OPTIONSMENU_ABOUT_Y, mAboutButton, true, true);

@@ -130,6 +130,17 @@ ProfileMenuContainer::ProfileMenuContainer() : Qv3Widget(14, false, 17) {
 void ProfileMenuContainer::Update() {
     mTargetX = mX; // the scroll view places the strip
     Qv3Widget::Update();
+    auto* view = dynamic_cast<Qv3ScrollWidget*>(mParent);
+    if (view == nullptr) return;
+    view->ShowWholeCardsOnly(mProfileSection);
+    for (HighScoresWidget* scores : mHighScores) view->ShowWholeCardsOnly(scores);
+    BadgeMenuContainer* badges = mBadgeMenu->mContainer;
+    const TPoint<int> at = badges->GetAbsPos();
+    for (int card = 0; card < BadgeMenu::kCards; ++card)
+        badges->mCardShown[card] =
+            view->InMotion() ||
+            view->ShowsWhole(TRect<int>(at.x + badges->CardX(card), at.y, PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH,
+                                        badges->mHeight));
 }
 
 void ProfileMenuContainer::LinkUpAssets() {
@@ -231,6 +242,9 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
     mLeaderboardsButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS, 0, 0, -1, -1);
     CenterWidgetAt(PROFILEMENU_GAMECENTER_LEADERBOARDS_X, PROFILEMENU_GAMECENTER_Y, mLeaderboardsButton, true, true);
     AddWidget(mLeaderboardsButton);
+    // Without Game Center the two buttons would lead nowhere: hidden.
+    const bool gameCenter = gApp != nullptr && gApp->mGameCenterIsAvailable;
+    for (Qv3Button* button : {mAchievementsButton, mLeaderboardsButton}) DisableWidget(button, !gameCenter);
 
     // The command buttons along the bottom, evenly spaced.
     const int count = static_cast<int>(std::size(kCommandButtons));
@@ -293,10 +307,11 @@ void ProfileMenu::ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) {
     for (int card = 0; card < ProfileMenuContainer::kScoreCards; ++card)
         if (child == mContainer->mHighScores[card]) section = 4 + card;
     if (child == mContainer->mBadgeMenu) {
-        // The tap's place on the strip picks the badge card.
-        const int stripX = tapX - static_cast<int>(scroll->mOffset.x) - mContainer->mBadgeMenu->mX;
+        // The tap's place among the badge cards picks the card (a badge's
+        // tooltip is the cards' own answer to the tap).
+        const int cardsX = tapX - (mContainer->mBadgeMenu->mContainer->GetAbsPos().x - scroll->GetAbsPos().x);
         const int step = PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH + PROFILEMENU_PROFILE_SECTION_PADDING;
-        section = std::clamp(stripX / step, 0, 2);
+        section = std::clamp(cardsX / step, 0, 2);
     }
     if (section >= 0) SelectSection(section, true, false);
 }
@@ -321,6 +336,12 @@ void ProfileMenu::DrawOverlay(Graphics* g, int priority) {
 void ProfileMenu::LinkUpAssets() {
     mContainer->LinkUpAssets();
     ProfileMenuBase::LinkUpAssets();
+    // The Game Center buttons keep their own pictures (their style's own
+    // picture is a page arrow).
+    const std::pair<Qv3Button*, Image*> gameCenter[] = {
+        {mAchievementsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS},
+        {mLeaderboardsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS}};
+    for (const auto& [button, image] : gameCenter) button->SetupCustomButton(image, button->mX, button->mY, -1, -1);
     const Profile* profile = CurrentProfile();
     mNameLabel->SetText(profile != nullptr ? profile->mName : std::wstring());
     // The picture stays empty until its group has loaded (assets are linked again after every load).

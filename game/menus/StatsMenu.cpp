@@ -33,6 +33,11 @@ constexpr int kRowStat[StatsMenuContainer::kRows] = {4, 12, 13, 14, -1, 2, 25, -
 
 const Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
+// Black or white, whichever has the higher contrast ratio with the colour.
+Color OutlineFor(const Color& colour) {
+    return ContrastRatio(colour, Color::White) >= ContrastRatio(colour, Color::Black) ? Color::White : Color::Black;
+}
+
 } // namespace
 
 StatsMenuContainer::StatsMenuContainer() : Qv3Widget(15, false, 17) {
@@ -57,6 +62,13 @@ StatsMenuContainer::StatsMenuContainer() : Qv3Widget(15, false, 17) {
         mValueLabels[row]->SetLayerColor(0, COLOR_DIALOG_4_FILL);
         AddWidget(mValueLabels[row]);
     }
+}
+
+void StatsMenuContainer::Resize(int x, int y, int width, int height) {
+    Qv3Widget::Resize(x, y, width, height);
+    const int valueRight = width - (STATS_MENU_CONTAINER_WIDTH - STATS_MENU_STATS_X);
+    for (Label* value : mValueLabels)
+        if (value != nullptr) value->Resize(valueRight, value->mAnchorY, 0, 0);
 }
 
 std::wstring StatsMenuContainer::GetFavouriteGemColour(Color& colour, bool& found) {
@@ -89,12 +101,17 @@ void StatsMenuContainer::LinkUpAssets() {
     bool found = false;
     Label* favourite = mValueLabels[4];
     favourite->SetText(GetFavouriteGemColour(colour, found));
+    // The dialog font's outline lies round its fill: the colour goes to the
+    // fill alone, and the outline takes black or white, whichever stands out
+    // more against that colour (a dark blue or purple name drawn with a
+    // light outline, a yellow or white one with a dark outline).
+    favourite->SetColor(Color::White);
     if (found) {
-        favourite->SetColor(colour);
-        favourite->SetLayerColor(0, Color::White);
+        favourite->SetLayerColor(0, colour);
+        favourite->SetLayerColor(1, OutlineFor(colour));
     } else {
-        favourite->SetColor(COLOR_DIALOG_1_FILL);
         favourite->SetLayerColor(0, COLOR_DIALOG_4_FILL);
+        favourite->SetLayerColor(1, Color::White);
     }
 }
 
@@ -115,6 +132,9 @@ void StatsMenuContainer::Show() {
 StatsMenu::StatsMenu() : Qv3Widget(15, true, 17) {
     Resize(STATS_MENU_X, STATS_MENU_Y, STATS_MENU_WIDTH, STATS_MENU_HEIGHT);
     mRestX = mTargetX = STATS_MENU_X;
+    // The frame reaches past the panel's rectangle, to which its own drawing
+    // is clipped: it is drawn in the overlay pass.
+    mDrawFrameAsOverlay = true;
 
     mHeadingLabel = new Label(FONT_HUGE, Localised(3439, L"STATS"), 1, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
@@ -140,9 +160,8 @@ StatsMenu::StatsMenu() : Qv3Widget(15, true, 17) {
 }
 
 void StatsMenu::Draw(Graphics* g) {
-    DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), true, 0, 0, mTopButton);
+    DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, mTopButton);
     DrawDividerCentered(g, mWidth / 2, MENU_DIVIDER_Y, false);
-    DeferOverlay(0);
 }
 
 void StatsMenu::LinkUpAssets() {

@@ -24,6 +24,10 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    // The values keep their right edge the same distance from the list's
+    // right edge at any width (the player's card is narrower than the screen's list).
+    using Qv3Widget::Resize;
+    void Resize(int x, int y, int width, int height) override;
     // Reads every value again from the profile.
     void LinkUpAssets() override;
     void Show() override;
@@ -45,7 +49,6 @@ public:
     StatsMenu();
 
     void Draw(Graphics* g) override;
-    void DrawOverlay(Graphics*, int) override {}
     void LinkUpAssets() override;
     void Show() override;
     void Hide() override;

@@ -15,6 +15,7 @@
 #include "game/services/AdMobController.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/AppStoreGrants.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -400,7 +401,11 @@ bool Profile::LoadProfileHelper(const std::wstring& name) {
     std::string path;
     Buffer buffer;
     if (!ReadDataFile(GetProfileFile(name), buffer, path)) {
-        hostkit::log::Write(hostkit::log::Stream::Err, "Profile: cannot read " + path);
+        // A player without a file yet (a fresh start) is normal; a file that
+        // is there and cannot be read is not.
+        const bool missing = !hostkit::fs::Stat(path).exists;
+        hostkit::log::Write(hostkit::log::Stream::Err, "Profile: cannot read " + path,
+                            missing ? hostkit::log::Level::Info : hostkit::log::Level::Warning);
         return false;
     }
     FieldReader in(buffer);

@@ -112,7 +112,7 @@ void AdMobController::InterstitialComplete(bool result) {
 }
 
 bool AdMobController::PrerollInterstitial(const std::string& placement, InterstitialLoadCallback onLoaded) {
-    hostkit::log::Write(hostkit::log::Stream::System, " <PELLIN> Prerolling " + placement);
+    hostkit::log::Write(hostkit::log::Stream::System, " <PELLIN> Prerolling " + placement, hostkit::log::Level::Info);
     mPlacement = placement;
     if (gApp != nullptr) {
         gApp->_SetPellinParams();
@@ -125,7 +125,8 @@ bool AdMobController::PrerollInterstitial(const std::string& placement, Intersti
 
 bool AdMobController::ShowInterstitial(const std::string& placement, const std::string& nextPlacement,
                                        InterstitialCallback onComplete) {
-    hostkit::log::Write(hostkit::log::Stream::Out, "AdMobController::ShowInterstitial " + placement);
+    hostkit::log::Write(hostkit::log::Stream::Out, "AdMobController::ShowInterstitial " + placement,
+                        hostkit::log::Level::Info);
     bool disabled = false;
     {
         std::lock_guard<std::mutex> lock(Qv3InterstitialController::ClassLock());

@@ -22,10 +22,10 @@ std::unique_ptr<AdsModule>& Instance() {
     return instance;
 }
 
-// The facade's printed lines (standard output).
+// The facade's printed lines (standard output): its working, at info level.
 template <class... Args>
 void Print(const char* format, Args... args) {
-    hostkit::log::Write(hostkit::log::Stream::Out, Vilo::StrFormat(format, args...));
+    hostkit::log::Write(hostkit::log::Stream::Out, Vilo::StrFormat(format, args...), hostkit::log::Level::Info);
 }
 
 using IronSourceAds = Tandrel::ServicePlatform::PellinIronSourceNativeAdManager;

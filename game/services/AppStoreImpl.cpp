@@ -38,7 +38,9 @@ namespace {
 constexpr uint64_t kHeldRetryMs = 1000;
 constexpr uint32_t kReachable = 0x2;
 
-void Log(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::Out, line); }
+void Log(const std::string& line, hostkit::log::Level level = hostkit::log::Level::Warning) {
+    hostkit::log::Write(hostkit::log::Stream::Out, line, level);
+}
 
 // The current player's profile; none before a player is named.
 Profile* CurrentProfile() {
@@ -163,16 +165,16 @@ void AppStoreImpl::StartRequest(std::vector<std::string> ids) {
 void AppStoreImpl::DidReceive(const std::vector<store::Product>& products, const std::vector<std::string>&) {
     mProducts = products;
     mProductRequest.reset();
-    Log("***Store Product List***");
+    Log("***Store Product List***", hostkit::log::Level::Info);
     hostkit::Array listed;
     for (const store::Product& product : products) {
         if (product.id == kStoreProducts[kProductNoAds].id)
             AppStorePriceLabel::Init("Arial-BoldMT", FONT_SIZE, product.priceLocale.currencySymbol, product.price,
                                      product.priceLocale);
-        Log("Product Available: " + product.id);
+        Log("Product Available: " + product.id, hostkit::log::Level::Info);
         listed.push_back(ProductValue(product));
     }
-    Log("***END Store Product List***");
+    Log("***END Store Product List***", hostkit::log::Level::Info);
     hostkit::notify::Center::Default().Post("UlqGotResponseForProductsRequest", this,
                                             hostkit::Value(hostkit::Dict{{"ResponseProducts", hostkit::Value(listed)}}));
     if (!mPurchase) return;
@@ -299,7 +301,7 @@ void AppStoreImpl::UpdatedTransactions(const std::vector<store::Tx>& transaction
     for (const store::Tx& tx : transactions) {
         switch (tx.state) {
         case store::TxState::Purchasing:
-            Log("HERE");
+            Log("HERE", hostkit::log::Level::Debug);
             break;
         case store::TxState::Purchased:
             HandlePurchased(tx, batch);
@@ -498,7 +500,7 @@ void AppStoreImpl::LogRevenue(const std::string& productId) const {
         const double price = std::strtod(priceText.c_str(), nullptr);
         char line[256];
         std::snprintf(line, sizeof line, "AppStoreManager::Purchase: price =%f, sku = %s  ", price, id.c_str());
-        Log(line);
+        Log(line, hostkit::log::Level::Info);
         wrapper->LogInAppPurchaseInUSD(price, id.c_str(), id.c_str());
     }
 }

@@ -14,7 +14,9 @@ namespace Ostrel {
 
 namespace {
 
-void LogConsent(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Out, text); }
+void LogConsent(const std::string& text) {
+    hostkit::log::Write(hostkit::log::Stream::Out, text, hostkit::log::Level::Info);
+}
 
 // The answer in the wrapper copied to the application's age and the current
 // profile's three privacy flags.

@@ -11,7 +11,11 @@ namespace Vilo {
 
 namespace {
 
-void LogRequirements(const std::string& text) { hostkit::log::Write(hostkit::log::Stream::Out, text); }
+// The requirements' fetch and its failures (an offline network's) are the
+// service's working.
+void LogRequirements(const std::string& text) {
+    hostkit::log::Write(hostkit::log::Stream::Out, text, hostkit::log::Level::Info);
+}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

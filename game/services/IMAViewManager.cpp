@@ -32,7 +32,10 @@ constexpr int64_t kDefaultSkipSeconds = 10;
 // Where the skip button sits in the 1024 × 768 host view.
 constexpr hostkit::ui::Rect kSkipButtonFrame{864, 600, 160, 30};
 
-void LogVideoAd(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
+// The video ads' loads and failures (an offline network's) are their working.
+void LogVideoAd(const std::string& line) {
+    hostkit::log::Write(hostkit::log::Stream::System, line, hostkit::log::Level::Info);
+}
 
 // The game stands still and silent while an ad plays.
 void PauseGameForVideoAd() {

@@ -20,7 +20,11 @@ namespace Vilo {
 
 namespace {
 
-void Log(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
+// The registration's working and its failures (an offline network's, a build
+// without the push entitlement) are the service's working.
+void Log(const std::string& line) {
+    hostkit::log::Write(hostkit::log::Stream::System, line, hostkit::log::Level::Info);
+}
 
 // A value's text form: text as it is, anything else as JSON (bytes that are
 // not UTF-8 replaced, so that no payload can stop the log).

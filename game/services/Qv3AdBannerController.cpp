@@ -48,7 +48,10 @@ constexpr ui::Point kBannerImageInFrame{13, 7};
 constexpr float kBottomBannerX = -200;
 constexpr char kBannerFrameImage[] = "banner_bg";
 
-void BannerLog(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
+// The banner's loads and load failures (an offline network's) are its working.
+void BannerLog(const std::string& line) {
+    hostkit::log::Write(hostkit::log::Stream::System, line, hostkit::log::Level::Info);
+}
 
 // A board is in play.
 bool BoardInPlay() { return gApp != nullptr && gApp->mBoard != nullptr; }

@@ -106,8 +106,11 @@ void Qv3BehaviorControl::Qv3BehaviorControlImpl::LoadRemoteData() {
 void Qv3BehaviorControl::Qv3BehaviorControlImpl::DownloadFinished(cache::Download download) {
     mLoader = hostkit::net::Transfer();
     if (download.error) {
-        hostkit::log::Write(hostkit::log::Stream::System, "Error message: " + download.error->description + " ("
-                                                              + std::to_string(download.error->code) + ")");
+        // An offline network's failure: the cached or built-in document stays.
+        hostkit::log::Write(hostkit::log::Stream::System,
+                            "Error message: " + download.error->description + " (" +
+                                std::to_string(download.error->code) + ")",
+                            hostkit::log::Level::Info);
     } else if (!download.document) {
         hostkit::log::Write(hostkit::log::Stream::System, "The behaviour-control reply (status "
                                                               + std::to_string(download.status) + ") holds no document");

@@ -54,7 +54,8 @@ std::string WendrelWrapper::LoadJsonConfigFile(const std::string& name) {
     std::ifstream in(path);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     hostkit::log::Write(hostkit::log::Stream::Out,
-                        "[WendrelWrapper]:  " + path + " =  " + std::to_string(text.size()) + " bytes\n");
+                        "[WendrelWrapper]:  " + path + " =  " + std::to_string(text.size()) + " bytes\n",
+                        hostkit::log::Level::Info);
     return text;
 }
 

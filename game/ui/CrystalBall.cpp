@@ -169,6 +169,10 @@ void CrystalBall::DrawCrystal(Graphics* g) {
 
     g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha.GetOutVal() * 255)));
     if (mBanner && RES_PRESENT(IMAGE_CRYSTALBALL_BANNER)) {
+        // The ribbon reaches past the ball's rectangle, as the names do: it is not clipped to it.
+        g->PushState();
+        const TRect<int> clip = g->mClipRect;
+        g->mClipRect = TRect<int>(clip.x - 1000, clip.y - 1000, clip.width + 2000, clip.height + 2000);
         Utils::PushScale(g, mScaleArg, mScaleArg, static_cast<float>(cx), static_cast<float>(cy));
         g->SetColorizeImages(true);
         // The banner sits 50 pixels left of and 110 above the centre on the
@@ -176,6 +180,7 @@ void CrystalBall::DrawCrystal(Graphics* g) {
         Utils::DrawImageCentered(g, IMAGE_CRYSTALBALL_BANNER, static_cast<float>(cx) - 50 * S / 1536,
                                  static_cast<float>(cy) - 110 * S / 1536, 3, 1, 1);
         Utils::PopScale(g);
+        g->PopState();
     }
     if (!mLabel.empty() && RES_PRESENT(FONT_CRYSTALBALL) && mScale.GetOutVal() == mRestScale) DrawText(g, cx, cy);
 }

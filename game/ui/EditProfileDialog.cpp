@@ -77,12 +77,11 @@ void EditProfileDialogImageContainer::Show() {
     Move(0, mY);
 }
 
+// The grid stays on screen and answers while the name is typed: the host's
+// keyboard covers none of it, and choosing a picture ends the typing.
 void EditProfileDialogImageContainer::ShowCompleted() {
     Qv3Widget::ShowCompleted();
-    if (gApp != nullptr && gApp->IsKeyboardShowing()) {
-        DisableWidget(this, true);
-        mKeyboardShowing = true;
-    }
+    mKeyboardShowing = gApp != nullptr && gApp->IsKeyboardShowing();
 }
 
 void EditProfileDialogImageContainer::Update() {
@@ -91,7 +90,7 @@ void EditProfileDialogImageContainer::Update() {
     const bool showing = gApp->IsKeyboardShowing();
     if (showing == mKeyboardShowing) return;
     mKeyboardShowing = showing;
-    DisableWidget(this, showing);
+    // A keyboard put away ends the typing.
     if (!showing && mManager != nullptr) mManager->SetFocus(nullptr);
 }
 
@@ -322,14 +321,6 @@ bool EditProfileDialog::AllowText(int, const std::wstring& text) {
         mNameCapitalised = true;
     }
     return true;
-}
-
-void EditProfileDialog::EditWidgetGotFocus(int) {
-    if (mWidgetState == STATE_SHOWING || mWidgetState == STATE_SHOWN) DisableWidget(mImageContainer, true);
-}
-
-void EditProfileDialog::EditWidgetLostFocus(int) {
-    if (mWidgetState == STATE_SHOWING || mWidgetState == STATE_SHOWN) DisableWidget(mImageContainer, false);
 }
 
 void EditProfileDialog::EditWidgetText(int, const std::wstring&) { TakeFocusAway(); }

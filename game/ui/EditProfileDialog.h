@@ -60,8 +60,6 @@ public:
 
     virtual void SetupForFirstShow(bool firstTime);
     bool AllowText(int id, const std::wstring& text) override;
-    void EditWidgetGotFocus(int id) override;
-    void EditWidgetLostFocus(int id) override;
     void EditWidgetText(int id, const std::wstring& text) override;
 
     void SetDisplayedName(const std::wstring& name) { mDisplayedName = name; }

@@ -33,7 +33,8 @@ Label* RowLabel(Widget* parent, Label_Alignment_Horizontal align, const Color& c
 
 HighScoresContainer::HighScoresContainer() : mMaxNameWidth(HIGHSCORESWIDGET_NAME_WIDTH) {
     for (int i = 0; i < kRows; ++i) {
-        mPictures[i] = new ImageWidget(IMAGE_PPS0_ID, false);
+        // Clipped with the rows: a picture scrolled out of the list is not seen.
+        mPictures[i] = new ImageWidget(IMAGE_PPS0_ID, true);
         AddWidget(mPictures[i]);
         mPlaceLabels[i] = RowLabel(this, 2, Qv3Widget::COLOR_DIALOG_WHITE);
         mScoreLabels[i] = RowLabel(this, 2, Qv3Widget::COLOR_DIALOG_4_FILL);
@@ -46,15 +47,21 @@ void HighScoresContainer::ChangeWidth(int width) {
     Widget::Resize(mX, mY, width, kRows * item - 2 * HIGHSCORESWIDGET_CONTAINER_OFFSET_Y);
     for (int i = 0; i < kRows; ++i) {
         mPlaceLabels[i]->Resize(HIGHSCORESWIDGET_ENTRYNUMBER_X, T + HIGHSCORESWIDGET_ENTRYNUMBER_Y + i * item, 0, 0);
-        mNameLabels[i]->Resize(HIGHSCORESWIDGET_NAME_X, T + HIGHSCORESWIDGET_NAME_Y + i * item, 0, 0);
+        mNameLabels[i]->Resize(NameX(), T + HIGHSCORESWIDGET_NAME_Y + i * item, 0, 0);
         mScoreLabels[i]->Resize(width - HIGHSCORESWIDGET_POINTS_X, T + HIGHSCORESWIDGET_POINTS_Y + i * item, 0, 0);
+        // The picture is scaled to a square inside its row.
+        const int side = HIGHSCORESWIDGET_PICTURE_SIZE;
         Image* picture = mPictures[i]->GetImage();
-        const int celWidth = picture != nullptr ? picture->GetCelWidth() : 0;
         const int celHeight = picture != nullptr ? picture->GetCelHeight() : 0;
-        mPictures[i]->Resize(HIGHSCORESWIDGET_PICTURE_X,
-                             item / 2 + i * item - HIGHSCORESWIDGET_PICTURE_Y_OFFSET - celHeight / 2, celWidth,
-                             celHeight);
+        mPictures[i]->mScale = celHeight > 0 ? static_cast<float>(side) / static_cast<float>(celHeight) : 1.0f;
+        mPictures[i]->Resize(HIGHSCORESWIDGET_PICTURE_X, item / 2 + i * item - HIGHSCORESWIDGET_PICTURE_Y_OFFSET - side / 2,
+                             side, side);
     }
+}
+
+int HighScoresContainer::NameX() {
+    return std::max(HIGHSCORESWIDGET_NAME_X,
+                    HIGHSCORESWIDGET_PICTURE_X + HIGHSCORESWIDGET_PICTURE_SIZE + HIGHSCORESWIDGET_NAME_GAP);
 }
 
 void HighScoresContainer::LinkUpAssets() {
@@ -78,9 +85,11 @@ void HighScoresContainer::LinkUpAssets() {
             }
         }
         const int scoreWidth = FONT_DIALOG != nullptr ? FONT_DIALOG->StringWidth(score) : 0;
-        mNameLabels[k]->SetText(FONT_DIALOG != nullptr
-                                    ? Utils::GetEllipsisString(&measure, entry.mName, mMaxNameWidth - scoreWidth)
-                                    : entry.mName);
+        // The name ends a gap short of the score, and never passes the widest name.
+        const int scoreLeft = mWidth - HIGHSCORESWIDGET_POINTS_X - scoreWidth;
+        const int room = std::min(mMaxNameWidth - scoreWidth, scoreLeft - HIGHSCORESWIDGET_NAME_GAP - NameX());
+        mNameLabels[k]->SetText(FONT_DIALOG != nullptr ? Utils::GetEllipsisString(&measure, entry.mName, room)
+                                                       : entry.mName);
         // A picture index from the stored table outside the 30 pictures shows none.
         const bool known = entry.mPicture >= 0 && entry.mPicture < kPictures;
         mPictures[k]->SetImage(known ? IMAGE_PPS0_ID + entry.mPicture : -1);

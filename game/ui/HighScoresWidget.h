@@ -23,6 +23,8 @@ public:
     void Draw(Graphics* g) override;
     void LinkUpAssets();
     void ChangeWidth(int width);
+    // The names' left edge: past the pictures.
+    static int NameX();
 
     ImageWidget* mPictures[kRows] = {};  // children
     Label* mPlaceLabels[kRows] = {};     // children

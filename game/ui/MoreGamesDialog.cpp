@@ -116,7 +116,8 @@ MoreGamesDialog::MoreGamesDialog() : Qv3Widget(4, true, 20), mListener(this) {
     mRestX = MOREGAMES_X;
     mDrawFrameAsOverlay = true;
 
-    mHeadingLabel = new Label(FONT_HUGE, Localised(3586, L"Love Qorvin?"), 2, 0);
+    // The heading stands centred on the panel, as every panel's does.
+    mHeadingLabel = new Label(FONT_HUGE, Localised(3586, L"Love Qorvin?"), 0, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeadingLabel->Resize(MOREGAMES_HEADING_X, MOREGAMES_HEADING_Y, 0, 0);
 
@@ -142,9 +143,12 @@ MoreGamesDialog::MoreGamesDialog() : Qv3Widget(4, true, 20), mListener(this) {
     mSelectionLabel = block(FONT_SUBHEADER, L"", MOREGAMES_SELECTION_LABEL_X, MOREGAMES_SELECTION_LABEL_Y,
                             MOREGAMES_SELECTION_LABEL_W, MOREGAMES_SELECTION_LABEL_H);
 
-    mSupportLabel = new Label(FONT_SUBHEADER,
-                              Localised(5051, L"If you are experiencing problems with your game please visit"), 1, 0);
-    mSupportLabel->Resize(MOREGAMES_LINK_LABEL_X, MOREGAMES_LINK_LABEL_Y, 0, 0);
+    // The support text is wrapped inside the panel, left-aligned.
+    mSupportLabel = block(FONT_SUBHEADER, Localised(5051, L"If you are experiencing problems with your game please visit"),
+                          MOREGAMES_LINK_LABEL_X, MOREGAMES_LINK_LABEL_Y, MOREGAMES_WIDTH - 2 * MOREGAMES_LINK_LABEL_X,
+                          MOREGAMES_LINK_Y - MOREGAMES_LINK_LABEL_Y)
+                        .release();
+    mSupportLabel->SetTextBlockAlignment(-1);
     mSupportLabel2 = new Label(FONT_SUBHEADER, Localised(5052, L"for assistance!"), 1, 0);
     mSupportLabel2->Resize(MOREGAMES_LINK_LABEL2_X, MOREGAMES_LINK_LABEL2_Y, 0, 0);
 

@@ -135,6 +135,7 @@ void PageScroller::ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) {
 
 void PageScroller::Update() {
     Widget::Update();
+    for (PageWidget* page : PagesOf(mContainer)) mScrollWidget->ShowWholeCardsOnly(page);
     if (mScrollWidget->mIsDown || mScrollWidget->mTouchActive) {
         mTouchSeen = true;
         return;

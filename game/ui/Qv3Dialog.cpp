@@ -34,6 +34,10 @@ void StartCurve(CurvedVal& curve, int entry) {
     if (curve.mUpdateCounter != nullptr) curve.mStartUpdate = *curve.mUpdateCounter;
 }
 
+constexpr KeyCode kEnterKey = 13, kEscapeKey = 27;
+
+bool Answers(const Widget* button) { return button != nullptr && button->mVisible && !button->mDisabled; }
+
 bool CurveAtEnd(CurvedVal& curve) { return curve.mCurveType == 0 || curve.GetInVal() == curve.mInMax; }
 
 // Replaces a framework button by a game button of the same id and label.
@@ -201,6 +205,35 @@ void Qv3Dialog::ButtonDepress(int id) {
 
 void Qv3Dialog::MouseDown(int, int, int, int) { mDragging = false; }
 
+// The dialog's button of that id, else its only button; a button that
+// cannot be pressed answers nothing.
+ButtonWidget* Qv3Dialog::AnswerButton(int id) const {
+    auto it = std::find_if(mButtons.begin(), mButtons.end(), [id](DialogButton* b) { return b->mId == id; });
+    ButtonWidget* button = it != mButtons.end() ? *it : mButtons.size() == 1 ? mButtons.front() : nullptr;
+    return Answers(button) ? button : nullptr;
+}
+
+ButtonWidget* Qv3Dialog::DefaultButton() const { return AnswerButton(1000); }
+
+ButtonWidget* Qv3Dialog::CancelButton() const {
+    if (Answers(mCloseButton) && mCloseButton->mId == 1002) return mCloseButton;
+    return AnswerButton(1001);
+}
+
+void Qv3Dialog::KeyDown(KeyCode key) {
+    if (key != kEnterKey && key != kEscapeKey) {
+        Dialog::KeyDown(key);
+        return;
+    }
+    // Keys wait, as touches do, until the dialog has opened.
+    if (mKilled || mMouseLocked) return;
+    ButtonWidget* button = key == kEnterKey ? DefaultButton() : CancelButton();
+    if (button == nullptr) return;
+    const int id = button->mId;
+    ButtonPress(id);
+    ButtonDepress(id);
+}
+
 void Qv3Dialog::SetHeaderFont(Font* font) {
     if (font == nullptr) return;
     Dialog::SetHeaderFont(font);
@@ -295,6 +328,13 @@ void Qv3Dialog::SizeToContent() {
         y += (mHeight - h) / 2;
     }
     Resize(mX, y, mWidth, h);
+}
+
+void Qv3Dialog::CentreOver(const TRect<int>& area) {
+    const int x = std::clamp(area.x + (area.width - mWidth) / 2, 0, std::max(0, ScreenWidth() - mWidth));
+    const int y = std::clamp(area.y + (area.height - mHeight) / 2, 0, std::max(0, ScreenHeight() - mHeight));
+    mTargetX = x;
+    Widget::Resize(x, y, mWidth, mHeight);
 }
 
 void Qv3Dialog::SetButtonLayOutHorizontal(bool horizontal) {

@@ -11,6 +11,7 @@
 
 namespace Vilo {
 
+class ButtonWidget;
 class DialogButton;
 class Image;
 class Label;
@@ -36,6 +37,8 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void GotFocus() override { Widget::GotFocus(); }
     void MouseDown(int x, int y, int button, int clickCount) override;
+    // Enter gives the default answer, Escape the cancelling one.
+    void KeyDown(KeyCode key) override;
     void SetButtonFont(Font*) override {}
     void SetHeaderFont(Font* font) override;
     void SetLinesFont(Font* font) override;
@@ -55,6 +58,9 @@ public:
 
     void PreDraw(Graphics* g);
     void SizeToContent();
+    // Stands the dialog centred on an area of the screen (a panel it is
+    // opened over), kept on the screen.
+    void CentreOver(const TRect<int>& area);
     void SetMessageFont(Font* font);
     void EnableDialogExtraPadding() { mExtraPadding = true; }
     void SetButtonLayOutHorizontal(bool horizontal);
@@ -92,6 +98,12 @@ public:
 
 private:
     Qv3ButtonType TopButtonType() const;
+    ButtonWidget* AnswerButton(int id) const;
+    // The button Enter presses: the yes/OK button, else the only one.
+    ButtonWidget* DefaultButton() const;
+    // The button Escape presses: a close button that answers, else the
+    // no/cancel button, else the only one.
+    ButtonWidget* CancelButton() const;
     // Makes every descendant not exempt mouse-invisible (lock) or visible again.
     void SetMouseLock(bool locked);
     bool mMouseLocked = false;

@@ -12,6 +12,10 @@
 
 namespace Vilo {
 
+namespace {
+constexpr KeyCode kEscapeKey = 27;
+} // namespace
+
 Qv3EditWidget::Qv3EditWidget(int id, Qv3EditListener* listener) : EditWidget(id, listener), mQv3Listener(listener) {
     if (FONT_SUBHEADER != nullptr) SetFont(FONT_SUBHEADER);
     SetColor(0, Color(0, 0, 0, 0));
@@ -31,6 +35,13 @@ void Qv3EditWidget::MouseDown(int x, int y, int button, int clickCount) {
     if (mManager != nullptr) mManager->SetFocus(this);
     GotFocus();
     EditWidget::MouseDown(x, y, button, clickCount);
+}
+
+void Qv3EditWidget::KeyDown(KeyCode key) {
+    EditWidget::KeyDown(key);
+    // Escape is not the field's: the dialog around it answers it.
+    if (key == kEscapeKey)
+        if (auto* parent = dynamic_cast<Widget*>(mParent)) parent->KeyDown(key);
 }
 
 void Qv3EditWidget::GotFocus() {

@@ -26,6 +26,8 @@ public:
     void Draw(Graphics* g) override;
     void Resize(int x, int y, int width, int height) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
+    // The framework's keys; Escape then goes on to the parent (a dialog).
+    void KeyDown(KeyCode key) override;
     void GotFocus() override;
     void LostFocus() override;
 

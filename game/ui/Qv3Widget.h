@@ -109,7 +109,7 @@ public:
     static void DrawImageCentered(Graphics* g, Image* image, int cel, int x, int y, int w, int h);
     static void DrawInlayBox(Graphics* g, TRect<int> rect, int unused, bool card);
     static void DrawBorderInlay(Graphics* g, TRect<int> rect);
-    static void DrawSwipeInlay(Graphics* g, int y, int h, int w, bool unused);
+    static void DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool unused);
     static void DrawSwipeArrow(Graphics* g, int x, int y, bool shadow);
     static void DrawSwipeCard(Graphics* g, TRect<int> rect, bool withShadow);
     static void DrawDividerCentered(Graphics* g, int x, int y, bool unused);

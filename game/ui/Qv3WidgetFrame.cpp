@@ -305,10 +305,12 @@ void Qv3Widget::DrawBorderInlay(Graphics* g, TRect<int> r) {
                     IMAGE_DIALOG_BORDER);
 }
 
-void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int w, bool) {
+void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool) {
     Image* area = IMAGE_DIALOG_SWIPE_AREA;
     if (area == nullptr) return;
+    // The inlay keeps the same margin on both sides of the panel it is drawn on.
     const int x = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    const int w = panelWidth - 2 * x;
     const TRect<int> inlay(x, y + MENU_INLAY_OFFSET_TOP, w, h - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
     if (IsOpaque(g)) {
         g->DrawImageBox(inlay, area);
@@ -371,13 +373,17 @@ void Qv3Widget::DrawDividerCentered(Graphics* g, int x, int y, bool) {
     if (gem == nullptr || divider == nullptr) return;
     const int halfGemW = gem->GetCelWidth() / 2, halfGemH = gem->GetCelHeight() / 2;
     g->DrawImage(gem, x - halfGemW, y - halfGemH);
-    const int dx = ArtOffsetX(IMAGE_DIALOG_DIVIDER_GEM_ID, IMAGE_DIALOG_DIVIDER_ID);
     const int dy = ArtOffsetY(IMAGE_DIALOG_DIVIDER_GEM_ID, IMAGE_DIALOG_DIVIDER_ID);
     const int dividerY = y - dy - halfGemH;
-    g->DrawImage(divider, x - dx - halfGemW - MENU_DIVIDER_DIAMOND_OFFSET_LEFT, dividerY);
-    const int right = x + static_cast<int>((divider->GetCelWidth() / 2 + halfGemW) * g->mScaleX) +
-                      MENU_DIVIDER_DIAMOND_OFFSET_RIGHT;
-    g->DrawImageMirror(divider, right, dividerY, true);
+    // The two halves lie symmetrically about the gem: the left one ends at
+    // the gem's left edge (less its offset), the mirrored right one starts
+    // at its right edge (plus its offset), whatever the art's own offsets.
+    const int halfGemScaled = static_cast<int>(halfGemW * g->mScaleX);
+    g->DrawImage(divider, x - halfGemScaled - MENU_DIVIDER_DIAMOND_OFFSET_LEFT - divider->GetCelWidth(), dividerY);
+    const TRect<int> cel = divider->GetCelRect(0);
+    g->DrawImageMirror(divider,
+                       TRect<int>(x + halfGemScaled + MENU_DIVIDER_DIAMOND_OFFSET_RIGHT, dividerY, cel.width, cel.height),
+                       cel, true);
 }
 
 void Qv3Widget::DrawDividerLine(Graphics* g, int width, int y, bool flipped) {

@@ -193,7 +193,13 @@ void RankBarWidget::Draw(Graphics* g) {
 
 void RankBarWidget::DrawTexts(Graphics* g, int rank, int) {
     const std::wstring text = StrFormat(LocalisedFormat(427, L"Rank: %d").c_str(), rank + 1);
-    Utils::SetFontLayerColor(dynamic_cast<ImageFont*>(FONT_DIALOG), 0, Qv3Widget::COLOR_DIALOG_WHITE);
+    ImageFont* font = dynamic_cast<ImageFont*>(FONT_DIALOG);
+    Utils::SetFontLayerColor(font, 0, Qv3Widget::COLOR_DIALOG_WHITE);
+    // The dialog font has a light outline and glow of its own: round the
+    // black shadow copies they would blur the white letters into the bar,
+    // so the rank texts take a dark outline and no glow.
+    Utils::SetFontLayerColor(font, 1, Color::Black);
+    Utils::SetFontLayerColor(font, 2, Color(0, 0, 0, 0));
     const int textWidth = FONT_DIALOG->StringWidth(text);
     int x = mNameAtRight ? RANKBARWIDGET_TEXT_POS_1_X : (WidthOf(IMAGE_DIALOG_PROGRESS_BAR) - textWidth) / 2;
     if (!mNameAtRight && mShowCrown) x += WidthOf(IMAGE_DIALOG_PROGRESS_BAR_CROWN) / 2;
@@ -209,6 +215,7 @@ void RankBarWidget::DrawTexts(Graphics* g, int rank, int) {
         g->DrawString(name, mWidth - RANKBARWIDGET_TEXT_POS_4_X - FONT_DIALOG->StringWidth(name),
                       y + RANKBARWIDGET_BG_CROWN_Y_OFFSET);
     }
+    for (int layer : {1, 2}) Utils::SetFontLayerColor(font, layer, Color::White);
 }
 
 } // namespace Vilo

@@ -80,6 +80,11 @@ void TooltipManager::RequestTooltip(Widget* widget, std::wstring header, std::ws
     case 3: tooltip.mBoxPos = TPoint<int>(point.x - width - BADGE_MENU_TOOLTIP_OFFSET_HORZ, point.y - h / 2); break;
     default: tooltip.mBoxPos = point; break;
     }
+    // The box stays on the screen; its arrow keeps pointing at the point.
+    if (gApp != nullptr) {
+        tooltip.mBoxPos.x = std::clamp(tooltip.mBoxPos.x, 0, std::max(0, gApp->mWidth - width));
+        tooltip.mBoxPos.y = std::clamp(tooltip.mBoxPos.y, 0, std::max(0, gApp->mHeight - h));
+    }
     mTooltips.push_back(std::move(tooltip));
     mLastRequestPoint = point;
     if (gApp != nullptr) gApp->PlaySample(SOUND_TOOLTIP, 0, 1.0, 0);

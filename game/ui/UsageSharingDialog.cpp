@@ -14,7 +14,8 @@ namespace Vilo {
 
 namespace {
 
-std::wstring Text(const char* key) { return gViloAppBase != nullptr ? gViloAppBase->GetString(key, L"") : L""; }
+// The dialog's texts, from the application's text table of the player's language.
+std::wstring Text(const char* key) { return gApp != nullptr ? gApp->GetDefaultText(key) : L""; }
 
 Label* BodyLabel(Qv3Dialog* dialog, const std::wstring& text) {
     auto* label = new Label(FONT_DIALOG, text, 0, 0);

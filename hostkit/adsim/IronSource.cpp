@@ -1,5 +1,7 @@
 #include "hostkit/adsim/IronSource.h"
 
+#include "hostkit/adsim/AdScreen.h"
+
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -154,6 +156,11 @@ std::optional<Error> BeginShow(const char* unit, ShowOutcome& outcome, Served& s
     return std::nullopt;
 }
 
+// The network the creative names: the one that filled the ad, else the SDK.
+std::string ServedBy(const Served& served) {
+    return served.network.empty() ? "ironSource" : "ironSource \u00b7 " + served.network;
+}
+
 void ReportImpression(const std::string& adUnit, const std::string& placement, const Served& served) {
     ImpressionData data;
     data.adUnit = adUnit;
@@ -250,9 +257,14 @@ void ShowInterstitial(void*, const std::string& placement) {
         if (d) d->interstitialDidOpen();
         if (d) d->interstitialDidShow();
         ReportImpression("interstitial", placement, served);
-        if (d && outcome.click) d->didClickInterstitial();
-        Network().SetState(kInterstitial, UnitState::Hidden);
-        if (d) d->interstitialDidClose();
+        PresentAdScreen(Network(), {ServedBy(served), "Interstitial", placement}, [outcome](bool) {
+            Network().Deliver([outcome] {
+                auto closed = InterstitialListener();
+                if (closed && outcome.click) closed->didClickInterstitial();
+                Network().SetState(kInterstitial, UnitState::Hidden);
+                if (closed) closed->interstitialDidClose();
+            });
+        });
     });
 }
 
@@ -265,24 +277,35 @@ void ShowRewardedVideo(void*, const std::string& placement) {
     const std::optional<PlacementInfo> info = RewardedVideoPlacementInfo(placement);
     Network().Deliver([failure, outcome, served, placement, started, info] {
         auto d = RewardedListener();
+        // The SDK loads its next video by itself once this one is over.
+        const auto over = [] {
+            if (auto after = RewardedListener()) after->rewardedVideoHasChangedAvailability(false);
+            Load(kRewarded);
+        };
         if (failure) {
             if (started) Network().SetState(kRewarded, UnitState::Failed);
             if (d) d->rewardedVideoDidFailToShow(*failure);
-        } else {
-            if (d) d->rewardedVideoDidOpen();
-            ReportImpression("rewarded_video", placement, served);
-            if (d && info) {
-                PlacementInfo paid = *info;
-                if (outcome.rewardAmount != 0) paid.rewardAmount = outcome.rewardAmount;
-                if (!outcome.rewardLabel.empty()) paid.rewardName = outcome.rewardLabel;
-                d->didReceiveReward(paid);
-            }
-            if (d && outcome.click) d->didClickRewardedVideo(info);
-            Network().SetState(kRewarded, UnitState::Hidden);
-            if (d) d->rewardedVideoDidClose();
+            over();
+            return;
         }
-        if (d) d->rewardedVideoHasChangedAvailability(false);
-        Load(kRewarded); // the SDK loads its next video by itself
+        if (d) d->rewardedVideoDidOpen();
+        ReportImpression("rewarded_video", placement, served);
+        PresentAdScreen(Network(), {ServedBy(served), "Rewarded video", placement}, [outcome, info, over](bool watched) {
+            Network().Deliver([outcome, info, over, watched] {
+                auto closed = RewardedListener();
+                // A video closed before its end earns nothing.
+                if (closed && info && watched) {
+                    PlacementInfo paid = *info;
+                    if (outcome.rewardAmount != 0) paid.rewardAmount = outcome.rewardAmount;
+                    if (!outcome.rewardLabel.empty()) paid.rewardName = outcome.rewardLabel;
+                    closed->didReceiveReward(paid);
+                }
+                if (closed && outcome.click) closed->didClickRewardedVideo(info);
+                Network().SetState(kRewarded, UnitState::Hidden);
+                if (closed) closed->rewardedVideoDidClose();
+                over();
+            });
+        });
     });
 }
 

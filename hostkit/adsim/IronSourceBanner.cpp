@@ -54,7 +54,26 @@ bool BannerAction(void (BannerDelegate::*call)()) {
 BannerView::BannerView(BannerSize size, int serial)
     : ui::View(ui::Rect{0, 0, float(size.width), float(size.height)}), mSize(std::move(size)), mSerial(serial) {
     name = "ISBannerView";
+    const float w = frame.w, h = frame.h;
+    mCreative = std::make_unique<ui::Panel>(ui::Rect{0, 0, w, h}, ui::Color::Rgb(0.98, 0.76, 0.18));
+    mCreative->Root().name = "BannerCreative";
+    mCreative->Root().borderWidth = 1;
+    mCreative->Root().borderColor = ui::Color::Grey(0.2);
+    ui::Button& tap = mCreative->AddButton({0, 0, w, h}, "", [] { sim::ClickBanner(); });
+    tap.backgroundColor = ui::Color::Clear();
+    tap.cornerRadius = 0;
+    tap.name = "BannerTap";
+    const float line = std::min(h / 2, 24.0f);
+    mCreative->AddLabel({8, h / 2 - line, w - 16, line}, "ironSource", ui::look::Bold(std::min(18.0, line * 0.8)),
+                        ui::TextAlignment::Center, ui::look::kText);
+    mCreative->AddLabel({8, h / 2, w - 16, line},
+                        "Banner \u00b7 " + mSize.description + " " + std::to_string(mSize.width) + "\u00d7" +
+                            std::to_string(mSize.height),
+                        ui::look::Regular(std::min(14.0, line * 0.7)), ui::TextAlignment::Center, ui::look::kText);
+    mCreative->Show(*this);
 }
+
+BannerView::~BannerView() = default;
 
 void SetBannerDelegate(const std::shared_ptr<BannerDelegate>& delegate) {
     std::lock_guard lock(Banners().mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostkit/adsim/IronSource.h"
+#include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Ui.h"
 
 #include <memory>
@@ -26,10 +27,12 @@ struct BannerSize {
 };
 
 // A loaded banner: a view of the requested size at (0, 0), named
-// "ISBannerView".
+// "ISBannerView", showing its creative: a panel of its size naming the
+// network and the banner's size; a tap on it is the player's click.
 class BannerView : public ui::View {
 public:
     BannerView(BannerSize size, int serial);
+    ~BannerView() override;
     const BannerSize& Size() const { return mSize; }
     // 1 for the first banner loaded since the last reset, and so on.
     int Serial() const { return mSerial; }
@@ -37,6 +40,7 @@ public:
 private:
     BannerSize mSize;
     int mSerial;
+    std::unique_ptr<ui::Panel> mCreative;
 };
 
 class BannerDelegate {

@@ -1,5 +1,7 @@
 #include "hostkit/adsim/Max.h"
 
+#include "hostkit/adsim/AdScreen.h"
+
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -327,14 +329,25 @@ void FullscreenAd::showAd(const std::optional<std::string>& placement, const std
         }
         if (delegate) delegate->didDisplay(ad);
         if (std::shared_ptr<AdRevenueDelegate> revenue = self->RevenueDelegate()) revenue->didPayRevenue(ad);
-        if (delegate && ad.format == AdFormat::Rewarded) {
-            delegate->didStartRewardedVideo(ad);
-            delegate->didCompleteRewardedVideo(ad);
-            delegate->didRewardUser(ad, Reward{outcome.rewardAmount, outcome.rewardLabel});
-        }
-        if (delegate && outcome.click) delegate->didClick(ad);
-        Network().SetState(key, UnitState::Hidden);
-        if (delegate) delegate->didHide(ad);
+        const bool rewarded = ad.format == AdFormat::Rewarded;
+        if (delegate && rewarded) delegate->didStartRewardedVideo(ad);
+        const std::string by = ad.networkName.empty() ? "AppLovin" : "AppLovin \u00b7 " + ad.networkName;
+        PresentAdScreen(Network(), {by, rewarded ? "Rewarded video" : "Interstitial",
+                                    ad.placement.empty() ? ad.adUnit : ad.placement},
+                        [weak, ad, outcome, key, rewarded](bool watched) {
+                            Network().Deliver([weak, ad, outcome, key, rewarded, watched] {
+                                std::shared_ptr<FullscreenAd> closed = weak.lock();
+                                std::shared_ptr<AdDelegate> d = closed ? closed->Delegate() : nullptr;
+                                // A video closed before its end earns nothing.
+                                if (d && rewarded && watched) {
+                                    d->didCompleteRewardedVideo(ad);
+                                    d->didRewardUser(ad, Reward{outcome.rewardAmount, outcome.rewardLabel});
+                                }
+                                if (d && outcome.click) d->didClick(ad);
+                                Network().SetState(key, UnitState::Hidden);
+                                if (d) d->didHide(ad);
+                            });
+                        });
     });
 }
 

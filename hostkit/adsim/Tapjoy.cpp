@@ -1,5 +1,7 @@
 #include "hostkit/adsim/Tapjoy.h"
 
+#include "hostkit/adsim/AdScreen.h"
+
 #include "hostkit/notify/Notify.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/Settings.h"
@@ -145,9 +147,18 @@ void Placement::showContent(void*) {
     Network().Deliver([self, outcome] {
         std::shared_ptr<PlacementDelegate> delegate = self->mDelegate.lock();
         if (delegate && outcome.display) delegate->contentDidAppear(*self);
-        if (delegate && outcome.rewardAmount > 0) delegate->didRequestReward(*self, outcome.rewardLabel, outcome.rewardAmount);
-        Network().SetState(self->mName, UnitState::Hidden);
-        if (delegate) delegate->contentDidDisappear(*self);
+        const auto closed = [self, outcome](bool) {
+            Network().Deliver([self, outcome] {
+                std::shared_ptr<PlacementDelegate> d = self->mDelegate.lock();
+                if (d && outcome.rewardAmount > 0) d->didRequestReward(*self, outcome.rewardLabel, outcome.rewardAmount);
+                Network().SetState(self->mName, UnitState::Hidden);
+                if (d) d->contentDidDisappear(*self);
+            });
+        };
+        if (outcome.display)
+            PresentAdScreen(Network(), {"Tapjoy", "Offer wall", self->mName}, closed);
+        else
+            closed(false);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Input.h"
 
 #include <atomic>
 #include <map>
@@ -112,9 +113,11 @@ void DeliverTouch(const events::Event& e) {
         h.delegate->OnTouches(e.phase, {&t});
 }
 
+// Input goes to the platform's views shown over the game first (an alert,
+// a sheet, a banner); the application hears what none of them takes.
 void Deliver(const events::Event& e) {
     Delegate* d = H().delegate;
-    if (!d)
+    if (!d || ui::input::Route(e))
         return;
     switch (e.kind) {
     case events::Event::Kind::Touch: DeliverTouch(e); break;
@@ -125,6 +128,7 @@ void Deliver(const events::Event& e) {
         if (e.keyAction != events::KeyAction::Down)
             d->OnKey(e.key, false);
         break;
+    case events::Event::Kind::Wheel: break; // the application has no wheel
     }
 }
 
@@ -317,7 +321,8 @@ void Dispatch(const SdlRecord& record) {
     switch (record.kind) {
     case SdlRecord::Kind::Touch:
     case SdlRecord::Kind::Key:
-    case SdlRecord::Kind::Text: Deliver(record.event); break;
+    case SdlRecord::Kind::Text:
+    case SdlRecord::Kind::Wheel: Deliver(record.event); break;
     case SdlRecord::Kind::Lifecycle: sim::Lifecycle(record.lifecycle); break;
     case SdlRecord::Kind::Quit: Quit(0); break;
     case SdlRecord::Kind::DeviceOrientation: device::sim::SetOrientation(record.deviceOrientation); break;

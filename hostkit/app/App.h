@@ -80,7 +80,8 @@ double MinimumBackgroundFetchInterval();
 // Nothing is queued and false answered when an entry is malformed.
 bool Play(const nlohmann::json& script);
 
-// An SDL event as the host's records: a touch, text, key, lifecycle change,
+// An SDL event as the host's records: a touch, a turn of the mouse wheel
+// (over the pointer), text, key, lifecycle change,
 // quit, a turn of the display or an accelerometer sample. The mouse is touch
 // 0 (only while its left button is down), a finger gets the id 1 + its SDL
 // finger id; positions are in points of the given window size. A display's
@@ -91,8 +92,8 @@ bool Play(const nlohmann::json& script);
 // desktop cannot be shaken: Ctrl+Shift+S stands in for a shake, which the
 // application hears begin and end at once.
 struct SdlRecord {
-    enum class Kind { None, Touch, Key, Text, Lifecycle, Quit, DeviceOrientation, Acceleration, Shake } kind = Kind::None;
-    events::Event event; // Touch, Key, Text
+    enum class Kind { None, Touch, Key, Text, Wheel, Lifecycle, Quit, DeviceOrientation, Acceleration, Shake } kind = Kind::None;
+    events::Event event; // Touch, Key, Text, Wheel
     const char* lifecycle = ""; // "resign", "active", "background", "foreground"
     int deviceOrientation = 0;  // DeviceOrientation
     double acceleration[3] = {}; // Acceleration: x, y, z in g

@@ -23,17 +23,27 @@ SdlRecord TouchRecord(int id, events::Phase phase, float x, float y) {
     return r;
 }
 
-// Keys the framework knows by code: printable ASCII, backspace, tab, enter,
-// escape and delete. Others are not passed on.
+// Keys that go by code, in the application's key codes; every other key
+// (the printable ones) arrives as typed text.
 int KeyCode(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
     case SDLK_ESCAPE: return 27;
-    case SDLK_DELETE: return 127;
-    default: return sym >= 32 && sym < 127 ? static_cast<int>(sym) : 0;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_DELETE: return 46;
+    default: return 0;
     }
 }
 
@@ -71,6 +81,17 @@ SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
                                                              : events::Phase::Moved;
         return TouchRecord(1 + static_cast<int>(e.tfinger.fingerId), phase, e.tfinger.x * windowW, e.tfinger.y * windowH);
     }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            return none;
+        SdlRecord r = TouchRecord(0, events::Phase::Moved, static_cast<float>(e.wheel.mouseX),
+                                  static_cast<float>(e.wheel.mouseY));
+        r.kind = SdlRecord::Kind::Wheel;
+        r.event.kind = events::Event::Kind::Wheel;
+        const float lines = e.wheel.preciseY;
+        r.event.wheelLines = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -lines : lines;
+        return r;
+    }
     case SDL_TEXTINPUT: {
         std::optional<std::u32string> text = events::DecodeUtf8(e.text.text);
         if (!text || text->empty())
@@ -91,8 +112,7 @@ SdlRecord MapSdlEvent(const SDL_Event& e, float windowW, float windowH) {
             return shake;
         }
         const int code = KeyCode(e.key.keysym.sym);
-        // Printable keys arrive as text; only editing keys go as key presses.
-        if (code == 0 || (code >= 32 && code < 127))
+        if (code == 0)
             return none;
         SdlRecord r;
         r.kind = SdlRecord::Kind::Key;

@@ -17,7 +17,7 @@ namespace hostkit::device {
 
 std::string Machine() { return settings::Get("device.machine", "iPad7,5"); }
 
-std::string SystemVersion() { return settings::Get("device.systemVersion", "12.4"); }
+std::string SystemVersion() { return settings::Get("device.systemVersion", "17.0"); }
 
 std::string OSVersionString() {
     return settings::Get<std::string>("device.osVersionString", "Version " + SystemVersion());

@@ -11,7 +11,8 @@ namespace hostkit::device {
 
 // "device.machine": the hardware model code ("iPad7,5").
 std::string Machine();
-// "device.systemVersion": the operating-system version ("12.4").
+// "device.systemVersion": the operating-system version ("17.0", on which
+// every version-gated path of the application runs).
 std::string SystemVersion();
 // "device.osVersionString": the process's version text; default
 // "Version <SystemVersion()>".

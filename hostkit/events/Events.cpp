@@ -60,6 +60,16 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
         }
         return event;
     }
+    if (entry.contains("wheel")) {
+        if (!entry["wheel"].is_number() || !entry.value("x", nlohmann::json()).is_number() ||
+            !entry.value("y", nlohmann::json()).is_number())
+            return std::nullopt;
+        event.kind = Event::Kind::Wheel;
+        event.wheelLines = entry["wheel"].get<float>();
+        event.x = entry["x"].get<float>();
+        event.y = entry["y"].get<float>();
+        return event;
+    }
     if (entry.contains("text") && entry["text"].is_string()) {
         std::optional<std::u32string> text = DecodeUtf8(entry["text"].get<std::string>());
         if (!text) return std::nullopt;
@@ -71,6 +81,28 @@ std::optional<Event> ParseEntry(const nlohmann::json& entry, uint64_t now) {
 }
 
 } // namespace
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
     std::u32string out;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostkit/gamecenter/Banner.h"
 #include "hostkit/gamecenter/Delivery.h"
 #include "hostkit/gamecenter/Screens.h"
 #include "hostkit/gamecenter/Store.h"
@@ -95,6 +96,7 @@ void SetAuthenticateHandler(AuthenticateHandler handler) {
     }
     if (AccountSignedIn()) {
         SetSignedIn(true);
+        ShowWelcomeBanner(LocalPlayer::Alias());
         Answer(nullptr, std::nullopt);
         return;
     }
@@ -115,6 +117,7 @@ void SignIn() {
     detail::Record("SignIn");
     DismissSignInScreen();
     SetSignedIn(true);
+    ShowWelcomeBanner(LocalPlayer::Alias());
     Answer(nullptr, std::nullopt);
 }
 
@@ -131,6 +134,7 @@ namespace testing {
 void Reset() {
     SignInState& state = State();
     state.screen.reset();
+    ForgetBanner();
     std::lock_guard hold(state.lock);
     state.authenticated = false;
     state.handler = nullptr;

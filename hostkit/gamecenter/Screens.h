@@ -1,15 +1,21 @@
 #pragma once
 
+#include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Ui.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The platform's Game Center screens: the sign-in screen the platform hands
 // to the application, and the leaderboard and achievement screens the
 // application makes and presents. Each records itself when presented
 // ("ShowSignIn", "ShowLeaderboard" with its category and time scope,
-// "ShowAchievements"). The player closes them with sim::CloseScreen. Main
-// thread only.
+// "ShowAchievements"). Each draws as a full-screen sheet: a title bar with
+// Done (the sign-in screen: Cancel and Sign In) over the rows the store
+// holds, loaded when the screen shows. The player closes them with Done or
+// sim::CloseScreen. Main thread only.
 namespace hostkit::gamecenter {
 
 class GameCenterViewController;
@@ -42,8 +48,17 @@ protected:
     void ViewDidDisappear() override;
 
 private:
+    // Lays out the sheet and starts loading its rows.
+    void Build();
+    void ShowRows(const std::vector<std::array<std::string, 3>>& rows, const std::string& empty);
+    void Load();
+
     Kind mKind;
     GameCenterDelegate* mDelegate = nullptr;
+    std::unique_ptr<ui::Panel> mSheet;
+    std::unique_ptr<ui::Panel> mRows;
+    ui::Label* mTitle = nullptr;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true); // loads answering after the screen went
 };
 
 namespace sim {

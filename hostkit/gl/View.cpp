@@ -8,6 +8,8 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/gl/Window.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Render.h"
 
 namespace hostkit::gl {
 
@@ -105,6 +107,10 @@ bool Context::PresentRenderbuffer() {
     fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     fb.deleteFramebuffers(1, &framebuffer);
 
+    // The platform's views show over the game's picture, in the window and
+    // in the frame kept for screenshots alike.
+    if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
+        ui::DrawScreen({presented.frame.rgba.data(), presented.frame.width, presented.frame.height});
     detail::ShowInWindow(presented.frame);
     ++presented.count;
     return true;

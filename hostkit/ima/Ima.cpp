@@ -2,12 +2,14 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/ima/Timeline.h"
+#include "hostkit/ima/Video.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/value/Value.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,8 @@ struct AdsManager::State {
     double mediaAt = 0;    // media time at anchorMs
     uint64_t anchorMs = 0; // monotonic time when playback last (re)started
     runloop::TimerId timer = 0;
+    ui::View* container = nullptr;          // where the video shows
+    std::unique_ptr<detail::VideoView> video; // while it plays
 
     double MediaTime() const {
         if (!playing) return mediaAt;
@@ -113,7 +117,9 @@ struct ManagerAccess {
                 state->mediaAt = state->MediaTime();
                 state->playing = false;
                 state->finished = true;
+                state->video.reset();
             }
+            if (state->video) state->video->Update(point.at);
             if (!state->Live() || state->delegate == nullptr) continue;
             switch (point.kind) {
             case Point::Kind::Event: state->delegate->DidReceiveEvent(*state->owner, point.event); break;
@@ -138,6 +144,7 @@ AdsManager::~AdsManager() {
     mState->owner = nullptr;
     mState->playing = false;
     mState->StopTimer();
+    mState->video.reset();
 }
 
 void AdsManager::SetDelegate(AdsManagerDelegate* delegate) { mState->delegate = delegate; }
@@ -155,6 +162,9 @@ void AdsManager::Start() {
     mState->started = mState->playing = true;
     mState->mediaAt = 0;
     mState->anchorMs = clock::MonotonicMs();
+    if (mState->container)
+        mState->video = std::make_unique<detail::VideoView>(*mState->container, mState->duration,
+                                                            [this] { sim::Click(*this); });
     // After the events already posted (the loaded event of Initialize).
     runloop::RunLoop::Main().Post([weak = std::weak_ptr<State>(mState)] {
         if (auto s = weak.lock(); s && s->playing && s->timer == 0) ManagerAccess::Schedule(s);
@@ -185,6 +195,7 @@ void AdsManager::Destroy() {
     mState->destroyed = true;
     mState->playing = false;
     mState->StopTimer();
+    mState->video.reset();
 }
 
 const std::string& AdsManager::TagUrl() const { return mState->tagUrl; }
@@ -213,7 +224,8 @@ void AdsLoader::RequestAds(const AdsRequest& request) {
     Timeline timeline = TimelineFor(request.tagUrl);
     const double latencyMs = timeline.latencyMs;
     runloop::RunLoop::Main().PostAfter(
-        latencyMs, [weak = std::weak_ptr<State>(mState), tagUrl = request.tagUrl, timeline = std::move(timeline)] {
+        latencyMs, [weak = std::weak_ptr<State>(mState), tagUrl = request.tagUrl, timeline = std::move(timeline),
+                    container = request.displayContainer ? request.displayContainer->adContainer : nullptr] {
             auto loader = weak.lock();
             if (!loader || loader->delegate == nullptr) return;
             if (!timeline.fill) {
@@ -222,6 +234,7 @@ void AdsLoader::RequestAds(const AdsRequest& request) {
             }
             auto state = std::make_shared<AdsManager::State>();
             state->tagUrl = tagUrl;
+            state->container = container;
             state->duration = timeline.duration;
             state->points = PlaybackPoints(timeline);
             loader->delegate->AdsLoaded(std::make_shared<AdsManager>(state));

@@ -1,15 +1,28 @@
 #include "hostkit/log/Log.h"
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
 namespace hostkit::log {
 namespace {
 
+Level LevelFromEnvironment() {
+    constexpr std::array<std::pair<std::string_view, Level>, 4> kNames{{
+        {"debug", Level::Debug}, {"info", Level::Info}, {"warning", Level::Warning}, {"error", Level::Error}}};
+    const char* name = std::getenv("QV3_LOG_LEVEL");
+    for (const auto& [text, level] : kNames)
+        if (name && text == name)
+            return level;
+    return Level::Warning;
+}
+
 struct State {
     std::mutex mutex;
     bool capturing = false;
+    Level threshold = LevelFromEnvironment();
     std::vector<Line> captured;
 };
 
@@ -20,17 +33,25 @@ State& Get() {
 
 } // namespace
 
-void Write(Stream stream, std::string_view line) {
+void Write(Stream stream, std::string_view line, Level level) {
     State& s = Get();
     std::lock_guard lock(s.mutex);
     if (s.capturing) {
         s.captured.push_back({stream, std::string(line)});
         return;
     }
+    if (level < s.threshold)
+        return;
     FILE* out = stream == Stream::Out ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
+}
+
+void SetLevel(Level threshold) {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.threshold = threshold;
 }
 
 void Capture(bool on) {

@@ -17,9 +17,15 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-void Write(Stream stream, std::string_view line);
+// How much a line matters to the one who runs the program. Lines below the
+// threshold are not printed: Warning unless the environment's QV3_LOG_LEVEL
+// names another ("debug", "info", "warning", "error").
+enum class Level { Debug, Info, Warning, Error };
 
-// While capturing, lines are kept in memory and not printed.
+void Write(Stream stream, std::string_view line, Level level = Level::Warning);
+void SetLevel(Level threshold);
+
+// While capturing, lines of every level are kept in memory and not printed.
 void Capture(bool on);
 // The captured lines, oldest first; the store is emptied.
 std::vector<Line> Take();

@@ -9,4 +9,8 @@ namespace hostkit::log {
 // only, "<redacted, N characters>".
 std::string Redacted(std::string_view secret);
 
+// An address as a log line shows it: the part before "?" as it stands and
+// the query (which carries ids) redacted.
+std::string RedactedQuery(std::string_view url);
+
 } // namespace hostkit::log

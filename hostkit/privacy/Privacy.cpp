@@ -5,10 +5,12 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Prompt.h"
 
 namespace hostkit::privacy {
 namespace {
@@ -70,12 +72,38 @@ void RequestTrackingAuthorization(std::function<void(int status)> done) {
     {
         std::lock_guard lock(S().mutex);
         status = S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
-        if (status == 0) {
-            status = int(settings::Get<int64_t>("privacy.attAnswer", 3));
-            S().trackingAnswer = status;
-        }
     }
-    if (done) dispatch::Global().Async([done = std::move(done), status] { done(status); });
+    const auto answer = [done = std::move(done)](int given) {
+        {
+            std::lock_guard lock(S().mutex);
+            S().trackingAnswer = given;
+        }
+        if (done) dispatch::Global().Async([done, given] { done(given); });
+    };
+    if (status != 0) {
+        answer(status);
+        return;
+    }
+    // Not determined: the prompt asks. "privacy.attAnswer" is the answer a
+    // script gives (3 allow, 2 not to track; any other status is the
+    // device's own, with no prompt); "player" leaves it to the player.
+    const std::optional<nlohmann::json> setting = settings::Find("privacy.attAnswer");
+    std::optional<int> scripted = 3;
+    if (setting && setting->is_number_integer()) scripted = setting->get<int>();
+    else if (setting && setting->is_string() && *setting == "player") scripted.reset();
+    if (scripted && *scripted != 2 && *scripted != 3) {
+        answer(*scripted);
+        return;
+    }
+    dispatch::Main().Async([answer, scripted] {
+        const std::string app = bundle::Info("CFBundleDisplayName").value_or(Value("This app")).AsText("This app");
+        ui::AskPlayer("Allow \u201c" + app + "\u201d to track your activity across other "
+                      "companies\u2019 apps and websites?",
+                      "Your data will be used to deliver personalised ads to you.",
+                      {"Ask App Not to Track", "Allow"},
+                      scripted ? std::optional<int>(*scripted == 3 ? 1 : 0) : std::nullopt,
+                      [answer](int index) { answer(index == 1 ? 3 : 2); });
+    });
 }
 
 std::string AdvertisingIdentifier() {

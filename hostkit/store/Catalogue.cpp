@@ -30,6 +30,19 @@ locale::PriceLocale StorefrontLocale() {
     return storefront ? ReadPriceLocale(*storefront, device) : device;
 }
 
+// The entry's price in the currency from its "prices" table, where it has
+// one that is a finite number of at least 0.
+std::optional<double> StorefrontPrice(const nlohmann::json& entry, const std::string& currencyCode) {
+    auto prices = entry.find("prices");
+    if (prices == entry.end() || !prices->is_object())
+        return std::nullopt;
+    auto price = prices->find(currencyCode);
+    if (price == prices->end() || !price->is_number() || !std::isfinite(price->get<double>()) ||
+        price->get<double>() < 0)
+        return std::nullopt;
+    return price->get<double>();
+}
+
 } // namespace
 
 std::vector<Product> Catalogue() {
@@ -51,10 +64,9 @@ std::vector<Product> Catalogue() {
             continue;
         Product product;
         product.id = id->get<std::string>();
-        product.price = price->get<double>();
+        product.price = StorefrontPrice(entry, storefront.currencyCode).value_or(price->get<double>());
         product.title = TextField(entry, "title", product.id);
-        auto locale = entry.find("locale");
-        product.priceLocale = locale == entry.end() ? storefront : ReadPriceLocale(*locale, storefront);
+        product.priceLocale = storefront;
         auto consumable = entry.find("consumable");
         product.consumable = consumable != entry.end() && consumable->is_boolean() && consumable->get<bool>();
         products.push_back(std::move(product));

@@ -7,11 +7,14 @@
 #include <vector>
 
 // The simulated App Store's products, from the setting "sim.store.products":
-// an array of {"id", "price", "title", "consumable" (default false), "locale":
-// {"id", "currencyCode", "currencySymbol", "countryCode"}}. A product without
-// a locale takes the storefront's ("sim.store.locale", same fields), else the
-// device's (locale.*). Entries without a text id or with a price that is not
-// a finite number of at least 0 are skipped; the first of repeated ids wins.
+// an array of {"id", "price", "prices": {currency code: price}, "title",
+// "consumable" (default false)}. The store is one storefront, with one
+// country and currency: "sim.store.locale" ({"id", "currencyCode",
+// "currencySymbol", "countryCode"}), else the device's (locale.*). Every
+// product is priced in it: at its "prices" entry for the storefront's
+// currency, else at "price". Entries without a text id or with a price that is
+// not a finite number of at least 0 are skipped; the first of repeated ids
+// wins.
 namespace hostkit::store {
 
 struct Product {

@@ -1,10 +1,12 @@
 #include "hostkit/store/PaymentQueue.h"
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/store/Account.h"
 #include "hostkit/store/Catalogue.h"
+#include "hostkit/store/PurchaseSheet.h"
 #include "hostkit/store/Sim.h"
 
 #include <algorithm>
@@ -129,21 +131,34 @@ void PaymentQueue::AddPayment(const std::string& productId) {
     record::Add(kRecordService, "addPayment", Value(Dict{{"productId", Value(productId)}}));
     State& state = Launched();
     const std::optional<Product> product = FindProduct(productId);
-    Outcome outcome = !settings::Get("sim.store.canMakePayments", true) ? Outcome::Failed(kErrorPaymentNotAllowed)
-                      : !product                                        ? Outcome::Failed(kErrorProductNotAvailable)
-                                                                        : sim::NextPurchase(productId);
-    Tx answer{{}, productId, outcome.state, outcome.state == TxState::Failed ? outcome.errorCode : 0};
-    ChangeAccount([&](Account& account) {
-        answer.id = NewTransactionId(account);
-        if (answer.state == TxState::Deferred)
-            return; // waits for an approval outside the app
-        account.unfinished.push_back(answer);
-        if (answer.state == TxState::Purchased && !product->consumable &&
-            std::find(account.owned.begin(), account.owned.end(), productId) == account.owned.end())
-            account.owned.push_back(productId);
-    });
-    state.Send({Tx{answer.id, productId, TxState::Purchasing, 0}}, false);
-    state.Send({answer}, true);
+    std::string id;
+    ChangeAccount([&](Account& account) { id = NewTransactionId(account); });
+    state.Send({Tx{id, productId, TxState::Purchasing, 0}}, false);
+    // The outcome once known: the account changes and the batch follows
+    // after the store's latency.
+    const auto conclude = [weak = state.weak_from_this(), id, productId, product](Outcome outcome) {
+        const Tx answer{id, productId, outcome.state, outcome.state == TxState::Failed ? outcome.errorCode : 0};
+        ChangeAccount([&](Account& account) {
+            if (answer.state == TxState::Deferred)
+                return; // waits for an approval outside the app
+            account.unfinished.push_back(answer);
+            if (answer.state == TxState::Purchased && !product->consumable &&
+                std::find(account.owned.begin(), account.owned.end(), productId) == account.owned.end())
+                account.owned.push_back(productId);
+        });
+        // Paid, nothing delivered yet: where a kill leaves the transaction
+        // for the next launch.
+        if (std::optional<fault::Spec> spec = fault::Hit("store.paid"))
+            fault::KillIfAsked(*spec);
+        if (std::shared_ptr<State> s = weak.lock())
+            s->Send({answer}, true);
+    };
+    if (!settings::Get("sim.store.canMakePayments", true))
+        conclude(Outcome::Failed(kErrorPaymentNotAllowed));
+    else if (!product)
+        conclude(Outcome::Failed(kErrorProductNotAvailable));
+    else
+        AskToBuy(*product, conclude);
 }
 
 void PaymentQueue::RestoreCompletedTransactions() {

@@ -16,7 +16,8 @@
 // before), "sim.store.canMakePayments" (default true) and
 // "sim.store.latencyMs" (default 0: answers come on the next turn of the
 // main run loop; "purchasing" always does). Calls are recorded under
-// "sim.store".
+// "sim.store". Fault point "store.paid": a payment's outcome is on the
+// account and not yet delivered.
 namespace hostkit::store {
 
 inline constexpr char kRecordService[] = "sim.store";

@@ -1,14 +1,40 @@
 #include "hostkit/toast/Toast.h"
 
 #include <atomic>
+#include <list>
+#include <memory>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/ui/Animate.h"
+#include "hostkit/ui/Panel.h"
 
 namespace hostkit::toast {
 namespace {
 
 std::atomic<int> gVisible{0};
+
+// The toasts on screen, oldest first (main queue).
+std::list<std::unique_ptr<ui::Panel>>& Shown() {
+    static auto* shown = new std::list<std::unique_ptr<ui::Panel>>;
+    return *shown;
+}
+
+// A grey rounded box with the text in white, centred on the screen's width
+// at centreY; it takes no touches, so the game under it keeps them.
+std::unique_ptr<ui::Panel> MakeToast(const std::string& text, const Style& style) {
+    const ui::Rect screen = ui::Screen::Main().Bounds();
+    const float w = screen.w * style.widthFraction;
+    const ui::Rect frame{(screen.w - w) / 2, screen.h * style.centreY - style.height / 2, w, style.height};
+    auto panel = std::make_unique<ui::Panel>(frame, ui::Color::Grey(style.backgroundWhite));
+    panel->Root().name = "Toast";
+    panel->Root().userInteraction = false;
+    panel->Root().cornerRadius = style.cornerRadius;
+    panel->AddLabel({style.cornerRadius, 0, w - 2 * style.cornerRadius, style.height}, text,
+                    ui::look::Regular(ui::look::kBodySize), ui::TextAlignment::Center, ui::Color::Grey(1.0));
+    panel->Show();
+    return panel;
+}
 
 } // namespace
 
@@ -23,8 +49,14 @@ void Show(const std::string& text, const Style& style) {
                          {"cornerRadius", double(style.cornerRadius)},
                          {"background", double(style.backgroundWhite)}});
         ++gVisible;
-        dispatch::Main().After(style.holdMs + style.fadeMs, [text] {
+        Shown().push_back(MakeToast(text, style));
+        ui::Panel* panel = Shown().back().get();
+        dispatch::Main().After(style.holdMs, [panel, fade = style.fadeMs / 1000.0] {
+            ui::Animate(fade, [panel] { panel->Root().alpha = 0; });
+        });
+        dispatch::Main().After(style.holdMs + style.fadeMs, [text, panel] {
             --gVisible;
+            Shown().remove_if([panel](const std::unique_ptr<ui::Panel>& p) { return p.get() == panel; });
             record::Add("ui", "ToastRemoved", Dict{{"text", text}});
         });
     });

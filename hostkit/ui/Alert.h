@@ -15,8 +15,20 @@ namespace hostkit::ui {
 void ShowAlert(std::string title, std::string message, std::vector<std::string> buttons,
                std::function<void(int buttonIndex)> onButton = {});
 
+class SystemPanel;
+
+// A one-off action sheet: a title and message over its buttons one under the
+// other on the bottom edge, the cancel button (index 0) last and apart.
+// onButton hears the pressed button's index. Recorded as ("ui",
+// "actionSheet", {title, message, buttons}). Answers the sheet, which lives
+// until a button is pressed.
+SystemPanel& ShowActionSheet(std::string title, std::string message, std::vector<std::string> buttons,
+                     std::function<void(int buttonIndex)> onButton = {});
+// The action sheets showing now, oldest first.
+std::vector<SystemPanel*> ActionSheets();
+
 namespace testing {
-// Forgets the alerts nobody answered.
+// Forgets the alerts and action sheets nobody answered.
 void ForgetAlerts();
 } // namespace testing
 

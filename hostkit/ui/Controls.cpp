@@ -1,7 +1,9 @@
 #include "hostkit/ui/Controls.h"
 
 #include "hostkit/fs/Fs.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/ui/SystemPanel.h"
 #include "hostkit/url/Url.h"
 
 #include <algorithm>
@@ -160,11 +162,22 @@ bool TextView::TapLink(size_t offset) {
     return true;
 }
 
+AlertView::AlertView() = default;
+
 void AlertView::Show() {
     if (mVisible)
         return;
     mVisible = true;
     Alerts().push_back(this);
+    SystemPanel::Content content{title, message, buttons, buttons.empty() ? -1 : 0, {}, {}};
+    switch (style) {
+    case Style::Default: break;
+    case Style::PlainTextInput: content.fields = {""}; break;
+    case Style::SecureTextInput: content.fields = {""}, content.secureFields = {true}; break;
+    case Style::LoginAndPassword: content.fields = {"Login", "Password"}, content.secureFields = {false, true}; break;
+    }
+    mPanel = std::make_shared<SystemPanel>(SystemPanel::Style::Alert, std::move(content),
+                                           [this](int index) { DismissWithClickedButtonIndex(index, true); });
 }
 
 void AlertView::DismissWithClickedButtonIndex(int index, bool) {
@@ -172,11 +185,21 @@ void AlertView::DismissWithClickedButtonIndex(int index, bool) {
         return;
     mVisible = false;
     std::erase(Alerts(), this);
+    // The panel may be the caller (a tap on its button), and the delegate may
+    // destroy the alert: the panel lives on until a later turn of the loop.
+    if (std::shared_ptr<SystemPanel> panel = mPanel) {
+        panel->RemoveFromSuperview();
+        runloop::RunLoop::Main().Post([panel] {});
+    }
     if (delegate)
         delegate->DidDismiss(*this, index);
 }
 
 AlertView::~AlertView() { std::erase(Alerts(), this); }
+
+StyledTextField* AlertView::TextFieldAt(size_t index) const {
+    return mPanel && index < mPanel->FieldCount() ? &mPanel->FieldAt(index) : nullptr;
+}
 
 std::vector<AlertView*> AlertView::Showing() { return Alerts(); }
 

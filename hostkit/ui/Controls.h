@@ -67,6 +67,10 @@ public:
     void SetNeedsDisplay() { ++displayRequests; }
 
     std::optional<Color> backgroundColor;
+    // The layer's look: rounded corners and a border drawn inside the frame.
+    float cornerRadius = 0;
+    float borderWidth = 0;
+    Color borderColor = Color::Grey(0.0);
     Translation transform;
     int displayRequests = 0;
 };
@@ -116,9 +120,12 @@ public:
     std::shared_ptr<Image> BackgroundImage(ControlState state) const;
 
     bool enabled = true;
+    // While a touch that began on the button is over it.
+    bool highlighted = false;
     ControlState State() const { return enabled ? ControlState::Normal : ControlState::Disabled; }
     // The title label shows the current state's title and colour.
     Label& TitleLabel() { return *mTitleLabel; }
+    const Label& TitleLabel() const { return *mTitleLabel; }
     void LayoutSubviews() override;
 
     void AddAction(std::function<void(Button&)> action) { mActions.push_back(std::move(action)); }
@@ -241,13 +248,23 @@ public:
     virtual void DidDismiss(AlertView&, int /*buttonIndex*/) {}
 };
 
-// An alert; with no buttons the user cannot close it.
+class SystemPanel;
+
+// An alert; with no buttons the user cannot close it. While it shows, it is
+// drawn on the system layer (SystemPanel.h) and a tap on a button presses
+// it; the first button is the cancel button.
 class AlertView {
 public:
+    // The text fields it asks for: none, one, one showing bullets, or a
+    // login and a password.
+    enum class Style { Default, PlainTextInput, SecureTextInput, LoginAndPassword };
+
+    AlertView();
     std::string title;
     std::string message;
     AlertViewDelegate* delegate = nullptr;
     std::vector<std::string> buttons;
+    Style style = Style::Default;
     void Show();
     bool Visible() const { return mVisible; }
     // As if the button had been pressed: hidden, then the delegate hears it.
@@ -255,9 +272,14 @@ public:
     ~AlertView();
     // The alerts showing now, oldest first.
     static std::vector<AlertView*> Showing();
+    // The views that show it once shown (on screen while Visible); null before.
+    SystemPanel* Panel() const { return mPanel.get(); }
+    // Its text fields (of the style's, in order) once shown; null otherwise.
+    StyledTextField* TextFieldAt(size_t index) const;
 
 private:
     bool mVisible = false;
+    std::shared_ptr<SystemPanel> mPanel;
 };
 
 // The progress overlay: a view put over another, with a spinner or text

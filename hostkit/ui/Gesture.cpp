@@ -29,6 +29,11 @@ bool TouchReaches(const View& view) {
 
 } // namespace
 
+bool HasTapRecognizer(const View& view) {
+    const auto& list = TapRecognizers();
+    return std::any_of(list.begin(), list.end(), [&view](const TapGestureRecognizer* r) { return r->AttachedView() == &view; });
+}
+
 TapGestureRecognizer::TapGestureRecognizer(View& view, std::function<void()> action)
     : mView(&view), mAction(std::move(action)) {
     TapRecognizers().push_back(this);

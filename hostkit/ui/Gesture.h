@@ -15,6 +15,9 @@ namespace sim {
 bool Tap(View& view);
 } // namespace sim
 
+// Whether a recogniser is attached to the view.
+bool HasTapRecognizer(const View& view);
+
 // Runs its action when the view it is attached to is tapped. It detaches
 // when destroyed, so its owner destroys it before the view.
 class TapGestureRecognizer {

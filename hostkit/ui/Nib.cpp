@@ -71,6 +71,18 @@ std::optional<Font> FontOf(const nlohmann::json& spec) {
     return Font{(*it)[0].get<std::string>(), (*it)[1].get<double>()};
 }
 
+// A colour given as [red, green, blue] or [red, green, blue, alpha], 0 to 1.
+std::optional<Color> ColorOf(const nlohmann::json& spec, const char* key) {
+    auto it = spec.find(key);
+    if (it == spec.end() || !it->is_array() || (it->size() != 3 && it->size() != 4))
+        return std::nullopt;
+    for (const auto& n : *it)
+        if (!n.is_number())
+            return std::nullopt;
+    return Color::Rgb((*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>(),
+                      it->size() == 4 ? (*it)[3].get<double>() : 1.0);
+}
+
 // The layout's properties that the view's class has.
 void Configure(View& view, const nlohmann::json& spec) {
     if (std::optional<Rect> frame = FrameOf(spec))
@@ -78,7 +90,15 @@ void Configure(View& view, const nlohmann::json& spec) {
     if (std::optional<bool> hidden = Get<bool>(spec, "hidden"))
         view.hidden = *hidden;
     std::optional<Font> font = FontOf(spec);
+    if (auto* control = dynamic_cast<Control*>(&view)) {
+        if (std::optional<Color> background = ColorOf(spec, "background"))
+            control->backgroundColor = *background;
+        if (std::optional<float> radius = Get<float>(spec, "cornerRadius"))
+            control->cornerRadius = *radius;
+    }
     if (auto* label = dynamic_cast<Label*>(&view)) {
+        if (std::optional<Color> colour = ColorOf(spec, "textColor"))
+            label->textColor = *colour;
         if (std::optional<std::string> text = Get<std::string>(spec, "text"))
             label->text = *text;
         if (font)
@@ -89,6 +109,8 @@ void Configure(View& view, const nlohmann::json& spec) {
             button->TitleLabel().font = *font;
         if (std::optional<bool> enabled = Get<bool>(spec, "enabled"))
             button->enabled = *enabled;
+        if (std::optional<Color> colour = ColorOf(spec, "titleColor"))
+            button->SetTitleColor(*colour, ControlState::Normal);
         if (std::optional<std::string> title = Get<std::string>(spec, "title"))
             button->SetTitle(*title, ControlState::Normal);
         button->LayoutSubviews();
@@ -144,6 +166,8 @@ std::unique_ptr<View> NibViewController::LoadView() {
 }
 
 void NibViewController::Build(const nlohmann::json& layout, Control& root) {
+    if (std::optional<Color> background = ColorOf(layout, "background"))
+        root.backgroundColor = *background;
     std::map<std::string, View*> named;
     auto views = layout.find("views");
     if (views != layout.end() && views->is_array()) {

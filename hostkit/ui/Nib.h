@@ -17,7 +17,10 @@
 //   "views":   [{"name": "...", "class": "Button", "frame": [x, y, w, h],
 //                "hidden": bool, "text": "...", "title": "...",
 //                "font": ["DejaVuSans", 17], "min": 0, "max": 30,
-//                "value": 0, "enabled": bool}, ...]
+//                "value": 0, "enabled": bool, "background": [r, g, b(, a)],
+//                "cornerRadius": 10, "textColor": [r, g, b(, a)],
+//                "titleColor": [r, g, b(, a)]}, ...]
+//   "background": [r, g, b(, a)]          (the root view's colour)
 //   "actions": [{"control": "<view name>", "event": "touchUpInside" |
 //                "valueChanged" | "editingDidEnd", "action": "<name>"}, ...]
 //   "delegates": ["<view name>", ...]   (text fields whose delegate is the

@@ -11,14 +11,8 @@
 // over it, so the views below get none. Main thread only.
 namespace hostkit::ui {
 
-// A round button with a border: the close button's look.
-class RoundButton : public Button {
-public:
-    using Button::Button;
-    float cornerRadius = 0;
-    float borderWidth = 0;
-    Color borderColor = Color::Grey(1.0);
-};
+// The close button: a button with round corners and a border.
+using RoundButton = Button;
 
 class Overlay : public Control {
 public:

@@ -4,6 +4,10 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Input.h"
+#include "hostkit/ui/Painter.h"
+#include "hostkit/ui/Prompt.h"
+#include "hostkit/ui/Render.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -113,15 +117,21 @@ std::unique_ptr<View> ViewController::LoadView() {
 
 void ViewController::Present(ViewController* controller, bool, std::function<void()> done) {
     mPresented = controller;
-    if (controller)
+    // The presented screen covers the window, over everything shown so far.
+    if (controller) {
+        Window::Key().AddSubview(controller->view());
         controller->ViewDidAppear();
+    }
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
 
 void ViewController::DismissPresented(bool, std::function<void()> done) {
-    if (ViewController* dismissed = std::exchange(mPresented, nullptr))
+    if (ViewController* dismissed = std::exchange(mPresented, nullptr)) {
+        if (dismissed->mView && dismissed->mView->Superview() == &Window::Key())
+            dismissed->mView->RemoveFromSuperview();
         dismissed->ViewDidDisappear();
+    }
     if (done)
         runloop::RunLoop::Main().Post(std::move(done));
 }
@@ -282,6 +292,12 @@ void Reset() {
         w.Children().back()->RemoveFromSuperview();
     w.frame = Screen::Main().Bounds();
     ForgetAlerts();
+    ForgetPrompts();
+    View& system = SystemLayer();
+    while (!system.Children().empty())
+        system.Children().back()->RemoveFromSuperview();
+    input::testing::Reset();
+    paint::testing::ForgetImages();
 }
 
 } // namespace testing

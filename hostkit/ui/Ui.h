@@ -218,8 +218,9 @@ bool TapClearButton(TextField& field);
 } // namespace sim
 
 namespace testing {
-// Status bar shown and landscape right, no first responder, empty window,
-// no alert waiting for an answer.
+// Status bar shown and landscape right, no first responder, empty window
+// and system layer, no alert or sheet waiting for an answer, no touch held,
+// no image decoded.
 void Reset();
 } // namespace testing
 

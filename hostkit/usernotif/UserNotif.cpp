@@ -1,12 +1,17 @@
 #include "hostkit/usernotif/UserNotif.h"
 
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Prompt.h"
 
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 namespace hostkit::usernotif {
 namespace {
@@ -16,6 +21,7 @@ struct State {
     std::vector<Request> pending;
     int64_t badge = 0;
     Delegate* delegate = nullptr;
+    std::optional<bool> granted; // the answer to the prompt, once given
 };
 
 State& Get() {
@@ -62,9 +68,34 @@ CalendarTrigger TriggerAt(double seconds) {
 
 void RequestAuthorization(unsigned options, const std::function<void(bool, const Value&)>& done) {
     record::Add("usernotif", "RequestAuthorization", Value(static_cast<int64_t>(options)));
-    const bool granted = settings::Get("sim.usernotif.granted", true);
-    if (done)
-        done(granted, Value());
+    std::optional<bool> given;
+    {
+        std::lock_guard lock(Get().mutex);
+        given = Get().granted;
+    }
+    // A decision already made answers at once; the first request prompts.
+    // "sim.usernotif.granted" is the answer a script gives (default true);
+    // "player" leaves it to the player.
+    if (given) {
+        if (done) done(*given, Value());
+        return;
+    }
+    const std::optional<nlohmann::json> setting = settings::Find("sim.usernotif.granted");
+    std::optional<int> scripted = 1;
+    if (setting && setting->is_boolean()) scripted = setting->get<bool>() ? 1 : 0;
+    else if (setting && setting->is_string() && *setting == "player") scripted.reset();
+    dispatch::Main().Async([done, scripted] {
+        const std::string app = bundle::Info("CFBundleDisplayName").value_or(Value("This app")).AsText("This app");
+        ui::AskPlayer("\u201c" + app + "\u201d Would Like to Send You Notifications",
+                      "Notifications may include alerts, sounds and icon badges. These can be configured in Settings.",
+                      {"Don\u2019t Allow", "Allow"}, scripted, [done](int index) {
+                          {
+                              std::lock_guard lock(Get().mutex);
+                              Get().granted = index == 1;
+                          }
+                          if (done) done(index == 1, Value());
+                      });
+    });
 }
 
 void Add(const Request& request, const std::function<void(const Value&)>& done) {
@@ -159,6 +190,7 @@ void Reset() {
     s.pending.clear();
     s.badge = 0;
     s.delegate = nullptr;
+    s.granted.reset();
 }
 } // namespace testing
 

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/ui/Panel.h"
+
 // The web-view simulator: it runs no page and no script. Loads resolve
 // against a site map (setting "sim.webview.sites": {url: {"title",
 // "failCode", "failText"}}) or read file:// pages; tests script the
 // navigations a page would make. Every call is recorded under "sim.webview";
-// delegate calls arrive on the main queue (dispatch::Main).
+// delegate calls arrive on the main queue (dispatch::Main). Until pages are
+// drawn the view shows a panel with the page's address and its title, or
+// that it is loading, or why it failed.
 namespace hostkit::web {
 
 enum class NavigationType { LinkActivated, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -46,6 +50,10 @@ public:
     void EvaluateScript(const std::string& script);
     void StopLoading();
     const Config& config() const;
+    // The view the page shows in, for its owner to place; SetFrame places it
+    // and lays its panel out again.
+    ui::View& View();
+    void SetFrame(ui::Rect frame);
 
     struct State;
 

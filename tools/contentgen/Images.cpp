@@ -116,6 +116,42 @@ void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
     }
 }
 
+// A straight stroke of half-width r from (x0, y0) to (x1, y1), with round ends.
+Sdf Stroke(float x0, float y0, float x1, float y1, float r)
+{
+    return [=](float x, float y) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
+    };
+}
+
+// The union of strokes.
+Sdf Strokes(std::vector<Sdf> strokes)
+{
+    return [strokes = std::move(strokes)](float x, float y) {
+        float d = strokes.front()(x, y);
+        for (size_t i = 1; i < strokes.size(); ++i) d = std::min(d, strokes[i](x, y));
+        return d;
+    };
+}
+
+// A tick mark: from (ax, ay) down to the corner (bx, by) and up to (cx, cy).
+Sdf Tick(float ax, float ay, float bx, float by, float cx, float cy, float r)
+{
+    return Strokes({Stroke(ax, ay, bx, by, r), Stroke(bx, by, cx, cy, r)});
+}
+
+// The letters "TM" filling a w x h box at (x, y), strokes of half-width r.
+Sdf TradeMark(float x, float y, float w, float h, float r)
+{
+    const float top = y + h * 0.2f, bottom = y + h * 0.8f;
+    auto at = [&](float f) { return x + w * f; };
+    return Strokes({Stroke(at(0.06f), top, at(0.40f), top, r), Stroke(at(0.23f), top, at(0.23f), bottom, r),
+                    Stroke(at(0.52f), bottom, at(0.52f), top, r), Stroke(at(0.52f), top, at(0.73f), y + h * 0.6f, r),
+                    Stroke(at(0.73f), y + h * 0.6f, at(0.94f), top, r), Stroke(at(0.94f), top, at(0.94f), bottom, r)});
+}
+
 void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
 {
     const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
@@ -431,8 +467,14 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
                 DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
-                if (style == "check")
-                    c.LitShape(Star(fw / 2, fh / 2, fw * 0.3f, fw * 0.12f, 4, 0), Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
+                if (style == "check") {
+                    // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
+                    const float x0 = fw * float(col), y0 = fh * float(r);
+                    const Sdf tick = Tick(x0 + fw * 0.26f, y0 + fh * 0.50f, x0 + fw * 0.44f, y0 + fh * 0.70f,
+                                          x0 + fw * 0.76f, y0 + fh * 0.30f, fw * 0.08f);
+                    c.Outline(tick, std::max(1.0f, fw * 0.04f), Rgba{0.1f, 0.15f, 0.1f, 1});
+                    c.LitShape(tick, Rgba{1, 1, 1, 1}, fw * 0.05f, 0.5f);
+                }
             }
     } else if (style == "icon" || style == "shard" || style == "card" || style == "wings") {
         for (int r = 0; r < rows; ++r)
@@ -517,8 +559,18 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             const float base = fh * HillsBase(layer), amp = fh * HillsAmplitude(layer);
             const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
             const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
+            // A layer that stands at one side of the screen ("taper=left" or
+            // "right": the side facing the middle) sinks its hills to the
+            // bottom towards that side, so it ends in a slope, not an edge.
+            const std::string taper = src.Get("taper");
             const Sdf hills = [=](float x, float y) {
-                return base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f) - y;
+                float top = base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f);
+                if (!taper.empty()) {
+                    const float fromEdge = taper == "right" ? fw - x : x;
+                    const float t = std::clamp(fromEdge / (fw * 0.45f), 0.0f, 1.0f);
+                    top += (fh - top) * (1 - t * t * (3 - 2 * t));
+                }
+                return top - y;
             };
             c.LitShape(hills, colour, fh * 0.04f, 0.2f);
             c.Noise(seed, 0.02f);
@@ -534,6 +586,11 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             for (int y = std::max(0, int(std::ceil(dip)) + 3); y < h; ++y)
                 for (int x = 0; x < w; ++x) c.At(x, y) = Rgba{0, 0, 0, 0};
         }
+    } else if (style == "trademark") {
+        // A white "TM" mark, outlined dark so that it reads on any backdrop.
+        const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
+        c.Outline(mark, std::max(1.0f, fh * 0.05f), Rgba{0.15f, 0.1f, 0.2f, 1});
+        c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
     } else if (style == "logo") {
         const Sdf plate = RoundRect(fw / 2, fh / 2, fw / 2 - 2, fh / 2 - 2, fh * 0.3f);
         c.Shadow(plate, 2, 3, fh * 0.08f, 0.5f);

@@ -87,10 +87,12 @@ std::string WriteManifest(const ResourceList& list)
     out << "<ResourceManifest version=\"2\">\n";
     for (Kind kind : {Kind::Font, Kind::Image, Kind::PIEffect, Kind::KelAnim, Kind::Effect, Kind::Sound, Kind::ResFile}) {
         const std::vector<const Resource*> records = list.OfKind(kind);
-        // Runs of one group keep the id order while sharing a section.
+        // Runs of one group and one set of art resolutions keep the id order
+        // while sharing a section.
         for (size_t begin = 0; begin < records.size();) {
             size_t end = begin;
-            while (end < records.size() && records[end]->mGroup == records[begin]->mGroup)
+            while (end < records.size() && records[end]->mGroup == records[begin]->mGroup &&
+                   records[end]->ArtResolutions() == records[begin]->ArtResolutions())
                 ++end;
             std::vector<int> resolutions{0};
             if (kind == Kind::Image || kind == Kind::Font)

@@ -16,27 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A storefront's currency and its price points.
 struct Storefront {
-    const char* id;
     const char* currencyCode;
-    const char* currencySymbol;
-    const char* countryCode;
     // The price of one US dollar, rounded to the storefront's price points.
     double perDollar;
     double step;
 };
 
-constexpr Storefront kUnitedStates{"en_US", "USD", "$", "US", 1.0, 0.01};
-constexpr Storefront kGermany{"de_DE", "EUR", "€", "DE", 1.0, 0.01};
-constexpr Storefront kBritain{"en_GB", "GBP", "£", "GB", 1.0, 0.01};
-constexpr Storefront kJapan{"ja_JP", "JPY", "¥", "JP", 100.0, 10.0};
-
-const Storefront& StorefrontOf(int index) {
-    if (index <= Vilo::kProductDMExtraTime) return kUnitedStates;
-    if (index == Vilo::kProductIceStorm || index >= Vilo::kProductBoostFreezeTime) return kJapan;
-    if (index >= Vilo::kProductBoostPowergem) return kBritain;
-    return kGermany;
-}
+constexpr Storefront kStorefronts[] = {{"USD", 1.0, 0.01}, {"EUR", 1.0, 0.01}, {"GBP", 1.0, 0.01}, {"JPY", 100.0, 10.0}};
 
 std::string PriceText(double price) {
     char text[32];
@@ -65,18 +53,16 @@ namespace {
 
 nlohmann::json StoreCatalogue() {
     nlohmann::json products = nlohmann::json::array();
-    for (size_t i = 0; i < Vilo::kStoreProducts.size(); ++i) {
-        const Vilo::StoreProduct& product = Vilo::kStoreProducts[i];
-        const Storefront& store = StorefrontOf(static_cast<int>(i));
-        const double price = std::round(product.usdPrice * store.perDollar / store.step) * store.step;
+    for (const Vilo::StoreProduct& product : Vilo::kStoreProducts) {
+        nlohmann::json prices = nlohmann::json::object();
+        for (const Storefront& store : kStorefronts) {
+            const double price = std::round(product.usdPrice * store.perDollar / store.step) * store.step;
+            prices[store.currencyCode] = std::round(price * 100) / 100;
+        }
         products.push_back({{"id", std::string(product.id)},
-                            {"price", std::round(price * 100) / 100},
-                            {"consumable", product.consumable},
-                            {"locale",
-                             {{"id", store.id},
-                              {"currencyCode", store.currencyCode},
-                              {"currencySymbol", store.currencySymbol},
-                              {"countryCode", store.countryCode}}}});
+                            {"price", product.usdPrice},
+                            {"prices", prices},
+                            {"consumable", product.consumable}});
     }
     return products;
 }

@@ -10,10 +10,10 @@ namespace contentgen {
 
 std::string ProductsFileText();
 
-// Every product of the table, priced in one of several storefront locales so
-// that play shows their currencies: the game's own products in US dollars,
-// packs in euros, boosts in pounds and the Ice Storm products in yen. The
-// catalogue is a JSON array, given as its text.
+// Every product of the table with its price in each storefront's currency
+// (US dollars, euros, pounds and yen, at that storefront's price points): the
+// simulator sells them all in the one storefront it plays. The catalogue is a
+// JSON array, given as its text.
 std::string StoreCatalogueText();
 
 // Writes <loose>/in_app_products_com.qo.gp.qv3_stripped_ipad.csv and

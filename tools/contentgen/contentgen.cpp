@@ -30,6 +30,7 @@
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/OfflineBanners.h"
+#include "tools/contentgen/SamplePhotos.h"
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
 #include "tools/contentgen/StoreFiles.h"
@@ -213,6 +214,11 @@ int main(int argc, char** argv)
     for (const int banner : {0, 1})
         jobs.push_back([&loose, banner](std::string* why) {
             return WritePng(loose + "/banner_ipad_0" + std::to_string(banner + 1) + ".png", OfflineBanner(banner), why);
+        });
+    // The photo picker's library, platform images beside the bundle.
+    for (int photo = 0; photo < kSamplePhotos; ++photo)
+        jobs.push_back([&loose, photo](std::string* why) {
+            return WritePng(loose + "/host/photos/photo_" + std::to_string(photo + 1) + ".png", SamplePhoto(photo), why);
         });
     for (auto& job : LooseSounds(loose))
         jobs.push_back(job);

@@ -46,7 +46,25 @@ protected:
     }
 };
 
+// Each key pressed and released at time t, as a keyboard sends it.
+std::string Keys(std::initializer_list<int> keys, int t = 0) {
+    std::string script;
+    for (int key : keys) {
+        if (!script.empty()) script += ",";
+        script += R"({"t": )" + std::to_string(t) + R"(, "key": )" + std::to_string(key) + R"(, "down": true},)" +
+                  R"({"t": )" + std::to_string(t) + R"(, "key": )" + std::to_string(key) + R"(, "down": false})";
+    }
+    return script;
+}
+std::string Typed(int t, const std::string& text) {
+    return R"({"t": )" + std::to_string(t) + R"(, "text": ")" + text + R"("})";
+}
+
 TEST_F(EditWidgetTest, TypedTextAndEditingKeys) {
+    const auto atEnd = [](EditWidget* f) {
+        f->SetText(L"abcd", true);
+        f->mAnchor = -1;
+    };
     struct Case {
         const char* name;
         std::function<void(EditWidget*)> setup;
@@ -94,12 +112,23 @@ TEST_F(EditWidgetTest, TypedTextAndEditingKeys) {
          "", R"([{"t": 0, "text": "\u0003"}])", L"pw", 2, 0, "**"},
         {"a pixel limit cuts the end", [](EditWidget* f) { f->mPixelLimit = 35; }, "",
          R"([{"t": 0, "text": "abcdef"}])", L"abc", 3, -1, ""},
+        // Keys of a keyboard, pressed and released.
+        {"the arrows move the caret, Delete and BackSpace act there", atEnd, "",
+         Keys({37, 37, 46, 8}), L"ad", 1, -1, ""},
+        {"Home and End", atEnd, "", Keys({36}) + "," + Typed(20, "x") + "," + Keys({35}, 30) + "," + Typed(40, "y"),
+         L"xabcdy", 6, -1, ""},
+        {"shift and the arrows select, typing replaces the selection", atEnd, "",
+         R"({"t": 0, "key": 16, "down": true},)" + Keys({37, 37}) + R"(,{"t": 0, "key": 16, "down": false},)" +
+             Typed(20, "z"),
+         L"abz", 3, -1, ""},
+        {"an arrow ends a selection at its side", [](EditWidget* f) { f->SetText(L"hello", false); }, "",
+         Keys({37}), L"hello", 0, -1, ""},
     };
     for (const Case& c : cases) {
         EditWidget* field = Field(nullptr);
         if (c.setup) c.setup(field);
         driver->clipboard = c.clipboard;
-        Input(c.script);
+        Input(c.script.front() == '[' ? c.script : "[" + c.script + "]");
         EXPECT_EQ(field->mText, c.text) << c.name;
         EXPECT_EQ(field->mCaret, c.caret) << c.name;
         EXPECT_EQ(field->mAnchor, c.anchor) << c.name;

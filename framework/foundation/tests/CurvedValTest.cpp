@@ -242,6 +242,18 @@ TEST(CurvedValTest, TruncatedTextsKeepTheirFallbacks) {
     EXPECT_EQ(v.mOutMax, 0);
     EXPECT_EQ(v.mInIncrement, 0.5f);
     EXPECT_EQ(v.mInMax, 4);
+
+    // A text parsed before by another value gives the same fields, and a
+    // text without inMax still leaves each value its own.
+    CurvedVal w(kRamp, nullptr);
+    w.mInMax = 9;
+    w.ParseDataString("a2,x,0.5,#~");
+    EXPECT_EQ(w.mOutMin, 2);
+    EXPECT_EQ(w.mInIncrement, 0.5f);
+    EXPECT_EQ(w.mInMax, 9);
+    EXPECT_EQ(w.mCache.curveText, "a2,x,0.5,#~");
+    EXPECT_EQ(std::vector<float>(w.mCache.table, w.mCache.table + CurvedVal::kTableSize),
+              std::vector<float>(v.mCache.table, v.mCache.table + CurvedVal::kTableSize));
 }
 
 TEST(CurvedValTest, DamagedTextsStayInsideTheTable) {

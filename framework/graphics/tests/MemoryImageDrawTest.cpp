@@ -481,10 +481,11 @@ TEST_F(MemoryImageRasterised, TrianglesWithoutClipStayInsideTheImage) {
 }
 
 // Particle quads (two triangles sharing an edge, in the particle drawer's
-// order), drawn by BltTriangles, which hands triangles inside the clip to the
-// rasteriser two at a time, and each triangle alone through the shape front
-// end: the pixels agree, over sizes, sub-pixel corners, texture cels,
-// turns, clipping, colours, modes and filtering.
+// order), drawn by BltQuad, by BltTriangles, which hands triangles inside the
+// clip to the rasteriser two at a time, and each triangle alone through the
+// shape front end: the pixels agree, over sizes, sub-pixel corners, texture
+// cels, turns, clipping, colours (a last corner without one too), modes and
+// filtering.
 TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
     std::mt19937 random(51);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
@@ -507,9 +508,9 @@ TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
         const float x = uniform(-8, 72), y = uniform(-8, 56);
         // A whole texture or a cel of it.
         const float u0 = pick(2) ? 0 : 0.25f, v0 = pick(2) ? 0 : 0.5f, u1 = u0 + (pick(2) ? 0.75f : 0.25f), v1 = v0 + 0.5f;
-        const uint32_t colour = colours[pick(7)];
+        const uint32_t colour = colours[pick(7)], lastColour = pick(8) == 0 ? 0 : colour;
         const ViloVertex2D quad[4] = {{x - c + s, y - s - c, u0, v0, colour}, {x + c + s, y + s - c, u1, v0, colour},
-                                      {x - c - s, y - s + c, u0, v1, colour}, {x + c - s, y + s + c, u1, v1, colour}};
+                                      {x - c - s, y - s + c, u0, v1, colour}, {x + c - s, y + s + c, u1, v1, lastColour}};
         const ViloVertex2D triangles[2][3] = {{quad[0], quad[1], quad[2]}, {quad[1], quad[2], quad[3]}};
         const Color tint = pick(3) ? Color::FromInt(colour) : Color::White;
         const int mode = pick(4) == 0 ? DRAW_MODE_ADDITIVE : DRAW_MODE_NORMAL;
@@ -517,8 +518,9 @@ TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
         const TRect<int>& clip = clips[pick(2)];
         const float offsetX = pick(2) ? 0.0f : 0.5f, offsetY = pick(2) ? 0.0f : -0.25f;
 
-        Pixels pairs(64, 48, ground), alone(64, 48, ground);
+        Pixels pairs(64, 48, ground), alone(64, 48, ground), quads(64, 48, ground);
         pairs.image.BltTriangles(&texture.image, triangles, 2, tint, mode, offsetX, offsetY, filtered, &clip);
+        quads.image.BltQuad(&texture.image, quad, tint, mode, offsetX, offsetY, filtered, &clip);
         for (const auto& triangle : triangles) {
             SWHelper::XYZStruct points[3];
             bool vertexColours = false;
@@ -531,6 +533,7 @@ TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
                                   SWHelper::kFormatARGB8888, filtered, vertexColours);
         }
         ASSERT_EQ(alone.All(), pairs.All()) << "round " << round;
+        ASSERT_EQ(quads.All(), pairs.All()) << "round " << round;
         drawn += alone.All() != ground;
     }
     EXPECT_GT(drawn, 200);

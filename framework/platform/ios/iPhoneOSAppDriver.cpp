@@ -21,6 +21,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Input.h"
 
 namespace Vilo {
 
@@ -248,10 +249,13 @@ void iPhoneOSAppDriver::OrientationChange() {
 
 void iPhoneOSAppDriver::DeliverScriptedInput() {
     while (std::optional<hostkit::events::Event> event = hostkit::events::TakeDue(ViloTime())) {
+        // The platform's views over the game (alerts, sheets) take theirs first.
+        if (hostkit::ui::input::Route(*event)) continue;
         switch (event->kind) {
         case hostkit::events::Event::Kind::Touch: DeliverTouch(*event); break;
         case hostkit::events::Event::Kind::Key: DeliverKey(event->key, event->keyAction); break;
         case hostkit::events::Event::Kind::Text: DeliverText(event->text); break;
+        case hostkit::events::Event::Kind::Wheel: break; // the game has no wheel
         }
     }
 }

@@ -109,6 +109,9 @@ public:
     // character alone, and characters beyond the display strings' range are
     // dropped.
     void DeliverText(const std::u32string& text);
+    // A key of the host's keyboard (the application's key codes): typed,
+    // pressed or released.
+    void DeliverKey(int key, hostkit::events::KeyAction action);
     bool DebugKeyDown(int key) override;
     void ShowKeyboard() override;
     void HideKeyboard() override;
@@ -254,7 +257,6 @@ private:
     // The scripted input now due (headless play and tests).
     void DeliverScriptedInput();
     void DeliverTouch(const hostkit::events::Event& event);
-    void DeliverKey(int key, hostkit::events::KeyAction action);
 
     ViloAppBase* mApp;
     std::string mConfigDomain;

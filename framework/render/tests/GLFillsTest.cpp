@@ -39,6 +39,18 @@ TEST_P(GLFills, FillRectInBothDrawModes) {
     EXPECT_EQ(gl.Pixel(pixels, 20, 20) & 0xFFFFFF, 0x204060u);
 }
 
+// The state table starts with an 800x600 viewport: a frame of that very size
+// still sends its viewport, so the fill reaches every corner (and a context
+// left with its surface's own rectangle would draw nothing).
+TEST_P(GLFills, AFillCoversAnEightHundredBySixHundredFrameToItsCorners) {
+    GLDevice gl(GetParam(), 800, 600);
+    ASSERT_TRUE(gl.ok());
+    gl.device().FillRect(TRect<int>(0, 0, 800, 600), Color(0, 200, 0, 255), 0);
+    const auto pixels = gl.Pixels();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{799, 0}, std::pair{0, 599}, std::pair{799, 599}})
+        EXPECT_EQ(gl.Pixel(pixels, x, y) & 0xFFFFFF, 0x00C800u) << x << "," << y;
+}
+
 TEST_P(GLFills, FillRectUnderATransformAndLines) {
     GLDevice gl(GetParam(), 32, 32);
     ASSERT_TRUE(gl.ok());

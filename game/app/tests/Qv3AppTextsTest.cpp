@@ -1,5 +1,6 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 
 #include <algorithm>
 #include <functional>
@@ -80,6 +81,8 @@ TEST_F(Qv3AppTextsTest, LeavingForAnAddressThePlatformCannotOpenRemembersTheFall
 }
 
 TEST_F(Qv3AppTextsTest, TheRatingPromptAsksOncePerGameUnlessForced) {
+    // Before 14 the system's review request needs no window scene; the test has none.
+    hostkit::settings::Override("device.systemVersion", "12.4");
     profile.mGamesFinished = 1;
     profile.GetLiveStats()[0] = 4000;
     profile.mRatePromptTime = 0;

@@ -1,9 +1,10 @@
-// The game executable run headless over the built content: a counted run
-// reaches the main menu and ends by itself with a screenshot, two runs get
-// there at the same step and draw the same picture, the mouse's walk plays
-// through the menus, a game of every mode is played by the mouse to its end,
-// and a damaged bundle ends the start-up with the resource error, never a
-// hang.
+// The game executable run headless over the built content: its help is its
+// usage alone, a normal run's console holds warnings and errors only and no
+// id, a counted run reaches the main menu and ends by itself with a
+// screenshot, two runs get there at the same step and draw the same picture,
+// the mouse's walk plays through the menus, a game of every mode is played by
+// the mouse to its end, and a damaged bundle ends the start-up with the
+// resource error, never a hang.
 
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "hostkit/testing/Testing.h"
@@ -65,6 +67,21 @@ std::pair<int, int> PngSize(const std::string& bytes) {
 
 class Qv3ExecutableTest : public hostkit::testing::HostTest {};
 
+// A normal run's console: the host's own report lines ("qv3: ...") and
+// warnings and errors, marked by their library's level or telling a failure
+// (a script that ran out of time on a loaded machine); never an id (a device
+// id, a user id, a query string with ids).
+void ExpectAQuietConsole(const std::string& output) {
+    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
+    static const std::regex id("IDFV|UUID2?-|uuid=|\\b[usa]=[^<,)]");
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_search(line, marked)) << "a line below warning: " << line;
+        EXPECT_FALSE(std::regex_search(line, id)) << "an id: " << line;
+    }
+}
+
+
 // The lines a run printed for its changes of interface state, in order.
 std::string StateLines(const std::string& output) {
     std::string lines;
@@ -84,6 +101,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
         std::system(("mkdir -p '" + folder + "'").c_str());
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--frames 700 --screenshot shot.png");
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectAQuietConsole(run.output);
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
     }
@@ -98,16 +116,23 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
 
 // The walk by the mouse, headless (the same clicks go through SDL in a
 // window): a new player, Classic from its ball with its help closed, swaps
-// dragged, the pause menu, the main menu; the walk ends the run itself.
+// dragged, the pause menu, the main menu, then the store, where a pack is
+// bought through the purchase sheet; the walk ends the run itself.
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --frames 6000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectAQuietConsole(run.output);
     std::string states;
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
         states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
-    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 ") << run.output;
+    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 19 1 ") << run.output;
+    // In the store a pack was bought through the purchase sheet, and the
+    // store's alert answered.
+    EXPECT_NE(run.output.find("qv3: walk: click the purchase sheet's Buy"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qv3: walk: the store's alert says: Purchase Successful!"), std::string::npos)
+        << run.output;
     // The three drags were played as moves.
     std::smatch moves;
     const std::regex left("qv3: walk: the game is left through the pause menu after 3 drags, the game counting (\\d+)");
@@ -191,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
-TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
+TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());
     const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
@@ -199,6 +224,13 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     for (const char* option :
          {"--frames", "--screenshot", "--script", "--walk", "--walk MODE", "lightning", "-768", "-webroot"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+    // The usage alone: no library writes before it or after it.
+    EXPECT_EQ(help.output.rfind("usage: qv3 [--frames N]", 0), 0u) << help.output;
+    std::istringstream lines(help.output);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        EXPECT_TRUE(line.rfind("  ", 0) == 0 || line == "switches of the game:") << "not usage: " << line;
     struct Case {
         const char* args;
         const char* message;
@@ -209,6 +241,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
                             {"--frames none", "--frames needs a positive number"},
                             {"-webroot", "-webroot needs a value"},
                             {"--walk golf", "--walk: no mode named golf"},
+                            {"-wide", "unknown option -wide"}, // no 16:10 layout to show
                             {"stray", "unexpected argument stray"}};
     for (const Case& c : refused) {
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), c.args);
@@ -216,6 +249,16 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
     }
+    EXPECT_EQ(help.output.find("-wide"), std::string::npos) << help.output;
+
+    // "-version" shows its four lines and ends the run before the game starts.
+    const GameRun version = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "-version");
+    EXPECT_EQ(version.exitCode, 0) << version.output;
+    EXPECT_NE(version.output.find("Version Info\nProduct: Quorvin3 iOS\nVersion: "), std::string::npos)
+        << version.output;
+    for (const char* line : {"\nBuild Num: ", "\nBuild Date: "})
+        EXPECT_NE(version.output.find(line), std::string::npos) << line << "\n" << version.output;
+    EXPECT_EQ(version.output.find("interface state"), std::string::npos) << "the game started";
 }
 
 TEST_F(Qv3ExecutableTest, AMissingOrTruncatedBundleEndsTheStartUpWithTheResourceError) {

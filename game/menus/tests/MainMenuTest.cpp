@@ -89,26 +89,32 @@ TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
     PellinManager::Destroy();
 }
 
-TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndCompletesOnlyAt0995) {
+TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndTheLoaderFadesFrom0995) {
     MakeMenu();
     // The loading thread at 1.0 while the shown progress is at 0.9: not complete yet.
     menu->mSmoothedProgress = 0.9f;
     menu->Update();
-    EXPECT_FALSE(menu->mLoadingComplete);
+    EXPECT_FALSE(menu->mLoaderFading);
     float expected = 0.9f + (1.0f - 0.9f) * LOADING_SMOOTH_STEP;
     EXPECT_FLOAT_EQ(menu->mSmoothedProgress, expected);
     int updates = 1;
-    while (!menu->mLoadingComplete) {
+    while (!menu->mLoaderFading) {
         const float before = menu->mSmoothedProgress;
         menu->Update();
+        ++app->mUpdateCount;
         ++updates;
         ASSERT_LE(menu->mSmoothedProgress - before, (1.0f - before) * LOADING_SMOOTH_STEP * 1.001f); // never jumps
-        if (!menu->mLoadingComplete) {
+        if (!menu->mLoaderFading) {
             ASSERT_LT(menu->mSmoothedProgress, 0.995f);
         }
         ASSERT_LT(updates, 2000);
     }
     EXPECT_GE(menu->mSmoothedProgress, 0.995f);
+    // The menu follows once the loader's logo has faded (half its fade).
+    EXPECT_FALSE(menu->mLoadingComplete);
+    EXPECT_EQ(app->mInterfaceState, 0);
+    UpdateUntilComplete();
+    EXPECT_LE(menu->mLoaderAlpha.GetOutVal(), 0.5f);
     EXPECT_EQ(app->mInterfaceState, 1);
     ASSERT_NE(menu->mScrollContainer, nullptr);
     ASSERT_NE(menu->mProfileStrip, nullptr);

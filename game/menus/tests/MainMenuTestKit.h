@@ -49,8 +49,11 @@ protected:
     // Updates until loading completes; the number of updates it took.
     int UpdateUntilComplete() {
         int updates = 0;
+        // The application's update count drives the loader's fade, which
+        // ends before the menu counts as loaded.
         while (!menu->mLoadingComplete && updates < 5000) {
             menu->Update();
+            ++app->mUpdateCount;
             ++updates;
         }
         return updates;

@@ -89,6 +89,12 @@ TEST_F(MenusPlayThroughTest, ThePauseMenuResumesRestartsAndLeavesForTheMainMenu)
     auto* confirm = dynamic_cast<Qv3Dialog*>(app->GetDialog(22));
     ASSERT_NE(confirm, nullptr);
     RunFor(1500);
+    // The question stands centred on the pause panel, its buttons inside its frame.
+    EXPECT_NEAR(confirm->mX + confirm->mWidth / 2, pause->mRestX + pause->mWidth / 2, 1);
+    EXPECT_NEAR(confirm->mY + confirm->mHeight / 2, pause->mY + pause->mHeight / 2, 1);
+    for (DialogButton* button : confirm->mButtons)
+        EXPECT_TRUE(playthrough::Inside(button->GetRect(), TRect<int>(0, 0, confirm->mWidth, confirm->mHeight)))
+            << playthrough::Describe(button->GetRect());
     Tap(confirm->mFirstButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && app->GetDialog(22) == nullptr; }, 5000));
     RunFor(2000);

@@ -171,23 +171,15 @@ protected:
     bool RunServedUntil(const std::function<bool()>& condition, uint64_t ms) {
         return RunUntil([&] { return hostkit::dispatch::RunMainTasks() >= 0 && condition(); }, ms);
     }
-    // The App Store simulator sells the product table at its dollar prices,
-    // but Remove Ads on a German storefront in euros and the Ice Storm pack
-    // in yen.
+    // The App Store simulator sells the product table on a US storefront, at
+    // its dollar prices.
     static void SellProductTable() {
-        const nlohmann::json dollars = {{"id", "en_US"}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
-                                        {"countryCode", "US"}};
+        hostkit::settings::Override("sim.store.locale", {{"id", "en_US"}, {"currencyCode", "USD"},
+                                                         {"currencySymbol", "$"}, {"countryCode", "US"}});
         nlohmann::json products = nlohmann::json::array();
         for (const StoreProduct& product : kStoreProducts)
-            products.push_back({{"id", std::string(product.id)},
-                                {"price", product.usdPrice},
-                                {"consumable", product.consumable},
-                                {"locale", dollars}});
-        products[kProductNoAds]["locale"] = {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
-                                             {"countryCode", "DE"}};
-        products[kProductPackIce]["price"] = 240;
-        products[kProductPackIce]["locale"] = {{"id", "ja_JP"}, {"currencyCode", "JPY"}, {"currencySymbol", "¥"},
-                                               {"countryCode", "JP"}};
+            products.push_back(
+                {{"id", std::string(product.id)}, {"price", product.usdPrice}, {"consumable", product.consumable}});
         hostkit::settings::Override("sim.store.products", products);
     }
     Touch TouchAt(int x, int y) {
@@ -200,10 +192,13 @@ protected:
         TapAt(at.x + widget->mWidth / 2, at.y + widget->mHeight / 2);
     }
     void TapAt(int x, int y) {
-        Touch touch = TouchAt(x, y);
-        app->TouchBegan(&touch);
+        // Each event its own touch, as the host sends them: the widget
+        // manager rewrites a touch into its widget's coordinates.
+        Touch down = TouchAt(x, y);
+        app->TouchBegan(&down);
         RunFor(50);
-        app->TouchEnded(&touch);
+        Touch up = TouchAt(x, y);
+        app->TouchEnded(&up);
         RunFor(50);
     }
     // A finger drawn from one point to another in eight moves, a frame apart.

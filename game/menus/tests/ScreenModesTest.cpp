@@ -3,6 +3,7 @@
 // laid out as on the 1024x768 screen at the mode's scale, and a touch on a
 // mode's ball starts that mode's board, drawn across the screen.
 
+#include <algorithm>
 #include <map>
 
 #include "game/app/Res.h"
@@ -20,6 +21,7 @@ struct ScreenMode {
     int artRes, width, height;
 };
 
+// The 1024x768 screen first: the others are compared with it.
 constexpr ScreenMode kModes[] = {{"-768", 768, 1024, 768}, {"-600", 600, 800, 600}, {"-1200", 1200, 1600, 1200}};
 
 class ScreenModesTest : public PlayThroughTest {
@@ -53,15 +55,13 @@ protected:
 TEST_F(ScreenModesTest, EachModeDrawsItsMenuAndBoardAtItsOwnSizeWithItsWholeArtSet) {
     // Where the mode balls stand on the 1024x768 screen.
     std::map<std::string, TRect<int>> reference;
-    bool playerMade = false;
     for (const ScreenMode& mode : kModes) {
         SCOPED_TRACE(mode.name);
         ForgetLoggedMissingResources();
         hostkit::log::Capture(true);
         screenMode = mode.name;
-        if (!playerMade) {
-            ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-            playerMade = true;
+        if (mode.artRes == 768) {
+            ASSERT_NO_FATAL_FAILURE(ReachMainMenu()); // the player is made on the first start
         } else {
             ASSERT_NO_FATAL_FAILURE(StartApp());
             ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());

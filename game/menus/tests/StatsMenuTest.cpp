@@ -14,8 +14,6 @@ TEST_F(StatsMenuTest, ANewPlayerShowsZeroesNoFavouriteColourAndNoTime) {
     list.LinkUpAssets();
     for (int row : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(Value(list, row), L"0") << row;
     EXPECT_EQ(Value(list, 4), L"N/A");
-    EXPECT_EQ(list.mValueLabels[4]->mFadeColor.ToInt() & 0xFFFFFF,
-              Qv3Widget::COLOR_DIALOG_1_FILL.ToInt() & 0xFFFFFF);
     EXPECT_EQ(Value(list, 7), profile.GetTotalTimePlayed());
 }
 
@@ -55,8 +53,7 @@ TEST_F(StatsMenuTest, TheFavouriteColourIsTheFirstOfTheHighestCountsOfTheLiveBlo
         EXPECT_EQ(list.GetFavouriteGemColour(colour, found), c.name);
         EXPECT_TRUE(found);
         EXPECT_EQ(colour.ToInt(), c.colour.ToInt());
-        list.LinkUpAssets();
-        EXPECT_EQ(list.mValueLabels[4]->mFadeColor.ToInt() & 0xFFFFFF, c.colour.ToInt() & 0xFFFFFF);
+        // (How the name is drawn in its colour is checked on the drawn statistics screen.)
     }
 }
 

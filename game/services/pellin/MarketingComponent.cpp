@@ -8,6 +8,7 @@
 #include "game/services/pellin/AdWrappers.h"
 #include "game/services/pellin/PersistentAdImpl.h"
 #include "game/services/pellin/ServerJson.h"
+#include "hostkit/log/Redacted.h"
 #include "hostkit/net/Net.h"
 
 namespace Tandrel::ServicePlatform {
@@ -104,7 +105,7 @@ void MarketingComponent::LoadAd(const std::string& placement, const Params& para
     }
     log.Log(kLogDebug, "Pellin is not throttled, making request to pellin");
     const std::string url = makePellinRequestUrl(placement, params);
-    log.Log(kLogDebug, "Pellin Calling: %s ", url.c_str());
+    log.Log(kLogDebug, "Pellin Calling: %s ", hostkit::log::RedactedQuery(url).c_str());
     // The handler keeps what it needs, not the component: a reply that comes
     // after the component is gone still has a place to put its ad.
     mNetworker->HttpGet(url, [factory = mAdFactory, onLoaded = std::move(onLoaded),

@@ -1,14 +1,18 @@
 #include "game/services/pellin/MarketingIOSPellinViewController.h"
 
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "game/services/pellin/PellinLog.h"
 #include "game/services/pellin/WebUrl.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/ui/Png.h"
 
 using Tandrel::ServicePlatform::IsWebUrl;
 using Tandrel::ServicePlatform::kLogDebug;
+using Tandrel::ServicePlatform::kLogInfo;
 using Tandrel::ServicePlatform::PellinLog;
 using Tandrel::ServicePlatform::TrackableUrl;
 using Tandrel::ServicePlatform::Internal::LogToConsole;
@@ -100,8 +104,15 @@ void MarketingIOSPellinViewController::assetArrived(const std::string& url, cons
     std::optional<hostkit::ui::Picture> picture;
     if (!result.error && result.status == 200) picture = hostkit::ui::DecodePng(result.body);
     if (picture) {
+        // Pictures are drawn from files: the download is kept in the caches
+        // folder, one file per address.
+        const std::string file = hostkit::fs::CachesDir() + "/pellin/" + std::to_string(std::hash<std::string>{}(url)) +
+                                 ".png";
+        hostkit::fs::MakeFolders(hostkit::fs::CachesDir() + "/pellin");
+        if (!hostkit::fs::WriteFileAtomic(file, result.body))
+            PellinLog().Log(kLogDebug, "Pellin: cannot keep the picture %s", file.c_str());
         asset = std::make_shared<hostkit::ui::Image>();
-        asset->path = url;
+        asset->path = file;
         asset->width = picture->width;
         asset->height = picture->height;
         constructView();
@@ -115,7 +126,7 @@ void MarketingIOSPellinViewController::showAdWithCallback(std::function<void()> 
     char line[128];
     std::snprintf(line, sizeof line, "<PELLIN/PELLIN> Showing ad with callback - showed: %d constructed: %d loaded %d.",
                   mShowed ? 1 : 0, constructed ? 1 : 0, loaded ? 1 : 0);
-    LogToConsole(line);
+    PellinLog().Log(kLogInfo, "%s", line);
     // The ad on screen keeps the close function of the show that put it up.
     if (mShowed) {
         LogToConsole("<PELLIN/PELLIN> ERROR: Doubletap. Can't show ad twice.");
@@ -180,9 +191,8 @@ void MarketingIOSPellinViewController::track(const std::string& url) {
     request.url = url;
     hostkit::net::FetchAsync(std::move(request), [](const hostkit::net::FetchResult& result) {
         if (!result.error) return;
-        char line[64];
-        std::snprintf(line, sizeof line, "Error with code: %d", result.response.status);
-        LogToConsole(line);
-        LogToConsole(result.error->description.c_str());
+        // An offline network's failure: tracking is best effort.
+        PellinLog().Log(kLogInfo, "Error with code: %d", result.response.status);
+        PellinLog().Log(kLogInfo, "%s", result.error->description.c_str());
     });
 }

@@ -60,6 +60,8 @@ void PellinHtmlAdController::initWebView() {
     mWebViewArea->name = "webView";
     mWebViewArea->backgroundColor = hostkit::ui::Color::Clear();
     view()->AddSubview(mWebViewArea.get());
+    mWebView->SetFrame({0, 0, mWebViewArea->frame.w, mWebViewArea->frame.h});
+    mWebViewArea->AddSubview(&mWebView->View());
 }
 
 void PellinHtmlAdController::prepareToShow(const std::string& html, std::function<void()> onClose,

@@ -37,8 +37,8 @@ std::shared_ptr<IAd> PellinIronSourceNativeAdManager::CreateAd(const std::map<st
 }
 
 PellinIronSourceNativeAdManager* PellinIronSourceNativeAdManager::Reporting(const char* hook) {
-    hostkit::log::Write(hostkit::log::Stream::Out,
-                        std::string("PellinIronSourceNativeAdManager::") + hook + "() called");
+    hostkit::log::Write(hostkit::log::Stream::Out, std::string("PellinIronSourceNativeAdManager::") + hook + "() called",
+                        hostkit::log::Level::Info);
     PellinIronSourceNativeAdManager* manager = sInstance;
     return manager != nullptr && manager->mCurrentRecord && manager->mTelemetryProvider != nullptr ? manager
                                                                                                    : nullptr;

@@ -8,6 +8,7 @@
 #include "game/services/pellin/Pellin.h"
 #include "game/services/pellin/PellinImageNativeAdManager.h"
 #include "game/services/pellin/PellinIronSourceNativeAdManager.h"
+#include "game/services/pellin/PellinLog.h"
 #include "game/services/pellin/SimpleNetworker.h"
 #include "hostkit/settings/Settings.h"
 
@@ -55,13 +56,13 @@ void PellinManager::InitWith(std::vector<std::shared_ptr<TSP::PellinMarketingDri
     // The component appends its paths to the base: it must end with "/".
     std::string server = hostkit::settings::Get("marketing.baseUrl", std::string(kDefaultServer));
     if (!server.empty() && server.back() != '/') server += '/';
-    TSP::Internal::LogToConsole(("Pellin Init at: " + server).c_str());
+    TSP::PellinLog().Log(TSP::kLogInfo, "Pellin Init at: %s", server.c_str());
     Destroy();
     _functional = new PellinFunctional();
     _functional->mComponent =
         TSP::Pellin::Create(std::move(drivers), std::move(networker), server, kAppName, kPlatform, kLanguage);
     _functional->mComponent->SetAgeVerified(false);
-    _functional->mComponent->SetLogLevel(TSP::kLogDebug);
+    _functional->mComponent->SetLogLevel(TSP::kLogWarn);
     _functional->mComponent->SetTestAdsEnabled(false);
 }
 

@@ -1,8 +1,8 @@
 #include "game/services/pellin/SimpleNetworker.h"
 
-#include <cstdio>
-
 #include "framework/foundation/Base64.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/log/Redacted.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/settings/Settings.h"
@@ -42,7 +42,10 @@ void SimpleNetworker::DoHttpRequest(const std::string& url, const std::string& b
 
 void SimpleNetworker::RedeemCode(const std::string& url, const std::string&, Done done) {
     const std::string body = "{\"userId\" : \"" + hostkit::privacy::AdvertisingIdentifier() + "\"}";
-    std::printf("RedeemCode url %s\nRedeemCode body %s\n", url.c_str(), body.c_str());
+    hostkit::log::Write(hostkit::log::Stream::Out,
+                        "RedeemCode url " + hostkit::log::RedactedQuery(url) + "\nRedeemCode body " +
+                            hostkit::log::Redacted(body),
+                        hostkit::log::Level::Info);
     // The credential has no built-in value; it is sent only in this header.
     const std::string credential =
         hostkit::settings::Get("gift.user", std::string()) + ":" + hostkit::settings::Get("gift.password", std::string());

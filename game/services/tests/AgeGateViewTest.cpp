@@ -2,9 +2,11 @@
 // the lifecycle it hears while it shows, the language containers and the
 // legal links.
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/app/tests/ShellTestKit.h"
@@ -16,7 +18,10 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/BuildPath.h"
+#include "hostkit/ui/Input.h"
 #include "hostkit/ui/Picker.h"
+#include "hostkit/ui/Png.h"
+#include "hostkit/ui/Render.h"
 
 namespace gametest {
 namespace {
@@ -150,6 +155,49 @@ TEST_F(AgeGateTest, OkStoresTheAgeAndTheScreenFadesToTheMainMenu) {
     // It no longer hears the application.
     delegate.applicationWillEnterForeground();
     EXPECT_TRUE(AgeGateReports().empty());
+}
+
+// The view's frame on the screen (every superview's origin added).
+hostkit::ui::Rect OnScreen(const hostkit::ui::View& view) {
+    hostkit::ui::Rect r = view.frame;
+    for (const hostkit::ui::View* up = view.Superview(); up; up = up->Superview()) {
+        r.x += up->frame.x;
+        r.y += up->frame.y;
+    }
+    return r;
+}
+
+TEST_F(AgeGateTest, TheGateIsDrawnOverTheGameAndOkTakesTheClick) {
+    hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
+    AgeGateViewController& gate = Show();
+    hostkit::ui::sim::TurnPicker(*gate.picker(), 17);
+    // The screen over a magenta game frame, one pixel a point.
+    constexpr uint32_t kGame = 0xFFFF00FFu;
+    std::vector<uint32_t> pixels(1024 * 768, kGame);
+    ASSERT_TRUE(hostkit::ui::DrawScreen({reinterpret_cast<uint8_t*>(pixels.data()), 1024, 768}));
+    if (const char* kept = std::getenv("QV3_SCREENS_DIR")) {
+        hostkit::ui::Picture picture{1024, 768, {}};
+        picture.rgba.assign(reinterpret_cast<uint8_t*>(pixels.data()), reinterpret_cast<uint8_t*>(pixels.data()) + pixels.size() * 4);
+        const std::vector<uint8_t> png = hostkit::ui::EncodePng(picture);
+        std::ofstream(std::string(kept) + "/ageGate.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    const auto covered = [&](const hostkit::ui::View& view) {
+        const hostkit::ui::Rect r = OnScreen(view);
+        int drawn = 0, all = 0;
+        for (int y = int(r.y) + 2; y < int(r.y + r.h) - 2; ++y)
+            for (int x = int(r.x) + 2; x < int(r.x + r.w) - 2; ++x, ++all)
+                drawn += x >= 0 && y >= 0 && x < 1024 && y < 768 && pixels[size_t(y) * 1024 + size_t(x)] != kGame;
+        return all ? double(drawn) / all : 0.0;
+    };
+    EXPECT_GT(covered(*gate.okButton), 0.95) << "OK is drawn at its frame";
+    EXPECT_GT(covered(*gate.picker()), 0.95) << "the wheel is drawn at its frame";
+
+    const hostkit::ui::Rect ok = OnScreen(*gate.okButton);
+    const hostkit::ui::Point centre{ok.x + ok.w / 2, ok.y + ok.h / 2};
+    EXPECT_TRUE(hostkit::ui::input::Touch(0, hostkit::events::Phase::Began, centre.x, centre.y));
+    EXPECT_TRUE(hostkit::ui::input::Touch(0, hostkit::events::Phase::Ended, centre.x, centre.y));
+    EXPECT_EQ(app->mPlayerAge, 17) << "the click tapped OK";
 }
 
 TEST_F(AgeGateTest, TheLanguageShowsItsContainerAndItsLegalLinks) {

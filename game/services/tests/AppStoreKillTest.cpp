@@ -54,12 +54,12 @@ protected:
 TEST_F(AppStoreKillChild, DISABLED_Launch) {
     const std::string point = Env(kPointVar);
     const int skip = std::atoi(Env(kSkipVar).c_str());
-    if (!point.empty() && point != "payment") hostkit::fault::Arm(point, {.skip = skip, .kill = true});
+    // "payment": paid on the purchase sheet, nothing delivered yet.
+    if (!point.empty()) hostkit::fault::Arm(point == "payment" ? "store.paid" : point, {.skip = skip, .kill = true});
     StartStore(); // the transactions an earlier launch left unfinished arrive
     for (int i = 0; !Env(kBuyVar).empty() && i < static_cast<int>(std::size(kBought)); ++i) {
         AppStoreManager::Purchase(Wide(kBought[i]), L"Disabled", L"Off", L"Error", L"Again", L"Thanks", L"Enjoy",
                                   L"Cancel", L"OK", nullptr);
-        if (point == "payment" && i == skip) raise(SIGKILL); // paid, nothing delivered yet
         Settle();
     }
     // The launch ends as the system ends an app, leaving its data folder for the next.

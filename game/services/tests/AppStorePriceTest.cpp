@@ -7,7 +7,11 @@ namespace {
 
 using AppStorePriceTest = StoreTest;
 
-TEST_F(AppStorePriceTest, InitAsksForTheWholeTableAndPricesComeInEachProductsOwnLocale) {
+// On a German storefront every price is in euros: the no-ads product at its
+// euro price, the others at their catalogue prices.
+TEST_F(AppStorePriceTest, InitAsksForTheWholeTableAndEveryPriceComesInTheStorefrontsLocale) {
+    hostkit::settings::Override("sim.store.locale",
+                                {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"}, {"countryCode", "DE"}});
     std::vector<hostkit::Value> posted;
     const auto token = hostkit::notify::Center::Default().Observe(
         "UlqGotResponseForProductsRequest", nullptr, [&](const hostkit::notify::Note& note) { posted.push_back(note.userInfo); });
@@ -32,8 +36,8 @@ TEST_F(AppStorePriceTest, InitAsksForTheWholeTableAndPricesComeInEachProductsOwn
         std::wstring text;
         double price;
     };
-    for (const Case& c : {Case{kProductNoAds, L"2,99\u00a0€", 2.99}, Case{kProductPoker, L"$1.99", 1.99},
-                          Case{kProductPackMega, L"$4.99", 4.99}}) {
+    for (const Case& c : {Case{kProductNoAds, L"2,49\u00a0€", 2.49}, Case{kProductPoker, L"1,99\u00a0€", 1.99},
+                          Case{kProductPackMega, L"4,99\u00a0€", 4.99}}) {
         EXPECT_EQ(AppStoreManager::GetProductPrice(Wide(c.product), price), c.text) << kStoreProducts[c.product].id;
         EXPECT_EQ(price, c.price);
     }
@@ -44,7 +48,8 @@ TEST_F(AppStorePriceTest, InitAsksForTheWholeTableAndPricesComeInEachProductsOwn
     const hostkit::Array& products = *posted[0].Find("ResponseProducts")->List();
     ASSERT_EQ(products.size(), kStoreProducts.size());
     EXPECT_EQ(products[0].Find("productIdentifier")->AsText(), "com.qo.gp.qv3.noads");
-    EXPECT_EQ(products[0].Find("priceLocale")->Find("countryCode")->AsText(), "DE");
+    for (const hostkit::Value& product : products)
+        EXPECT_EQ(product.Find("priceLocale")->Find("countryCode")->AsText(), "DE");
     EXPECT_EQ(products[1].Find("price")->AsDouble(), 1.99);
     // The response's no-ads product made the price label; shutting down drops it.
     EXPECT_NE(AppStorePriceLabel::GetNoAdsLabel(), nullptr);

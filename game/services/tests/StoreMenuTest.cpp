@@ -120,7 +120,7 @@ TEST_F(StoreMenuTest, TheWideLayoutDoublesEveryScreenConstantOnce) {
     EXPECT_EQ(store.mSlideLeft->mX, 20);
 }
 
-TEST_F(StoreMenuTest, LabelsJoinNamesAndPricesInTheProductsLocalesOnceTheListHasCome) {
+TEST_F(StoreMenuTest, LabelsJoinNamesAndPricesInTheStorefrontsLocaleOnceTheListHasCome) {
     StoreMenu store;
     Qv3Button* classic = store.mPackPages[0][0].button;
     Qv3Button* mega = store.mPackPages[1][1].button;
@@ -133,7 +133,7 @@ TEST_F(StoreMenuTest, LabelsJoinNamesAndPricesInTheProductsLocalesOnceTheListHas
     StartStore();
     store.Update();
     EXPECT_EQ(store.mPoker.button->mLabel, L"Poker - $1.99");
-    EXPECT_EQ(store.mRemoveAds.button->mLabel, L"REMOVE ADS - 2,99\u00a0€");
+    EXPECT_EQ(store.mRemoveAds.button->mLabel, L"REMOVE ADS - $2.99");
     EXPECT_EQ(classic->mLabel, L"Classic Pack - $1.99");
     EXPECT_EQ(mega->mLabel, L"Super Pack - $4.99");
     EXPECT_FALSE(store.mPoker.button->mDisabled);

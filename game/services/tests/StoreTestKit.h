@@ -28,14 +28,14 @@
 namespace gametest {
 
 // The simulator's catalogue: every product of the table at its US-dollar
-// price in en_US, except the no-ads product, priced in euros in de_DE.
+// price, the no-ads product also at its price in euros (sold so on a German
+// storefront).
 inline nlohmann::json StoreCatalogue() {
     nlohmann::json products = nlohmann::json::array();
     for (const StoreProduct& product : kStoreProducts) {
         nlohmann::json entry = {{"id", std::string(product.id)}, {"price", product.usdPrice},
                                 {"consumable", product.consumable}};
-        if (product.id == kStoreProducts[kProductNoAds].id)
-            entry["locale"] = {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"}, {"countryCode", "DE"}};
+        if (product.id == kStoreProducts[kProductNoAds].id) entry["prices"] = {{"EUR", 2.49}};
         products.push_back(entry);
     }
     return products;

@@ -111,15 +111,23 @@ TEST_F(EditProfileDialogTest, TheFirstTimeTheFieldStartsAsPlayerAndTheFirstLette
     EXPECT_EQ(panel->mNameEdit->mText, L"amy");
 }
 
-TEST_F(EditProfileDialogTest, WhileTheKeyboardIsUpTheGridDoesNotReact) {
-    Open(false);
-    EXPECT_FALSE(panel->mImageContainer->mDisabled);
-    hostkit::events::SetKeyboardShown(true);
-    Step();
-    EXPECT_TRUE(panel->mImageContainer->mDisabled);
-    hostkit::events::SetKeyboardShown(false);
-    Step();
-    EXPECT_FALSE(panel->mImageContainer->mDisabled);
+// Typing the name leaves the picture grid on the screen and answering; a
+// picture chosen ends the typing.
+TEST_F(EditProfileDialogTest, TheGridStaysAndAnswersWhileTheNameIsTyped) {
+    for (bool firstTime : {true, false}) {
+        Open(firstTime);
+        manager()->SetFocus(panel->mNameEdit);
+        hostkit::events::SetKeyboardShown(true);
+        Step(5);
+        EXPECT_TRUE(panel->mImageContainer->mVisible) << firstTime;
+        EXPECT_FALSE(panel->mImageContainer->mDisabled) << firstTime;
+        DrawScreen();
+        panel->ButtonDepress(100000 + 12);
+        EXPECT_TRUE(panel->mImageContainer->mPictureButtons[12]->mSelected) << firstTime;
+        EXPECT_EQ(manager()->mFocusWidget, nullptr) << firstTime;
+        panel->Hide();
+        Step(100);
+    }
 }
 
 } // namespace

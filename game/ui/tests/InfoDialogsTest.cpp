@@ -127,11 +127,24 @@ TEST_F(InfoDialogsTest, UsageSharingGreysTheChoiceInForceAndItsLinkAsksBeforeLea
         EXPECT_EQ((sharing ? dialog.mButton1 : dialog.mButton2)->GetType(), 6);
     }
     profile.mUsageSharing = false;
+    {
+        // The texts of the player's language; missing keys give empty texts.
+        UsageSharingDialog english;
+        EXPECT_EQ(english.mHeaderLabel->mText, L"USAGE SHARING");
+        EXPECT_EQ(english.mBodyLinkLabel->mText, L"Privacy and Cookie Policy ");
+        EXPECT_EQ(english.mButton1->mLabel, L"ON");
+        EXPECT_EQ(english.mButton2->mLabel, L"OFF");
+        Qv3App::TextMap none;
+        app->mDefaultTexts = &none;
+        UsageSharingDialog missing;
+        EXPECT_EQ(missing.mHeaderLabel->mText, L"");
+        EXPECT_EQ(missing.mButton1->mLabel, L"");
+        app->mDefaultTexts = &Qv3App::englishInfo_map;
+    }
     app->mLocalisedStrings.SetString(3582, L"https://privacy.test/policy", true);
     auto* dialog = new UsageSharingDialog();
     app->AddDialog(52, dialog);
-    // Missing keys: empty texts, and the three body parts stacked without gaps.
-    EXPECT_EQ(dialog->mHeaderLabel->mText, L"");
+    // The three body parts stacked without gaps.
     const TRect<int> top = dialog->mBodyTopLabel->GetTextBlock(), link = dialog->mBodyLinkLabel->GetTextBlock(),
                      bottom = dialog->mBodyBottomLabel->GetTextBlock();
     EXPECT_EQ(link.y, top.y + top.height);

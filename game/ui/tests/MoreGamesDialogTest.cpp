@@ -13,6 +13,9 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 namespace gametest {
@@ -228,6 +231,54 @@ TEST_F(MoreGamesDialogTest, TheCarouselSnapsToTheNearestTileOrItsNeighbourInTheF
         EXPECT_EQ(carousel.mTargetOffset.x, -target);
         EXPECT_FALSE(MyMoreGamesWidget::wasDown);
     }
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+// A font twice as wide as the test font: the support line no longer fits on one line.
+class WideFont : public widgettest::TestFont {
+public:
+    int StringWidth(const std::wstring& text) override { return 2 * TestFont::StringWidth(text); }
+    int CharWidth(wchar_t c) override { return StringWidth(std::wstring(1, c)); }
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color&, const TRect<int>&) override {
+        for (size_t i = 0; i < text.size(); ++i, x += 20) g->FillRect(x + 1, y - 8, 18, 8);
+    }
+    Font* Duplicate() override { return new WideFont(*this); }
+};
+
+// What the panel draws stays inside it, and its heading stands at its centre.
+TEST_F(MoreGamesDialogTest, TheTextsAreDrawnInsideThePanelAndTheHeadingIsCentred) {
+    WideFont wide;
+    Font* saved = FONT_SUBHEADER;
+    FONT_SUBHEADER = FONT_HUGE = FONT_DIALOG = &wide;
+    app->mInterfaceWidgets[20] = nullptr;
+    manager()->RemoveWidget(panel);
+    MoreGamesDialog* wideFontPanel = Add(std::make_unique<MoreGamesDialog>());
+    app->mInterfaceWidgets[20] = wideFontPanel;
+    FONT_SUBHEADER = FONT_HUGE = FONT_DIALOG = saved;
+    app->GoToInterfaceState(20, false);
+    Step(150);
+    ASSERT_TRUE(wideFontPanel->mDisplayed);
+    DrawScreen();
+    const TRect<int> box(wideFontPanel->mX, wideFontPanel->mY, wideFontPanel->mWidth, wideFontPanel->mHeight);
+    int outside = 0, headingLeft = INT_MAX, headingRight = -1;
+    const int headingY = box.y + wideFontPanel->mHeadingLabel->mY;
+    for (int y = 0; y < screen.GetHeight(); ++y)
+        for (int x = 0; x < screen.GetWidth(); ++x) {
+            if (Pixel(x, y) == Argb(0, 0, 0)) continue;
+            outside += !box.Contains(x, y);
+            if (y > headingY - 20 && y < headingY + 20) {
+                headingLeft = std::min(headingLeft, x);
+                headingRight = std::max(headingRight, x);
+            }
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_NEAR((headingLeft + headingRight) / 2, box.x + box.width / 2, 12);
+    app->mInterfaceWidgets[20] = nullptr;
 }
 
 } // namespace

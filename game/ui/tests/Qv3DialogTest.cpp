@@ -1,10 +1,17 @@
 #include "game/ui/Qv3Dialog.h"
 
+#include <climits>
+#include <functional>
+#include <string>
+
 #include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
+#include "game/player/Profile.h"
 #include "game/ui/Label.h"
+#include "game/ui/NewUserDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/UnderDialogWidget.h"
+#include "game/ui/UsageSharingDialog.h"
 #include "game/ui/tests/GameTestKit.h"
 
 namespace gametest {
@@ -193,6 +200,76 @@ TEST_F(Qv3DialogTest, LeavingForAWebSiteAsksFirstAndOpensOnlyWhenConfirmed) {
     app->DialogButtonDepress(51, 1000);
     EXPECT_TRUE(ask->mOpenWebsiteOnClose);
     EXPECT_EQ(app->mPendingURL, "https://example.com/help");
+}
+
+} // namespace
+} // namespace gametest
+
+namespace gametest {
+namespace {
+
+// Enter and Escape, pressed and released on the keyboard, answer the open
+// dialog with its default and its cancelling button.
+TEST_F(Qv3DialogTest, EnterAndEscapeAnswerWithTheDefaultAndTheCancellingButton) {
+    Profile profile;
+    app->mProfile = &profile;
+    const auto usageSharing = [&](bool sharing) {
+        return [&, sharing]() -> Qv3Dialog* {
+            profile.mUsageSharing = sharing;
+            auto* dialog = new UsageSharingDialog();
+            app->AddDialog(dialog);
+            return dialog;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<Qv3Dialog*()> open;
+        int key;
+        int answer; // INT_MAX: none
+    } cases[] = {
+        {"yes/no, Enter", [&] { return app->DoDialog(9, true, L"QUIT?", L"Leave?", L"", 1, 3, 3); }, 13, 1000},
+        {"yes/no, Escape", [&] { return app->DoDialog(9, true, L"QUIT?", L"Leave?", L"", 1, 3, 3); }, 27, 1001},
+        {"a message's OK, Enter", [&] { return app->DoDialog(9, true, L"NOTE", L"Saved.", L"OK", 3, 3, 3); }, 13, 1000},
+        {"a message's OK, Escape", [&] { return app->DoDialog(9, true, L"NOTE", L"Saved.", L"OK", 3, 3, 3); }, 27, 1000},
+        {"no buttons", [&] { return app->DoDialog(9, true, L"WAIT", L"Working.", L"", 0, 3, 3); }, 13, INT_MAX},
+        {"usage sharing off, Enter shares",
+         usageSharing(false),
+         13, 1000},
+        {"usage sharing off, Escape closes it unchanged",
+         usageSharing(false),
+         27, 1002},
+        {"usage sharing on, Enter cannot give the answer in force",
+         usageSharing(true),
+         13, INT_MAX},
+        {"the name dialog, Escape from its field",
+         [&] {
+             auto* dialog = new NewUserDialog(false, true);
+             app->AddDialog(dialog->mId, dialog);
+             return dialog;
+         },
+         27, 1001},
+    };
+    for (const auto& c : cases) {
+        Qv3Dialog* dialog = c.open();
+        const int id = dialog->mId;
+        // Keys before the dialog has opened are ignored, as touches are.
+        Play((R"([{"t": 0, "key": )" + std::to_string(c.key) + R"(, "down": true}, {"t": 0, "key": )" +
+              std::to_string(c.key) + R"(, "down": false}])")
+                 .c_str());
+        Step();
+        EXPECT_EQ(dialog->mAnswer, INT_MAX) << c.name;
+        ASSERT_GE(StepUntil([&] { return dialog->mSlideInDone; }), 0) << c.name;
+        if (auto* named = dynamic_cast<NewUserDialog*>(dialog)) {
+            EXPECT_EQ(manager()->mFocusWidget, named->mNameEdit);
+        }
+        Play((R"([{"t": 0, "key": )" + std::to_string(c.key) + R"(, "down": true}, {"t": 0, "key": )" +
+              std::to_string(c.key) + R"(, "down": false}])")
+                 .c_str());
+        RunFor(50);
+        EXPECT_EQ(dialog->mAnswer, c.answer) << c.name;
+        app->KillDialog(id);
+    }
+    app->mProfile = nullptr;
 }
 
 } // namespace

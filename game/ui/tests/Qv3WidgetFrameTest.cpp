@@ -73,6 +73,28 @@ TEST_F(FrameTest, AFadingFrameIsDrawnInPiecesWithNoPixelBlendedTwice) {
     }
 }
 
+// The swipe inlay of a panel keeps the same margin on its left and right,
+// drawn whole or, while fading, in pieces around the arrow's gap.
+TEST_F(FrameTest, TheSwipeInlayLiesInsideItsPanelWithEqualMargins) {
+    BindImage(IMAGE_DIALOG_SWIPE_AREA, CelImage(60, 60, 1, 1, Argb(255, 255, 255)));
+    const int width = 400, margin = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    for (int alpha : {255, 250}) {
+        ClearScreen();
+        Graphics g(&screen);
+        g.SetColorizeImages(true);
+        g.SetColor(Color(255, 255, 255, alpha));
+        Qv3Widget::DrawSwipeInlay(&g, 0, 100, width, false);
+        int left = -1, right = -1;
+        for (int x = 0; x < screen.GetWidth(); ++x)
+            if (At(x, 50) != Argb(0, 0, 0)) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        EXPECT_EQ(left, margin) << alpha;
+        EXPECT_EQ(right, width - margin - 1) << alpha;
+    }
+}
+
 TEST_F(FrameTest, ALeftFrameDrawsOnlyTheFirstDialogBoxOfAnUpdate) {
     BindImage(IMAGE_DIALOG_DIALOG_BG, CelImage(30, 30, 1, 1, Argb(0, 255, 0)));
     Qv3Widget::mLeaveFrame = true;

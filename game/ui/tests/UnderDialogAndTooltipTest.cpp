@@ -98,24 +98,30 @@ TEST_F(TooltipTest, ALifeOfZeroShowsOneUpdateAndTheSameRequestKeepsOneTooltip) {
     EXPECT_FALSE(tips()->HasToolTips());
 }
 
-TEST_F(TooltipTest, BoxesSitAgainstTheirArrowAndNeverShrinkBelowTheImage) {
+TEST_F(TooltipTest, BoxesSitAgainstTheirArrowOnTheScreenAndNeverShrinkBelowTheImage) {
     BindImage(IMAGE_TOOLTIP, CelImage(60, 200, 1, 1, Argb(255, 255, 255)));
+    const int h = 200 - TOOLTIP_HEIGHT_OFFSET, screenW = app->mWidth;
     struct Case {
         int arrow;
-        TPoint<int> box;
-    } cases[] = {{0, TPoint<int>(50, 200 + BADGE_MENU_TOOLTIP_OFFSET_UP)},
-                 {1, TPoint<int>(50, 200 - BADGE_MENU_TOOLTIP_OFFSET_DOWN - (200 - TOOLTIP_HEIGHT_OFFSET))},
-                 {2, TPoint<int>(200 + BADGE_MENU_TOOLTIP_OFFSET_HORZ, 200 - (200 - TOOLTIP_HEIGHT_OFFSET) / 2)},
-                 {3, TPoint<int>(200 - 300 - BADGE_MENU_TOOLTIP_OFFSET_HORZ, 200 - (200 - TOOLTIP_HEIGHT_OFFSET) / 2)},
-                 {4, TPoint<int>(200, 200)}};
+        TPoint<int> point, box;
+    } cases[] = {{0, {400, 200}, {250, 200 + BADGE_MENU_TOOLTIP_OFFSET_UP}},
+                 {1, {400, 200}, {250, 200 - BADGE_MENU_TOOLTIP_OFFSET_DOWN - h}},
+                 {2, {100, 200}, {100 + BADGE_MENU_TOOLTIP_OFFSET_HORZ, 200 - h / 2}},
+                 {3, {400 + BADGE_MENU_TOOLTIP_OFFSET_HORZ, 200}, {100, 200 - h / 2}},
+                 {4, {200, 200}, {200, 200}},
+                 // Near an edge the box is moved onto the screen.
+                 {0, {20, 200}, {0, 200 + BADGE_MENU_TOOLTIP_OFFSET_UP}},
+                 {2, {screenW - 10, 200}, {screenW - 300, 200 - h / 2}},
+                 {1, {400, 10}, {250, 0}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "arrow " << c.arrow << " at " << c.point.x << "," << c.point.y);
         tips()->mTooltips.clear();
-        tips()->RequestTooltip(nullptr, L"", L"b" + std::to_wstring(c.arrow), TPoint<int>(200, 200), 300, c.arrow, 5,
-                               &font, &font, 0, 0);
+        tips()->RequestTooltip(nullptr, L"", L"b" + std::to_wstring(c.arrow), c.point, 300, c.arrow, 5, &font, &font,
+                               0, 0);
         ASSERT_EQ(tips()->mTooltips.size(), 1u);
-        EXPECT_EQ(tips()->mTooltips[0].mHeight, 200 - TOOLTIP_HEIGHT_OFFSET) << c.arrow;
-        EXPECT_EQ(tips()->mTooltips[0].mBoxPos.x, c.box.x) << c.arrow;
-        EXPECT_EQ(tips()->mTooltips[0].mBoxPos.y, c.box.y) << c.arrow;
+        EXPECT_EQ(tips()->mTooltips[0].mHeight, h);
+        EXPECT_EQ(tips()->mTooltips[0].mBoxPos.x, c.box.x);
+        EXPECT_EQ(tips()->mTooltips[0].mBoxPos.y, c.box.y);
     }
     // Drawing every kind of arrow (images missing) draws the box and fails nowhere.
     manager()->DrawScreen();

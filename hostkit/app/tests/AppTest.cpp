@@ -282,12 +282,30 @@ TEST(AppSdl, EventsMapToTheHostsRecords) {
     ASSERT_EQ(r.kind, SdlRecord::Kind::Text);
     EXPECT_EQ(r.event.text, U"a\u00E9");
 
-    e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_BACKSPACE;
-    EXPECT_EQ(MapSdlEvent(e, 1024, 768).event.key, 8);
-    e.key.keysym.sym = SDLK_a; // typed letters come as text
-    EXPECT_EQ(MapSdlEvent(e, 1024, 768).kind, SdlRecord::Kind::None);
+    // Editing and moving keys go by the application's key codes, pressed and
+    // released; printable keys come as text only.
+    const struct {
+        SDL_Keycode sym;
+        int code;
+    } keys[] = {{SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},   {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_LSHIFT, 16},
+                {SDLK_ESCAPE, 27},   {SDLK_END, 35},  {SDLK_HOME, 36},   {SDLK_LEFT, 37},     {SDLK_UP, 38},
+                {SDLK_RIGHT, 39},    {SDLK_DOWN, 40}, {SDLK_DELETE, 46}, {SDLK_a, 0},         {SDLK_PERIOD, 0},
+                {SDLK_SPACE, 0}};
+    for (const auto& key : keys) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            e = {};
+            e.type = type;
+            e.key.keysym.sym = key.sym;
+            r = MapSdlEvent(e, 1024, 768);
+            if (key.code == 0) {
+                EXPECT_EQ(r.kind, SdlRecord::Kind::None) << key.sym;
+                continue;
+            }
+            ASSERT_EQ(r.kind, SdlRecord::Kind::Key) << key.sym;
+            EXPECT_EQ(r.event.key, key.code) << key.sym;
+            EXPECT_EQ(r.event.keyAction, type == SDL_KEYDOWN ? events::KeyAction::Down : events::KeyAction::Up);
+        }
+    }
 
     struct Window {
         Uint8 event;

@@ -13,8 +13,8 @@ class DeviceTest : public testing::HostTest {};
 
 TEST_F(DeviceTest, DefaultsDescribeAnIPad) {
     EXPECT_EQ(Machine(), "iPad7,5");
-    EXPECT_EQ(SystemVersion(), "12.4");
-    EXPECT_EQ(OSVersionString(), "Version 12.4");
+    EXPECT_EQ(SystemVersion(), "17.0");
+    EXPECT_EQ(OSVersionString(), "Version 17.0");
     EXPECT_EQ(Idiom(), 1);
 }
 

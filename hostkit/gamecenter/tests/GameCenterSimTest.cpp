@@ -291,12 +291,13 @@ TEST_F(GameCenterSimTest, TheScreenOnTopIsRecordedAndClosedByThePlayer) {
     EXPECT_EQ(root.Presented(), nullptr);
     EXPECT_EQ(sim::ShownScreen(), nullptr);
 
+    // The screen loads its rows in between.
     const auto calls = record::Calls("sim.gamecenter");
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "ShowLeaderboard");
     EXPECT_EQ(calls[0].args.Find("category")->AsText(), "classic");
     EXPECT_EQ(calls[0].args.Find("timeScope")->AsInt(), 1);
-    EXPECT_EQ(calls[1].name, "CloseScreen");
+    EXPECT_EQ(calls.back().name, "CloseScreen");
 }
 
 TEST_F(GameCenterSimTest, CapabilitiesFollowTheSettings) {

@@ -3,8 +3,12 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/store/Account.h"
 #include "hostkit/store/PaymentQueue.h"
 #include "hostkit/store/ProductsRequest.h"
+#include "hostkit/store/PurchaseSheet.h"
+#include "hostkit/ui/Alert.h"
+#include "hostkit/ui/SystemPanel.h"
 #include "hostkit/store/Sim.h"
 #include "hostkit/testing/Testing.h"
 
@@ -62,9 +66,8 @@ protected:
         settings::Override("sim.store.products",
                            nlohmann::json::array({
                                {{"id", "noads"}, {"price", 2.99}, {"title", "Remove Ads"}},
-                               {{"id", "pack"}, {"price", 0.99}, {"consumable", true},
-                                {"locale", {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
-                                            {"countryCode", "DE"}}}},
+                               {{"id", "pack"}, {"price", 1.5}, {"prices", {{"USD", 0.99}, {"EUR", 0.89}}},
+                                {"consumable", true}},
                                {{"id", "bundle"}, {"price", 4.99}},
                            }));
     }
@@ -86,7 +89,7 @@ TEST_F(StoreTest, ProductsComeWithTheirPriceLocalesAndUnknownIdsAsInvalid) {
     EXPECT_EQ(answers.products[0].id, "pack");
     EXPECT_EQ(answers.products[0].price, 0.99);
     EXPECT_TRUE(answers.products[0].consumable);
-    EXPECT_EQ(answers.products[0].priceLocale, (locale::PriceLocale{"€", "EUR", "DE", "de_DE"}));
+    EXPECT_EQ(answers.products[0].priceLocale, (locale::PriceLocale{"$", "USD", "US", "en_US"}));
     EXPECT_EQ(answers.products[1].id, "noads");
     EXPECT_EQ(answers.products[1].title, "Remove Ads");
     EXPECT_FALSE(answers.products[1].consumable);
@@ -94,6 +97,24 @@ TEST_F(StoreTest, ProductsComeWithTheirPriceLocalesAndUnknownIdsAsInvalid) {
     EXPECT_EQ(answers.invalid, std::vector<std::string>{"nope"});
     ASSERT_EQ(record::Calls(kRecordService).size(), 1u);
     EXPECT_EQ(record::Calls(kRecordService)[0].name, "productsRequest");
+}
+
+// One storefront prices every product in its own currency: from the
+// product's table of prices where it lists that currency, else at its price.
+TEST_F(StoreTest, EveryProductIsPricedInTheOneStorefrontsCurrency) {
+    const locale::PriceLocale germany{"€", "EUR", "DE", "de_DE"};
+    settings::Override("sim.store.locale", {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
+                                            {"countryCode", "DE"}});
+    const std::vector<Product> products = Catalogue();
+    ASSERT_EQ(products.size(), 3u);
+    for (const Product& product : products) EXPECT_EQ(product.priceLocale, germany) << product.id;
+    EXPECT_EQ(products[1].price, 0.89);
+    EXPECT_EQ(products[2].price, 4.99);
+    // No storefront set: the device's locale is the storefront's.
+    settings::Override("sim.store.locale", nullptr);
+    settings::Override("locale.currency", "EUR");
+    EXPECT_EQ(Catalogue()[1].price, 0.89);
+    EXPECT_EQ(Catalogue()[1].priceLocale.currencyCode, "EUR");
 }
 
 TEST_F(StoreTest, CatalogueSkipsEntriesItCannotSell) {
@@ -176,11 +197,47 @@ TEST_F(StoreTest, PaymentsAnswerPurchasingThenTheirOutcome) {
         Settle();
         ASSERT_EQ(observer.batches, (Lines{{c.product + ":0:0"}, {c.answer}}));
         EXPECT_EQ(observer.all[0].id, observer.all[1].id);
+        // A product on sale is asked for on the purchase sheet, which the
+        // script answered.
+        EXPECT_EQ(record::Calls("ui").size(), c.paymentsAllowed && c.product != "nope" ? 1u : 0u);
+        EXPECT_TRUE(ui::ActionSheets().empty());
+        record::Clear();
         EXPECT_EQ(queue.Transactions().size(), c.keptUntilFinished ? 1u : 0u);
         queue.FinishTransaction(observer.all[1]);
         EXPECT_TRUE(queue.Transactions().empty());
         queue.RemoveObserver(&observer);
     }
+}
+
+TEST_F(StoreTest, InPlayThePlayersAnswerOnThePurchaseSheetDecides) {
+    settings::Override("sim.store.answer", "player");
+    Batches observer;
+    PaymentQueue& queue = PaymentQueue::Default();
+    queue.AddObserver(&observer);
+    struct Case {
+        std::string product;
+        int button;
+        const char* message;
+        const char* answer;
+        size_t owned;
+    };
+    for (const Case& c : {Case{"noads", 0, "Remove Ads\n$2.99", "noads:2:2", 0},
+                          Case{"noads", 1, "Remove Ads\n$2.99", "noads:1:0", 1}}) {
+        SCOPED_TRACE(c.button);
+        observer.batches.clear();
+        queue.AddPayment(c.product);
+        Settle();
+        EXPECT_EQ(observer.batches, (Lines{{c.product + ":0:0"}})) << "the sheet waits for the player";
+        const std::vector<ui::SystemPanel*> sheets = ui::ActionSheets();
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0]->TitleLabel().text, kPurchaseSheetTitle);
+        EXPECT_EQ(sheets[0]->MessageLabel().text, c.message);
+        sheets[0]->Press(c.button);
+        Settle();
+        EXPECT_EQ(observer.batches, (Lines{{c.product + ":0:0"}, {c.answer}}));
+        EXPECT_EQ(ReadAccount().owned.size(), c.owned);
+    }
+    queue.RemoveObserver(&observer);
 }
 
 TEST_F(StoreTest, OutcomesWaitForTheLatencyOnTheVirtualClock) {
@@ -242,7 +299,10 @@ TEST_F(StoreTest, UnfinishedTransactionsComeBackToTheFirstObserverOfTheNextLaunc
     next.AddObserver(&first); // kept once
     Settle();
     ASSERT_EQ(first.batches, (Lines{{"noads:1:0", "bundle:1:0"}}));
-    EXPECT_EQ(first.all[0].id, firstLaunch[1].id) << "the same transaction again";
+    const auto noads = std::find_if(firstLaunch.begin(), firstLaunch.end(),
+                                    [](const Tx& tx) { return tx.productId == "noads" && tx.state == TxState::Purchased; });
+    ASSERT_NE(noads, firstLaunch.end());
+    EXPECT_EQ(first.all[0].id, noads->id) << "the same transaction again";
     EXPECT_EQ(second.batches, first.batches) << "both observers were there when it arrived";
 
     next.RemoveObserver(&first);

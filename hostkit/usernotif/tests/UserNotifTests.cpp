@@ -1,12 +1,14 @@
 #include "hostkit/usernotif/UserNotif.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace hostkit::usernotif {
 namespace {
@@ -52,14 +54,24 @@ TEST_F(UserNotifTest, RequestsAreKeptReplacedRemovedAndDeliveredWhenDue) {
     EXPECT_TRUE(Pending().empty());
 }
 
-TEST_F(UserNotifTest, AuthorisationAndBadge) {
-    bool granted = false;
-    RequestAuthorization(kBadge | kSound | kAlert, [&](bool g, const Value&) { granted = g; });
-    EXPECT_TRUE(granted);
+TEST_F(UserNotifTest, AuthorisationIsAskedOnceThenKeptAndBadge) {
+    std::optional<bool> granted;
+    const auto answer = [&](bool g, const Value&) { granted = g; };
+    // The first request prompts; the scripted answer taps its button.
+    RequestAuthorization(kBadge | kSound | kAlert, answer);
+    EXPECT_EQ(granted, std::nullopt) << "the prompt shows first";
+    ASSERT_TRUE(dispatch::testing::Drain());
+    EXPECT_EQ(granted, true);
     settings::Override("sim.usernotif.granted", false);
-    RequestAuthorization(7, [&](bool g, const Value&) { granted = g; });
-    EXPECT_FALSE(granted);
-    EXPECT_EQ(record::Calls("usernotif")[0].args.AsInt(), 7);
+    granted.reset();
+    RequestAuthorization(7, answer);
+    EXPECT_EQ(granted, true) << "the decision made stands";
+    testing::Reset();
+    granted.reset();
+    RequestAuthorization(7, answer);
+    ASSERT_TRUE(dispatch::testing::Drain());
+    EXPECT_EQ(granted, false);
+    EXPECT_EQ(record::Calls("usernotif")[1].args.AsInt(), 7);
     SetBadge(12);
     EXPECT_EQ(Badge(), 12);
 }

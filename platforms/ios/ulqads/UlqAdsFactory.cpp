@@ -35,6 +35,11 @@ void logLine(const std::string& line) { hostkit::log::Write(hostkit::log::Stream
 
 bool flag(const Json& config, const std::string& key, bool def = false) { return C::getBoolean(config, key, def); }
 
+// The module's start-up working, printed when the system log shows info.
+void logInfoLine(const std::string& line) {
+    hostkit::log::Write(hostkit::log::Stream::System, line, hostkit::log::Level::Info);
+}
+
 std::string text(const Json& config, const std::string& key, const std::string& def = "") {
     return C::getString(config, key, def).value_or("");
 }
@@ -120,7 +125,7 @@ std::string UlqAds_redactedConfigText(const Json& config) { return redacted(conf
 std::shared_ptr<UlqAdsQueuingAdvertising> UlqAdsFactory::createAdvertising(ViewControllerGetter getter,
                                                                            const std::optional<std::string>& jsonConfig,
                                                                            const Json& runtimeConfig) {
-    logLine(std::string("Initializing UlqAds: v") + UlqAds_Version);
+    logInfoLine(std::string("Initializing UlqAds: v") + UlqAds_Version);
     const std::optional<Json> config = parseConfig(jsonConfig);
     const Json configJson = config.value_or(Json());
     const std::string defaultText = config ? config->dump() : std::string("null");
@@ -129,7 +134,7 @@ std::shared_ptr<UlqAdsQueuingAdvertising> UlqAdsFactory::createAdvertising(ViewC
     const double timeout = C::getNumber(configJson, "csdk.ulqAds.configUpdate.timeoutInSec", 5.0).value_or(5.0);
     IUlqEventBus* bus = lookUpBus(configJson);
     if (!bus || updatesDisabled) {
-        logLine("Configure UlqAds: source = APP-NO-EB");
+        logInfoLine("Configure UlqAds: source = APP-NO-EB");
         doCreateQueuingAdvertising(wrapper, std::move(getter), configJson, runtimeConfig);
         return wrapper;
     }
@@ -139,9 +144,9 @@ std::shared_ptr<UlqAdsQueuingAdvertising> UlqAdsFactory::createAdvertising(ViewC
         [wrapper, getter, configJson, runtimeConfig](const std::string& text, const std::string& source) {
             std::optional<Json> delivered = parseConfig(text);
             if (delivered) {
-                logLine("Configure UlqAds: source = " + upperCase(source));
+                logInfoLine("Configure UlqAds: source = " + upperCase(source));
             } else {
-                logLine("Configure UlqAds: source = APP");
+                logInfoLine("Configure UlqAds: source = APP");
             }
             doCreateQueuingAdvertising(wrapper, getter, delivered.value_or(configJson), runtimeConfig);
         });

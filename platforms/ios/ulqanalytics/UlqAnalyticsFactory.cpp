@@ -10,6 +10,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/locale/Locale.h"
+#include "hostkit/log/Redacted.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/NamedClasses.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsEventHandler.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsKeychainStorage.h"
@@ -72,7 +73,7 @@ Text UlqAnalyticsFactory::getDeviceIdFromStorage(UlqAnalyticsKeychainStorage& ke
                                                  bool isAdvertisingTrackingEnabled, const Text& idfv, const Text& uuid) {
     const Text stored = keychain.stringForKey("s");
     if (!isEmptyId(stored)) {
-        ulqLog("[UA] device ID: (" + *stored + ", keychain)");
+        ulqLog("[UA] device ID: (" + hostkit::log::Redacted(*stored) + ", keychain)");
         return stored;
     }
     Text id;
@@ -103,7 +104,7 @@ Text UlqAnalyticsFactory::getDeviceIdFromStorage(UlqAnalyticsKeychainStorage& ke
     id = upper(id);
     if (id)
         keychain.putString(*id, "s");
-    ulqLog("[UA] device ID: (" + id.value_or("(null)") + ", " + source + ")");
+    ulqLog("[UA] device ID: (" + (id ? hostkit::log::Redacted(*id) : "(null)") + ", " + source + ")");
     return id;
 }
 

@@ -6,6 +6,10 @@
 // are always passed as data, never as a format.
 namespace ulqanalytics {
 
-void ulqLog(std::string_view line);
+// Info lines tell the module's working and are printed only when the
+// platform's log is set to show them; warnings are always printed.
+enum class UlqLogLevel { Info, Warning };
+
+void ulqLog(std::string_view line, UlqLogLevel level = UlqLogLevel::Info);
 
 } // namespace ulqanalytics

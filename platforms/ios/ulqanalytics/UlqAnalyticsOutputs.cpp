@@ -43,7 +43,7 @@ void UlqAnalyticsOutputsImpl::scheduleTimerWithPeriod(double seconds, const std:
 }
 
 void UlqAnalyticsOutputsImpl::errorHappened(const UlqAnalyticsError& error, int level) {
-    ulqLog("[UA] error " + std::to_string(level) + " " + error.description());
+    ulqLog("[UA] error " + std::to_string(level) + " " + error.description(), UlqLogLevel::Warning);
 }
 
 } // namespace ulqanalytics

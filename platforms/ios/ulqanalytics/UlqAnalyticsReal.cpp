@@ -5,6 +5,7 @@
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/crypto/Crypto.h"
 #include "hostkit/device/Device.h"
+#include "hostkit/log/Redacted.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "platforms/ios/ulqanalytics/UlqAWSCognito.h"
@@ -362,7 +363,7 @@ void UlqAnalyticsReal::internal_setRevID(const Text& revID, const Text& initialP
     prefs::setText("revidSynced", synced ? "true" : "false");
     const int64_t sessionCount = prefs::getInteger("ulqSessionCount").value_or(0);
     if (nonEmpty(old) && !wasSynced && synced && sessionCount <= mSessionLimitForOrphanEvent) {
-        ulqLog("Sending orphaned event for: " + *old + " -> " + *revID);
+        ulqLog("Sending orphaned event for: " + hostkit::log::Redacted(*old) + " -> " + hostkit::log::Redacted(*revID));
         Json data = {{"revid", *old}};
         if (initialPlatform)
             data["initialPlatform"] = *initialPlatform;
@@ -423,7 +424,7 @@ void UlqAnalyticsReal::requestSessionIDWithURLDiscardResults(bool discard) {
                 self->mEventHandler->onUpdateSessionID();
             self->sendDataToCacheService();
         }
-        ulqLog("[UA] Session ID = " + self->mLogic->sessionID().value_or(""));
+        ulqLog("[UA] Session ID = " + hostkit::log::Redacted(self->mLogic->sessionID().value_or("")));
     });
 }
 
@@ -447,7 +448,7 @@ std::string UlqAnalyticsReal::buildGeoURL(const std::string& endpoint) const {
 
 void UlqAnalyticsReal::requestGeo(const std::string& endpoint) {
     const std::string url = buildGeoURL(endpoint);
-    ulqLog("[UA] publish get geolocation information: " + url);
+    ulqLog("[UA] publish get geolocation information: " + hostkit::log::RedactedQuery(url));
     UlqNetworkUtil::get(url, [](const UlqHttpResult& result) {
         if (result.error) {
             ulqLog("[UA] GeoLocation: " + *result.error);

@@ -166,7 +166,8 @@ void UlqKinesisStore::evictFor(uint64_t incoming) {
         ++dropped[oldest->first];
     }
     for (const auto& [stream, count] : dropped) {
-        ulqLog("[UA] Kinesis store full: dropped " + std::to_string(count) + " oldest records of stream " + stream);
+        ulqLog("[UA] Kinesis store full: dropped " + std::to_string(count) + " oldest records of stream " + stream,
+               UlqLogLevel::Warning);
         rewrite(stream);
         if (mRecords[stream].empty())
             mRecords.erase(stream);
@@ -178,7 +179,8 @@ bool UlqKinesisStore::save(const std::string& stream, const std::string& data) {
     const uint64_t savedMs = nowMs();
     const std::string bytes = frame(savedMs, data);
     if (bytes.size() > mLimit) {
-        ulqLog("[UA] Kinesis store: record of " + std::to_string(data.size()) + " bytes over the limit, dropped");
+        ulqLog("[UA] Kinesis store: record of " + std::to_string(data.size()) + " bytes over the limit, dropped",
+               UlqLogLevel::Warning);
         return false;
     }
     evictFor(bytes.size());

@@ -410,7 +410,8 @@ void TarvelNetworkConnection::finishWithError(TarvelErrorRef error) {
                                               description().c_str(), text.c_str());
         return;
     }
-    TarvelLog::getComponent().writeSource(TARVEL_LOG_WARN, *this, "Running connection %s failed for error %s",
+    const int64_t level = error && error->isNoNetwork() ? TARVEL_LOG_INFO : m_failureLogLevel.load();
+    TarvelLog::getComponent().writeSource(level, *this, "Running connection %s failed for error %s",
                                           description().c_str(), text.c_str());
     m_response->setError(std::move(error));
     finish();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/network/TarvelNetworkConnectionHandle.h"
 
 #include "hostkit/net/Net.h"
 #include "hostkit/runloop/RunLoop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -51,6 +53,10 @@ public:
 
     std::string description();
     const std::string& loggingId() const { return m_loggingId; }
+    // The log level of the line a failure writes: warn, unless the one who
+    // made the connection reports the failure itself (a reachability check
+    // on a device without network).
+    void setFailureLogLevel(int64_t level) { m_failureLogLevel = level; }
     std::string getLogSourceTitle() override { return "Network"; }
 
     // Platform events (on the loop's thread), and the service's direct
@@ -97,4 +103,5 @@ private:
     std::string m_requestDataForLog;
     std::optional<uint64_t> m_connectionStartTimestamp;
     std::shared_ptr<TarvelOperationalTelemetryDispatch> m_otDispatch;
+    std::atomic<int64_t> m_failureLogLevel{TARVEL_LOG_WARN};
 };

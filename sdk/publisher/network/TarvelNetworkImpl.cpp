@@ -243,6 +243,8 @@ void TarvelNetworkImpl::verifyReachability(const std::string& url, double timeou
     request->setMethod(TARVEL_HTTP_HEAD);
     request->setTimeout(timeout);
     auto connection = std::make_shared<TarvelNetworkConnection>(shared_from_this(), request);
+    // The check's failure is its answer, written by onReachabilityVerification.
+    connection->setFailureLogLevel(TARVEL_LOG_DEBUG);
     m_detectionConnection = connection;
     std::weak_ptr<TarvelNetworkImpl> weak = shared_from_this();
     connection->setCompletionCallback([weak](TarvelNetworkConnectionHandle& handle) {

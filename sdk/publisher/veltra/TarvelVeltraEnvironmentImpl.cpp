@@ -241,7 +241,8 @@ void TarvelVeltraEnvironmentImpl::onUpdateFinished(const TarvelVeltraEnvironment
                     Log().writeSource(TARVEL_LOG_DEBUG, *this, "%s", key.c_str());
             }
         } else {
-            Log().writeSource(TARVEL_LOG_ERROR, *this, "StartupError(%s)", error ? error->description().c_str() : "(null)");
+            Log().writeSource(error && error->isNoNetwork() ? TARVEL_LOG_INFO : TARVEL_LOG_ERROR, *this, "StartupError(%s)",
+                              error ? error->description().c_str() : "(null)");
             if (error && (error->code() == TarvelError::DIRECTION_TIMED_OUT || error->code() == TarvelError::SERVER_UNAVAILABLE)) {
                 Log().writeSource(TARVEL_LOG_DEBUG, *this, "%s",
                                   "GetDirection request timed out or ServerUnavailable signal received. Start rate limiting of /getDirection call.");

@@ -25,20 +25,21 @@ TEST(StoreFilesTest, TheProductsFileListsEveryProductAtItsUsDollarPrice)
     EXPECT_EQ(rows.back(), "com.tandrel.qv3hd.pack.icestorm.sale,0.99");
 }
 
-TEST(StoreFilesTest, TheCatalogueSellsEveryProductInSeveralPriceLocales)
+TEST(StoreFilesTest, TheCatalogueGivesEveryProductAPriceInEachStorefrontsCurrency)
 {
     const nlohmann::json catalogue = nlohmann::json::parse(contentgen::StoreCatalogueText());
     ASSERT_EQ(catalogue.size(), Vilo::kStoreProducts.size());
-    std::set<std::string> currencies;
     for (size_t i = 0; i < catalogue.size(); ++i) {
         EXPECT_EQ(catalogue[i]["id"], std::string(Vilo::kStoreProducts[i].id));
         EXPECT_EQ(catalogue[i]["consumable"], Vilo::kStoreProducts[i].consumable);
-        currencies.insert(catalogue[i]["locale"]["currencyCode"].get<std::string>());
+        EXPECT_FALSE(catalogue[i].contains("locale")) << "a product priced apart from the storefront";
+        std::set<std::string> currencies;
+        for (const auto& [code, price] : catalogue[i]["prices"].items()) currencies.insert(code);
+        EXPECT_EQ(currencies, (std::set<std::string>{"EUR", "GBP", "JPY", "USD"}));
     }
-    EXPECT_EQ(currencies, (std::set<std::string>{"EUR", "GBP", "JPY", "USD"}));
     EXPECT_EQ(catalogue[Vilo::kProductNoAds]["price"], 2.99);
-    EXPECT_EQ(catalogue[Vilo::kProductNoAds]["locale"]["countryCode"], "US");
-    EXPECT_EQ(catalogue[Vilo::kProductPackIce]["price"], 200.0); // 1.99 dollars in yen price points
+    EXPECT_EQ(catalogue[Vilo::kProductNoAds]["prices"]["USD"], 2.99);
+    EXPECT_EQ(catalogue[Vilo::kProductPackIce]["prices"]["JPY"], 200.0); // 1.99 dollars in yen price points
 }
 
 } // namespace

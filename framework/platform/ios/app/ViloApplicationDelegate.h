@@ -121,6 +121,9 @@ public:
     bool ShouldReturn(hostkit::ui::TextField& field) override;
     // Text typed on the host's keyboard goes to the field while it is active.
     void OnText(const std::u32string& text) override;
+    // Keys of the host's keyboard (editing keys, arrows, Enter, Escape) go to
+    // the application as presses and releases.
+    void OnKey(int code, bool down) override;
     bool ShouldEndEditing(hostkit::ui::TextField& field) override;
 
     // The photo picker; the chosen photo reaches the application as a

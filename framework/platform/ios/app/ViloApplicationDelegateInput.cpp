@@ -55,6 +55,11 @@ void ViloApplicationDelegate::OnText(const std::u32string& text) {
     if (isTextFieldActive()) mTextField->InsertText(text);
 }
 
+void ViloApplicationDelegate::OnKey(int code, bool down) {
+    if (mAppDriver != nullptr)
+        mAppDriver->DeliverKey(code, down ? hostkit::events::KeyAction::Down : hostkit::events::KeyAction::Up);
+}
+
 bool ViloApplicationDelegate::ShouldReturn(hostkit::ui::TextField&) {
     if (mAppBase != nullptr) mAppBase->KeyDown(kReturn);
     return true;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app/ViloAppBase.h"
+#include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/online/GameCenter.h"
 #include "framework/platform/ios/app/GameView.h"
@@ -80,6 +82,33 @@ TEST_F(InputScreensTest, TypingSendsKeysAndLeavesTheFieldAlone) {
     EXPECT_EQ(delegate->sharedUITextField()->Superview(), nullptr);
     hostkit::ui::sim::Type(U"b");
     EXPECT_EQ(app->keys.size(), 4u) << "no keys once the field has resigned";
+}
+
+// A widget that keeps the keys it hears.
+class KeyWidget : public Widget {
+public:
+    bool WantsFocus() override { return true; }
+    void KeyDown(KeyCode key) override { heard.push_back(key); }
+    void KeyUp(KeyCode key) override { heard.push_back(-key); }
+    void KeyChar(wchar_t ch) override { typed += ch; }
+    std::vector<int> heard; // releases negative
+    std::wstring typed;
+};
+
+// The window's keyboard: keys such as the arrows, Delete and Escape reach the
+// focused widget as presses and releases, never as typed characters.
+TEST_F(InputScreensTest, HostKeysReachTheFocusedWidgetAsPressesAndReleases) {
+    ASSERT_TRUE(launched);
+    KeyWidget widget;
+    app->mWidgetManager->AddWidget(&widget);
+    app->mWidgetManager->SetFocus(&widget);
+    for (int key : {37, 46, 27}) {
+        delegate->OnKey(key, true);
+        delegate->OnKey(key, false);
+    }
+    EXPECT_EQ(widget.heard, (std::vector<int>{37, -37, 46, -46, 27, -27}));
+    EXPECT_EQ(widget.typed, L"");
+    app->mWidgetManager->RemoveWidget(&widget);
 }
 
 TEST_F(InputScreensTest, TheKeyboardSlowsTheDisplayLinkOnly) {

@@ -42,9 +42,12 @@ public:
         return ad->Find("alpha")->Num()->AsDouble();
     }
 
-    // A button of the ad's view while the view is in the window.
+    // A button of the ad's view while the view is in the window: over the
+    // root's view while it waits, presented over the window once it shows.
     hostkit::ui::Button* Outlet(const std::string& name) {
-        for (hostkit::ui::View* ad : root.view()->Children())
+        std::vector<hostkit::ui::View*> shown = root.view()->Children();
+        for (hostkit::ui::View* top : hostkit::ui::Window::Key().Children()) shown.push_back(top);
+        for (hostkit::ui::View* ad : shown)
             if (ad->name == "PellinView")
                 for (hostkit::ui::View* child : ad->Children())
                     if (child->name == name) return dynamic_cast<hostkit::ui::Button*>(child);

@@ -93,14 +93,18 @@ TEST_F(PellinManagerTest, BeforeInitTheComponentCallsDoNothing) {
 }
 
 TEST_F(PellinManagerTest, InitSetsUpTheComponentOnTheServerSetting) {
+    Tandrel::ServicePlatform::PellinLog::SetLogLevel(Tandrel::ServicePlatform::kLogInfo);
     hostkit::log::Capture(true);
     Init();
     ASSERT_NE(PellinManager::Component(), nullptr);
     EXPECT_EQ(PellinManager::Component()->GetServer(), "https://mkt.example/");
     EXPECT_EQ(driver->ageVerified, std::vector<bool>{false});
     EXPECT_EQ(driver->testAds, std::vector<bool>{false});
-    EXPECT_EQ(Tandrel::ServicePlatform::gCurrentLogLevel, Tandrel::ServicePlatform::kLogDebug);
-    EXPECT_EQ(hostkit::log::Take().front().text, "Pellin Init at: https://mkt.example/");
+    // The component writes warnings and errors only; its start is an info line.
+    EXPECT_EQ(Tandrel::ServicePlatform::gCurrentLogLevel, Tandrel::ServicePlatform::kLogWarn);
+    const std::vector<hostkit::log::Line> lines = hostkit::log::Take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().text, "INFO: Pellin Init at: https://mkt.example/");
     PellinManager::SetAgeVerified(true);
     PellinManager::SetTargetedMarketing(true);
     EXPECT_EQ(driver->ageVerified, (std::vector<bool>{false, true}));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hostkit/log/Redacted.h"
+
 namespace ulqcentralservices {
 
 ProfileService::ProfileService(const LoggerConfig& loggerConfig, std::shared_ptr<Platform> platform,
@@ -111,7 +113,7 @@ void ProfileService::updateValue(const UpdateValueInput& input, bool isDevice) {
     }
     if (!callback) return;
     if (mLogger.canV())
-        mLogger.v("updateValue: " + update.association + ", u=" + userID + ", n=" + input.name + ", mKey=" +
+        mLogger.v("updateValue: " + update.association + ", u=" + hostkit::log::Redacted(userID) + ", n=" + input.name + ", mKey=" +
                   input.mapKey + ", t=" + type + ", v=" + input.val + ", op=" + operation);
     if (isDevice || !userID.empty())
         callback->onUpdateValue(userID, isDevice, input.name, input.mapKey, type, input.val, operation,

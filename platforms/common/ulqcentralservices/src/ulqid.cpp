@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "hostkit/log/Redacted.h"
+
 namespace ulqcentralservices {
 
 UlqID::UlqID(const LoggerConfig& loggerConfig, std::shared_ptr<Platform> platform, std::string appID,
@@ -44,7 +46,8 @@ void UlqID::addIdentity(const std::string& idKey, const std::string& idValue) {
 }
 
 void UlqID::crossPromoAccountLink(const std::string& sourceBundleID, const std::string& sourceUserID) {
-    mLogger.i("crossPromoAccountLink: sourceBundleID=" + sourceBundleID + ", sourceUserID=" + sourceUserID);
+    mLogger.i("crossPromoAccountLink: sourceBundleID=" + sourceBundleID +
+              ", sourceUserID=" + hostkit::log::Redacted(sourceUserID));
     if (const auto callback = mCallback.lock()) callback->crossPromoAccountLink(sourceBundleID, sourceUserID);
 }
 

@@ -13,6 +13,7 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/crypto/Crypto.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
@@ -66,11 +67,23 @@ private:
     std::vector<T> mValues;
 };
 
+// How WaitAdvancing moves the clock: in every step, or only while no
+// transfer is under way (a reply from the loopback server takes real time,
+// and moving the clock past the request's time-out meanwhile would fail a
+// request that the test expects answered).
+enum class Moves { Always, BetweenTransfers };
+
 // Waits for the value while moving the virtual clock on in small steps, for
 // answers that come after retries or time-outs on the host clock.
 template <class T>
-std::optional<T> WaitAdvancing(Delivered<T>& delivered, uint64_t stepMs = 100, int steps = 400) {
-    for (int i = 0; i < steps && !delivered.Arrived(10); ++i) hostkit::clock::testing::Advance(stepMs);
+std::optional<T> WaitAdvancing(Delivered<T>& delivered, uint64_t stepMs = 100, int steps = 400,
+                               Moves moves = Moves::Always) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < steps && !delivered.Arrived(10) && std::chrono::steady_clock::now() < deadline;) {
+        if (moves == Moves::BetweenTransfers && hostkit::runloop::OperationsInFlight() > 0) continue;
+        hostkit::clock::testing::Advance(stepMs);
+        ++i;
+    }
     return delivered.Wait();
 }
 

@@ -14,7 +14,7 @@ namespace ulqcentralservices::testing {
 inline GetTagOutput LookupTag(ITagsExt& service, const std::string& name, const std::string& defaultValue = "{}") {
     Delivered<GetTagOutput> done;
     service.getTagRaw(name, defaultValue, done.Setter());
-    auto output = WaitAdvancing(done);
+    auto output = WaitAdvancing(done, 100, 400, Moves::BetweenTransfers);
     EXPECT_TRUE(output) << name;
     return output.value_or(GetTagOutput{});
 }

@@ -46,7 +46,7 @@ TEST_F(Tags2Test, PostsTheRecentAttributeWritesOfTheTag) {
     profile->updateValue(UpdateValueInput("rejected").valString("x").setOp("insert"));
     platform->setToStringStore(StringStoreKey::AnalyticsID, "a1");
     tags->setAnalyticsID("a1");
-    const auto output = testing::WaitAdvancing(done);
+    const auto output = testing::WaitAdvancing(done, 100, 400, testing::Moves::BetweenTransfers);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->set, R"({"d": 0, "v": 1})");
     EXPECT_TRUE(output->fresh);

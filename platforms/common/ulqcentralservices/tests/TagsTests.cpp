@@ -82,6 +82,17 @@ TEST_F(TagsTest, LookupsWaitForTheAnalyticsIDThenMergeTheRemoteSet) {
     EXPECT_EQ(ids, (std::map<std::string, std::string>{{"analyticsID", "abc"}, {"userID", "p1"}}));
 }
 
+TEST_F(TagsTest, IdsAreLoggedByTheirLengthOnly) {
+    auto tags = MakeTags();
+    tags->setUserID("player-7f3a");
+    tags->setAnalyticsID("device-91bc");
+    ASSERT_TRUE(log.Has("setUserID: <redacted, 11 characters>, ids=(u=<redacted, 11 characters>, s=<redacted, 0"));
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("player-7f3a"), std::string::npos) << line;
+        EXPECT_EQ(line.find("device-91bc"), std::string::npos) << line;
+    }
+}
+
 TEST_F(TagsTest, PayloadsAreDownloadedCheckedAndReported) {
     tagServer.Set("P", R"({"a":1})", {{"img", "image bytes"}, {"doc", "document"}});
     auto tags = MakeTags();
@@ -191,7 +202,7 @@ TEST_F(TagsTest, AReleasedServiceAnswersWithTheDefault) {
     const auto output = done.Wait();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->set, R"({"d": 1})");
-    EXPECT_TRUE(reports->Reports().empty());
+    EXPECT_EQ(reports->Reports(), std::vector<std::string>{});
 }
 
 TEST_F(TagsTest, TheFirstAnalyticsIDPreloadsTwoConfigurations) {

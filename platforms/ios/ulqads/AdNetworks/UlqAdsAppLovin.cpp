@@ -62,7 +62,7 @@ std::function<void()> UlqAdsAppLovin::initializer(const std::string& sdkKey, boo
         c.initialising = true;
     }
     return [sdkKey, debug, asMediation, isMAXTestModeEnabled] {
-        UlqUtilLog(true, "SDK version: AppLovin - " + max::Version());
+        UlqUtilLog(debug, "SDK version: AppLovin - " + max::Version());
         {
             Component& c = State();
             std::lock_guard lock(c.lock);

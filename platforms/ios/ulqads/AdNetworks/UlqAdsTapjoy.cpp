@@ -35,7 +35,11 @@ UlqAdsTapjoy& UlqAdsTapjoy::sharedInstance() {
 
 std::function<void(const std::function<void()>&)> UlqAdsTapjoy::initializer(const std::string& sdkKey, bool debug) {
     return [sdkKey, debug](const std::function<void()>& completion) {
-        UlqUtilLog(true, "SDK version: Tapjoy - " + tapjoy::Version());
+        UlqUtilLog(debug, "SDK version: Tapjoy - " + tapjoy::Version());
+        {
+            std::lock_guard lock(sharedInstance().mLock);
+            sharedInstance().mDebug = debug;
+        }
         sharedInstance().observeConnect();
         tapjoy::Connect(sdkKey);
         tapjoy::SetDebugEnabled(debug);
@@ -70,18 +74,20 @@ void UlqAdsTapjoy::setUserIdentifier(const std::string& userId, UserIdCompletion
 }
 
 void UlqAdsTapjoy::onTapjoyConnect(const std::optional<std::string>& notificationName) {
-    if (notificationName) UlqUtilLog(true, "Tapjoy on connect: " + *notificationName);
     UserIdCompletion completion;
     std::optional<std::string> userId;
+    bool debug = false;
     {
         std::lock_guard lock(mLock);
+        debug = mDebug;
         completion = std::move(connectedCallback);
         connectedCallback = nullptr;
         userId = userIdentifier;
     }
+    if (notificationName) UlqUtilLog(debug, "Tapjoy on connect: " + *notificationName);
     if (!completion || !userId || userId->empty()) return;
-    hostkit::dispatch::Main().Async([completion = std::move(completion), id = *userId] {
-        UlqUtilLog(true, "Tapjoy setUserID");
+    hostkit::dispatch::Main().Async([completion = std::move(completion), id = *userId, debug] {
+        UlqUtilLog(debug, "Tapjoy setUserID");
         tapjoy::SetUserID(id, completion);
     });
 }

@@ -44,6 +44,8 @@ private:
     std::mutex mLock;
     std::optional<std::string> userIdentifier;
     UserIdCompletion connectedCallback;
+    // The module's debug mode: the connection's working is logged.
+    bool mDebug = false;
 };
 
 // The IAB US privacy text of a privacy status.

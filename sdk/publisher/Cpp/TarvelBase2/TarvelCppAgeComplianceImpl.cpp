@@ -197,18 +197,20 @@ void TarvelCppAgeComplianceImpl::updateRequirements(UpdateRequirementsCallback c
 
 void TarvelCppAgeComplianceImpl::refreshRequirements(UpdateRequirementsCallback callback) {
     AGE_TRACE(TARVEL_LOG_ALL);
-    auto fail = [&](const char* line, const char* reason) {
-        Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "%s", line);
+    auto fail = [&](int64_t level, const char* line, const char* reason) {
+        Log::getComponent().write2(level, kTitle, "%s", line);
         if (callback)
             callback(Error(TarvelError::NOT_READY, reason));
     };
     VeltraEnvironment environment = VeltraEnvironment::getComponent();
+    // Without the environment (no network yet, or none at all) the caller
+    // hears "not ready" and asks again later: that is no error of the SDK's.
     if (!environment.isDataAvailable())
-        return fail("refreshGeoAgeRequirements(): VeltraEnvironment data unavailable; callback triggered",
+        return fail(TARVEL_LOG_INFO, "refreshGeoAgeRequirements(): VeltraEnvironment data unavailable; callback triggered",
                     "Veltra Environment not ready");
     const std::string base = environment.getServerUrlWithKey("korvex.proxy");
     if (base.empty())
-        return fail("refreshGeoAgeRequirements(): \"korvex.proxy\" url is not configured in Veltra Director; callback triggered",
+        return fail(TARVEL_LOG_ERROR, "refreshGeoAgeRequirements(): \"korvex.proxy\" url is not configured in Veltra Director; callback triggered",
                     "\"korvex.proxy\" url is not configured in Veltra Director");
 
     TarvelCppHttpRequest request(TarvelCppHttpRequest::GET, base + AgeCompliance::PATH_GEO_AGE_REQUIREMENTS,

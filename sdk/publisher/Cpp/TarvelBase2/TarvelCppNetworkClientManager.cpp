@@ -5,6 +5,8 @@
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -15,15 +17,47 @@ namespace {
 const char* const kTitle = "NetworkClientManager";
 const char* const kComponentId = "com.qo.tarvel.cpp.networkclientmanager";
 
+// The managers alive in the process, for the exit handler.
+struct Managers {
+    std::mutex mutex;
+    std::set<TarvelCppNetworkClientManager*> alive;
+};
+
+Managers& LiveManagers() {
+    static auto* managers = new Managers; // lives as long as the process
+    return *managers;
+}
+
+// At exit every work loop ends and the pool's threads are joined before the
+// process's statics (the log among them) are destroyed: a handler given to
+// atexit runs before the destructors of the statics made before it, and it
+// is given once a loop first starts.
+void EndWorkAtExit() {
+    Managers& managers = LiveManagers();
+    {
+        std::lock_guard lock(managers.mutex);
+        for (TarvelCppNetworkClientManager* manager : managers.alive)
+            manager->cleanup();
+    }
+    TarvelCppThreadPoolImpl::getInstance().close();
+}
+
 } // namespace
 
 std::shared_ptr<TarvelCppNetworkClientManager> TarvelCppNetworkClientManager::getComponent() {
     return BaseInternal::TarvelCppComponentManager::getComponent<TarvelCppNetworkClientManager>(kComponentId);
 }
 
-TarvelCppNetworkClientManager::TarvelCppNetworkClientManager() : m_multi(curl_multi_init()) {}
+TarvelCppNetworkClientManager::TarvelCppNetworkClientManager() : m_multi(curl_multi_init()) {
+    std::lock_guard lock(LiveManagers().mutex);
+    LiveManagers().alive.insert(this);
+}
 
 TarvelCppNetworkClientManager::~TarvelCppNetworkClientManager() {
+    {
+        std::lock_guard lock(LiveManagers().mutex);
+        LiveManagers().alive.erase(this);
+    }
     if (m_multi)
         curl_multi_cleanup(m_multi);
     curl_global_cleanup();
@@ -119,6 +153,8 @@ void TarvelCppNetworkClientManager::startWorkThread() {
     if (m_runState != RUN_STATE_IDLE)
         return;
     Log::getComponent().write2(TARVEL_LOG_DEBUG, kTitle, "Starting work thread");
+    static const bool endsAtExit = std::atexit(EndWorkAtExit) == 0;
+    (void)endsAtExit;
     m_runState = RUN_STATE_RUNNING;
     m_task = TarvelCppThreadPool::execute([this] { runLoop(); }, "TarvelCppNetworkClientManager::runLoop");
 }

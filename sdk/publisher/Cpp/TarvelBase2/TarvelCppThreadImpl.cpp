@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace Qo::Tarvel::Base {
 
@@ -64,19 +65,37 @@ std::shared_ptr<TarvelCppTask> TarvelCppThreadImpl::execute(std::function<void()
         std::lock_guard condition(m_conditionMutex);
         m_task = task;
     }
-    if (m_started) {
+    if (m_thread.joinable()) {
         m_condition.notify_one();
     } else {
+        // The new thread reads its name under this lock: it waits for it.
+        std::lock_guard condition(m_conditionMutex);
         // Raises std::system_error when the platform refuses a thread.
         std::thread thread([self = shared_from_this()] { TarvelCppAutoReleasePool::wrapThread([&] { self->threadMain(); }); });
-        {
-            std::lock_guard condition(m_conditionMutex);
-            m_name = ThreadIdText(thread.get_id());
-        }
-        thread.detach();
-        m_started = true;
+        m_name = ThreadIdText(thread.get_id());
+        m_thread = std::move(thread);
     }
     return task;
+}
+
+TarvelCppThreadImpl::~TarvelCppThreadImpl() {
+    // The last owner may be the thread's own body as it returns.
+    if (m_thread.joinable())
+        m_thread.detach();
+}
+
+void TarvelCppThreadImpl::join() {
+    std::thread thread;
+    {
+        std::lock_guard lock(m_mutex);
+        thread = std::move(m_thread);
+    }
+    if (!thread.joinable())
+        return;
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
 }
 
 std::string TarvelCppThreadImpl::name() {
@@ -93,16 +112,13 @@ void TarvelCppThreadImpl::release() {
 }
 
 void TarvelCppThreadImpl::threadMain() {
-    std::unique_lock lock(m_mutex);
     const std::string me = name();
     Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Initiating thread %s", me.c_str());
-    while (m_busy == 0) {
-        m_busy = 1;
+    for (;;) {
         std::shared_ptr<TarvelCppTaskImpl> task;
         {
             std::lock_guard condition(m_conditionMutex);
-            task = std::move(m_task);
-            m_task.reset();
+            task = std::exchange(m_task, nullptr);
         }
         if (task) {
             Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Executing task [%s] on thread %s",
@@ -113,25 +129,20 @@ void TarvelCppThreadImpl::threadMain() {
             task->onTaskComplete();
             task.reset();
         }
-        std::unique_lock condition(m_conditionMutex);
-        if (m_releasing) {
-            m_busy = 1; // the release path below
-            break;
+        {
+            std::lock_guard condition(m_conditionMutex);
+            if (m_releasing)
+                break;
         }
-        m_busy = 0;
-        condition.unlock();
         TarvelCppThreadPoolImpl::getInstance().addIdleThread(shared_from_this());
         Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Thread %s is now idle.", me.c_str());
-        condition.lock();
-        lock.unlock();
+        std::unique_lock condition(m_conditionMutex);
         m_condition.wait(condition, [&] { return m_task || m_releasing; });
+        // A task handed over before the release still runs.
         if (m_releasing && !m_task)
-            m_busy = 1;
-        condition.unlock();
-        lock.lock();
+            break;
     }
     Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Releasing thread %s.", me.c_str());
-    lock.unlock();
     TarvelCppThreadPoolImpl::getInstance().removeThread(shared_from_this());
 }
 
@@ -171,10 +182,17 @@ void TarvelCppThreadPoolImpl::removeThread(const std::shared_ptr<TarvelCppThread
 }
 
 void TarvelCppThreadPoolImpl::close() {
-    std::lock_guard lock(m_mutex);
-    m_idle.clear();
-    for (const auto& thread : m_all)
-        thread->release();
+    std::list<std::shared_ptr<TarvelCppThreadImpl>> threads;
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle.clear();
+        threads = m_all;
+        for (const auto& thread : threads)
+            thread->release();
+    }
+    // Outside the pool's lock: an ending thread takes it to leave the pool.
+    for (const auto& thread : threads)
+        thread->join();
 }
 
 size_t TarvelCppThreadPoolImpl::threadCount() {

@@ -32,22 +32,29 @@ private:
 };
 
 // One pool thread: runs one task at a time and waits, idle, for the next.
+// The thread body takes the pool's lock (to go idle, to leave) and runs
+// tasks that may execute further tasks, so it holds none of its own locks
+// while it does: the pool's lock is always taken before a thread's.
 class TarvelCppThreadImpl : public std::enable_shared_from_this<TarvelCppThreadImpl> {
 public:
+    ~TarvelCppThreadImpl();
+
     std::shared_ptr<TarvelCppTask> execute(std::function<void()> function, const std::string& name);
     // The platform thread's id as text; empty before it starts.
     std::string name();
     // Ends the thread once it is idle (at once when it is idle now).
     void release();
+    // Waits for a released thread to end; a thread cannot wait for itself
+    // and lets itself go instead.
+    void join();
 
 private:
     void threadMain();
 
     std::string m_name;
-    int m_busy = 0;
-    bool m_started = false;
     bool m_releasing = false;
     std::recursive_mutex m_mutex;
+    std::thread m_thread;
     std::mutex m_conditionMutex;
     std::condition_variable m_condition;
     std::shared_ptr<TarvelCppTaskImpl> m_task;
@@ -62,8 +69,9 @@ public:
     void addIdleThread(const std::shared_ptr<TarvelCppThreadImpl>& thread);
     void removeThread(const std::shared_ptr<TarvelCppThreadImpl>& thread);
 
-    // Lets every thread go: idle ones end now, busy ones once their task has
-    // returned. Tasks executed afterwards get new threads.
+    // Lets every thread go and waits for them to end: idle ones end now,
+    // busy ones once their task has returned. Tasks executed afterwards get
+    // new threads.
     void close();
     // Threads the pool holds (busy and idle).
     size_t threadCount();

@@ -4,6 +4,7 @@
 
 #include "hostkit/value/Value.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +49,10 @@ public:
 
     // The core, or null after a fatal log line when its state forbids use.
     TarvelBaseCore* activeValidate();
-    bool isActive() const { return m_state == AutoSetUp || m_state == SetUp; }
+    bool isActive() const {
+        const int state = m_state;
+        return state == AutoSetUp || state == SetUp;
+    }
     int state() const { return m_state; }
 
     void setup();
@@ -80,7 +84,8 @@ private:
     void notifyIndependentSetupFinished();
     void fatal(const char* message);
 
-    int m_state = Inactive;
+    // Read by the network threads (isActive) while the main thread moves it.
+    std::atomic<int> m_state{Inactive};
     int m_configuration = 3;
     std::unique_ptr<TarvelComponentManager> m_componentManager;
     std::shared_ptr<TarvelApplicationEnvironment> m_applicationEnvironment;

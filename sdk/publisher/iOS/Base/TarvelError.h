@@ -60,6 +60,9 @@ public:
     const TarvelErrorRef& cause() const { return m_cause; }
     // Whether the error has an information dictionary (a reason or a cause).
     bool hasUserInfo() const { return m_reason || m_cause; }
+    // Whether the failure is the device's having no network (1002), a
+    // normal condition that the log writes below its warnings.
+    bool isNoNetwork() const { return m_domain == "TarvelError" && m_code == NO_NETWORK; }
 
     // "TarvelError(1006): Empty response from server Cause: null"
     std::string description() const;

@@ -94,7 +94,12 @@ void TarvelLog::writeSourceV(int64_t level, const TarvelLogSource* source, const
     writeContent(level, title, TarvelFormatV(format, args));
 }
 
-TarvelLogImpl::TarvelLogImpl() = default;
+// The configured level holds from the first entry: entries below it are
+// neither printed nor held back for the core's connection.
+TarvelLogImpl::TarvelLogImpl() {
+    std::optional<hostkit::Value> plist = TarvelMainBundle::plist("TarvelLog");
+    m_level = parseLevel(plist && plist->Map() ? plist->Find("Level") : nullptr);
+}
 
 TarvelLogImpl::~TarvelLogImpl() {
     closeFile();
@@ -134,20 +139,20 @@ void TarvelLogImpl::configure() {
     if (!plist || !plist->Map()) {
         m_level = parseLevel(nullptr);
         if (m_level != oldLevel)
-            Console(TarvelFormat("TRV LOG> Default log level(%lld) without log configuration file",
-                                 static_cast<long long>(m_level.load())));
+            notice(TARVEL_LOG_INFO, TarvelFormat("TRV LOG> Default log level(%lld) without log configuration file",
+                                                 static_cast<long long>(m_level.load())));
         return;
     }
     m_level = parseLevel(plist->Find("Level"));
     if (m_level != oldLevel)
-        Console(TarvelFormat("TRV LOG> Log level(%lld)", static_cast<long long>(m_level.load())));
+        notice(TARVEL_LOG_INFO, TarvelFormat("TRV LOG> Log level(%lld)", static_cast<long long>(m_level.load())));
     if (m_level > TARVEL_LOG_VERBOSE) {
         const hostkit::Value* limit = plist->Find("MessageLengthLimit");
         if (limit && limit->Num() && limit->Num()->AsInt() >= 0) {
             m_messageLengthLimit = static_cast<uint64_t>(limit->Num()->AsInt());
         } else {
             m_messageLengthLimit = 1000;
-            Console("TRV LOG> Default message size limit 1000 without MessageLengthLimit configuration");
+            notice(TARVEL_LOG_INFO, "TRV LOG> Default message size limit 1000 without MessageLengthLimit configuration");
         }
     } else {
         m_messageLengthLimit = 0;
@@ -164,13 +169,13 @@ void TarvelLogImpl::configure() {
                 m_logFile = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
             }
             if (m_logFile < 0) {
-                Console(TarvelFormat("TRV LOG> Cannot create a log file at path %s", path ? path->c_str()
-                                                                                          : file->Text()->c_str()));
+                notice(TARVEL_LOG_WARN, TarvelFormat("TRV LOG> Cannot create a log file at path %s",
+                                                     path ? path->c_str() : file->Text()->c_str()));
                 m_filePath.reset();
                 m_interval = 0;
                 return;
             }
-            Console(TarvelFormat("TRV LOG> Log file path: %s", path->c_str()));
+            notice(TARVEL_LOG_INFO, TarvelFormat("TRV LOG> Log file path: %s", path->c_str()));
         }
         const hostkit::Value* dateFormat = plist->Find("DateFormat");
         m_formatter = dateFormat && dateFormat->Text() ? *dateFormat->Text() : "[yyyy-MM-dd HH:mm:ss.SSS]";
@@ -184,8 +189,13 @@ void TarvelLogImpl::configure() {
         closeFile();
         m_filePath.reset();
         m_interval = 0;
-        Console("TRV LOG: Disable log to file since no filename provided");
+        notice(TARVEL_LOG_INFO, "TRV LOG: Disable log to file since no filename provided");
     }
+}
+
+void TarvelLogImpl::notice(int64_t level, const std::string& text) const {
+    if (level >= m_level)
+        Console(text);
 }
 
 void TarvelLogImpl::writeContent(int64_t level, const std::string& title, const std::string& content) {
@@ -301,7 +311,7 @@ void TarvelLogImpl::onTimer() {
 void TarvelLogImpl::clearLog() {
     std::lock_guard lock(m_lock);
     if (m_logFile >= 0 && ::ftruncate(m_logFile, 0) != 0)
-        Console("TRV LOG> Cannot empty the log file");
+        notice(TARVEL_LOG_WARN, "TRV LOG> Cannot empty the log file");
 }
 
 void TarvelLogImpl::closeFile() {

@@ -30,8 +30,9 @@ enum : int64_t {
 
 // The SDK's log: levelled lines with the writer's title, to the console and
 // optionally to a file in the documents folder that a guard timer keeps below
-// a size limit. Lines written before the core connects are held back and
-// written at connection.
+// a size limit. The configured level holds from the log's creation; lines at
+// or above it written before the core connects are held back and written at
+// connection.
 class TarvelLog : public TarvelComponent {
 public:
     using Callback = std::function<void(int64_t level, const std::string& title, const std::string& content)>;
@@ -110,6 +111,9 @@ private:
     };
 
     int64_t parseLevel(const hostkit::Value* value) const;
+    // The log's own console notices, printed at that level or above: its
+    // configuration at info, its failures at warn.
+    void notice(int64_t level, const std::string& text) const;
     void writeLine(int64_t level, const std::string& message);
     void flushCache();
     void startGuardTimer();

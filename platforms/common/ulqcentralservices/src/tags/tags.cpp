@@ -7,6 +7,8 @@
 #include "platforms/common/ulqcentralservices/src/tags/tag_cache.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
+#include "hostkit/log/Redacted.h"
+
 namespace ulqcentralservices {
 
 std::string buildGetTagURL(const std::string& baseURL, const std::string& appID, const std::string& playerId,
@@ -31,7 +33,7 @@ std::string buildGetTagURL(const std::string& baseURL, const std::string& appID,
 void httpOptionsForGetTag(int64_t timeoutMs, HTTPOptions& out) { out.timeoutMs = timeoutMs; }
 
 std::string appendIDs(const std::string& text, const IDs& ids) {
-    return text + "(u=" + ids.userID + ", s=" + ids.analyticsID + ")";
+    return text + "(u=" + hostkit::log::Redacted(ids.userID) + ", s=" + hostkit::log::Redacted(ids.analyticsID) + ")";
 }
 
 bool canGetTag(const IDs& ids) { return !ids.analyticsID.empty(); }
@@ -193,7 +195,7 @@ void Tags::setUserID(const std::string& id) {
         ids = mIDs;
     }
     if (!id.empty()) mPlatform->writeProperties("tagsIDs", {{"userID", id}});
-    mLogger->i(appendIDs("setUserID: " + id + ", ids=", ids));
+    mLogger->i(appendIDs("setUserID: " + hostkit::log::Redacted(id) + ", ids=", ids));
 }
 
 void Tags::setAnalyticsID(const std::string& id) {
@@ -213,7 +215,7 @@ void Tags::setAnalyticsID(const std::string& id) {
             preload_config("SDK_CONFIG_ULQADS", "UlqAds");
         }
     }
-    mLogger->i(appendIDs("setAnalyticsID: " + id + ", ids=", ids));
+    mLogger->i(appendIDs("setAnalyticsID: " + hostkit::log::Redacted(id) + ", ids=", ids));
     tryFlushPendingGetTagCalls(ids);
 }
 

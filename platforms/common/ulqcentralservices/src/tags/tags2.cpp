@@ -7,6 +7,8 @@
 #include "platforms/common/ulqcentralservices/src/tags/tags.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
+#include "hostkit/log/Redacted.h"
+
 namespace ulqcentralservices {
 
 Json ResourceBody::to_json() const {
@@ -47,7 +49,7 @@ void Tags2::getTagRaw(const std::string& name, const std::string& defaultValue, 
 }
 
 void Tags2::setAnalyticsID(const std::string& id) {
-    mLogger->i("setAnalyticsID: " + id + ", " + userIDToString());
+    mLogger->i("setAnalyticsID: " + hostkit::log::Redacted(id) + ", " + userIDToString());
     flushPendingGetTagCalls();
 }
 
@@ -56,8 +58,8 @@ void Tags2::io_getTagLocally(GetTagOutput& out, const std::string& name, const s
 }
 
 std::string Tags2::userIDToString() const {
-    return "ids=(u=" + mPlatform->getFromStringStore(StringStoreKey::UserID) +
-           ", a=" + mPlatform->getFromStringStore(StringStoreKey::AnalyticsID) + ")";
+    return "ids=(u=" + hostkit::log::Redacted(mPlatform->getFromStringStore(StringStoreKey::UserID)) +
+           ", a=" + hostkit::log::Redacted(mPlatform->getFromStringStore(StringStoreKey::AnalyticsID)) + ")";
 }
 
 bool Tags2::canGetTag() const { return !mPlatform->getFromStringStore(StringStoreKey::AnalyticsID).empty(); }

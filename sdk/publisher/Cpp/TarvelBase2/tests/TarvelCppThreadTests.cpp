@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace Qo::Tarvel::Base {
 namespace {
@@ -100,20 +101,34 @@ TEST_F(ThreadPoolTest, WaitRules) {
     EXPECT_TRUE(Contains(Lines(), "No task to wait on."));
 }
 
-TEST_F(ThreadPoolTest, CloseEndsIdleThreadsAtOnceAndBusyOnesAfterTheirTask) {
+// Closing is the pool's shutdown: it returns once every thread has ended,
+// so no pool thread outlives it (nor writes to a log that is gone).
+TEST_F(ThreadPoolTest, CloseEndsIdleThreadsAtOnceAndWaitsForBusyOnesToEndAfterTheirTask) {
     Gate gate;
-    auto busy = TarvelCppThreadPool::execute([&] { gate.Wait(); }, "busy");
+    std::atomic<bool> taskReturned{false};
+    TarvelCppThreadPool::execute([&] {
+        gate.Wait();
+        taskReturned = true;
+    }, "busy");
     TarvelCppThreadPool::execute([] {})->wait(); // on a second thread, idle after
     ASSERT_TRUE(WaitFor([&] { return pool.idleCount() == 1 && pool.threadCount() == 2; }));
+    // The busy task is let go only once the idle thread has ended while
+    // close waits.
+    bool idleEndedFirst = false;
+    std::thread opener([&] {
+        idleEndedFirst = WaitFor([&] { return pool.threadCount() == 1; });
+        gate.Open();
+    });
     pool.close();
-    EXPECT_TRUE(WaitFor([&] { return pool.threadCount() == 1; }));
+    opener.join();
+    EXPECT_TRUE(idleEndedFirst);
+    EXPECT_TRUE(taskReturned);
+    EXPECT_EQ(pool.threadCount(), 0u);
     EXPECT_TRUE(Contains(Lines(), "Releasing thread"));
     // A task after closing gets a new thread.
     std::atomic<bool> ran{false};
     TarvelCppThreadPool::execute([&] { ran = true; })->wait();
     EXPECT_TRUE(ran);
-    gate.Open();
-    busy->wait();
 }
 
 } // namespace

@@ -94,18 +94,38 @@ TEST_F(TarvelLogTest, LongLinesAreCutAboveVerbose) {
     EXPECT_EQ(Lines()[0].size(), 2011u);
 }
 
-TEST_F(TarvelLogTest, EntriesBeforeTheCoreAreFlushedInOrder) {
-    WritePlist(R"({"Level":"error"})");
+TEST_F(TarvelLogTest, ItsOwnNoticesFollowTheLevel) {
+    WritePlist(R"({"Level":"warn"})");
     TarvelLogImpl log;
+    log.connectToCore(core.get());
+    EXPECT_EQ(Lines(), std::vector<std::string>{}); // no level, size-limit or file notice at warn
+    hostkit::fs::MakeFolders(hostkit::fs::DocumentsDir() + "/taken");
+    WritePlist(R"({"Level":"warn","File":"taken"})");
+    log.configure();
+    EXPECT_TRUE(Contains(Lines(), "TRV LOG> Cannot create a log file at path")); // a failure is a warning
+    WritePlist(R"({"Level":"info"})");
+    log.configure();
+    const std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(Contains(lines, "TRV LOG> Log level(300)"));
+    EXPECT_TRUE(Contains(lines, "TRV LOG> Default message size limit 1000"));
+}
+
+TEST_F(TarvelLogTest, EntriesBeforeTheCoreAreFlushedInOrder) {
+    WritePlist(R"({"Level":"info"})");
+    TarvelLogImpl log;
+    EXPECT_EQ(log.thresholdLevel(), 300); // the configured level from the first entry
     std::vector<std::string> seen;
     log.setLogCallback([&](int64_t, const std::string&, const std::string& c) { seen.push_back(c); });
-    log.writeContent(100, "", "first");
+    log.writeContent(100, "", "dropped");
+    log.writeContent(300, "", "first");
     log.writeContent(600, "", "second");
     EXPECT_TRUE(Lines().empty());
+    WritePlist(R"({"Level":"error"})");
     log.connectToCore(core.get());
-    std::vector<std::string> lines = Lines();
+    const std::vector<std::string> lines = Lines();
+    EXPECT_FALSE(Contains(lines, "TRV_VERBOSE> dropped"));
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "TRV_VERBOSE> first"); // below the new threshold, kept
+    EXPECT_EQ(lines[lines.size() - 2], "TRV_INFO> first"); // below the new threshold, kept
     EXPECT_EQ(lines.back(), "TRV_FATAL> second");
     EXPECT_TRUE(seen.empty()); // the callback hears only direct entries
     log.writeContent(500, "", "third");

@@ -47,7 +47,7 @@ void UCSStringStore::runCommand(const std::string& command, const std::string& p
     }
     if (!mInitializedPlugins.erase(plugin)) logLine("SS: " + plugin + " has not been initialized");
     if (mInitializedPlugins.empty()) {
-        logLine("SS: clear");
+        hostkit::log::Write(hostkit::log::Stream::System, "SS: clear", hostkit::log::Level::Info);
         mStore.clear();
     }
 }

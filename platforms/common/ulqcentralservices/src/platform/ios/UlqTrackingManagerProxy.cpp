@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "hostkit/device/Device.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/settings/Settings.h"
@@ -20,7 +21,7 @@ bool OSVersion::operator<(const OSVersion& o) const {
 }
 
 OSVersion UlqTrackingManagerProxy::systemVersion() {
-    const std::string text = hostkit::settings::Get("device.systemVersion", "17.0");
+    const std::string text = hostkit::device::SystemVersion();
     OSVersion version;
     std::sscanf(text.c_str(), "%d.%d.%d", &version.major, &version.minor, &version.patch);
     return version;
@@ -45,7 +46,8 @@ bool UlqTrackingManagerProxy::isSimulator() const {
 
 bool UlqTrackingManagerProxy::loadFramework() {
     if (isFrameworkPresent()) {
-        logLine("AppTrackingTransparency framework found.");
+        hostkit::log::Write(hostkit::log::Stream::System, "AppTrackingTransparency framework found.",
+                            hostkit::log::Level::Info);
         return true;
     }
     logLine("AppTrackingTransparency not found, try loading it.");

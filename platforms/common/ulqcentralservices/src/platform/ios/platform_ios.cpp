@@ -17,6 +17,7 @@
 #include "hostkit/toast/Toast.h"
 #include "hostkit/url/Url.h"
 #include "hostkit/value/Value.h"
+#include "platforms/common/ulqcentralservices/src/logger.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/url_loading.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
@@ -272,8 +273,13 @@ void IOSPlatform::md5(size_t count, const uint8_t* bytes, uint8_t out[16]) const
     std::copy(digest.begin(), digest.end(), out);
 }
 
+// The logger's levels on the system log's: its info and verbose lines tell
+// the services' working, printed only when the system log shows info.
 void IOSPlatform::log(int level, const std::string& tag, const std::string& message) const {
-    hostkit::log::Write(hostkit::log::Stream::System, "[" + std::to_string(level) + " " + tag + "] " + message);
+    const hostkit::log::Level shown = level >= Logger::kError  ? hostkit::log::Level::Error
+                                      : level >= Logger::kInfo ? hostkit::log::Level::Info
+                                                               : hostkit::log::Level::Debug;
+    hostkit::log::Write(hostkit::log::Stream::System, "[" + std::to_string(level) + " " + tag + "] " + message, shown);
 }
 
 std::string IOSPlatform::getLanguage() const {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "hostkit/events/Events.h"
+
+// Input for hostkit's views, in screen points. A touch goes to the top-most
+// view that takes input under the point where it began (the system layer's,
+// then the key window's) and stays with it until it ends: a button
+// highlights and taps when released inside, a picker turns with a drag, a
+// text field becomes the first responder, a view with a tap recogniser runs
+// it; a view that draws a background (a dimmed screen, a panel, a banner)
+// takes the touches over it and does nothing with them. Each call answers
+// whether a hostkit view took the event; the game hears only the others.
+// Main thread only.
+namespace hostkit::ui::input {
+
+// Any input event: a touch, the wheel, typed text or a key (typed, pressed
+// or released). Every path that delivers input to the application offers it
+// here first.
+bool Route(const events::Event& event);
+
+bool Touch(int finger, events::Phase phase, float x, float y);
+// A turn of the mouse wheel over the point: positive lines scroll up.
+bool Wheel(float x, float y, float lines);
+// Typed text and keys go to the first responder when it is a field shown on
+// screen (the game's own hidden field is not).
+bool Text(const std::u32string& text);
+bool Key(int code, events::KeyAction action);
+
+namespace testing {
+// Forgets the touches in progress.
+void Reset();
+} // namespace testing
+
+} // namespace hostkit::ui::input

@@ -1,0 +1,104 @@
+// Views that cannot be drawn as they are: each is drawn as far as it can be
+// or skipped, with a log line, and the views beside it are still drawn.
+
+#include "hostkit/ui/Render.h"
+
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/testing/Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hostkit::ui {
+namespace {
+
+class RenderTest : public hostkit::testing::HostTest {};
+
+TEST_F(RenderTest, BadViewsAreSkippedOrDrawnWithALogLineAndTheRestIsDrawn) {
+    ASSERT_TRUE(fs::MakeFolders(fs::TempDir()));
+    const std::string broken = fs::TempDir() + "/broken.png";
+    const std::vector<uint8_t> notPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                         0, 0, 0, 9, 0, 0, 0, 9, 8, 6, 0, 0, 0};
+    ASSERT_TRUE(fs::WriteFileAtomic(broken, notPng));
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<View>()> make;
+        const char* logged; // a part of the log line
+    };
+    const Case cases[] = {
+        {"an image that does not decode",
+         [&] {
+             auto v = std::make_unique<ImageView>(Rect{10, 10, 40, 40});
+             v->image = Image::FromFile(broken);
+             return v;
+         },
+         "does not decode"},
+        {"a label that is not UTF-8",
+         [] {
+             auto v = std::make_unique<Label>(Rect{10, 10, 200, 30});
+             v->text = "caf\xe9 \xff\xfe";
+             return v;
+         },
+         "not UTF-8"},
+        {"a zero frame",
+         [] {
+             auto v = std::make_unique<Control>(Rect{10, 10, 0, 30});
+             v->backgroundColor = Color::Grey(0.0);
+             return v;
+         },
+         "zero or negative size"},
+        {"a negative frame",
+         [] {
+             auto v = std::make_unique<Label>(Rect{10, 10, -50, -20});
+             v->text = "x";
+             return v;
+         },
+         "zero or negative size"},
+        {"a frame that is not a number",
+         [] {
+             auto v = std::make_unique<Control>(Rect{NAN, 0, 10, 10});
+             v->backgroundColor = Color::Grey(0.0);
+             return v;
+         },
+         "not a number"},
+        {"a huge text",
+         [] {
+             auto v = std::make_unique<Label>(Rect{10, 10, 300, 40});
+             v->text = std::string(1 << 20, 'w');
+             return v;
+         },
+         "drawn cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View root(Rect{0, 0, 320, 60});
+        std::unique_ptr<View> bad = c.make();
+        bad->name = c.name; // each its own line: a view says what is wrong with it once
+        root.AddSubview(bad.get());
+        // A sibling drawn after it: a white square in the bottom right corner.
+        Control after(Rect{300, 40, 20, 20});
+        after.backgroundColor = Color::Grey(1.0);
+        root.AddSubview(&after);
+        std::vector<uint8_t> pixels(320 * 60 * 4, 0);
+        log::Capture(true);
+        Draw(root, {pixels.data(), 320, 60}, 1.0f);
+        const std::string logged = [] {
+            std::string all;
+            for (const log::Line& line : log::Take()) all += line.text + "\n";
+            return all;
+        }();
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        const uint8_t* corner = pixels.data() + (50 * 320 + 310) * 4;
+        EXPECT_EQ(corner[0], 255);
+        EXPECT_EQ(corner[3], 255);
+    }
+}
+
+} // namespace
+} // namespace hostkit::ui
