@@ -106,21 +106,17 @@ Layout::Layout(const std::string& text, const Style& style, double width, double
 
 Layout::~Layout() { g_object_unref(mLayout); }
 
-Rect Layout::Ink() const {
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(mLayout, &ink, &logical);
-    Rect r = ToRect(ink);
+Rect Layout::Extents(bool ink) const {
+    PangoRectangle inked, logical;
+    pango_layout_get_extents(mLayout, &inked, &logical);
+    Rect r = ToRect(ink ? inked : logical);
     r.x += float(mOffsetX);
     return r;
 }
 
-Rect Layout::Logical() const {
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(mLayout, &ink, &logical);
-    Rect r = ToRect(logical);
-    r.x += float(mOffsetX);
-    return r;
-}
+Rect Layout::Ink() const { return Extents(true); }
+
+Rect Layout::Logical() const { return Extents(false); }
 
 void Layout::Show(cairo_t* cr, double x, double y) const {
     cairo_move_to(cr, x + mOffsetX, y);

@@ -41,6 +41,8 @@ public:
     void Show(cairo_t* cr, double x, double y) const;
 
 private:
+    // The ink or the logical extents, moved by the alignment offset.
+    Rect Extents(bool ink) const;
     PangoLayout* mLayout = nullptr;
     double mOffsetX = 0; // aligns an unwrapped text in its box
 };

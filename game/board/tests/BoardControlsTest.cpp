@@ -517,7 +517,8 @@ TEST_F(BoardButtonsTest, TheSuperToolVideoCountsItsCoolDownDown) {
     EXPECT_EQ(app->GetDialog(77), nullptr); // no video while cooling down
 }
 
-// The restart question stands centred on the board, halfway down.
+// Asked with no panel open, the restart question stands centred on the
+// board's field, inside the screen.
 TEST_F(BoardButtonsTest, TheRestartQuestionIsCentredOnTheBoard) {
     board->Resize(0, 0, app->mWidth, app->mHeight);
     board->RestartGameRequest();
@@ -525,8 +526,11 @@ TEST_F(BoardButtonsTest, TheRestartQuestionIsCentredOnTheBoard) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->mListener, board.get());
     EXPECT_EQ(dialog->mWidth, DIALOG_RESTART_GAME_WIDTH);
-    EXPECT_EQ(dialog->mX, (board->GetBoardX() + 512) * app->mHeight / 1200 - DIALOG_RESTART_GAME_WIDTH / 2);
-    EXPECT_EQ(dialog->mY, app->mHeight / 2);
+    // Centred, then moved inside the screen where it does not fit (the test
+    // screen is 640x480).
+    const int left = boardapp::ToPixels(board->GetBoardX()), right = boardapp::ToPixels(board->GetBoardX() + 1024);
+    EXPECT_EQ(dialog->mX, std::clamp((left + right - dialog->mWidth) / 2, 0, std::max(0, app->mWidth - dialog->mWidth)));
+    EXPECT_EQ(dialog->mY, std::clamp((app->mHeight - dialog->mHeight) / 2, 0, std::max(0, app->mHeight - dialog->mHeight)));
     EXPECT_EQ(dialog->mFirstButton->mLabel, L"RESTART GAME");
     EXPECT_EQ(dialog->mSecondButton->mLabel, L"CANCEL");
 }

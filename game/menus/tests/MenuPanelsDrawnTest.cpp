@@ -31,6 +31,7 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
 
 class MenuPanelsDrawnTest : public PlayThroughTest, public TextObserver {
 protected:
@@ -56,10 +57,6 @@ protected:
     }
     std::vector<Text> texts;
 
-    static TRect<int> ScreenRect(Widget* widget) {
-        const TPoint<int> at = widget->GetAbsPos();
-        return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-    }
     // The share of the widget's pixels that change when it is hidden: a
     // button with a face changes most of its rectangle, bare words only
     // their strokes.
@@ -221,11 +218,13 @@ TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApartAndThe
     std::vector<Text> lines;
     const std::vector<Text> drawn = DrawnTexts();
     for (Qv3ZenOptionsButton* tab : zen->mTabStrip->mTabs)
-        for (const Text& t : drawn)
-            if (tab->mLabel.find(t.text) != std::wstring::npos && ScreenRect(tab).Intersects(t.rect))
+        for (const Text& t : drawn) {
+            if (tab->mLabel.find(t.text) != std::wstring::npos && ScreenRect(tab).Intersects(t.rect)) {
                 EXPECT_TRUE(Inside(t.rect, ScreenRect(tab)))
                     << "\"" << Narrow(t.text) << "\" " << Describe(t.rect) << " spills out of its tab "
                     << Describe(ScreenRect(tab));
+            }
+        }
     for (const Text& t : drawn)
         if (t.font == FONT_SCROLL_AREA && block.Contains(TPoint<int>(t.rect.x, t.rect.y + t.rect.height / 2)))
             lines.push_back(t);

@@ -69,6 +69,12 @@ inline std::string Describe(const TRect<int>& r) {
            std::to_string(r.height) + ")";
 }
 
+// A widget's rectangle on the screen.
+inline TRect<int> ScreenRect(Widget* widget) {
+    const TPoint<int> at = widget->GetAbsPos();
+    return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
+}
+
 inline bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;
@@ -349,6 +355,17 @@ protected:
             RunFor(100);
         }
         ASSERT_TRUE(ended()) << app->mInterfaceState;
+    }
+    // From the main menu, a Classic game of three swaps played to its end
+    // by touch; the end-game menu settled and the dialogs over it answered.
+    void ReachEndGameMenu() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+        ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
+        ASSERT_TRUE(RunUntil([&] { return Settled(static_cast<EndGameMenu*>(Slot(6))); }, 5000));
+        AnswerDialogs();
+        RunFor(1500);
     }
     // One step through the screens an ended game opens on its way to the
     // end-game menu, by touch: the rank-up dialog, and the badge screen

@@ -29,11 +29,7 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
-
-TRect<int> ScreenRect(Widget* widget) {
-    const TPoint<int> at = widget->GetAbsPos();
-    return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-}
+using playthrough::ScreenRect;
 
 class RecordsPicturesTest : public PlayThroughTest, public TextObserver {
 protected:
@@ -284,14 +280,8 @@ TEST_F(RecordsPicturesTest, TheBadgesPageThroughEveryCardAndATapNamesTheBadge) {
 }
 
 TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
-    ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
+    ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     auto* end = static_cast<EndGameMenu*>(Slot(6));
-    ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
-    AnswerDialogs();
-    RunFor(1500);
     for (int page : {1, 0}) {
         SCOPED_TRACE(page);
         end->mPageScroller->GoToPage(page, true);

@@ -39,6 +39,7 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
 
 // The keys a text must never show in place of its words: the modes' names
 // in the configuration and the content's resource ids (upper-case words
@@ -91,10 +92,6 @@ protected:
         TRect<int> rect;
         size_t layer; // the place of its top-level widget in drawing order
     };
-    static TRect<int> ScreenRect(Widget* widget) {
-        const TPoint<int> at = widget->GetAbsPos();
-        return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-    }
 
     // The visible widgets of a screen: the panels texts and images are drawn
     // on (labels are the texts themselves, and a mode's crystal ball wears
@@ -428,14 +425,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 }
 
 TEST_P(ScreenLayoutTest, TheEndGameMenu) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
-    ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
-    auto* end = static_cast<EndGameMenu*>(Slot(6));
-    ASSERT_TRUE(RunUntil([&] { return Settled(end); }, 5000));
-    AnswerDialogs();
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     CheckScreen("end_game_menu");
 }
 

@@ -8,13 +8,11 @@
 #include "hostkit/app/App.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
-#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/Png.h"
 #include "hostkit/ui/Render.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,27 +105,11 @@ inline void ExpectTextInside(const Label& label) {
 // A test with the screen at 1024 x 768 points, one pixel a point.
 class ScreenTest : public hostkit::testing::HostTest {
 protected:
-    ScreenTest() {
-        settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        settings::Override("screen.scale", 1);
-        testing::Reset();
-        Window::Key().frame = Screen::Main().Bounds();
-    }
+    ScreenTest();
 
     // Clicks at the point (and types the text after, when given) through the
     // application's event script.
-    GameApp Click(Point at, const std::string& typed = "") {
-        nlohmann::json script = nlohmann::json::array(
-            {{{"t", 100u}, {"touch", {{"id", 1}, {"phase", "began"}, {"x", at.x}, {"y", at.y}}}},
-             {{"t", 150u}, {"touch", {{"id", 1}, {"phase", "ended"}, {"x", at.x}, {"y", at.y}}}}});
-        if (!typed.empty())
-            script.push_back({{"t", 200u}, {"text", typed}});
-        script.push_back({{"t", 400u}, {"quit", 0}});
-        EXPECT_TRUE(app::Play(script));
-        GameApp game;
-        app::Run(game);
-        return game;
-    }
+    GameApp Click(Point at, const std::string& typed = "");
 };
 
 } // namespace hostkit::ui::screenkit

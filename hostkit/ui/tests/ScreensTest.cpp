@@ -60,15 +60,10 @@ struct Shown {
 
 TEST_F(ScreensTest, EachScreenIsDrawnAtItsFramesAndItsButtonTakesTheClick) {
     settings::Override("sim.store.answer", "player");
+    settings::Override("sim.store.locale",
+                       {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"}, {"countryCode", "DE"}});
     settings::Override("sim.store.products",
-                       nlohmann::json::array({{{"id", "pack"},
-                                               {"price", 0.99},
-                                               {"title", "Classic Pack"},
-                                               {"locale",
-                                                {{"id", "de_DE"},
-                                                 {"currencyCode", "EUR"},
-                                                 {"currencySymbol", "€"},
-                                                 {"countryCode", "DE"}}}}}));
+                       nlohmann::json::array({{{"id", "pack"}, {"price", 0.99}, {"title", "Classic Pack"}}}));
     std::optional<int> pressed;
     std::unique_ptr<View> host;
     std::unique_ptr<View> owned;
