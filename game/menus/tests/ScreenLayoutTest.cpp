@@ -176,22 +176,29 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
-        // What lies under an open dialog is dimmed, not read.
+        // What lies under the dim (drawn behind an open dialog or a menu over
+        // the board) is faded back, not read.
         size_t read = 0;
         for (size_t layer = 0; layer < tops.size(); ++layer)
-            if (read == 0 && IsDialog(tops[layer])) read = layer;
+            if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
         CheckContrast(texts, frame, read);
     }
 
     // Each text shows words, lies whole on the screen, through its clip and
     // inside its panel (the smallest widget of its screen under its middle),
-    // and overlaps no other text.
+    // and overlaps no other text. A text drawn again in its place through a
+    // narrower clip after it was drawn whole is a highlight over a part of it
+    // (a selection), not a cut.
     void CheckTexts(const std::vector<DrawnText>& texts, const TRect<int>& bounds) {
-        for (const DrawnText& t : texts) {
+        for (auto at = texts.begin(); at != texts.end(); ++at) {
+            const DrawnText& t = *at;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
+            const bool highlight = std::any_of(texts.begin(), at, [&](const DrawnText& o) {
+                return o.text == t.text && o.rect == t.rect && Inside(o.rect, o.clip);
+            });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            EXPECT_FALSE(Inside(t.rect, bounds) && !Inside(t.rect, t.clip))
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
                 << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
             const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
             EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
@@ -214,7 +221,9 @@ protected:
     // is drawn in) and on the screen: one reaching past their common edge on
     // one side is cut where they clip and spills out where they do not. A
     // widget reaching past both sides spans them (a backdrop) and leaves the
-    // check to its own widgets, as does the plane a scroller moves. A
+    // check to its own widgets. The plane a scroller moves holds its widgets
+    // (its cards), which pass through the scroller's view as it scrolls:
+    // what the view cuts of their texts is read from the texts' clips. A
     // frame's top button sits across the frame's edge. No two push buttons
     // of one panel overlap.
     void CheckWidgets(const std::vector<Widget*>& tops, const TRect<int>& bounds) {
@@ -232,12 +241,13 @@ protected:
         const bool plane = shifts || dynamic_cast<ScrollWidget*>(widget->mParent) != nullptr;
         EXPECT_FALSE(!plane && (button == nullptr || button->mType != kFrameTopButton) && CutBy(rect, room))
             << TypeName(widget) << " " << Describe(rect) << " reaches out of " << roomName << " " << Describe(room);
-        const TRect<int> inner = plane ? room : rect.Intersection(room);
+        const bool scrolled = dynamic_cast<ScrollWidget*>(widget->mParent) != nullptr;
+        const TRect<int> inner = scrolled ? rect : shifts ? room : rect.Intersection(room);
         std::vector<Widget*> pushButtons;
         for (Widget* child : widget->mChildren) {
             if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0 || dynamic_cast<Label*>(child) != nullptr)
                 continue;
-            CheckWidget(child, inner, plane ? roomName : TypeName(widget));
+            CheckWidget(child, inner, shifts ? roomName : TypeName(widget));
             const auto* push = dynamic_cast<Qv3Button*>(child);
             if (push != nullptr && push->mType != kFrameTopButton && Meets(ScreenRect(child), inner))
                 pushButtons.push_back(child);
