@@ -53,7 +53,8 @@ PauseMenu::PauseMenu() : Qv3Widget(7, true, 17) {
     mHelpContainer =
         new OptionsHelpContainer(OPTIONSMENU_HELPSCROLLER_X, OPTIONSMENU_HELPSCROLLER_Y, PAUSEMENU_HELPSCROLLER_WIDTH);
     AddWidget(mHelpContainer);
-    mHeadingLabel = new Label(FONT_HUGE, Localised(3608, L"HELP & OPTIONS"), 1, 0);
+    // Centred on the panel, as every dialog's heading is.
+    mHeadingLabel = new Label(FONT_HUGE, Localised(3608, L"HELP & OPTIONS"), 0, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeadingLabel->Resize(PAUSEMENU_HEADING_X, PAUSEMENU_HEADING_Y, 0, 0);
     AddWidget(mHeadingLabel);

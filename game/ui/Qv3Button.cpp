@@ -121,6 +121,12 @@ void Qv3Button::SetType(Qv3ButtonType type) {
     LinkUpAssets();
 }
 
+void Qv3Button::ShowAsChosen() {
+    SetDisabled(true);
+    SetType(6);
+    mHighlighted = true;
+}
+
 bool Qv3Button::ApplyStyleImage() {
     const StyleImage* style = StyleImageOf(mType);
     if (style == nullptr) return false;
@@ -354,7 +360,18 @@ void Qv3Button::Draw(Graphics* g) {
             ButtonWidget::Draw(g);
             return;
         }
-        g->DrawImageBox(mNormalSrc, mBoxRect, mBoxImage);
+        // A box smaller than the icon's picture shows the whole picture
+        // scaled down to fit, in its own proportions, centred.
+        if (mBoxRect.width < mNormalSrc.width || mBoxRect.height < mNormalSrc.height) {
+            const float fit = std::min(static_cast<float>(mBoxRect.width) / static_cast<float>(mNormalSrc.width),
+                                       static_cast<float>(mBoxRect.height) / static_cast<float>(mNormalSrc.height));
+            const int pw = static_cast<int>(static_cast<float>(mNormalSrc.width) * fit);
+            const int ph = static_cast<int>(static_cast<float>(mNormalSrc.height) * fit);
+            g->DrawImage(mBoxImage,
+                         TRect<int>(mBoxRect.x + (mBoxRect.width - pw) / 2, mBoxRect.y + (mBoxRect.height - ph) / 2, pw, ph),
+                         mNormalSrc);
+        } else
+            g->DrawImageBox(mNormalSrc, mBoxRect, mBoxImage);
         if (!RES_PRESENT(FONT_SUBHEADER)) return;
         SetLayer(FONT_SUBHEADER, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
         SetLayer(FONT_SUBHEADER, 1, Color::White);

@@ -40,6 +40,9 @@ public:
     virtual void LinkUpAssets();
 
     void SetType(Qv3ButtonType type);
+    // The button of the answer already in force in a choice of answers: it
+    // cannot be given again, and shows held down on the chosen face (type 6).
+    void ShowAsChosen();
     Qv3ButtonType GetType() const { return mType; }
     // Makes the image the component image: cel 0 normal, cel 1 (when there
     // is one) for over, down and disabled; a negative size takes the cel's.

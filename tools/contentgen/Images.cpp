@@ -56,17 +56,18 @@ void Geometry(const Source& src, int artRes, int* w, int* h, int* rows, int* col
 
 float Hue(const Resource& res) { return float(res.mSource.GetInt("hue", int(HashName(res.mName) % 360))); }
 
-// A bevelled 9-grid box: dark rim, lit frame, gradient interior.
-void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue)
+// A bevelled 9-grid box: dark rim, lit frame, gradient interior; a light
+// one (for dark text, as a tooltip's) has a pale interior.
+void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false)
 {
     const float radius = std::min(w, h) * 0.18f;
     const Sdf outer = RoundRect(x + w / 2, y + h / 2, w / 2 - 1, h / 2 - 1, radius);
     c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(w, h) * 0.08f), 0.5f);
     const float inset = std::max(2.0f, std::min(w, h) * 0.1f);
     const Sdf inner = RoundRect(x + w / 2, y + h / 2, w / 2 - inset, h / 2 - inset, std::max(1.0f, radius - inset));
-    c.Fill(inner, [&](float, float py, float) {
-        return Mix(Hsv(hue, 0.35f, 0.32f), Hsv(hue, 0.5f, 0.16f), std::clamp((py - y) / h, 0.0f, 1.0f));
-    });
+    const Rgba top = light ? Hsv(hue, 0.06f, 0.99f) : Hsv(hue, 0.35f, 0.32f);
+    const Rgba bottom = light ? Hsv(hue, 0.12f, 0.92f) : Hsv(hue, 0.5f, 0.16f);
+    c.Fill(inner, [&](float, float py, float) { return Mix(top, bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); });
     c.Outline(inner, 1.5f, Hsv(hue, 0.2f, 0.9f, 0.6f));
 }
 
@@ -439,7 +440,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "panel" || style == "bar") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
-                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20));
+                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20), src.Get("tone") == "light");
     } else if (style == "line") {
         // A bright rule across the middle, fading out toward both ends.
         const Sdf rule = [=](float, float y) { return std::fabs(y - fh / 2) - fh * 0.2f; };
@@ -464,9 +465,14 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             c.LitShape(Star(fw / 2 + float(i) * fh * 0.75f, fh / 2, fh * 0.28f, fh * 0.12f, 5, -kPi / 2),
                        Hsv(50, 0.7f, 1.0f), fh * 0.05f, 0.8f);
     } else if (style == "button" || style == "check") {
+        // Cels from "chosen" on (when given) are the look of an answer in
+        // force, in a hue of their own ("chosenhue").
+        const int chosen = src.GetInt("chosen", cols * rows);
+        const float chosenHue = float(src.GetInt("chosenhue", int(hue)));
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
+                const float celHue = r * cols + col >= chosen ? chosenHue : hue;
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, celHue, (r + col + src.GetInt("state", 0)) % 3);
                 if (style == "check") {
                     // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
                     const float x0 = fw * float(col), y0 = fh * float(r);
