@@ -142,6 +142,8 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     AddWidget(mSlideLeft);
     mSlideRight = new Qv3Button(kSlideRight, this, 12, false);
     mSlideRight->Resize(W + L.SLIDE_R_X, L.SLIDE_Y, 0, 0);
+    // Inside the panel where its art, rounded on its own, is wider than the margin.
+    mSlideRight->Move(std::min(mSlideRight->mX, W - mSlideRight->mWidth), mSlideRight->mY);
     AddWidget(mSlideRight);
 
     const float labelScale = GetPreferredOSLang() == "en" ? 0.95f : 0.8f;
