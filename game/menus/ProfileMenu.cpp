@@ -225,8 +225,12 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
 
     mContainer = new ProfileMenuContainer();
     mScrollWidget = new Qv3ScrollWidget(mContainer, false);
+    // The view holds its cards whole (a card shows only when whole in view):
+    // each layout value is scaled to the art set on its own, so the paddings
+    // may round a pixel into the cards' height.
     mScrollWidget->Resize(PROFILEMENU_PADDING_X, PROFILEMENU_PADDING_TOP, PROFILEMENU_SCROLLWIDGET_WIDTH,
-                          mHeight - PROFILEMENU_PADDING_TOP - PROFILEMENU_PADDING_BOTTOM);
+                          std::max(mHeight - PROFILEMENU_PADDING_TOP - PROFILEMENU_PADDING_BOTTOM,
+                                   PROFILEMENU_SECTION_Y + PROFILEMENU_SECTION_HEIGHT));
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
     mScrollWidget->EnableBounce(true);
     mScrollWidget->EnablePaging(false);
