@@ -84,6 +84,10 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     const std::wstring playerId = gApp != nullptr ? gApp->GetHalvorId() : std::wstring();
     mPlayerIdLabel = new Label(FONT_DIALOG, L"Player Id: " + playerId, 1, 0);
     mPlayerIdLabel->Resize(ABOUTMENU_PLAYER_ID_X, ABOUTMENU_PLAYER_ID_Y, 0, 0);
+    // The id shares its line with the version: it is fitted into the room
+    // left of the version, a space's width apart.
+    const int space = FONT_DIALOG != nullptr ? FONT_DIALOG->StringWidth(L" ") : 0;
+    mPlayerIdLabel->SetMaximumWidth(mVersionLabel->mX - space - ABOUTMENU_PLAYER_ID_X, 0);
     mPlayerIdLabel->SetClippingEnabled(false);
     mPlayerIdLabel->SetLayerColor(0, Color(255, 255, 255, 200));
     AddWidget(mPlayerIdLabel);

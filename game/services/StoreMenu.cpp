@@ -1,5 +1,7 @@
 #include "game/services/StoreMenu.h"
 
+#include <algorithm>
+
 #include "framework/foundation/Common.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
@@ -119,11 +121,11 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     mBoostPacks = new StoreMenuContainer();
     mBoostPacks->Resize(0, 0, 2 * MENU_DEFAULT_WIDTH_NARROW, MENU_DEFAULT_HEIGHT);
     auto scroll = [&](StoreMenuContainer* container, bool bounce, bool paging) {
+        // The area stands under the tabs (170 at the 768 art height) and ends
+        // at the panel's bottom edge at most.
+        const int top = 170 * (gApp != nullptr ? gApp->mArtRes : 768) / 768;
         auto* area = new Qv3ScrollWidget(this, false);
-        // 170 down on the 768-high art, in proportion on the others, as the
-        // screen's other constants are.
-        area->Resize(0, 170 * (gApp != nullptr ? gApp->mArtRes : 768) / 768, MENU_DEFAULT_WIDTH_NARROW,
-                     MENU_DEFAULT_HEIGHT);
+        area->Resize(0, top, MENU_DEFAULT_WIDTH_NARROW, std::min(MENU_DEFAULT_HEIGHT, mHeight - top));
         area->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
         area->SetScrollInsets(Insets(0, 0, 0, 0));
         area->EnableBounce(bounce);
@@ -140,6 +142,8 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     AddWidget(mSlideLeft);
     mSlideRight = new Qv3Button(kSlideRight, this, 12, false);
     mSlideRight->Resize(W + L.SLIDE_R_X, L.SLIDE_Y, 0, 0);
+    // Inside the panel where its art, rounded on its own, is wider than the margin.
+    mSlideRight->Move(std::min(mSlideRight->mX, W - mSlideRight->mWidth), mSlideRight->mY);
     AddWidget(mSlideRight);
 
     const float labelScale = GetPreferredOSLang() == "en" ? 0.95f : 0.8f;

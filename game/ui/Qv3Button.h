@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "framework/app/DialogButton.h"
@@ -93,16 +92,9 @@ private:
     void DrawLabelAt(Graphics* g, Font* font, int x, int y);
     // The font the label is drawn in and the scale it is drawn at (given the
     // label's own scale), made smaller where the label would be wider than
-    // the button's face. Drawing through a 3D device (or in a font without
-    // layers) the scale shrinks; in software, which does not tint the images
-    // it scales (the label would lose its layer colours), a copy of the image
-    // font made small enough to fit is answered instead: it draws its glyphs
-    // at their size from a smaller sheet.
+    // the button's face.
     Font* LabelFont(Graphics* g, float* scale);
     void DrawPurchaseLabel(Graphics* g);
-
-    std::unique_ptr<Font> mFittedFont;
-    double mFittedScale = 0;
 };
 
 } // namespace Vilo
