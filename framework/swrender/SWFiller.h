@@ -37,8 +37,8 @@
 //                                     the same with the codes of pixels k to
 //                                     k + n - 1 from codes(k, n), asked for in
 //                                     turn, in the first n lanes of a vector
-// Then the fillers first form a run of codes, then hand it over; the
-// others send every pixel to the operations above.
+// Then the fillers that can blend first form a run of codes, then hand it
+// over; the others send every pixel to the operations above.
 namespace Vilo::SWRaster {
 
 constexpr unsigned kFlagBlend = 1;
@@ -218,12 +218,13 @@ template <bool kScaleByGlobal>
         return {ua >> 16, ur >> 16, ug >> 16, ub >> 16};
 }
 
-// Whether the member of those flags, on a format that composites spans,
-// forms codes and hands them over: all but the textured additive ones of a
-// format that adds with saturation.
+// Whether the member of those flags can blend and so, on a format that
+// composites spans, forms codes and hands them over (a format that adds
+// with saturation stores its textured additive members pixel by pixel).
 template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
-    ComposesSpans<P> && !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
+    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob))) &&
+    !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
 
 // Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
@@ -484,8 +485,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
     using Values = WalkValues<kValues>;
     // The colour channels at a pixel.
     auto channels = [&](const Values& c, int i) { return kWalkColours ? c[i] : flat[i]; };
-    // Filtered colours are premultiplied, untextured codes where the
-    // format shades them so.
+    // Members that only cover pixels store them directly. Filtered colours
+    // are premultiplied, untextured codes where the format shades them so.
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
     constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;

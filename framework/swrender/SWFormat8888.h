@@ -52,10 +52,11 @@ struct Format8888 {
 
     // The span's pixels take their source codes, eight at a time where the
     // processor can (the codes formed first, a block at a time), else four
-    // at a time (ComposeByFour); both give the same pixels.
+    // at a time (ComposeByFour); both give the same pixels. Short spans
+    // go four at a time: storing their codes would cost more than it saves.
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        if (!gComposesEight8888) {
+        if (!gComposesEight8888 || count < 32) {
             ComposeCodesByFour<kPremultiplied>(pixels, count, codes);
             return;
         }

@@ -16,7 +16,7 @@ namespace {
 
 // Over onto pixels of any alpha: see Format8888::OverFour.
 template <bool kPremultiplied>
-__m256i OverEight(__m256i code, __m256i dest, __m256i alpha, __m256i destAlpha, bool destOpaque) {
+[[gnu::always_inline]] inline __m256i OverEight(__m256i code, __m256i dest, __m256i alpha, __m256i destAlpha, bool destOpaque) {
     const __m256i pairs = _mm256_set1_epi32(0xFF00FF);
     const __m256i pairAlpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
     const __m256i pairDestAlpha = _mm256_or_si256(destAlpha, _mm256_slli_epi32(destAlpha, 16));
@@ -68,7 +68,7 @@ __m256i OverEight(__m256i code, __m256i dest, __m256i alpha, __m256i destAlpha, 
 // Eight pixels take their codes: 0 leaves a pixel, alpha 255 covers it, the
 // others blend.
 template <bool kPremultiplied>
-__m256i ComposeEight(__m256i code, __m256i dest) {
+[[gnu::always_inline]] inline __m256i ComposeEight(__m256i code, __m256i dest) {
     const __m256i alpha = _mm256_srli_epi32(code, 24), destAlpha = _mm256_srli_epi32(dest, 24);
     const __m256i full = _mm256_set1_epi32(255);
     const __m256i opaque = _mm256_cmpeq_epi32(alpha, full);
