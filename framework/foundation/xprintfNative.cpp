@@ -522,29 +522,11 @@ void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec&
 
 namespace {
 
-// The digits of value in base, least significant first; returns how many.
-// The usual bases are constants, so that each digit costs a multiplication
-// rather than a division.
-template <unsigned kBase, class C>
-int ReversedDigits(unsigned long long value, C* reversed) {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<C>(kDigits[value % kBase]);
-        value /= kBase;
-    } while (value != 0);
-    return n;
-}
-
-template <class C>
-int ReversedDigits(unsigned long long value, C* reversed, unsigned base) {
-    switch (base) {
-    case 10: return ReversedDigits<10>(value, reversed);
-    case 16: return ReversedDigits<16>(value, reversed);
-    case 8: return ReversedDigits<8>(value, reversed);
-    case 2: return ReversedDigits<2>(value, reversed);
-    default: break;
-    }
+// The digits of value in base (a number, or a constant type: then each
+// digit costs a multiplication rather than a division), least significant
+// first; returns how many.
+template <class Base, class C>
+int ReversedDigits(unsigned long long value, C* reversed, Base base) {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     int n = 0;
     do {
@@ -552,6 +534,17 @@ int ReversedDigits(unsigned long long value, C* reversed, unsigned base) {
         value /= base;
     } while (value != 0);
     return n;
+}
+
+template <class C>
+int ReversedDigits(unsigned long long value, C* reversed, unsigned base) {
+    switch (base) {
+    case 10: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 10>());
+    case 16: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 16>());
+    case 8: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 8>());
+    case 2: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 2>());
+    default: return ReversedDigits<unsigned>(value, reversed, base);
+    }
 }
 
 } // namespace
