@@ -40,20 +40,23 @@ struct Format0888 {
     // blue, and green, as 16-bit words (no product reaches 65536).
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        ComposeByFour(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) [[gnu::always_inline]] {
-            using Words = uint16_t __attribute__((vector_size(16)));
-            const ComposeLanes alpha = code >> 24;
-            const ComposeLanes opaque = ComposeLanes(alpha == 255u);
-            if (!AnyLane(~opaque)) return code; // all covered
-            const Words pairAlpha = Words(alpha | alpha << 16);
-            const Words weight = Words(ComposeLanes{} + 0xFF00FFu) - pairAlpha;
-            auto scaled = [](ComposeLanes pairs, Words factor) { return ComposeLanes((Words(pairs) * factor) >> 8); };
-            const ComposeLanes sourceRB = kPremultiplied ? code & 0xFF00FFu : scaled(code & 0xFF00FFu, pairAlpha);
-            const ComposeLanes sourceG = kPremultiplied ? code & 0xFF00u : scaled(code >> 8 & 0xFFu, pairAlpha) << 8;
-            const ComposeLanes destRB = scaled(dest & 0xFF00FFu, weight), destG = scaled(dest >> 8 & 0xFFu, weight) << 8;
-            const ComposeLanes blended = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
-            return SelectLanes(opaque, code, SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
-        });
+        ComposeByFour<Format0888, kPremultiplied>(pixels, count, codes);
+    }
+
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
+        using Words = uint16_t __attribute__((vector_size(16)));
+        const ComposeLanes alpha = code >> 24;
+        const ComposeLanes opaque = ComposeLanes(alpha == 255u);
+        if (!AnyLane(~opaque)) return code; // all covered
+        const Words pairAlpha = Words(alpha | alpha << 16);
+        const Words weight = Words(ComposeLanes{} + 0xFF00FFu) - pairAlpha;
+        auto scaled = [](ComposeLanes pairs, Words factor) { return ComposeLanes((Words(pairs) * factor) >> 8); };
+        const ComposeLanes sourceRB = kPremultiplied ? code & 0xFF00FFu : scaled(code & 0xFF00FFu, pairAlpha);
+        const ComposeLanes sourceG = kPremultiplied ? code & 0xFF00u : scaled(code >> 8 & 0xFFu, pairAlpha) << 8;
+        const ComposeLanes destRB = scaled(dest & 0xFF00FFu, weight), destG = scaled(dest >> 8 & 0xFFu, weight) << 8;
+        const ComposeLanes blended = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
+        return SelectLanes(opaque, code, SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
     }
 
     template <bool kPremultiplied>

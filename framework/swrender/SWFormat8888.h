@@ -82,8 +82,7 @@ struct Format8888 {
 
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodesByFour(Pixel* pixels, int count, CodesFn&& codes) {
-        ComposeByFour(pixels, count, codes, [](Lanes code, Lanes dest)
-                          [[gnu::always_inline]] { return ComposeFour<kPremultiplied>(code, dest); });
+        ComposeByFour<Format8888, kPremultiplied>(pixels, count, codes);
     }
 
 private:
@@ -161,6 +160,7 @@ private:
         return (outAlpha - 1) << 24 | Lanes(channels(highRB, lowRB)) | (Lanes(channels(highGA, lowGA)) & 0xFFu) << 8;
     }
 
+public:
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
     // the others blend.
     template <bool kPremultiplied>

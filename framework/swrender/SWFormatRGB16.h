@@ -49,21 +49,24 @@ struct FormatRGB16 {
     // 65536, so the products are formed on 16-bit words).
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        ComposeByFour(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) [[gnu::always_inline]] {
-            using Words = uint16_t __attribute__((vector_size(16)));
-            auto times = [](ComposeLanes a, ComposeLanes b) { return ComposeLanes(Words(a) * Words(b)); };
-            const ComposeLanes alpha = code >> 24;
-            const ComposeLanes opaque = ComposeLanes(alpha == 255u);
-            if (!AnyLane(~opaque)) return Pack(code); // all covered
-            const ComposeLanes pairAlpha = alpha | alpha << 16;
-            const ComposeLanes source =
-                kPremultiplied ? code : (times(code & 0xFF00FFu, pairAlpha) >> 8 & 0xFF00FFu) |
-                                            (times(code >> 8 & 0xFFu, pairAlpha) >> 8) << 8;
-            const ComposeLanes weight = (255u - alpha) >> 3;
-            auto weighed = [&](int shift, uint32_t max) { return (times(dest >> shift & max, weight) >> 5) << shift; };
-            const ComposeLanes blended = Pack(source) + (weighed(kRedShift, 0x1F) | weighed(5, kGreenMax) | weighed(0, 0x1F));
-            return SelectLanes(opaque, Pack(code), SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
-        });
+        ComposeByFour<FormatRGB16, kPremultiplied>(pixels, count, codes);
+    }
+
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
+        using Words = uint16_t __attribute__((vector_size(16)));
+        auto times = [](ComposeLanes a, ComposeLanes b) { return ComposeLanes(Words(a) * Words(b)); };
+        const ComposeLanes alpha = code >> 24;
+        const ComposeLanes opaque = ComposeLanes(alpha == 255u);
+        if (!AnyLane(~opaque)) return Pack(code); // all covered
+        const ComposeLanes pairAlpha = alpha | alpha << 16;
+        const ComposeLanes source =
+            kPremultiplied ? code : (times(code & 0xFF00FFu, pairAlpha) >> 8 & 0xFF00FFu) |
+                                        (times(code >> 8 & 0xFFu, pairAlpha) >> 8) << 8;
+        const ComposeLanes weight = (255u - alpha) >> 3;
+        auto weighed = [&](int shift, uint32_t max) { return (times(dest >> shift & max, weight) >> 5) << shift; };
+        const ComposeLanes blended = Pack(source) + (weighed(kRedShift, 0x1F) | weighed(5, kGreenMax) | weighed(0, 0x1F));
+        return SelectLanes(opaque, Pack(code), SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
     }
 
     template <bool kPremultiplied>
