@@ -63,11 +63,12 @@ View* HitTest(View& view, float x, float y) {
     const Point o = Offset(view);
     const float lx = x - o.x, ly = y - o.y;
     const bool interactive = Interactive(view);
-    if (!interactive)
+    const bool inside = lx >= 0 && ly >= 0 && lx < view.frame.w && ly < view.frame.h;
+    // Subviews that a view clips are not there outside it.
+    if (!interactive && (inside || !view.clipsToBounds))
         for (auto it = view.Children().rbegin(); it != view.Children().rend(); ++it)
             if (View* hit = HitTest(**it, lx, ly))
                 return hit;
-    const bool inside = lx >= 0 && ly >= 0 && lx < view.frame.w && ly < view.frame.h;
     return inside && (interactive || Opaque(view)) ? &view : nullptr;
 }
 

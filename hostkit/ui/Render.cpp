@@ -275,9 +275,11 @@ void DrawTree(cairo_t* cr, const View& view, double parentAlpha) {
         DrawOwn(cr, view, alpha);
     else if (DrawsItself(view))
         paint::LogOnce("hostkit ui: " + Describe(view) + " has a zero or negative size; only its subviews are drawn");
-    // A picker's rows show only inside it.
-    if (dynamic_cast<const Picker*>(&view)) {
-        cairo_rectangle(cr, 0, 0, std::max(0.0f, view.frame.w), std::max(0.0f, view.frame.h));
+    // A picker's rows show only inside it, and so do the subviews of a
+    // view that clips them.
+    if (view.clipsToBounds || dynamic_cast<const Picker*>(&view)) {
+        paint::RoundedRect(cr, 0, 0, std::max(0.0f, view.frame.w), std::max(0.0f, view.frame.h),
+                           control ? control->cornerRadius : 0);
         cairo_clip(cr);
     }
     const auto* button = dynamic_cast<const Button*>(&view);

@@ -70,6 +70,9 @@ public:
     bool hidden = false;
     bool userInteraction = true;
     bool multipleTouch = false;
+    // Subviews show (and take touches) only inside the view's bounds, and
+    // inside its rounded corners where it has them.
+    bool clipsToBounds = false;
     float contentScale = 1;
     std::string name;
     std::vector<MotionEffect> motionEffects;
