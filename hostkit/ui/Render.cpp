@@ -3,6 +3,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/ui/ActivityIndicator.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Picker.h"
@@ -19,6 +20,15 @@ const Color kTint = Color::Rgb(0.0, 0.48, 1.0);
 
 bool Finite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// Whether the screen being drawn shows something that moves with the clock.
+bool gMovesWithClock = false;
+
+// The busy indicator, which turns with the clock.
+void Spin(cairo_t* cr, double cx, double cy, double diameter, const Color& colour, double alpha) {
+    gMovesWithClock = true;
+    paint::Spinner(cr, cx, cy, diameter, colour, alpha);
 }
 
 std::string Describe(const View& view) {
@@ -93,6 +103,8 @@ void DrawTextField(cairo_t* cr, const TextField& field, double alpha) {
     paint::SetColor(cr, colour, alpha);
     if (!field.Text().empty())
         layout.Show(cr, x, (h - logical.h) / 2 - logical.y);
+    // The caret blinks.
+    gMovesWithClock = gMovesWithClock || field.IsFirstResponder();
     if (field.IsFirstResponder() && clock::MonotonicMs() / 530 % 2 == 0) {
         const double size = field.font.pointSize > 0 && field.font.pointSize < 4096 ? field.font.pointSize : 17;
         paint::SetColor(cr, kTint, alpha);
@@ -195,7 +207,7 @@ void DrawHud(cairo_t* cr, const ProgressHud& hud, double alpha) {
     paint::Box(cr, side, side, 10, Color::Grey(0.0, 0.8), 0, Color::Grey(0.0), alpha);
     const bool spinning = hud.mode == ProgressHud::Mode::Indeterminate;
     if (spinning)
-        paint::Spinner(cr, side / 2, side * 0.38, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
+        Spin(cr, side / 2, side * 0.38, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
     const text::Style style{{"DejaVuSans-Bold", 16}, TextAlignment::Center, LineBreakMode::TruncateTail};
     cairo_translate(cr, 0, spinning ? side * 0.62 : side * 0.3);
     TextInBox(cr, hud.labelText, style, 8, side - 16, 24, Color::Grey(1.0), alpha);
@@ -214,14 +226,14 @@ void DrawOwn(cairo_t* cr, const View& view, double alpha) {
                    control->borderColor, alpha);
     if (const auto* overlay = dynamic_cast<const Overlay*>(&view)) {
         if (overlay->Animating())
-            paint::Spinner(cr, w / 2, h / 2, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
+            Spin(cr, w / 2, h / 2, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
     } else if (const auto* hud = dynamic_cast<const ProgressHud*>(&view)) {
         DrawHud(cr, *hud, alpha);
     } else if (const auto* picker = dynamic_cast<const Picker*>(&view)) {
         DrawPicker(cr, *picker, alpha);
     } else if (const auto* spinner = dynamic_cast<const ActivityIndicator*>(&view)) {
         const bool grey = spinner->GetStyle() == ActivityIndicator::Style::Gray;
-        paint::Spinner(cr, w / 2, h / 2, std::min(w, h), grey ? Color::Grey(0.45) : Color::Grey(1.0), alpha);
+        Spin(cr, w / 2, h / 2, std::min(w, h), grey ? Color::Grey(0.45) : Color::Grey(1.0), alpha);
     } else if (const auto* slider = dynamic_cast<const Slider*>(&view)) {
         DrawSlider(cr, *slider, alpha);
     } else if (const auto* bar = dynamic_cast<const Toolbar*>(&view)) {
@@ -260,17 +272,23 @@ bool DrawsItself(const View& view) {
 }
 
 void DrawTree(cairo_t* cr, const View& view, double parentAlpha) {
-    const double alpha = parentAlpha * std::clamp(double(view.alpha), 0.0, 1.0);
+    const Presentation shown = PresentationOf(view);
+    const double alpha = parentAlpha * std::clamp(double(shown.alpha), 0.0, 1.0);
     if (view.hidden || alpha <= 0.01)
         return;
-    if (!Finite(view.frame)) {
+    if (!Finite(view.frame) || !Finite(shown.frame)) {
         paint::LogOnce("hostkit ui: " + Describe(view) + " has a frame that is not a number; it is not drawn");
         return;
     }
     cairo_save(cr);
     const auto* control = dynamic_cast<const Control*>(&view);
-    cairo_translate(cr, view.frame.x + (control ? control->transform.x : 0),
-                    view.frame.y + (control ? control->transform.y : 0));
+    cairo_translate(cr, shown.frame.x + shown.transform.x, shown.frame.y + shown.transform.y);
+    // A view whose size animates shows its content stretched to the size it
+    // has got to.
+    if (shown.frame.w != view.frame.w && view.frame.w > 0 && shown.frame.w > 0)
+        cairo_scale(cr, shown.frame.w / view.frame.w, 1);
+    if (shown.frame.h != view.frame.h && view.frame.h > 0 && shown.frame.h > 0)
+        cairo_scale(cr, 1, shown.frame.h / view.frame.h);
     if (view.frame.w > 0 && view.frame.h > 0)
         DrawOwn(cr, view, alpha);
     else if (DrawsItself(view))
@@ -290,7 +308,7 @@ void DrawTree(cairo_t* cr, const View& view, double parentAlpha) {
 }
 
 bool TreeDraws(const View& view) {
-    if (view.hidden || view.alpha <= 0.01f)
+    if (view.hidden || PresentationOf(view).alpha <= 0.01f)
         return false;
     if (view.frame.w > 0 && view.frame.h > 0 && DrawsItself(view))
         return true;
@@ -392,10 +410,15 @@ View& SystemLayer() {
     return *layer;
 }
 
+bool ScreenDraws() { return TreeDraws(Window::Key()) || TreeDraws(SystemLayer()); }
+
+bool ScreenMovesWithClock() { return gMovesWithClock; }
+
 bool DrawScreen(Canvas canvas) {
     View& system = SystemLayer();
     Window& window = Window::Key();
-    if (!Usable(canvas) || (!TreeDraws(window) && !TreeDraws(system)))
+    gMovesWithClock = false;
+    if (!Usable(canvas) || !ScreenDraws())
         return false;
     const Rect screen = InterfaceBounds();
     if (!(screen.w > 0))

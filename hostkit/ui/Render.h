@@ -31,6 +31,12 @@ void Draw(const View& view, Canvas canvas, float pixelsPerPoint);
 // false, leaving the canvas alone, when no view draws anything.
 bool DrawScreen(Canvas canvas);
 
+// Whether DrawScreen would draw anything now.
+bool ScreenDraws();
+// Whether what the last DrawScreen drew changes with the clock alone: a
+// spinning indicator, a blinking caret.
+bool ScreenMovesWithClock();
+
 // The screen's bounds as the interface stands: wider than high in the
 // landscape orientations (StatusBar::Orientation), whichever way the
 // settings give the screen's points.

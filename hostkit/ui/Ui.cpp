@@ -4,6 +4,7 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Input.h"
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Prompt.h"
@@ -76,6 +77,7 @@ void StatusBar::SetOrientation(int orientation) {
 }
 
 View::~View() {
+    detail::ForgetAnimation(this);
     RemoveFromSuperview();
     for (View* child : mChildren)
         child->mSuperview = nullptr;
@@ -298,6 +300,7 @@ void Reset() {
         system.Children().back()->RemoveFromSuperview();
     input::testing::Reset();
     paint::testing::ForgetImages();
+    ForgetAnimations();
 }
 
 } // namespace testing

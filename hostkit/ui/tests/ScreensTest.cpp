@@ -15,6 +15,7 @@
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/ActivityIndicator.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Picker.h"
 #include "hostkit/ui/Png.h"
@@ -205,6 +206,52 @@ TEST_F(ScreensTest, TheActivityIndicatorSpinsOnTheClockAndLeavesTouchesToTheGame
     EXPECT_EQ(game.touches, 2) << "the indicator takes no touches";
     spinner.StopAnimating();
     EXPECT_EQ(PixelsNear(PresentGameFrame(), at, kGame, 0), int(at.w) * int(at.h)) << "stopped, it hides";
+}
+
+// The game presents once and stands (as under a screen that stops its
+// frames): the views over it still show as they change and move, on the
+// host clock, with no present of the game's.
+TEST_F(ScreensTest, OverAStandingGameTheViewsShowAsTheyChangeOnTheHostClock) {
+    ASSERT_EQ(PresentGameFrame().width, 1024);
+    const int presents = gl::testing::PresentCount();
+    const auto shownAt = [](Rect r) { return Covered(gl::testing::LastPresentedFrame(), r); };
+
+    Control panel(Rect{100, 100, 200, 100});
+    panel.backgroundColor = Color::Grey(1.0);
+    SystemLayer().AddSubview(&panel);
+    runloop::testing::RunFor(50);
+    EXPECT_GT(shownAt(panel.frame), 0.95) << "a view put up shows";
+
+    // It slides on the clock: halfway there after half the time.
+    Animate(1.0, [&] { panel.frame.x = 500; });
+    runloop::testing::RunFor(500);
+    EXPECT_GT(shownAt({300, 100, 200, 100}), 0.95) << "halfway";
+    EXPECT_LT(shownAt({100, 100, 150, 100}), 0.05);
+    runloop::testing::RunFor(550);
+    EXPECT_GT(shownAt({500, 100, 200, 100}), 0.95) << "at its end";
+
+    // A spinner turns with no change of the views.
+    ActivityIndicator spinner(ActivityIndicator::Style::WhiteLarge);
+    spinner.SetCenter({512, 500});
+    SystemLayer().AddSubview(&spinner);
+    spinner.StartAnimating();
+    runloop::testing::RunFor(50);
+    const gl::testing::Frame before = gl::testing::LastPresentedFrame();
+    runloop::testing::RunFor(250);
+    const gl::testing::Frame after = gl::testing::LastPresentedFrame();
+    const Rect at = FrameOnScreen(spinner);
+    int changed = 0;
+    for (int y = int(at.y); y < int(at.y + at.h); ++y)
+        for (int x = int(at.x); x < int(at.x + at.w); ++x)
+            changed += before.Argb(x, y) != after.Argb(x, y);
+    EXPECT_GT(changed, 20) << "the spokes turned";
+
+    // Views taken away leave the game's frame as it was.
+    spinner.RemoveFromSuperview();
+    panel.RemoveFromSuperview();
+    runloop::testing::RunFor(50);
+    EXPECT_EQ(PixelsNear(gl::testing::LastPresentedFrame(), {0, 0, 1024, 768}, kGame, 0), 1024 * 768);
+    EXPECT_EQ(gl::testing::PresentCount(), presents) << "the game presented nothing meanwhile";
 }
 
 } // namespace

@@ -235,6 +235,9 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
         {"welcomeBanner",
          [&] {
              gamecenter::ShowWelcomeBanner("Ann");
+             // Drawn once it has slid in.
+             clock::testing::Advance(uint64_t(gamecenter::kBannerSlideSeconds * 1000));
+             runloop::testing::RunUntilIdle();
              return ShownScreen{OnWindowNamed("GameCenterBanner"), nullptr, true};
          },
          [&] { return gamecenter::WelcomeBannerShown(); }},
