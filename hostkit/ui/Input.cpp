@@ -162,8 +162,13 @@ void Ended(Held& held, float x, float y) {
     } else if (dynamic_cast<Slider*>(&target)) {
         Moved(held, x, y);
     } else if (auto* field = dynamic_cast<TextField*>(&target)) {
-        if (inside)
-            field->BecomeFirstResponder();
+        if (!inside)
+            return;
+        const Rect clear = ClearButtonFrame(*field);
+        const Point p = Local(*field, x, y);
+        if (p.x >= clear.x && p.x < clear.x + clear.w && p.y >= clear.y && p.y < clear.y + clear.h)
+            sim::TapClearButton(*field);
+        field->BecomeFirstResponder();
     } else if (auto* bar = dynamic_cast<Toolbar*>(&target)) {
         // The bar's items sit at its right end.
         if (inside && Local(*bar, x, y).x > bar->frame.w - 80)

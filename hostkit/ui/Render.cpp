@@ -73,9 +73,12 @@ void DrawButton(cairo_t* cr, const Button& button, double alpha) {
         paint::DrawImage(cr, *image, w, h, shown);
     const std::string title = button.Title(button.State()).value_or(button.Title(ControlState::Normal).value_or(""));
     const Color colour = button.TitleColor(button.State()).value_or(button.TitleColor(ControlState::Normal).value_or(kTint));
+    // A button whose title label was taken out of it (a label of its own
+    // over it shows the title) draws no title itself.
     const Label& label = button.TitleLabel();
-    TextInBox(cr, title, {label.font, TextAlignment::Center, LineBreakMode::TruncateMiddle}, 0, w, h, colour,
-              button.highlighted ? shown * 0.45 : shown);
+    if (label.Superview() == &button)
+        TextInBox(cr, title, {label.font, TextAlignment::Center, LineBreakMode::TruncateMiddle}, 0, w, h, colour,
+                  button.highlighted ? shown * 0.45 : shown);
     if (button.highlighted) {
         paint::RoundedRect(cr, 0, 0, w, h, button.cornerRadius);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.15 * alpha);
@@ -95,11 +98,29 @@ void DrawTextField(cairo_t* cr, const TextField& field, double alpha) {
     const Color colour = styled ? styled->textColor : Color::Grey(0.0);
     text::Layout layout(events::EncodeUtf8(field.DisplayedText()), {field.font, TextAlignment::Left, LineBreakMode::Clip}, 0, 0);
     const Rect logical = layout.Logical();
+    // The clear button: a grey disc with a white cross at the right end; the
+    // text keeps clear of it.
+    const Rect clear = ClearButtonFrame(field);
+    if (clear.w > 0) {
+        const double cx = clear.x + clear.w / 2, cy = clear.y + clear.h / 2, r = clear.w / 2, arm = r * 0.4;
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.56, 0.56, 0.58, alpha);
+        cairo_fill(cr);
+        cairo_move_to(cr, cx - arm, cy - arm);
+        cairo_line_to(cr, cx + arm, cy + arm);
+        cairo_move_to(cr, cx + arm, cy - arm);
+        cairo_line_to(cr, cx - arm, cy + arm);
+        cairo_set_line_width(cr, std::max(1.5, r * 0.22));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+        cairo_stroke(cr);
+    }
+    const double right = clear.w > 0 ? clear.x - 4 : w - kInset;
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, 4, 0, right - 4, h);
     cairo_clip(cr);
     // A text longer than the field shows its end, where the caret is.
-    const double x = std::min(kInset, w - kInset - logical.w);
+    const double x = std::min(kInset, right - logical.w);
     paint::SetColor(cr, colour, alpha);
     if (!field.Text().empty())
         layout.Show(cr, x, (h - logical.h) / 2 - logical.y);
@@ -430,6 +451,15 @@ bool DrawScreen(Canvas canvas) {
     system.frame = screen;
     DrawTree(s.cr, system, 1.0);
     return true;
+}
+
+Rect ClearButtonFrame(const TextField& field) {
+    if (!field.ClearButtonShown() || field.Text().empty())
+        return {};
+    const float side = std::min(19.0f, field.frame.h - 8);
+    if (!(side > 0) || field.frame.w < side + 14)
+        return {};
+    return {field.frame.w - 7 - side, (field.frame.h - side) / 2, side, side};
 }
 
 Rect TextInkRect(const Label& label) {

@@ -51,6 +51,11 @@ Rect FrameOnScreen(const View& view);
 // takes touches before it.
 View& SystemLayer();
 
+// Where the field's clear button is, in the field's own points: at its
+// right end while the button shows and there is text to clear; empty
+// otherwise.
+Rect ClearButtonFrame(const TextField& field);
+
 // Where the label's text is drawn, in the label's own points: the laid-out
 // lines' ink box.
 Rect TextInkRect(const Label& label);

@@ -166,6 +166,29 @@ void Window::SetRootViewController(ViewController* controller) {
         AddSubview(mRootView);
 }
 
+void PresentOverWindow(ViewController& controller) {
+    ViewController* top = Window::Key().RootViewController();
+    if (!top) {
+        Window::Key().AddSubview(controller.view());
+        return;
+    }
+    while (top->Presented())
+        top = top->Presented();
+    top->Present(&controller, true);
+}
+
+bool DismissFromWindow(ViewController& controller) {
+    for (ViewController* below = Window::Key().RootViewController(); below; below = below->Presented())
+        if (below->Presented() == &controller) {
+            below->DismissPresented(true);
+            return true;
+        }
+    if (controller.view()->Superview() != &Window::Key())
+        return false;
+    controller.view()->RemoveFromSuperview();
+    return true;
+}
+
 TextField::~TextField() {
     if (S().firstResponder == this) {
         S().firstResponder = nullptr;

@@ -145,6 +145,15 @@ private:
     View* mRootView = nullptr;
 };
 
+// Presents the controller over the top of the key window's presentation
+// chain (its root view controller and those presented over it); without a
+// root view controller its view goes on the window by itself.
+void PresentOverWindow(ViewController& controller);
+// Takes the controller off the window: the controller presenting it in the
+// window's chain dismisses it, else its view leaves the window. False when
+// it was not there.
+bool DismissFromWindow(ViewController& controller);
+
 enum class KeyboardType { Default, NumbersAndPunctuation };
 // When the field shows its clear button.
 enum class ClearButtonMode { Never, WhileEditing, UnlessEditing, Always };

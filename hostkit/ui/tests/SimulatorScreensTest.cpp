@@ -4,7 +4,7 @@
 // is written as PNG and read on pixels, and a click at its button's centre
 // must reach that button (or, for screens that take no touches, the game).
 
-#include "hostkit/ui/tests/ScreenKit.h"
+#include "hostkit/testing/ScreenKit.h"
 
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSourceBanner.h"
