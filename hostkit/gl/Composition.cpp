@@ -49,21 +49,23 @@ void Composition::Compose() {
 void Composition::ShowComposed() { ShowInWindow(Showing()); }
 
 void Composition::KeepComposing() {
-    if (runloop::RunLoop::Main().NextFire(mTimer) >= 0)
-        return;
+    // The timer waits two refreshes after each present: it fires only while
+    // the game presents nothing.
     const double interval = 1000.0 / runloop::DisplayLink::RefreshRate();
-    mTimer = runloop::RunLoop::Main().AddTimer(interval, interval, [this] { Refresh(); }, runloop::Mode::Common);
+    runloop::RunLoop& main = runloop::RunLoop::Main();
+    if (main.NextFire(mTimer) >= 0)
+        main.SetNextFire(mTimer, 2 * interval);
+    else
+        mTimer = main.AddTimer(2 * interval, interval, [this] { Refresh(); }, runloop::Mode::Common);
 }
 
 void Composition::Refresh() {
     std::lock_guard lock(mMutex);
-    // The game presents by itself: each present composes.
-    if (mCount != mCountSeen) {
-        mCountSeen = mCount;
+    // Nothing over the game: nothing to keep up until the game presents again.
+    if (mGame.empty() || (!mComposed && !ui::ScreenDraws())) {
+        runloop::RunLoop::Main().Invalidate(mTimer);
         return;
     }
-    if (mGame.empty() || (!mComposed && !ui::ScreenDraws()))
-        return;
     if (!mMovesWithClock && ViewsShown() == mViewsShown)
         return;
     Compose();
@@ -86,7 +88,6 @@ void Composition::Forget() {
     mComposite = testing::Frame{};
     mComposed = false;
     mCount = 0;
-    mCountSeen = -1;
     mViewsShown = Value();
     mMovesWithClock = false;
 }

@@ -31,7 +31,8 @@ private:
     // The views over the game's frame, as they show now.
     void Compose();
     void ShowComposed();
-    // The host clock's part: a timer at the display's refresh.
+    // The host clock's part: a timer at the display's refresh while the game
+    // presents nothing and views show over it.
     void KeepComposing();
     void Refresh();
     const testing::Frame& Showing() const { return mComposed ? mComposite : mGame; }
@@ -41,7 +42,6 @@ private:
     testing::Frame mComposite;
     bool mComposed = false; // the composite holds views over the game
     int mCount = 0;
-    int mCountSeen = -1; // the presents the refresh has seen
     Value mViewsShown;   // what the views showed at the last composition
     bool mMovesWithClock = false;
     runloop::TimerId mTimer = 0;
