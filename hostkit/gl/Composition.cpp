@@ -29,16 +29,23 @@ void Composition::Present(const std::function<void(testing::Frame&)>& read) {
         mComposed = false;
     ShowComposed();
     ++mCount;
-    if (main)
+    if (main && mComposed)
         KeepComposing();
+    // A screen put up after the game's last present (one that stops the
+    // game's frames) shows through the host clock as well.
+    if (main && !mHooked) {
+        mHooked = true;
+        ui::OnScreenAdded([this] { KeepComposing(); });
+    }
 }
 
 void Composition::Compose() {
     mComposed = false;
-    mViewsShown = ViewsShown();
+    mViewsShown = Value();
     mMovesWithClock = false;
     if (mGame.empty() || !ui::ScreenDraws())
         return;
+    mViewsShown = ViewsShown();
     mComposite.width = mGame.width;
     mComposite.height = mGame.height;
     mComposite.rgba.assign(mGame.rgba.begin(), mGame.rgba.end());

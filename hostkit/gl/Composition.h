@@ -32,7 +32,8 @@ private:
     void Compose();
     void ShowComposed();
     // The host clock's part: a timer at the display's refresh while the game
-    // presents nothing and views show over it.
+    // presents nothing and views show over it (armed by a present with views
+    // over the game and by a screen put up).
     void KeepComposing();
     void Refresh();
     const testing::Frame& Showing() const { return mComposed ? mComposite : mGame; }
@@ -45,6 +46,7 @@ private:
     Value mViewsShown;   // what the views showed at the last composition
     bool mMovesWithClock = false;
     runloop::TimerId mTimer = 0;
+    bool mHooked = false; // hears of screens put up
 };
 
 } // namespace hostkit::gl::detail
