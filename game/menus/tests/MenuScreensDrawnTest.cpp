@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/foundation/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
@@ -34,13 +35,9 @@ using playthrough::Narrow;
 using playthrough::PlayThroughTest;
 using playthrough::ScreenRect;
 
-// A colour's relative luminance and the contrast of two, as WCAG defines them.
+// A pixel's relative luminance and the contrast of two luminances, as WCAG defines them.
 double Luminance(uint32_t pixel) {
-    auto channel = [](uint32_t value) {
-        const double c = static_cast<double>(value & 255) / 255;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
+    return RelativeLuminance(Color((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255));
 }
 double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/contentgen/paint/Jewel.h"
+#include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
 
@@ -255,12 +255,12 @@ void Crown(Painter& p)
     p.Body(crown, style::Gold(style::Step::Base), 0.05f, 0.9f);
     for (int i = 0; i < 5; i += 2)
         p.Body(Circle(p.X(-0.28f + 0.14f * float(i)), p.Y(-0.21f), 0.035f * p.s), style::Gold(style::Step::Light), 0.02f, 0.9f);
-    DrawJewel(p.c, p.cx, p.Y(0.17f), 0.06f * p.s, 350, 0.85f);
-    DrawJewel(p.c, p.X(-0.18f), p.Y(0.17f), 0.04f * p.s, 130, 0.8f);
-    DrawJewel(p.c, p.X(0.18f), p.Y(0.17f), 0.04f * p.s, 215, 0.85f);
+    DrawGemMotif(p.c, p.cx, p.Y(0.17f), 0.06f * p.s, 350, 0.85f);
+    DrawGemMotif(p.c, p.X(-0.18f), p.Y(0.17f), 0.04f * p.s, 130, 0.8f);
+    DrawGemMotif(p.c, p.X(0.18f), p.Y(0.17f), 0.04f * p.s, 215, 0.85f);
 }
 
-void Gem(Painter& p) { DrawJewel(p.c, p.cx, p.cy, 0.3f * p.s, 285, 0.7f); }
+void Gem(Painter& p) { DrawGemMotif(p.c, p.cx, p.cy, 0.3f * p.s, 285, 0.7f); }
 
 // Each subject on two backgrounds, hues chosen to set it off.
 constexpr float kBackdrops[kSubjects][2] = {

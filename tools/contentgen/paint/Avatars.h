@@ -8,12 +8,12 @@ namespace contentgen {
 constexpr int kAvatars = 30;
 
 // Profile picture n (0 to kAvatars - 1) filling the canvas: a character or an
-// emblem (a cat, an owl, a planet, a jewel ...) on a background of its own
+// emblem (a cat, an owl, a planet, a gem ...) on a background of its own
 // hue, lit from the upper left (content/STYLE.md).
 void DrawAvatar(Canvas& c, int n);
 
 // An avatar's character alone, `size` pixels across, centred on (cx, cy).
-enum class AvatarSubject { Jewel, Cat, Owl, Fox, Bear, Planet, Moon, Sun, Flower, Butterfly, Robot, Slime, Fish, Penguin, Crown };
+enum class AvatarSubject { Gem, Cat, Owl, Fox, Bear, Planet, Moon, Sun, Flower, Butterfly, Robot, Slime, Fish, Penguin, Crown };
 void DrawAvatarSubject(Canvas& c, AvatarSubject subject, float cx, float cy, float size);
 
 } // namespace contentgen

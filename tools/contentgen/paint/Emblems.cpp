@@ -7,7 +7,7 @@
 
 #include "tools/contentgen/paint/Avatars.h"
 #include "tools/contentgen/paint/Icons.h"
-#include "tools/contentgen/paint/Jewel.h"
+#include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
 
@@ -115,7 +115,7 @@ bool EmblemNamed(const std::string& name, Emblem* emblem)
 void DrawEmblem(Canvas& c, Emblem emblem, float cx, float cy, float size)
 {
     switch (emblem) {
-    case Emblem::Classic: DrawJewel(c, cx, cy, size * 0.4f, 0, 0.85f); return;
+    case Emblem::Classic: DrawGemMotif(c, cx, cy, size * 0.4f, 0, 0.85f); return;
     case Emblem::Zen: Lotus(c, cx, cy, size); return;
     case Emblem::DiamondMine: Diamond(c, cx, cy, size); return;
     case Emblem::Poker: Cards(c, cx, cy, size); return;

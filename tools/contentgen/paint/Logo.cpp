@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/contentgen/paint/Jewel.h"
+#include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Lettering.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
@@ -14,7 +14,7 @@ namespace {
 
 using style::Step;
 
-// The name with a dotless "i": the jewel stands in for its dot.
+// The name with a dotless "i": the gem stands in for its dot.
 const std::u32string kName = U"Quorv\u0131n";
 constexpr size_t kLetterI = 5;
 
@@ -38,13 +38,13 @@ Sdf Grown(const Sdf& shape, float by)
     return [=](float x, float y) { return shape(x, y) - by; };
 }
 
-// The lettering, fitted into the box, with its jewel and sparkle.
+// The lettering, fitted into the box, with its gem and sparkle.
 bool DrawName(Canvas& c, const std::string& face, float x, float y, float w, float h)
 {
     const Lettering probe(face, kName, 100, 0.01f);
     if (probe.Empty())
         return false;
-    // The lettering's height leaves room above it for the jewel and below it
+    // The lettering's height leaves room above it for the gem and below it
     // for the extrusion and the outline.
     const float em = 100 * std::min(w * 0.9f / probe.Width(), h * 0.66f / probe.Height());
     const Lettering name(face, kName, em, 0.01f);
@@ -70,7 +70,7 @@ bool DrawName(Canvas& c, const std::string& face, float x, float y, float w, flo
         return style::Gold(Step::Light, 0.55f * (1 - t));
     });
     c.Outline(letters, std::max(0.8f, inkH * 0.012f), style::Gold(Step::Light, 0.6f));
-    DrawJewel(c, gemX, gemY, gemR, 215, 0.85f);
+    DrawGemMotif(c, gemX, gemY, gemR, 215, 0.85f);
     // A sparkle on the shoulder of the "Q".
     const Lettering::Box q = name.Glyphs().front();
     DrawSparkle(c, x0 + q.mX0 + (q.mX1 - q.mX0) * 0.22f, y0 + q.mY0 + inkH * 0.12f, inkH * 0.28f);

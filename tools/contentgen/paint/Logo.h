@@ -7,7 +7,7 @@
 namespace contentgen {
 
 // The game's name "Quorvin" as a logo (content/STYLE.md): gold lettering with
-// a bevel, an extrusion and a dark outline, a jewel for the dot of the "i".
+// a bevel, an extrusion and a dark outline, a gem for the dot of the "i".
 enum class LogoLook {
     Title,  // the lettering alone, filling the canvas
     Stamp,  // the lettering on a polished plate in a gold frame

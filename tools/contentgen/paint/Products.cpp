@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/contentgen/paint/Jewel.h"
+#include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Lettering.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"

@@ -1,4 +1,4 @@
-#include "tools/contentgen/paint/Jewel.h"
+#include "tools/contentgen/paint/GemMotif.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ constexpr int kSides = 8;
 
 } // namespace
 
-void DrawJewel(Canvas& c, float cx, float cy, float r, float hue, float sat)
+void DrawGemMotif(Canvas& c, float cx, float cy, float r, float hue, float sat)
 {
     const float turn = kPi / kSides;
     const Sdf outline = Polygon(cx, cy, r, kSides, turn);
