@@ -44,7 +44,7 @@ Graphics::ObservedDraw::ObservedDraw(const Graphics& g, Image* image, const TRec
 }
 
 TRect<int> Graphics::OnDestination(const TRect<int>& rect) const {
-    const int x = rect.x + int(mTransX), y = rect.y + int(mTransY);
+    const int x = Translated(rect.x, mTransX), y = Translated(rect.y, mTransY);
     return IsScaled() ? ScaledRect(x, y, rect.width, rect.height) : TRect<int>(x, y, rect.width, rect.height);
 }
 
