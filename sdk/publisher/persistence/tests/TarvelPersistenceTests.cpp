@@ -8,6 +8,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/keychain/Keychain.h"
+#include "hostkit/process/Process.h"
 #include "hostkit/settings/SettingsJson.h"
 
 #include <gtest/gtest.h>
@@ -321,19 +322,22 @@ TEST_F(TarvelPersistenceTest, AKilledSaveLeavesTheOldOrTheNewContent) {
 }
 
 TEST_F(TarvelPersistenceTest, WipeEmptiesTheFoldersKeepsTheKeychainAndExits) {
-    GTEST_FLAG_SET(death_test_style, "fast"); // the child works in this test's folders
+    // The process's end is caught by the process hook, not a forked child: a
+    // child forked from this process (the SDK runs threads) can stop for good
+    // on a lock another thread held at the fork.
     auto environment = TarvelApplicationEnvironment::getComponent();
     const std::string documents = environment->getDocumentPath(), caches = environment->getCachePath();
-    EXPECT_EXIT(
-        {
-            for (int32_t location : {0, 1, 3}) {
-                Store("w", location)->setValue(Value(1), "a");
-                Store("w", location)->synchronize();
-            }
-            hostkit::log::Capture(false);
-            TarvelPersistenceService::getComponent()->wipeAllDataAndForceTerminate();
-        },
-        ::testing::ExitedWithCode(0), "Wipe complete.  Force terminating the application");
+    for (int32_t location : {0, 1, 3}) {
+        Store("w", location)->setValue(Value(1), "a");
+        Store("w", location)->synchronize();
+    }
+    ASSERT_FALSE(hostkit::fs::List(documents).empty());
+    std::vector<std::pair<hostkit::process::Kind, int>> ends;
+    hostkit::process::testing::SetHook([&](hostkit::process::Kind kind, int status) { ends.emplace_back(kind, status); });
+    TarvelPersistenceService::getComponent()->wipeAllDataAndForceTerminate();
+    hostkit::process::testing::SetHook(nullptr);
+    EXPECT_EQ(ends, (std::vector{std::pair{hostkit::process::Kind::Terminate, 0}}));
+    EXPECT_TRUE(Contains(Lines(), "Wipe complete.  Force terminating the application"));
     EXPECT_TRUE(hostkit::fs::Stat(documents).isDir);
     EXPECT_TRUE(hostkit::fs::List(documents).empty());
     EXPECT_TRUE(hostkit::fs::Stat(caches).isDir);
