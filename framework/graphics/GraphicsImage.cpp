@@ -98,8 +98,8 @@ void Graphics::DrawImageF(Image* image, float x, float y, const TRect<int>& sour
 
 void Graphics::DrawImage(Image* image, const TRect<int>& dest, const TRect<int>& source) {
     const ObservedDraw observed(*this, image, OnDestination(dest));
-    const int x = dest.x + int(mTransX);
-    const int y = dest.y + int(mTransY);
+    const int x = Translated(dest.x, mTransX);
+    const int y = Translated(dest.y, mTransY);
     TRect<int> target = IsScaled() ? ScaledRect(x, y, dest.width, dest.height)
                                    : TRect<int>(x, y, dest.width, dest.height);
     SetAsCurrentContext();
@@ -107,9 +107,9 @@ void Graphics::DrawImage(Image* image, const TRect<int>& dest, const TRect<int>&
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, int w, int h) {
-    const ObservedDraw observed(*this, image, TRect<int>(x + int(mTransX), y + int(mTransY), w, h));
+    const ObservedDraw observed(*this, image, TRect<int>(Translated(x, mTransX), Translated(y, mTransY), w, h));
     SetAsCurrentContext();
-    mDevice->BltStretched(image, TRect<int>(x + int(mTransX), y + int(mTransY), w, h), WholeImage(image),
+    mDevice->BltStretched(image, TRect<int>(Translated(x, mTransX), Translated(y, mTransY), w, h), WholeImage(image),
                           mClipRect, GetImageColor(), mDrawMode, mFastStretch, false);
 }
 
@@ -123,7 +123,7 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const TRect<int>& sou
         return;
     }
     if (!SourceInsideImage(image, source)) return;
-    const ObservedDraw observed(*this, image, TRect<int>(x + int(mTransX), y + int(mTransY), source.width, source.height));
+    const ObservedDraw observed(*this, image, TRect<int>(Translated(x, mTransX), Translated(y, mTransY), source.width, source.height));
     x = Translated(x, mTransX);
     y = Translated(y, mTransY);
     TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
@@ -141,7 +141,7 @@ void Graphics::DrawImageMirror(Image* image, const TRect<int>& dest, const TRect
         DrawImage(image, dest, source);
         return;
     }
-    const TRect<int> target(dest.x + int(mTransX), dest.y + int(mTransY), dest.width, dest.height);
+    const TRect<int> target(Translated(dest.x, mTransX), Translated(dest.y, mTransY), dest.width, dest.height);
     const ObservedDraw observed(*this, image, target);
     SetAsCurrentContext();
     mDevice->BltStretched(image, target, source, mClipRect, GetImageColor(), mDrawMode, mFastStretch, true);
