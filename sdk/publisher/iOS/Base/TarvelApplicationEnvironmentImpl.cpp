@@ -390,7 +390,12 @@ bool TarvelApplicationEnvironmentImpl::checkAndListenForNetworkStatus() {
         m_listeningForNetworkStatusChange = true;
         m_networkToken = hostkit::notify::Center::Default().Observe(
             TARVEL_NOTIFICATION_NETWORK_STATUS_CHANGE, nullptr,
-            [this](const hostkit::notify::Note& note) { onNetworkAvailable(note); });
+            // A network thread may deliver while the last owner lets this go:
+            // the delivery holds the environment alive, or skips it once gone.
+            [weak = weak_from_this()](const hostkit::notify::Note& note) {
+                if (const auto self = weak.lock())
+                    self->onNetworkAvailable(note);
+            });
     }
     return status == TARVEL_NETWORK_OK;
 }
@@ -430,7 +435,10 @@ void TarvelApplicationEnvironmentImpl::refreshAgeCompliance() {
             r.setBaseUrl(environment ? environment->getServerUrlWithKey("geoip.url").value_or("") : "");
             r.send();
         });
-    veltraNetwork->sendRequest(request, [this](TarvelVeltraNetworkConnection& connection) {
+    veltraNetwork->sendRequest(request, [this, weak = weak_from_this()](TarvelVeltraNetworkConnection& connection) {
+        const auto self = weak.lock(); // a reply after the environment ended goes nowhere
+        if (!self)
+            return;
         TarvelLog::getComponent().writeTitle(TARVEL_LOG_INFO, "ApplicationEnvironment", "%s",
                                              "TarvelVeltraNetworkConnection completed; completion callback triggered");
         std::shared_ptr<TarvelVeltraResponse> response = connection.response();

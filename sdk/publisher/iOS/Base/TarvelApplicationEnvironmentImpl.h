@@ -6,6 +6,7 @@
 
 #include "hostkit/notify/Notify.h"
 
+#include <memory>
 #include <mutex>
 
 class TarvelBaseCore;
@@ -13,7 +14,9 @@ class TarvelBaseCore;
 // The application environment component: bundle facts, the application
 // language, the SDK's folders, the carrier, device parameters, player ids and
 // the minimum legal age for the device's location.
-class TarvelApplicationEnvironmentImpl : public TarvelApplicationEnvironment, public TarvelLogSource {
+class TarvelApplicationEnvironmentImpl : public TarvelApplicationEnvironment,
+                                         public TarvelLogSource,
+                                         public std::enable_shared_from_this<TarvelApplicationEnvironmentImpl> {
 public:
     // initWithCore.
     explicit TarvelApplicationEnvironmentImpl(TarvelBaseCore& core);
