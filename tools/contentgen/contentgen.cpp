@@ -23,7 +23,6 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/app/ViloAppBase.h"
 #include "framework/graphics/ImageLib.h"
 #include "tools/contentgen/Assets.h"
 #include "tools/contentgen/Configs.h"
@@ -190,7 +189,6 @@ int main(int argc, char** argv)
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     if (argc >= 8 && std::strcmp(argv[6], "-j") == 0)
         threads = unsigned(std::max(1, std::atoi(argv[7])));
-    Vilo::ViloAppBase::InitFileDriver(); // the descriptor reader of the checks reads through it
 
     ResourceList list;
     std::string error;
