@@ -623,6 +623,10 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             }
             c.Over(cell, w * col, 0);
         }
+    } else if (style == "white") {
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                c.At(x, y) = Rgba{1, 1, 1, 1};
     } else if (style == "flame") {
         // The cels of a flame tongue's life, row by row.
         for (int n = 0; n < rows * cols; ++n)
