@@ -13,6 +13,7 @@
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/Logo.h"
 #include "tools/contentgen/paint/Products.h"
+#include "tools/contentgen/paint/SpecialIcons.h"
 
 namespace contentgen {
 
@@ -623,6 +624,11 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             }
             c.Over(cell, w * col, 0);
         }
+    } else if (style == "specialicon") {
+        SpecialIcon icon;
+        if (!SpecialIconNamed(src.Get("kind"), &icon))
+            return *error = "unknown special icon '" + src.Get("kind") + "'", nullptr;
+        DrawSpecialIcon(c, icon, 0, 0, std::min(fw, fh));
     } else if (style == "white") {
         for (int y = 0; y < c.Height(); ++y)
             for (int x = 0; x < c.Width(); ++x)
