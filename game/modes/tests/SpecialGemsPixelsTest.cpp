@@ -1,8 +1,9 @@
 // The special gems as the player sees them on a Classic board mid-game (the
 // built content at 1024x768, on the OpenGL ES 2.0 and the software device):
 // a flame, a star and a supernova gem and a hypercube each read at a glance
-// from the plain gems, so the pixels of its cell differ clearly from those of
-// a plain gem of its colour, while two plain gems of one colour look alike.
+// from the plain gems: the pixels of its cell differ clearly from those of a
+// plain gem of its colour (while two plain gems of one colour look alike), a
+// flame gem stands in fire and a star gem in rays of light, a supernova in both.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,19 @@ protected:
             }
         return static_cast<double>(differing) / (size * size);
     }
+    // How many more pixels of the kind the cell and a quarter cell round it
+    // hold at cell a than at cell b, as a share of a cell's pixels.
+    template <class Kind>
+    double More(const Frame& frame, Board& board, Cell a, Cell b, Kind kind) const {
+        const int size = Px(Board::kCell), margin = size / 4;
+        int more = 0;
+        for (int dy = -margin; dy < size + margin; ++dy)
+            for (int dx = -margin; dx < size + margin; ++dx) {
+                more += kind(frame.Argb(CellX(board, a.col) + dx, CellY(board, a.row) + dy)) ? 1 : 0;
+                more -= kind(frame.Argb(CellX(board, b.col) + dx, CellY(board, b.row) + dy)) ? 1 : 0;
+            }
+        return static_cast<double>(more) / (size * size);
+    }
 };
 
 // The specials stand in the corners of the middle of the board, two cells
@@ -93,14 +107,26 @@ TEST_P(SpecialGemsPixelsTest, EachSpecialGemStandsOutFromThePlainGemsOfItsColour
     Steps([&] { return false; }, 90); // the specials' effects build up
     const Frame frame = Draw();
 
+    // Fire: a hot pixel, red to yellow. Light: a pixel near white.
+    const auto fire = [](uint32_t p) { return Red(p) > 200 && Green(p) > 70 && Blue(p) < 120 && Red(p) - Blue(p) > 120; };
+    const auto light = [](uint32_t p) { return Red(p) > 215 && Green(p) > 215 && Blue(p) > 215; };
     bool alike = false;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(::testing::Message() << Name(specials[i]) << " of colour " << colours[i] << " at row "
                                           << cells[i].row << " col " << cells[i].col);
         ASSERT_FALSE(plain[i].empty()) << "no plain gem of its colour to compare";
-        EXPECT_GT(Differing(frame, board, cells[i], plain[i][0]), 0.3);
+        const Cell special = cells[i], gem = plain[i][0];
+        EXPECT_GT(Differing(frame, board, special, gem), 0.3);
+        // The flame gem's fire, the star gem's rays of light, both on a
+        // supernova: on the OpenGL device, as the game draws them. (The
+        // software device draws the particle effects' additive particles
+        // dimmer, as plain blends.)
+        if (GetParam() == Device::ES20 && (specials[i] == Special::Flame || specials[i] == Special::Supernova))
+            EXPECT_GT(More(frame, board, special, gem, fire), 0.08) << "its fire";
+        if (GetParam() == Device::ES20 && (specials[i] == Special::Star || specials[i] == Special::Supernova))
+            EXPECT_GT(More(frame, board, special, gem, light), 0.08) << "its light";
         if (plain[i].size() >= 2) {
-            EXPECT_LT(Differing(frame, board, plain[i][0], plain[i][1]), 0.15) << "two plain gems";
+            EXPECT_LT(Differing(frame, board, gem, plain[i][1]), 0.15) << "two plain gems";
             alike = true;
         }
     }
