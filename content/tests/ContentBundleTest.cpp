@@ -21,10 +21,13 @@
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/render/DeviceImage.h"
+#include "framework/swrender/SWTri.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "hostkit/audio/Audio.h"
@@ -402,6 +405,43 @@ TEST_F(ContentBundleTest, BackdropsFindTheirImagesAndCommands)
                 commands.insert(Vilo::StringToUpper(command.mCommand));
         EXPECT_EQ(commands, (std::set<std::string>{"PLAYSAMPLE", "WAITFORSCORE"})) << res->mName;
         EXPECT_EQ(res->mGroup.find("_COMMON"), std::string::npos);
+    }
+}
+
+// A help picture's gems grow with the art set as its frame does: the red
+// pixels of its first frame cover an area in proportion to the square of the
+// art's size.
+TEST_F(ContentBundleTest, AHelpPictureGrowsWithTheArtSet)
+{
+    Vilo::SWTri_AddAllDrawTriFuncs(); // the software fillers of turned boxes
+    const auto redArea = [&](int artRes) {
+        auto app = OpenBundle(artRes);
+        EXPECT_TRUE(app->mResourceManager->LoadResources("Help_Basic")) << app->mResourceManager->GetErrorText();
+        Vilo::KelAnim* anim = app->mResourceManager->GetKelAnimThrow("KELANIM_HELP_SWAP3");
+        EXPECT_NE(anim, nullptr);
+        if (anim == nullptr || !anim->Play("idle", true))
+            return 0;
+        // The picture's frame, and as much again for what reaches past it.
+        const int size = 2 * anim->mAnimRect.width;
+        Vilo::MemoryImage screen;
+        screen.Create(size, size);
+        std::fill(screen.GetBits(), screen.GetBits() + size * size, 0xFF000000u);
+        {
+            Vilo::Graphics g(&screen);
+            anim->Draw(&g);
+        }
+        int red = 0;
+        for (int i = 0; i < size * size; ++i) {
+            const uint32_t p = screen.GetBits()[i];
+            red += int(p >> 16 & 255) > int(p & 255) + 80 && int(p >> 16 & 255) > int(p >> 8 & 255) + 80;
+        }
+        return red;
+    };
+    const int at768 = redArea(768);
+    ASSERT_GT(at768, 100);
+    for (int artRes : {600, 1200}) {
+        const double expected = at768 * (artRes / 768.0) * (artRes / 768.0);
+        EXPECT_NEAR(redArea(artRes), expected, expected * 0.2) << artRes;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/render/KelFXFormat.h"
 #include "tools/contentgen/BoxAnimation.h"
 #include "tools/contentgen/HelpAnimations.h"
+#include "tools/contentgen/Images.h"
 #include "tools/contentgen/Paint.h"
 
 namespace contentgen {
@@ -70,12 +71,74 @@ PIParticleDef Particles(const std::string& name, float hue, float number)
     return type;
 }
 
-PIEmitterInstanceDef Placed(const std::string& name, int emitter, bool shape)
+// A particle type that sits on the gem: no speed, a steady count of
+// `number` a second each living `life` seconds, `size` units across,
+// turning `spin` degrees a second from a random angle, its colour from
+// `from` to `to` and its alpha rising to `alpha` and falling again.
+PIParticleDef Resting(const std::string& name, float number, float life, float size, float spin, const Rgba& from,
+                      const Rgba& to, float alpha)
+{
+    PIParticleDef type = Particles(name, 0, number);
+    type.mValues[0] = Constant(life);
+    type.mValues[1] = Constant(number);
+    type.mValues[2] = Constant(size);
+    type.mValues[3] = Constant(0);
+    type.mValues[4] = Constant(0);
+    type.mValues[5] = Constant(spin);
+    type.mValues[8] = Constant(0.2f * life);
+    type.mValues[10] = Constant(0.15f * size);
+    type.mValues[11] = Constant(0);
+    type.mValues[13] = Constant(0.3f * spin);
+    type.mValues[16] = Curve({{0, 0.7f}, {0.5f, 1.0f}, {1, 0.85f}});
+    type.mValues[23] = Constant(size);
+    type.mRandomInitAngle = true;
+    type.mColor.mInterpolatorPointVector = {PIInterpolatorPoint{Argb(from), 0}, PIInterpolatorPoint{Argb(to), 1}};
+    const uint32_t peak = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255);
+    type.mAlpha.mInterpolatorPointVector = {PIInterpolatorPoint{0, 0}, PIInterpolatorPoint{peak, 0.3f},
+                                            PIInterpolatorPoint{peak, 0.6f}, PIInterpolatorPoint{0, 1}};
+    return type;
+}
+
+// The star gem's particles by emitter, `colour` the gem colour of its
+// layer (-1 for the layers shared by every colour): under the gem a halo of
+// its colour ("Glow"), over it rays of white light turning ("Stars"), and
+// small twinkles thrown out round it ("Sparks", "Flare").
+PIParticleDef StarGemParticles(const std::string& emitter, int colour)
+{
+    const Rgba white{1, 1, 1, 1};
+    if (emitter == "Glow")
+        return Resting(emitter, 3, 1.2f, 175, 10, GemColour(colour, 1), GemColour(colour, 0.8f), 0.8f);
+    if (emitter == "Stars")
+        return Resting(emitter, 2, 1.6f, 165, 35, white, Mix(white, GemColour(colour, 1), 0.5f), 0.75f);
+    if (emitter == "Flare")
+        return Resting(emitter, 3, 0.8f, 70, -60, white, Rgba{1, 0.95f, 0.75f, 1}, 0.9f);
+    PIParticleDef sparks = Particles(emitter, 50, 14);
+    sparks.mValues[1] = Constant(14);
+    sparks.mValues[2] = Constant(26);
+    sparks.mValues[3] = Constant(70);
+    sparks.mValues[4] = Constant(0);
+    sparks.mValues[23] = Constant(26);
+    sparks.mRandomInitAngle = true;
+    return sparks;
+}
+
+// The effects the board binds to a piece: it draws them from the piece's
+// centre, so their emitters stand at the effect's origin.
+bool FollowsAPiece(const std::string& effect)
+{
+    for (const char* name : {"PIEFFECT_STARGEM", "PIEFFECT_HYPERCUBE", "PIEFFECT_MULTIPLIER", "PIEFFECT_BLASTGEM",
+                             "PIEFFECT_BUTTERFLY", "PIEFFECT_BUTTERFLY_CREATE"})
+        if (effect == name)
+            return true;
+    return false;
+}
+
+PIEmitterInstanceDef Placed(const std::string& name, int emitter, bool shape, bool centred)
 {
     PIEmitterInstanceDef placed;
     placed.mName = name;
     placed.mEmitterIdx = emitter;
-    placed.mPosition = At(64, 64);
+    placed.mPosition = centred ? At(0, 0) : At(64, 64);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17})
         placed.mValues[i] = Constant(1);
     placed.mValues[13] = Constant(1); // active
@@ -131,8 +194,17 @@ std::vector<unsigned char> RenderEffectBytes(const Resource& res)
 ParticleLayout ParticleLayoutOf(const std::string& name)
 {
     static const char* const kColours[] = {"Red", "White", "Green", "Yellow", "Purple", "Orange", "Blue"};
-    if (name == "PIEFFECT_STARGEM")
-        return {{"Main", "Top"}, {{"Sparks"}, {"Stars", "Glow"}}};
+    if (name == "PIEFFECT_STARGEM") {
+        // Layer 0 shared, 1 to 7 one for each gem colour, then the one over the gem.
+        ParticleLayout layout{{"Main"}, {{"Sparks"}}};
+        for (const char* colour : kColours) {
+            layout.mLayers.push_back(colour);
+            layout.mEmitters.push_back({"Stars", "Glow"});
+        }
+        layout.mLayers.push_back("Top");
+        layout.mEmitters.push_back({"Flare"});
+        return layout;
+    }
     if (name == "PIEFFECT_MULTIPLIER") {
         ParticleLayout layout{{"Main"}, {{"Sparks"}}};
         for (const char* colour : kColours) {
@@ -164,17 +236,20 @@ std::vector<uint8_t> ParticleEffectBytes(const Resource& res)
     file.mTextures.push_back(texture);
     const ParticleLayout layout = ParticleLayoutOf(res.mName);
     const float hue = float(HashName(res.mName) % 360);
+    const bool starGem = res.mName == "PIEFFECT_STARGEM";
     for (size_t l = 0; l < layout.mLayers.size(); ++l) {
         PILayerDef layer;
         layer.mName = layout.mLayers[l];
         for (size_t e = 0; e < layout.mEmitters[l].size(); ++e) {
             PIEmitter emitter;
             emitter.mName = layout.mEmitters[l][e];
-            emitter.mParticleDefVector.push_back(Particles(emitter.mName, hue + float(l * 50 + e * 20), 120));
+            emitter.mParticleDefVector.push_back(
+                starGem ? StarGemParticles(emitter.mName, l >= 1 && l <= 7 ? int(l) - 1 : 0)
+                        : Particles(emitter.mName, hue + float(l * 50 + e * 20), 120));
             file.mEmitters.push_back(emitter);
             const bool shape = e == 0 && l == 0 && layout.mLayers[0] == "Bar";
             layer.mEmitterInstanceDefVector.push_back(
-                Placed(layout.mEmitters[l][e], int(file.mEmitters.size() - 1), shape));
+                Placed(layout.mEmitters[l][e], int(file.mEmitters.size() - 1), shape, FollowsAPiece(res.mName)));
         }
         file.mLayers.push_back(layer);
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/DescParser.h"
@@ -176,6 +177,9 @@ std::vector<std::string> CheckData(const std::string& stage)
     auto problem = [&problems](const std::string& file, const std::string& text) {
         problems.push_back(file + ": " + text);
     };
+    // The descriptor reader opens files through the process's file driver,
+    // which an application deletes when it ends: made again where missing.
+    Vilo::ViloAppBase::InitFileDriver();
     std::map<std::string, ConfigReader> configs;
     for (const char* name : {"quest.cfg", "defaultquest.cfg", "secret.cfg", "speed.cfg"}) {
         ConfigReader& reader = configs[name];

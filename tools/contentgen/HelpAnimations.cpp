@@ -72,10 +72,24 @@ uint32_t Towards(uint32_t a, uint32_t b, float t)
     return channel(16) | channel(8) | channel(0);
 }
 
+// The pictures are drawn with the white square of the art set: 32 pixels
+// at 768 and in proportion at the others, so they grow with the art as its
+// images do (the built-in white pixel is one pixel at every art set).
+constexpr float kSquare = 32;
+
+// A box as Box gives it, w x h pixels at 768, of the white square.
+KamMove SquareBox(int id, float x, float y, float w, float h, uint32_t argb, float angle = 0)
+{
+    KamMove move = Box(id, x, y, w, h, argb, angle);
+    for (float* m : {&move.m00, &move.m01, &move.m10, &move.m11})
+        *m /= kSquare;
+    return move;
+}
+
 // A diamond (a square on its corner) of side a centred on (x, y).
 KamMove Diamond(int id, float x, float y, float a, uint32_t argb)
 {
-    return Box(id, x, y - a * 0.7071f, a, a, argb, kPi / 4);
+    return SquareBox(id, x, y - a * 0.7071f, a, a, argb, kPi / 4);
 }
 
 // One gem drawn as three diamonds: a dark rim, its body and a light table.
@@ -151,7 +165,7 @@ std::vector<KamMove> BoardFrame(const Scenario& s, const std::vector<Track>& tra
     // The cells: a light and a dark shade, checkered.
     for (int r = 0; r < kSize; ++r)
         for (int c = 0; c < kSize; ++c)
-            moves.push_back(Box(int(moves.size()), kOrigin + float(c) * kCell, kOrigin + float(r) * kCell, kCell, kCell,
+            moves.push_back(SquareBox(int(moves.size()), kOrigin + float(c) * kCell, kOrigin + float(r) * kCell, kCell, kCell,
                                 WithAlpha((r + c) % 2 == 0 ? 0x2A2350 : 0x1C1838, 0.75f)));
     const float swap = Phase(f, kSwapFrom, kSwapTo), clear = Phase(f, kSwapTo, kClearTo), fall = Phase(f, kClearTo, kFallTo);
     const float gatherX = CentreX(float(s.mMerge.mCol)), gatherY = CentreY(float(s.mMerge.mRow));
@@ -220,7 +234,7 @@ std::vector<KamMove> GlowFrame(const Scenario& s, int f)
         const float a = turn + float(i) * kPi / 2;
         // A thin bar through the gem's centre, turned about its own corner.
         const float bx = x - std::cos(a) * len / 2 + std::sin(a) * 1.5f, by = y - std::sin(a) * len / 2 - std::cos(a) * 1.5f;
-        moves.push_back(Box(i, bx, by, len, 3, WithAlpha(0xFFFFFF, 0.7f * on), a));
+        moves.push_back(SquareBox(i, bx, by, len, 3, WithAlpha(0xFFFFFF, 0.7f * on), a));
     }
     moves.push_back(Diamond(2, x, y, 26, WithAlpha(0xFFFFE0, 0.3f * on)));
     return moves;
@@ -240,10 +254,9 @@ std::string HelpAnimationBytes(const std::string& name)
 
     Vilo::KamFile file;
     file.mRect = Vilo::TRect<int>(0, 0, 256, 256);
-    Vilo::KamImageRecord pixel; // "" is the built-in white pixel
-    pixel.mOrigWidth = 1;
-    pixel.mOrigHeight = 1;
-    file.mImages.push_back(pixel);
+    Vilo::KamImageRecord square;
+    square.mName = "|" + std::string(kHelpSquare); // the image resource of that id
+    file.mImages.push_back(square);
     file.mSprites = {board.Sprite("board"), hand.Sprite("hand"), glow.Sprite("glow")};
     // The main sprite holds the three in place for the loop: the glow over
     // the board, the hand on top.

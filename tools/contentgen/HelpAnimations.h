@@ -13,4 +13,8 @@ namespace contentgen {
 // others swap two gems into a row of three that clears.
 std::string HelpAnimationBytes(const std::string& name);
 
+// The image resource the pictures draw their boxes with: a white square
+// drawn for every art set, so that they grow with the art.
+inline constexpr const char* kHelpSquare = "IMAGE_HELP_PIXEL";
+
 } // namespace contentgen

@@ -13,6 +13,7 @@
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/Logo.h"
 #include "tools/contentgen/paint/Products.h"
+#include "tools/contentgen/paint/SpecialIcons.h"
 
 namespace contentgen {
 
@@ -32,8 +33,6 @@ const GemLook kGems[kGemColours] = {
     {"yellow", 52, 0.85f, 4, 0},      {"purple", 285, 0.7f, 3, -kPi / 2}, {"orange", 28, 0.9f, 6, 0},
     {"blue", 215, 0.85f, 5, -kPi / 2},
 };
-
-Rgba GemColour(int colour, float value = 0.95f) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
 
 // A cut gem of colour `colour` at rotation cel `cel`, in the cell at (x0, y0).
 void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
@@ -264,6 +263,8 @@ Sdf LeftWing(float x, float y, float fw, float fh)
 }
 
 } // namespace
+
+Rgba GemColour(int colour, float value) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
 
 int GemColourIndex(const std::string& name)
 {
@@ -623,6 +624,20 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             }
             c.Over(cell, w * col, 0);
         }
+    } else if (style == "specialicon") {
+        SpecialIcon icon;
+        if (!SpecialIconNamed(src.Get("kind"), &icon))
+            return *error = "unknown special icon '" + src.Get("kind") + "'", nullptr;
+        DrawSpecialIcon(c, icon, 0, 0, std::min(fw, fh));
+    } else if (style == "white") {
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                c.At(x, y) = Rgba{1, 1, 1, 1};
+    } else if (style == "flame") {
+        // The cels of a flame tongue's life, row by row.
+        for (int n = 0; n < rows * cols; ++n)
+            DrawFlameTongue(c, fw * float(n % cols), fh * float(n / cols), std::min(fw, fh),
+                            float(n) / float(std::max(1, rows * cols - 1)));
     } else if (style == "dot" || style == "glow" || style == "orb" || style == "star" || style == "bolt" ||
                style == "shadow") {
         // A bolt strip may set its bolts "stride" pixels apart (1536 art), the

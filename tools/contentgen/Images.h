@@ -12,6 +12,8 @@ namespace contentgen {
 // The gem colours in gem order: red, white, green, yellow, purple, orange, blue.
 constexpr int kGemColours = 7;
 int GemColourIndex(const std::string& name); // -1 for an unknown name
+// The body colour of gem colour c at the value (0 to 1).
+Rgba GemColour(int colour, float value = 0.95f);
 // The outline of gem colour c turned to rotation cel `cel` of 20, centred
 // in a cell of the given size (pixels).
 Sdf GemShape(int colour, int cel, float cell);

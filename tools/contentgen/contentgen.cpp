@@ -23,7 +23,6 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/app/ViloAppBase.h"
 #include "framework/graphics/ImageLib.h"
 #include "tools/contentgen/Assets.h"
 #include "tools/contentgen/Configs.h"
@@ -34,6 +33,7 @@
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
 #include "tools/contentgen/music/Music.h"
+#include "tools/contentgen/paint/Gems.h"
 #include "tools/contentgen/StoreFiles.h"
 
 namespace {
@@ -68,9 +68,15 @@ bool WritePng(const std::string& path, const Canvas& canvas, std::string* error)
     return true;
 }
 
-// A soft white dot: the texture of every particle effect.
-Canvas ParticleDot()
+// The texture of a particle effect: a soft white dot, or for the star gem's
+// effect a white four-point star of light round a warm core.
+Canvas ParticleTexture(const std::string& effect)
 {
+    if (effect == "PIEFFECT_STARGEM") {
+        Canvas star(64, 64);
+        DrawGlint(star, 0, 0, 64, 64, 0, 1);
+        return star;
+    }
     Canvas dot(32, 32);
     dot.Glow(16, 16, 16, Rgba{1, 1, 1, 1});
     return dot;
@@ -110,7 +116,7 @@ bool MakeResource(const Resource& res, const ResourceList& list, const std::stri
         const std::string path = FilePath(stage, res.Path(0));
         const std::vector<uint8_t> bytes = ParticleEffectBytes(res);
         return WriteBytes(path, bytes.data(), bytes.size(), error) &&
-               WritePng((fs::path(path).parent_path() / "dot.png").string(), ParticleDot(), error);
+               WritePng((fs::path(path).parent_path() / "dot.png").string(), ParticleTexture(res.mName), error);
     }
     case Kind::KelAnim: {
         const std::string bytes = AnimationBytes(res);
@@ -190,7 +196,6 @@ int main(int argc, char** argv)
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     if (argc >= 8 && std::strcmp(argv[6], "-j") == 0)
         threads = unsigned(std::max(1, std::atoi(argv[7])));
-    Vilo::ViloAppBase::InitFileDriver(); // the descriptor reader of the checks reads through it
 
     ResourceList list;
     std::string error;

@@ -10,151 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <utility>
-#include <string>
-#include <nlohmann/json.hpp>
 
-#include "framework/app/Dialog.h"
-#include "framework/app/WidgetManager.h"
-#include "framework/graphics/ImageLib.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/platform/ios/EAGLView.h"
-#include "framework/platform/ios/app/ViloApplicationDelegate.h"
-#include "framework/platform/ios/bridges/ViloBridges.h"
-#include "framework/platform/ios/iPhoneOSAppDriver.h"
-#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
-#include "game/app/Qv3App.h"
-#include "game/app/tests/LoadingWait.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/icestorm/InfernoBoard.h"
-#include "game/player/Profile.h"
-#include "hostkit/gl/Gl.h"
-#include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/SettingsJson.h"
-#include "hostkit/testing/BuildPath.h"
-#include "hostkit/testing/Testing.h"
+#include "game/modes/tests/BoardPixelsKit.h"
 
 namespace {
 
-using namespace Vilo;
-using hostkit::gl::testing::Frame;
+using namespace boardpixels;
 
 constexpr int kButterflies = 3, kIceStorm = 5;
 
-enum class Device { ES20, Software };
-
-std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
-    return info.param == Device::ES20 ? "ES20" : "Software";
-}
-
-int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 255); }
-int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 255); }
-int Blue(uint32_t argb) { return static_cast<int>(argb & 255); }
 // Ice: a bright, clearly blue pixel.
 bool Icy(uint32_t argb) { return Blue(argb) > 150 && Blue(argb) > Red(argb) + 40; }
-
-class BoardPixelsTest : public hostkit::testing::HostTest, public ::testing::WithParamInterface<Device> {
-protected:
-    BoardPixelsTest() {
-        const std::string command =
-            "cp -rs '" + hostkit::testing::BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        bridges::testing::ForgetCaches();
-        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        hostkit::settings::Override("screen.scale", 1);
-    }
-    ~BoardPixelsTest() override {
-        // The application's images go while the device they live on still exists.
-        app.reset();
-        delegate.reset();
-        SetAppDriver(nullptr);
-    }
-
-    // The game launched on the device with a named player, and a game of the
-    // mode started and run until its board has come in.
-    void StartMode(int gameMode) {
-        app = std::make_unique<Qv3App>();
-        app->mAutoStartLoadingThread = false;
-        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
-        driver->InitPreAppLaunch();
-        if (GetParam() == Device::Software) {
-            app->Init();
-            screen.Create(app->mWidth, app->mHeight);
-            app->mWidgetManager->mScreenImage = &screen;
-        } else {
-            SetAppDriver(driver);
-            delegate = std::make_unique<ViloApplicationDelegate>();
-            ASSERT_TRUE(delegate->initApplicaion());
-            ASSERT_TRUE(driver->mGraphicsDriver != nullptr && driver->mGraphicsDriver->IsES20());
-        }
-        WaitForLoadingThread(*app);
-        app->mLoaded = true;
-        app->LoadingThreadCompleted();
-        app->mProfile->mName = L"Pixels";
-        // Every tutorial seen: no box opens over the board.
-        app->mProfile->SetTutorialCleared(19, true);
-        hostkit::runloop::testing::RunUntilIdle();
-        Steps([&] { return app->mInterfaceState == 1; }, 5000);
-        ASSERT_EQ(app->mInterfaceState, 1);
-        app->DoNewGame(gameMode);
-        ASSERT_NE(app->mBoard, nullptr);
-        // The mode's start box answered as a player does, with its button.
-        Steps([&] { return app->GetDialogCount() != 0; }, 1000);
-        while (auto* dialog = app->GetDialogCount() != 0 ? dynamic_cast<Dialog*>(app->mDialogList.back()) : nullptr) {
-            ASSERT_NE(dialog->mFirstButton, nullptr);
-            const int id = dialog->mId;
-            dialog->ButtonDepress(dialog->mFirstButton->mId);
-            Steps([&] { return app->GetDialog(id) == nullptr; }, 500);
-            ASSERT_EQ(app->GetDialog(id), nullptr);
-        }
-        Steps([&] { return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); }, 3000);
-        Steps([&] { return false; }, 300); // the board's entrance
-    }
-    template <class Condition>
-    void Steps(Condition condition, int most) {
-        for (int step = 0; step < most && !condition(); ++step) app->UpdateFrames();
-    }
-    // The whole screen drawn on the device and read back. With
-    // QV3_PIXEL_SHOTS naming a folder, each frame is also written there as
-    // "board<n>.png" to be looked at.
-    Frame Draw() {
-        const Frame frame = DrawFrame();
-        if (const char* folder = std::getenv("QV3_PIXEL_SHOTS"); folder != nullptr && *folder != '\0') {
-            ImageLib::Image image(frame.width, frame.height);
-            for (int y = 0; y < frame.height; ++y)
-                for (int x = 0; x < frame.width; ++x) image.GetBits()[y * frame.width + x] = frame.Argb(x, y) | 0xFF000000u;
-            static int shots = 0;
-            ImageLib::WritePNGImage(std::string(folder) + "/board" + std::to_string(shots++) + ".png", &image);
-        }
-        return frame;
-    }
-    Frame DrawFrame() {
-        if (delegate != nullptr) SetGLViewContext(driver);
-        app->mWidgetManager->MarkAllDirty();
-        app->mWidgetManager->DrawScreen();
-        if (delegate == nullptr) {
-            Frame frame{screen.mWidth, screen.mHeight, {}};
-            const uint32_t* bits = screen.GetBits();
-            for (int i = 0; i < screen.mWidth * screen.mHeight; ++i)
-                for (int shift : {16, 8, 0, 24}) frame.rgba.push_back(static_cast<uint8_t>(bits[i] >> shift));
-            return frame;
-        }
-        driver->mGraphicsDriver->Redraw(nullptr);
-        return hostkit::gl::testing::ReadPixels(0, 0, app->mWidth, app->mHeight);
-    }
-    // Board units of a 1200-high screen in pixels.
-    int Px(double units) const { return static_cast<int>(units * app->mHeight / 1200); }
-    int CellX(Board& board, int col) const { return Px(board.GetBoardX() + Board::kCell * col); }
-    int CellY(Board& board, int row) const { return Px(board.GetBoardY() + Board::kCell * row); }
-
-    std::unique_ptr<Qv3App> app;
-    iPhoneOSAppDriver* driver = nullptr;
-    std::unique_ptr<ViloApplicationDelegate> delegate;
-    MemoryImage screen;
-};
 
 // Ice shows at the edge of a cell, beside its gem, in every row the ice has
 // reached and in none above it: a single column three cells high and a

@@ -134,6 +134,34 @@ void DrawGlint(Canvas& c, float x0, float y0, float w, float h, int cel, int cel
     c.Glow(cx, cy, size * 0.18f, Rgba{1, 1, 1, strength});
 }
 
+void DrawFlameTongue(Canvas& c, float x0, float y0, float size, float t)
+{
+    // It flares up over the first tenth of its life and dies away after.
+    const float strength = std::min(1.0f, t / 0.1f) * std::pow(1 - t, 0.9f);
+    const float grow = 0.55f + 0.45f * std::sqrt(t), r = size * 0.5f * grow;
+    const float cx = x0 + size / 2, base = y0 + size * (0.5f + 0.3f * grow);
+    const float hue = 48 - 36 * t; // yellow to red-orange
+    for (int y = int(y0); y < int(y0 + size) && y < c.Height(); ++y)
+        for (int x = int(x0); x < int(x0 + size) && x < c.Width(); ++x) {
+            // v runs from the round foot (0) to the tip (1); the tip sways.
+            const float v = (base - (float(y) + 0.5f)) / (1.6f * r);
+            if (v < -0.35f || v > 1)
+                continue;
+            const float sway = 0.18f * r * v * v * std::sin(6 * t * kPi + v * 3);
+            const float dx = std::fabs(float(x) + 0.5f - cx - sway) / r;
+            // Half-width: round at the foot, tapering to the tip.
+            const float half = v < 0 ? 0.45f * std::sqrt(std::max(0.0f, 1 - (v / 0.35f) * (v / 0.35f)))
+                                     : 0.45f * std::pow(1 - v, 0.7f);
+            if (half <= 0 || dx >= half)
+                continue;
+            const float across = 1 - dx / half, core = std::clamp((across - 0.45f) / 0.55f, 0.0f, 1.0f) * (1 - v);
+            const Rgba body = Hsv(hue, 0.95f, 1), hot = Rgba{1, 0.97f, 0.8f, 1};
+            const Rgba colour = Mix(body, hot, core * (1 - t));
+            const float a = std::pow(across, 0.8f) * strength * (1 - 0.5f * v);
+            c.At(x, y) = Rgba{colour.r, colour.g, colour.b, std::clamp(a, 0.0f, 1.0f)};
+        }
+}
+
 void DrawHypercube(Canvas& c, float x0, float y0, float size, int cel, int cels, bool lit)
 {
     const float cx = x0 + size / 2, cy = y0 + size / 2;

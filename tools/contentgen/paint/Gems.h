@@ -17,6 +17,11 @@ void DrawCutGem(Canvas& c, const Sdf& body, float x0, float y0, float cell, int 
 // cel `cel` of `cels` (it grows to its peak half way and fades again, turning).
 void DrawGlint(Canvas& c, float x0, float y0, float w, float h, int cel, int cels);
 
+// A tongue of the flame gem's fire in the size x size cel at (x0, y0), at
+// the fraction t (0 to 1) of its life: a small white-yellow flicker that
+// grows into an orange tongue, its tip waving, and reddens as it fades.
+void DrawFlameTongue(Canvas& c, float x0, float y0, float size, float t);
+
 // The hypercube: a glass cube with a smaller cube inside turning the other
 // way, cel `cel` of `cels` turning it a quarter round; `lit` brightens it.
 void DrawHypercube(Canvas& c, float x0, float y0, float size, int cel, int cels, bool lit);

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "framework/anim/tests/KelAnimTestKit.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/graphics/Graphics.h"
 #include "tools/contentgen/Assets.h"
+#include "tools/contentgen/HelpAnimations.h"
 
 namespace {
 
@@ -18,6 +20,15 @@ using kelanimtest::Screen;
 
 class AnimationsTest : public KelAnimTest {
 protected:
+    // The help pictures' white square, as the content declares it: 32
+    // pixels, its size at 768.
+    void DeclareHelpSquare() {
+        WritePng("images/square.png", 32, 32, 0xFFFFFFFFu);
+        roots.WriteContent("properties/resources.xml",
+                           std::string(R"(<ResourceManifest version="2"><Resources id="A"><Image id=")") +
+                               contentgen::kHelpSquare + R"(" path="images/square"/></Resources></ResourceManifest>)");
+        ASSERT_TRUE(app.mResourceManager->ParseResourcesFile("properties/resources.xml"));
+    }
     // The animation of the resource loaded and played from a label, then
     // updated for a few seconds: whether it still runs.
     bool RunsOn(const std::string& name, const std::string& label) {
@@ -37,6 +48,7 @@ TEST_F(AnimationsTest, TheFlameGemAnimationsEndAfterTheirSectionAndTheOthersLoop
         EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMCREATION", label)) << label;
     EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMEXPLODE", "idle"));
     EXPECT_TRUE(RunsOn("KELANIM_ANIMS_FROSTPANIC", "blue"));
+    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
     EXPECT_TRUE(RunsOn("KELANIM_HELP_SWAP3", "idle"));
 }
 
@@ -46,6 +58,7 @@ TEST_F(AnimationsTest, TheSwapHelpPictureSwapsTwoGems) {
     contentgen::Resource res;
     res.mKind = contentgen::Kind::KelAnim;
     res.mName = "KELANIM_HELP_SWAP3";
+    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
     roots.WriteContent("anims/help.kam", contentgen::AnimationBytes(res));
     auto anim = Load("anims/help.kam");
     ASSERT_TRUE(anim->Play("idle", true));
