@@ -132,8 +132,10 @@ void HelpWindow::Draw(Graphics* g) {
         const float w = anim->mAnimRect.width * HELPDIALOG_KELANIM_SCALE;
         const float h = anim->mAnimRect.height * HELPDIALOG_KELANIM_SCALE;
         const float centreY = HELPDIALOG_WINDOW_ANIMATION_Y_OFFSET + mHeight / 2.0f;
-        g->SetClipRect(HELPDIALOG_GLOW_CLIP_X, HELPDIALOG_GLOW_CLIP_Y_TOP, mWidth - 2 * HELPDIALOG_GLOW_CLIP_X,
-                       mHeight - HELPDIALOG_GLOW_CLIP_Y_TOP - HELPDIALOG_GLOW_CLIP_Y_BOTTOM);
+        // Within the clip the page is drawn through: a page the strip has
+        // scrolled out of its view stays hidden.
+        g->ClipRect(HELPDIALOG_GLOW_CLIP_X, HELPDIALOG_GLOW_CLIP_Y_TOP, mWidth - 2 * HELPDIALOG_GLOW_CLIP_X,
+                    mHeight - HELPDIALOG_GLOW_CLIP_Y_TOP - HELPDIALOG_GLOW_CLIP_Y_BOTTOM);
         const float extra = 2.0f * HELPDIALOG_WINDOW_BACKGROUND_EXTRA_SIZE;
         Utils::DrawImageCentered(g, IMAGE_DIALOG_HELP_GLOW,
                                  mBackgroundOffsets[i] + mWidth / 2.0f + HELPDIALOG_WINDOW_BACKGROUND_OFFSET, centreY,
@@ -187,7 +189,7 @@ void HelpWindow::DrawSpeedBonus(Graphics* g) {
     const float fade = std::clamp(1.0f - (mTick - 1000) / 30.0f, 0.0f, 1.0f);
     const int alpha = static_cast<int>(fade * 255);
     g->PushState();
-    g->SetClipRect(0, 0, mWidth, mHeight);
+    g->ClipRect(0, 0, mWidth, mHeight);
     g->SetFont(FONT_SUBHEADER);
     ImageFont* font = AsImageFont(FONT_SUBHEADER);
     const std::wstring speed =
