@@ -171,8 +171,8 @@ void Label::Draw(Graphics* g) {
     if (mGreyedOut) {
         if (mLayerColors.size() < 2)
             color = GreyedOutColor;
-        else
-            Utils::SetFontLayerColor(imageFont, 1, Color(128, 128, 128));
+        else // a grey dark enough for the letters to stand out from their stroke
+            Utils::SetFontLayerColor(imageFont, 1, Color(96, 96, 96));
     }
     if (color.mAlpha == 0 || mFont == nullptr) return;
     g->SetColor(color);
