@@ -158,11 +158,15 @@ void HelpWindow::Draw(Graphics* g) {
 
 void HelpWindow::DrawPokerHands(Graphics* g) {
     if (!RES_PRESENT(FONT_SUBHEADER)) return;
-    // The names at 0.3 of the font's size, scaled from the window's corner
-    // by the context or carried by the font (the positions then scale here).
-    float scale = 0.3f;
+    // The names at half the font's size (12 points of the 1024x768 screen,
+    // the least that reads well), scaled from the window's corner by the
+    // context or carried by the font (the positions then scale here). The
+    // line step is a step of the scaled space: the lines open up with the
+    // names' size.
+    constexpr double kScale = 0.5;
+    float scale = static_cast<float>(kScale);
     Font* font = FontAtScale(g, FONT_SUBHEADER, &scale);
-    const double carried = 0.3 / scale;
+    const double carried = kScale / scale;
     g->PushState();
     if (scale != 1.0f) g->SetScale(scale, scale, 0, 0);
     g->SetFont(font);
@@ -170,9 +174,9 @@ void HelpWindow::DrawPokerHands(Graphics* g) {
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 0, Color::Black);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 1, Color::White);
     const double H = BoardUnit();
-    const double x = (mWidth / 2.0 - 23 * H / 1200) / 0.3;
+    const double x = (mWidth / 2.0 - 23 * H / 1200) / kScale;
     const double step = H * (mHelpExtra == 3 ? 178 : 176) / 1200 * 0.3;
-    const double base = (mHeight / 2.0 + 59 * H / 1200 + (mHelpExtra == 3 ? 6 * H / 1200 : 0)) / 0.3;
+    const double base = (mHeight / 2.0 + 59 * H / 1200 + (mHelpExtra == 3 ? 6 * H / 1200 : 0)) / kScale;
     static const struct {
         int id;
         const wchar_t* text;
