@@ -172,7 +172,7 @@ void Label::Draw(Graphics* g) {
         if (mLayerColors.size() < 2)
             color = GreyedOutColor;
         else // a grey dark enough for the letters to stand out from their stroke
-            Utils::SetFontLayerColor(imageFont, 1, Color(96, 96, 96));
+            Utils::SetFontLayerColor(imageFont, 1, Color(64, 64, 64));
     }
     if (color.mAlpha == 0 || mFont == nullptr) return;
     g->SetColor(color);
