@@ -78,10 +78,23 @@ double MeanHue(const std::vector<uint32_t>& pixels) {
     return hue < 0 ? hue + 360 : hue;
 }
 
-class MenuScreensDrawnTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
+// The smallest rectangle holding both.
+TRect<int> Union(const TRect<int>& a, const TRect<int>& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return TRect<int>(left, top, right - left, bottom - top);
+}
+
+class MenuScreensDrawnTest : public PlayThroughTest,
+                             public TextObserver,
+                             public ImageObserver,
+                             public ::testing::WithParamInterface<const char*> {
 protected:
     MenuScreensDrawnTest() { screenMode = GetParam(); }
-    ~MenuScreensDrawnTest() override { Graphics::SetTextObserver(nullptr); }
+    ~MenuScreensDrawnTest() override {
+        Graphics::SetTextObserver(nullptr);
+        Graphics::SetImageObserver(nullptr);
+    }
 
     struct Text {
         std::wstring text;
@@ -91,13 +104,19 @@ protected:
                    const Color& color) override {
         if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line});
     }
-    // The texts of one frame drawn now; with QV3_SHOTS naming a folder the
-    // frame is also written there as "<name><mode>.png" to be looked at.
+    void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
+        if (g.mDestination == &screen && g.GetImageColor().mAlpha != 0) images.push_back({image, rect});
+    }
+    // The texts (and images) of one frame drawn now; with QV3_SHOTS naming a
+    // folder the frame is also written there as "<name><mode>.png" to be looked at.
     std::vector<Text> DrawnTexts(const std::string& name) {
         texts.clear();
+        images.clear();
         Graphics::SetTextObserver(this);
+        Graphics::SetImageObserver(this);
         app->mWidgetManager->DrawScreen();
         Graphics::SetTextObserver(nullptr);
+        Graphics::SetImageObserver(nullptr);
         if (const char* folder = std::getenv("QV3_SHOTS"); folder != nullptr && *folder != '\0') {
             ImageLib::Image image(screen.GetWidth(), screen.GetHeight());
             std::copy(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), image.GetBits());
@@ -113,6 +132,14 @@ protected:
         return TRect<int>();
     }
     std::vector<Text> texts;
+    // Where the last frame drew an image inside a rectangle.
+    TRect<int> DrawnImage(Image* image, const TRect<int>& within) {
+        for (const auto& [drawnImage, rect] : images)
+            if (drawnImage == image && image != nullptr && Inside(rect, within)) return rect;
+        ADD_FAILURE() << "no image " << image << " drawn in " << Describe(within);
+        return TRect<int>();
+    }
+    std::vector<std::pair<Image*, TRect<int>>> images;
 
     // The pixels of a rectangle of the frame drawn now.
     std::vector<uint32_t> Pixels(const TRect<int>& r) {
@@ -315,11 +342,12 @@ TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
     EXPECT_FALSE(dialog->mButton1->mDisabled);
 }
 
-// Each page of the store's packs: every price button's face lies inside the
-// panel's inlay (the dialog background a tenth of its smaller side inside
-// its edge), and each pack's icons with their counts on its box, the icons
-// clear of its button.
-TEST_P(MenuScreensDrawnTest, TheStoresButtonsStayInItsPanelAndThePacksIconsOnTheirBoxes) {
+// The store's product buttons on each tab and page: each button is its
+// face (drawn at its corner, inside the panel's inlay: the dialog background
+// a tenth of its smaller side inside its edge), its price's letters centred
+// on it; each pack's icons with their counts drawn on its box, no icon over
+// another or over any button.
+TEST_P(MenuScreensDrawnTest, TheStoresButtonsAreTheirFacesAndThePacksIconsLieOnTheirBoxes) {
     SellProductTable();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
@@ -327,41 +355,48 @@ TEST_P(MenuScreensDrawnTest, TheStoresButtonsStayInItsPanelAndThePacksIconsOnThe
     auto* store = static_cast<StoreMenu*>(Slot(23));
     RunServedUntil([] { return false; }, 1500);
     ASSERT_NE(IMAGE_DIALOG_DIALOG_BG, nullptr);
-    ASSERT_NE(IMAGE_STORE_PURCHASE, nullptr);
     const TRect<int> panel = ScreenRect(store);
     const int rim = std::min(IMAGE_DIALOG_DIALOG_BG->GetWidth(), IMAGE_DIALOG_DIALOG_BG->GetHeight()) / 10;
     const TRect<int> inlay(panel.x + rim, panel.y + rim, panel.width - 2 * rim, panel.height - 2 * rim);
-    store->ButtonDepress(StoreMenu::kBoostPacksTab);
-    for (int page = 0; page < 2; ++page) {
+    const std::vector<StoreMenu::Cell> unlockables{store->mPoker, store->mRemoveAds};
+    for (int page = -1; page < 2; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
+        if (page == 0) store->ButtonDepress(StoreMenu::kBoostPacksTab);
         if (page == 1) store->ButtonDepress(StoreMenu::kSlideRight);
         RunServedUntil([] { return false; }, 1500);
-        const std::vector<Text> drawn = DrawnTexts("store_packs_" + std::to_string(page));
-        for (const StoreMenu::Cell& cell : store->mPackPages[page]) {
+        const std::vector<Text> drawn = DrawnTexts("store_" + std::to_string(page + 1));
+        const std::vector<StoreMenu::Cell>& cells = page < 0 ? unlockables : store->mPackPages[page];
+        std::vector<TRect<int>> buttons, icons;
+        for (const StoreMenu::Cell& cell : cells) {
             SCOPED_TRACE(Narrow(cell.button->mLabel));
             const TRect<int> button = ScreenRect(cell.button);
-            const int faceW = IMAGE_STORE_PURCHASE->GetWidth(), faceH = IMAGE_STORE_PURCHASE->GetHeight();
-            const TRect<int> face(button.x, button.y, faceW, faceH); // drawn from the button's corner
+            buttons.push_back(button);
+            const TRect<int> face = DrawnImage(IMAGE_STORE_PURCHASE, button);
+            EXPECT_EQ(Describe(face), Describe(button)) << "the button is not its face";
             EXPECT_TRUE(Inside(face, inlay)) << "face " << Describe(face) << " leaves the inlay " << Describe(inlay);
+            const TRect<int> price = Find(drawn, cell.button->mLabel);
+            EXPECT_NEAR(price.y + price.height / 2.0, face.y + face.height / 2.0, 2 + face.height / 20.0)
+                << "the price " << Describe(price) << " off the middle of its face " << Describe(face);
             const TPoint<int> at = cell.image->GetAbsPos();
             const TRect<int> box(at.x + cell.image->mDrawOffset.x, at.y + cell.image->mDrawOffset.y,
                                  cell.image->mImageWidth, cell.image->mImageHeight);
             for (Qv3Button* icon : cell.icons) {
-                const TRect<int> picture = ScreenRect(icon);
-                EXPECT_LE(picture.y + picture.height, face.y)
-                    << "an icon " << Describe(picture) << " lies on its button " << Describe(face);
-                TRect<int> r = picture;
-                // With its count: the text drawn on the icon's button.
+                icons.push_back(ScreenRect(icon));
+                // The picture as drawn, with its count: the text drawn on the icon's button.
+                TRect<int> r = DrawnImage(icon->mBoxImage, icons.back());
                 for (const Text& t : drawn)
-                    if (t.text == icon->mLabel && r.Intersects(t.rect)) {
-                        const int right = std::max(r.x + r.width, t.rect.x + t.rect.width);
-                        const int bottom = std::max(r.y + r.height, t.rect.y + t.rect.height);
-                        r.x = std::min(r.x, t.rect.x), r.y = std::min(r.y, t.rect.y);
-                        r.width = right - r.x, r.height = bottom - r.y;
-                    }
+                    if (t.text == icon->mLabel && icons.back().Intersects(t.rect)) r = Union(r, t.rect);
                 EXPECT_TRUE(Inside(r, box)) << "an icon with its count " << Describe(r) << " spills out of its box "
                                             << Describe(box);
             }
+        }
+        for (size_t i = 0; i < icons.size(); ++i) {
+            for (const TRect<int>& button : buttons)
+                EXPECT_FALSE(icons[i].Intersects(button))
+                    << "an icon " << Describe(icons[i]) << " lies on a button " << Describe(button);
+            for (size_t j = i + 1; j < icons.size(); ++j)
+                EXPECT_FALSE(icons[i].Intersects(icons[j]))
+                    << "an icon " << Describe(icons[i]) << " lies on an icon " << Describe(icons[j]);
         }
     }
 }
