@@ -21,6 +21,7 @@
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/services/StoreMenu.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/ui/Tooltip.h"
@@ -247,8 +248,9 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
 
 
 // The Zen board's options tooltip, shown to a new player once the board is
-// in play: its body's letters stand out from its box.
-TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
+// in play: its body's letters stand out from its box, and its arrow points
+// down at the middle of the top of the button that opens the options.
+TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBoxAndPointsAtItsButton) {
     ASSERT_NO_FATAL_FAILURE(ReachZenBoard());
     // The Zen introduction, answered.
     RunUntil([&] { return app->GetDialogCount() != 0; }, 3000);
@@ -269,6 +271,15 @@ TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
         EXPECT_GE(FillContrast(area, area, &fill), 3.0) << "fill " << std::hex << fill;
     }
     EXPECT_GE(lines, 2) << "the body's lines are not drawn in " << Describe(box);
+
+    const TRect<int> button = ScreenRect(static_cast<ZenBoard*>(app->mBoard)->mOptionsButton);
+    const TRect<int> arrow = DrawnImage(IMAGE_TOOLTIP_ARROW_ARROW_DOWN, TRect<int>(0, 0, app->mWidth, app->mHeight));
+    const int tipX = arrow.x + arrow.width / 2, tipY = arrow.y + arrow.height;
+    EXPECT_NEAR(tipX, button.x + button.width / 2, button.width / 4)
+        << "the arrow " << Describe(arrow) << " points beside the button " << Describe(button);
+    EXPECT_TRUE(tipY <= button.y + button.height / 2 && tipY >= button.y - arrow.height)
+        << "the arrow " << Describe(arrow) << " points at no part of the button " << Describe(button);
+    EXPECT_LE(box.y + box.height, button.y) << "the box " << Describe(box) << " lies over the button";
 }
 // While the pause menu is up nothing of the board's HUD shows beside it: the
 // frame left of the panel is the same with the board hidden. Play resumed,
