@@ -196,6 +196,36 @@ TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
     }
 }
 
+// Each mode's crystal ball is drawn whole with its picture: the ball
+// changes most of the pixels of its square (a round ball covers more than
+// three quarters of it), and its picture, drawn over the ball, some
+// of them.
+TEST_P(MenuScreensDrawnTest, EachModesBallIsDrawnWithItsPicture) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000); // the balls faded in
+    DrawnTexts("main_menu_balls");
+    for (const ModeBall& mode : ModeBalls()) {
+        SCOPED_TRACE(mode.name);
+        const TRect<int> ball = ScreenRect(mode.ball);
+        ASSERT_NE(mode.ball->mPicture, nullptr);
+        // The share of the ball's pixels that change when a part of it is hidden.
+        const auto changed = [&](auto hide) {
+            const std::vector<uint32_t> shown = Pixels(ball);
+            hide(true);
+            const std::vector<uint32_t> bare = Pixels(ball);
+            hide(false);
+            size_t count = 0;
+            for (size_t p = 0; p < shown.size(); ++p) count += shown[p] != bare[p];
+            return static_cast<double>(count) / static_cast<double>(std::max<size_t>(shown.size(), 1));
+        };
+        EXPECT_GE(changed([&](bool hidden) { mode.ball->mVisible = !hidden; }), 0.6)
+            << "the ball " << Describe(ball) << " is not drawn";
+        Image* picture = mode.ball->mPicture;
+        EXPECT_GE(changed([&](bool hidden) { mode.ball->mPicture = hidden ? nullptr : picture; }), 0.03)
+            << "the picture is not drawn on the ball " << Describe(ball);
+    }
+}
+
 TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(OpenOptions());
