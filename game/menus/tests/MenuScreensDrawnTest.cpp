@@ -16,6 +16,7 @@
 
 #include "framework/foundation/Color.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -100,10 +101,18 @@ protected:
     struct Text {
         std::wstring text;
         TRect<int> rect;
+        double points = 0; // the font's em as drawn, in points (pixels) of the 1024x768 screen
     };
-    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TRect<int>& line,
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
                    const Color& color) override {
-        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line});
+        if (g.mDestination != &screen || color.mAlpha == 0 || text.empty()) return;
+        // An image font's em is its point size in pixels at its own scale;
+        // the line's height gives the scale it is drawn at.
+        auto* image = dynamic_cast<ImageFont*>(font);
+        const double em = image != nullptr && font->GetHeight() > 0
+                              ? line.height * image->GetDefaultPointSize() * image->mScale / font->GetHeight()
+                              : line.height;
+        texts.push_back({text, line, em * 768.0 / screen.GetHeight()});
     }
     void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
         if (g.mDestination == &screen && g.GetImageColor().mAlpha != 0) images.push_back({image, rect});
@@ -125,13 +134,14 @@ protected:
         }
         return texts;
     }
-    // The drawn rectangle of a text of the frame.
-    static TRect<int> Find(const std::vector<Text>& drawn, const std::wstring& text) {
+    // A text of the frame as drawn, and its rectangle.
+    static Text FindText(const std::vector<Text>& drawn, const std::wstring& text) {
         for (const Text& t : drawn)
-            if (t.text == text) return t.rect;
+            if (t.text == text) return t;
         ADD_FAILURE() << "\"" << Narrow(text) << "\" is not drawn";
-        return TRect<int>();
+        return Text();
     }
+    static TRect<int> Find(const std::vector<Text>& drawn, const std::wstring& text) { return FindText(drawn, text).rect; }
     std::vector<Text> texts;
     // Where the last frame drew an image inside a rectangle.
     TRect<int> DrawnImage(Image* image, const TRect<int>& within) {
@@ -174,8 +184,9 @@ protected:
     }
 };
 
-// Each mode's name is drawn across its crystal ball, no wider than the ball.
-TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
+// Each mode's name is drawn across its crystal ball, no wider than the ball,
+// and legible: 11 points of the 1024x768 screen large at least.
+TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBallLegibly) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     RunFor(3000); // the balls faded in
     const std::vector<Text> drawn = DrawnTexts("main_menu");
@@ -185,12 +196,14 @@ TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
         int lines = 0;
         for (const std::wstring* name : {&mode.ball->mLabel, &mode.ball->mLine2}) {
             if (name->empty()) continue;
-            const TRect<int> text = Find(drawn, *name);
+            const Text line = FindText(drawn, *name);
+            const TRect<int> text = line.rect;
             ++lines;
             EXPECT_TRUE(text.x >= ball.x && text.x + text.width <= ball.x + ball.width && ball.Contains(TPoint<int>(
                                                                                                  text.x + text.width / 2,
                                                                                                  text.y + text.height / 2)))
                 << "\"" << Narrow(*name) << "\" " << Describe(text) << " on the ball " << Describe(ball);
+            EXPECT_GE(line.points, 11) << "\"" << Narrow(*name) << "\" " << Describe(text) << " is small";
         }
         EXPECT_GE(lines, 1);
     }
