@@ -21,6 +21,8 @@
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuProfile.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/services/StoreMenu.h"
@@ -161,6 +163,62 @@ protected:
         return out;
     }
 
+    // The contrast of a widget's letters with what lies around them in an
+    // area of the frame (FillContrast); the letters are the pixels the widget
+    // changes there.
+    double LettersContrast(Widget* widget, const TRect<int>& rect, uint32_t* fill) {
+        const TRect<int> area = rect.Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
+        const std::vector<uint32_t> shown = Pixels(area);
+        widget->mVisible = false;
+        const std::vector<uint32_t> bare = Pixels(area);
+        widget->mVisible = true;
+        std::vector<uint32_t> ink;
+        for (size_t p = 0; p < shown.size(); ++p)
+            if (shown[p] != bare[p]) ink.push_back(shown[p]);
+        EXPECT_FALSE(ink.empty()) << "nothing drawn in " << Describe(area);
+        return FillContrast(shown, ink, fill);
+    }
+
+    // The contrast of the letters drawn in a fill colour in a letters' box
+    // with the pixels around them (two pixels at most from a letter's pixel,
+    // its outline or glow, else what lies behind), each side read by its
+    // median luminance.
+    double GlyphContrast(const TRect<int>& letters, const Color& fill) {
+        const int m = 3;
+        const TRect<int> area = TRect<int>(letters.x - m, letters.y - m, letters.width + 2 * m, letters.height + 2 * m)
+                                    .Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
+        const std::vector<uint32_t> pixels = Pixels(area);
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * area.width + x]; };
+        const auto isGlyph = [&](uint32_t p) {
+            return std::abs(static_cast<int>(p >> 16 & 255) - fill.mRed) < 48 &&
+                   std::abs(static_cast<int>(p >> 8 & 255) - fill.mGreen) < 48 &&
+                   std::abs(static_cast<int>(p & 255) - fill.mBlue) < 48;
+        };
+        std::vector<double> glyphs, around;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                if (isGlyph(at(x, y))) {
+                    glyphs.push_back(Luminance(at(x, y)));
+                    continue;
+                }
+                bool near = false;
+                for (int dy = -2; dy <= 2 && !near; ++dy)
+                    for (int dx = -2; dx <= 2 && !near; ++dx)
+                        near = x + dx >= 0 && y + dy >= 0 && x + dx < area.width && y + dy < area.height &&
+                               isGlyph(at(x + dx, y + dy));
+                if (near) around.push_back(Luminance(at(x, y)));
+            }
+        if (glyphs.empty() || around.empty()) {
+            ADD_FAILURE() << "no letters of the fill drawn in " << Describe(area);
+            return 1;
+        }
+        const auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return Contrast(median(glyphs), median(around));
+    }
+
     // A Zen game started from the main menu, its help closed, the board in play.
     void ReachZenBoard() {
         ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
@@ -239,6 +297,18 @@ TEST_P(MenuScreensDrawnTest, EachModesBallIsDrawnWithItsPicture) {
     }
 }
 
+// The profile strip's "(Tap to edit profile)" is legible on the strip: 11
+// points large, and its letters standing out from what is around them by 4.5:1.
+TEST_P(MenuScreensDrawnTest, TheProfileStripsTapHintIsLegible) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000); // the strip faded in
+    MainMenuProfile* strip = menu->mProfileStrip;
+    ASSERT_NE(strip, nullptr);
+    const Text hint = FindText(DrawnTexts("main_menu_profile"), L"(Tap to edit profile)");
+    EXPECT_GE(hint.points, 11);
+    EXPECT_GE(GlyphContrast(hint.rect, strip->mTapHint->mLayerColors[0]), 4.5);
+}
+
 TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(OpenOptions());
@@ -272,18 +342,8 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
     }
     for (size_t i = 0; i < links.size(); ++i) {
         SCOPED_TRACE(Narrow(links[i]->mLabel));
-        // The letters: the pixels the link changes.
-        const TRect<int> area = ScreenRect(links[i]).Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
-        const std::vector<uint32_t> shown = Pixels(area);
-        links[i]->mVisible = false;
-        const std::vector<uint32_t> bare = Pixels(area);
-        links[i]->mVisible = true;
-        std::vector<uint32_t> ink;
-        for (size_t p = 0; p < shown.size(); ++p)
-            if (shown[p] != bare[p]) ink.push_back(shown[p]);
-        ASSERT_FALSE(ink.empty());
         uint32_t fill = 0;
-        EXPECT_GE(FillContrast(shown, ink, &fill), 3.0) << "fill " << std::hex << fill;
+        EXPECT_GE(LettersContrast(links[i], ScreenRect(links[i]), &fill), 3.0) << "fill " << std::hex << fill;
         const int r = fill >> 16 & 255, g = fill >> 8 & 255, b = fill & 255;
         EXPECT_GE(std::max({r, g, b}) - std::min({r, g, b}), 80) << "the fill is grey: " << std::hex << fill;
     }
