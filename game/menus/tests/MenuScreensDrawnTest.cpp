@@ -318,6 +318,19 @@ TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
         << Describe(heading) << " on " << Describe(panel);
 }
 
+// The about screen's player id and version share a line: drawn apart, a
+// space at least between them, both inside the panel.
+TEST_P(MenuScreensDrawnTest, TheAboutPlayerIdAndVersionLieApart) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    AboutMenu* about = OpenAbout();
+    ASSERT_NE(about, nullptr);
+    const std::vector<Text> drawn = DrawnTexts("about_id");
+    const TRect<int> id = Find(drawn, about->mPlayerIdLabel->mText), version = Find(drawn, about->mVersionLabel->mText);
+    const int space = FONT_DIALOG->StringWidth(L" ") / 2;
+    EXPECT_GE(version.x - (id.x + id.width), space) << "the id " << Describe(id) << ", the version " << Describe(version);
+    EXPECT_TRUE(Inside(id, ScreenRect(about)) && Inside(version, ScreenRect(about)));
+}
+
 // The links of a row lie apart inside the screen, and each is drawn in a
 // colour of its own that stands out from the pixels around its letters.
 TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
