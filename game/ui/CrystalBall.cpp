@@ -126,9 +126,12 @@ void CrystalBall::DrawCrystal(Graphics* g) {
         effect->Draw(g);
     };
     drawEffect(mRays.get());
+    // The ball, its shadow and its picture in the ball's colour, faded with
+    // the ball only: the effects' 95 % stays theirs, so a ball at rest draws
+    // in plain white, which the software stretch needs to draw at all.
     Color ball = mBallColor;
     if (mLocked) ball = Color(ball.mRed / 2, ball.mGreen / 2, ball.mBlue / 2, ball.mAlpha);
-    ball.mAlpha = ball.mAlpha * static_cast<int>(a * 255) / 255;
+    ball.mAlpha = ball.mAlpha * static_cast<int>(mAlpha.GetOutVal() * 255) / 255;
     g->SetColor(ball);
     g->SetColorizeImages(true);
     const float F = mHighlight * CRYSTALBALL_HIGHLIGHT_SCALE_2 + mScale.GetOutVal() / CRYSTALBALL_BASE_SCALE;
