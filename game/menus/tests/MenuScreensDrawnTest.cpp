@@ -21,11 +21,14 @@
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/HighScoresMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuProfile.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/services/StoreMenu.h"
+#include "game/ui/HighScoresWidget.h"
+#include "game/ui/Label.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UsageSharingDialog.h"
@@ -329,6 +332,34 @@ TEST_P(MenuScreensDrawnTest, TheAboutPlayerIdAndVersionLieApart) {
     const int space = FONT_DIALOG->StringWidth(L" ") / 2;
     EXPECT_GE(version.x - (id.x + id.width), space) << "the id " << Describe(id) << ", the version " << Describe(version);
     EXPECT_TRUE(Inside(id, ScreenRect(about)) && Inside(version, ScreenRect(about)));
+}
+
+// The top scores' tables: each avatar drawn inside its table's list and
+// clear of the next row's.
+TEST_P(MenuScreensDrawnTest, TheTopScoresAvatarsLieApartInsideTheirLists) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(FindButton(Slot(5), 0));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
+    RunFor(1500);
+    Tap(FindButton(Slot(14), 3));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 7; }, 3000));
+    RunFor(1500);
+    DrawnTexts("top_scores");
+    int seen = 0;
+    for (HighScoresWidget* column : static_cast<HighScoresMenu*>(Slot(16))->mContainer->mColumns) {
+        ASSERT_NE(column, nullptr);
+        const TRect<int> list = ScreenRect(column->mScrollWidget);
+        if (!Inside(list, TRect<int>(0, 0, app->mWidth, app->mHeight))) continue; // on the next page
+        ++seen;
+        TRect<int> previous;
+        for (ImageWidget* picture : column->mContainer->mPictures) {
+            const TRect<int> drawn = DrawnImage(picture->GetImage(), ScreenRect(picture));
+            EXPECT_TRUE(Inside(drawn, list)) << "an avatar " << Describe(drawn) << " leaves its list " << Describe(list);
+            EXPECT_FALSE(drawn.Intersects(previous)) << "an avatar " << Describe(drawn) << " over " << Describe(previous);
+            previous = drawn;
+        }
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 // The links of a row lie apart inside the screen, and each is drawn in a
