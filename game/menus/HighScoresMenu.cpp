@@ -16,6 +16,15 @@ namespace {
 
 constexpr int kColumnModes[HighScoresMenuContainer::kColumns] = {0, 2, 3, 4, 6, 5};
 
+// The strip's height: enough for a column's ten rows whole also where its
+// parts, each rounded to the art set on its own, add up to more than the
+// strip's height rounded as a whole.
+int StripHeight() {
+    return std::max(HIGHSCORES_MENU_CONTAINER_HEIGHT,
+                    HIGHSCORES_MENU_MODE_PADDING_TOP + HIGHSCORESWIDGET_BOX_Y + 10 * HIGHSCORESWIDGET_ITEM_HEIGHT +
+                        HIGHSCORESWIDGET_BOTTOM_OFFSET + HIGHSCORES_MENU_MODE_PADDING_BOTTOM);
+}
+
 } // namespace
 
 int HighScoresMenuContainer::ColumnMode(int column) {
@@ -27,12 +36,13 @@ HighScoresMenuContainer::HighScoresMenuContainer() : Qv3Widget(16, false, 17) {
     // columns is centred in the view and the next page starts a whole step on.
     const int step = HIGHSCORES_MENU_MODEWIDTH + HIGHSCORES_MENU_MODE_PADDING_X;
     const int halfGap = HIGHSCORES_MENU_MODE_PADDING_X / 2;
-    Resize(0, 0, kColumns * step, HIGHSCORES_MENU_CONTAINER_HEIGHT);
+    const int height = StripHeight();
+    Resize(0, 0, kColumns * step, height);
     mIsSlidingMenu = false;
     for (int k = 0; k < kColumns; ++k) {
         auto* column = new HighScoresWidget(
             TRect<int>(halfGap + k * step, HIGHSCORES_MENU_MODE_PADDING_TOP, HIGHSCORES_MENU_MODEWIDTH,
-                       HIGHSCORES_MENU_CONTAINER_HEIGHT - HIGHSCORES_MENU_MODE_PADDING_TOP - HIGHSCORES_MENU_MODE_PADDING_BOTTOM),
+                       height - HIGHSCORES_MENU_MODE_PADDING_TOP - HIGHSCORES_MENU_MODE_PADDING_BOTTOM),
             true, HIGHSCORES_MENU_SCROLLWIDGET_CORRECTION);
         column->SetHeading(Qv3App::GetModeHeading(kColumnModes[k]));
         column->SetMode(kColumnModes[k]);

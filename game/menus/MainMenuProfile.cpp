@@ -42,7 +42,12 @@ MainMenuProfile::MainMenuProfile(int id, Qv3ButtonListener* listener) : Qv3Butto
     mName->SetLayerColor(0, Color(165, 59, 219));
     mTapHint = NewLabel(FONT_DIALOG, Localised(3676, L"(Tap to edit profile)"), MAIN_MENU_PROFILE_TAP_MESSAGE_SCALE,
                         MAIN_MENU_PROFILE_TAP_MESSAGE_X, MAIN_MENU_PROFILE_TAP_MESSAGE_Y);
-    mTapHint->SetLayerColor(0, Color(180, 87, 204));
+    // A light purple with a dark outline and glow: purple letters stand out
+    // from the strip's dark box only lighter than (180, 87, 204) and against
+    // a dark edge (a white one blurs them into it).
+    mTapHint->SetLayerColor(0, Color(215, 145, 236));
+    mTapHint->SetLayerColor(1, Color::Black);
+    mTapHint->SetLayerColor(2, Color::Black);
     for (Widget* child : {static_cast<Widget*>(mPicture), static_cast<Widget*>(mGreeting), static_cast<Widget*>(mName),
                           static_cast<Widget*>(mTapHint)}) {
         child->mFlagsMod.mRemoveFlags |= WIDGET_FLAG_MOUSE;

@@ -6,6 +6,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/AppStoreManager.h"
@@ -171,18 +172,23 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     pack(1, col1, row1, kPokerPack, 2039, L"Poker Pack", IMAGE_BOOSTS_WILDCARD_ID, IMAGE_BOOSTS_SHUFFLE_ID);
     // The Mega pack: five super-tool icons on two lines. At the other packs'
     // icon size and spacing the grid and its counts run past the pack's box:
-    // it is laid three quarters as large and as far apart.
+    // it is laid three quarters as large and as far apart. The two lines of
+    // icons stand apart by the icons' height at least, so that no icon lies
+    // over another where the sizes round.
     {
         const int x = col2 + pageWidth, y = row1;
         Cell cell = AddCell(mBoostPacks, x, y, IMAGE_STORE_MODE_BOOSTS_ID, kMegaPack, Localised(2040, L"Mega Pack"),
                             labelScale);
-        const int dx = L.ICON_OFFSET_X * 3 / 4, dy = L.ICON_OFFSET_Y * 3 / 4;
-        const int centreX = x + L.PURCHASE_X, top = y + L.BOOST_OFFSET_Y - dy, bottom = y + L.BOOST_OFFSET_Y + dy;
-        AddIcon(mBoostPacks, cell, centreX - dx, top, IMAGE_BOOSTS_DIGGER_ID, L"20", 3);
-        AddIcon(mBoostPacks, cell, centreX, top, IMAGE_BOOSTS_TIMEEXTENDER_ID, L"20", 3);
-        AddIcon(mBoostPacks, cell, centreX + dx, top, IMAGE_BOOSTS_POWERGEM_ID, L"20", 3);
-        AddIcon(mBoostPacks, cell, centreX - dx, bottom, IMAGE_BOOSTS_RESET_ID, L"20", 3);
-        AddIcon(mBoostPacks, cell, centreX, bottom, IMAGE_BOOSTS_WILDCARD_ID, L"20", 3);
+        const int dx = L.ICON_OFFSET_X * 3 / 4, centreX = x + L.PURCHASE_X, line = y + L.BOOST_OFFSET_Y;
+        const struct {
+            int column, row, imageId;
+        } icons[] = {{-1, 0, IMAGE_BOOSTS_DIGGER_ID}, {0, 0, IMAGE_BOOSTS_TIMEEXTENDER_ID},
+                     {1, 0, IMAGE_BOOSTS_POWERGEM_ID}, {-1, 1, IMAGE_BOOSTS_RESET_ID}, {0, 1, IMAGE_BOOSTS_WILDCARD_ID}};
+        for (const auto& icon : icons) {
+            Qv3Button* button = AddIcon(mBoostPacks, cell, centreX + icon.column * dx, line, icon.imageId, L"20", 3);
+            const int offset = std::max(L.ICON_OFFSET_Y * 3 / 4 - button->mHeight / 2, 0);
+            button->Move(button->mX, icon.row == 0 ? line - offset - button->mHeight : line + offset);
+        }
         mPackPages[1].push_back(cell);
     }
     pack(1, col1, row2, kIcePack, 2044, L"Icestorm Pack", IMAGE_BOOSTS_TIMEFREEZE_ID, IMAGE_BOOSTS_SHUFFLE_ID);
@@ -221,11 +227,13 @@ StoreMenu::Cell StoreMenu::AddCell(StoreMenuContainer* container, int x, int y, 
 Qv3Button* StoreMenu::AddIcon(StoreMenuContainer* container, Cell& cell, int x, int y, int imageId,
                               const wchar_t* count, int parts) {
     auto* icon = new Qv3Button(kBoostIcon, this, 31, false);
+    icon->mKeepsSize = parts < 4; // smaller than its picture
     icon->SetupCustomButton(GetImageById(imageId), 0, 0, BOARD_UI_TOOL_WIDTH * parts / 4,
                             BOARD_UI_TOOL_HEIGHT * parts / 4);
     icon->SetLabel(count);
-    icon->mContentOffsetX = 20;
-    icon->mContentOffsetY = 30;
+    // The count at the icon's lower right: (20, 30) of the 1024x768 layout.
+    icon->mContentOffsetX = boardapp::FromLayout768(20);
+    icon->mContentOffsetY = boardapp::FromLayout768(30);
     CenterWidgetAt(x, y, icon, true, true);
     container->AddWidget(icon);
     cell.icons.push_back(icon);
@@ -247,9 +255,22 @@ void StoreMenu::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
     mUnlockables->LinkUpAssets();
     mBoostPacks->LinkUpAssets();
+    FitButtonsToFaces();
+}
+
+void StoreMenu::FitButtonsToFaces() {
+    const int height = IMAGE_STORE_PURCHASE != nullptr ? IMAGE_STORE_PURCHASE->GetCelHeight() : mLayout.PURCHASE_H;
+    auto fit = [height](const Cell& cell) {
+        cell.button->Resize(cell.button->mX, cell.button->mY, cell.button->mWidth, height);
+    };
+    fit(mPoker);
+    fit(mRemoveAds);
+    for (const std::vector<Cell>& page : mPackPages)
+        for (const Cell& cell : page) fit(cell);
 }
 
 void StoreMenu::Show() {
+    FitButtonsToFaces();
     mUnlockables->Show();
     mBoostPacks->Show();
     Qv3Widget::Show();

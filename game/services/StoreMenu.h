@@ -136,6 +136,10 @@ private:
     // A pack's icon centred at (x, y), size parts of the tool buttons' size.
     Qv3Button* AddIcon(StoreMenuContainer* container, Cell& cell, int x, int y, int imageId, const wchar_t* count,
                        int parts = 4);
+    // Each product button as tall as the face it draws at its corner (its
+    // top stays put), so that it takes no touch below its face, where the
+    // next row's pack lies.
+    void FitButtonsToFaces();
     // Buys the product with the store's texts and the success message.
     void Buy(const std::wstring& product, int successTextId, const wchar_t* successText);
 };

@@ -132,8 +132,10 @@ void HelpWindow::Draw(Graphics* g) {
         const float w = anim->mAnimRect.width * HELPDIALOG_KELANIM_SCALE;
         const float h = anim->mAnimRect.height * HELPDIALOG_KELANIM_SCALE;
         const float centreY = HELPDIALOG_WINDOW_ANIMATION_Y_OFFSET + mHeight / 2.0f;
-        g->SetClipRect(HELPDIALOG_GLOW_CLIP_X, HELPDIALOG_GLOW_CLIP_Y_TOP, mWidth - 2 * HELPDIALOG_GLOW_CLIP_X,
-                       mHeight - HELPDIALOG_GLOW_CLIP_Y_TOP - HELPDIALOG_GLOW_CLIP_Y_BOTTOM);
+        // Within the clip the page is drawn through: a page the strip has
+        // scrolled out of its view stays hidden.
+        g->ClipRect(HELPDIALOG_GLOW_CLIP_X, HELPDIALOG_GLOW_CLIP_Y_TOP, mWidth - 2 * HELPDIALOG_GLOW_CLIP_X,
+                    mHeight - HELPDIALOG_GLOW_CLIP_Y_TOP - HELPDIALOG_GLOW_CLIP_Y_BOTTOM);
         const float extra = 2.0f * HELPDIALOG_WINDOW_BACKGROUND_EXTRA_SIZE;
         Utils::DrawImageCentered(g, IMAGE_DIALOG_HELP_GLOW,
                                  mBackgroundOffsets[i] + mWidth / 2.0f + HELPDIALOG_WINDOW_BACKGROUND_OFFSET, centreY,
@@ -156,11 +158,15 @@ void HelpWindow::Draw(Graphics* g) {
 
 void HelpWindow::DrawPokerHands(Graphics* g) {
     if (!RES_PRESENT(FONT_SUBHEADER)) return;
-    // The names at 0.3 of the font's size, scaled from the window's corner
-    // by the context or carried by the font (the positions then scale here).
-    float scale = 0.3f;
+    // The names at half the font's size (12 points of the 1024x768 screen,
+    // the least that reads well), scaled from the window's corner by the
+    // context or carried by the font (the positions then scale here). The
+    // line step is a step of the scaled space: the lines open up with the
+    // names' size.
+    constexpr double kScale = 0.5;
+    float scale = static_cast<float>(kScale);
     Font* font = FontAtScale(g, FONT_SUBHEADER, &scale);
-    const double carried = 0.3 / scale;
+    const double carried = kScale / scale;
     g->PushState();
     if (scale != 1.0f) g->SetScale(scale, scale, 0, 0);
     g->SetFont(font);
@@ -168,9 +174,9 @@ void HelpWindow::DrawPokerHands(Graphics* g) {
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 0, Color::Black);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 1, Color::White);
     const double H = BoardUnit();
-    const double x = (mWidth / 2.0 - 23 * H / 1200) / 0.3;
+    const double x = (mWidth / 2.0 - 23 * H / 1200) / kScale;
     const double step = H * (mHelpExtra == 3 ? 178 : 176) / 1200 * 0.3;
-    const double base = (mHeight / 2.0 + 59 * H / 1200 + (mHelpExtra == 3 ? 6 * H / 1200 : 0)) / 0.3;
+    const double base = (mHeight / 2.0 + 59 * H / 1200 + (mHelpExtra == 3 ? 6 * H / 1200 : 0)) / kScale;
     static const struct {
         int id;
         const wchar_t* text;
@@ -187,7 +193,7 @@ void HelpWindow::DrawSpeedBonus(Graphics* g) {
     const float fade = std::clamp(1.0f - (mTick - 1000) / 30.0f, 0.0f, 1.0f);
     const int alpha = static_cast<int>(fade * 255);
     g->PushState();
-    g->SetClipRect(0, 0, mWidth, mHeight);
+    g->ClipRect(0, 0, mWidth, mHeight);
     g->SetFont(FONT_SUBHEADER);
     ImageFont* font = AsImageFont(FONT_SUBHEADER);
     const std::wstring speed =

@@ -171,8 +171,8 @@ void Label::Draw(Graphics* g) {
     if (mGreyedOut) {
         if (mLayerColors.size() < 2)
             color = GreyedOutColor;
-        else
-            Utils::SetFontLayerColor(imageFont, 1, Color(128, 128, 128));
+        else // a grey dark enough for the letters to stand out from their stroke
+            Utils::SetFontLayerColor(imageFont, 1, Color(64, 64, 64));
     }
     if (color.mAlpha == 0 || mFont == nullptr) return;
     g->SetColor(color);
@@ -191,6 +191,12 @@ void Label::Draw(Graphics* g) {
     // block keeps the font it was wrapped in.
     float contextScale = mDrawScale;
     Font* font = mTextBlockEnabled ? mFont : FontAtScale(g, mFont, &contextScale);
+    // A scaled copy's glyphs round wider than the font's at that scale: a
+    // line fitted into a width takes the copy that keeps it inside.
+    if (font != mFont && mMaximumWidth >= 1 && font->StringWidth(mText) > mMaximumWidth) {
+        contextScale = mDrawScale * static_cast<float>(mMaximumWidth) / static_cast<float>(font->StringWidth(mText));
+        font = FontAtScale(g, mFont, &contextScale);
+    }
     g->SetFont(font);
     const bool scaled = contextScale != 1.0f;
     if (scaled) {

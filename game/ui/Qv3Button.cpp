@@ -186,7 +186,7 @@ void Qv3Button::Resize(int x, int y, int width, int height) {
         if (IsLargeStyle(mType)) {
             height = IMAGE_DIALOG_BUTTON_LARGE != nullptr ? IMAGE_DIALOG_BUTTON_LARGE->GetCelHeight() : height;
             width = std::max(width, QV3BUTTON_AUTOSCALE_DEFAULT_WIDTH);
-        } else if (mBoxImage->GetCelHeight() >= height) {
+        } else if (mBoxImage->GetCelHeight() >= height && !mKeepsSize) {
             height = mBoxImage->GetCelHeight();
         }
     }
@@ -435,25 +435,25 @@ void Qv3Button::DrawPurchaseLabel(Graphics* g) {
     SetLayer(base, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
     SetLayer(base, 1, Color::White);
     const float s = mTextScale;
-    float dx = 10, dy = s > 0.9f ? -35.0f : -50.0f;
-    if (s != 1.0f) {
-        dx = static_cast<float>(static_cast<int>(dx * s));
-        dy *= s;
-    }
-    if (gApp != nullptr && gApp->mDoubleRes) {
-        dx *= 2;
-        dy *= 2;
-    }
-    // Scaled about the button's middle: by the context, or by the font where
+    // A little right of the middle (10 pixels of the 1024x768 layout, times
+    // the label's scale), and its letters centred on the face drawn at the
+    // button's corner, whatever the button's height.
+    float dx = 10;
+    if (s != 1.0f) dx = static_cast<float>(static_cast<int>(dx * s));
+    dx = dx * static_cast<float>(gApp != nullptr ? gApp->mArtRes : 768) / 768.0f;
+    Image* face = IMAGE_STORE_PURCHASE;
+    const float middle = (face != nullptr ? face->GetCelHeight() : mHeight) / 2.0f;
+    const float dy = static_cast<float>(base->GetAscent() - base->GetAscentPadding()) / 2.0f;
+    // Scaled about the face's middle: by the context, or by the font where
     // the font carries the scale (the offsets then scale here).
     float scale = s;
     Font* font = FontAtScale(g, base, &scale);
     const float carried = s / scale;
     g->SetFont(font);
     g->SetColor(Color::White);
-    if (scale != 1.0f) Utils::PushScale(g, scale, scale, mWidth / 2.0f, mHeight / 2.0f);
+    if (scale != 1.0f) Utils::PushScale(g, scale, scale, mWidth / 2.0f, middle);
     g->DrawString(mLabel, static_cast<int>(mWidth / 2 + carried * dx - font->StringWidth(mLabel) / 2.0f),
-                  static_cast<int>(mHeight / 2 + carried * dy));
+                  static_cast<int>(middle + carried * dy));
     if (scale != 1.0f) Utils::PopScale(g);
     ResetPurchaseLayers(base);
 }

@@ -76,6 +76,10 @@ public:
     float mTextOffsetY = 0;
     bool mSelected = false;
     bool mHighlighted = false;
+    // An icon tile drawn smaller than its picture: its box keeps the size
+    // asked for, shorter than the picture's cel, and shows the whole picture
+    // scaled to fit.
+    bool mKeepsSize = false;
 
     static float mTopButtonGlow;
     static float mSlideGlow;

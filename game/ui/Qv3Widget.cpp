@@ -24,7 +24,9 @@ TRect<int>* Qv3Widget::mBorderInlayClipRect = nullptr;
 int Qv3Widget::mDialogBoxDrawnThisFrame = 0;
 OVERLAY_TYPE Qv3Widget::mOverlayType = 0;
 
-const Color Qv3Widget::COLOR_INGAME_ANNOUNCEMENT(0, 185, 244);
+// The stroke round the white letters of the in-game announcements: a blue
+// deep enough that the letters stand out from it.
+const Color Qv3Widget::COLOR_INGAME_ANNOUNCEMENT(0, 112, 204);
 const Color Qv3Widget::COLOR_SCORE(24, 32, 99);
 const Color Qv3Widget::COLOR_DIGBOARD_SCORE_GLOW(182, 0, 209);
 const Color Qv3Widget::COLOR_DIGBOARD_SCORE_STROKE(255, 255, 255);

@@ -16,12 +16,19 @@
 
 #include "framework/foundation/Color.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/HighScoresMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuProfile.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/services/StoreMenu.h"
+#include "game/ui/HighScoresWidget.h"
+#include "game/ui/Label.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UsageSharingDialog.h"
@@ -78,26 +85,53 @@ double MeanHue(const std::vector<uint32_t>& pixels) {
     return hue < 0 ? hue + 360 : hue;
 }
 
-class MenuScreensDrawnTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
+// The smallest rectangle holding both.
+TRect<int> Union(const TRect<int>& a, const TRect<int>& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return TRect<int>(left, top, right - left, bottom - top);
+}
+
+class MenuScreensDrawnTest : public PlayThroughTest,
+                             public TextObserver,
+                             public ImageObserver,
+                             public ::testing::WithParamInterface<const char*> {
 protected:
     MenuScreensDrawnTest() { screenMode = GetParam(); }
-    ~MenuScreensDrawnTest() override { Graphics::SetTextObserver(nullptr); }
+    ~MenuScreensDrawnTest() override {
+        Graphics::SetTextObserver(nullptr);
+        Graphics::SetImageObserver(nullptr);
+    }
 
     struct Text {
         std::wstring text;
         TRect<int> rect;
+        double points = 0; // the font's em as drawn, in points (pixels) of the 1024x768 screen
     };
-    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TRect<int>& line,
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
                    const Color& color) override {
-        if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty()) texts.push_back({text, line});
+        if (g.mDestination != &screen || color.mAlpha == 0 || text.empty()) return;
+        // An image font's em is its point size in pixels at its own scale;
+        // the line's height gives the scale it is drawn at.
+        auto* image = dynamic_cast<ImageFont*>(font);
+        const double em = image != nullptr && font->GetHeight() > 0
+                              ? line.height * image->GetDefaultPointSize() * image->mScale / font->GetHeight()
+                              : line.height;
+        texts.push_back({text, line, em * 768.0 / screen.GetHeight()});
     }
-    // The texts of one frame drawn now; with QV3_SHOTS naming a folder the
-    // frame is also written there as "<name><mode>.png" to be looked at.
+    void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
+        if (g.mDestination == &screen && g.GetImageColor().mAlpha != 0) images.push_back({image, rect});
+    }
+    // The texts (and images) of one frame drawn now; with QV3_SHOTS naming a
+    // folder the frame is also written there as "<name><mode>.png" to be looked at.
     std::vector<Text> DrawnTexts(const std::string& name) {
         texts.clear();
+        images.clear();
         Graphics::SetTextObserver(this);
+        Graphics::SetImageObserver(this);
         app->mWidgetManager->DrawScreen();
         Graphics::SetTextObserver(nullptr);
+        Graphics::SetImageObserver(nullptr);
         if (const char* folder = std::getenv("QV3_SHOTS"); folder != nullptr && *folder != '\0') {
             ImageLib::Image image(screen.GetWidth(), screen.GetHeight());
             std::copy(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), image.GetBits());
@@ -105,14 +139,23 @@ protected:
         }
         return texts;
     }
-    // The drawn rectangle of a text of the frame.
-    static TRect<int> Find(const std::vector<Text>& drawn, const std::wstring& text) {
+    // A text of the frame as drawn, and its rectangle.
+    static Text FindText(const std::vector<Text>& drawn, const std::wstring& text) {
         for (const Text& t : drawn)
-            if (t.text == text) return t.rect;
+            if (t.text == text) return t;
         ADD_FAILURE() << "\"" << Narrow(text) << "\" is not drawn";
+        return Text();
+    }
+    static TRect<int> Find(const std::vector<Text>& drawn, const std::wstring& text) { return FindText(drawn, text).rect; }
+    std::vector<Text> texts;
+    // Where the last frame drew an image inside a rectangle.
+    TRect<int> DrawnImage(Image* image, const TRect<int>& within) {
+        for (const auto& [drawnImage, rect] : images)
+            if (drawnImage == image && image != nullptr && Inside(rect, within)) return rect;
+        ADD_FAILURE() << "no image " << image << " drawn in " << Describe(within);
         return TRect<int>();
     }
-    std::vector<Text> texts;
+    std::vector<std::pair<Image*, TRect<int>>> images;
 
     // The pixels of a rectangle of the frame drawn now.
     std::vector<uint32_t> Pixels(const TRect<int>& r) {
@@ -121,6 +164,62 @@ protected:
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) out.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
         return out;
+    }
+
+    // The contrast of a widget's letters with what lies around them in an
+    // area of the frame (FillContrast); the letters are the pixels the widget
+    // changes there.
+    double LettersContrast(Widget* widget, const TRect<int>& rect, uint32_t* fill) {
+        const TRect<int> area = rect.Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
+        const std::vector<uint32_t> shown = Pixels(area);
+        widget->mVisible = false;
+        const std::vector<uint32_t> bare = Pixels(area);
+        widget->mVisible = true;
+        std::vector<uint32_t> ink;
+        for (size_t p = 0; p < shown.size(); ++p)
+            if (shown[p] != bare[p]) ink.push_back(shown[p]);
+        EXPECT_FALSE(ink.empty()) << "nothing drawn in " << Describe(area);
+        return FillContrast(shown, ink, fill);
+    }
+
+    // The contrast of the letters drawn in a fill colour in a letters' box
+    // with the pixels around them (two pixels at most from a letter's pixel,
+    // its outline or glow, else what lies behind), each side read by its
+    // median luminance.
+    double GlyphContrast(const TRect<int>& letters, const Color& fill) {
+        const int m = 3;
+        const TRect<int> area = TRect<int>(letters.x - m, letters.y - m, letters.width + 2 * m, letters.height + 2 * m)
+                                    .Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
+        const std::vector<uint32_t> pixels = Pixels(area);
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * area.width + x]; };
+        const auto isGlyph = [&](uint32_t p) {
+            return std::abs(static_cast<int>(p >> 16 & 255) - fill.mRed) < 48 &&
+                   std::abs(static_cast<int>(p >> 8 & 255) - fill.mGreen) < 48 &&
+                   std::abs(static_cast<int>(p & 255) - fill.mBlue) < 48;
+        };
+        std::vector<double> glyphs, around;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                if (isGlyph(at(x, y))) {
+                    glyphs.push_back(Luminance(at(x, y)));
+                    continue;
+                }
+                bool near = false;
+                for (int dy = -2; dy <= 2 && !near; ++dy)
+                    for (int dx = -2; dx <= 2 && !near; ++dx)
+                        near = x + dx >= 0 && y + dy >= 0 && x + dx < area.width && y + dy < area.height &&
+                               isGlyph(at(x + dx, y + dy));
+                if (near) around.push_back(Luminance(at(x, y)));
+            }
+        if (glyphs.empty() || around.empty()) {
+            ADD_FAILURE() << "no letters of the fill drawn in " << Describe(area);
+            return 1;
+        }
+        const auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return Contrast(median(glyphs), median(around));
     }
 
     // A Zen game started from the main menu, its help closed, the board in play.
@@ -146,8 +245,10 @@ protected:
     }
 };
 
-// Each mode's name is drawn across its crystal ball, no wider than the ball.
-TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
+// Each mode's name is drawn across its crystal ball, no wider than the ball,
+// and legible: 11 points of the 1024x768 screen large at least, its white
+// letters standing out by 3:1 from their outline on any ball.
+TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBallLegibly) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     RunFor(3000); // the balls faded in
     const std::vector<Text> drawn = DrawnTexts("main_menu");
@@ -157,15 +258,61 @@ TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBall) {
         int lines = 0;
         for (const std::wstring* name : {&mode.ball->mLabel, &mode.ball->mLine2}) {
             if (name->empty()) continue;
-            const TRect<int> text = Find(drawn, *name);
+            const Text line = FindText(drawn, *name);
+            const TRect<int> text = line.rect;
             ++lines;
             EXPECT_TRUE(text.x >= ball.x && text.x + text.width <= ball.x + ball.width && ball.Contains(TPoint<int>(
                                                                                                  text.x + text.width / 2,
                                                                                                  text.y + text.height / 2)))
                 << "\"" << Narrow(*name) << "\" " << Describe(text) << " on the ball " << Describe(ball);
+            EXPECT_GE(line.points, 11) << "\"" << Narrow(*name) << "\" " << Describe(text) << " is small";
+            // White letters in their outline, whatever the ball's colour.
+            EXPECT_GE(GlyphContrast(text, Color::White), 3.0) << "\"" << Narrow(*name) << "\" " << Describe(text);
         }
         EXPECT_GE(lines, 1);
     }
+}
+
+// Each mode's crystal ball is drawn whole with its picture: the ball
+// changes most of the pixels of its square (a round ball covers more than
+// three quarters of it), and its picture, drawn over the ball, some
+// of them.
+TEST_P(MenuScreensDrawnTest, EachModesBallIsDrawnWithItsPicture) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000); // the balls faded in
+    DrawnTexts("main_menu_balls");
+    for (const ModeBall& mode : ModeBalls()) {
+        SCOPED_TRACE(mode.name);
+        const TRect<int> ball = ScreenRect(mode.ball);
+        ASSERT_NE(mode.ball->mPicture, nullptr);
+        // The share of the ball's pixels that change when a part of it is hidden.
+        const auto changed = [&](auto hide) {
+            const std::vector<uint32_t> shown = Pixels(ball);
+            hide(true);
+            const std::vector<uint32_t> bare = Pixels(ball);
+            hide(false);
+            size_t count = 0;
+            for (size_t p = 0; p < shown.size(); ++p) count += shown[p] != bare[p];
+            return static_cast<double>(count) / static_cast<double>(std::max<size_t>(shown.size(), 1));
+        };
+        EXPECT_GE(changed([&](bool hidden) { mode.ball->mVisible = !hidden; }), 0.6)
+            << "the ball " << Describe(ball) << " is not drawn";
+        Image* picture = mode.ball->mPicture;
+        EXPECT_GE(changed([&](bool hidden) { mode.ball->mPicture = hidden ? nullptr : picture; }), 0.03)
+            << "the picture is not drawn on the ball " << Describe(ball);
+    }
+}
+
+// The profile strip's "(Tap to edit profile)" is legible on the strip: 11
+// points large, and its letters standing out from what is around them by 4.5:1.
+TEST_P(MenuScreensDrawnTest, TheProfileStripsTapHintIsLegible) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(3000); // the strip faded in
+    MainMenuProfile* strip = menu->mProfileStrip;
+    ASSERT_NE(strip, nullptr);
+    const Text hint = FindText(DrawnTexts("main_menu_profile"), L"(Tap to edit profile)");
+    EXPECT_GE(hint.points, 11);
+    EXPECT_GE(GlyphContrast(hint.rect, strip->mTapHint->mLayerColors[0]), 4.5);
 }
 
 TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
@@ -175,6 +322,47 @@ TEST_P(MenuScreensDrawnTest, TheOptionsHeadingStandsCentredOnItsPanel) {
     const TRect<int> heading = Find(DrawnTexts("options"), L"HELP & OPTIONS");
     EXPECT_NEAR(heading.x + heading.width / 2.0, panel.x + panel.width / 2.0, 3)
         << Describe(heading) << " on " << Describe(panel);
+}
+
+// The about screen's player id and version share a line: drawn apart, a
+// space at least between them, both inside the panel.
+TEST_P(MenuScreensDrawnTest, TheAboutPlayerIdAndVersionLieApart) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    AboutMenu* about = OpenAbout();
+    ASSERT_NE(about, nullptr);
+    const std::vector<Text> drawn = DrawnTexts("about_id");
+    const TRect<int> id = Find(drawn, about->mPlayerIdLabel->mText), version = Find(drawn, about->mVersionLabel->mText);
+    const int space = FONT_DIALOG->StringWidth(L" ") / 2;
+    EXPECT_GE(version.x - (id.x + id.width), space) << "the id " << Describe(id) << ", the version " << Describe(version);
+    EXPECT_TRUE(Inside(id, ScreenRect(about)) && Inside(version, ScreenRect(about)));
+}
+
+// The top scores' tables: each avatar drawn inside its table's list and
+// clear of the next row's.
+TEST_P(MenuScreensDrawnTest, TheTopScoresAvatarsLieApartInsideTheirLists) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(FindButton(Slot(5), 0));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
+    RunFor(1500);
+    Tap(FindButton(Slot(14), 3));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 7; }, 3000));
+    RunFor(1500);
+    DrawnTexts("top_scores");
+    int seen = 0;
+    for (HighScoresWidget* column : static_cast<HighScoresMenu*>(Slot(16))->mContainer->mColumns) {
+        ASSERT_NE(column, nullptr);
+        const TRect<int> list = ScreenRect(column->mScrollWidget);
+        if (!Inside(list, TRect<int>(0, 0, app->mWidth, app->mHeight))) continue; // on the next page
+        ++seen;
+        TRect<int> previous;
+        for (ImageWidget* picture : column->mContainer->mPictures) {
+            const TRect<int> drawn = DrawnImage(picture->GetImage(), ScreenRect(picture));
+            EXPECT_TRUE(Inside(drawn, list)) << "an avatar " << Describe(drawn) << " leaves its list " << Describe(list);
+            EXPECT_FALSE(drawn.Intersects(previous)) << "an avatar " << Describe(drawn) << " over " << Describe(previous);
+            previous = drawn;
+        }
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 // The links of a row lie apart inside the screen, and each is drawn in a
@@ -201,18 +389,8 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
     }
     for (size_t i = 0; i < links.size(); ++i) {
         SCOPED_TRACE(Narrow(links[i]->mLabel));
-        // The letters: the pixels the link changes.
-        const TRect<int> area = ScreenRect(links[i]).Intersection(TRect<int>(0, 0, app->mWidth, app->mHeight));
-        const std::vector<uint32_t> shown = Pixels(area);
-        links[i]->mVisible = false;
-        const std::vector<uint32_t> bare = Pixels(area);
-        links[i]->mVisible = true;
-        std::vector<uint32_t> ink;
-        for (size_t p = 0; p < shown.size(); ++p)
-            if (shown[p] != bare[p]) ink.push_back(shown[p]);
-        ASSERT_FALSE(ink.empty());
         uint32_t fill = 0;
-        EXPECT_GE(FillContrast(shown, ink, &fill), 3.0) << "fill " << std::hex << fill;
+        EXPECT_GE(LettersContrast(links[i], ScreenRect(links[i]), &fill), 3.0) << "fill " << std::hex << fill;
         const int r = fill >> 16 & 255, g = fill >> 8 & 255, b = fill & 255;
         EXPECT_GE(std::max({r, g, b}) - std::min({r, g, b}), 80) << "the fill is grey: " << std::hex << fill;
     }
@@ -220,8 +398,9 @@ TEST_P(MenuScreensDrawnTest, TheAboutLinksLieApartAndAreDrawnAsLinks) {
 
 
 // The Zen board's options tooltip, shown to a new player once the board is
-// in play: its body's letters stand out from its box.
-TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
+// in play: its body's letters stand out from its box, and its arrow points
+// down at the middle of the top of the button that opens the options.
+TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBoxAndPointsAtItsButton) {
     ASSERT_NO_FATAL_FAILURE(ReachZenBoard());
     // The Zen introduction, answered.
     RunUntil([&] { return app->GetDialogCount() != 0; }, 3000);
@@ -242,6 +421,15 @@ TEST_P(MenuScreensDrawnTest, TheZenOptionsTooltipIsLegibleOnItsBox) {
         EXPECT_GE(FillContrast(area, area, &fill), 3.0) << "fill " << std::hex << fill;
     }
     EXPECT_GE(lines, 2) << "the body's lines are not drawn in " << Describe(box);
+
+    const TRect<int> button = ScreenRect(static_cast<ZenBoard*>(app->mBoard)->mOptionsButton);
+    const TRect<int> arrow = DrawnImage(IMAGE_TOOLTIP_ARROW_ARROW_DOWN, TRect<int>(0, 0, app->mWidth, app->mHeight));
+    const int tipX = arrow.x + arrow.width / 2, tipY = arrow.y + arrow.height;
+    EXPECT_NEAR(tipX, button.x + button.width / 2, button.width / 4)
+        << "the arrow " << Describe(arrow) << " points beside the button " << Describe(button);
+    EXPECT_TRUE(tipY <= button.y + button.height / 2 && tipY >= button.y - arrow.height)
+        << "the arrow " << Describe(arrow) << " points at no part of the button " << Describe(button);
+    EXPECT_LE(box.y + box.height, button.y) << "the box " << Describe(box) << " lies over the button";
 }
 // While the pause menu is up nothing of the board's HUD shows beside it: the
 // frame left of the panel is the same with the board hidden. Play resumed,
@@ -315,11 +503,12 @@ TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
     EXPECT_FALSE(dialog->mButton1->mDisabled);
 }
 
-// Each page of the store's packs: every price button's face lies inside the
-// panel's inlay (the dialog background a tenth of its smaller side inside
-// its edge), and each pack's icons with their counts on its box, the icons
-// clear of its button.
-TEST_P(MenuScreensDrawnTest, TheStoresButtonsStayInItsPanelAndThePacksIconsOnTheirBoxes) {
+// The store's product buttons on each tab and page: each button is its
+// face (drawn at its corner, inside the panel's inlay: the dialog background
+// a tenth of its smaller side inside its edge), its price's letters centred
+// on it; each pack's icons with their counts drawn on its box, no icon over
+// another or over any button.
+TEST_P(MenuScreensDrawnTest, TheStoresButtonsAreTheirFacesAndThePacksIconsLieOnTheirBoxes) {
     SellProductTable();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
@@ -327,41 +516,48 @@ TEST_P(MenuScreensDrawnTest, TheStoresButtonsStayInItsPanelAndThePacksIconsOnThe
     auto* store = static_cast<StoreMenu*>(Slot(23));
     RunServedUntil([] { return false; }, 1500);
     ASSERT_NE(IMAGE_DIALOG_DIALOG_BG, nullptr);
-    ASSERT_NE(IMAGE_STORE_PURCHASE, nullptr);
     const TRect<int> panel = ScreenRect(store);
     const int rim = std::min(IMAGE_DIALOG_DIALOG_BG->GetWidth(), IMAGE_DIALOG_DIALOG_BG->GetHeight()) / 10;
     const TRect<int> inlay(panel.x + rim, panel.y + rim, panel.width - 2 * rim, panel.height - 2 * rim);
-    store->ButtonDepress(StoreMenu::kBoostPacksTab);
-    for (int page = 0; page < 2; ++page) {
+    const std::vector<StoreMenu::Cell> unlockables{store->mPoker, store->mRemoveAds};
+    for (int page = -1; page < 2; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
+        if (page == 0) store->ButtonDepress(StoreMenu::kBoostPacksTab);
         if (page == 1) store->ButtonDepress(StoreMenu::kSlideRight);
         RunServedUntil([] { return false; }, 1500);
-        const std::vector<Text> drawn = DrawnTexts("store_packs_" + std::to_string(page));
-        for (const StoreMenu::Cell& cell : store->mPackPages[page]) {
+        const std::vector<Text> drawn = DrawnTexts("store_" + std::to_string(page + 1));
+        const std::vector<StoreMenu::Cell>& cells = page < 0 ? unlockables : store->mPackPages[page];
+        std::vector<TRect<int>> buttons, icons;
+        for (const StoreMenu::Cell& cell : cells) {
             SCOPED_TRACE(Narrow(cell.button->mLabel));
             const TRect<int> button = ScreenRect(cell.button);
-            const int faceW = IMAGE_STORE_PURCHASE->GetWidth(), faceH = IMAGE_STORE_PURCHASE->GetHeight();
-            const TRect<int> face(button.x, button.y, faceW, faceH); // drawn from the button's corner
+            buttons.push_back(button);
+            const TRect<int> face = DrawnImage(IMAGE_STORE_PURCHASE, button);
+            EXPECT_EQ(Describe(face), Describe(button)) << "the button is not its face";
             EXPECT_TRUE(Inside(face, inlay)) << "face " << Describe(face) << " leaves the inlay " << Describe(inlay);
+            const TRect<int> price = Find(drawn, cell.button->mLabel);
+            EXPECT_NEAR(price.y + price.height / 2.0, face.y + face.height / 2.0, 2 + face.height / 20.0)
+                << "the price " << Describe(price) << " off the middle of its face " << Describe(face);
             const TPoint<int> at = cell.image->GetAbsPos();
             const TRect<int> box(at.x + cell.image->mDrawOffset.x, at.y + cell.image->mDrawOffset.y,
                                  cell.image->mImageWidth, cell.image->mImageHeight);
             for (Qv3Button* icon : cell.icons) {
-                const TRect<int> picture = ScreenRect(icon);
-                EXPECT_LE(picture.y + picture.height, face.y)
-                    << "an icon " << Describe(picture) << " lies on its button " << Describe(face);
-                TRect<int> r = picture;
-                // With its count: the text drawn on the icon's button.
+                icons.push_back(ScreenRect(icon));
+                // The picture as drawn, with its count: the text drawn on the icon's button.
+                TRect<int> r = DrawnImage(icon->mBoxImage, icons.back());
                 for (const Text& t : drawn)
-                    if (t.text == icon->mLabel && r.Intersects(t.rect)) {
-                        const int right = std::max(r.x + r.width, t.rect.x + t.rect.width);
-                        const int bottom = std::max(r.y + r.height, t.rect.y + t.rect.height);
-                        r.x = std::min(r.x, t.rect.x), r.y = std::min(r.y, t.rect.y);
-                        r.width = right - r.x, r.height = bottom - r.y;
-                    }
+                    if (t.text == icon->mLabel && icons.back().Intersects(t.rect)) r = Union(r, t.rect);
                 EXPECT_TRUE(Inside(r, box)) << "an icon with its count " << Describe(r) << " spills out of its box "
                                             << Describe(box);
             }
+        }
+        for (size_t i = 0; i < icons.size(); ++i) {
+            for (const TRect<int>& button : buttons)
+                EXPECT_FALSE(icons[i].Intersects(button))
+                    << "an icon " << Describe(icons[i]) << " lies on a button " << Describe(button);
+            for (size_t j = i + 1; j < icons.size(); ++j)
+                EXPECT_FALSE(icons[i].Intersects(icons[j]))
+                    << "an icon " << Describe(icons[i]) << " lies on an icon " << Describe(icons[j]);
         }
     }
 }

@@ -1,174 +1,388 @@
-// The layout of each screen as drawn on the built content: every text of the
-// frame (where the drawing context puts it, measured by its font) lies on the
-// screen and inside the panel it is drawn on, no two texts overlap, and no
-// text is a resource or mode key standing in for the words it should show.
-// The screens are reached by touch as a player reaches them: the main menu,
-// each mode's intro and its board in play, the pause menu, the resume
-// question, the end-game menu, the options and the records.
+// The layout of each screen as a player sees it, on the built content and at
+// each screen mode. Every text of a drawn frame (where the drawing context
+// puts it) lies whole on the screen and inside the panel it is drawn on,
+// uncut by the clip it is drawn through, and so does every widget inside the
+// widgets it is drawn in; no two texts and no two buttons overlap; no text is
+// a resource or mode key standing in for its words; a label ending in ':'
+// has its value beside it; a button's label lies on its button's face; a
+// dialog is centred on what it covers; and each text stands out from the
+// pixels around its glyphs by a contrast of at least 3:1.
+// The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
+#include <cxxabi.h>
 #include <cstdlib>
-#include <cwctype>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "framework/graphics/Graphics.h"
+#include "framework/app/ScrollWidget.h"
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
+#include "game/menus/AboutMenu.h"
+#include "game/menus/HighScoresMenu.h"
 #include "game/menus/ProfileMenu.h"
+#include "game/menus/ZenOptionsMenu.h"
+#include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/ui/Qv3ZenOptionsButton.h"
+#include "game/ui/UsageSharingDialog.h"
 
 namespace {
 
 using namespace Vilo;
-using playthrough::PlayThroughTest;
-using playthrough::ScreenRect;
+using layout::DrawnImage;
+using layout::DrawnText;
 using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
+using playthrough::PlayThroughTest;
+using playthrough::ScreenRect;
 
 // The keys a text must never show in place of its words: the modes' names
 // in the configuration and the content's resource ids (upper-case words
 // joined by '_').
 bool IsKey(const std::wstring& text) {
-    static const wchar_t* const kModeKeys[] = {L"Classic",   L"Zen",       L"DiamondMine", L"Butterflies",
-                                              L"Lightning", L"IceStorm",  L"Poker"};
+    static const wchar_t* const kModeKeys[] = {L"Classic",   L"Zen",      L"DiamondMine", L"Butterflies",
+                                              L"Lightning", L"IceStorm", L"Poker"};
     for (const wchar_t* key : kModeKeys)
         if (text == key) return true;
     const std::string narrow(text.begin(), text.end());
     return GetIdByStringId(narrow.c_str()) >= 0;
 }
 
-bool Blank(const std::wstring& text) {
-    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
+TPoint<int> Middle(const TRect<int>& r) { return TPoint<int>(r.x + r.width / 2, r.y + r.height / 2); }
+long long Area(const TRect<int>& r) { return static_cast<long long>(r.width) * r.height; }
+bool Meets(const TRect<int>& a, const TRect<int>& b) {
+    const TRect<int> overlap = a.Intersection(b);
+    return overlap.width > 0 && overlap.height > 0;
 }
 
-class ScreenLayoutTest : public PlayThroughTest, public TextObserver {
-protected:
-    ~ScreenLayoutTest() override { Graphics::SetTextObserver(nullptr); }
+// A rectangle cut by a clip: it reaches past the clip on one side of an axis
+// but not on the other. One that reaches past both sides spans the clip (a
+// backdrop, a fill) and is not cut but framed.
+bool CutBy(const TRect<int>& r, const TRect<int>& clip) {
+    const bool left = r.x < clip.x, right = r.x + r.width > clip.x + clip.width;
+    const bool top = r.y < clip.y, bottom = r.y + r.height > clip.y + clip.height;
+    return left != right || top != bottom;
+}
 
-    struct Text {
-        std::wstring text;
-        TRect<int> rect;
-        bool fading; // drawn at below half opacity: one text giving way to another
-        size_t layer; // the place in drawing order of the top-level widget that drew it
-    };
-    struct Panel {
+std::wstring Trimmed(const std::wstring& text) {
+    const size_t end = text.find_last_not_of(L" \t");
+    return end == std::wstring::npos ? std::wstring() : text.substr(0, end + 1);
+}
+
+// A screen mode the game is started at: its switch and the size of its frame.
+struct ModeSwitch {
+    const char* name;
+    const char* screenSwitch;
+};
+
+void PrintTo(const ModeSwitch& mode, std::ostream* out) { *out << mode.screenSwitch; }
+
+class ScreenLayoutTest : public PlayThroughTest, public testing::WithParamInterface<ModeSwitch> {
+protected:
+    ScreenLayoutTest() { screenMode = GetParam().screenSwitch; }
+
+    // A widget of a top-level screen with its rectangle on the screen.
+    struct Placed {
         Widget* widget;
         TRect<int> rect;
         size_t layer; // the place of its top-level widget in drawing order
     };
 
-    // A text of the frame: its letters' box from the top of its capitals (the
-    // ascent less the font's empty top) to its baseline, where it is seen at
-    // all through the context's clip.
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Color& color) override {
-        if (g.mDestination != &screen || color.mAlpha == 0 || Blank(text) || line.width <= 0) return;
-        const float scale = static_cast<float>(line.height) / static_cast<float>(std::max(font->GetHeight(), 1));
-        const int padding = static_cast<int>(static_cast<float>(font->GetAscentPadding()) * scale);
-        const int ascent = static_cast<int>(static_cast<float>(font->GetAscent()) * scale);
-        const TRect<int> letters(line.x, line.y + padding, line.width, ascent - padding);
-        const TRect<int> seen = letters.Intersection(g.mClipRect);
-        if (seen.width > 0 && seen.height > 0) texts.push_back({text, letters, color.mAlpha < 128, drawingLayer});
-    }
-
-    // The visible widgets of the tree that texts are drawn on, with their
-    // rectangles on the screen: labels are the texts themselves, and a mode's
-    // crystal ball wears its name across it.
-    void CollectPanels(const WidgetContainer::WidgetList& children, size_t layer, std::vector<Panel>* panels) {
+    // The visible widgets of a screen: the panels texts and images are drawn
+    // on (labels are the texts themselves, and a mode's crystal ball wears
+    // its name across it), and the game's push buttons.
+    void CollectWidgets(const WidgetContainer::WidgetList& children, size_t layer) {
         for (Widget* child : children) {
-            if (!child->mVisible) continue;
-            if (dynamic_cast<Label*>(child) == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr &&
-                child->mWidth > 0 && child->mHeight > 0)
-                panels->push_back({child, ScreenRect(child), layer});
-            CollectPanels(child->mChildren, layer, panels);
+            if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0) continue;
+            if (dynamic_cast<Label*>(child) == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
+                panels.push_back({child, ScreenRect(child), layer});
+            if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
+            CollectWidgets(child->mChildren, layer);
         }
     }
+    // The smallest widget of the layer under a point whose area is at least
+    // least (a panel holds what is drawn on it), or null.
+    static const Placed* Smallest(const std::vector<Placed>& widgets, size_t layer, const TPoint<int>& at,
+                                  long long least = 0) {
+        const Placed* found = nullptr;
+        for (const Placed& p : widgets)
+            if (p.layer == layer && p.rect.Contains(at) && Area(p.rect) >= least &&
+                (found == nullptr || Area(p.rect) < Area(found->rect)))
+                found = &p;
+        return found;
+    }
+    static std::string TypeName(Widget* widget) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status);
+        std::string readable = status == 0 ? name : typeid(*widget).name();
+        std::free(name);
+        return readable.rfind("Vilo::", 0) == 0 ? readable.substr(6) : readable;
+    }
+    static std::string Name(const Placed& p) { return TypeName(p.widget) + " " + Describe(p.rect); }
 
-    // Draws one frame and checks its texts. The frame is drawn once whole
-    // for its picture, then once per top-level widget with the others hidden,
-    // so that each text is known by the screen that drew it.
-    void CheckScreen(const std::string& name) {
-        SCOPED_TRACE(name);
+    // The frame as drawn now, whole.
+    layout::Pixels Grab() {
         app->mWidgetManager->DrawScreen();
-        DumpScreen(name);
+        return {screen.GetWidth(), screen.GetHeight(),
+                std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight())};
+    }
+
+    // Draws one frame and checks it. The frame is drawn whole for its
+    // picture, then once per top-level widget with the others hidden, so that each text
+    // and image is known by the screen that drew it.
+    void CheckScreen(const std::string& name) {
+        SCOPED_TRACE(std::string(GetParam().name) + " " + name);
+        const layout::Pixels frame = Grab();
+        DumpScreen(name, frame);
         const TRect<int> bounds(0, 0, app->mWidth, app->mHeight);
-        // The panels, and the screens drawn over others (a top-level widget
-        // short of the whole screen: a menu over the board, a dialog).
-        std::vector<Panel> panels, covers;
+
+        panels.clear();
+        buttons.clear();
+        std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
             if (top->mVisible) tops.push_back(top);
-        texts.clear();
-        Graphics::SetTextObserver(this);
-        for (drawingLayer = 0; drawingLayer < tops.size(); ++drawingLayer) {
-            Widget* top = tops[drawingLayer];
-            for (Widget* other : tops) other->mVisible = other == top;
+        layout::FrameRecorder recorder(&screen);
+        for (size_t layer = 0; layer < tops.size(); ++layer) {
+            for (Widget* other : tops) other->mVisible = other == tops[layer];
+            recorder.Start(layer);
             app->mWidgetManager->DrawScreen();
-            CollectPanels({top}, drawingLayer, &panels);
-            if (!Inside(bounds, ScreenRect(top)) && top->mWidth > 0 && top->mHeight > 0)
-                covers.push_back({top, ScreenRect(top), drawingLayer});
+            recorder.Stop();
+            CollectWidgets({tops[layer]}, layer);
+            if (!Inside(bounds, ScreenRect(tops[layer])) && tops[layer]->mWidth > 0 && tops[layer]->mHeight > 0)
+                covers.push_back({tops[layer], ScreenRect(tops[layer]), layer});
         }
-        Graphics::SetTextObserver(nullptr);
         for (Widget* top : tops) top->mVisible = true;
+        // What a screen drawn over its own hides is not seen.
+        const auto hidden = [&](const layout::Drawn& d) {
+            return std::any_of(covers.begin(), covers.end(),
+                               [&](const Placed& c) { return c.layer > d.layer && c.rect.Contains(Middle(d.rect)); });
+        };
+        std::vector<DrawnText> texts;
+        for (const DrawnText& t : recorder.texts)
+            if (!hidden(t)) texts.push_back(t);
+        std::vector<DrawnImage> images;
+        for (const DrawnImage& i : recorder.images)
+            if (!hidden(i)) images.push_back(i);
         EXPECT_FALSE(texts.empty());
-        std::vector<Text> seen;
-        for (const Text& t : texts) {
+
+        CheckTexts(texts, bounds);
+        CheckWidgets(tops, bounds);
+        CheckLabelValues(texts);
+        CheckButtonFaces(texts, images);
+        CheckDialogsCentred(tops);
+        // What lies under the dim (drawn behind an open dialog or a menu over
+        // the board) is faded back, not read.
+        size_t read = 0;
+        for (size_t layer = 0; layer < tops.size(); ++layer)
+            if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
+        CheckContrast(texts, frame, read);
+    }
+
+    // Each text shows words, lies whole on the screen, through its clip and
+    // inside its panel (the smallest widget of its screen under its middle),
+    // and overlaps no other text. A text drawn again in its place through a
+    // narrower clip after it was drawn whole is a highlight over a part of it
+    // (a selection), not a cut.
+    void CheckTexts(const std::vector<DrawnText>& texts, const TRect<int>& bounds) {
+        for (auto at = texts.begin(); at != texts.end(); ++at) {
+            const DrawnText& t = *at;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
-            // Its panel: the smallest widget of its screen under the text's middle.
-            const TPoint<int> middle(t.rect.x + t.rect.width / 2, t.rect.y + t.rect.height / 2);
-            const Panel* panel = nullptr;
-            for (const Panel& p : panels)
-                if (p.layer == t.layer && p.rect.Contains(middle) &&
-                    (panel == nullptr || p.rect.width * p.rect.height < panel->rect.width * panel->rect.height))
-                    panel = &p;
-            // A text under a screen drawn over its own is not seen.
-            if (std::any_of(covers.begin(), covers.end(),
-                            [&](const Panel& c) { return c.layer > t.layer && c.rect.Contains(middle); }))
-                continue;
-            seen.push_back(t);
+            const bool highlight = std::any_of(texts.begin(), at, [&](const DrawnText& o) {
+                return o.text == t.text && o.rect == t.rect && Inside(o.rect, o.clip);
+            });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            if (panel != nullptr) {
-                EXPECT_TRUE(Inside(t.rect, panel->rect))
-                    << what << " leaves its panel " << typeid(*panel->widget).name() << " " << Describe(panel->rect);
-            }
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
+                << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
+            const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
+            EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
+                << what << " leaves its panel " << (panel != nullptr ? Name(*panel) : "");
         }
-        texts = seen;
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 const TRect<int> overlap = texts[i].rect.Intersection(texts[j].rect);
                 // A text drawn twice in one place (a shadow pass) is one text;
                 // two fading into each other take turns in one place.
-                const bool same = texts[i].text == texts[j].text && overlap.width * overlap.height * 2 >
-                                                                        texts[i].rect.width * texts[i].rect.height;
+                const bool same = texts[i].text == texts[j].text && Area(overlap) * 2 > Area(texts[i].rect);
                 const bool crossFade = texts[i].fading || texts[j].fading;
-                EXPECT_FALSE(!same && !crossFade && overlap.width > 0 && overlap.height > 0)
+                EXPECT_FALSE(!same && !crossFade && Meets(texts[i].rect, texts[j].rect))
                     << "\"" << Narrow(texts[i].text) << "\" " << Describe(texts[i].rect) << " overlaps \""
                     << Narrow(texts[j].text) << "\" " << Describe(texts[j].rect);
             }
     }
-    std::vector<Text> texts;
-    size_t drawingLayer = 0;
+
+    // Each widget seen at all lies whole inside its panels (every widget it
+    // is drawn in) and on the screen: one reaching past their common edge on
+    // one side is cut where they clip and spills out where they do not. A
+    // widget reaching past both sides spans them (a backdrop) and leaves the
+    // check to its own widgets. The plane a scroller moves holds its widgets
+    // (its cards), which pass through the scroller's view as it scrolls:
+    // what the view cuts of their texts is read from the texts' clips. A
+    // frame's top button sits across the frame's edge. No two push buttons
+    // of one panel overlap.
+    void CheckWidgets(const std::vector<Widget*>& tops, const TRect<int>& bounds) {
+        for (Widget* top : tops) {
+            // A screen-sized layer (a backdrop) may stand shifted: its
+            // widgets are still checked on the screen.
+            const bool backdrop = top->mWidth >= bounds.width && top->mHeight >= bounds.height;
+            CheckWidget(top, bounds, "the screen", backdrop);
+        }
+    }
+    void CheckWidget(Widget* widget, const TRect<int>& room, const std::string& roomName, bool shifts = false) {
+        const TRect<int> rect = ScreenRect(widget);
+        if (!Meets(rect, room)) return;
+        const auto* button = dynamic_cast<Qv3Button*>(widget);
+        const bool plane = shifts || dynamic_cast<ScrollWidget*>(widget->mParent) != nullptr;
+        EXPECT_FALSE(!plane && (button == nullptr || button->mType != kFrameTopButton) && CutBy(rect, room))
+            << TypeName(widget) << " " << Describe(rect) << " reaches out of " << roomName << " " << Describe(room);
+        const bool scrolled = dynamic_cast<ScrollWidget*>(widget->mParent) != nullptr;
+        const TRect<int> inner = scrolled ? rect : shifts ? room : rect.Intersection(room);
+        std::vector<Widget*> pushButtons;
+        for (Widget* child : widget->mChildren) {
+            if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0 || dynamic_cast<Label*>(child) != nullptr)
+                continue;
+            CheckWidget(child, inner, shifts ? roomName : TypeName(widget));
+            const auto* push = dynamic_cast<Qv3Button*>(child);
+            if (push != nullptr && push->mType != kFrameTopButton && Meets(ScreenRect(child), inner))
+                pushButtons.push_back(child);
+        }
+        // Buttons side by side: a touch on one must not land on another.
+        for (size_t i = 0; i < pushButtons.size(); ++i)
+            for (size_t j = i + 1; j < pushButtons.size(); ++j)
+                EXPECT_FALSE(Meets(ScreenRect(pushButtons[i]), ScreenRect(pushButtons[j])))
+                    << TypeName(pushButtons[i]) << " " << Describe(ScreenRect(pushButtons[i])) << " overlaps "
+                    << TypeName(pushButtons[j]) << " " << Describe(ScreenRect(pushButtons[j])) << " in "
+                    << TypeName(widget);
+    }
+    // The button style of a frame's close cross.
+    static constexpr Qv3ButtonType kFrameTopButton = 23;
+
+    // A label ending in ':' has its value beside it: a text of its panel to
+    // its right whose middle lies on the label's line.
+    void CheckLabelValues(const std::vector<DrawnText>& texts) {
+        for (const DrawnText& label : texts) {
+            if (Trimmed(label.text).empty() || Trimmed(label.text).back() != L':') continue;
+            const Placed* panel = Smallest(panels, label.layer, Middle(label.rect));
+            const bool valued = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& value) {
+                const int middle = Middle(value.rect).y;
+                return value.layer == label.layer && value.rect.x >= label.rect.x + label.rect.width &&
+                       middle >= label.rect.y && middle < label.rect.y + label.rect.height &&
+                       (panel == nullptr || panel->rect.Contains(Middle(value.rect)));
+            });
+            EXPECT_TRUE(valued) << "the label \"" << Narrow(label.text) << "\" at " << Describe(label.rect)
+                                << " shows no value";
+        }
+    }
+
+    // A text on a push button lies on the button's face: an image drawn
+    // before it under its middle, at least half of it on the button.
+    void CheckButtonFaces(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+        for (const DrawnText& t : texts) {
+            const Placed* button = Smallest(buttons, t.layer, Middle(t.rect));
+            if (button == nullptr) continue;
+            const bool faced = std::any_of(images.begin(), images.end(), [&](const DrawnImage& i) {
+                return i.layer == t.layer && i.order < t.order && i.rect.Contains(Middle(t.rect)) &&
+                       Area(i.rect.Intersection(button->rect)) * 2 >= Area(i.rect);
+            });
+            EXPECT_TRUE(faced) << "the label \"" << Narrow(t.text) << "\" at " << Describe(t.rect) << " of "
+                               << Name(*button) << " has no button face under it";
+        }
+    }
+
+    // Each open dialog is centred on what it covers: the smallest screen
+    // drawn before it under its middle, the top-most of equals (a panel it is
+    // asked from, else the whole screen, or its dim, centres it on the screen).
+    void CheckDialogsCentred(const std::vector<Widget*>& tops) {
+        for (size_t layer = 0; layer < tops.size(); ++layer) {
+            Widget* dialog = tops[layer];
+            if (!IsDialog(dialog)) continue;
+            const TRect<int> rect = ScreenRect(dialog);
+            Widget* covered = nullptr;
+            for (size_t below = 0; below < layer; ++below)
+                if (ScreenRect(tops[below]).Contains(Middle(rect)) &&
+                    (covered == nullptr || Area(ScreenRect(tops[below])) <= Area(ScreenRect(covered))))
+                    covered = tops[below];
+            if (covered == nullptr) continue;
+            const TRect<int> under = ScreenRect(covered);
+            // Twice the centres, so that an odd size has no rounding.
+            const int dx = (2 * rect.x + rect.width) - (2 * under.x + under.width);
+            const int dy = (2 * rect.y + rect.height) - (2 * under.y + under.height);
+            EXPECT_TRUE(std::abs(dx) <= 1 && std::abs(dy) <= 1)
+                << "the dialog " << TypeName(dialog) << " " << Describe(rect) << " is off the centre of "
+                << TypeName(covered) << " " << Describe(under) << " by " << dx / 2 << "," << dy / 2;
+        }
+    }
+
+    // Each text from the layer firstRead up stands out from what is around
+    // its glyphs by at least 3:1. A text fading in or out, one another text
+    // is fading in or out across (the two take turns in one place, and the
+    // pixels around its glyphs are partly the other's), and a shadow pass of
+    // a text already read, are not read.
+    void CheckContrast(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const DrawnText& t = texts[i];
+            const bool repeated = std::any_of(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i),
+                                              [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
+            const bool crossFaded = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& o) {
+                return o.fading && o.text != t.text && Meets(o.rect, t.rect);
+            });
+            if (t.fading || crossFaded || repeated || t.layer < firstRead) continue;
+            const double contrast = layout::TextContrast(frame, t.rect.Intersection(t.clip));
+            EXPECT_GE(contrast, 3.0) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
+                                     << " stands out from what is around it by only " << contrast << ":1";
+        }
+    }
+
     // With QV3_LAYOUT_SHOTS naming a folder, each checked frame is written
-    // there as "<screen>.png" to be looked at.
-    void DumpScreen(const std::string& name) {
+    // there as "<mode>/<screen>.png" to be looked at.
+    void DumpScreen(const std::string& name, const layout::Pixels& frame) {
         const char* folder = std::getenv("QV3_LAYOUT_SHOTS");
         if (folder == nullptr || *folder == '\0') return;
-        ImageLib::Image image(screen.GetWidth(), screen.GetHeight());
-        std::copy(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), image.GetBits());
-        ImageLib::WritePNGImage(std::string(folder) + "/" + name + ".png", &image);
+        const std::filesystem::path dir = std::filesystem::path(folder) / GetParam().name;
+        std::filesystem::create_directories(dir);
+        ImageLib::Image image(frame.width, frame.height);
+        std::copy(frame.bits.begin(), frame.bits.end(), image.GetBits());
+        ImageLib::WritePNGImage((dir / (name + ".png")).string(), &image);
     }
+
+    bool IsDialog(Widget* widget) const {
+        return std::find(app->mDialogList.begin(), app->mDialogList.end(), widget) != app->mDialogList.end();
+    }
+    // The top-level screen with a button of the id, other than those given.
+    Widget* ScreenWithButton(int id, std::initializer_list<Widget*> others) {
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top->mVisible && std::find(others.begin(), others.end(), top) == others.end() &&
+                FindButton(top, id) != nullptr)
+                return top;
+        return nullptr;
+    }
+    // A button of the options strip beside the main menu, tapped.
+    void TapStripButton(int id) { Tap(FindButton(Slot(5), id)); }
+
+    std::vector<Placed> panels, buttons;
 };
 
-TEST_F(ScreenLayoutTest, TheMainMenu) {
+TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     CheckScreen("main_menu");
+    Tap(menu->mProfileStrip);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 8 && Settled(app->mEditProfileDialog); }, 5000))
+        << app->mInterfaceState;
+    RunFor(1000);
+    CheckScreen("edit_profile");
+    // The name field taken for typing keeps the pictures in view.
+    Tap(app->mEditProfileDialog->mNameEdit);
+    RunFor(500);
+    CheckScreen("edit_profile_typing");
 }
 
-TEST_F(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
+TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     for (const ModeBall& mode : ModeBalls()) {
         SCOPED_TRACE(mode.name);
@@ -196,7 +410,7 @@ TEST_F(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
     }
 }
 
-TEST_F(ScreenLayoutTest, ThePauseMenuAndTheResumeQuestion) {
+TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
     EXPECT_TRUE(SwapByTouch());
@@ -204,7 +418,19 @@ TEST_F(ScreenLayoutTest, ThePauseMenuAndTheResumeQuestion) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
     RunFor(1500);
     CheckScreen("pause_menu");
-    Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    Tap(pause->mRestartButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
+    RunFor(1500);
+    CheckScreen("restart_question");
+    // Declined by its second button: the pause menu stays.
+    auto* restart = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
+    ASSERT_NE(restart, nullptr);
+    const int restartId = restart->mId;
+    Tap(restart->mSecondButton != nullptr ? static_cast<Widget*>(restart->mSecondButton) : restart->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(restartId) == nullptr; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 3000));
+    Tap(pause->mMainMenuButton);
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     // The game left behind is offered again.
     Tap(menu->mScrollContainer->mClassicButton);
@@ -213,52 +439,94 @@ TEST_F(ScreenLayoutTest, ThePauseMenuAndTheResumeQuestion) {
     CheckScreen("resume_question");
 }
 
-TEST_F(ScreenLayoutTest, TheEndGameMenu) {
+TEST_P(ScreenLayoutTest, TheEndGameMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     CheckScreen("end_game_menu");
 }
 
-TEST_F(ScreenLayoutTest, TheOptionsAndTheRecords) {
+TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
-    strip->ButtonDepress(1);
+    TapStripButton(1);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
     RunFor(1500);
     CheckScreen("options");
-    Tap(FindButton(Slot(9), 10002));
-    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-    strip->ButtonDepress(0);
+    Tap(static_cast<OptionsMenu*>(Slot(9))->mAboutButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
+    RunFor(1500);
+    CheckScreen("about");
+    Tap(FindButton(Slot(19), AboutMenu::LINK_USAGE));
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
+    RunFor(1500);
+    CheckScreen("usage_sharing");
+}
+
+TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = Slot(5);
+    TapStripButton(0);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     CheckScreen("records");
-    // The records' statistics page, left by its back button (id 0) for the records.
-    auto* records = static_cast<ProfileMenu*>(Slot(14));
-    records->ButtonDepress(2);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6; }, 3000));
+    auto* records = Slot(14);
+    // Each page of the records is left by its back button (id 0) for the records.
+    const auto visit = [&](int button, int state, const std::string& name) {
+        Tap(FindButton(records, button));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == state; }, 3000)) << name;
+        RunFor(1500);
+        CheckScreen(name);
+    };
+    const auto back = [&] {
+        Tap(FindButton(ScreenWithButton(0, {records, strip}), 0));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
+        RunFor(1500);
+    };
+    ASSERT_NO_FATAL_FAILURE(visit(2, 6, "records_stats"));
+    ASSERT_NO_FATAL_FAILURE(back());
+    ASSERT_NO_FATAL_FAILURE(visit(3, 7, "top_scores"));
+    auto* scores = static_cast<HighScoresMenu*>(Slot(16));
+    Tap(scores->mPageButtons[1]);
     RunFor(1500);
-    CheckScreen("records_stats");
-    Widget* stats = nullptr;
-    for (Widget* top : app->mWidgetManager->mChildren)
-        if (top->mVisible && top != records && top != strip && FindButton(top, 0) != nullptr) stats = top;
-    ASSERT_NE(stats, nullptr);
-    Tap(FindButton(stats, 0));
+    CheckScreen("top_scores_page_2");
+    Tap(scores->mBackButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
+    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(visit(4, 4, "badges"));
 }
 
-TEST_F(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
+TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    AnswerDialogs();
+    Tap(FindButton(app->mBoard, 5));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17; }, 3000));
+    auto* effects = static_cast<ZenOptionsMenu*>(Slot(21));
+    ASSERT_TRUE(RunUntil([&] { return Settled(effects); }, 3000));
+    RunFor(1000);
+    for (int tab = 0; tab < 3; ++tab) {
+        Tap(effects->mTabStrip->mTabs[tab]);
+        RunFor(1000);
+        CheckScreen("zen_effects_" + std::to_string(tab));
+    }
+}
+
+TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     SellProductTable();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
+    TapStripButton(6);
     ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));
     RunFor(1500);
     CheckScreen("store_unlockables");
-    auto* store = static_cast<Qv3Widget*>(Slot(23));
-    store->ButtonDepress(19);
+    auto* store = Slot(23);
+    Tap(FindButton(store, 19));
     RunFor(1000);
     CheckScreen("store_packs_1");
-    store->ButtonDepress(17);
+    Tap(FindButton(store, 17));
     RunFor(1000);
     CheckScreen("store_packs_2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenLayoutTest, testing::Values(ModeSwitch{"768", "-768"}, ModeSwitch{"600", "-600"},
+                                                                  ModeSwitch{"1200", "-1200"}),
+                         [](const testing::TestParamInfo<ModeSwitch>& info) { return std::string("at") + info.param.name; });
 
 } // namespace

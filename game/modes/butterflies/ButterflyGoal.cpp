@@ -6,6 +6,7 @@
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
+#include "game/board/Utils.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/ui/Qv3Widget.h"
 
@@ -89,11 +90,12 @@ bool ButterflyGoal::DrawScore(Graphics* g) {
                     static_cast<float>(Layout(kCountY) - boardapp::ScreenHeight() / 120));
         g->SetFont(FONT_HUGE);
         g->SetColor(Color(255, 255, 255, static_cast<int>(mQuestBoard->GetAlpha() * 255)));
-        SetLayerColor(FONT_HUGE, 1, Color(172, 37, 208));
-        SetLayerColor(FONT_HUGE, 0, Qv3Widget::COLOR_SUBHEADING_4_FILL);
+        // The font's own layer colours, set outright: a colour pushed over
+        // them would be tinted by whatever another screen left there.
+        auto* layered = dynamic_cast<ImageFont*>(FONT_HUGE);
+        Utils::SetFontLayerColor(layered, 1, Color(172, 37, 208));
+        Utils::SetFontLayerColor(layered, 0, Qv3Widget::COLOR_SUBHEADING_4_FILL);
         g->WriteString(CommaSeperate(mShownCount), Layout(kCountX), Layout(kCountY), 0, 0);
-        PopLayerColor(FONT_HUGE, 0);
-        PopLayerColor(FONT_HUGE, 1);
         g->SetColor(Color::White);
         g->PopState();
     }

@@ -43,8 +43,10 @@ constexpr int kZenOptionsSlot = 21;
 // The Zen introduction's tutorial and dialog.
 constexpr int kZenInfoTutorial = 23;
 constexpr int kZenInfoDialog = 44;
-// The options tooltip: its point and width in pixels of the 768-high art.
-constexpr int kTooltipX = 90, kTooltipY = 300, kTooltipWidth = 200;
+// The options tooltip's width in pixels of the 768-high art.
+constexpr int kTooltipWidth = 200;
+// Its arrow points down (the box stands above what it explains).
+constexpr int kTooltipArrowDown = 1;
 // The updates a game runs before the options tooltip may show.
 constexpr int kTooltipDelay = 150;
 
@@ -312,11 +314,15 @@ void ZenBoard::UpdateOptionsTooltip() {
     if (gApp == nullptr || gApp->mTooltipManager == nullptr || !WantsTutorial(kOptionsTutorial)) return;
     if (mCurve.GetOutVal() != 1 || GetAlpha() != 1 || mZenUpdateCount < kTooltipDelay) return;
     if (gApp->mInterfaceState != 21 || gApp->GetDialogCount() > 0) return;
+    if (mOptionsButton == nullptr) return;
+    // The arrow points at the middle of the top of the button that opens the options.
+    const TPoint<int> button = mOptionsButton->GetAbsPos();
     const int h = boardapp::ScreenHeight();
     gApp->mTooltipManager->RequestTooltip(this, Localised(513, L"Zen Options"),
                                           Localised(514, L"Customize your Zen experience here!"),
-                                          TPoint<int>(kTooltipX * h / 768, kTooltipY * h / 768), kTooltipWidth * h / 768,
-                                          0, BOARD_UI_ZEN_TOOLTIP_TIME, nullptr, nullptr, 0, 0);
+                                          TPoint<int>(button.x + mOptionsButton->mWidth / 2, button.y),
+                                          kTooltipWidth * h / 768, kTooltipArrowDown, BOARD_UI_ZEN_TOOLTIP_TIME, nullptr,
+                                          nullptr, 0, 0);
     SetTutorialCleared(kOptionsTutorial, true);
 }
 

@@ -53,8 +53,8 @@ TEST_F(CrystalBallTest, ALockedBallIsDimmedAndShowsThePriceOnlyWithoutAColon) {
         ball.mLocked = true;
         const uint32_t pixel = DrawAndRead(ball, 150 + 8, priceY + 3);
         EXPECT_EQ(widgettest::ColorNear(pixel, Argb(0, 250, 0)), priced) << priced;
-        // The ball at half brightness, at 95 % of its alpha.
-        EXPECT_TRUE(widgettest::ColorNear(target.GetBits()[105 * 400 + 105], Argb(0, 0, 200 * 127 / 255 * 95 / 100)));
+        // The ball at half brightness, opaque at rest (only the effects draw at 95 %).
+        EXPECT_TRUE(widgettest::ColorNear(target.GetBits()[105 * 400 + 105], Argb(0, 0, 200 * 127 / 255)));
     }
 }
 
