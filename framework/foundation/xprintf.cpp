@@ -236,19 +236,21 @@ private:
         const C* spec = colon < end ? colon + 1 : end;
         if (colon - b > kMaxText || end - spec > kMaxText)
             return EElement::kError;
+        mIndex = index;
+        mRunning = index + 1;
+
+        // A native conversion reads its flags and width in place: they end
+        // before the closing brace (or the format's end) as before a copy's end.
+        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b))) {
+            mNative = NativeSpec{};
+            ReadNativeFormatSpecs(spec, mNative);
+            mNative.mConversion = static_cast<wchar_t>(*b);
+            return EElement::kNative;
+        }
         std::char_traits<C>::copy(mName, b, static_cast<size_t>(colon - b));
         mName[colon - b] = 0;
         std::char_traits<C>::copy(mSpec, spec, static_cast<size_t>(end - spec));
         mSpec[end - spec] = 0;
-        mIndex = index;
-        mRunning = index + 1;
-
-        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(mName[0]))) {
-            mNative = NativeSpec{};
-            ReadNativeFormatSpecs(mSpec, mNative);
-            mNative.mConversion = static_cast<wchar_t>(mName[0]);
-            return EElement::kNative;
-        }
         return EqualNoCase(mName, "register") ? EElement::kRegister : EElement::kHandler;
     }
 

@@ -68,7 +68,12 @@ public:
             Flush();
         mPending[mUsed++] = static_cast<C>(c);
     }
+    // Most conversions fill nothing: that costs no call.
     void Fill(char c, long long count) {
+        if (count > 0)
+            FillRun(c, count);
+    }
+    void FillRun(char c, long long count) {
         while (count > 0 && mOpen) {
             const int n = static_cast<int>(std::min<long long>(count, kPending - mUsed));
             std::fill(mPending + mUsed, mPending + mUsed + n, static_cast<C>(c));
