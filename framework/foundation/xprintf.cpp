@@ -368,6 +368,34 @@ void Skip(CVaList& args, const EArgKind* kinds, int count) {
     }
 }
 
+// Where each argument index of a scanned format starts: a walk over the
+// arguments in index order. Only the first mSize positions are copied.
+class ArgCursors {
+public:
+    ArgCursors(const ArgTable& table, va_list args) : mSize(table.mSize) {
+        if (mSize == 0)
+            return;
+        CVaList walker(args);
+        for (int i = 0; i < mSize; ++i) {
+            walker.CopyTo(mCursors[i]);
+            Skip(walker, table.mEntries[i].kinds, table.mEntries[i].count);
+        }
+    }
+    ArgCursors(const ArgCursors&) = delete;
+    ArgCursors& operator=(const ArgCursors&) = delete;
+    ~ArgCursors() {
+        for (int i = 0; i < mSize; ++i)
+            va_end(mCursors[i]);
+    }
+
+    // A cursor of its own at the index.
+    CVaList At(int index) const { return CVaList(mCursors[index]); }
+
+private:
+    mutable va_list mCursors[kMaxIndices];
+    int mSize;
+};
+
 // ---- Render pass ----
 
 template <class C>
@@ -436,8 +464,11 @@ public:
                 mElements[mCount++] = {reader.mText, reader.mTextLength, 0, false, {}};
                 continue;
             }
-            if (source == EFormatSource::kData && reader.mNative.mConversion == 'n')
-                return false;
+            if (reader.mNative.mConversion == 'n') {
+                if (source == EFormatSource::kData)
+                    return false;
+                mStoresPosition = true;
+            }
             mInOrder &= !reader.mDirective && reader.mIndex == conversions++;
             mElements[mCount++] = {nullptr, -1, reader.mIndex, reader.mSilent, reader.mNative};
         }
@@ -449,18 +480,28 @@ public:
     // and the format passes the pre-scan.
     bool InOrder() const { return mInOrder; }
 
-    // The render pass of a format read in order. Texts and conversions reach
-    // the writer through one Out, so the writer takes the whole text in few
-    // calls.
-    void RenderInOrder(TBufferWriter<C>* writer, va_list args) const {
-        CVaList cursor(args);
+    // Whether a conversion stores the position ("%n"). Rendered through one
+    // Out, such a conversion would see the position of all that came before
+    // it even where the writer filled up before it, so an indexed format
+    // that has one renders element by element.
+    bool StoresPosition() const { return mStoresPosition; }
+
+    // The render pass, each conversion reading from cursorFor(its index).
+    // Texts and conversions reach the writer through one Out, so the writer
+    // takes the whole text in few calls; silent ones go to the null writer.
+    template <class CursorFor>
+    void Render(TBufferWriter<C>* writer, CursorFor&& cursorFor) const {
         Out<C> out(writer);
         for (int i = 0; i < mCount && out.IsOpen(); ++i) {
             const PlannedElement<C>& element = mElements[i];
-            if (element.length >= 0)
+            if (element.length >= 0) {
                 out.Text(element.text, static_cast<size_t>(element.length));
-            else
-                RenderNative(out, cursor, element.native);
+            } else if (!element.silent) {
+                RenderNative(out, cursorFor(element.index), element.native);
+            } else {
+                Out<C> silent(&TNullBufferWriter<C>::GetInstance());
+                RenderNative(silent, cursorFor(element.index), element.native);
+            }
         }
     }
 
@@ -501,6 +542,7 @@ private:
     };
     int mCount = 0;
     bool mInOrder = true;
+    bool mStoresPosition = false;
 };
 
 // The pre-scan over one reading of the format, then the render pass over
@@ -514,17 +556,7 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
         return 0;
     }
 
-    // Where each index starts: a walk over the arguments in index order.
-    // Only the first mSize positions are copied (and released below).
-    va_list cursors[kMaxIndices];
-    if (table.mSize > 0) {
-        CVaList walker(args);
-        for (int i = 0; i < table.mSize; ++i) {
-            walker.CopyTo(cursors[i]);
-            Skip(walker, table.mEntries[i].kinds, table.mEntries[i].count);
-        }
-    }
-
+    const ArgCursors cursors(table, args);
     while (!writer->BufferIsFull()) {
         const EElement element = reader.Next();
         if (element == EElement::kEnd || element == EElement::kError)
@@ -533,7 +565,7 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
             writer->BufferWriteString(reader.mText, reader.mTextLength);
             continue;
         }
-        CVaList elementArgs(cursors[reader.mIndex]);
+        CVaList elementArgs = cursors.At(reader.mIndex);
         TBufferWriter<C>* target = reader.mSilent ? nullWriter : writer;
         if (element == EElement::kNative) {
             HandleNativeType(target, elementArgs, reader.mNative);
@@ -547,8 +579,6 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
             }
         }
     }
-    for (int i = 0; i < table.mSize; ++i)
-        va_end(cursors[i]);
     writer->BufferTerminate();
     return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
 }
@@ -564,11 +594,26 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
     FormatPlan<C> plan;
     if (!plan.Read(format, source))
         return FormatIndexed(writer, FormatReader<C>(format), FormatReader<C>(format), args, source);
-    if (!plan.InOrder()) {
-        using Replay = typename FormatPlan<C>::Replay;
+    using Replay = typename FormatPlan<C>::Replay;
+    if (plan.InOrder()) {
+        CVaList cursor(args);
+        plan.Render(writer, [&](int) -> CVaList& { return cursor; });
+    } else if (plan.StoresPosition()) {
         return FormatIndexed(writer, Replay(plan), Replay(plan), args, source);
+    } else {
+        ArgTable table;
+        Replay scanned(plan);
+        if (!Scan<C>(scanned, source, table)) {
+            writer->BufferTerminate();
+            return 0;
+        }
+        const ArgCursors cursors(table, args);
+        CVaList current;
+        plan.Render(writer, [&](int index) -> CVaList& {
+            current = cursors.At(index);
+            return current;
+        });
     }
-    plan.RenderInOrder(writer, args);
     writer->BufferTerminate();
     return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
 }
