@@ -269,11 +269,10 @@ public:
     template <bool kPremultiplied, int kValues>
     [[gnu::always_inline]] void ComposeRectangle(RectangleRows<kValues>& rows, typename P::Pixel* bits,
                                                  std::ptrdiff_t stride) const {
-        const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
         const auto& step = rows.FirstStep();
         const bool sameSteps = step[0] == rows.SecondStep()[0] && step[1] == rows.SecondStep()[1];
         typename P::Pixel* row = bits + rows.Row() * stride;
-        [[maybe_unused]] const UprightColumns upright = kFiltered ? UprightColumns{} : UprightColumnsOf(rows);
+        [[maybe_unused]] const UprightColumns upright = kFiltered ? UprightColumns{} : UprightColumnsOf(rows, mTexture);
         for (; rows.Row() < rows.EndRow(); row += stride) {
             if constexpr (!kFiltered) {
                 if (const uint32_t* texels = upright.RowTexels(mTexture, rows.First()[1])) {
@@ -285,6 +284,7 @@ public:
             RowRun<kValues> runs[2];
             const int count = rows.Next(runs);
             if (count == 0) continue;
+            const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
             const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
             const bool second = runs[0].step == &rows.SecondStep();
             if (count == 1) {
@@ -323,25 +323,27 @@ private:
         int64_t left = 0;    // the first column of every row
         int count = 0;       // and how many
         uint32_t column = 0; // the texel column at left
+        // The offsets, widened to take in 0 (the first half's own v).
         int64_t low = 0, high = 0;
+        // The last index a row may start at: its four-pixel groups stay
+        // inside the texture.
+        int64_t lastFirst = -1;
 
         // Where the row of first-half v reads its texels, or null when
-        // they are not consecutive texels inside the texture (the last
-        // group's lanes past the row too).
+        // they are not consecutive texels inside the texture.
         [[gnu::always_inline]] const uint32_t* RowTexels(const SWHelper::SWTextureInfo& texture, int32_t v) const {
             const int64_t at = uint32_t(v);
-            if (!holds || at + low < 0 || at + high > UINT32_MAX || (at + low) >> 16 != at >> 16 ||
-                (at + high) >> 16 != at >> 16)
+            if (!holds || at + low < 0 || at + high > UINT32_MAX || (at + low) >> 16 != (at + high) >> 16)
                 return nullptr;
             // The index as the fetch forms it, in 32 bits.
             const int64_t first = uint32_t(uint32_t(at >> 16) * texture.width + column);
-            if (first + ((count + 3) & ~3) > int64_t(texture.texelCount)) return nullptr;
-            return texture.bits + first;
+            return first <= lastFirst ? texture.bits + first : nullptr;
         }
     };
 
     template <int kValues>
-    static UprightColumns UprightColumnsOf(const RectangleRows<kValues>& rows) {
+    static UprightColumns UprightColumnsOf(const RectangleRows<kValues>& rows,
+                                           const SWHelper::SWTextureInfo& texture) {
         UprightColumns upright;
         const int64_t left = rows.LeftColumn(), end = rows.EndColumn(), diagonal = rows.LastDiagonalColumn();
         if (left >= end || diagonal < left || rows.FirstRowStep()[0] != 0 || rows.SecondRowStep()[0] != 0 ||
@@ -362,12 +364,13 @@ private:
             const int64_t offset = WrapSub(second[1], rows.First()[1]);
             const int64_t last = offset + (end - 1 - diagonal) * rows.SecondStep()[1];
             if (last < INT32_MIN || last > INT32_MAX) return upright;
-            upright.low = std::min(offset, last);
-            upright.high = std::max(offset, last);
+            upright.low = std::min({offset, last, int64_t(0)});
+            upright.high = std::max({offset, last, int64_t(0)});
         }
         upright.holds = true;
         upright.left = left;
         upright.count = static_cast<int>(end - left);
+        upright.lastFirst = int64_t(texture.texelCount) - ((upright.count + 3) & ~3);
         upright.column = static_cast<uint32_t>(column);
         return upright;
     }
