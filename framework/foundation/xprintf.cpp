@@ -137,6 +137,8 @@ bool IsDigit(C c) {
 template <class C>
 class FormatReader {
 public:
+    static constexpr bool kReadsDirectives = true;
+
     explicit FormatReader(const C* format) : mPos(format) {}
 
     EElement Next() {
@@ -175,6 +177,7 @@ public:
             mNative.mConversion = static_cast<wchar_t>(*q);
             mPos = q + 1;
             mSilent = false;
+            mDirective = false;
             if (mRunning >= kMaxIndices)
                 return EElement::kError;
             mIndex = mRunning++;
@@ -187,6 +190,7 @@ public:
     int mTextLength = 0;
     int mIndex = 0;
     bool mSilent = false;
+    bool mDirective = false; // a native conversion written as a directive ("%{0:d}")
     NativeSpec mNative;
     C mName[kMaxText + 1];
     C mSpec[kMaxText + 1]; // a handler may change it; the next read rebuilds it
@@ -208,6 +212,7 @@ private:
     // [['@'] index ':'] name [':' spec]
     EElement Directive(const C* b, const C* end) {
         mSilent = false;
+        mDirective = true;
         int index = mRunning;
         if (b < end && (IsDigit(*b) || *b == '@')) {
             if (*b == '@') {
@@ -231,19 +236,21 @@ private:
         const C* spec = colon < end ? colon + 1 : end;
         if (colon - b > kMaxText || end - spec > kMaxText)
             return EElement::kError;
+        mIndex = index;
+        mRunning = index + 1;
+
+        // A native conversion reads its flags and width in place: they end
+        // before the closing brace (or the format's end) as before a copy's end.
+        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b))) {
+            mNative = NativeSpec{};
+            ReadNativeFormatSpecs(spec, mNative);
+            mNative.mConversion = static_cast<wchar_t>(*b);
+            return EElement::kNative;
+        }
         std::char_traits<C>::copy(mName, b, static_cast<size_t>(colon - b));
         mName[colon - b] = 0;
         std::char_traits<C>::copy(mSpec, spec, static_cast<size_t>(end - spec));
         mSpec[end - spec] = 0;
-        mIndex = index;
-        mRunning = index + 1;
-
-        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(mName[0]))) {
-            mNative = NativeSpec{};
-            ReadNativeFormatSpecs(mSpec, mNative);
-            mNative.mConversion = static_cast<wchar_t>(mName[0]);
-            return EElement::kNative;
-        }
         return EqualNoCase(mName, "register") ? EElement::kRegister : EElement::kHandler;
     }
 
@@ -301,11 +308,10 @@ struct ArgTable {
     }
 };
 
-template <class C>
-bool Scan(const C* format, EFormatSource source, ArgTable& table) {
+template <class C, class Reader>
+bool Scan(Reader& reader, EFormatSource source, ArgTable& table) {
     constexpr bool kWide = std::is_same_v<C, wchar_t>;
     const bool fromData = source == EFormatSource::kData;
-    FormatReader<C> reader(format);
     EArgKind kinds[kMaxKinds];
     for (;;) {
         switch (reader.Next()) {
@@ -333,16 +339,18 @@ bool Scan(const C* format, EFormatSource source, ArgTable& table) {
             break;
         }
         case EElement::kHandler: {
-            const int size = FoundHandler<C>(reader.mName).ArgSize();
-            if (size < 0) { // unknown: nothing is known of its arguments
-                table.Touch(reader.mIndex);
-                break;
+            if constexpr (Reader::kReadsDirectives) {
+                const int size = FoundHandler<C>(reader.mName).ArgSize();
+                if (size < 0) { // unknown: nothing is known of its arguments
+                    table.Touch(reader.mIndex);
+                    break;
+                }
+                const int count = size == 8 ? 1 : size / 4;
+                for (int i = 0; i < count; ++i)
+                    kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
+                if (!table.Record(reader.mIndex, kinds, count))
+                    return false;
             }
-            const int count = size == 8 ? 1 : size / 4;
-            for (int i = 0; i < count; ++i)
-                kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
-            if (!table.Record(reader.mIndex, kinds, count))
-                return false;
             break;
         }
         }
@@ -359,6 +367,34 @@ void Skip(CVaList& args, const EArgKind* kinds, int count) {
         }
     }
 }
+
+// Where each argument index of a scanned format starts: a walk over the
+// arguments in index order. Only the first mSize positions are copied.
+class ArgCursors {
+public:
+    ArgCursors(const ArgTable& table, va_list args) : mSize(table.mSize) {
+        if (mSize == 0)
+            return;
+        CVaList walker(args);
+        for (int i = 0; i < mSize; ++i) {
+            walker.CopyTo(mCursors[i]);
+            Skip(walker, table.mEntries[i].kinds, table.mEntries[i].count);
+        }
+    }
+    ArgCursors(const ArgCursors&) = delete;
+    ArgCursors& operator=(const ArgCursors&) = delete;
+    ~ArgCursors() {
+        for (int i = 0; i < mSize; ++i)
+            va_end(mCursors[i]);
+    }
+
+    // A cursor of its own at the index.
+    CVaList At(int index) const { return CVaList(mCursors[index]); }
+
+private:
+    mutable va_list mCursors[kMaxIndices];
+    int mSize;
+};
 
 // ---- Render pass ----
 
@@ -390,95 +426,137 @@ void CallHandler(TBufferWriter<C>* writer, FormatReader<C>& reader, CVaList& arg
     }
 }
 
-// ---- Sequential formats ----
+// ---- Formats read once ----
 
-// The next '%' or the end of the format (formats are short: a loop in
-// place beats a library call).
+// An element of a format as the reader gave it: a text (length at least 0)
+// or a native conversion (length -1) with its argument index.
 template <class C>
-const C* FindPercent(const C* p) {
-    while (*p != 0 && *p != '%')
-        ++p;
-    return p;
-}
+struct PlannedElement {
+    const C* text;
+    int length;
+    int index;
+    bool silent;
+    NativeSpec native;
+};
 
-// Whether the format reads its arguments strictly in order with plain
-// conversions only (no directive, fewer conversions than indices, and for a
-// data format no "%n"). Such a format passes the pre-scan, each conversion
-// reads where the previous one stopped, and it is rendered in one pass.
+// The elements of a format made of texts and native conversions only, read
+// once: the pre-scan and the render pass replay them. Read fails (the
+// format takes the reader itself) on a directive of another kind, a data
+// format's "%n", an element the reader refuses, or more than kCapacity
+// elements.
 template <class C>
-bool Sequential(const C* format, EFormatSource source) {
-    int conversions = 0;
-    for (const C* p = FindPercent(format); *p != 0; p = FindPercent(p)) {
-        if (p[1] == '%') {
-            p += 2;
-            continue;
-        }
-        if (p[1] == '{')
-            return false;
-        NativeSpec spec;
-        const C* conversion = ReadNativeFormatSpecs(p + 1, spec);
-        if (*conversion == 0)
-            return true; // formatting ends inside this conversion
-        if ((source == EFormatSource::kData && *conversion == 'n') || ++conversions >= kMaxIndices)
-            return false;
-        p = conversion + 1;
-    }
-    return true;
-}
+class FormatPlan {
+public:
+    static constexpr int kCapacity = 16;
 
-// The render pass of a sequential format: one cursor, each conversion
-// reading a copy of it, then the cursor skipping what the conversion reads.
-// Texts and conversions reach the writer through one Out, so the writer
-// takes the whole text in few calls.
-template <class C>
-void FormatSequential(TBufferWriter<C>* writer, const C* format, va_list args) {
-    constexpr bool kWide = std::is_same_v<C, wchar_t>;
-    FormatReader<C> reader(format);
-    CVaList cursor(args);
-    EArgKind kinds[kMaxKinds];
-    Out<C> out(writer);
-    while (out.IsOpen()) {
-        const EElement element = reader.Next();
-        if (element == EElement::kText) {
-            out.Text(reader.mText, static_cast<size_t>(reader.mTextLength));
-        } else if (element == EElement::kNative) {
-            CVaList elementArgs(cursor);
-            RenderNative(out, elementArgs, reader.mNative);
-            Skip(cursor, kinds, ReadNativeFormatSpecsArgSize(reader.mNative, kWide, kinds));
-        } else {
-            break;
+    FormatPlan() {}
+
+    bool Read(const C* format, EFormatSource source) {
+        FormatReader<C> reader(format);
+        int conversions = 0;
+        for (;;) {
+            const EElement element = reader.Next();
+            if (element == EElement::kEnd)
+                return true;
+            if (mCount == kCapacity || (element != EElement::kText && element != EElement::kNative))
+                return false;
+            if (element == EElement::kText) {
+                mElements[mCount++] = {reader.mText, reader.mTextLength, 0, false, {}};
+                continue;
+            }
+            if (reader.mNative.mConversion == 'n') {
+                if (source == EFormatSource::kData)
+                    return false;
+                mStoresPosition = true;
+            }
+            mInOrder &= !reader.mDirective && reader.mIndex == conversions++;
+            mElements[mCount++] = {nullptr, -1, reader.mIndex, reader.mSilent, reader.mNative};
         }
     }
-}
 
-template <class C>
-int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
+    // Whether every conversion is a plain one ("%d", not a directive), so
+    // each reads where the one before it stopped: then one cursor serves
+    // them all (a conversion reads exactly the arguments its kinds list),
+    // and the format passes the pre-scan.
+    bool InOrder() const { return mInOrder; }
+
+    // Whether a conversion stores the position ("%n"). Rendered through one
+    // Out, such a conversion would see the position of all that came before
+    // it even where the writer filled up before it, so an indexed format
+    // that has one renders element by element.
+    bool StoresPosition() const { return mStoresPosition; }
+
+    // The render pass, each conversion reading from cursorFor(its index).
+    // Texts and conversions reach the writer through one Out, so the writer
+    // takes the whole text in few calls; silent ones go to the null writer.
+    template <class CursorFor>
+    void Render(TBufferWriter<C>* writer, CursorFor&& cursorFor) const {
+        Out<C> out(writer);
+        for (int i = 0; i < mCount && out.IsOpen(); ++i) {
+            const PlannedElement<C>& element = mElements[i];
+            if (element.length >= 0) {
+                out.Text(element.text, static_cast<size_t>(element.length));
+            } else if (!element.silent) {
+                RenderNative(out, cursorFor(element.index), element.native);
+            } else {
+                Out<C> silent(&TNullBufferWriter<C>::GetInstance());
+                RenderNative(silent, cursorFor(element.index), element.native);
+            }
+        }
+    }
+
+    // Gives the elements again, as the format's reader gave them.
+    class Replay {
+    public:
+        static constexpr bool kReadsDirectives = false;
+
+        explicit Replay(const FormatPlan& plan) : mPlan(plan) {}
+
+        EElement Next() {
+            if (mNext == mPlan.mCount)
+                return EElement::kEnd;
+            const PlannedElement<C>& element = mPlan.mElements[mNext++];
+            mText = element.text;
+            mTextLength = element.length;
+            mIndex = element.index;
+            mSilent = element.silent;
+            mNative = element.native;
+            return element.length >= 0 ? EElement::kText : EElement::kNative;
+        }
+
+        const C* mText = nullptr;
+        int mTextLength = 0;
+        int mIndex = 0;
+        bool mSilent = false;
+        NativeSpec mNative;
+
+    private:
+        const FormatPlan& mPlan;
+        int mNext = 0;
+    };
+
+private:
+    // Left unformed until read: only the elements read are set.
+    union {
+        PlannedElement<C> mElements[kCapacity];
+    };
+    int mCount = 0;
+    bool mInOrder = true;
+    bool mStoresPosition = false;
+};
+
+// The pre-scan over one reading of the format, then the render pass over
+// another, each argument index read from its own cursor.
+template <class C, class Reader>
+int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, va_list args, EFormatSource source) {
     TBufferWriter<C>* nullWriter = &TNullBufferWriter<C>::GetInstance();
-    if (!writer)
-        writer = nullWriter;
-    if (format && Sequential(format, source)) {
-        FormatSequential(writer, format, args);
-        writer->BufferTerminate();
-        return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
-    }
     ArgTable table;
-    if (!format || !Scan(format, source, table)) {
+    if (!Scan<C>(scanned, source, table)) {
         writer->BufferTerminate();
         return 0;
     }
 
-    // Where each index starts: a walk over the arguments in index order.
-    // Only the first mSize positions are copied (and released below).
-    va_list cursors[kMaxIndices];
-    if (table.mSize > 0) {
-        CVaList walker(args);
-        for (int i = 0; i < table.mSize; ++i) {
-            walker.CopyTo(cursors[i]);
-            Skip(walker, table.mEntries[i].kinds, table.mEntries[i].count);
-        }
-    }
-
-    FormatReader<C> reader(format);
+    const ArgCursors cursors(table, args);
     while (!writer->BufferIsFull()) {
         const EElement element = reader.Next();
         if (element == EElement::kEnd || element == EElement::kError)
@@ -487,20 +565,55 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
             writer->BufferWriteString(reader.mText, reader.mTextLength);
             continue;
         }
-        CVaList elementArgs(cursors[reader.mIndex]);
+        CVaList elementArgs = cursors.At(reader.mIndex);
         TBufferWriter<C>* target = reader.mSilent ? nullWriter : writer;
         if (element == EElement::kNative) {
             HandleNativeType(target, elementArgs, reader.mNative);
-        } else if (element == EElement::kRegister) {
-            const THandler<C> handler = elementArgs.Arg<THandler<C>>();
-            const int size = elementArgs.Arg<int>();
-            Register(reader.mSpec, handler, size);
-        } else {
-            CallHandler(target, reader, elementArgs);
+        } else if constexpr (std::remove_reference_t<Reader>::kReadsDirectives) {
+            if (element == EElement::kRegister) {
+                const THandler<C> handler = elementArgs.Arg<THandler<C>>();
+                const int size = elementArgs.Arg<int>();
+                Register(reader.mSpec, handler, size);
+            } else {
+                CallHandler(target, reader, elementArgs);
+            }
         }
     }
-    for (int i = 0; i < table.mSize; ++i)
-        va_end(cursors[i]);
+    writer->BufferTerminate();
+    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+}
+
+template <class C>
+int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
+    if (!writer)
+        writer = &TNullBufferWriter<C>::GetInstance();
+    if (!format) {
+        writer->BufferTerminate();
+        return 0;
+    }
+    FormatPlan<C> plan;
+    if (!plan.Read(format, source))
+        return FormatIndexed(writer, FormatReader<C>(format), FormatReader<C>(format), args, source);
+    using Replay = typename FormatPlan<C>::Replay;
+    if (plan.InOrder()) {
+        CVaList cursor(args);
+        plan.Render(writer, [&](int) -> CVaList& { return cursor; });
+    } else if (plan.StoresPosition()) {
+        return FormatIndexed(writer, Replay(plan), Replay(plan), args, source);
+    } else {
+        ArgTable table;
+        Replay scanned(plan);
+        if (!Scan<C>(scanned, source, table)) {
+            writer->BufferTerminate();
+            return 0;
+        }
+        const ArgCursors cursors(table, args);
+        CVaList current;
+        plan.Render(writer, [&](int index) -> CVaList& {
+            current = cursors.At(index);
+            return current;
+        });
+    }
     writer->BufferTerminate();
     return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
 }
@@ -518,8 +631,11 @@ bool Compatible(const C* reference, const C* candidate) {
     Vilo::InitXprintf(); // texts are checked against the handlers they will be formatted with
     ArgTable expected;
     ArgTable actual;
-    if (!reference || !candidate || !Scan(reference, EFormatSource::kProgram, expected) ||
-        !Scan(candidate, EFormatSource::kData, actual) || actual.mSize > expected.mSize)
+    if (!reference || !candidate)
+        return false;
+    FormatReader<C> referenceReader(reference), candidateReader(candidate);
+    if (!Scan<C>(referenceReader, EFormatSource::kProgram, expected) ||
+        !Scan<C>(candidateReader, EFormatSource::kData, actual) || actual.mSize > expected.mSize)
         return false;
     for (int i = 0; i < actual.mSize; ++i) {
         if (!(actual.mEntries[i] == expected.mEntries[i]))

@@ -6,10 +6,12 @@
 // and silent arguments ("%{1:s}", "%{@0:d}"), comments ("%{-note-}") and
 // named handlers ("%{switch:one|many}") registered at run time.
 //
-// Every call reads its format twice: a pre-scan records which arguments
-// each argument index reads, then a render pass writes the text. The
-// argument list passed in is never consumed (each cursor is a copy), so the
-// same va_list may be formatted again.
+// A pre-scan records which arguments each argument index reads, then a
+// render pass writes the text; a short format of texts and native
+// conversions is read once for both, and one of plain conversions only
+// needs no pre-scan (they read the arguments in order). The argument list
+// passed in is never consumed (each cursor is a copy), so the same va_list
+// may be formatted again.
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +31,9 @@ public:
     // Appends up to count characters of s (0: up to its terminating 0);
     // the result is how many were accepted.
     virtual int BufferWriteString(const C* s, int count) = 0;
+    // Appends the count characters of s, none of them 0 (so the writer
+    // need not look for one); the result is as BufferWriteString's.
+    virtual int BufferWriteText(const C* s, int count) = 0;
     // Writes the terminating 0 where the output ends, if it fits.
     virtual void BufferTerminate() = 0;
     virtual const C* BufferGetString() = 0;
@@ -75,6 +80,7 @@ public:
 
     bool BufferWriteChar(C) override { return false; }
     int BufferWriteString(const C*, int) override { return 0; }
+    int BufferWriteText(const C*, int) override { return 0; }
     void BufferTerminate() override {}
     const C* BufferGetString() override { return TTypeTraits<C>::GetEmptyString(); }
     int BufferGetPosition() const override { return 0; }
@@ -94,9 +100,10 @@ public:
         mBuffer[mPosition++] = c;
         return !BufferIsFull();
     }
-    int BufferWriteString(const C* s, int count) override {
+    int BufferWriteString(const C* s, int count) override { return BufferWriteText(s, TextLength(s, count)); }
+    int BufferWriteText(const C* s, int count) override {
         const int room = mCapacity == 0 ? INT_MAX - mPosition : mCapacity - mPosition;
-        const int stored = std::min(TextLength(s, count), room);
+        const int stored = std::min(count, room);
         std::char_traits<C>::copy(mBuffer + mPosition, s, static_cast<size_t>(stored));
         mPosition += stored;
         return AcceptedCount(stored, room);

@@ -87,9 +87,10 @@ public:
         Append(&c, 1);
         return !BufferIsFull();
     }
-    int BufferWriteString(const C* s, int count) override {
+    int BufferWriteString(const C* s, int count) override { return BufferWriteText(s, TextLength(s, count)); }
+    int BufferWriteText(const C* s, int count) override {
         const int room = kTextLimit - mPosition;
-        const int stored = std::min(TextLength(s, count), room);
+        const int stored = std::min(count, room);
         Append(s, stored);
         return AcceptedCount(stored, room);
     }

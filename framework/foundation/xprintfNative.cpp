@@ -17,6 +17,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -292,11 +293,54 @@ struct FloatText {
     }
 };
 
+// 'f' of a magnitude below 2^32 with at most 9 decimals, as to_chars writes
+// it: the exact value m / 2^shift of the double times 10^precision fits 128
+// bits, so its rounding to a whole number (the nearest, a tie to the even
+// one) is exact integer arithmetic. False (nothing written) otherwise.
+bool ShortFixed(FloatText& text, double magnitude, int precision) {
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (precision > 9 || !(magnitude < 4294967296.0))
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (biased != 0 ? uint64_t(1) << 52 : 0);
+    const int shift = biased != 0 ? 1075 - biased : 1074; // at least 21 below 2^32
+    uint64_t whole = 0;
+    // Below 2^-47 the value times 10^9 stays under 1/2: it rounds to 0.
+    if (shift <= 100) {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[precision];
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        const unsigned __int128 rest = scaled & ((half << 1) - 1);
+        whole = static_cast<uint64_t>(scaled >> shift);
+        whole += rest > half || (rest == half && (whole & 1) != 0);
+    }
+    // The digits, at least one before the point.
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0 || n <= precision);
+    char* out = text.head;
+    while (n > precision)
+        *out++ = digits[--n];
+    if (precision > 0) {
+        *out++ = '.';
+        while (n > 0)
+            *out++ = digits[--n];
+    }
+    text.headLength = static_cast<size_t>(out - text.head);
+    return true;
+}
+
 // 'f': ddd.ddd rounded to the precision. 'e'/'E': d.ddd, the conversion
 // letter and an exponent of at least three digits with its sign.
 void FormatFixedOrExponent(FloatText& text, double magnitude, wchar_t conversion, int precision, bool alt) {
     text.extraPoint = precision == 0 && alt;
     if (conversion == 'f') {
+        if (ShortFixed(text, magnitude, precision))
+            return;
         const int exact = std::min(precision, kMaxFixedPrecision);
         text.Convert(magnitude, std::chars_format::fixed, exact);
         text.zeros = precision - exact;

@@ -49,9 +49,11 @@ const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec);
 int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* kinds);
 
 // Writes to the writer until it refuses a character, then drops the rest.
-// Characters are gathered kPending at a time and handed over as one string
+// Characters are gathered kPending at a time and handed over as one text
 // (the writer takes them as it would take them one by one); Flush, the
-// position and the destructor hand over what is gathered.
+// position and the destructor hand over what is gathered. No conversion
+// writes a 0 (a 0 character shows as nothing), so every text handed over is
+// its whole length.
 template <class C>
 class Out {
 public:
@@ -66,7 +68,12 @@ public:
             Flush();
         mPending[mUsed++] = static_cast<C>(c);
     }
+    // Most conversions fill nothing: that costs no call.
     void Fill(char c, long long count) {
+        if (count > 0)
+            FillRun(c, count);
+    }
+    void FillRun(char c, long long count) {
         while (count > 0 && mOpen) {
             const int n = static_cast<int>(std::min<long long>(count, kPending - mUsed));
             std::fill(mPending + mUsed, mPending + mUsed + n, static_cast<C>(c));
@@ -85,7 +92,7 @@ public:
         }
         Flush();
         if (mOpen && length > 0)
-            mOpen = mWriter->BufferWriteString(text, static_cast<int>(length)) == static_cast<int>(length) &&
+            mOpen = mWriter->BufferWriteText(text, static_cast<int>(length)) == static_cast<int>(length) &&
                     !mWriter->BufferIsFull();
     }
     // Narrow text (digits, signs) into a wide writer.
@@ -96,7 +103,7 @@ public:
     }
     void Flush() {
         if (mOpen && mUsed > 0)
-            mOpen = mWriter->BufferWriteString(mPending, mUsed) == mUsed && !mWriter->BufferIsFull();
+            mOpen = mWriter->BufferWriteText(mPending, mUsed) == mUsed && !mWriter->BufferIsFull();
         mUsed = 0;
     }
     // Whether the writer took everything handed over so far.

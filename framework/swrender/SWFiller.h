@@ -269,14 +269,22 @@ public:
     template <bool kPremultiplied, int kValues>
     [[gnu::always_inline]] void ComposeRectangle(RectangleRows<kValues>& rows, typename P::Pixel* bits,
                                                  std::ptrdiff_t stride) const {
-        const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
         const auto& step = rows.FirstStep();
         const bool sameSteps = step[0] == rows.SecondStep()[0] && step[1] == rows.SecondStep()[1];
         typename P::Pixel* row = bits + rows.Row() * stride;
+        [[maybe_unused]] const UprightColumns upright = kFiltered ? UprightColumns{} : UprightColumnsOf(rows, mTexture);
         for (; rows.Row() < rows.EndRow(); row += stride) {
+            if constexpr (!kFiltered) {
+                if (const uint32_t* texels = upright.RowTexels(mTexture, rows.First()[1])) {
+                    ComposeTexels<kPremultiplied>(row + upright.left, upright.count, texels);
+                    rows.Skip();
+                    continue;
+                }
+            }
             RowRun<kValues> runs[2];
             const int count = rows.Next(runs);
             if (count == 0) continue;
+            const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
             const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
             const bool second = runs[0].step == &rows.SecondStep();
             if (count == 1) {
@@ -300,6 +308,83 @@ public:
 private:
     using Words = uint16_t __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
+
+    // What makes a rectangle's rows read their nearest texels as a blit
+    // reads its source: every row covers the same columns, and the texel
+    // columns the two halves give them are the same consecutive ones on
+    // every row (the texel positions move along a row only in u and from
+    // row to row only in v). The first half's v is then the same along a
+    // row; the second's lies off it by low to high, so a row reads one texel
+    // row where those offsets keep to the first's. Positions step linearly
+    // without wrapping around between the ends of a run of columns, so the
+    // integer parts at the ends tell those of every column between them.
+    struct UprightColumns {
+        bool holds = false;
+        int64_t left = 0;    // the first column of every row
+        int count = 0;       // and how many
+        uint32_t column = 0; // the texel column at left
+        // The offsets, widened to take in 0 (the first half's own v).
+        int64_t low = 0, high = 0;
+        // The last index a row may start at: its four-pixel groups stay
+        // inside the texture.
+        int64_t lastFirst = -1;
+
+        // Where the row of first-half v reads its texels, or null when
+        // they are not consecutive texels inside the texture.
+        [[gnu::always_inline]] const uint32_t* RowTexels(const SWHelper::SWTextureInfo& texture, int32_t v) const {
+            const int64_t at = uint32_t(v);
+            if (!holds || at + low < 0 || at + high > UINT32_MAX || (at + low) >> 16 != (at + high) >> 16)
+                return nullptr;
+            // The index as the fetch forms it, in 32 bits.
+            const int64_t first = uint32_t(uint32_t(at >> 16) * texture.width + column);
+            return first <= lastFirst ? texture.bits + first : nullptr;
+        }
+    };
+
+    template <int kValues>
+    static UprightColumns UprightColumnsOf(const RectangleRows<kValues>& rows,
+                                           const SWHelper::SWTextureInfo& texture) {
+        UprightColumns upright;
+        const int64_t left = rows.LeftColumn(), end = rows.EndColumn(), diagonal = rows.LastDiagonalColumn();
+        if (left >= end || diagonal < left || rows.FirstRowStep()[0] != 0 || rows.SecondRowStep()[0] != 0 ||
+            rows.FirstStep()[1] != 0 || rows.FirstRowStep()[1] != rows.SecondRowStep()[1])
+            return upright;
+        // Columns from..end - 1 of a half whose u at from is u and steps by
+        // step read texel columns column + (from - left) on.
+        const int64_t column = uint32_t(rows.First()[0]) >> 16;
+        auto consecutive = [&](int64_t from, int64_t u, int64_t step) {
+            const int64_t last = u + (end - 1 - from) * step;
+            return last >= 0 && last <= UINT32_MAX && u >> 16 == column + (from - left) &&
+                   last >> 16 == column + (end - 1 - left);
+        };
+        if (!consecutive(left, uint32_t(rows.First()[0]), rows.FirstStep()[0])) return upright;
+        if (diagonal < end) {
+            const auto second = rows.SecondAt(diagonal);
+            if (!consecutive(diagonal, uint32_t(second[0]), rows.SecondStep()[0])) return upright;
+            const int64_t offset = WrapSub(second[1], rows.First()[1]);
+            const int64_t last = offset + (end - 1 - diagonal) * rows.SecondStep()[1];
+            if (last < INT32_MIN || last > INT32_MAX) return upright;
+            upright.low = std::min({offset, last, int64_t(0)});
+            upright.high = std::max({offset, last, int64_t(0)});
+        }
+        upright.holds = true;
+        upright.left = left;
+        upright.count = static_cast<int>(end - left);
+        upright.lastFirst = int64_t(texture.texelCount) - ((upright.count + 3) & ~3);
+        upright.column = static_cast<uint32_t>(column);
+        return upright;
+    }
+
+    // A row of count pixels whose nearest texels are texels[0] to
+    // texels[count - 1].
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
+        P::template ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
+            Lanes four;
+            std::memcpy(&four, texels + k, sizeof four);
+            return Code(four);
+        });
+    }
 
     // The lanes of a step of the texel positions: 0, 1, 2 and 3 steps, and
     // four steps.

@@ -231,9 +231,31 @@ public:
 
     int64_t Row() const { return mRow; }
     int64_t EndRow() const { return mEndRow; }
-    // The steps of the first's runs and of the second's.
+    // The steps of the first's runs and of the second's, along a row and
+    // from row to row.
     const Values& FirstStep() const { return mFirstStep; }
     const Values& SecondStep() const { return mSecondStep; }
+    const Values& FirstRowStep() const { return mFirstRowStep; }
+    const Values& SecondRowStep() const { return mSecondRowStep; }
+    // The first's runs start at the left column; no run reaches the end column.
+    int64_t LeftColumn() const { return mLeftColumn; }
+    int64_t EndColumn() const { return mEndColumn; }
+    // The values of the current row: the first's at the left column, and
+    // the second's at a column.
+    const Values& First() const { return mFirst; }
+    Values SecondAt(int64_t column) const {
+        Values values;
+        const int32_t preX = Low32(column * 65536 - mRight);
+        for (int i = 0; i < kValues; ++i) values.Set(i, WrapAdd(mSecondOnRight[i], Scale(mSecondStep[i], preX)));
+        return values;
+    }
+    // Where the second's runs start on the last row (the diagonal only
+    // moves left from row to row), but for a diagonal whose sums wrap
+    // around: then INT64_MIN.
+    int64_t LastDiagonalColumn() const {
+        const int64_t x = int64_t(mXDiagonal) + int64_t(mDxDiagonal) * (mEndRow - 1 - mRow);
+        return x < INT32_MIN || x > INT32_MAX ? INT64_MIN : std::max(CeilPixel(int32_t(x)), mFirstColumn);
+    }
 
     // The next row's runs (the first triangle's, if any, then the second's)
     // into runs; returns their count and moves on to the row below.
@@ -243,18 +265,17 @@ public:
         const int64_t firstEnd = std::min(diagonal, mEndColumn);
         if (mLeftColumn < firstEnd) runs[count++] = {mLeftColumn, firstEnd, mFirst, &mFirstStep};
         const int64_t secondStart = std::max(diagonal, mFirstColumn);
-        if (secondStart < mEndColumn) {
-            RowRun<kValues>& run = runs[count++];
-            run = {secondStart, mEndColumn, {}, &mSecondStep};
-            const int32_t preX = Low32(secondStart * 65536 - mRight);
-            for (int i = 0; i < kValues; ++i)
-                run.values.Set(i, WrapAdd(mSecondOnRight[i], Scale(mSecondStep[i], preX)));
-        }
+        if (secondStart < mEndColumn) runs[count++] = {secondStart, mEndColumn, SecondAt(secondStart), &mSecondStep};
+        Skip();
+        return count;
+    }
+
+    // Moves on to the row below without forming the runs of this one.
+    [[gnu::always_inline]] void Skip() {
         mXDiagonal = WrapAdd(mXDiagonal, mDxDiagonal);
         mFirst.Step(mFirstRowStep);
         mSecondOnRight.Step(mSecondRowStep);
         ++mRow;
-        return count;
     }
 
 private:

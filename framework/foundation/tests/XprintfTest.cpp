@@ -87,6 +87,32 @@ TEST(XprintfNativeTest, FloatingPoint) {
     EXPECT_EQ(StrFormat("%f|%e|%05f|%E", inf, -inf, inf, std::nan("")), "inf|-inf|  inf|NAN");
 }
 
+// Fixed texts of up to 9 decimals, as the C library rounds them: ties of
+// exact binary fractions to even, values a unit in the last place beside
+// them, the largest magnitudes below 2^32 and beyond, tiny ones and
+// subnormals, and values spread over every size.
+TEST(XprintfNativeTest, FixedDecimalsRoundAsTheCLibraryDoes) {
+    std::vector<double> values = {0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e-10, 4e-10, 5e-10, 6e-10, 5e-324, 1e-300,
+                                  4294967295.5, 4294967295.9999998, 4294967296.0, 4294967296.5, 1e15 + 0.5};
+    for (int k = 1; k < 64; ++k) {
+        const double tie = std::ldexp(2 * k + 1, -k % 12 - 1);
+        for (const double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)})
+            values.push_back(v);
+    }
+    uint64_t state = 88172645463325252u;
+    for (int i = 0; i < 2000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        values.push_back(std::ldexp(double(state >> 11), int(state % 90) - 100));
+    }
+    for (const double v : values)
+        for (int precision = 0; precision <= 10; ++precision) {
+            ASSERT_EQ(StrFormat("%.*f", precision, v), CText("%.*f", precision, v)) << v;
+            if (v != 0) { // the engine shows -0.0 without its sign
+                ASSERT_EQ(StrFormat("%.*f", precision, -v), CText("%.*f", precision, -v)) << v;
+            }
+        }
+}
+
 TEST(XprintfNativeTest, LongNumbersAreWholeAndExact) {
     // Texts far beyond any fixed conversion buffer.
     for (const double x : {1e300, -1.7976931348623157e308, 1.0 / 3, 5e-324}) {

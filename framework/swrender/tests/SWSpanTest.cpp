@@ -384,19 +384,25 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
     }
     // About a texel a pixel, corners and texture positions a few 1/65536 off
     // pixel and texel edges: where the halves' rounding differs, pixels fall
-    // on either side of a texel's edge.
-    for (int q = 0; q < 160; ++q) {
+    // on either side of a texel's edge. The whole texture, then a cel a texel
+    // inside it, upright and upside down (so the halves can part inside it
+    // either way).
+    for (int q = 0; q < 320; ++q) {
         const int32_t off = int32_t(q % 17) - 8;
+        const int32_t first = q < 160 ? 0 : 1, side = 8 - first;
+        const bool flipped = q >= 160 && q % 2 == 1;
         const int32_t x0 = int32_t(1 + numbers.Next(150)) * kOne - int32_t(numbers.Next(16));
         const int32_t y0 = int32_t(1 + numbers.Next(30)) * kOne - int32_t(numbers.Next(16));
-        const int32_t width = 8 * kOne + int32_t(numbers.Next(5)) - 2, height = 8 * kOne + int32_t(numbers.Next(5)) - 2;
+        const int32_t width = side * kOne + int32_t(numbers.Next(5)) - 2;
+        // Upside down, the cel is stretched or squeezed from top to bottom.
+        const int32_t height = (flipped ? 2 + int32_t(numbers.Next(7)) : side) * kOne + int32_t(numbers.Next(5)) - 2;
         SWVertex corner[4] = {At(0, 0), At(0, 0), At(0, 0), At(0, 0)};
         for (int k = 0; k < 4; ++k) {
             corner[k] = With(corner[k], 0xC0FFFFFF);
             corner[k].x = k % 2 ? x0 + width : x0;
             corner[k].y = k / 2 ? y0 + height : y0;
-            corner[k].u = (k % 2 ? 8 : 0) * kOne + off;
-            corner[k].v = (k / 2 ? 8 : 0) * kOne + off;
+            corner[k].u = (k % 2 ? 8 : first) * kOne + off;
+            corner[k].v = ((k / 2 == 1) != flipped ? 8 : first) * kOne + off;
         }
         pairs.push_back({corner[0], corner[1], corner[2], corner[1], corner[2], corner[3]});
     }
