@@ -1,6 +1,6 @@
 // The GL view: its layer, renderbuffer storage from the layer, presenting
-// (into the window when the host runs windowed), and the frames tests read
-// back.
+// (into the window when the host runs windowed), and the frames tests and
+// screenshots read back.
 
 #include <algorithm>
 #include <mutex>
@@ -49,6 +49,7 @@ void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
 
 struct Presented {
     std::mutex mutex;
+    bool keep = false;
     testing::Frame frame;
     int count = 0;
 };
@@ -56,6 +57,24 @@ struct Presented {
 Presented& Frames() {
     static Presented presented;
     return presented;
+}
+
+// The presented renderbuffer read back into frame, with the platform's views
+// drawn over it as the window shows them. The renderbuffer is read through a
+// framebuffer of our own, so the caller's framebuffers and their bindings
+// stay as they were.
+void KeepFrame(const FramebufferFunctions& fb, GLuint renderbuffer, int w, int h, testing::Frame& frame) {
+    GLint previous = 0;
+    Fn().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    fb.genFramebuffers(1, &framebuffer);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    ReadBound(0, 0, w, h, frame);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    fb.deleteFramebuffers(1, &framebuffer);
+    if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
+        ui::DrawScreen({frame.rgba.data(), frame.width, frame.height});
 }
 
 void DrainErrors() {
@@ -78,6 +97,7 @@ void View::SetScale(float scale) {
 bool Context::RenderbufferStorageFromLayer(const Layer& layer) {
     if (fault::Hit("gl.storage") || Current() != this || layer.pixelW <= 0 || layer.pixelH <= 0) return false;
     const bool rgb565 = layer.format == Layer::Format::RGB565;
+    detail::ForgetRenderbuffers(mEgl->context);
     DrainErrors();
     FramebufferFunctionsFor(mApi).renderbufferStorage(GL_RENDERBUFFER, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
                                                       layer.pixelW, layer.pixelH);
@@ -88,31 +108,18 @@ bool Context::PresentRenderbuffer() {
     if (Current() != this) return false;
     const Functions& gl = Fn();
     const FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
-    GLint renderbuffer = 0, previous = 0, w = 0, h = 0;
+    GLint renderbuffer = 0, w = 0, h = 0;
     gl.glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
     if (renderbuffer == 0) return false;
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
-
-    // The renderbuffer is read through a framebuffer of our own, so the
-    // caller's framebuffers and their bindings stay as they were.
-    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    fb.genFramebuffers(1, &framebuffer);
-    fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
     Presented& presented = Frames();
-    std::lock_guard lock(presented.mutex);
-    ReadBound(0, 0, w, h, presented.frame);
-    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    fb.deleteFramebuffers(1, &framebuffer);
-
-    // The platform's views show over the game's picture, in the window and
-    // in the frame kept for screenshots alike.
-    if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
-        ui::DrawScreen({presented.frame.rgba.data(), presented.frame.width, presented.frame.height});
-    detail::ShowInWindow(presented.frame);
-    ++presented.count;
+    {
+        std::lock_guard lock(presented.mutex);
+        if (presented.keep) KeepFrame(fb, GLuint(renderbuffer), w, h, presented.frame);
+        ++presented.count;
+    }
+    detail::ShowInWindow({mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
     return true;
 }
 
@@ -141,8 +148,14 @@ Frame ReadPixels(int x, int y, int w, int h) {
     return frame;
 }
 
+void KeepPresentedFrames(bool keep) {
+    std::lock_guard lock(Frames().mutex);
+    Frames().keep = keep;
+}
+
 void Reset() {
     std::lock_guard lock(Frames().mutex);
+    Frames().keep = true;
     Frames().frame = Frame{};
     Frames().count = 0;
 }
