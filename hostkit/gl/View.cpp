@@ -3,13 +3,10 @@
 // screenshots read back.
 
 #include <algorithm>
-#include <mutex>
 
 #include "hostkit/fault/Fault.h"
+#include "hostkit/gl/Composition.h"
 #include "hostkit/gl/Gl.h"
-#include "hostkit/gl/Window.h"
-#include "hostkit/runloop/RunLoop.h"
-#include "hostkit/ui/Render.h"
 
 namespace hostkit::gl {
 
@@ -47,23 +44,10 @@ void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
                          frame.rgba.data() + size_t(bottom) * row);
 }
 
-struct Presented {
-    std::mutex mutex;
-    bool keep = false;
-    testing::Frame frame;
-    int count = 0;
-};
-
-Presented& Frames() {
-    static Presented presented;
-    return presented;
-}
-
-// The presented renderbuffer read back into frame, with the platform's views
-// drawn over it as the window shows them. The renderbuffer is read through a
-// framebuffer of our own, so the caller's framebuffers and their bindings
-// stay as they were.
-void KeepFrame(const FramebufferFunctions& fb, GLuint renderbuffer, int w, int h, testing::Frame& frame) {
+// The presented renderbuffer read back into frame, through a framebuffer of
+// our own, so the caller's framebuffers and their bindings stay as they
+// were.
+void ReadRenderbuffer(const FramebufferFunctions& fb, GLuint renderbuffer, int w, int h, testing::Frame& frame) {
     GLint previous = 0;
     Fn().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint framebuffer = 0;
@@ -73,8 +57,6 @@ void KeepFrame(const FramebufferFunctions& fb, GLuint renderbuffer, int w, int h
     ReadBound(0, 0, w, h, frame);
     fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     fb.deleteFramebuffers(1, &framebuffer);
-    if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
-        ui::DrawScreen({frame.rgba.data(), frame.width, frame.height});
 }
 
 void DrainErrors() {
@@ -113,13 +95,9 @@ bool Context::PresentRenderbuffer() {
     if (renderbuffer == 0) return false;
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
-    Presented& presented = Frames();
-    {
-        std::lock_guard lock(presented.mutex);
-        if (presented.keep) KeepFrame(fb, GLuint(renderbuffer), w, h, presented.frame);
-        ++presented.count;
-    }
-    detail::ShowInWindow({mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
+    detail::Composition::Get().Present(
+        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); },
+        {mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
     return true;
 }
 
@@ -130,15 +108,9 @@ uint32_t Frame::Argb(int x, int y) const {
     return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-Frame LastPresentedFrame() {
-    std::lock_guard lock(Frames().mutex);
-    return Frames().frame;
-}
+Frame LastPresentedFrame() { return detail::Composition::Get().Shown(); }
 
-int PresentCount() {
-    std::lock_guard lock(Frames().mutex);
-    return Frames().count;
-}
+int PresentCount() { return detail::Composition::Get().Count(); }
 
 Frame ReadPixels(int x, int y, int w, int h) {
     if (!Context::Current()) return Frame{};
@@ -148,17 +120,9 @@ Frame ReadPixels(int x, int y, int w, int h) {
     return frame;
 }
 
-void KeepPresentedFrames(bool keep) {
-    std::lock_guard lock(Frames().mutex);
-    Frames().keep = keep;
-}
+void KeepPresentedFrames(bool keep) { detail::Composition::Get().Keep(keep); }
 
-void Reset() {
-    std::lock_guard lock(Frames().mutex);
-    Frames().keep = true;
-    Frames().frame = Frame{};
-    Frames().count = 0;
-}
+void Reset() { detail::Composition::Get().Forget(); }
 
 } // namespace testing
 } // namespace hostkit::gl

@@ -333,6 +333,22 @@ void ShowInWindow(const PresentedRenderbuffer& presented) {
     eglMakeCurrent(presented.display, presented.surface, presented.surface, presented.context);
 }
 
+void ShowAgainInWindow() {
+    if (host::Headless()) return;
+    Shown& shown = TheWindow();
+    std::lock_guard lock(shown.mutex);
+    if (shown.surface == EGL_NO_SURFACE || shown.image == EGL_NO_IMAGE_KHR) return;
+    const bool viewsChanged = ui::DrawScreenLayer(shown.width, shown.height, shown.views);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext context = eglGetCurrentContext();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+    if (eglMakeCurrent(shown.display, shown.surface, shown.surface, shown.context)) Draw(shown, viewsChanged);
+    if (context != EGL_NO_CONTEXT)
+        eglMakeCurrent(display, draw, read, context);
+    else
+        eglMakeCurrent(shown.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 void ForgetRenderbuffers(EGLContext context) {
     Shown& shown = TheWindow();
     std::lock_guard lock(shown.mutex);

@@ -29,6 +29,10 @@ struct PresentedRenderbuffer {
 // those), and swaps. The renderbuffer's context is current again after.
 // Does nothing headless or when no window can be made.
 void ShowInWindow(const PresentedRenderbuffer& presented);
+// Shows the last shown renderbuffer again with the platform's views over it
+// as they are now (main thread only), while the game presents no frame; the
+// context current before is current again after.
+void ShowAgainInWindow();
 // The window stops reading the renderbuffers of the context: its storage is
 // given anew or the context ends.
 void ForgetRenderbuffers(EGLContext context);

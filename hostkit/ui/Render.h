@@ -49,6 +49,12 @@ struct ScreenLayer {
 // whether the layer changed (its place or any of its pixels).
 bool DrawScreenLayer(int width, int height, ScreenLayer& layer);
 
+// Whether DrawScreen would draw anything now.
+bool ScreenDraws();
+// Whether what the last DrawScreen or DrawScreenLayer drew changes with the
+// clock alone: a spinning indicator, a blinking caret.
+bool ScreenMovesWithClock();
+
 // The screen's bounds as the interface stands: wider than high in the
 // landscape orientations (StatusBar::Orientation), whichever way the
 // settings give the screen's points.
@@ -62,6 +68,11 @@ Rect FrameOnScreen(const View& view);
 // sheet) live on: it fills the screen, is drawn over the key window and
 // takes touches before it.
 View& SystemLayer();
+
+// Where the field's clear button is, in the field's own points: at its
+// right end while the button shows and there is text to clear; empty
+// otherwise.
+Rect ClearButtonFrame(const TextField& field);
 
 // Where the label's text is drawn, in the label's own points: the laid-out
 // lines' ink box.

@@ -4,6 +4,7 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Input.h"
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Prompt.h"
@@ -76,6 +77,7 @@ void StatusBar::SetOrientation(int orientation) {
 }
 
 View::~View() {
+    detail::ForgetAnimation(this);
     RemoveFromSuperview();
     for (View* child : mChildren)
         child->mSuperview = nullptr;
@@ -162,6 +164,29 @@ void Window::SetRootViewController(ViewController* controller) {
     mRootView = controller ? controller->view() : nullptr;
     if (mRootView)
         AddSubview(mRootView);
+}
+
+void PresentOverWindow(ViewController& controller) {
+    ViewController* top = Window::Key().RootViewController();
+    if (!top) {
+        Window::Key().AddSubview(controller.view());
+        return;
+    }
+    while (top->Presented())
+        top = top->Presented();
+    top->Present(&controller, true);
+}
+
+bool DismissFromWindow(ViewController& controller) {
+    for (ViewController* below = Window::Key().RootViewController(); below; below = below->Presented())
+        if (below->Presented() == &controller) {
+            below->DismissPresented(true);
+            return true;
+        }
+    if (controller.view()->Superview() != &Window::Key())
+        return false;
+    controller.view()->RemoveFromSuperview();
+    return true;
 }
 
 TextField::~TextField() {
@@ -298,6 +323,7 @@ void Reset() {
         system.Children().back()->RemoveFromSuperview();
     input::testing::Reset();
     paint::testing::ForgetImages();
+    ForgetAnimations();
 }
 
 } // namespace testing

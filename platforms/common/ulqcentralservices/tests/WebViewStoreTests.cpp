@@ -8,6 +8,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/NamedClasses.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
@@ -48,9 +49,16 @@ protected:
 };
 
 TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
+    hostkit::ui::ViewController game;
+    hostkit::ui::Window::Key().SetRootViewController(&game);
     Show("https://page.test/", {{"scheme", "ulq://"}, {"script", "init()"}});
     EXPECT_EQ(UiCalls(), 1u); // presented after the load finished
     auto controller = view->controller();
+    // Presented over the game, the page's panel fills the screen.
+    ASSERT_NE(game.Presented(), nullptr);
+    const hostkit::ui::View& page = controller->webView().webView().View();
+    EXPECT_EQ(hostkit::ui::FrameOnScreen(page), hostkit::ui::InterfaceBounds());
+    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
     EXPECT_EQ(hostkit::web::sim::Scripts(controller->webView().webView()),
               std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
     Navigate("https://page.test/");                    // an ordinary navigation is allowed
@@ -63,6 +71,9 @@ TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     EXPECT_EQ(results, std::vector<std::string>{"ulq://close?reason=done|"});
     EXPECT_EQ(UiCalls(), 2u); // dismissed
     EXPECT_FALSE(view->controller());
+    EXPECT_EQ(game.Presented(), nullptr);
+    EXPECT_FALSE(hostkit::ui::ScreenDraws());
+    hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
 TEST_F(WebViewTest, NoSchemeNeverClosesByNavigation) {

@@ -56,11 +56,13 @@ std::string consentInjectionScript(const Json& config) {
 
 void UlqConsentViewController::present(void* over) {
     recordPresent("UlqConsentViewController", over);
+    mScreen.show(mView->webView());
     mPresented = true;
 }
 
 void UlqConsentViewController::dismiss(std::function<void()> completion) {
     recordDismiss("UlqConsentViewController");
+    mScreen.hide();
     mPresented = false;
     // The dismissal's animation ends on a later turn of the main queue.
     hostkit::dispatch::Main().Async(std::move(completion));

@@ -1,0 +1,101 @@
+#include "hostkit/gl/Composition.h"
+
+#include "hostkit/ui/Animate.h"
+#include "hostkit/ui/Render.h"
+#include "hostkit/ui/Tree.h"
+
+namespace hostkit::gl::detail {
+
+namespace {
+
+// What the key window's and the system layer's views show.
+Value ViewsShown() { return Value(Array{ui::Tree(ui::Window::Key()), ui::Tree(ui::SystemLayer())}); }
+
+bool OnMainThread() { return &runloop::RunLoop::Current() == &runloop::RunLoop::Main(); }
+
+} // namespace
+
+Composition& Composition::Get() {
+    static Composition composition;
+    return composition;
+}
+
+void Composition::Present(const std::function<void(testing::Frame&)>& read, const PresentedRenderbuffer& presented) {
+    std::lock_guard lock(mMutex);
+    const bool main = OnMainThread();
+    mComposed = false;
+    if (mKeep) {
+        read(mGame);
+        if (main) Compose();
+    }
+    ShowInWindow(presented);
+    if (main) NoteViews();
+    ++mCount;
+    if (main) KeepComposing();
+}
+
+void Composition::Compose() {
+    mComposed = false;
+    if (mGame.empty() || !ui::ScreenDraws()) return;
+    mComposite.width = mGame.width;
+    mComposite.height = mGame.height;
+    mComposite.rgba.assign(mGame.rgba.begin(), mGame.rgba.end());
+    mComposed = ui::DrawScreen({mComposite.rgba.data(), mComposite.width, mComposite.height});
+}
+
+void Composition::NoteViews() {
+    mViewsShown = ViewsShown();
+    mViewsUp = ui::ScreenDraws();
+    // The window's layer or the kept composite drew the views just now.
+    mMovesWithClock = mViewsUp && (ui::Animating() || ui::ScreenMovesWithClock());
+}
+
+void Composition::KeepComposing() {
+    if (runloop::RunLoop::Main().NextFire(mTimer) >= 0) return;
+    const double interval = 1000.0 / runloop::DisplayLink::RefreshRate();
+    mTimer = runloop::RunLoop::Main().AddTimer(interval, interval, [this] { Refresh(); }, runloop::Mode::Common);
+}
+
+void Composition::Refresh() {
+    std::lock_guard lock(mMutex);
+    // The game presents by itself: each present composes.
+    if (mCount != mCountSeen) {
+        mCountSeen = mCount;
+        return;
+    }
+    if (mCount == 0 || (!mViewsUp && !ui::ScreenDraws())) return;
+    if (!mMovesWithClock && ViewsShown() == mViewsShown) return;
+    if (mKeep) Compose();
+    ShowAgainInWindow();
+    NoteViews();
+}
+
+void Composition::Keep(bool keep) {
+    std::lock_guard lock(mMutex);
+    mKeep = keep;
+}
+
+testing::Frame Composition::Shown() {
+    std::lock_guard lock(mMutex);
+    return Showing();
+}
+
+int Composition::Count() {
+    std::lock_guard lock(mMutex);
+    return mCount;
+}
+
+void Composition::Forget() {
+    std::lock_guard lock(mMutex);
+    mKeep = true;
+    mGame = testing::Frame{};
+    mComposite = testing::Frame{};
+    mComposed = false;
+    mCount = 0;
+    mCountSeen = -1;
+    mViewsShown = Value();
+    mViewsUp = false;
+    mMovesWithClock = false;
+}
+
+} // namespace hostkit::gl::detail
