@@ -26,17 +26,27 @@ void Composition::Present(const std::function<void(testing::Frame&)>& read, cons
     mComposed = false;
     if (mKeep) {
         read(mGame);
-        if (main) Compose();
+        if (main)
+            Compose();
     }
     ShowInWindow(presented);
-    if (main) NoteViews();
+    if (main)
+        NoteViews();
     ++mCount;
-    if (main) KeepComposing();
+    if (main && mViewsUp)
+        KeepComposing();
+    // A screen put up after the game's last present (one that stops the
+    // game's frames) shows through the host clock as well.
+    if (main && !mHooked) {
+        mHooked = true;
+        ui::OnScreenAdded([this] { KeepComposing(); });
+    }
 }
 
 void Composition::Compose() {
     mComposed = false;
-    if (mGame.empty() || !ui::ScreenDraws()) return;
+    if (mGame.empty() || !ui::ScreenDraws())
+        return;
     mComposite.width = mGame.width;
     mComposite.height = mGame.height;
     mComposite.rgba.assign(mGame.rgba.begin(), mGame.rgba.end());
@@ -44,28 +54,35 @@ void Composition::Compose() {
 }
 
 void Composition::NoteViews() {
-    mViewsShown = ViewsShown();
     mViewsUp = ui::ScreenDraws();
+    // The view tree is read only while views show over the game.
+    mViewsShown = mViewsUp ? ViewsShown() : Value();
     // The window's layer or the kept composite drew the views just now.
     mMovesWithClock = mViewsUp && (ui::Animating() || ui::ScreenMovesWithClock());
 }
 
 void Composition::KeepComposing() {
-    if (runloop::RunLoop::Main().NextFire(mTimer) >= 0) return;
+    // The timer waits two refreshes after each present: it fires only while
+    // the game presents nothing.
     const double interval = 1000.0 / runloop::DisplayLink::RefreshRate();
-    mTimer = runloop::RunLoop::Main().AddTimer(interval, interval, [this] { Refresh(); }, runloop::Mode::Common);
+    runloop::RunLoop& main = runloop::RunLoop::Main();
+    if (main.NextFire(mTimer) >= 0)
+        main.SetNextFire(mTimer, 2 * interval);
+    else
+        mTimer = main.AddTimer(2 * interval, interval, [this] { Refresh(); }, runloop::Mode::Common);
 }
 
 void Composition::Refresh() {
     std::lock_guard lock(mMutex);
-    // The game presents by itself: each present composes.
-    if (mCount != mCountSeen) {
-        mCountSeen = mCount;
+    // Nothing over the game: nothing to keep up until the game presents again.
+    if (mCount == 0 || (!mViewsUp && !ui::ScreenDraws())) {
+        runloop::RunLoop::Main().Invalidate(mTimer);
         return;
     }
-    if (mCount == 0 || (!mViewsUp && !ui::ScreenDraws())) return;
-    if (!mMovesWithClock && ViewsShown() == mViewsShown) return;
-    if (mKeep) Compose();
+    if (!mMovesWithClock && ViewsShown() == mViewsShown)
+        return;
+    if (mKeep)
+        Compose();
     ShowAgainInWindow();
     NoteViews();
 }
@@ -92,7 +109,6 @@ void Composition::Forget() {
     mComposite = testing::Frame{};
     mComposed = false;
     mCount = 0;
-    mCountSeen = -1;
     mViewsShown = Value();
     mViewsUp = false;
     mMovesWithClock = false;

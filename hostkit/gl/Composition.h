@@ -38,7 +38,9 @@ private:
     void Compose();
     // Notes what the views show, for the host clock's refresh.
     void NoteViews();
-    // The host clock's part: a timer at the display's refresh.
+    // The host clock's part: a timer at the display's refresh while the game
+    // presents nothing and views show over it (armed by a present with views
+    // over the game and by a screen put up).
     void KeepComposing();
     void Refresh();
     const testing::Frame& Showing() const { return mComposed ? mComposite : mGame; }
@@ -49,11 +51,11 @@ private:
     testing::Frame mComposite;
     bool mComposed = false; // the composite holds views over the game
     int mCount = 0;
-    int mCountSeen = -1; // the presents the refresh has seen
     Value mViewsShown;   // what the views showed at the last composition
     bool mViewsUp = false; // any view drew then
     bool mMovesWithClock = false;
     runloop::TimerId mTimer = 0;
+    bool mHooked = false; // hears of screens put up
 };
 
 } // namespace hostkit::gl::detail

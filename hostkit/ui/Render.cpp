@@ -432,6 +432,22 @@ View& SystemLayer() {
     return *layer;
 }
 
+namespace {
+std::function<void()>& ScreenAddedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void OnScreenAdded(std::function<void()> hook) { ScreenAddedHook() = std::move(hook); }
+
+namespace detail {
+void ScreenAdded() {
+    if (ScreenAddedHook())
+        ScreenAddedHook()();
+}
+} // namespace detail
+
 bool ScreenDraws() {
     return (TreeDraws(Window::Key()) || TreeDraws(SystemLayer())) && InterfaceBounds().w > 0;
 }

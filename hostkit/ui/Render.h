@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hostkit/ui/Controls.h"
@@ -54,6 +55,11 @@ bool ScreenDraws();
 // Whether what the last DrawScreen or DrawScreenLayer drew changes with the
 // clock alone: a spinning indicator, a blinking caret.
 bool ScreenMovesWithClock();
+
+// Runs hook whenever a view is put straight on the key window or the
+// system layer (a screen presented, a system panel shown); one hook, the
+// last one set.
+void OnScreenAdded(std::function<void()> hook);
 
 // The screen's bounds as the interface stands: wider than high in the
 // landscape orientations (StatusBar::Orientation), whichever way the

@@ -16,6 +16,11 @@
 
 namespace hostkit::ui {
 
+namespace detail {
+// A view went straight onto the key window or the system layer (Render.cpp).
+void ScreenAdded();
+} // namespace detail
+
 namespace {
 
 struct UiState {
@@ -89,6 +94,8 @@ void View::AddSubview(View* child) {
     child->RemoveFromSuperview();
     child->mSuperview = this;
     mChildren.push_back(child);
+    if (this == &Window::Key() || this == &SystemLayer())
+        detail::ScreenAdded();
 }
 
 void View::RemoveFromSuperview() {
