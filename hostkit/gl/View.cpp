@@ -95,6 +95,10 @@ bool Context::PresentRenderbuffer() {
     if (renderbuffer == 0) return false;
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+    // The frame goes to the driver now, as a swap sends it: a present that
+    // neither reads the frame back nor shows it would otherwise leave the
+    // driver holding every frame drawn since, all drawn at the next finish.
+    gl.glFlush();
     detail::Composition::Get().Present(
         [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); },
         {mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
