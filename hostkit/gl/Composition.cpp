@@ -24,12 +24,14 @@ void Composition::Present(const std::function<void(testing::Frame&)>& read, cons
     std::lock_guard lock(mMutex);
     const bool main = OnMainThread();
     mComposed = false;
-    if (mKeep) {
+    mCopies = !ShowInWindow(presented);
+    if (mKeep || mCopies) {
         read(mGame);
         if (main)
             Compose();
     }
-    ShowInWindow(presented);
+    if (mCopies)
+        ShowCopyInWindow(Showing());
     if (main)
         NoteViews();
     ++mCount;
@@ -81,9 +83,12 @@ void Composition::Refresh() {
     }
     if (!mMovesWithClock && ViewsShown() == mViewsShown)
         return;
-    if (mKeep)
+    if (mKeep || mCopies)
         Compose();
-    ShowAgainInWindow();
+    if (mCopies)
+        ShowCopyInWindow(Showing());
+    else
+        ShowAgainInWindow();
     NoteViews();
 }
 
@@ -108,6 +113,7 @@ void Composition::Forget() {
     mGame = testing::Frame{};
     mComposite = testing::Frame{};
     mComposed = false;
+    mCopies = false;
     mCount = 0;
     mViewsShown = Value();
     mViewsUp = false;

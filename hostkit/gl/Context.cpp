@@ -1,10 +1,11 @@
 // OpenGL ES contexts on EGL: a display while any context lives (the X
-// server's when the host runs windowed, so that the window can show their
+// server's when the host runs windowed, so that the window can draw their
 // renderbuffers, else Mesa's surfaceless one), one 1 x 1 pbuffer per
 // context, share groups, the current context per thread and loss.
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -21,25 +22,39 @@ namespace hostkit::gl {
 
 namespace {
 
-// The platform's default display, initialised, or EGL_NO_DISPLAY.
-EGLDisplay PlatformDisplay(EGLenum platform) {
+// The platform's display on `native` (its default when null), initialised,
+// or EGL_NO_DISPLAY.
+EGLDisplay PlatformDisplay(EGLenum platform, void* native) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
-    EGLDisplay d = getPlatformDisplay(platform, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay d = getPlatformDisplay(platform, native, nullptr);
     EGLint major = 0, minor = 0;
     if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) return EGL_NO_DISPLAY;
     return d;
 }
 
-// Windowed, the X server's display ($DISPLAY, on EGL's own connection), so
-// that the window can show the contexts' renderbuffers; else, or when it
-// cannot start, Mesa's surfaceless display (presents then show nowhere).
+// The X server's connection EGL works on: one of our own, opened once and
+// held for the process. On a connection of its own Mesa's X11 platform
+// connects and disconnects again for each driver it tries, and an X server
+// that loses its last client resets, dropping or refusing the connections
+// that come while it does: the display then started without the X server
+// (no window could be drawn). Null when the server cannot be reached.
+Display* XServer() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Windowed, the X server's display, so that the window can draw the
+// contexts' renderbuffers; else, or when it cannot start, Mesa's surfaceless
+// display (windowed presents are then shown as read-back copies).
 // EGL_NO_DISPLAY when neither starts.
 EGLDisplay OpenDisplay() {
     if (!host::Headless())
-        if (EGLDisplay window = PlatformDisplay(EGL_PLATFORM_X11_KHR); window != EGL_NO_DISPLAY) return window;
-    return PlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA);
+        if (Display* x = XServer())
+            if (EGLDisplay window = PlatformDisplay(EGL_PLATFORM_X11_KHR, x); window != EGL_NO_DISPLAY)
+                return window;
+    return PlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
 }
 
 // Keeps the driver modules EGL loaded (Mesa's *_dri.so) loaded for the rest

@@ -9,7 +9,10 @@
 // pbuffer, and drawing goes to the framebuffer objects the caller makes, as
 // on a device. Windowed, each present draws the frame into an SDL window of
 // the frame's size, with the platform's views over it, and swaps; nothing is
-// read back unless asked for (testing::KeepPresentedFrames). Entry points are
+// read back unless asked for (testing::KeepPresentedFrames) or the window
+// cannot draw the frames itself (then it shows copies read back; the fault
+// "gl.windowsurface" stands for a window surface that cannot be made, with
+// one log line). Entry points are
 // resolved through eglGetProcAddress, never linked, so the ES 1.1 and the
 // ES 2.0 libraries never clash; code above hostkit calls GL only through Fn().
 

@@ -2,6 +2,9 @@
 // renderbuffer (an EGL image of it, so no pixel is copied through memory)
 // into an EGL window surface on the SDL window, blends the platform's views
 // over it from a texture that is uploaded only when they change, and swaps.
+// Where that cannot be made (no X server display, no window config, no EGL
+// images, no window surface), the window shows read-back copies of the
+// frames on its SDL surface instead.
 
 #include "hostkit/gl/Window.h"
 
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <string>
 
+#include "hostkit/fault/Fault.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -77,7 +81,7 @@ struct Shown {
     EGLSurface surface = EGL_NO_SURFACE;
     GLuint program = 0, frameTexture = 0, layerTexture = 0;
     GLint place = -1, texels = -1, layer = -1;
-    bool drawFailed = false; // no surface, context or image: logged once
+    bool copies = false; // no surface, context or image: read-back copies are shown
 
     // The renderbuffer the frame texture shows, through its image.
     EGLImageKHR image = EGL_NO_IMAGE_KHR;
@@ -109,6 +113,7 @@ struct Shown {
         program = frameTexture = layerTexture = 0;
         views = {};
         layerW = layerH = 0;
+        copies = false;
     }
 };
 
@@ -117,10 +122,12 @@ Shown& TheWindow() {
     return shown;
 }
 
-void LogOnce(Shown& shown, const std::string& what) {
-    if (shown.drawFailed) return;
-    shown.drawFailed = true;
-    log::Write(log::Stream::Err, "hostkit: presents cannot be shown: " + what);
+// The window cannot draw the renderbuffers on this display: from now on it
+// shows copies read back from them.
+void ShowCopies(Shown& shown, const std::string& why) {
+    if (shown.copies) return;
+    shown.copies = true;
+    log::Write(log::Stream::Err, "hostkit: the window shows read-back copies of the frames: " + why);
 }
 
 // The config of the window's surface: ES 2.0, eight bits a colour and no
@@ -137,6 +144,9 @@ EGLConfig WindowConfig(EGLDisplay display) {
 
 SDL_Window* WindowFor(Shown& shown, int width, int height) {
     if (shown.window == nullptr && !shown.failed) {
+        // A copy goes onto the window's surface in plain memory: a GL-backed
+        // one would fight the EGL context current on this thread.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The window takes the visual the surface's config draws in.
         EGLint visual = 0;
         if (shown.config && eglGetConfigAttrib(shown.display, shown.config, EGL_NATIVE_VISUAL_ID, &visual))
@@ -210,26 +220,32 @@ bool MakeDrawing(Shown& shown) {
     return true;
 }
 
-// The window's surface and context on the display, made on first use.
+// The window, and its surface and context on the display, made on first
+// use; false when no window can be made. Where the window cannot draw the
+// renderbuffers itself it is left to show copies.
 bool Ready(Shown& shown, const detail::PresentedRenderbuffer& presented) {
     if (shown.display != presented.display) {
         shown.EndDisplay();
         shown.display = presented.display;
         shown.config = WindowConfig(presented.display);
-        shown.drawFailed = false;
     }
+    if (shown.copies) return true;
     if (shown.surface != EGL_NO_SURFACE) return WindowFor(shown, presented.width, presented.height) != nullptr;
     if (!shown.config || !Ext().complete()) {
-        LogOnce(shown, "the display has no window config or no EGL images");
-        return false;
+        ShowCopies(shown, "the display has no window config or no EGL images");
+        return true;
     }
     SDL_Window* window = WindowFor(shown, presented.width, presented.height);
     if (window == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        LogOnce(shown, "the window is not an X11 window");
-        return false;
+        ShowCopies(shown, "the window is not an X11 window");
+        return true;
+    }
+    if (fault::Hit("gl.windowsurface")) {
+        ShowCopies(shown, "no window surface (a fault)");
+        return true;
     }
     shown.surface = eglCreateWindowSurface(shown.display, shown.config,
                                            static_cast<EGLNativeWindowType>(info.info.x11.window), nullptr);
@@ -237,10 +253,11 @@ bool Ready(Shown& shown, const detail::PresentedRenderbuffer& presented) {
     shown.context = eglCreateContext(shown.display, shown.config, EGL_NO_CONTEXT, contextAttribs);
     if (shown.surface == EGL_NO_SURFACE || shown.context == EGL_NO_CONTEXT ||
         !eglMakeCurrent(shown.display, shown.surface, shown.surface, shown.context) || !MakeDrawing(shown)) {
-        LogOnce(shown, "no window surface, context or program (EGL error " + std::to_string(eglGetError()) + ")");
+        const std::string error = std::to_string(eglGetError());
         shown.EndDisplay();
-        shown.display = presented.display; // not tried again on this display
-        return false;
+        shown.display = presented.display;
+        eglMakeCurrent(presented.display, presented.surface, presented.surface, presented.context);
+        ShowCopies(shown, "no window surface, context or program (EGL error " + error + ")");
     }
     return true;
 }
@@ -256,7 +273,7 @@ bool ImageOf(Shown& shown, const detail::PresentedRenderbuffer& presented) {
     shown.image = Ext().createImage(presented.display, presented.context, EGL_GL_RENDERBUFFER_KHR,
                                     reinterpret_cast<EGLClientBuffer>(uintptr_t(presented.renderbuffer)), attribs);
     if (shown.image == EGL_NO_IMAGE_KHR) {
-        LogOnce(shown, "no EGL image of the renderbuffer (EGL error " + std::to_string(eglGetError()) + ")");
+        ShowCopies(shown, "no EGL image of the renderbuffer (EGL error " + std::to_string(eglGetError()) + ")");
         return false;
     }
     shown.imageContext = presented.context;
@@ -318,26 +335,28 @@ void EndWindowDisplay(EGLDisplay display) {
     if (shown.display == display) shown.EndDisplay();
 }
 
-void ShowInWindow(const PresentedRenderbuffer& presented) {
-    if (host::Headless() || presented.width <= 0 || presented.height <= 0) return;
+bool ShowInWindow(const PresentedRenderbuffer& presented) {
+    if (host::Headless() || presented.width <= 0 || presented.height <= 0) return true;
     Shown& shown = TheWindow();
     std::lock_guard lock(shown.mutex);
-    if (!Ready(shown, presented)) return;
+    if (!Ready(shown, presented)) return true;
+    if (shown.copies) return false;
     // The frame is drawn whole before the window's context reads it.
     detail::RealFunctions().glFinish();
-    if (!ImageOf(shown, presented)) return;
+    if (!ImageOf(shown, presented)) return false;
     bool viewsChanged = false;
     if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
         viewsChanged = ui::DrawScreenLayer(presented.width, presented.height, shown.views);
     if (eglMakeCurrent(shown.display, shown.surface, shown.surface, shown.context)) Draw(shown, viewsChanged);
     eglMakeCurrent(presented.display, presented.surface, presented.surface, presented.context);
+    return true;
 }
 
 void ShowAgainInWindow() {
     if (host::Headless()) return;
     Shown& shown = TheWindow();
     std::lock_guard lock(shown.mutex);
-    if (shown.surface == EGL_NO_SURFACE || shown.image == EGL_NO_IMAGE_KHR) return;
+    if (shown.copies || shown.surface == EGL_NO_SURFACE || shown.image == EGL_NO_IMAGE_KHR) return;
     const bool viewsChanged = ui::DrawScreenLayer(shown.width, shown.height, shown.views);
     const EGLDisplay display = eglGetCurrentDisplay();
     const EGLContext context = eglGetCurrentContext();
@@ -347,6 +366,19 @@ void ShowAgainInWindow() {
         eglMakeCurrent(display, draw, read, context);
     else
         eglMakeCurrent(shown.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void ShowCopyInWindow(const testing::Frame& frame) {
+    if (host::Headless() || frame.empty()) return;
+    Shown& shown = TheWindow();
+    std::lock_guard lock(shown.mutex);
+    SDL_Window* window = WindowFor(shown, frame.width, frame.height);
+    if (window == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w < frame.width || surface->h < frame.height) return;
+    SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window);
 }
 
 void ForgetRenderbuffers(EGLContext context) {
