@@ -43,6 +43,8 @@ using hostkit::testing::BuildPath;
 struct Launched {
     Launched() {
         hostkit::testing::Reset();
+        // Presented as a windowed game presents: no frame is read back.
+        hostkit::gl::testing::KeepPresentedFrames(false);
         char folder[] = "/tmp/qv3-gl-bench-XXXXXX";
         hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
         bridges::testing::ForgetCaches();

@@ -10,9 +10,14 @@
 //                          every half second so that their effects run
 //   ClassicReferenceGL     the reference of the game: the same screen's
 //                          backdrop drawn opaque and 64 gems in one batch
+//   FillScreensGL/opaque   the driver's fill: the game's backdrop drawn over
+//   FillScreensGL/blended  the screen four times a frame, opaque or blended
+//                          (less EmptyFrameGL, a quarter is one screen's cost)
 // Each prints "overdraw": the pixels its frames covered (the drawn
 // primitives' areas after clipping, as the device counts them) over the
-// screen's. The budget of a frame at 60 frames a second is 16.7 ms.
+// screen's, and "blended" the part of them drawn blended (each read and
+// written). The frames are presented as a windowed game presents them: not
+// read back. The budget of a frame at 60 frames a second is 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +45,11 @@ void RunFrames(benchmark::State& state, Launched& l, BetweenFrames between) {
     }
     const RenderDevice3D::Overdraw after = device->GetOverdraw();
     const double frames = double(after.frames - before.frames);
-    if (frames > 0)
+    if (frames > 0) {
         state.counters["overdraw"] = (after.mean * double(after.frames) - before.mean * double(before.frames)) / frames;
+        state.counters["blended"] =
+            (after.meanBlended * double(after.frames) - before.meanBlended * double(before.frames)) / frames;
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -111,6 +119,39 @@ void ClassicReferenceGL(benchmark::State& state) {
     l.app->mWidgetManager->RemoveWidget(&screen);
 }
 BENCHMARK(ClassicReferenceGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The game's backdrop over the whole screen, `screens` times a frame.
+class FillScreen : public Widget {
+public:
+    FillScreen(Image* image, bool blended, int screens) : mImage(image), mBlended(blended), mScreens(screens) {}
+    void Draw(Graphics* g) override {
+        Graphics3D* g3d = g->Get3D();
+        if (g3d && !mBlended) g3d->SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
+        for (int i = 0; i < mScreens; ++i)
+            g->DrawImage(mImage, TRect<int>(0, 0, mWidth, mHeight), TRect<int>(0, 0, mImage->GetWidth(), mImage->GetHeight()));
+        if (g3d && !mBlended) g3d->SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
+    }
+
+private:
+    Image* mImage;
+    bool mBlended;
+    int mScreens;
+};
+
+void FillScreensGL(benchmark::State& state, bool blended) {
+    Launched l;
+    if (!l.StartClassic()) return state.SkipWithError("no Classic game was reached on a GL context");
+    SharedImageRef backdrop = l.app->mBoard->mBackground->GetBackgroundImage(true, false);
+    if (static_cast<Image*>(backdrop) == nullptr) return state.SkipWithError("the game's backdrop is missing");
+    FillScreen screen(backdrop, blended, 4);
+    screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
+    for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
+    l.app->mWidgetManager->AddWidget(&screen);
+    RunFrames(state, l, [] {});
+    l.app->mWidgetManager->RemoveWidget(&screen);
+}
+BENCHMARK_CAPTURE(FillScreensGL, opaque, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(FillScreensGL, blended, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -138,8 +138,9 @@ template <class V, class S, class D>
 RenderDevice3D::Overdraw BaseOpenGLRenderDevice<V, S, D>::GetOverdraw() {
     const double screen = double(this->mBackBufferWidth) * double(this->mBackBufferHeight);
     if (screen <= 0 || mCoverage.Frames() == 0) return {};
-    return {mCoverage.LastFramePixels() / screen, mCoverage.TotalPixels() / screen / double(mCoverage.Frames()),
-            mCoverage.Frames()};
+    const double frames = double(mCoverage.Frames());
+    return {mCoverage.LastFramePixels() / screen, mCoverage.TotalPixels() / screen / frames, mCoverage.Frames(),
+            mCoverage.TotalBlendedPixels() / screen / frames};
 }
 
 template <class V, class S, class D>
@@ -151,7 +152,7 @@ void BaseOpenGLRenderDevice<V, S, D>::CountCoverage(unsigned mode, const void* v
     CoverageBox clip = viewport;
     if (mStateManager->GetScissorRect(x, y, width, height)) clip = {float(x), float(y), float(x + width), float(y + height)};
     mCoverage.AddDraw(mode, vertices, mStateManager->GetVertexFormat(), int(mStateManager->GetVertexSize()), count,
-                      indices, mStateManager->GetClipTransform(), viewport, clip);
+                      indices, mStateManager->GetClipTransform(), viewport, clip, tn_glIsEnabled(GL_BLEND));
 }
 
 template <class V, class S, class D>

@@ -79,7 +79,7 @@ double ClippedTriangleArea(const WindowXY (&triangle)[3], const CoverageBox& box
 
 void PixelCoverage::AddDraw(unsigned mode, const void* vertices, unsigned long format, int stride, int count,
                             const uint16_t* indices, const ViloMatrix4& toClip, const CoverageBox& viewport,
-                            const CoverageBox& clip) {
+                            const CoverageBox& clip, bool blended) {
     if (vertices == nullptr || count < 3) return;
     if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP && mode != GL_TRIANGLE_FAN) return;
     const CoverageBox box{std::max(viewport.left, clip.left), std::max(viewport.bottom, clip.bottom),
@@ -91,19 +91,24 @@ void PixelCoverage::AddDraw(unsigned mode, const void* vertices, unsigned long f
         return ToWindow(bytes + size_t(vertex) * size_t(stride), format, toClip, viewport, out);
     };
     const int triangles = mode == GL_TRIANGLES ? count / 3 : count - 2;
+    double pixels = 0;
     for (int t = 0; t < triangles; ++t) {
         const int first = mode == GL_TRIANGLES ? 3 * t : mode == GL_TRIANGLE_FAN ? 0 : t;
         const int second = mode == GL_TRIANGLES ? 3 * t + 1 : t + 1;
         WindowXY triangle[3];
         if (point(first, triangle[0]) && point(second, triangle[1]) && point(second + 1, triangle[2]))
-            mFrame += ClippedTriangleArea(triangle, box);
+            pixels += ClippedTriangleArea(triangle, box);
     }
+    mFrame += pixels;
+    if (blended) mFrameBlended += pixels;
 }
 
 void PixelCoverage::EndFrame() {
     mLastFrame = mFrame;
     mTotal += mFrame;
+    mTotalBlended += mFrameBlended;
     mFrame = 0;
+    mFrameBlended = 0;
     ++mFrames;
 }
 

@@ -54,6 +54,7 @@ public:
         double lastFrame = 0;
         double mean = 0;
         uint64_t frames = 0;
+        double meanBlended = 0; // the part of mean drawn blended
     };
     virtual Overdraw GetOverdraw() { return {}; }
     // The frame drawn so far was presented: it closes the count of its pixels.

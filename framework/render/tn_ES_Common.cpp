@@ -107,6 +107,11 @@ void tn_glDisable(GLenum cap) {
     Toggle(Cache().ES1_EN_flags, CapabilityBit(cap), false, [&] { hostkit::gl::Fn().glDisable(cap); });
 }
 
+bool tn_glIsEnabled(GLenum cap) {
+    const uint32_t bit = CapabilityBit(cap);
+    return bit != 0 && Cache().ES1_EN_flags.Test(bit);
+}
+
 void tn_glActiveTexture(GLenum texture) {
     if (texture < GL_TEXTURE0 || texture >= GL_TEXTURE0 + kTextureUnits) return;
     GLStateCache& cache = Cache();

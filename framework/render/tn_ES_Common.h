@@ -36,6 +36,8 @@ class cES2_VertexAttribArrayFlags : public cFlags {};
 
 void tn_glEnable(GLenum cap);
 void tn_glDisable(GLenum cap);
+// Whether the wrappers last enabled the capability (no driver call).
+bool tn_glIsEnabled(GLenum cap);
 void tn_glActiveTexture(GLenum texture);
 void tn_glEnableVertexAttribArray(GLuint index);
 void tn_glDisableVertexAttribArray(GLuint index);

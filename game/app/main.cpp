@@ -230,7 +230,9 @@ private:
         std::fflush(stdout);
     }
 
+    // The last frame presented once more, read back with the platform's views over it.
     bool WriteScreenshot() {
+        hostkit::gl::testing::KeepPresentedFrames(true);
         if (auto* driver = dynamic_cast<Vilo::iPhoneOSAppDriver*>(mAppDriver)) driver->Redraw();
         const hostkit::gl::testing::Frame frame = hostkit::gl::testing::LastPresentedFrame();
         if (frame.empty()) {

@@ -1,6 +1,5 @@
 #include "hostkit/gl/Composition.h"
 
-#include "hostkit/gl/Window.h"
 #include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/Tree.h"
@@ -12,6 +11,8 @@ namespace {
 // What the key window's and the system layer's views show.
 Value ViewsShown() { return Value(Array{ui::Tree(ui::Window::Key()), ui::Tree(ui::SystemLayer())}); }
 
+bool OnMainThread() { return &runloop::RunLoop::Current() == &runloop::RunLoop::Main(); }
+
 } // namespace
 
 Composition& Composition::Get() {
@@ -19,17 +20,22 @@ Composition& Composition::Get() {
     return composition;
 }
 
-void Composition::Present(const std::function<void(testing::Frame&)>& read) {
+void Composition::Present(const std::function<void(testing::Frame&)>& read, const PresentedRenderbuffer& presented) {
     std::lock_guard lock(mMutex);
-    read(mGame);
-    const bool main = &runloop::RunLoop::Current() == &runloop::RunLoop::Main();
+    const bool main = OnMainThread();
+    mComposed = false;
+    mCopies = !ShowInWindow(presented);
+    if (mKeep || mCopies) {
+        read(mGame);
+        if (main)
+            Compose();
+    }
+    if (mCopies)
+        ShowCopyInWindow(Showing());
     if (main)
-        Compose();
-    else
-        mComposed = false;
-    ShowComposed();
+        NoteViews();
     ++mCount;
-    if (main && mComposed)
+    if (main && mViewsUp)
         KeepComposing();
     // A screen put up after the game's last present (one that stops the
     // game's frames) shows through the host clock as well.
@@ -41,19 +47,21 @@ void Composition::Present(const std::function<void(testing::Frame&)>& read) {
 
 void Composition::Compose() {
     mComposed = false;
-    mViewsShown = Value();
-    mMovesWithClock = false;
     if (mGame.empty() || !ui::ScreenDraws())
         return;
-    mViewsShown = ViewsShown();
     mComposite.width = mGame.width;
     mComposite.height = mGame.height;
     mComposite.rgba.assign(mGame.rgba.begin(), mGame.rgba.end());
     mComposed = ui::DrawScreen({mComposite.rgba.data(), mComposite.width, mComposite.height});
-    mMovesWithClock = mComposed && (ui::Animating() || ui::ScreenMovesWithClock());
 }
 
-void Composition::ShowComposed() { ShowInWindow(Showing()); }
+void Composition::NoteViews() {
+    mViewsUp = ui::ScreenDraws();
+    // The view tree is read only while views show over the game.
+    mViewsShown = mViewsUp ? ViewsShown() : Value();
+    // The window's layer or the kept composite drew the views just now.
+    mMovesWithClock = mViewsUp && (ui::Animating() || ui::ScreenMovesWithClock());
+}
 
 void Composition::KeepComposing() {
     // The timer waits two refreshes after each present: it fires only while
@@ -69,14 +77,24 @@ void Composition::KeepComposing() {
 void Composition::Refresh() {
     std::lock_guard lock(mMutex);
     // Nothing over the game: nothing to keep up until the game presents again.
-    if (mGame.empty() || (!mComposed && !ui::ScreenDraws())) {
+    if (mCount == 0 || (!mViewsUp && !ui::ScreenDraws())) {
         runloop::RunLoop::Main().Invalidate(mTimer);
         return;
     }
     if (!mMovesWithClock && ViewsShown() == mViewsShown)
         return;
-    Compose();
-    ShowComposed();
+    if (mKeep || mCopies)
+        Compose();
+    if (mCopies)
+        ShowCopyInWindow(Showing());
+    else
+        ShowAgainInWindow();
+    NoteViews();
+}
+
+void Composition::Keep(bool keep) {
+    std::lock_guard lock(mMutex);
+    mKeep = keep;
 }
 
 testing::Frame Composition::Shown() {
@@ -91,11 +109,14 @@ int Composition::Count() {
 
 void Composition::Forget() {
     std::lock_guard lock(mMutex);
+    mKeep = true;
     mGame = testing::Frame{};
     mComposite = testing::Frame{};
     mComposed = false;
+    mCopies = false;
     mCount = 0;
     mViewsShown = Value();
+    mViewsUp = false;
     mMovesWithClock = false;
 }
 

@@ -1,9 +1,11 @@
-// OpenGL ES contexts on EGL: Mesa's surfaceless display while any context
-// lives, one 1 x 1 pbuffer per context, share groups, the current context per
-// thread and loss.
+// OpenGL ES contexts on EGL: a display while any context lives (the X
+// server's when the host runs windowed, so that the window can draw their
+// renderbuffers, else Mesa's surfaceless one), one 1 x 1 pbuffer per
+// context, share groups, the current context per thread and loss.
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -13,28 +15,46 @@
 #include <string_view>
 
 #include "hostkit/fault/Fault.h"
-#include "hostkit/gl/Gl.h"
+#include "hostkit/host/Mode.h"
+#include "hostkit/gl/Window.h"
 
 namespace hostkit::gl {
 
-struct Context::Egl {
-    EGLDisplay display = EGL_NO_DISPLAY; // held open while the context lives
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
-    std::atomic<bool> lost{false};
-};
-
 namespace {
 
-// Mesa's surfaceless display, or EGL_NO_DISPLAY when it cannot start.
-EGLDisplay OpenDisplay() {
+// The platform's display on `native` (its default when null), initialised,
+// or EGL_NO_DISPLAY.
+EGLDisplay PlatformDisplay(EGLenum platform, void* native) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
-    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay d = getPlatformDisplay(platform, native, nullptr);
     EGLint major = 0, minor = 0;
     if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) return EGL_NO_DISPLAY;
     return d;
+}
+
+// The X server's connection EGL works on: one of our own, opened once and
+// held for the process. On a connection of its own Mesa's X11 platform
+// connects and disconnects again for each driver it tries, and an X server
+// that loses its last client resets, dropping or refusing the connections
+// that come while it does: the display then started without the X server
+// (no window could be drawn). Null when the server cannot be reached.
+Display* XServer() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Windowed, the X server's display, so that the window can draw the
+// contexts' renderbuffers; else, or when it cannot start, Mesa's surfaceless
+// display (windowed presents are then shown as read-back copies).
+// EGL_NO_DISPLAY when neither starts.
+EGLDisplay OpenDisplay() {
+    if (!host::Headless())
+        if (Display* x = XServer())
+            if (EGLDisplay window = PlatformDisplay(EGL_PLATFORM_X11_KHR, x); window != EGL_NO_DISPLAY)
+                return window;
+    return PlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
 }
 
 // Keeps the driver modules EGL loaded (Mesa's *_dri.so) loaded for the rest
@@ -87,6 +107,7 @@ struct Registry {
     // Ends the display when no context is left (called under the mutex).
     void EndDisplayIfUnused() {
         if (!live.empty() || display == EGL_NO_DISPLAY) return;
+        detail::EndWindowDisplay(display);
         eglTerminate(display);
         eglReleaseThread();
         display = EGL_NO_DISPLAY;
@@ -148,6 +169,7 @@ Context::~Context() {
     Registry& registry = Live();
     std::lock_guard lock(registry.mutex);
     registry.live.erase(this);
+    detail::ForgetRenderbuffers(mEgl->context);
     eglDestroySurface(mEgl->display, mEgl->surface);
     if (mEgl->context != EGL_NO_CONTEXT) eglDestroyContext(mEgl->display, mEgl->context);
     registry.EndDisplayIfUnused();
@@ -178,6 +200,7 @@ void SimulateContextLoss() {
         if (context->IsLost()) continue;
         context->ClearCurrent();
         context->mEgl->lost = true;
+        detail::ForgetRenderbuffers(context->mEgl->context);
         // Destruction waits while another thread still has the context current.
         eglDestroyContext(context->mEgl->display, context->mEgl->context);
         context->mEgl->context = EGL_NO_CONTEXT;

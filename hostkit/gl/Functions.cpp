@@ -1,19 +1,17 @@
 // The table of GL entry points: resolved once through EGL, or swapped for a
 // recorder's table that logs each call and passes it on.
 
-#include <EGL/egl.h>
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
 
 #include "hostkit/gl/Gl.h"
+#include "hostkit/gl/Egl.h"
 
 namespace hostkit::gl {
-namespace {
 
-const Functions& RealFunctions() {
+const Functions& detail::RealFunctions() {
     static const Functions table = [] {
         Functions f;
 #define HOSTKIT_GL_RESOLVE(result, name, params, args) \
@@ -24,6 +22,10 @@ const Functions& RealFunctions() {
     }();
     return table;
 }
+
+namespace {
+
+using detail::RealFunctions;
 
 std::atomic<const Functions*> gActive{nullptr};
 std::atomic<testing::Recorder*> gRecorder{nullptr};

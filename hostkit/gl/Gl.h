@@ -4,10 +4,15 @@
 // share groups for a loading context), the GL view's layer, renderbuffer
 // storage from the layer, presenting, and the table of GL entry points.
 //
-// Contexts run on EGL with Mesa's surfaceless platform: every context has a
-// 1 x 1 pbuffer, and drawing goes to the framebuffer objects the caller
-// makes, as on a device. Windowed, each present also shows the frame in an
-// SDL window of the frame's size. Entry points are
+// Contexts run on EGL (on the X server's display when the host runs
+// windowed, else on Mesa's surfaceless platform): every context has a 1 x 1
+// pbuffer, and drawing goes to the framebuffer objects the caller makes, as
+// on a device. Windowed, each present draws the frame into an SDL window of
+// the frame's size, with the platform's views over it, and swaps; nothing is
+// read back unless asked for (testing::KeepPresentedFrames) or the window
+// cannot draw the frames itself (then it shows copies read back; the fault
+// "gl.windowsurface" stands for a window surface that cannot be made, with
+// one log line). Entry points are
 // resolved through eglGetProcAddress, never linked, so the ES 1.1 and the
 // ES 2.0 libraries never clash; code above hostkit calls GL only through Fn().
 
@@ -99,8 +104,8 @@ public:
     // "gl.storage", when the context is not current or GL refuses the size.
     bool RenderbufferStorageFromLayer(const Layer& layer);
     // Shows the renderbuffer bound in this context (which must be current):
-    // in the window when the host runs windowed; the frame is kept for tests
-    // either way (testing::LastPresentedFrame).
+    // in the window when the host runs windowed; the frame is kept where
+    // asked for (testing::KeepPresentedFrames).
     bool PresentRenderbuffer();
 
     // State another layer keeps per context (its GL state caches); it lives
@@ -156,7 +161,14 @@ struct Frame {
     uint32_t Argb(int x, int y) const;
 };
 
-// The last frame a context presented, and how many presents there were.
+// Whether presents keep their frame for LastPresentedFrame: each present
+// then reads the renderbuffer back and draws the platform's views over it,
+// the composite the window shows. Off in a process until asked for; Reset
+// turns it on (tests read the frames they present).
+void KeepPresentedFrames(bool keep);
+
+// The last frame a context presented while frames were kept, and how many
+// presents there were.
 Frame LastPresentedFrame();
 int PresentCount();
 
@@ -169,12 +181,15 @@ Frame ReadPixels(int x, int y, int w, int h);
 // is current on the calling thread, and MakeCurrent answers false from now on.
 void SimulateContextLoss();
 
-// Forgets the presented frames and the present count.
+// Forgets the presented frames and the present count; presents keep their
+// frames.
 void Reset();
 
 // The size of the window presents show in; false while there is none
 // (headless, or nothing presented yet).
 bool WindowSize(int& width, int& height);
+// What the X server shows in that window now; empty while there is none.
+Frame WindowPixels();
 
 // While it lives, Fn() answers a table that logs every call (name and
 // arguments) before it reaches the back end: the real GL functions, or a

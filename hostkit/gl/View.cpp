@@ -1,6 +1,6 @@
 // The GL view: its layer, renderbuffer storage from the layer, presenting
-// (into the window when the host runs windowed), and the frames tests read
-// back.
+// (into the window when the host runs windowed), and the frames tests and
+// screenshots read back.
 
 #include <algorithm>
 
@@ -44,6 +44,21 @@ void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
                          frame.rgba.data() + size_t(bottom) * row);
 }
 
+// The presented renderbuffer read back into frame, through a framebuffer of
+// our own, so the caller's framebuffers and their bindings stay as they
+// were.
+void ReadRenderbuffer(const FramebufferFunctions& fb, GLuint renderbuffer, int w, int h, testing::Frame& frame) {
+    GLint previous = 0;
+    Fn().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    fb.genFramebuffers(1, &framebuffer);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    ReadBound(0, 0, w, h, frame);
+    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    fb.deleteFramebuffers(1, &framebuffer);
+}
+
 void DrainErrors() {
     while (Fn().glGetError() != GL_NO_ERROR) {
     }
@@ -64,6 +79,7 @@ void View::SetScale(float scale) {
 bool Context::RenderbufferStorageFromLayer(const Layer& layer) {
     if (fault::Hit("gl.storage") || Current() != this || layer.pixelW <= 0 || layer.pixelH <= 0) return false;
     const bool rgb565 = layer.format == Layer::Format::RGB565;
+    detail::ForgetRenderbuffers(mEgl->context);
     DrainErrors();
     FramebufferFunctionsFor(mApi).renderbufferStorage(GL_RENDERBUFFER, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
                                                       layer.pixelW, layer.pixelH);
@@ -74,24 +90,18 @@ bool Context::PresentRenderbuffer() {
     if (Current() != this) return false;
     const Functions& gl = Fn();
     const FramebufferFunctions fb = FramebufferFunctionsFor(mApi);
-    GLint renderbuffer = 0, previous = 0, w = 0, h = 0;
+    GLint renderbuffer = 0, w = 0, h = 0;
     gl.glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
     if (renderbuffer == 0) return false;
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
     fb.getRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
-
-    // The renderbuffer is read through a framebuffer of our own, so the
-    // caller's framebuffers and their bindings stay as they were.
-    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    fb.genFramebuffers(1, &framebuffer);
-    fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
-    // The platform's views show over the game's picture, in the window and
-    // in the frame kept for screenshots alike.
-    detail::Composition::Get().Present([&](testing::Frame& game) { ReadBound(0, 0, w, h, game); });
-    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    fb.deleteFramebuffers(1, &framebuffer);
+    // The frame goes to the driver now, as a swap sends it: a present that
+    // neither reads the frame back nor shows it would otherwise leave the
+    // driver holding every frame drawn since, all drawn at the next finish.
+    gl.glFlush();
+    detail::Composition::Get().Present(
+        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); },
+        {mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
     return true;
 }
 
@@ -113,6 +123,8 @@ Frame ReadPixels(int x, int y, int w, int h) {
     ReadBound(x, y, w, h, frame);
     return frame;
 }
+
+void KeepPresentedFrames(bool keep) { detail::Composition::Get().Keep(keep); }
 
 void Reset() { detail::Composition::Get().Forget(); }
 

@@ -385,7 +385,8 @@ struct Surface {
     Surface& operator=(const Surface&) = delete;
 };
 
-bool Usable(Canvas c) { return c.rgba && c.width > 0 && c.height > 0 && c.width <= 32767 && c.height <= 32767; }
+bool UsableSize(int width, int height) { return width > 0 && height > 0 && width <= 32767 && height <= 32767; }
+bool Usable(Canvas c) { return c.rgba && UsableSize(c.width, c.height); }
 
 } // namespace
 
@@ -447,26 +448,73 @@ void ScreenAdded() {
 }
 } // namespace detail
 
-bool ScreenDraws() { return TreeDraws(Window::Key()) || TreeDraws(SystemLayer()); }
+bool ScreenDraws() {
+    return (TreeDraws(Window::Key()) || TreeDraws(SystemLayer())) && InterfaceBounds().w > 0;
+}
 
 bool ScreenMovesWithClock() { return gMovesWithClock; }
 
-bool DrawScreen(Canvas canvas) {
-    View& system = SystemLayer();
-    Window& window = Window::Key();
+namespace {
+
+// The key window's views, then the system layer's, scaled from the
+// interface's points to a canvas `width` pixels wide.
+void DrawScreenViews(cairo_t* cr, int width) {
     gMovesWithClock = false;
+    const Rect screen = InterfaceBounds();
+    const double scale = double(width) / screen.w;
+    cairo_scale(cr, scale, scale);
+    DrawTree(cr, Window::Key(), 1.0);
+    View& system = SystemLayer();
+    system.frame = screen;
+    DrawTree(cr, system, 1.0);
+}
+
+} // namespace
+
+bool DrawScreen(Canvas canvas) {
     if (!Usable(canvas) || !ScreenDraws())
         return false;
-    const Rect screen = InterfaceBounds();
-    if (!(screen.w > 0))
-        return false;
     Surface s(canvas);
-    const double scale = double(canvas.width) / screen.w;
-    cairo_scale(s.cr, scale, scale);
-    DrawTree(s.cr, window, 1.0);
-    system.frame = screen;
-    DrawTree(s.cr, system, 1.0);
+    DrawScreenViews(s.cr, canvas.width);
     return true;
+}
+
+bool DrawScreenLayer(int width, int height, ScreenLayer& layer) {
+    ScreenLayer drawn;
+    if (UsableSize(width, height) && ScreenDraws()) {
+        // Recorded first: the recording's ink extents are the part of the
+        // canvas the views cover, and only that part is drawn in pixels.
+        const cairo_rectangle_t canvas{0, 0, double(width), double(height)};
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &canvas);
+        cairo_t* cr = cairo_create(recording);
+        DrawScreenViews(cr, width);
+        cairo_destroy(cr);
+        double x = 0, y = 0, w = 0, h = 0;
+        cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+        drawn.x = std::clamp(int(std::floor(x)), 0, width);
+        drawn.y = std::clamp(int(std::floor(y)), 0, height);
+        drawn.width = std::clamp(int(std::ceil(x + w)), drawn.x, width) - drawn.x;
+        drawn.height = std::clamp(int(std::ceil(y + h)), drawn.y, height) - drawn.y;
+        if (drawn.width > 0 && drawn.height > 0) {
+            drawn.argb.assign(size_t(drawn.width) * size_t(drawn.height), 0);
+            cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(drawn.argb.data()), CAIRO_FORMAT_ARGB32, drawn.width, drawn.height,
+                drawn.width * 4);
+            cr = cairo_create(pixels);
+            cairo_set_source_surface(cr, recording, -drawn.x, -drawn.y);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(pixels);
+        } else {
+            drawn = {};
+        }
+        cairo_surface_destroy(recording);
+    }
+    const bool changed = drawn.x != layer.x || drawn.y != layer.y || drawn.width != layer.width ||
+                         drawn.height != layer.height || drawn.argb != layer.argb;
+    if (changed)
+        layer = std::move(drawn);
+    return changed;
 }
 
 Rect ClearButtonFrame(const TextField& field) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Ui.h"
@@ -32,10 +33,27 @@ void Draw(const View& view, Canvas canvas, float pixelsPerPoint);
 // false, leaving the canvas alone, when no view draws anything.
 bool DrawScreen(Canvas canvas);
 
+// The same views on a layer of their own, for a compositor that blends it
+// over the game's picture: the part of a canvas of width x height pixels the
+// views draw on, as premultiplied 0xAARRGGBB words, rows from the top down,
+// transparent between the views. No pixels when no view draws.
+struct ScreenLayer {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+
+    bool empty() const { return argb.empty(); }
+};
+// Draws the screen's views onto the layer, sized to what they cover; answers
+// whether the layer changed (its place or any of its pixels).
+bool DrawScreenLayer(int width, int height, ScreenLayer& layer);
+
 // Whether DrawScreen would draw anything now.
 bool ScreenDraws();
-// Whether what the last DrawScreen drew changes with the clock alone: a
-// spinning indicator, a blinking caret.
+// Whether what the last DrawScreen or DrawScreenLayer drew changes with the
+// clock alone: a spinning indicator, a blinking caret.
 bool ScreenMovesWithClock();
 
 // Runs hook whenever a view is put straight on the key window or the

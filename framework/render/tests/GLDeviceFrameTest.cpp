@@ -210,7 +210,8 @@ TEST_P(GLDeviceTest, FrameIsClearedFlushedAndReadBack) {
 }
 
 // The overdraw counts the pixels the primitives of a presented frame cover
-// after clipping to the target, over the screen's pixels.
+// after clipping to the target, over the screen's pixels, and apart those
+// drawn blended.
 TEST_P(GLDeviceTest, OverdrawCountsThePresentedFramesClippedPixels) {
     ASSERT_TRUE(stack.ok());
     RenderDevice3D* device = stack.device();
@@ -227,12 +228,17 @@ TEST_P(GLDeviceTest, OverdrawCountsThePresentedFramesClippedPixels) {
     EXPECT_NEAR(device->GetOverdraw().lastFrame, first, 1e-6);
     EXPECT_EQ(device->GetOverdraw().frames, 1u);
 
+    // Half the screen opaque, a quarter blended: the blended part is counted apart.
     device->SetCurrentContext(context);
-    device->FillRect(TRect<int>(0, 0, 32, 48), red, 1);
+    device->SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
+    device->FillRect(TRect<int>(0, 0, 32, 48), red, 0);
+    device->SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
+    device->FillRect(TRect<int>(32, 0, 32, 24), red, 0);
     stack.driver->Redraw(nullptr);
     const RenderDevice3D::Overdraw second = device->GetOverdraw();
-    EXPECT_NEAR(second.lastFrame, 0.5, 1e-6);
-    EXPECT_NEAR(second.mean, (first + 0.5) / 2, 1e-6);
+    EXPECT_NEAR(second.lastFrame, 0.75, 1e-6);
+    EXPECT_NEAR(second.mean, (first + 0.75) / 2, 1e-6);
+    EXPECT_NEAR(second.meanBlended, (first + 0.25) / 2, 1e-6);
     EXPECT_EQ(second.frames, 2u);
     device->DeleteContext(context);
 }

@@ -48,7 +48,8 @@ public:
 class VilodemoWindowedTest : public VilodemoFixture {
 protected:
     // Launches the demo asking for the ES 2.0 device or not and runs its
-    // frames for 400 ms of the real clock; answers the last frame presented.
+    // frames for 400 ms of the real clock (longer until a frame is
+    // presented); answers the last frame presented.
     // With the ES 2.0 context refused, the view falls back to ES 1.1.
     hostkit::gl::testing::Frame DrawWith(bool gles20, bool refuseEs20 = false) {
         WindowedApp app;
@@ -60,8 +61,12 @@ protected:
         EXPECT_TRUE(delegate.initApplicaion());
         EXPECT_EQ(Vilo::IsOpenGLES20(app.driver()), gles20 && !refuseEs20);
         delegate.applicationDidBecomeActive();
-        const uint64_t end = hostkit::clock::MonotonicMs() + 400;
-        while (hostkit::clock::MonotonicMs() < end) app.driver()->UpdateAppStep(nullptr);
+        // 400 ms of frames, and on a loaded machine on until one was presented.
+        const int presents = hostkit::gl::testing::PresentCount();
+        const uint64_t end = hostkit::clock::MonotonicMs() + 400, latest = end + 10000;
+        while (hostkit::clock::MonotonicMs() < end ||
+               (hostkit::gl::testing::PresentCount() == presents && hostkit::clock::MonotonicMs() < latest))
+            app.driver()->UpdateAppStep(nullptr);
         delegate.applicationWillResignActive();
         Vilo::SetAppDriver(nullptr);
         return hostkit::gl::testing::LastPresentedFrame();
