@@ -1,0 +1,79 @@
+#include "hostkit/testing/WebPage.h"
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Input.h"
+#include "hostkit/ui/Render.h"
+
+namespace hostkit::testing {
+
+bool WaitFor(const std::function<bool()>& pred, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        const int ran = dispatch::RunMainTasks();
+        const bool handled = runloop::RunLoop::Main().RunOnce(runloop::Mode::Default, 0) == runloop::Result::Handled;
+        if (ran == 0 && !handled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::optional<std::string> Evaluate(web::WebView& view, const std::string& script, std::string* error, int ms) {
+    struct Answer {
+        bool done = false;
+        std::string result, error;
+    };
+    auto answer = std::make_shared<Answer>();
+    view.EvaluateScript(script, [answer](const std::string& result, const std::string& e) {
+        *answer = {true, result, e};
+    });
+    if (!WaitFor([&] { return answer->done; }, ms)) {
+        if (error)
+            *error = "no answer";
+        return std::nullopt;
+    }
+    if (error)
+        *error = answer->error;
+    if (!answer->error.empty())
+        return std::nullopt;
+    return answer->result;
+}
+
+std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& selector) {
+    const std::string script = "(function(){var e=document.querySelector(" + nlohmann::json(selector).dump() +
+                               ");if(!e||!e.offsetParent)return null;var r=e.getBoundingClientRect();"
+                               "return [r.left,r.top,r.width,r.height];})()";
+    const std::optional<std::string> result = Evaluate(view, script);
+    if (!result)
+        return std::nullopt;
+    const auto box = nlohmann::json::parse(*result, nullptr, false);
+    if (!box.is_array() || box.size() != 4)
+        return std::nullopt;
+    const ui::Rect at = ui::FrameOnScreen(view.View());
+    return ui::Rect{at.x + box[0].get<float>(), at.y + box[1].get<float>(), box[2].get<float>(), box[3].get<float>()};
+}
+
+bool Tap(web::WebView& view, const std::string& selector) {
+    const std::optional<ui::Rect> box = ElementOnScreen(view, selector);
+    if (!box)
+        return false;
+    const float x = box->x + box->w / 2, y = box->y + box->h / 2;
+    return ui::input::Touch(0, events::Phase::Began, x, y) && ui::input::Touch(0, events::Phase::Ended, x, y);
+}
+
+bool WaitForPaint(web::WebView& view, int ms) {
+    auto* page = dynamic_cast<ui::ImageView*>(view.View().Children().empty() ? nullptr : view.View().Children().back());
+    if (!page)
+        return false;
+    return WaitFor([&] { return page->image && !page->hidden; }, ms);
+}
+
+} // namespace hostkit::testing

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "hostkit/ui/Ui.h"
+#include "hostkit/web/Web.h"
+
+// Tests of pages in the browser engine: the engine works on its own thread
+// in real time, so these wait in real time (the host clock stands still)
+// while the main queue and the main run loop's ready work run.
+namespace hostkit::testing {
+
+// Runs the main queue until pred() holds; false after ms of real time.
+bool WaitFor(const std::function<bool()>& pred, int ms = 10000);
+
+// The script's value as JSON text, or nothing (its error or no answer in
+// ms) with the error in *error when given.
+std::optional<std::string> Evaluate(web::WebView& view, const std::string& script, std::string* error = nullptr,
+                                    int ms = 10000);
+
+// The element's box on the screen (in the interface's points), from the
+// page's own layout; nothing when the page has no such element shown.
+std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& selector);
+
+// A tap at the middle of the element, through hostkit's input routing as the
+// host delivers it; false when there is no such element.
+bool Tap(web::WebView& view, const std::string& selector);
+
+// Waits until the view shows a frame the page painted.
+bool WaitForPaint(web::WebView& view, int ms = 10000);
+
+} // namespace hostkit::testing

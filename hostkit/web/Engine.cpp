@@ -1,0 +1,109 @@
+#include "hostkit/web/Engine.h"
+
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+
+#include <future>
+#include <string>
+#include <thread>
+
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
+#include "hostkit/settings/Settings.h"
+
+namespace hostkit::web::engine {
+
+struct Engine::Loop {
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    std::thread thread;
+};
+
+namespace {
+
+// What the pages may reach; the proxy settings are set again only when it changes.
+enum class Reach { Unset, Loopback, Everywhere, Nowhere };
+
+Reach gReach = Reach::Unset;
+
+// A proxy that refuses every connection: the hosts it is used for answer as
+// unreachable.
+constexpr const char* kNoWhere = "http://127.0.0.1:9";
+
+} // namespace
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() : mLoop(new Loop) {
+    // The main queue and the roots outlive the engine, whose thread posts there.
+    dispatch::Main();
+    const std::string data = fs::DataDir() + "/Library/WebKit";
+    const std::string caches = fs::CachesDir() + "/WebKit";
+    std::promise<WebKitWebContext*> started;
+    mLoop->thread = std::thread([this, data, caches, &started] {
+        // The engine's loop is the default GLib context, which nothing else
+        // in the process runs.
+        mLoop->context = g_main_context_default();
+        mLoop->loop = g_main_loop_new(mLoop->context, FALSE);
+        // Debian ships no default backend: the loader is named the fdo one.
+        wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
+        if (!wpe_fdo_initialize_shm())
+            log::Write(log::Stream::Err, "hostkit web: the engine's shared-memory export did not start",
+                       log::Level::Error);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(), nullptr);
+        WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+        webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        started.set_value(context);
+        g_main_loop_run(mLoop->loop);
+    });
+    mContext = started.get_future().get();
+}
+
+Engine::~Engine() {
+    Post([this] {
+        g_object_unref(mContext);
+        g_main_loop_quit(mLoop->loop);
+    });
+    mLoop->thread.join();
+    g_main_loop_unref(mLoop->loop);
+    delete mLoop;
+}
+
+void Engine::Post(std::function<void()> fn) {
+    g_main_context_invoke_full(
+        mLoop->context ? mLoop->context : g_main_context_default(), G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void Engine::ApplyNetworkSettings() {
+    const Reach reach = settings::Get("net.offline", false)            ? Reach::Nowhere
+                        : settings::Get("net.loopbackOnly", true)      ? Reach::Loopback
+                                                                        : Reach::Everywhere;
+    if (reach == gReach)
+        return;
+    gReach = reach;
+    WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(mContext);
+    if (reach == Reach::Everywhere) {
+        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
+        return;
+    }
+    const char* loopback[] = {"localhost", "127.0.0.1", "::1", nullptr};
+    const char* none[] = {nullptr};
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new(kNoWhere, reach == Reach::Loopback ? loopback : none);
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
+} // namespace hostkit::web::engine
