@@ -3,7 +3,9 @@
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -66,14 +68,20 @@ Engine::Engine() : mLoop(new Loop) {
     mContext = started.get_future().get();
 }
 
+// The loop ends at the process's end; an engine held up in a page's process
+// for longer than a second is left to end with the process.
 Engine::~Engine() {
-    Post([this] {
-        g_object_unref(mContext);
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    Post([this, ended] {
         g_main_loop_quit(mLoop->loop);
+        ended->set_value();
     });
-    mLoop->thread.join();
-    g_main_loop_unref(mLoop->loop);
-    delete mLoop;
+    if (done.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
+        mLoop->thread.join();
+        return;
+    }
+    mLoop->thread.detach();
 }
 
 void Engine::Post(std::function<void()> fn) {
@@ -93,16 +101,19 @@ void Engine::ApplyNetworkSettings() {
     if (reach == gReach)
         return;
     gReach = reach;
-    WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(mContext);
+    // The context's own setting: the data manager's aborts while its network
+    // process is still starting.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (reach == Reach::Everywhere) {
-        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
+        webkit_web_context_set_network_proxy_settings(mContext, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
         return;
     }
     const char* loopback[] = {"localhost", "127.0.0.1", "::1", nullptr};
     const char* none[] = {nullptr};
     WebKitNetworkProxySettings* proxy =
         webkit_network_proxy_settings_new(kNoWhere, reach == Reach::Loopback ? loopback : none);
-    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_web_context_set_network_proxy_settings(mContext, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     webkit_network_proxy_settings_free(proxy);
 }
 

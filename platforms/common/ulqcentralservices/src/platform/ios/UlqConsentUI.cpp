@@ -4,6 +4,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/ui/Render.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
@@ -54,14 +55,19 @@ std::string consentInjectionScript(const Json& config) {
     return "setTimeout(function(){setUpConsentDialog(" + dumpJSON(argument) + ");}, 1);";
 }
 
+// The form covers the window, over the game, while presented.
 void UlqConsentViewController::present(void* over) {
     recordPresent("UlqConsentViewController", over);
     mPresented = true;
+    hostkit::ui::View& page = mView->webView().View();
+    mView->webView().SetFrame(hostkit::ui::InterfaceBounds());
+    hostkit::ui::Window::Key().AddSubview(&page);
 }
 
 void UlqConsentViewController::dismiss(std::function<void()> completion) {
     recordDismiss("UlqConsentViewController");
     mPresented = false;
+    mView->webView().View().RemoveFromSuperview();
     // The dismissal's animation ends on a later turn of the main queue.
     hostkit::dispatch::Main().Async(std::move(completion));
 }
@@ -72,8 +78,11 @@ std::shared_ptr<UlqConsentView> UlqConsentView::initWithFrame(AppFacts facts) {
     return view;
 }
 
+// The page is laid out at the screen's size from its start.
 UlqConsentView::UlqConsentView(AppFacts facts)
-    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>()) {}
+    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>()) {
+    mWebView->SetFrame(hostkit::ui::InterfaceBounds());
+}
 
 UlqConsentView::~UlqConsentView() { mWebView->SetDelegate(nullptr); }
 
