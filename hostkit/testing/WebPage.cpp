@@ -1,11 +1,13 @@
 #include "hostkit/testing/WebPage.h"
 
 #include <chrono>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Input.h"
@@ -45,6 +47,18 @@ std::optional<std::string> Evaluate(web::WebView& view, const std::string& scrip
     if (!answer->error.empty())
         return std::nullopt;
     return answer->result;
+}
+
+bool Navigate(web::WebView& view, const std::string& url, int ms) {
+    // The engine may escape the address, so any decision after the script's counts.
+    const auto decided = [] {
+        const std::vector<record::Call> calls = record::Calls("sim.webview");
+        return std::count_if(calls.begin(), calls.end(), [](const record::Call& call) { return call.name == "Decide"; });
+    };
+    const auto before = decided();
+    if (!Evaluate(view, "window.location.href = " + nlohmann::json(url).dump(), nullptr, ms))
+        return false;
+    return WaitFor([&] { return decided() > before; }, ms);
 }
 
 std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& selector) {

@@ -20,6 +20,10 @@ bool WaitFor(const std::function<bool()>& pred, int ms = 10000);
 std::optional<std::string> Evaluate(web::WebView& view, const std::string& script, std::string* error = nullptr,
                                     int ms = 10000);
 
+// The page's script sends it to url; true once the delegate of a view has
+// decided a navigation after it.
+bool Navigate(web::WebView& view, const std::string& url, int ms = 10000);
+
 // The element's box on the screen (in the interface's points), from the
 // page's own layout; nothing when the page has no such element shown.
 std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& selector);

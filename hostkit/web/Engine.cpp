@@ -46,11 +46,11 @@ Engine::Engine() : mLoop(new Loop) {
     dispatch::Main();
     const std::string data = fs::DataDir() + "/Library/WebKit";
     const std::string caches = fs::CachesDir() + "/WebKit";
+    // The engine's loop is the default GLib context, which nothing else in
+    // the process runs.
+    mLoop->context = g_main_context_default();
     std::promise<WebKitWebContext*> started;
     mLoop->thread = std::thread([this, data, caches, &started] {
-        // The engine's loop is the default GLib context, which nothing else
-        // in the process runs.
-        mLoop->context = g_main_context_default();
         mLoop->loop = g_main_loop_new(mLoop->context, FALSE);
         // Debian ships no default backend: the loader is named the fdo one.
         wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
@@ -64,12 +64,17 @@ Engine::Engine() : mLoop(new Loop) {
         webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         started.set_value(context);
         g_main_loop_run(mLoop->loop);
+        // The thread never ends: the engine's thread-local state, torn down
+        // at a thread's end, waits for threads of the engine that are gone
+        // by the process's end. The process's end stops it.
+        std::promise<void> never;
+        never.get_future().wait();
     });
     mContext = started.get_future().get();
 }
 
-// The loop ends at the process's end; an engine held up in a page's process
-// for longer than a second is left to end with the process.
+// The loop ends at the process's end, waited for a second at most (an
+// engine held up in a page's process is left to end with the process).
 Engine::~Engine() {
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> done = ended->get_future();
@@ -77,21 +82,25 @@ Engine::~Engine() {
         g_main_loop_quit(mLoop->loop);
         ended->set_value();
     });
-    if (done.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
-        mLoop->thread.join();
-        return;
-    }
+    done.wait_for(std::chrono::seconds(1));
     mLoop->thread.detach();
 }
 
+// Always queued on the engine's loop, never run in place: GLib's invoke
+// runs a function on the calling thread whenever that thread can take the
+// context, which the main thread can before the loop has started.
 void Engine::Post(std::function<void()> fn) {
-    g_main_context_invoke_full(
-        mLoop->context ? mLoop->context : g_main_context_default(), G_PRIORITY_DEFAULT,
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
         new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(source, mLoop->context);
+    g_source_unref(source);
 }
 
 void Engine::ApplyNetworkSettings() {

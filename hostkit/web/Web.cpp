@@ -96,16 +96,23 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         return s && s->page ? s : nullptr;
     }
 
-    // Calls the delegate on the main queue, unless the view has gone by then.
-    template <typename Call>
-    void Deliver(Call call) {
-        dispatch::Main().Async([weak = weak_from_this(), call] {
+    // Runs update on the main queue, then the delegate's call when the view
+    // has one, unless the view has gone by then. The view's own state (its
+    // load in flight, its panel) follows the page with or without a delegate.
+    template <typename Update, typename Call>
+    void Deliver(Update update, Call call) {
+        dispatch::Main().Async([weak = weak_from_this(), update, call] {
             auto s = Alive(weak);
             if (!s)
                 return;
+            update(*s);
             if (Delegate* d = s->CurrentDelegate())
                 call(*s, *d);
         });
+    }
+    template <typename Call>
+    void Deliver(Call call) {
+        Deliver([](State&) {}, call);
     }
 
     void Decide(NavigationType type, const std::string& target, std::function<void(Policy)> answer) override;
@@ -118,15 +125,16 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         });
     }
     void Finished(const std::string& title) override {
-        Deliver([title](State& s, Delegate& d) {
-            s.loading.reset();
-            s.ShowPage(title.empty() ? "Untitled page" : title, "");
-            d.DidFinish(title);
-        });
+        Deliver(
+            [title](State& s) {
+                s.loading.reset();
+                s.ShowPage(title.empty() ? "Untitled page" : title, "");
+            },
+            [title](State&, Delegate& d) { d.DidFinish(title); });
     }
     void Failed(bool provisional, int code, const std::string& description) override {
-        Deliver([provisional, code, description](State& s, Delegate& d) {
-            s.FailPage(code, description);
+        Deliver([code, description](State& s) { s.FailPage(code, description); },
+                [provisional, code, description](State&, Delegate& d) {
             if (provisional)
                 d.DidFailProvisional(code, description);
             else
@@ -221,6 +229,7 @@ void WebView::State::Decide(NavigationType type, const std::string& target, std:
             answer(Policy::Allow);
             return;
         }
+        record::Add(kService, "Decide", Dict{{"url", target}});
         Delegate* d = s->CurrentDelegate();
         const Policy policy = d ? d->DecidePolicy(type, target) : Policy::Allow;
         answer(policy);

@@ -10,6 +10,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Ui.h"
 
 namespace Tandrel::ServicePlatform {
@@ -81,6 +82,8 @@ TEST_F(PellinHtmlAdControllerTest, ThePagesLinksReachTheControllerEveryTime) {
 }
 
 TEST_F(PellinHtmlAdControllerTest, CloseDismissesFirstAndThenCallsTheCloseFunctionOnce) {
+    // The ad has loaded: the run loop below waits for nothing of the engine's.
+    ASSERT_TRUE(hostkit::testing::WaitFor([] { return hostkit::runloop::OperationsInFlight() == 0; }));
     EXPECT_EQ(controller.rightBarButtonItem().systemItem, PellinHtmlAdController::kStopSystemItem);
     controller.rightBarButtonItem().action();
     EXPECT_EQ(root.Presented(), nullptr);
