@@ -21,6 +21,7 @@
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Sounds.h"
+#include "tools/contentgen/music/Music.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;
 
@@ -48,8 +49,11 @@ std::string Scratch()
     return dir;
 }
 
+FontFaces Faces() { return {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}; }
+
 void BM_ContentImages(benchmark::State& state)
 {
+    const FontFaces faces = Faces();
     for (auto _ : state)
         for (const Resource& res : List().mResources) {
             const std::string& style = res.mSource.mStyle;
@@ -57,7 +61,7 @@ void BM_ContentImages(benchmark::State& state)
                 continue;
             for (int artRes : res.ArtResolutions()) {
                 std::string error;
-                benchmark::DoNotOptimize(DrawImage(res, List(), artRes, &error));
+                benchmark::DoNotOptimize(DrawImage(res, List(), artRes, faces, &error));
             }
         }
 }
@@ -74,7 +78,7 @@ void BM_ContentFonts(benchmark::State& state)
                 continue;
             for (int artRes : res.ArtResolutions()) {
                 std::string error;
-                if (!WriteFont(res, artRes, {BuildPath("QV3_DEJAVU_SANS"), BuildPath("QV3_DEJAVU_SANS_BOLD")}, stage, &error))
+                if (!WriteFont(res, artRes, Faces(), stage, &error))
                     state.SkipWithError(error.c_str());
             }
         }
@@ -87,10 +91,10 @@ void BM_ContentSounds(benchmark::State& state)
         for (const Resource& res : List().mResources)
             if (res.mKind == Kind::Sound)
                 benchmark::DoNotOptimize(SynthesiseSound(res));
-        for (unsigned track = 0; track < 15; ++track)
-            benchmark::DoNotOptimize(SynthesiseMusic(track, track % 2 ? 4.0f : 12.0f));
-        for (unsigned ambience = 0; ambience < 6; ++ambience)
-            benchmark::DoNotOptimize(SynthesiseAmbience(ambience, 10.0f));
+        for (const char* track : {"MainMenu", "Classic", "Lightning", "Classic_lose"})
+            benchmark::DoNotOptimize(ComposeTrack(track));
+        for (const char* ambience : {"Ocean Surf", "Rain Leaves"})
+            benchmark::DoNotOptimize(ComposeAmbience(ambience));
     }
 }
 BENCHMARK(BM_ContentSounds)->Unit(benchmark::kSecond)->Iterations(1);

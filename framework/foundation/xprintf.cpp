@@ -392,14 +392,13 @@ void CallHandler(TBufferWriter<C>* writer, FormatReader<C>& reader, CVaList& arg
 
 // ---- Sequential formats ----
 
-const char* FindPercent(const char* p) {
-    const char* found = std::strchr(p, '%');
-    return found ? found : p + std::strlen(p);
-}
-
-const wchar_t* FindPercent(const wchar_t* p) {
-    const wchar_t* found = std::wcschr(p, L'%');
-    return found ? found : p + std::wcslen(p);
+// The next '%' or the end of the format (formats are short: a loop in
+// place beats a library call).
+template <class C>
+const C* FindPercent(const C* p) {
+    while (*p != 0 && *p != '%')
+        ++p;
+    return p;
 }
 
 // Whether the format reads its arguments strictly in order with plain
@@ -429,19 +428,22 @@ bool Sequential(const C* format, EFormatSource source) {
 
 // The render pass of a sequential format: one cursor, each conversion
 // reading a copy of it, then the cursor skipping what the conversion reads.
+// Texts and conversions reach the writer through one Out, so the writer
+// takes the whole text in few calls.
 template <class C>
 void FormatSequential(TBufferWriter<C>* writer, const C* format, va_list args) {
     constexpr bool kWide = std::is_same_v<C, wchar_t>;
     FormatReader<C> reader(format);
     CVaList cursor(args);
     EArgKind kinds[kMaxKinds];
-    while (!writer->BufferIsFull()) {
+    Out<C> out(writer);
+    while (out.IsOpen()) {
         const EElement element = reader.Next();
         if (element == EElement::kText) {
-            writer->BufferWriteString(reader.mText, reader.mTextLength);
+            out.Text(reader.mText, static_cast<size_t>(reader.mTextLength));
         } else if (element == EElement::kNative) {
             CVaList elementArgs(cursor);
-            HandleNativeType(writer, elementArgs, reader.mNative);
+            RenderNative(out, elementArgs, reader.mNative);
             Skip(cursor, kinds, ReadNativeFormatSpecsArgSize(reader.mNative, kWide, kinds));
         } else {
             break;

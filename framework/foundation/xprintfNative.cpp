@@ -33,44 +33,6 @@ constexpr int kMaxNumber = 0x3FFFFFFF; // widths and precisions read from text s
 constexpr int kMaxFixedPrecision = 1100;
 constexpr int kMaxSignificant = 800;
 
-// Writes to the writer until it refuses a character, then drops the rest.
-template <class C>
-class Out {
-public:
-    explicit Out(TBufferWriter<C>* writer) : mWriter(writer) {}
-
-    template <class T>
-    void Put(T c) {
-        if (mOpen)
-            mOpen = mWriter->BufferWriteChar(static_cast<C>(c));
-    }
-    // Writes in chunks: one writer call per 32 characters.
-    void Fill(char c, long long count) {
-        C chunk[32];
-        std::fill(chunk, chunk + 32, static_cast<C>(c));
-        for (; count > 0 && mOpen; count -= 32)
-            Text(chunk, static_cast<size_t>(std::min<long long>(count, 32)));
-    }
-    // The text holds no 0 within length.
-    void Text(const C* text, size_t length) {
-        if (mOpen && length > 0)
-            mOpen = mWriter->BufferWriteString(text, static_cast<int>(length)) == static_cast<int>(length) &&
-                    !mWriter->BufferIsFull();
-    }
-    // Narrow text (digits, signs) into a wide writer.
-    template <class T, class = std::enable_if_t<!std::is_same_v<T, C>>>
-    void Text(const T* text, size_t length) {
-        for (size_t i = 0; i < length && mOpen; ++i)
-            Put(text[i]);
-    }
-    bool IsOpen() const { return mOpen; }
-    int Position() const { return mWriter->BufferGetPosition(); }
-
-private:
-    TBufferWriter<C>* mWriter;
-    bool mOpen = true;
-};
-
 // The string's length, cut to the precision when one is given (the string
 // is then read no further than that).
 template <class C>
@@ -523,7 +485,7 @@ int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* ki
 }
 
 template <class C>
-void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec& spec) {
+void RenderNative(Out<C>& out, CVaList& args, const NativeSpec& spec) {
     long long width = spec.mWidth;
     if (spec.mWidthArg)
         width = std::max(0, args.Arg<int>()); // a negative width from an argument means no fill
@@ -531,7 +493,6 @@ void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec&
     if (spec.mPrecisionArg)
         precision = std::max(-1, args.Arg<int>());
 
-    Out<C> out(writer);
     const wchar_t c = spec.mConversion;
     if (IsIntegerConversion(c)) {
         const int groupSize = (spec.mFlags & kFlagGroup) ? args.Arg<int>() : 0;
@@ -554,14 +515,44 @@ void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec&
 }
 
 template <class C>
-int XTOSTRING64(unsigned long long value, C* buffer, int base, bool negative) {
+void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec& spec) {
+    Out<C> out(writer);
+    RenderNative(out, args, spec);
+}
+
+namespace {
+
+// The digits of value in base (a number, or a constant type: then each
+// digit costs a multiplication rather than a division), least significant
+// first; returns how many.
+template <class Base, class C>
+int ReversedDigits(unsigned long long value, C* reversed, Base base) {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    C reversed[64];
     int n = 0;
     do {
-        reversed[n++] = static_cast<C>(kDigits[value % static_cast<unsigned>(base)]);
-        value /= static_cast<unsigned>(base);
+        reversed[n++] = static_cast<C>(kDigits[value % base]);
+        value /= base;
     } while (value != 0);
+    return n;
+}
+
+template <class C>
+int ReversedDigits(unsigned long long value, C* reversed, unsigned base) {
+    switch (base) {
+    case 10: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 10>());
+    case 16: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 16>());
+    case 8: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 8>());
+    case 2: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 2>());
+    default: return ReversedDigits<unsigned>(value, reversed, base);
+    }
+}
+
+} // namespace
+
+template <class C>
+int XTOSTRING64(unsigned long long value, C* buffer, int base, bool negative) {
+    C reversed[64];
+    int n = ReversedDigits(value, reversed, static_cast<unsigned>(base));
     int length = 0;
     if (negative)
         buffer[length++] = '-';
@@ -573,6 +564,8 @@ int XTOSTRING64(unsigned long long value, C* buffer, int base, bool negative) {
 
 template const char* ReadNativeFormatSpecs(const char*, NativeSpec&);
 template const wchar_t* ReadNativeFormatSpecs(const wchar_t*, NativeSpec&);
+template void RenderNative(Out<char>&, CVaList&, const NativeSpec&);
+template void RenderNative(Out<wchar_t>&, CVaList&, const NativeSpec&);
 template void HandleNativeType(TBufferWriter<char>*, CVaList&, const NativeSpec&);
 template void HandleNativeType(TBufferWriter<wchar_t>*, CVaList&, const NativeSpec&);
 template int XTOSTRING64(unsigned long long, char*, int, bool);

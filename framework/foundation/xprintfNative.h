@@ -7,6 +7,10 @@
 
 #include "framework/foundation/xprintf.h"
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
 namespace xprintf {
 
 enum ENativeFlag : unsigned {
@@ -44,7 +48,76 @@ const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec);
 // then the value. Returns how many (at most 4).
 int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* kinds);
 
+// Writes to the writer until it refuses a character, then drops the rest.
+// Characters are gathered kPending at a time and handed over as one string
+// (the writer takes them as it would take them one by one); Flush, the
+// position and the destructor hand over what is gathered.
+template <class C>
+class Out {
+public:
+    explicit Out(TBufferWriter<C>* writer) : mWriter(writer) {}
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+    ~Out() { Flush(); }
+
+    template <class T>
+    void Put(T c) {
+        if (mUsed == kPending)
+            Flush();
+        mPending[mUsed++] = static_cast<C>(c);
+    }
+    void Fill(char c, long long count) {
+        while (count > 0 && mOpen) {
+            const int n = static_cast<int>(std::min<long long>(count, kPending - mUsed));
+            std::fill(mPending + mUsed, mPending + mUsed + n, static_cast<C>(c));
+            mUsed += n;
+            count -= n;
+            if (mUsed == kPending)
+                Flush();
+        }
+    }
+    // The text holds no 0 within length.
+    void Text(const C* text, size_t length) {
+        if (length <= static_cast<size_t>(kPending - mUsed)) {
+            std::char_traits<C>::copy(mPending + mUsed, text, length);
+            mUsed += static_cast<int>(length);
+            return;
+        }
+        Flush();
+        if (mOpen && length > 0)
+            mOpen = mWriter->BufferWriteString(text, static_cast<int>(length)) == static_cast<int>(length) &&
+                    !mWriter->BufferIsFull();
+    }
+    // Narrow text (digits, signs) into a wide writer.
+    template <class T, class = std::enable_if_t<!std::is_same_v<T, C>>>
+    void Text(const T* text, size_t length) {
+        for (size_t i = 0; i < length && mOpen; ++i)
+            Put(text[i]);
+    }
+    void Flush() {
+        if (mOpen && mUsed > 0)
+            mOpen = mWriter->BufferWriteString(mPending, mUsed) == mUsed && !mWriter->BufferIsFull();
+        mUsed = 0;
+    }
+    // Whether the writer took everything handed over so far.
+    bool IsOpen() const { return mOpen; }
+    int Position() {
+        Flush();
+        return mWriter->BufferGetPosition();
+    }
+
+private:
+    static constexpr int kPending = 64;
+
+    TBufferWriter<C>* mWriter;
+    bool mOpen = true;
+    int mUsed = 0;
+    C mPending[kPending];
+};
+
 // Renders the conversion, reading exactly the arguments listed above.
+template <class C>
+void RenderNative(Out<C>& out, CVaList& args, const NativeSpec& spec);
 template <class C>
 void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec& spec);
 

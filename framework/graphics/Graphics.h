@@ -313,6 +313,19 @@ protected:
     ~TextObserver() = default;
 };
 
+// Sees each image a drawing context draws as one piece: a plain, stretched,
+// mirrored or cel blit, or a nine-grid box, with its rectangle on the
+// destination before the clip (moved by the context's translation and scale).
+// The pieces a box is drawn in and the glyphs of a text are not seen again;
+// rotated, matrix and triangle draws are not seen.
+class ImageObserver {
+public:
+    virtual void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) = 0;
+
+protected:
+    ~ImageObserver() = default;
+};
+
 // The drawing context: bound to one destination image for its whole life, it
 // picks the render device for that image once and applies its translation,
 // clip and colour to every drawing call.
@@ -373,6 +386,8 @@ public:
     void DrawString(const std::wstring& text, int x, int y);
     // The one observer of drawn texts, or null; set while nothing draws.
     static void SetTextObserver(TextObserver* observer) { msTextObserver = observer; }
+    // The one observer of drawn images, or null; set while nothing draws.
+    static void SetImageObserver(ImageObserver* observer) { msImageObserver = observer; }
     int StringWidth(const std::wstring& text);
     // Writes or measures text[offset, offset + length) with colour codes and
     // returns its width. justification: 0 centred in width, 1 right-aligned,
@@ -447,6 +462,22 @@ private:
     const TPoint<int>* mPFPoints;
     std::list<GraphicsState, PooledAllocator<GraphicsState, LockedMemPool>> mSavedStates;
     static TextObserver* msTextObserver;
+    static ImageObserver* msImageObserver;
+    // One drawing call as the image observer sees it: the outermost call of a
+    // nested draw reports its rectangle on the destination (a text reports
+    // none), the calls it makes report nothing.
+    class ObservedDraw {
+    public:
+        ObservedDraw(const Graphics& g, Image* image, const TRect<int>& rect);
+        ObservedDraw(const ObservedDraw&) = delete;
+        ObservedDraw& operator=(const ObservedDraw&) = delete;
+        ~ObservedDraw() { --tDepth; }
+
+    private:
+        static thread_local int tDepth;
+    };
+    // A rectangle given to a drawing call, where it lands on the destination.
+    TRect<int> OnDestination(const TRect<int>& rect) const;
 
     void ChooseDevice(const HRenderContext& source);
     void RecomputeFinalColor();

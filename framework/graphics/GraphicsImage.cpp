@@ -36,6 +36,18 @@ int Translated(int at, float by) {
 
 } // namespace
 
+ImageObserver* Graphics::msImageObserver = nullptr;
+thread_local int Graphics::ObservedDraw::tDepth = 0;
+
+Graphics::ObservedDraw::ObservedDraw(const Graphics& g, Image* image, const TRect<int>& rect) {
+    if (tDepth++ == 0 && image != nullptr && msImageObserver != nullptr) msImageObserver->ImageDrawn(g, image, rect);
+}
+
+TRect<int> Graphics::OnDestination(const TRect<int>& rect) const {
+    const int x = rect.x + int(mTransX), y = rect.y + int(mTransY);
+    return IsScaled() ? ScaledRect(x, y, rect.width, rect.height) : TRect<int>(x, y, rect.width, rect.height);
+}
+
 TRect<int> Graphics::ScaledRect(int x, int y, int w, int h) const {
     return TRect<int>(int(mScaleOriginX + std::floor((x - mScaleOriginX) * mScaleX)),
                       int(mScaleOriginY + std::floor((y - mScaleOriginY) * mScaleY)), int(std::ceil(w * mScaleX)),
@@ -43,6 +55,7 @@ TRect<int> Graphics::ScaledRect(int x, int y, int w, int h) const {
 }
 
 void Graphics::DrawImage(Image* image, int x, int y) {
+    const ObservedDraw observed(*this, image, OnDestination(TRect<int>(x, y, image->GetWidth(), image->GetHeight())));
     if (IsScaled()) {
         DrawImage(image, x, y, WholeImage(image));
         return;
@@ -58,6 +71,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 
 void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& source) {
     if (image == nullptr || !SourceInsideImage(image, source)) return;
+    const ObservedDraw observed(*this, image, OnDestination(TRect<int>(x, y, source.width, source.height)));
     x = Translated(x, mTransX);
     y = Translated(y, mTransY);
     if (IsScaled()) {
@@ -76,11 +90,14 @@ void Graphics::DrawImage(Image* image, int x, int y, const TRect<int>& source) {
 void Graphics::DrawImageF(Image* image, float x, float y) { DrawImageF(image, x, y, WholeImage(image)); }
 
 void Graphics::DrawImageF(Image* image, float x, float y, const TRect<int>& source) {
+    const ObservedDraw observed(
+        *this, image, TRect<int>(int(x + mTransX), int(y + mTransY), source.width, source.height));
     SetAsCurrentContext();
     mDevice->BltF(image, x + mTransX, y + mTransY, source, mClipRect, GetImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, const TRect<int>& dest, const TRect<int>& source) {
+    const ObservedDraw observed(*this, image, OnDestination(dest));
     const int x = dest.x + int(mTransX);
     const int y = dest.y + int(mTransY);
     TRect<int> target = IsScaled() ? ScaledRect(x, y, dest.width, dest.height)
@@ -90,6 +107,7 @@ void Graphics::DrawImage(Image* image, const TRect<int>& dest, const TRect<int>&
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, int w, int h) {
+    const ObservedDraw observed(*this, image, TRect<int>(x + int(mTransX), y + int(mTransY), w, h));
     SetAsCurrentContext();
     mDevice->BltStretched(image, TRect<int>(x + int(mTransX), y + int(mTransY), w, h), WholeImage(image),
                           mClipRect, GetImageColor(), mDrawMode, mFastStretch, false);
@@ -104,9 +122,10 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const TRect<int>& sou
         DrawImage(image, x, y, source);
         return;
     }
+    if (!SourceInsideImage(image, source)) return;
+    const ObservedDraw observed(*this, image, TRect<int>(x + int(mTransX), y + int(mTransY), source.width, source.height));
     x = Translated(x, mTransX);
     y = Translated(y, mTransY);
-    if (!SourceInsideImage(image, source)) return;
     TRect<int> dest = TRect<int>(x, y, source.width, source.height).Intersection(mClipRect);
     if (dest.width < 1 || dest.height < 1) return;
     // The picture is flipped: columns cut on the left of the destination come
@@ -122,9 +141,10 @@ void Graphics::DrawImageMirror(Image* image, const TRect<int>& dest, const TRect
         DrawImage(image, dest, source);
         return;
     }
+    const TRect<int> target(dest.x + int(mTransX), dest.y + int(mTransY), dest.width, dest.height);
+    const ObservedDraw observed(*this, image, target);
     SetAsCurrentContext();
-    mDevice->BltStretched(image, TRect<int>(dest.x + int(mTransX), dest.y + int(mTransY), dest.width, dest.height),
-                          source, mClipRect, GetImageColor(), mDrawMode, mFastStretch, true);
+    mDevice->BltStretched(image, target, source, mClipRect, GetImageColor(), mDrawMode, mFastStretch, true);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
@@ -291,6 +311,7 @@ void Graphics::DrawImageBox(const TRect<int>& dest, Image* image) { DrawImageBox
 
 void Graphics::DrawImageBox(const TRect<int>& S, const TRect<int>& D, Image* image) {
     if (S.width <= 0 || S.height <= 0) return;
+    const ObservedDraw observed(*this, image, OnDestination(D));
     const BoxGrid g(S, D);
     const int dw = g.dw;
     const int dh = g.dh;
@@ -341,6 +362,7 @@ void Graphics::DrawImageBoxStretch(const TRect<int>& dest, Image* image) {
 
 void Graphics::DrawImageBoxStretch(const TRect<int>& S, const TRect<int>& D, Image* image) {
     if (S.width <= 0 || S.height <= 0) return;
+    const ObservedDraw observed(*this, image, OnDestination(D));
     const BoxGrid g(S, D);
     const int dw = g.dw;
     const int dh = g.dh;

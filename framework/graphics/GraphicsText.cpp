@@ -39,6 +39,7 @@ TextObserver* Graphics::msTextObserver = nullptr;
 
 void Graphics::DrawString(const std::wstring& text, int x, int y) {
     if (mFont == nullptr) return;
+    const ObservedDraw glyphs(*this, nullptr, TRect<int>());
     if (msTextObserver != nullptr) {
         const int left = x + int(mTransX), top = y + int(mTransY) - mFont->GetAscent();
         const TRect<int> line(left, top, mFont->StringWidth(text), mFont->GetHeight());

@@ -100,6 +100,20 @@ void ImageFont::SetScale(double scale) {
     mActiveLayersValid = false;
 }
 
+ImageFont* ImageFont::ScaledCopy(double scale) {
+    // A text whose scale moves (a pulse, a zoom) would make a copy a frame:
+    // past a few scales the copies are made anew.
+    constexpr size_t kMostCopies = 8;
+    if (mScaledCopies.size() >= kMostCopies && mScaledCopies.count(scale) == 0) mScaledCopies.clear();
+    std::unique_ptr<ImageFont>& copy = mScaledCopies[scale];
+    if (copy == nullptr) {
+        copy = std::make_unique<ImageFont>(*this);
+        copy->SetScale(mScale * scale);
+        copy->Prepare(); // its metrics are the scaled ones from the first draw on
+    }
+    return copy.get();
+}
+
 bool ImageFont::AddTag(const std::string& tag) {
     if (HasTag(tag)) return false;
     mTags.push_back(StringToUpper(tag));

@@ -241,6 +241,7 @@ public:
     bool mAllowAlphaCorrection = false;
     Image* mSourceImage = nullptr; // not owned
     int mActiveLayersRevision = 0; // the definition's revision they were built from
+    std::map<double, std::unique_ptr<ImageFont>> mScaledCopies; // by their scale over this font's
 
     // Glyph tables index buckets by the character code itself.
     static bool mOrderedHash;
@@ -282,6 +283,11 @@ public:
     virtual std::wstring GetDefine(const std::wstring& name);
     // Builds the active layers when they are out of date.
     virtual void Prepare();
+    // A copy of this font at scale times its own scale, made on first use
+    // and kept with this font (a few scales at a time), so that texts drawn
+    // at one scale share its scaled sheets (software draws an image font's
+    // layer colours only at the sheet's own size). Valid until the next call.
+    ImageFont* ScaledCopy(double scale);
     // Stores the font in the framework data cache.
     virtual void WriteToCache(const std::string& path, const std::string& name);
 

@@ -147,8 +147,9 @@ public:
     virtual bool BuildTriRep(TriRep* rep, bool additive, bool force);
     virtual bool BuildTriReps(bool force);
 
-    // Mirrored blits have no software path on a memory image.
-    void BltMirror(Image*, int, int, const TRect<int>&, const Color&, int) override {}
+    // Blt with the source rectangle flipped left to right.
+    void BltMirror(Image* source, int x, int y, const TRect<int>& sourceRect, const Color& color,
+                   int drawMode) override;
 
     // The software blitters behind Blt, also used by the device image.
     void NormalBlt(Image* source, int x, int y, const TRect<int>& sourceRect, const Color& color);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/foundation/ViloVector.h"
@@ -184,6 +186,30 @@ void MemoryImage::Blt(Image* source, int x, int y, const TRect<int>& sourceRect,
         NormalBlt(source, x, y, sourceRect, color);
     else if (drawMode == DRAW_MODE_ADDITIVE)
         AdditiveBlt(source, x, y, sourceRect, color);
+}
+
+void MemoryImage::BltMirror(Image* image, int x, int y, const TRect<int>& sourceRect, const Color& color,
+                            int drawMode) {
+    MemoryImage* source = image ? image->AsMemoryImage() : nullptr;
+    if (!source) return;
+    source->mUsedAsSource = true;
+    const TRect<int> inside = sourceRect.Intersection(TRect<int>(0, 0, source->mWidth, source->mHeight));
+    if (inside.width <= 0 || inside.height <= 0) return;
+    const uint32_t* bits = source->GetBits();
+    if (!bits) return;
+    // The rectangle's columns in reverse order, drawn by the plain blit: a
+    // column of the source left of the rectangle's right edge lands as far
+    // right of x.
+    std::vector<uint32_t> flipped(size_t(inside.width) * size_t(inside.height));
+    for (int j = 0; j < inside.height; ++j) {
+        const uint32_t* row = bits + PixelCount(source->mWidth, inside.y + j) + inside.x;
+        std::reverse_copy(row, row + inside.width, flipped.begin() + ptrdiff_t(j) * inside.width);
+    }
+    MemoryImage mirror(nullptr);
+    mirror.SetBits(flipped.data(), inside.width, inside.height, true);
+    const int shiftX = (sourceRect.x + sourceRect.width) - (inside.x + inside.width);
+    Blt(&mirror, x + shiftX, y + (inside.y - sourceRect.y), TRect<int>(0, 0, inside.width, inside.height), color,
+        drawMode);
 }
 
 void MemoryImage::BltF(Image* source, float x, float y, const TRect<int>& sourceRect, const TRect<int>& clip,

@@ -26,7 +26,8 @@
 //                                     source of the untextured blend from
 //                                     16.16 channels; by default the integer
 //                                     parts go through Blend<false>
-// A format may also composite whole spans (without additive members):
+// A format may also composite whole spans (its saturating additive members
+// still store pixel by pixel):
 //   ComposeSpan<premultiplied>(Pixel*, const uint32_t* codes, int count)
 //                                     each pixel takes its source code: 0
 //                                     leaves it, alpha 255 in bits 24-31 covers
@@ -37,8 +38,7 @@
 //                                     k + n - 1 from codes(k, n), asked for in
 //                                     turn, in the first n lanes of a vector
 // Then the fillers that can blend first form a run of codes, then hand it
-// over (the format needs no Blend); the others send every pixel to the
-// operations above.
+// over; the others send every pixel to the operations above.
 namespace Vilo::SWRaster {
 
 constexpr unsigned kFlagBlend = 1;
@@ -58,6 +58,11 @@ constexpr int TableIndex(int slot, unsigned flags) {
 // is 0; that reads as 0, not as a huge value.
 inline uint32_t NonNegative(int32_t channel) { return static_cast<uint32_t>(std::max(channel, 0)); }
 
+// Whether the format forms the untextured blend's premultiplied source
+// itself (ShadedCode).
+template <typename P>
+constexpr bool kShadesPremultiplied = requires(uint32_t alpha) { P::ShadedCode(alpha, alpha, alpha, alpha); };
+
 // Where a filler puts a pixel's result: into the destination pixel through
 // the format's operations.
 template <typename P>
@@ -70,7 +75,7 @@ struct PixelSink {
         P::template Blend<kPremultiplied>(pixel, colour, alpha);
     }
     void Shaded(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) const {
-        if constexpr (requires { P::ShadedCode(alpha, r, g, b); })
+        if constexpr (kShadesPremultiplied<P>)
             P::template Blend<true>(pixel, P::ShadedCode(alpha, r, g, b) & 0xFFFFFF, alpha);
         else
             P::template Blend<false>(pixel, IntegerColour(r, g, b), alpha);
@@ -89,7 +94,12 @@ struct CodeSink {
     void Blend(uint32_t colour, uint32_t alpha) const {
         *code = alpha << 24 | colour;
     }
-    void Shaded(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) const { *code = P::ShadedCode(alpha, r, g, b); }
+    void Shaded(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) const {
+        if constexpr (kShadesPremultiplied<P>)
+            *code = P::ShadedCode(alpha, r, g, b);
+        else
+            *code = alpha << 24 | IntegerColour(r, g, b);
+    }
 };
 
 template <typename P>
@@ -209,10 +219,12 @@ template <bool kScaleByGlobal>
 }
 
 // Whether the member of those flags can blend and so, on a format that
-// composites spans, forms codes and hands them over.
+// composites spans, forms codes and hands them over (a format that adds
+// with saturation stores its textured additive members pixel by pixel).
 template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
-    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob)));
+    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob))) &&
+    !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
 
 // Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
@@ -473,11 +485,11 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
     using Values = WalkValues<kValues>;
     // The colour channels at a pixel.
     auto channels = [&](const Values& c, int i) { return kWalkColours ? c[i] : flat[i]; };
-    // Members that only cover pixels store them directly. Untextured
-    // codes and filtered colours are premultiplied.
+    // Members that only cover pixels store them directly. Filtered colours
+    // are premultiplied, untextured codes where the format shades them so.
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
     constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
-    constexpr bool kPremultiplied = !kTex || kBlend;
+    constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;
     // Codes come from shade pixel by pixel unless codesOf makes them.
     auto fill = [&](auto shade, const auto&... codesOf) {
         const auto codes = [&] {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/swrender/SWCompose.h"
 #include "framework/swrender/SWFillerNames.h"
 #include "framework/swrender/SWSaturate.h"
 
@@ -33,6 +34,34 @@ struct Format0888 {
         const uint32_t destRB = (((d & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
         const uint32_t destG = (((d & 0xFF00) * weight) >> 8) & 0xFF00;
         *pixel = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
+    }
+
+    // Spans of codes, four pixels at a time with Blend's arithmetic: red and
+    // blue, and green, as 16-bit words (no product reaches 65536).
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
+        ComposeByFour<Format0888, kPremultiplied>(pixels, count, codes);
+    }
+
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
+        using Words = uint16_t __attribute__((vector_size(16)));
+        const ComposeLanes alpha = code >> 24;
+        const ComposeLanes opaque = ComposeLanes(alpha == 255u);
+        if (!AnyLane(~opaque)) return code; // all covered
+        const Words pairAlpha = Words(alpha | alpha << 16);
+        const Words weight = Words(ComposeLanes{} + 0xFF00FFu) - pairAlpha;
+        auto scaled = [](ComposeLanes pairs, Words factor) { return ComposeLanes((Words(pairs) * factor) >> 8); };
+        const ComposeLanes sourceRB = kPremultiplied ? code & 0xFF00FFu : scaled(code & 0xFF00FFu, pairAlpha);
+        const ComposeLanes sourceG = kPremultiplied ? code & 0xFF00u : scaled(code >> 8 & 0xFFu, pairAlpha) << 8;
+        const ComposeLanes destRB = scaled(dest & 0xFF00FFu, weight), destG = scaled(dest >> 8 & 0xFFu, weight) << 8;
+        const ComposeLanes blended = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
+        return SelectLanes(opaque, code, SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
+    }
+
+    template <bool kPremultiplied>
+    static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
+        ComposeCodes<kPremultiplied>(pixels, count, CodesFrom{codes});
     }
 
     static void StoreAdditive(Pixel* pixel, uint32_t source) {

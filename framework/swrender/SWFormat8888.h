@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "framework/swrender/SWCompose.h"
 #include "framework/swrender/SWFillerNames.h"
 
 namespace Vilo {
@@ -15,6 +17,14 @@ namespace Vilo {
 VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 8888, )
 
 namespace SWRaster {
+
+// Whether the processor runs Format8888's eight-pixel step (it has AVX2);
+// set before main.
+extern const bool gComposesEight8888;
+
+// Format8888's span compositing eight pixels at a time; only where
+// gComposesEight8888 holds.
+void ComposeSpanEight8888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
 
 // 32-bit pixels with straight alpha in bits 24-31. Additive draws fill as
 // normal ones on this format. A source of alpha a (1..254) with channels
@@ -38,59 +48,47 @@ struct Format8888 {
                ((((b >> 16) * alpha) >> 8) & 0xFF);
     }
 
-    using Lanes = uint32_t __attribute__((vector_size(16)));
+    using Lanes = ComposeLanes;
 
-    // The span's pixels take their source codes, four at a time: codes(k, n)
-    // gives those of pixels k to k + n - 1 (n is 4 but for the last one to
-    // three) in its first n lanes. The last pixels go through the same step
-    // as four, the missing ones with code 0.
+    // The span's pixels take their source codes, eight at a time where the
+    // processor can (the codes formed first, a block at a time), else four
+    // at a time (ComposeByFour); both give the same pixels. Short spans
+    // go four at a time: storing their codes would cost more than it saves.
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        int k = 0;
-        for (; k + 4 <= count; k += 4) {
-            Lanes dest;
-            std::memcpy(&dest, pixels + k, sizeof dest);
-            const Lanes result = ComposeFour<kPremultiplied>(codes(k, 4), dest);
-            std::memcpy(pixels + k, &result, sizeof result);
+        if (!gComposesEight8888 || count < 32) {
+            ComposeCodesByFour<kPremultiplied>(pixels, count, codes);
+            return;
         }
-        const int rest = count - k;
-        if (rest == 0) return;
-        const Lanes present = Lanes{0, 1, 2, 3} < uint32_t(rest);
-        Lanes dest{};
-        for (int i = 0; i < rest; ++i) dest[i] = pixels[k + i];
-        const Lanes result = ComposeFour<kPremultiplied>(codes(k, rest) & present, dest);
-        for (int i = 0; i < rest; ++i) pixels[k + i] = result[i];
+        constexpr int kBlock = 64;
+        uint32_t block[kBlock + 4];
+        for (int k = 0; k < count; k += kBlock) {
+            const int n = std::min(count - k, kBlock);
+            for (int i = 0; i < n; i += 4) {
+                const Lanes four = codes(k + i, std::min(n - i, 4));
+                std::memcpy(block + i, &four, sizeof four);
+            }
+            ComposeSpanEight8888(pixels + k, block, n, kPremultiplied);
+        }
     }
 
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        ComposeCodes<kPremultiplied>(pixels, count, [codes](int k, int n) [[gnu::always_inline]] {
-            Lanes four{};
-            if (n == 4)
-                std::memcpy(&four, codes + k, sizeof four);
-            else
-                for (int i = 0; i < n; ++i) four[i] = codes[k + i];
-            return four;
-        });
+        if (gComposesEight8888)
+            ComposeSpanEight8888(pixels, codes, count, kPremultiplied);
+        else
+            ComposeCodesByFour<kPremultiplied>(pixels, count, CodesFrom{codes});
+    }
+
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodesByFour(Pixel* pixels, int count, CodesFn&& codes) {
+        ComposeByFour<Format8888, kPremultiplied>(pixels, count, codes);
     }
 
 private:
     using Ints = int32_t __attribute__((vector_size(16)));
     using Words = uint16_t __attribute__((vector_size(16)));
     using Floats = float __attribute__((vector_size(16)));
-
-    static bool AnyLane(Lanes mask) {
-#if defined(__SSE2__)
-        return _mm_movemask_epi8(__m128i(mask)) != 0;
-#else
-        uint64_t halves[2];
-        std::memcpy(halves, &mask, sizeof halves);
-        return (halves[0] | halves[1]) != 0;
-#endif
-    }
-
-    // The lanes where mask is set take a, the others b.
-    static Lanes Select(Lanes mask, Lanes a, Lanes b) { return (mask & a) | (~mask & b); }
 
     // Two channels of each pixel as 16-bit words: blue and red, or (from the
     // pixels shifted down by 8) green and alpha.
@@ -115,8 +113,8 @@ private:
 #if defined(__SSE2__)
         return Words(_mm_min_epi16(_mm_packs_epi32(__m128i(first), __m128i(second)), _mm_set1_epi16(255)));
 #else
-        const Lanes a = Select(Lanes(first > 255), Lanes{} + 255, Lanes(first));
-        const Lanes b = Select(Lanes(second > 255), Lanes{} + 255, Lanes(second));
+        const Lanes a = SelectLanes(Lanes(first > 255), Lanes{} + 255, Lanes(first));
+        const Lanes b = SelectLanes(Lanes(second > 255), Lanes{} + 255, Lanes(second));
         return __builtin_convertvector(__builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7), Words);
 #endif
     }
@@ -162,6 +160,7 @@ private:
         return (outAlpha - 1) << 24 | Lanes(channels(highRB, lowRB)) | (Lanes(channels(highGA, lowGA)) & 0xFFu) << 8;
     }
 
+public:
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
     // the others blend.
     template <bool kPremultiplied>
@@ -170,7 +169,7 @@ private:
         const Lanes opaque = Lanes(alpha == 255), left = Lanes(alpha == 0);
         if (!AnyLane(~opaque)) return code; // all covered
         const bool destOpaque = !AnyLane(~(opaque | left) & Lanes((dest >> 24) != 255));
-        return Select(opaque, code, Select(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
+        return SelectLanes(opaque, code, SelectLanes(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
     }
 };
 

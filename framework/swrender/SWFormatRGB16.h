@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/swrender/SWCompose.h"
 #include "framework/swrender/SWSaturate.h"
 
 namespace Vilo::SWRaster {
@@ -21,8 +22,10 @@ struct FormatRGB16 {
     static constexpr uint32_t kRedBlueMask = (0x1Fu << kRedShift) | 0x1F;
     static constexpr uint32_t kGreenMask = kGreenMax << 5;
 
-    // The top bits of each channel of a 0x??RRGGBB colour.
-    static constexpr uint32_t Pack(uint32_t colour) {
+    // The top bits of each channel of a 0x??RRGGBB colour (or of the
+    // colours in the lanes of a vector).
+    template <typename Colour>
+    static constexpr Colour Pack(Colour colour) {
         return ((colour >> (19 - kRedShift)) & (0x1Fu << kRedShift)) | ((colour >> (11 - kGreenBits)) & kGreenMask) |
                ((colour >> 3) & 0x1F);
     }
@@ -39,6 +42,36 @@ struct FormatRGB16 {
         const uint32_t dest =
             ((((d & kRedBlueMask) * weight) >> 5) & kRedBlueMask) | ((((d & kGreenMask) * weight) >> 5) & kGreenMask);
         *pixel = static_cast<Pixel>(Pack(source) + dest);
+    }
+
+    // Spans of codes, four pixels at a time with Blend's arithmetic, each
+    // field of the destination weighed on its own (no product reaches
+    // 65536, so the products are formed on 16-bit words).
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
+        ComposeByFour<FormatRGB16, kPremultiplied>(pixels, count, codes);
+    }
+
+    template <bool kPremultiplied>
+    [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
+        using Words = uint16_t __attribute__((vector_size(16)));
+        auto times = [](ComposeLanes a, ComposeLanes b) { return ComposeLanes(Words(a) * Words(b)); };
+        const ComposeLanes alpha = code >> 24;
+        const ComposeLanes opaque = ComposeLanes(alpha == 255u);
+        if (!AnyLane(~opaque)) return Pack(code); // all covered
+        const ComposeLanes pairAlpha = alpha | alpha << 16;
+        const ComposeLanes source =
+            kPremultiplied ? code : (times(code & 0xFF00FFu, pairAlpha) >> 8 & 0xFF00FFu) |
+                                        (times(code >> 8 & 0xFFu, pairAlpha) >> 8) << 8;
+        const ComposeLanes weight = (255u - alpha) >> 3;
+        auto weighed = [&](int shift, uint32_t max) { return (times(dest >> shift & max, weight) >> 5) << shift; };
+        const ComposeLanes blended = Pack(source) + (weighed(kRedShift, 0x1F) | weighed(5, kGreenMax) | weighed(0, 0x1F));
+        return SelectLanes(opaque, Pack(code), SelectLanes(ComposeLanes(alpha == 0u), dest, blended));
+    }
+
+    template <bool kPremultiplied>
+    static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
+        ComposeCodes<kPremultiplied>(pixels, count, CodesFrom{codes});
     }
 
     static void StoreAdditive(Pixel* pixel, uint32_t source) {

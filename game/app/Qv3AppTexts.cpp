@@ -189,9 +189,7 @@ Qv3Dialog* Qv3App::DoQoPlayerMarketingDialog() {
     auto* off = dynamic_cast<Qv3Button*>(dialog->mSecondButton);
     if (on != nullptr && off != nullptr) {
         // The choice in force cannot be given again.
-        Qv3Button* current = mProfile != nullptr && mProfile->mPublisherMarketing ? on : off;
-        current->SetDisabled(true);
-        current->SetType(6);
+        (mProfile != nullptr && mProfile->mPublisherMarketing ? on : off)->ShowAsChosen();
         on->SetLabel(GetDefaultText("QoPlayerMarketingButton1Text"));
         off->SetLabel(GetDefaultText("QoPlayerMarketingButton2Text"));
     }

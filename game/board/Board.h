@@ -832,6 +832,13 @@ public:
     // when the transition clears its flag for it.
     bool SlideHUD(bool out);
     bool OpenBoardFrame(bool open);
+    // The score widget, the menu frame and the HUD's buttons placed a share
+    // of the way (0 in place, 1 gone) along their slide out to the left.
+    void PlaceHUD(float away);
+    // Once per update: the HUD slid away while a menu lies over the paused
+    // board, and back when play resumes (outside level transitions).
+    void UpdateHUDForMenu();
+    bool mHUDAwayForMenu = false;
     CurvedVal mSlidingHUDCurve; // 0 the HUD in place, 1 slid out to the left
     CurvedVal mBoardOpenCurve;  // 0 the frame closed, 1 open
     // Pixels the frame pieces and bars move right, and the top frame up and

@@ -91,6 +91,7 @@ void Board::Update() {
     for (int i = 0; i < steps; ++i) DoUpdate();
     UpdateEffectLayerAlpha();
     UpdateDetachedTransition();
+    UpdateHUDForMenu();
 
     // The hint button and the extra top button take touches only while the
     // board and its HUD are fully shown.

@@ -1,6 +1,9 @@
 // The board as a sliding panel: it loads its content when shown, fades rather
 // than slides out, and never moves for a dialog; and what the level transition
 // asks of it.
+
+#include <algorithm>
+
 #include "framework/graphics/Image.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr int kShowCurve = 24;
 constexpr int kFadeOutCurve = 27;
 constexpr int kZenMode = 1;
+// The ease of the HUD sliding away for a menu and back.
+constexpr int kHUDSlideCurve = 41;
 // The application's panel slot of the pause menu.
 constexpr int kPauseMenuSlot = 7;
 
@@ -79,30 +84,58 @@ bool Board::SlideHUD(bool out) {
     if (finished) Pin(mSlidingHUDCurve, out ? 1.0f : 0.0f);
     const float curve = mSlidingHUDCurve.GetOutVal();
     mFrameOffsetX = static_cast<int>(curve * static_cast<float>(mWidth));
-    // The widgets leave by their own right edges; the buttons go with the menu frame.
+    PlaceHUD(curve);
+    return finished;
+}
+
+void Board::PlaceHUD(float away) {
+    // The widgets leave by their own right edges; the buttons go with the
+    // menu frame, each at least as far as its own right edge, so that none
+    // is left standing where the HUD was.
+    const float height = static_cast<float>(boardapp::ScreenHeight());
     const auto slide = [&](Image* score, int scoreId, Image* frame, int frameId) {
-        mScoreWidgetOffsetX = static_cast<int>(curve * RightEdge(score, scoreId));
-        mMenuWidgetOffsetX = static_cast<int>(curve * RightEdge(frame, frameId));
+        mScoreWidgetOffsetX = static_cast<int>(away * RightEdge(score, scoreId));
+        mMenuWidgetOffsetX = static_cast<int>(away * RightEdge(frame, frameId));
     };
-    const auto place = [&](Qv3Button* button, int imageId) {
+    const auto place = [&](Qv3Button* button, int restX) {
         if (button == nullptr) return;
-        button->Resize(static_cast<int>(ImgXOfs(imageId) * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f -
-                                        static_cast<float>(mMenuWidgetOffsetX)),
-                       button->mY, button->mWidth, button->mHeight);
+        const int offset = std::max(mMenuWidgetOffsetX, static_cast<int>(away * static_cast<float>(restX + button->mWidth)));
+        button->Resize(restX - offset, button->mY, button->mWidth, button->mHeight);
     };
+    const auto imageX = [&](int imageId) { return static_cast<int>(ImgXOfs(imageId) * height / 1200.0f); };
     if (boardapp::CurrentMode() == kZenMode) {
         auto* zen = dynamic_cast<ZenBoard*>(this);
-        if (zen == nullptr) return finished;
+        if (zen == nullptr) return;
         slide(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, IMAGE_INGAMEUI_ZEN_FRAME,
               IMAGE_INGAMEUI_ZEN_FRAME_ID);
-        place(mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID);
-        place(zen->mOptionsButton, IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID);
-        return finished;
+        place(mMenuButton, imageX(IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID));
+        place(zen->mOptionsButton, imageX(IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID));
+    } else {
+        slide(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID,
+              IMAGE_INGAMEUI_HINT_FRAME_CLASSIC, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID);
+        place(mMenuButton, imageX(IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID));
     }
-    slide(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC,
-          IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID);
-    place(mMenuButton, IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID);
-    return finished;
+    place(mHintButton, BOARD_UI_BOOSTHINT_BTN_X);
+    place(mToolButton, BOARD_UI_TOOL_BTN_X);
+    place(mSuperToolButton, BOARD_UI_SUPERTOOL_BTN_X);
+    place(mReplayButton, boardapp::ImagePixelsX(IMAGE_INGAMEUI_REPLAY_BUTTON_ID));
+}
+
+void Board::UpdateHUDForMenu() {
+    if (mHyperspace != nullptr || gApp == nullptr) return;
+    // A menu over the paused board (the pause menu, the Zen effects) is
+    // narrower than the screen: the HUD would show beside it, so it slides
+    // out to the left while the menu is up and back as play resumes.
+    const bool away = mPaused && (gApp->mInterfaceState == 16 || gApp->mInterfaceState == 17);
+    if (away != mHUDAwayForMenu) {
+        mHUDAwayForMenu = away;
+        boardapp::StartTableCurve(mSlidingHUDCurve, kHUDSlideCurve);
+    }
+    if (AtEnd(mSlidingHUDCurve)) return;
+    mSlidingHUDCurve.IncInVal(BOARD_SLIDING_HUD_SPEED);
+    const float curve = AtEnd(mSlidingHUDCurve) ? 1.0f : mSlidingHUDCurve.GetOutVal();
+    if (AtEnd(mSlidingHUDCurve)) Pin(mSlidingHUDCurve, away ? 1.0f : 0.0f);
+    PlaceHUD(away ? curve : 1 - curve);
 }
 
 bool Board::OpenBoardFrame(bool open) {

@@ -1,9 +1,11 @@
 #include "game/board/Piece.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
@@ -44,6 +46,59 @@ void StartTableCurve(CurvedVal& curve, int index) {
 }
 
 } // namespace
+
+namespace {
+
+// The storage of freed pieces of one thread, handed out again before the
+// heap is asked.
+class PieceStorage {
+public:
+    PieceStorage() { mFree.reserve(kKept); }
+    ~PieceStorage() {
+        for (void* storage : mFree) ::operator delete(storage);
+        sGone = true;
+    }
+    PieceStorage(const PieceStorage&) = delete;
+    PieceStorage& operator=(const PieceStorage&) = delete;
+
+    void* Take() {
+        if (mFree.empty()) return ::operator new(sizeof(Piece));
+        void* storage = mFree.back();
+        mFree.pop_back();
+        return storage;
+    }
+    void Keep(void* storage) noexcept {
+        if (mFree.size() < kKept)
+            mFree.push_back(storage); // within the reserved room: no allocation
+        else
+            ::operator delete(storage);
+    }
+
+    // Set once the thread's storage is destroyed: pieces freed later (by
+    // objects destroyed after it) go straight back to the heap.
+    static thread_local bool sGone;
+
+private:
+    static constexpr std::size_t kKept = 2 * Board::kSize * Board::kSize;
+    std::vector<void*> mFree;
+};
+
+thread_local bool PieceStorage::sGone = false;
+thread_local PieceStorage tPieceStorage;
+
+} // namespace
+
+void* Piece::operator new(std::size_t size) {
+    if (size != sizeof(Piece) || PieceStorage::sGone) return ::operator new(size);
+    return tPieceStorage.Take();
+}
+
+void Piece::operator delete(void* storage, std::size_t size) noexcept {
+    if (size != sizeof(Piece) || PieceStorage::sGone)
+        ::operator delete(storage);
+    else
+        tPieceStorage.Keep(storage);
+}
 
 Piece::Piece(Board* board) : mBoard(board) {
     const int id = board != nullptr ? board->mNextPieceId++ : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,13 @@ public:
     ~Piece();
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
+
+    // The storage of freed pieces is kept for the next ones (up to two
+    // boards' worth a thread): a load stages a whole board of pieces before
+    // it frees the old ones, and handing that much back to the system each
+    // time would have it fault the pages in again on the next load.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* storage, std::size_t size) noexcept;
 
     // The position on the screen in board units; CX and CY give the centre.
     float GetScreenX();

@@ -84,6 +84,10 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     const std::wstring playerId = gApp != nullptr ? gApp->GetHalvorId() : std::wstring();
     mPlayerIdLabel = new Label(FONT_DIALOG, L"Player Id: " + playerId, 1, 0);
     mPlayerIdLabel->Resize(ABOUTMENU_PLAYER_ID_X, ABOUTMENU_PLAYER_ID_Y, 0, 0);
+    // The id shares its line with the version: it is fitted into the room
+    // left of the version, a space's width apart.
+    const int space = FONT_DIALOG != nullptr ? FONT_DIALOG->StringWidth(L" ") : 0;
+    mPlayerIdLabel->SetMaximumWidth(mVersionLabel->mX - space - ABOUTMENU_PLAYER_ID_X, 0);
     mPlayerIdLabel->SetClippingEnabled(false);
     mPlayerIdLabel->SetLayerColor(0, Color(255, 255, 255, 200));
     AddWidget(mPlayerIdLabel);
@@ -114,6 +118,13 @@ AboutMenu::~AboutMenu() = default;
 Qv3HyperlinkWidget* AboutMenu::AddLink(int id, const std::wstring& text, bool leftColumn, int rowY) {
     auto* link = new Qv3HyperlinkWidget(id, this);
     link->SetFont(FONT_DIALOG);
+    // A link's look on the dark inlay: the link colour, underlined in it, with
+    // a dark outline and no glow (the dialog font's layers: fill, outline, glow).
+    link->SetLayerColor(0, COLOR_HYPERLINK_FILL);
+    link->SetLayerColor(1, COLOR_SUBHEADING_4_STROKE);
+    link->SetLayerColor(2, Color(0, 0, 0, 0));
+    link->mLinkColor = COLOR_HYPERLINK_FILL;
+    link->mLinkHoverColor = Color(0xDDDDFF);
     PlaceLink(link, text, leftColumn, rowY);
     AddWidget(link);
     return link;
@@ -123,8 +134,11 @@ void AboutMenu::PlaceLink(Qv3HyperlinkWidget* link, const std::wstring& text, bo
     link->mLabel = text;
     const int width = link->mFont != nullptr ? link->mFont->StringWidth(text) : 0;
     const int height = link->mFont != nullptr ? link->mFont->GetHeight() : 0;
-    const int x = leftColumn ? LEGALMENU_BUTTON_EULA_X
-                             : LEGALMENU_BUTTON_TERMS_X - static_cast<int>(width * link->mScale);
+    // The columns line up with the credits view above them: the left one
+    // starts at its left edge, the right one ends at its right edge, so the
+    // two links of a row lie apart.
+    const int left = mCreditsView->mX, right = mCreditsView->mX + mCreditsView->mWidth;
+    const int x = leftColumn ? left : right - static_cast<int>(width * link->mScale);
     link->Resize(x, rowY - height / 2, width, height);
 }
 

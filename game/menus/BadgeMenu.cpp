@@ -290,12 +290,17 @@ void BadgeMenu::BuildStandAlone() {
     mCollectionLabel = new Label(FONT_SCROLL_AREA, Localised(3722, L"BADGE COLLECTION"), 0, 0);
     mCollectionLabel->Resize(view.x + PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH / 2, view.y + BADGEMENU_BADGE_COLLECTION_LABEL_Y,
                              0, 0);
+    // Drawn through the panel's clip, not its own box, which would cut the
+    // tops of its capitals.
+    mCollectionLabel->SetClippingEnabled(false);
     AddWidget(mCollectionLabel);
 
     mContinueButton = new Qv3Button(0, this, 26, false);
     mContinueButton->SetLabel(Localised(3641, L"CONTINUE"));
     mContinueButton->Resize(0, 0, EDITPROFILEMENU_BUTTON_WIDTH, 0);
-    CenterWidgetAt(mWidth / 2, BADGEMENU_OK_BUTTON_Y, mContinueButton, true, true);
+    // Kept inside the panel where the button art is taller than the room under its row.
+    CenterWidgetAt(mWidth / 2, std::min(BADGEMENU_OK_BUTTON_Y, mHeight - (mContinueButton->mHeight + 1) / 2),
+                   mContinueButton, true, true);
     AddWidget(mContinueButton);
 
     if (gApp != nullptr && gApp->mGameCenterIsAvailable) {

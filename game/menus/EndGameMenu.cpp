@@ -11,6 +11,7 @@
 #include "game/board/LayoutConstants.h"
 #include "game/menus/EndGameMenuContainer.h"
 #include "game/menus/EndGameMenuPages.h"
+#include "game/menus/MenuSupport.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3Metrics.h"
 #include "game/ui/HighScoresWidget.h"
@@ -66,11 +67,6 @@ void EndGameMenu::Init() {
     mScoreLabel = new Label(FONT_HUGE, L"", 1, 0);
     mScoreLabel->SetScale(ENDGAMEMENU_SCORE_FONT_SCALE);
     AddWidget(mScoreLabel);
-    mScreenCover = new Widget();
-    const TPoint<int> abs = GetAbsPos();
-    mScreenCover->Resize(-abs.x, -abs.y, gApp != nullptr ? gApp->mWidth : mWidth,
-                         gApp != nullptr ? gApp->mHeight : mHeight);
-    AddWidget(mScreenCover);
     mFinalScoreLabel = new Label(FONT_SUBHEADER, Localised(3578, L"FINAL SCORE"), 1, 0);
     mFinalScoreLabel->Resize(ENDGAMEMENU_TITLE_X, ENDGAMEMENU_TITLE_Y, 0, 0);
     AddWidget(mFinalScoreLabel);
@@ -115,7 +111,7 @@ void EndGameMenu::Init() {
     }
     Resize(ENDGAMEMENU_X, ENDGAMEMENU_Y, ENDGAMEMENU_WIDTH, ENDGAMEMENU_HEIGHT);
     mRestX = mTargetX = ENDGAMEMENU_X;
-    BringToBack(mScreenCover);
+    mScreenCover = AddScreenCover(this);
 }
 
 Qv3Widget* EndGameMenu::ModePageContent() {

@@ -1,6 +1,7 @@
 #include "game/menus/MainMenuButtons.h"
 
 #include "game/app/Qv3App.h"
+#include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuOptions.h"
@@ -14,6 +15,20 @@ namespace {
 
 constexpr int kOptionsStripSlot = 5;
 
+// The picture a mode's ball shows inside its glass.
+Image* ModePicture(int gameMode) {
+    switch (gameMode) {
+    case 0: return IMAGE_MAIN_MENU_BALL_CLASSIC;
+    case 1: return IMAGE_MAIN_MENU_BALL_ZEN;
+    case 2: return IMAGE_MAIN_MENU_BALL_DIAMONDMINE;
+    case 3: return IMAGE_MAIN_MENU_BALL_BUTTERFLIES;
+    case 4: return IMAGE_MAIN_MENU_BALL_LIGHTNING;
+    case 5: return IMAGE_MAIN_MENU_BALL_ICESTORM;
+    case 6: return IMAGE_MAIN_MENU_BALL_POKER;
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 MainMenuScrollContainer::MainMenuScrollContainer(MainMenu* mainMenu) : Qv3Widget(2, false, 0), mMainMenu(mainMenu) {
@@ -24,6 +39,7 @@ MainMenuScrollContainer::MainMenuScrollContainer(MainMenu* mainMenu) : Qv3Widget
     auto make = [&](int id, std::wstring line1, std::wstring line2, std::wstring line3, float scale, float fontScale,
                     int x, int y) {
         auto* button = new CrystalBall(line1, line2, line3, id, this, font, scale, fontScale);
+        button->mPicture = ModePicture(GameModeForButton(id));
         CenterWidgetAt(x, y, button, true, true);
         mButtons.push_back(button);
         AddWidget(button);
@@ -107,7 +123,10 @@ void MainMenuScrollContainer::TouchBegan(Touch* touch) {
 
 void MainMenuScrollContainer::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
-    for (CrystalBall* button : mButtons) button->LinkUpAssets();
+    for (CrystalBall* button : mButtons) {
+        button->LinkUpAssets();
+        button->mPicture = ModePicture(GameModeForButton(button->mId));
+    }
 }
 
 void MainMenuScrollContainer::Show() {

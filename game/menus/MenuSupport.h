@@ -1,7 +1,9 @@
 #pragma once
 
-// Small helpers the menus share: table curves, art units and tooltips.
+// Small helpers the menus share: table curves, art units, tooltips and
+// screen covers.
 
+#include "framework/app/Widget.h"
 #include "framework/foundation/CurvedVal.h"
 #include "game/app/Qv3App.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
@@ -34,6 +36,19 @@ inline int ArtUnits(float value) {
 inline void DismissTooltips() {
     if (gApp != nullptr && gApp->mTooltipManager && gApp->mTooltipManager->HasToolTips())
         gApp->mTooltipManager->ClearTooltipsWithAnimation();
+}
+
+// A widget over the whole screen, behind the menu's own widgets, that takes
+// the touches meant for the screens behind the menu; placed from where the
+// menu stands now (at rest).
+inline Widget* AddScreenCover(Widget* menu) {
+    auto* cover = new Widget();
+    const TPoint<int> abs = menu->GetAbsPos();
+    cover->Resize(-abs.x, -abs.y, gApp != nullptr ? gApp->mWidth : menu->mWidth,
+                  gApp != nullptr ? gApp->mHeight : menu->mHeight);
+    menu->AddWidget(cover);
+    menu->BringToBack(cover);
+    return cover;
 }
 
 } // namespace Vilo

@@ -235,7 +235,8 @@ OptionsMenu::OptionsMenu() : Qv3Widget(9, true, 17) {
     // The settings are laid out for the narrower pause menu: centred here.
     mOptionsContainer.Move((OPTIONSMENU_WIDTH - OPTIONSMENU_CONTAINER_W) / 2, mOptionsContainer.mY);
     AddWidget(&mOptionsContainer);
-    mHeadingLabel = new Label(FONT_HUGE, Localised(3604, L"HELP & OPTIONS"), 1, 0);
+    // Centred on the panel, as every dialog's heading is.
+    mHeadingLabel = new Label(FONT_HUGE, Localised(3604, L"HELP & OPTIONS"), 0, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeadingLabel->Resize(OPTIONSMENU_HEADING_X, OPTIONSMENU_HEADING_Y, 0, 0);
     AddWidget(mHeadingLabel);

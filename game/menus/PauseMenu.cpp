@@ -7,6 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/OptionsHelpContainer.h"
+#include "game/menus/MenuSupport.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
@@ -48,15 +49,12 @@ PauseMenu::PauseMenu() : Qv3Widget(7, true, 17) {
     AddWidget(mOptionsContainer);
     Resize(PAUSEMENU_X, PAUSEMENU_Y, PAUSEMENU_WIDTH, PAUSEMENU_HEIGHT);
     mRestX = mTargetX = PAUSEMENU_X;
-    mScreenCover = new Widget();
-    const TPoint<int> abs = GetAbsPos();
-    mScreenCover->Resize(-abs.x, -abs.y, gApp != nullptr ? gApp->mWidth : mWidth,
-                         gApp != nullptr ? gApp->mHeight : mHeight);
-    AddWidget(mScreenCover);
+    mScreenCover = AddScreenCover(this);
     mHelpContainer =
         new OptionsHelpContainer(OPTIONSMENU_HELPSCROLLER_X, OPTIONSMENU_HELPSCROLLER_Y, PAUSEMENU_HELPSCROLLER_WIDTH);
     AddWidget(mHelpContainer);
-    mHeadingLabel = new Label(FONT_HUGE, Localised(3608, L"HELP & OPTIONS"), 1, 0);
+    // Centred on the panel, as every dialog's heading is.
+    mHeadingLabel = new Label(FONT_HUGE, Localised(3608, L"HELP & OPTIONS"), 0, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeadingLabel->Resize(PAUSEMENU_HEADING_X, PAUSEMENU_HEADING_Y, 0, 0);
     AddWidget(mHeadingLabel);

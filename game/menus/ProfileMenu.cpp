@@ -225,8 +225,12 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
 
     mContainer = new ProfileMenuContainer();
     mScrollWidget = new Qv3ScrollWidget(mContainer, false);
+    // The view holds its cards whole (a card shows only when whole in view):
+    // each layout value is scaled to the art set on its own, so the paddings
+    // may round a pixel into the cards' height.
     mScrollWidget->Resize(PROFILEMENU_PADDING_X, PROFILEMENU_PADDING_TOP, PROFILEMENU_SCROLLWIDGET_WIDTH,
-                          mHeight - PROFILEMENU_PADDING_TOP - PROFILEMENU_PADDING_BOTTOM);
+                          std::max(mHeight - PROFILEMENU_PADDING_TOP - PROFILEMENU_PADDING_BOTTOM,
+                                   PROFILEMENU_SECTION_Y + PROFILEMENU_SECTION_HEIGHT));
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
     mScrollWidget->EnableBounce(true);
     mScrollWidget->EnablePaging(false);
@@ -246,14 +250,16 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
     const bool gameCenter = gApp != nullptr && gApp->mGameCenterIsAvailable;
     for (Qv3Button* button : {mAchievementsButton, mLeaderboardsButton}) DisableWidget(button, !gameCenter);
 
-    // The command buttons along the bottom, evenly spaced.
+    // The command buttons along the bottom, evenly spaced, centred on the
+    // strip under the scroller and kept inside the menu where the button art
+    // is taller than the strip.
     const int count = static_cast<int>(std::size(kCommandButtons));
-    const int bottom = mHeight - PROFILEMENU_PADDING_BOTTOM / 2;
     for (int i = 0; i < count; ++i) {
         auto* button = new Qv3Button(kCommandButtons[i].mId, this, 3, false);
         button->SetLabel(Localised(kCommandButtons[i].mTextId, kCommandButtons[i].mText));
         button->Resize(0, 0, mWidth / (count + 1), 0);
-        CenterWidgetAt(mWidth * (i + 1) / (count + 1), bottom, button, true, true);
+        const int middle = mHeight - (std::max(PROFILEMENU_PADDING_BOTTOM, button->mHeight) + 1) / 2;
+        CenterWidgetAt(mWidth * (i + 1) / (count + 1), middle, button, true, true);
         AddWidget(button);
     }
 }

@@ -169,6 +169,10 @@ ZenOptionsContainer::ZenOptionsContainer() : Qv3Widget(21, false, 0) {
     mBreathingSpeedLabel = label(mBreathingWidgets, 3705, L"Speed", 2, ZENOPTIONS_SLIDER_RIGHT_X - LABEL_TO_SLIDER_OFFSET_X,
                                  ZENOPTIONS_SLIDER_Y_2 + ZENOPTIONS_LABEL_TO_SLIDER_OFFSET);
     mBreathingSpeedSlider = slider(mBreathingWidgets, 7, ZENOPTIONS_SLIDER_RIGHT_X, ZENOPTIONS_SLIDER_Y_2);
+    // The indicator's name shares its row with the speed's: it is fitted into
+    // the room left of the speed's name, a label's gap to its slider apart.
+    mIndicatorLabel->SetMaximumWidth(mBreathingSpeedLabel->mX - LABEL_TO_SLIDER_OFFSET_X - mIndicatorLabel->mX, 0);
+    mIndicatorLabel->SetClippingEnabled(false);
     mBreathingVolumeLabel = label(mBreathingWidgets, 3706, L"Volume", 2,
                                   ZENOPTIONS_SLIDER_RIGHT_X - LABEL_TO_SLIDER_OFFSET_X,
                                   ZENOPTIONS_BREATHMOD_CHECKBOX_Y + ZENOPTIONS_LABEL_TO_SLIDER_OFFSET);

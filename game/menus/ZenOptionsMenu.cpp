@@ -73,8 +73,8 @@ ZenOptionsMenu::ZenOptionsMenu() : Qv3Widget(21, true, 17) {
     mHeadingLabel->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);
     AddWidget(mHeadingLabel);
     mOptions = new ZenOptionsContainer();
-    const int logicalHeight = gApp != nullptr ? gApp->mHeight : 768;
-    mOptions->Resize(0, ZENOPTIONS_CONTAINER_Y, 2 * ZENOPTIONS_CENTER_X, logicalHeight - ZENOPTIONS_CONTAINER_Y);
+    // The options fill the panel under the tabs (not the screen below it).
+    mOptions->Resize(0, ZENOPTIONS_CONTAINER_Y, 2 * ZENOPTIONS_CENTER_X, ZENOPTIONS_HEIGHT - ZENOPTIONS_CONTAINER_Y);
     AddWidget(mOptions);
     mTabStrip = new ZenOptionsButtonContainer(this);
     mTabScroller = new Qv3ScrollWidget(mTabStrip, false);

@@ -1,5 +1,7 @@
 #include "game/services/StoreMenu.h"
 
+#include <algorithm>
+
 #include "framework/foundation/Common.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
@@ -119,8 +121,11 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     mBoostPacks = new StoreMenuContainer();
     mBoostPacks->Resize(0, 0, 2 * MENU_DEFAULT_WIDTH_NARROW, MENU_DEFAULT_HEIGHT);
     auto scroll = [&](StoreMenuContainer* container, bool bounce, bool paging) {
+        // The area stands under the tabs (170 at the 768 art height) and ends
+        // at the panel's bottom edge at most.
+        const int top = 170 * (gApp != nullptr ? gApp->mArtRes : 768) / 768;
         auto* area = new Qv3ScrollWidget(this, false);
-        area->Resize(0, 170, MENU_DEFAULT_WIDTH_NARROW, MENU_DEFAULT_HEIGHT);
+        area->Resize(0, top, MENU_DEFAULT_WIDTH_NARROW, std::min(MENU_DEFAULT_HEIGHT, mHeight - top));
         area->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
         area->SetScrollInsets(Insets(0, 0, 0, 0));
         area->EnableBounce(bounce);
@@ -137,6 +142,8 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     AddWidget(mSlideLeft);
     mSlideRight = new Qv3Button(kSlideRight, this, 12, false);
     mSlideRight->Resize(W + L.SLIDE_R_X, L.SLIDE_Y, 0, 0);
+    // Inside the panel where its art, rounded on its own, is wider than the margin.
+    mSlideRight->Move(std::min(mSlideRight->mX, W - mSlideRight->mWidth), mSlideRight->mY);
     AddWidget(mSlideRight);
 
     const float labelScale = GetPreferredOSLang() == "en" ? 0.95f : 0.8f;
@@ -162,18 +169,20 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     pack(0, col1, row2, kDigPack, 2037, L"Diamond Pack", IMAGE_BOOSTS_DIGGER_ID, IMAGE_BOOSTS_TIMEBONUS_ID);
     pack(0, col2, row2, kLightningPack, 2038, L"Lightning Pack", IMAGE_BOOSTS_TIMEEXTENDER_ID, IMAGE_BOOSTS_SHUFFLE_ID);
     pack(1, col1, row1, kPokerPack, 2039, L"Poker Pack", IMAGE_BOOSTS_WILDCARD_ID, IMAGE_BOOSTS_SHUFFLE_ID);
-    // The Mega pack: five super-tool icons on two lines.
+    // The Mega pack: five super-tool icons on two lines. At the other packs'
+    // icon size and spacing the grid and its counts run past the pack's box:
+    // it is laid three quarters as large and as far apart.
     {
         const int x = col2 + pageWidth, y = row1;
         Cell cell = AddCell(mBoostPacks, x, y, IMAGE_STORE_MODE_BOOSTS_ID, kMegaPack, Localised(2040, L"Mega Pack"),
                             labelScale);
-        const int centreX = x + L.PURCHASE_X, top = y + L.BOOST_OFFSET_Y - L.ICON_OFFSET_Y,
-                  bottom = y + L.BOOST_OFFSET_Y + L.ICON_OFFSET_Y;
-        AddIcon(mBoostPacks, cell, centreX - L.ICON_OFFSET_X, top, IMAGE_BOOSTS_DIGGER_ID, L"20");
-        AddIcon(mBoostPacks, cell, centreX, top, IMAGE_BOOSTS_TIMEEXTENDER_ID, L"20");
-        AddIcon(mBoostPacks, cell, centreX + L.ICON_OFFSET_X, top, IMAGE_BOOSTS_POWERGEM_ID, L"20");
-        AddIcon(mBoostPacks, cell, centreX - L.ICON_OFFSET_X, bottom, IMAGE_BOOSTS_RESET_ID, L"20");
-        AddIcon(mBoostPacks, cell, centreX, bottom, IMAGE_BOOSTS_WILDCARD_ID, L"20");
+        const int dx = L.ICON_OFFSET_X * 3 / 4, dy = L.ICON_OFFSET_Y * 3 / 4;
+        const int centreX = x + L.PURCHASE_X, top = y + L.BOOST_OFFSET_Y - dy, bottom = y + L.BOOST_OFFSET_Y + dy;
+        AddIcon(mBoostPacks, cell, centreX - dx, top, IMAGE_BOOSTS_DIGGER_ID, L"20", 3);
+        AddIcon(mBoostPacks, cell, centreX, top, IMAGE_BOOSTS_TIMEEXTENDER_ID, L"20", 3);
+        AddIcon(mBoostPacks, cell, centreX + dx, top, IMAGE_BOOSTS_POWERGEM_ID, L"20", 3);
+        AddIcon(mBoostPacks, cell, centreX - dx, bottom, IMAGE_BOOSTS_RESET_ID, L"20", 3);
+        AddIcon(mBoostPacks, cell, centreX, bottom, IMAGE_BOOSTS_WILDCARD_ID, L"20", 3);
         mPackPages[1].push_back(cell);
     }
     pack(1, col1, row2, kIcePack, 2044, L"Icestorm Pack", IMAGE_BOOSTS_TIMEFREEZE_ID, IMAGE_BOOSTS_SHUFFLE_ID);
@@ -210,9 +219,10 @@ StoreMenu::Cell StoreMenu::AddCell(StoreMenuContainer* container, int x, int y, 
 }
 
 Qv3Button* StoreMenu::AddIcon(StoreMenuContainer* container, Cell& cell, int x, int y, int imageId,
-                              const wchar_t* count) {
+                              const wchar_t* count, int parts) {
     auto* icon = new Qv3Button(kBoostIcon, this, 31, false);
-    icon->SetupCustomButton(GetImageById(imageId), 0, 0, BOARD_UI_TOOL_WIDTH, BOARD_UI_TOOL_HEIGHT);
+    icon->SetupCustomButton(GetImageById(imageId), 0, 0, BOARD_UI_TOOL_WIDTH * parts / 4,
+                            BOARD_UI_TOOL_HEIGHT * parts / 4);
     icon->SetLabel(count);
     icon->mContentOffsetX = 20;
     icon->mContentOffsetY = 30;

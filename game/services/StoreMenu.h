@@ -19,7 +19,9 @@ class StoreMenuContainer;
 // layout doubles them).
 struct StoreMenuLayout {
     int PURCHASE_W = 320, PURCHASE_H = 150, PLAY_W = 143, PLAY_H = 102, ALL_X = 400;
-    int MODE_COL_1 = 30, MODE_COL_2 = 405, MODE_ROW_1 = 20, MODE_ROW_2 = 290;
+    // The second row stands 35 higher than at first, so that its price
+    // buttons end inside the panel's inlay.
+    int MODE_COL_1 = 30, MODE_COL_2 = 405, MODE_ROW_1 = 20, MODE_ROW_2 = 255;
     int ROW_1 = 30, BOOST_OFFSET_Y = 70, ICON_OFFSET_X = 120, ICON_OFFSET_Y = 40;
     int PURCHASE_X = 175, PURCHASE_Y = 225, PLAY_X = 320, PLAY_Y = 130;
     int PLAY_LABEL_X = 335, PLAY_LABEL_Y = 65, PLAY_LABEL_WIDTH = 200;
@@ -131,7 +133,9 @@ private:
     Cell AddCell(StoreMenuContainer* container, int x, int y, int imageId, int buttonId, const std::wstring& label,
                  float labelScale);
     // A charge icon centred at (x, y) drawn from the boost image, with its count.
-    Qv3Button* AddIcon(StoreMenuContainer* container, Cell& cell, int x, int y, int imageId, const wchar_t* count);
+    // A pack's icon centred at (x, y), size parts of the tool buttons' size.
+    Qv3Button* AddIcon(StoreMenuContainer* container, Cell& cell, int x, int y, int imageId, const wchar_t* count,
+                       int parts = 4);
     // Buys the product with the store's texts and the success message.
     void Buy(const std::wstring& product, int successTextId, const wchar_t* successText);
 };

@@ -194,7 +194,15 @@ void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
     Utils::PushScale(g, mFontScale, mFontScale, static_cast<float>(cx), static_cast<float>(cy));
     const TRect<int> clip = g->mClipRect;
     g->mClipRect = TRect<int>(clip.x - 1000, clip.y - 1000, clip.width + 2000, clip.height + 2000);
-    auto line = [&](const std::wstring& text, int y, float scale) {
+    // A name wider than the ball is drawn smaller, every line of it alike,
+    // so that it fits across the ball with a little of the ball each side.
+    int widest = 0;
+    for (const std::wstring* text : {&mLabel, &mLine2, &mLine3})
+        widest = std::max(widest, FONT_CRYSTALBALL->StringWidth(*text));
+    const float drawn = static_cast<float>(widest) * mFontScale, room = static_cast<float>(mWidth) * 0.96f;
+    const float fit = drawn > room ? room / drawn : 1.0f;
+    auto line = [&](const std::wstring& text, int y, float lineScale) {
+        const float scale = lineScale * fit;
         if (scale != 1.0f) Utils::PushScale(g, scale, scale, static_cast<float>(cx), static_cast<float>(cy + y));
         g->WriteString(text, cx - FONT_CRYSTALBALL->StringWidth(text) / 2, cy + y);
         if (scale != 1.0f) Utils::PopScale(g);

@@ -44,7 +44,11 @@ void SetEditColours(Qv3EditWidget* field) {
 
 EditProfileDialogImageContainer::EditProfileDialogImageContainer(EditProfileDialog* dialog)
     : Qv3Widget(17, false, 17), mDialog(dialog) {
-    Resize(0, 0, EDITPROFILEMENU_IMAGE_LIBRARY_WIDTH, EDITPROFILEMENU_IMAGE_LIBRARY_HEIGHT);
+    // The grid's size is its rows and columns of items: each layout value is
+    // scaled to the art set on its own, so a list size kept beside the item
+    // size would round apart from it and cut the last row.
+    Resize(0, 0, EDITPROFILEMENU_IMAGE_LIBRARY_COLUMNS * EDITPROFILEMENU_IMAGE_LIBRARY_ITEM_SIZE_X,
+           EDITPROFILEMENU_IMAGE_LIBRARY_ROWS * EDITPROFILEMENU_IMAGE_LIBRARY_ITEM_SIZE_Y);
     mAlwaysUpdate = true;
     // A part of the edit-profile panel: it shows with it, never as the current sliding menu.
     mIsSlidingMenu = false;
@@ -157,9 +161,9 @@ EditProfileDialog::EditProfileDialog() : ProfileMenuBase(17, false, 20) {
     AddWidget(mPlayerImage);
 
     mScrollWidget = new ScrollWidget(this);
-    mScrollWidget->Resize(EDITPROFILEMENU_IMAGE_LIBRARY_X, EDITPROFILEMENU_IMAGE_LIBRARY_Y,
-                          EDITPROFILEMENU_IMAGE_LIBRARY_WIDTH, EDITPROFILEMENU_IMAGE_LIBRARY_HEIGHT);
     mImageContainer = new EditProfileDialogImageContainer(this);
+    mScrollWidget->Resize(EDITPROFILEMENU_IMAGE_LIBRARY_X, EDITPROFILEMENU_IMAGE_LIBRARY_Y, mImageContainer->mWidth,
+                          mImageContainer->mHeight);
     mScrollWidget->AddWidget(mImageContainer);
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_NONE);
     AddWidget(mScrollWidget);

@@ -16,6 +16,7 @@
 #include "game/player/Profile.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 #include "hostkit/log/Log.h"
 
 namespace Vilo {
@@ -155,9 +156,14 @@ void HelpWindow::Draw(Graphics* g) {
 
 void HelpWindow::DrawPokerHands(Graphics* g) {
     if (!RES_PRESENT(FONT_SUBHEADER)) return;
+    // The names at 0.3 of the font's size, scaled from the window's corner
+    // by the context or carried by the font (the positions then scale here).
+    float scale = 0.3f;
+    Font* font = FontAtScale(g, FONT_SUBHEADER, &scale);
+    const double carried = 0.3 / scale;
     g->PushState();
-    g->SetScale(0.3f, 0.3f, 0, 0);
-    g->SetFont(FONT_SUBHEADER);
+    if (scale != 1.0f) g->SetScale(scale, scale, 0, 0);
+    g->SetFont(font);
     g->SetColor(Color::White);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 0, Color::Black);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 1, Color::White);
@@ -171,7 +177,8 @@ void HelpWindow::DrawPokerHands(Graphics* g) {
     } hands[] = {{588, L"Pair"},        {589, L"Spectrum"},    {590, L"2 Pair"}, {591, L"3 of a Kind"},
                  {592, L"Full House"}, {593, L"4 of a Kind"}, {594, L"Flush"}};
     for (int i = 0; i < 7; ++i)
-        g->WriteString(Localised(hands[i].id, hands[i].text), static_cast<int>(x), static_cast<int>(base - i * step));
+        g->WriteString(Localised(hands[i].id, hands[i].text), static_cast<int>(carried * x),
+                       static_cast<int>(carried * (base - i * step)));
     g->PopState();
 }
 

@@ -1,11 +1,14 @@
 #include "game/ui/Label.h"
 
+#include <cmath>
+
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -173,26 +176,30 @@ void Label::Draw(Graphics* g) {
     }
     if (color.mAlpha == 0 || mFont == nullptr) return;
     g->SetColor(color);
-    g->SetFont(mFont);
     if (!mClippingEnabled) g->ClearClipRect();
-    const bool scaled = mDrawScale != 1.0f;
+    float cx = static_cast<float>(mDrawX), cy = static_cast<float>(mDrawY);
+    if (mScaleAboutBlock) {
+        if (mTextBlockEnabled) {
+            cx = static_cast<float>(mTextBlock.x - mX);
+            cy = mShrunkToBlock ? mY / 2.0f : static_cast<float>(mTextBlockY);
+        } else {
+            cx = 0;
+            cy = mScale * mDescent;
+        }
+    }
+    // A single line may carry its scale in its font (see FontAtScale); a
+    // block keeps the font it was wrapped in.
+    float contextScale = mDrawScale;
+    Font* font = mTextBlockEnabled ? mFont : FontAtScale(g, mFont, &contextScale);
+    g->SetFont(font);
+    const bool scaled = contextScale != 1.0f;
     if (scaled) {
         g->PushState();
         if (!mClippingEnabled) {
             const TRect<int> clip = g->mClipRect;
             g->mClipRect = TRect<int>(clip.x - 5000, clip.y - 5000, clip.width + 10000, clip.height + 10000);
         }
-        float cx = static_cast<float>(mDrawX), cy = static_cast<float>(mDrawY);
-        if (mScaleAboutBlock) {
-            if (mTextBlockEnabled) {
-                cx = static_cast<float>(mTextBlock.x - mX);
-                cy = mShrunkToBlock ? mY / 2.0f : static_cast<float>(mTextBlockY);
-            } else {
-                cx = 0;
-                cy = mScale * mDescent;
-            }
-        }
-        g->SetScale(mDrawScale, mDrawScale, cx, cy);
+        g->SetScale(contextScale, contextScale, cx, cy);
     }
     if (mTextBlockEnabled) {
         int y = mCentreInBlock ? mTextBlockY : 0;
@@ -204,7 +211,11 @@ void Label::Draw(Graphics* g) {
         }
         g->WriteWordWrapped(TRect<int>(0, y, width, height), mText, LineSpacing(), mTextBlockAlignment);
     } else {
-        g->DrawString(mText, mDrawX, mDrawY - static_cast<int>(mDescent * mDrawScale));
+        // Where the scaled context would have put the line about (cx, cy).
+        const float carried = mDrawScale / contextScale;
+        const float baseline = static_cast<float>(mDrawY - static_cast<int>(mDescent * mDrawScale));
+        g->DrawString(mText, static_cast<int>(std::lround(cx + carried * (mDrawX - cx))),
+                      static_cast<int>(std::lround(cy + carried * (baseline - cy))));
     }
     if (scaled) g->PopState();
 }

@@ -13,6 +13,7 @@
 #include "game/board/Utils.h"
 #include "game/ui/Qv3ButtonListener.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -118,6 +119,12 @@ void Qv3Button::SetType(Qv3ButtonType type) {
     if (mFont == nullptr && FONT_SUBHEADER != nullptr) SetFont(FONT_SUBHEADER);
     if (IsGameCenterStyle(mType) && !GameCenter_IsGameCenterAvailable()) Qv3Widget::DisableWidget(this, true);
     LinkUpAssets();
+}
+
+void Qv3Button::ShowAsChosen() {
+    SetDisabled(true);
+    SetType(6);
+    mHighlighted = true;
 }
 
 bool Qv3Button::ApplyStyleImage() {
@@ -353,15 +360,31 @@ void Qv3Button::Draw(Graphics* g) {
             ButtonWidget::Draw(g);
             return;
         }
-        g->DrawImageBox(mNormalSrc, mBoxRect, mBoxImage);
+        // A box smaller than the icon's picture shows the whole picture
+        // scaled down to fit, in its own proportions, centred.
+        if (mBoxRect.width < mNormalSrc.width || mBoxRect.height < mNormalSrc.height) {
+            const float fit = std::min(static_cast<float>(mBoxRect.width) / static_cast<float>(mNormalSrc.width),
+                                       static_cast<float>(mBoxRect.height) / static_cast<float>(mNormalSrc.height));
+            const int pw = static_cast<int>(static_cast<float>(mNormalSrc.width) * fit);
+            const int ph = static_cast<int>(static_cast<float>(mNormalSrc.height) * fit);
+            g->DrawImage(mBoxImage,
+                         TRect<int>(mBoxRect.x + (mBoxRect.width - pw) / 2, mBoxRect.y + (mBoxRect.height - ph) / 2, pw, ph),
+                         mNormalSrc);
+        } else
+            g->DrawImageBox(mNormalSrc, mBoxRect, mBoxImage);
         if (!RES_PRESENT(FONT_SUBHEADER)) return;
-        g->SetFont(FONT_SUBHEADER);
         SetLayer(FONT_SUBHEADER, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
         SetLayer(FONT_SUBHEADER, 1, Color::White);
+        // The count, 1.25 times its font's size about the button's middle.
+        float scale = 1.25f;
+        Font* font = FontAtScale(g, FONT_SUBHEADER, &scale);
+        const float carried = 1.25f / scale;
+        g->SetFont(font);
         g->SetColor(Color::White);
-        Utils::PushScale(g, 1.25f, 1.25f, w / 2.0f, h / 2.0f);
-        g->DrawString(mLabel, w / 2 + mContentOffsetX, h / 2 + mContentOffsetY);
-        Utils::PopScale(g);
+        if (scale != 1.0f) Utils::PushScale(g, scale, scale, w / 2.0f, h / 2.0f);
+        g->DrawString(mLabel, static_cast<int>(w / 2 + carried * mContentOffsetX),
+                      static_cast<int>(h / 2 + carried * mContentOffsetY));
+        if (scale != 1.0f) Utils::PopScale(g);
         ResetPurchaseLayers(FONT_SUBHEADER);
         return;
     }
@@ -400,34 +423,20 @@ Font* Qv3Button::LabelFont(Graphics* g, float* scale) {
     const int labelWidth = mFont != nullptr ? mFont->StringWidth(mLabel) : 0;
     const double room = kLabelRoom * mWidth;
     if (labelWidth == 0 || labelWidth * *scale <= room) return mFont;
-    const double fit = room / (labelWidth * *scale);
-    ImageFont* font = AsImageFont(mFont);
-    if (g->Get3D() != nullptr || font == nullptr) {
-        *scale = static_cast<float>(*scale * fit);
-        return mFont;
-    }
-    if (mFittedFont == nullptr || mFittedScale != fit) {
-        auto fitted = std::make_unique<ImageFont>(*font);
-        fitted->SetScale(font->mScale * fit);
-        fitted->Prepare(); // its metrics are the scaled ones from the first draw on
-        mFittedFont = std::move(fitted);
-        mFittedScale = fit;
-    }
-    return mFittedFont.get();
+    float fit = static_cast<float>(room / (labelWidth * *scale));
+    Font* font = FontAtScale(g, mFont, &fit);
+    *scale *= fit;
+    return font;
 }
 
 void Qv3Button::DrawPurchaseLabel(Graphics* g) {
-    Font* font = FONT_SUBHEADER;
-    if (font == nullptr) return;
-    g->SetFont(font);
-    g->SetColor(Color::White);
-    SetLayer(font, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
-    SetLayer(font, 1, Color::White);
+    Font* base = FONT_SUBHEADER;
+    if (base == nullptr) return;
+    SetLayer(base, 0, Qv3Widget::COLOR_SUBHEADING_4_STROKE);
+    SetLayer(base, 1, Color::White);
     const float s = mTextScale;
     float dx = 10, dy = s > 0.9f ? -35.0f : -50.0f;
-    const bool scaled = s != 1.0f;
-    if (scaled) {
-        Utils::PushScale(g, s, s, mWidth / 2.0f, mHeight / 2.0f);
+    if (s != 1.0f) {
         dx = static_cast<float>(static_cast<int>(dx * s));
         dy *= s;
     }
@@ -435,10 +444,18 @@ void Qv3Button::DrawPurchaseLabel(Graphics* g) {
         dx *= 2;
         dy *= 2;
     }
-    g->DrawString(mLabel, static_cast<int>(mWidth / 2 + dx - font->StringWidth(mLabel) / 2.0f),
-                  static_cast<int>(mHeight / 2 + dy));
-    if (scaled) Utils::PopScale(g);
-    ResetPurchaseLayers(font);
+    // Scaled about the button's middle: by the context, or by the font where
+    // the font carries the scale (the offsets then scale here).
+    float scale = s;
+    Font* font = FontAtScale(g, base, &scale);
+    const float carried = s / scale;
+    g->SetFont(font);
+    g->SetColor(Color::White);
+    if (scale != 1.0f) Utils::PushScale(g, scale, scale, mWidth / 2.0f, mHeight / 2.0f);
+    g->DrawString(mLabel, static_cast<int>(mWidth / 2 + carried * dx - font->StringWidth(mLabel) / 2.0f),
+                  static_cast<int>(mHeight / 2 + carried * dy));
+    if (scale != 1.0f) Utils::PopScale(g);
+    ResetPurchaseLayers(base);
 }
 
 void Qv3Button::DrawGeneric(Graphics* g) {

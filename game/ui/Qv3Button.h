@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "framework/app/DialogButton.h"
@@ -41,6 +40,9 @@ public:
     virtual void LinkUpAssets();
 
     void SetType(Qv3ButtonType type);
+    // The button of the answer already in force in a choice of answers: it
+    // cannot be given again, and shows held down on the chosen face (type 6).
+    void ShowAsChosen();
     Qv3ButtonType GetType() const { return mType; }
     // Makes the image the component image: cel 0 normal, cel 1 (when there
     // is one) for over, down and disabled; a negative size takes the cel's.
@@ -90,16 +92,9 @@ private:
     void DrawLabelAt(Graphics* g, Font* font, int x, int y);
     // The font the label is drawn in and the scale it is drawn at (given the
     // label's own scale), made smaller where the label would be wider than
-    // the button's face. Drawing through a 3D device (or in a font without
-    // layers) the scale shrinks; in software, which does not tint the images
-    // it scales (the label would lose its layer colours), a copy of the image
-    // font made small enough to fit is answered instead: it draws its glyphs
-    // at their size from a smaller sheet.
+    // the button's face.
     Font* LabelFont(Graphics* g, float* scale);
     void DrawPurchaseLabel(Graphics* g);
-
-    std::unique_ptr<Font> mFittedFont;
-    double mFittedScale = 0;
 };
 
 } // namespace Vilo

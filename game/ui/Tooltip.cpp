@@ -181,9 +181,15 @@ void TooltipManager::DrawTooltip(Graphics* g, const Tooltip& tooltip) {
         text.y += written;
     }
     if (tooltip.mBodyFont != nullptr) {
-        Utils::SetFontLayerColor(dynamic_cast<ImageFont*>(tooltip.mBodyFont), 0, Color::White);
+        // The body's colour codes tint every layer of the font: the outline
+        // and the glow behind the dialog font's letters are left out, as they
+        // would thicken the tinted letters into each other on the light box.
+        ImageFont* font = dynamic_cast<ImageFont*>(tooltip.mBodyFont);
+        Utils::SetFontLayerColor(font, 0, Color::White);
+        for (int layer : {1, 2}) Utils::SetFontLayerColor(font, layer, Color(255, 255, 255, 0));
         g->SetFont(tooltip.mBodyFont);
         g->WriteWordWrapped(text, tooltip.mBody, tooltip.mBodyFont->GetLineSpacing(), 0);
+        for (int layer : {1, 2}) Utils::SetFontLayerColor(font, layer, Color::White);
     }
 }
 

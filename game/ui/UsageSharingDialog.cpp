@@ -57,9 +57,7 @@ UsageSharingDialog::UsageSharingDialog()
         mButton2->SetType(4);
         // The answer already in force cannot be given again.
         const bool sharing = gApp != nullptr && gApp->mProfile != nullptr && gApp->mProfile->mUsageSharing;
-        Qv3Button* current = sharing ? mButton1 : mButton2;
-        current->SetDisabled(true);
-        current->SetType(6);
+        (sharing ? mButton1 : mButton2)->ShowAsChosen();
     }
     mCloseButton->mId = 1002;
     LinkUpAssets();

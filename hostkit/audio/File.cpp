@@ -73,12 +73,16 @@ public:
             return kErrFile;
         }
         const auto n = static_cast<sf_count_t>(std::min<int64_t>(*packets, mInfo.frames - start));
-        if (sf_seek(mFile, start, SEEK_SET) < 0) {
+        // A stream reads on from where it stopped: a compressed file seeks only when asked elsewhere.
+        if ((start != mNext || !mDecoded) && sf_seek(mFile, start, SEEK_SET) < 0) {
             *packets = 0;
             return kErrFile;
         }
-        const sf_count_t got = sf_read_raw(mFile, buffer, n * mFormat.bytesPerPacket);
+        // Compressed audio is decoded to 16-bit frames; linear PCM is read as stored.
+        const sf_count_t got = mDecoded ? sf_readf_short(mFile, static_cast<short*>(buffer), n) * mFormat.bytesPerPacket
+                                        : sf_read_raw(mFile, buffer, n * mFormat.bytesPerPacket);
         const sf_count_t whole = std::max<sf_count_t>(got, 0) / mFormat.bytesPerPacket;
+        mNext = start + whole;
         *packets = static_cast<uint32_t>(whole);
         *bytes = static_cast<uint32_t>(whole * mFormat.bytesPerPacket);
         return 0;
@@ -91,7 +95,11 @@ private:
         const int sub = mInfo.format & SF_FORMAT_SUBMASK;
         const bool swapped = sf_command(mFile, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
         const bool bigEndian = swapped == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-        if (sub == SF_FORMAT_PCM_16)
+        mDecoded = sub == SF_FORMAT_VORBIS || sub == SF_FORMAT_OPUS || sub == SF_FORMAT_FLAC;
+        if (mDecoded)
+            mFormat = Pcm16(mInfo.samplerate, static_cast<uint32_t>(mInfo.channels),
+                            __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+        else if (sub == SF_FORMAT_PCM_16)
             mFormat = Pcm16(mInfo.samplerate, static_cast<uint32_t>(mInfo.channels), bigEndian);
         else if (sub == SF_FORMAT_FLOAT) {
             mFormat = Float32(mInfo.samplerate, static_cast<uint32_t>(mInfo.channels));
@@ -125,6 +133,8 @@ private:
     SF_INFO mInfo{};
     StreamFormat mFormat;
     bool mFormatKnown = false;
+    bool mDecoded = false; // compressed: read as decoded 16-bit frames
+    sf_count_t mNext = 0;  // the frame the file's decoder stands at
     Callbacks mCallbacks;
     sf_count_t mPos = 0;
 };

@@ -15,18 +15,6 @@
 namespace hostkit::gamecenter {
 namespace {
 
-// Dismisses the screen from the window's presentation chain, where the
-// application put it.
-void DismissFromWindow(ui::ViewController* screen) {
-    for (ui::ViewController* below = ui::Window::Key().RootViewController(); below != nullptr;
-         below = below->Presented()) {
-        if (below->Presented() == screen) {
-            below->DismissPresented(true);
-            return;
-        }
-    }
-}
-
 struct SignInState : GameCenterDelegate {
     std::mutex lock;
     bool authenticated = false;
@@ -69,7 +57,7 @@ void SetSignedIn(bool signedIn) {
 
 void DismissSignInScreen() {
     if (State().screen)
-        DismissFromWindow(State().screen.get());
+        ui::DismissFromWindow(*State().screen);
 }
 
 void SignInState::DidFinish(GameCenterViewController&) {

@@ -3,13 +3,10 @@
 // back.
 
 #include <algorithm>
-#include <mutex>
 
 #include "hostkit/fault/Fault.h"
+#include "hostkit/gl/Composition.h"
 #include "hostkit/gl/Gl.h"
-#include "hostkit/gl/Window.h"
-#include "hostkit/runloop/RunLoop.h"
-#include "hostkit/ui/Render.h"
 
 namespace hostkit::gl {
 
@@ -45,17 +42,6 @@ void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
     for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(frame.rgba.data() + size_t(top) * row, frame.rgba.data() + size_t(top + 1) * row,
                          frame.rgba.data() + size_t(bottom) * row);
-}
-
-struct Presented {
-    std::mutex mutex;
-    testing::Frame frame;
-    int count = 0;
-};
-
-Presented& Frames() {
-    static Presented presented;
-    return presented;
 }
 
 void DrainErrors() {
@@ -101,18 +87,11 @@ bool Context::PresentRenderbuffer() {
     fb.genFramebuffers(1, &framebuffer);
     fb.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
-    Presented& presented = Frames();
-    std::lock_guard lock(presented.mutex);
-    ReadBound(0, 0, w, h, presented.frame);
-    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    fb.deleteFramebuffers(1, &framebuffer);
-
     // The platform's views show over the game's picture, in the window and
     // in the frame kept for screenshots alike.
-    if (&runloop::RunLoop::Current() == &runloop::RunLoop::Main())
-        ui::DrawScreen({presented.frame.rgba.data(), presented.frame.width, presented.frame.height});
-    detail::ShowInWindow(presented.frame);
-    ++presented.count;
+    detail::Composition::Get().Present([&](testing::Frame& game) { ReadBound(0, 0, w, h, game); });
+    fb.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    fb.deleteFramebuffers(1, &framebuffer);
     return true;
 }
 
@@ -123,15 +102,9 @@ uint32_t Frame::Argb(int x, int y) const {
     return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-Frame LastPresentedFrame() {
-    std::lock_guard lock(Frames().mutex);
-    return Frames().frame;
-}
+Frame LastPresentedFrame() { return detail::Composition::Get().Shown(); }
 
-int PresentCount() {
-    std::lock_guard lock(Frames().mutex);
-    return Frames().count;
-}
+int PresentCount() { return detail::Composition::Get().Count(); }
 
 Frame ReadPixels(int x, int y, int w, int h) {
     if (!Context::Current()) return Frame{};
@@ -141,11 +114,7 @@ Frame ReadPixels(int x, int y, int w, int h) {
     return frame;
 }
 
-void Reset() {
-    std::lock_guard lock(Frames().mutex);
-    Frames().frame = Frame{};
-    Frames().count = 0;
-}
+void Reset() { detail::Composition::Get().Forget(); }
 
 } // namespace testing
 } // namespace hostkit::gl

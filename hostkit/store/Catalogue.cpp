@@ -43,6 +43,13 @@ std::optional<double> StorefrontPrice(const nlohmann::json& entry, const std::st
     return price->get<double>();
 }
 
+// The entry's title in the language from its "titles" table, where it has one.
+std::string TitleIn(const nlohmann::json& entry, const std::string& language, std::string fallback) {
+    auto titles = entry.find("titles");
+    return titles != entry.end() && titles->is_object() ? TextField(*titles, language.c_str(), std::move(fallback))
+                                                        : fallback;
+}
+
 } // namespace
 
 std::vector<Product> Catalogue() {
@@ -51,6 +58,7 @@ std::vector<Product> Catalogue() {
     if (!list || !list->is_array())
         return products;
     const locale::PriceLocale storefront = StorefrontLocale();
+    const std::string language = storefront.id.substr(0, storefront.id.find_first_of("_-"));
     std::set<std::string> seen;
     for (const nlohmann::json& entry : *list) {
         if (!entry.is_object())
@@ -65,7 +73,7 @@ std::vector<Product> Catalogue() {
         Product product;
         product.id = id->get<std::string>();
         product.price = StorefrontPrice(entry, storefront.currencyCode).value_or(price->get<double>());
-        product.title = TextField(entry, "title", product.id);
+        product.title = TitleIn(entry, language, TextField(entry, "title", product.id));
         product.priceLocale = storefront;
         auto consumable = entry.find("consumable");
         product.consumable = consumable != entry.end() && consumable->is_boolean() && consumable->get<bool>();

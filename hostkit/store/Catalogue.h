@@ -8,13 +8,14 @@
 
 // The simulated App Store's products, from the setting "sim.store.products":
 // an array of {"id", "price", "prices": {currency code: price}, "title",
-// "consumable" (default false)}. The store is one storefront, with one
-// country and currency: "sim.store.locale" ({"id", "currencyCode",
-// "currencySymbol", "countryCode"}), else the device's (locale.*). Every
-// product is priced in it: at its "prices" entry for the storefront's
-// currency, else at "price". Entries without a text id or with a price that is
-// not a finite number of at least 0 are skipped; the first of repeated ids
-// wins.
+// "titles": {language: title}, "consumable" (default false)}. The store is
+// one storefront, with one country and currency: "sim.store.locale" ({"id",
+// "currencyCode", "currencySymbol", "countryCode"}), else the device's
+// (locale.*). Every product is priced in it: at its "prices" entry for the
+// storefront's currency, else at "price"; its title is the "titles" entry
+// for the storefront's language (its locale id's first part), else "title",
+// else its id. Entries without a text id or with a price that is not a
+// finite number of at least 0 are skipped; the first of repeated ids wins.
 namespace hostkit::store {
 
 struct Product {

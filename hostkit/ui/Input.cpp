@@ -70,11 +70,12 @@ View* HitTest(View& view, float x, float y) {
     const Point o = Offset(view);
     const float lx = x - o.x, ly = y - o.y;
     const bool interactive = Interactive(view);
-    if (!interactive)
+    const bool inside = lx >= 0 && ly >= 0 && lx < view.frame.w && ly < view.frame.h;
+    // Subviews that a view clips are not there outside it.
+    if (!interactive && (inside || !view.clipsToBounds))
         for (auto it = view.Children().rbegin(); it != view.Children().rend(); ++it)
             if (View* hit = HitTest(**it, lx, ly))
                 return hit;
-    const bool inside = lx >= 0 && ly >= 0 && lx < view.frame.w && ly < view.frame.h;
     return inside && (interactive || Opaque(view)) ? &view : nullptr;
 }
 
@@ -175,8 +176,13 @@ void Ended(Held& held, float x, float y) {
     } else if (dynamic_cast<Slider*>(&target)) {
         Moved(held, x, y);
     } else if (auto* field = dynamic_cast<TextField*>(&target)) {
-        if (inside)
-            field->BecomeFirstResponder();
+        if (!inside)
+            return;
+        const Rect clear = ClearButtonFrame(*field);
+        const Point p = Local(*field, x, y);
+        if (p.x >= clear.x && p.x < clear.x + clear.w && p.y >= clear.y && p.y < clear.y + clear.h)
+            sim::TapClearButton(*field);
+        field->BecomeFirstResponder();
     } else if (auto* bar = dynamic_cast<Toolbar*>(&target)) {
         // The bar's items sit at its right end.
         if (inside && Local(*bar, x, y).x > bar->frame.w - 80)

@@ -89,6 +89,8 @@ void Configure(View& view, const nlohmann::json& spec) {
         view.frame = *frame;
     if (std::optional<bool> hidden = Get<bool>(spec, "hidden"))
         view.hidden = *hidden;
+    if (std::optional<bool> clips = Get<bool>(spec, "clipsToBounds"))
+        view.clipsToBounds = *clips;
     std::optional<Font> font = FontOf(spec);
     if (auto* control = dynamic_cast<Control*>(&view)) {
         if (std::optional<Color> background = ColorOf(spec, "background"))

@@ -15,8 +15,8 @@
 //
 // A layout ("<name>.layout.json" in a ResourceBundle) is an object:
 //   "views":   [{"name": "...", "class": "Button", "frame": [x, y, w, h],
-//                "hidden": bool, "text": "...", "title": "...",
-//                "font": ["DejaVuSans", 17], "min": 0, "max": 30,
+//                "hidden": bool, "clipsToBounds": bool, "text": "...",
+//                "title": "...", "font": ["DejaVuSans", 17], "min": 0, "max": 30,
 //                "value": 0, "enabled": bool, "background": [r, g, b(, a)],
 //                "cornerRadius": 10, "textColor": [r, g, b(, a)],
 //                "titleColor": [r, g, b(, a)]}, ...]

@@ -3,6 +3,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/ui/ActivityIndicator.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Picker.h"
@@ -19,6 +20,15 @@ const Color kTint = Color::Rgb(0.0, 0.48, 1.0);
 
 bool Finite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// Whether the screen being drawn shows something that moves with the clock.
+bool gMovesWithClock = false;
+
+// The busy indicator, which turns with the clock.
+void Spin(cairo_t* cr, double cx, double cy, double diameter, const Color& colour, double alpha) {
+    gMovesWithClock = true;
+    paint::Spinner(cr, cx, cy, diameter, colour, alpha);
 }
 
 std::string Describe(const View& view) {
@@ -63,9 +73,12 @@ void DrawButton(cairo_t* cr, const Button& button, double alpha) {
         paint::DrawImage(cr, *image, w, h, shown);
     const std::string title = button.Title(button.State()).value_or(button.Title(ControlState::Normal).value_or(""));
     const Color colour = button.TitleColor(button.State()).value_or(button.TitleColor(ControlState::Normal).value_or(kTint));
+    // A button whose title label was taken out of it (a label of its own
+    // over it shows the title) draws no title itself.
     const Label& label = button.TitleLabel();
-    TextInBox(cr, title, {label.font, TextAlignment::Center, LineBreakMode::TruncateMiddle}, 0, w, h, colour,
-              button.highlighted ? shown * 0.45 : shown);
+    if (label.Superview() == &button)
+        TextInBox(cr, title, {label.font, TextAlignment::Center, LineBreakMode::TruncateMiddle}, 0, w, h, colour,
+                  button.highlighted ? shown * 0.45 : shown);
     if (button.highlighted) {
         paint::RoundedRect(cr, 0, 0, w, h, button.cornerRadius);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.15 * alpha);
@@ -85,14 +98,34 @@ void DrawTextField(cairo_t* cr, const TextField& field, double alpha) {
     const Color colour = styled ? styled->textColor : Color::Grey(0.0);
     text::Layout layout(events::EncodeUtf8(field.DisplayedText()), {field.font, TextAlignment::Left, LineBreakMode::Clip}, 0, 0);
     const Rect logical = layout.Logical();
+    // The clear button: a grey disc with a white cross at the right end; the
+    // text keeps clear of it.
+    const Rect clear = ClearButtonFrame(field);
+    if (clear.w > 0) {
+        const double cx = clear.x + clear.w / 2, cy = clear.y + clear.h / 2, r = clear.w / 2, arm = r * 0.4;
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.56, 0.56, 0.58, alpha);
+        cairo_fill(cr);
+        cairo_move_to(cr, cx - arm, cy - arm);
+        cairo_line_to(cr, cx + arm, cy + arm);
+        cairo_move_to(cr, cx + arm, cy - arm);
+        cairo_line_to(cr, cx - arm, cy + arm);
+        cairo_set_line_width(cr, std::max(1.5, r * 0.22));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+        cairo_stroke(cr);
+    }
+    const double right = clear.w > 0 ? clear.x - 4 : w - kInset;
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, 4, 0, right - 4, h);
     cairo_clip(cr);
     // A text longer than the field shows its end, where the caret is.
-    const double x = std::min(kInset, w - kInset - logical.w);
+    const double x = std::min(kInset, right - logical.w);
     paint::SetColor(cr, colour, alpha);
     if (!field.Text().empty())
         layout.Show(cr, x, (h - logical.h) / 2 - logical.y);
+    // The caret blinks.
+    gMovesWithClock = gMovesWithClock || field.IsFirstResponder();
     if (field.IsFirstResponder() && clock::MonotonicMs() / 530 % 2 == 0) {
         const double size = field.font.pointSize > 0 && field.font.pointSize < 4096 ? field.font.pointSize : 17;
         paint::SetColor(cr, kTint, alpha);
@@ -195,7 +228,7 @@ void DrawHud(cairo_t* cr, const ProgressHud& hud, double alpha) {
     paint::Box(cr, side, side, 10, Color::Grey(0.0, 0.8), 0, Color::Grey(0.0), alpha);
     const bool spinning = hud.mode == ProgressHud::Mode::Indeterminate;
     if (spinning)
-        paint::Spinner(cr, side / 2, side * 0.38, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
+        Spin(cr, side / 2, side * 0.38, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
     const text::Style style{{"DejaVuSans-Bold", 16}, TextAlignment::Center, LineBreakMode::TruncateTail};
     cairo_translate(cr, 0, spinning ? side * 0.62 : side * 0.3);
     TextInBox(cr, hud.labelText, style, 8, side - 16, 24, Color::Grey(1.0), alpha);
@@ -214,14 +247,14 @@ void DrawOwn(cairo_t* cr, const View& view, double alpha) {
                    control->borderColor, alpha);
     if (const auto* overlay = dynamic_cast<const Overlay*>(&view)) {
         if (overlay->Animating())
-            paint::Spinner(cr, w / 2, h / 2, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
+            Spin(cr, w / 2, h / 2, ActivityIndicator::kLargeSide, Color::Grey(1.0), alpha);
     } else if (const auto* hud = dynamic_cast<const ProgressHud*>(&view)) {
         DrawHud(cr, *hud, alpha);
     } else if (const auto* picker = dynamic_cast<const Picker*>(&view)) {
         DrawPicker(cr, *picker, alpha);
     } else if (const auto* spinner = dynamic_cast<const ActivityIndicator*>(&view)) {
         const bool grey = spinner->GetStyle() == ActivityIndicator::Style::Gray;
-        paint::Spinner(cr, w / 2, h / 2, std::min(w, h), grey ? Color::Grey(0.45) : Color::Grey(1.0), alpha);
+        Spin(cr, w / 2, h / 2, std::min(w, h), grey ? Color::Grey(0.45) : Color::Grey(1.0), alpha);
     } else if (const auto* slider = dynamic_cast<const Slider*>(&view)) {
         DrawSlider(cr, *slider, alpha);
     } else if (const auto* bar = dynamic_cast<const Toolbar*>(&view)) {
@@ -260,24 +293,32 @@ bool DrawsItself(const View& view) {
 }
 
 void DrawTree(cairo_t* cr, const View& view, double parentAlpha) {
-    const double alpha = parentAlpha * std::clamp(double(view.alpha), 0.0, 1.0);
+    const Presentation shown = PresentationOf(view);
+    const double alpha = parentAlpha * std::clamp(double(shown.alpha), 0.0, 1.0);
     if (view.hidden || alpha <= 0.01)
         return;
-    if (!Finite(view.frame)) {
+    if (!Finite(view.frame) || !Finite(shown.frame)) {
         paint::LogOnce("hostkit ui: " + Describe(view) + " has a frame that is not a number; it is not drawn");
         return;
     }
     cairo_save(cr);
     const auto* control = dynamic_cast<const Control*>(&view);
-    cairo_translate(cr, view.frame.x + (control ? control->transform.x : 0),
-                    view.frame.y + (control ? control->transform.y : 0));
+    cairo_translate(cr, shown.frame.x + shown.transform.x, shown.frame.y + shown.transform.y);
+    // A view whose size animates shows its content stretched to the size it
+    // has got to.
+    if (shown.frame.w != view.frame.w && view.frame.w > 0 && shown.frame.w > 0)
+        cairo_scale(cr, shown.frame.w / view.frame.w, 1);
+    if (shown.frame.h != view.frame.h && view.frame.h > 0 && shown.frame.h > 0)
+        cairo_scale(cr, 1, shown.frame.h / view.frame.h);
     if (view.frame.w > 0 && view.frame.h > 0)
         DrawOwn(cr, view, alpha);
     else if (DrawsItself(view))
         paint::LogOnce("hostkit ui: " + Describe(view) + " has a zero or negative size; only its subviews are drawn");
-    // A picker's rows show only inside it.
-    if (dynamic_cast<const Picker*>(&view)) {
-        cairo_rectangle(cr, 0, 0, std::max(0.0f, view.frame.w), std::max(0.0f, view.frame.h));
+    // A picker's rows show only inside it, and so do the subviews of a
+    // view that clips them.
+    if (view.clipsToBounds || dynamic_cast<const Picker*>(&view)) {
+        paint::RoundedRect(cr, 0, 0, std::max(0.0f, view.frame.w), std::max(0.0f, view.frame.h),
+                           control ? control->cornerRadius : 0);
         cairo_clip(cr);
     }
     const auto* button = dynamic_cast<const Button*>(&view);
@@ -288,7 +329,7 @@ void DrawTree(cairo_t* cr, const View& view, double parentAlpha) {
 }
 
 bool TreeDraws(const View& view) {
-    if (view.hidden || view.alpha <= 0.01f)
+    if (view.hidden || PresentationOf(view).alpha <= 0.01f)
         return false;
     if (view.frame.w > 0 && view.frame.h > 0 && DrawsItself(view))
         return true;
@@ -390,10 +431,31 @@ View& SystemLayer() {
     return *layer;
 }
 
+namespace {
+std::function<void()>& ScreenAddedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void OnScreenAdded(std::function<void()> hook) { ScreenAddedHook() = std::move(hook); }
+
+namespace detail {
+void ScreenAdded() {
+    if (ScreenAddedHook())
+        ScreenAddedHook()();
+}
+} // namespace detail
+
+bool ScreenDraws() { return TreeDraws(Window::Key()) || TreeDraws(SystemLayer()); }
+
+bool ScreenMovesWithClock() { return gMovesWithClock; }
+
 bool DrawScreen(Canvas canvas) {
     View& system = SystemLayer();
     Window& window = Window::Key();
-    if (!Usable(canvas) || (!TreeDraws(window) && !TreeDraws(system)))
+    gMovesWithClock = false;
+    if (!Usable(canvas) || !ScreenDraws())
         return false;
     const Rect screen = InterfaceBounds();
     if (!(screen.w > 0))
@@ -405,6 +467,15 @@ bool DrawScreen(Canvas canvas) {
     system.frame = screen;
     DrawTree(s.cr, system, 1.0);
     return true;
+}
+
+Rect ClearButtonFrame(const TextField& field) {
+    if (!field.ClearButtonShown() || field.Text().empty())
+        return {};
+    const float side = std::min(19.0f, field.frame.h - 8);
+    if (!(side > 0) || field.frame.w < side + 14)
+        return {};
+    return {field.frame.w - 7 - side, (field.frame.h - side) / 2, side, side};
 }
 
 Rect TextInkRect(const Label& label) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Ui.h"
@@ -31,6 +32,17 @@ void Draw(const View& view, Canvas canvas, float pixelsPerPoint);
 // false, leaving the canvas alone, when no view draws anything.
 bool DrawScreen(Canvas canvas);
 
+// Whether DrawScreen would draw anything now.
+bool ScreenDraws();
+// Whether what the last DrawScreen drew changes with the clock alone: a
+// spinning indicator, a blinking caret.
+bool ScreenMovesWithClock();
+
+// Runs hook whenever a view is put straight on the key window or the
+// system layer (a screen presented, a system panel shown); one hook, the
+// last one set.
+void OnScreenAdded(std::function<void()> hook);
+
 // The screen's bounds as the interface stands: wider than high in the
 // landscape orientations (StatusBar::Orientation), whichever way the
 // settings give the screen's points.
@@ -44,6 +56,11 @@ Rect FrameOnScreen(const View& view);
 // sheet) live on: it fills the screen, is drawn over the key window and
 // takes touches before it.
 View& SystemLayer();
+
+// Where the field's clear button is, in the field's own points: at its
+// right end while the button shows and there is text to clear; empty
+// otherwise.
+Rect ClearButtonFrame(const TextField& field);
 
 // Where the label's text is drawn, in the label's own points: the laid-out
 // lines' ink box.

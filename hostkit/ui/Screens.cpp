@@ -16,13 +16,7 @@ constexpr int kColumns = 3;
 
 } // namespace
 
-void ImagePickerDelegate::DidCancel(ImagePickerController& picker) {
-    for (ViewController* below = Window::Key().RootViewController(); below != nullptr; below = below->Presented())
-        if (below->Presented() == &picker) {
-            below->DismissPresented(true);
-            return;
-        }
-}
+void ImagePickerDelegate::DidCancel(ImagePickerController& picker) { DismissFromWindow(picker); }
 
 void ImagePickerController::Pick(const Picture& picture) {
     if (mDelegate != nullptr) mDelegate->DidFinishPicking(*this, picture);

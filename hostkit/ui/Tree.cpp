@@ -1,5 +1,6 @@
 #include "hostkit/ui/Tree.h"
 
+#include "hostkit/events/Events.h"
 #include "hostkit/ui/ActivityIndicator.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Picker.h"
@@ -24,6 +25,7 @@ std::string DescribeKind(const View& view, Dict& out) {
     if (const auto* button = dynamic_cast<const Button*>(&view)) {
         out["title"] = Value(button->Title(button->State()).value_or(button->Title(ControlState::Normal).value_or("")));
         out["enabled"] = Value(button->enabled);
+        out["highlighted"] = Value(button->highlighted);
         return "Button";
     }
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
@@ -34,8 +36,11 @@ std::string DescribeKind(const View& view, Dict& out) {
         out["image"] = Value(imageView->image ? imageView->image->path : std::string());
         return "ImageView";
     }
-    if (dynamic_cast<const TextField*>(&view))
+    if (const auto* field = dynamic_cast<const TextField*>(&view)) {
+        out["text"] = Value(events::EncodeUtf8(field->DisplayedText()));
+        out["editing"] = Value(field->IsFirstResponder());
         return "TextField";
+    }
     if (dynamic_cast<const Window*>(&view))
         return "Window";
     return dynamic_cast<const Control*>(&view) ? "Control" : "View";

@@ -4,6 +4,7 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Input.h"
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Prompt.h"
@@ -14,6 +15,11 @@
 #include <utility>
 
 namespace hostkit::ui {
+
+namespace detail {
+// A view went straight onto the key window or the system layer (Render.cpp).
+void ScreenAdded();
+} // namespace detail
 
 namespace {
 
@@ -76,6 +82,7 @@ void StatusBar::SetOrientation(int orientation) {
 }
 
 View::~View() {
+    detail::ForgetAnimation(this);
     RemoveFromSuperview();
     for (View* child : mChildren)
         child->mSuperview = nullptr;
@@ -87,6 +94,8 @@ void View::AddSubview(View* child) {
     child->RemoveFromSuperview();
     child->mSuperview = this;
     mChildren.push_back(child);
+    if (this == &Window::Key() || this == &SystemLayer())
+        detail::ScreenAdded();
 }
 
 void View::RemoveFromSuperview() {
@@ -162,6 +171,29 @@ void Window::SetRootViewController(ViewController* controller) {
     mRootView = controller ? controller->view() : nullptr;
     if (mRootView)
         AddSubview(mRootView);
+}
+
+void PresentOverWindow(ViewController& controller) {
+    ViewController* top = Window::Key().RootViewController();
+    if (!top) {
+        Window::Key().AddSubview(controller.view());
+        return;
+    }
+    while (top->Presented())
+        top = top->Presented();
+    top->Present(&controller, true);
+}
+
+bool DismissFromWindow(ViewController& controller) {
+    for (ViewController* below = Window::Key().RootViewController(); below; below = below->Presented())
+        if (below->Presented() == &controller) {
+            below->DismissPresented(true);
+            return true;
+        }
+    if (controller.view()->Superview() != &Window::Key())
+        return false;
+    controller.view()->RemoveFromSuperview();
+    return true;
 }
 
 TextField::~TextField() {
@@ -298,6 +330,7 @@ void Reset() {
         system.Children().back()->RemoveFromSuperview();
     input::testing::Reset();
     paint::testing::ForgetImages();
+    ForgetAnimations();
 }
 
 } // namespace testing

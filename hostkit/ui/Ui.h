@@ -70,6 +70,9 @@ public:
     bool hidden = false;
     bool userInteraction = true;
     bool multipleTouch = false;
+    // Subviews show (and take touches) only inside the view's bounds, and
+    // inside its rounded corners where it has them.
+    bool clipsToBounds = false;
     float contentScale = 1;
     std::string name;
     std::vector<MotionEffect> motionEffects;
@@ -141,6 +144,15 @@ private:
     ViewController* mRoot = nullptr;
     View* mRootView = nullptr;
 };
+
+// Presents the controller over the top of the key window's presentation
+// chain (its root view controller and those presented over it); without a
+// root view controller its view goes on the window by itself.
+void PresentOverWindow(ViewController& controller);
+// Takes the controller off the window: the controller presenting it in the
+// window's chain dismisses it, else its view leaves the window. False when
+// it was not there.
+bool DismissFromWindow(ViewController& controller);
 
 enum class KeyboardType { Default, NumbersAndPunctuation };
 // When the field shows its clear button.

@@ -8,6 +8,8 @@
 #include "framework/anim/KelAnimWriter.h"
 #include "framework/anim/PIEffectWriter.h"
 #include "framework/render/KelFXFormat.h"
+#include "tools/contentgen/BoxAnimation.h"
+#include "tools/contentgen/HelpAnimations.h"
 #include "tools/contentgen/Paint.h"
 
 namespace contentgen {
@@ -201,76 +203,6 @@ std::vector<std::string> AnimationLabels(const std::string& name)
 
 namespace {
 
-// A box of the built-in white pixel, turned by angle (radians) about its
-// top-left corner at (x, y) and tinted 0xAARRGGBB, given in pixels of the
-// 1024x768 screen. The player scales an animation's positions to the art
-// resolution (halving those of the 1536 art at 768) but keeps an image's
-// size in the pixels of its art, and the white pixel is one pixel at every
-// art: so positions are written doubled and sizes as they are.
-KamMove Box(int id, float x, float y, float w, float h, uint32_t argb, float angle = 0)
-{
-    KamMove move;
-    move.mId = id;
-    move.mShape = KamMove::Shape::Matrix;
-    move.m00 = w * std::cos(angle);
-    move.m10 = w * std::sin(angle);
-    move.m01 = -h * std::sin(angle);
-    move.m11 = h * std::cos(angle);
-    move.mX = 2 * x;
-    move.mY = 2 * y;
-    move.mColor = argb;
-    return move;
-}
-
-// A main sprite of labelled sections, each section a run of frames that ends
-// on a stop (so a one-shot label ends and the player can tell); every frame
-// places all of the sprite's boxes, those it does not show fully clear.
-class BoxAnimation {
-public:
-    explicit BoxAnimation(int boxes) : mBoxes(boxes) {}
-
-    void Section(const std::string& label, int frames, const std::function<std::vector<KamMove>(float t)>& boxes)
-    {
-        for (int f = 0; f < frames; ++f) {
-            KamFrameRecord frame;
-            if (f == 0)
-                frame.mLabel = label;
-            if (mMain.mFrames.empty())
-                for (int id = 0; id < mBoxes; ++id)
-                    frame.mAdds.push_back(KamAdd{id, 0, false, false, 0, std::nullopt, 1.0f});
-            std::vector<KamMove> moves = boxes(frames > 1 ? float(f) / float(frames - 1) : 1.0f);
-            for (int id = int(moves.size()); id < mBoxes; ++id)
-                moves.push_back(Box(id, 0, 0, 1, 1, 0));
-            frame.mMoves = std::move(moves);
-            frame.mStop = f == frames - 1;
-            mMain.mFrames.push_back(std::move(frame));
-        }
-    }
-
-    std::string Bytes(int width, int height)
-    {
-        KamFile file;
-        file.mRect = TRect<int>(0, 0, width, height);
-        KamImageRecord image; // "" is the built-in white pixel
-        image.mOrigWidth = 1;
-        image.mOrigHeight = 1;
-        file.mImages.push_back(image);
-        mMain.mName = "main";
-        mMain.mFrameRate = 30;
-        file.mMainSprite = mMain;
-        return WriteKam(file);
-    }
-
-private:
-    int mBoxes;
-    KamSpriteRecord mMain;
-};
-
-uint32_t WithAlpha(uint32_t rgb, float alpha)
-{
-    return uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f) << 24 | (rgb & 0xFFFFFFu);
-}
-
 // An ice column of one or two cells (82 pixels each). The board draws it
 // from an origin 15 pixels left of its cells (a double column's at them) and
 // 50 pixels (30) below the ice's height: the ice starts at that height and
@@ -402,15 +334,16 @@ KamMove LightningMove(bool gem, const std::string& state, int frame)
 } // namespace
 
 // A main sprite whose labelled sections each move a glowing image on a slow
-// path; help animations hold three child sprites (a board, a hand, a glow);
-// the Lightning interface animations show their own images. The ice columns
-// and the spiders are drawn as such.
+// path; the Lightning interface animations show their own images. The ice
+// columns, the spiders and the help pictures are drawn as such.
 std::string AnimationBytes(const Resource& res)
 {
     if (res.mName == "KELANIM_ANIMS_COLUMN1" || res.mName == "KELANIM_ANIMS_COLUMN2")
         return IceColumnBytes(res.mName == "KELANIM_ANIMS_COLUMN1" ? 1 : 2);
     if (res.mName == "KELANIM_ANIMS_SPIDER" || res.mName == "KELANIM_ANIMS_LARGE_SPIDER")
         return res.mName == "KELANIM_ANIMS_SPIDER" ? SpiderBytes(1, 64, 300) : SpiderBytes(3, 192, 520);
+    if (res.mName.rfind("KELANIM_HELP_", 0) == 0)
+        return HelpAnimationBytes(res.mName);
     const bool lightning = IsLightningAnimation(res.mName), gem = res.mName == "KELANIM_ANIMS_GEM_MEGA";
     KamFile file;
     file.mRect = lightning ? TRect<int>(0, 0, 1024, 1536) : TRect<int>(0, 0, 256, 256);
@@ -419,31 +352,9 @@ std::string AnimationBytes(const Resource& res)
     image.mOrigHeight = 1;
     file.mImages.push_back(lightning ? LightningImage(gem) : image);
 
-    const bool help = res.mName.rfind("KELANIM_HELP_", 0) == 0;
     KamSpriteRecord main;
     main.mName = "main";
     main.mFrameRate = 30;
-    if (help) {
-        for (int child = 0; child < 3; ++child) {
-            KamSpriteRecord sprite;
-            sprite.mName = "part" + std::to_string(child);
-            sprite.mFrameRate = 30;
-            for (int f = 0; f < 30; ++f) {
-                KamFrameRecord frame;
-                if (f == 0)
-                    frame.mAdds.push_back(KamAdd{0, 0, false, child == 2, 0, std::nullopt, 1.0f});
-                KamMove move;
-                move.mId = 0;
-                move.mShape = KamMove::Shape::Matrix;
-                move.m00 = move.m11 = 16;
-                move.mX = 40.0f * float(child) + float(f);
-                move.mY = 100.0f + 20.0f * float(child);
-                frame.mMoves.push_back(move);
-                sprite.mFrames.push_back(frame);
-            }
-            file.mSprites.push_back(sprite);
-        }
-    }
     const bool once = PlaysOnce(res.mName);
     constexpr int kSection = 20;
     int frameIndex = 0;
@@ -454,8 +365,6 @@ std::string AnimationBytes(const Resource& res)
                 frame.mLabel = label;
             if (frameIndex == 0) {
                 frame.mAdds.push_back(KamAdd{0, 0, false, !gem, 0, std::string(gem ? "gem" : "glow"), 1.0f});
-                for (int child = 0; help && child < 3; ++child)
-                    frame.mAdds.push_back(KamAdd{1 + child, child, true, false, 0, std::nullopt, 1.0f});
             }
             KamMove move;
             move.mShape = KamMove::Shape::Matrix;

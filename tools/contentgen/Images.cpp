@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/paint/Avatars.h"
+#include "tools/contentgen/paint/Backdrops.h"
+#include "tools/contentgen/paint/Emblems.h"
+#include "tools/contentgen/paint/Gems.h"
+#include "tools/contentgen/paint/Icons.h"
+#include "tools/contentgen/paint/Logo.h"
+#include "tools/contentgen/paint/Products.h"
+
 namespace contentgen {
 
 namespace {
@@ -27,17 +35,13 @@ const GemLook kGems[kGemColours] = {
 
 Rgba GemColour(int colour, float value = 0.95f) { return Hsv(kGems[colour].mHue, kGems[colour].mSat, value); }
 
-// A lit gem: a bevelled body, a lighter table facet and a highlight.
+// A cut gem of colour `colour` at rotation cel `cel`, in the cell at (x0, y0).
 void DrawGem(Canvas& c, int colour, int cel, float x0, float y0, float cell)
 {
     const Sdf body = [=, shape = GemShape(colour, cel, cell)](float x, float y) { return shape(x - x0, y - y0); };
-    const int cx0 = int(x0), cy0 = int(y0), cx1 = int(x0 + cell), cy1 = int(y0 + cell);
-    c.LitShape(body, GemColour(colour, 0.85f), cell * 0.16f, 0.8f, cx0, cy0, cx1, cy1);
     const GemLook& look = kGems[colour];
     const float turn = float(cel) / 20.0f * 2 * kPi / float(look.mSides);
-    const Sdf table = Polygon(x0 + cell / 2, y0 + cell / 2, cell * 0.2f, look.mSides, look.mAngle + turn);
-    c.LitShape(table, GemColour(colour, 1.0f), cell * 0.05f, 0.5f, cx0, cy0, cx1, cy1);
-    c.Glow(x0 + cell * 0.38f, y0 + cell * 0.34f, cell * 0.12f, Rgba{1, 1, 1, 0.55f});
+    DrawCutGem(c, body, x0, y0, cell, look.mSides, look.mAngle + turn, look.mHue, look.mSat, 0.95f);
 }
 
 int Scaled(int size1536, int artRes) { return ArtScaled(size1536, artRes); }
@@ -56,17 +60,18 @@ void Geometry(const Source& src, int artRes, int* w, int* h, int* rows, int* col
 
 float Hue(const Resource& res) { return float(res.mSource.GetInt("hue", int(HashName(res.mName) % 360))); }
 
-// A bevelled 9-grid box: dark rim, lit frame, gradient interior.
-void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue)
+// A bevelled 9-grid box: dark rim, lit frame, gradient interior; a light
+// one (for dark text, as a tooltip's) has a pale interior.
+void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false)
 {
     const float radius = std::min(w, h) * 0.18f;
     const Sdf outer = RoundRect(x + w / 2, y + h / 2, w / 2 - 1, h / 2 - 1, radius);
     c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(w, h) * 0.08f), 0.5f);
     const float inset = std::max(2.0f, std::min(w, h) * 0.1f);
     const Sdf inner = RoundRect(x + w / 2, y + h / 2, w / 2 - inset, h / 2 - inset, std::max(1.0f, radius - inset));
-    c.Fill(inner, [&](float, float py, float) {
-        return Mix(Hsv(hue, 0.35f, 0.32f), Hsv(hue, 0.5f, 0.16f), std::clamp((py - y) / h, 0.0f, 1.0f));
-    });
+    const Rgba top = light ? Hsv(hue, 0.06f, 0.99f) : Hsv(hue, 0.35f, 0.32f);
+    const Rgba bottom = light ? Hsv(hue, 0.12f, 0.92f) : Hsv(hue, 0.5f, 0.16f);
+    c.Fill(inner, [&](float, float py, float) { return Mix(top, bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); });
     c.Outline(inner, 1.5f, Hsv(hue, 0.2f, 0.9f, 0.6f));
 }
 
@@ -116,16 +121,6 @@ void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
     }
 }
 
-// A straight stroke of half-width r from (x0, y0) to (x1, y1), with round ends.
-Sdf Stroke(float x0, float y0, float x1, float y1, float r)
-{
-    return [=](float x, float y) {
-        const float dx = x1 - x0, dy = y1 - y0;
-        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
-    };
-}
-
 // The union of strokes.
 Sdf Strokes(std::vector<Sdf> strokes)
 {
@@ -152,6 +147,15 @@ Sdf TradeMark(float x, float y, float w, float h, float r)
                     Stroke(at(0.73f), y + h * 0.6f, at(0.94f), top, r), Stroke(at(0.94f), top, at(0.94f), bottom, r)});
 }
 
+// A white "TM" mark in the w x h box at (x, y), outlined dark so that it
+// reads on any backdrop.
+void DrawTradeMark(Canvas& c, float x, float y, float w, float h)
+{
+    const Sdf mark = TradeMark(x, y, w, h, std::max(1.0f, h * 0.07f));
+    c.Outline(mark, std::max(1.0f, h * 0.05f), Rgba{0.15f, 0.1f, 0.2f, 1});
+    c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
+}
+
 void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
 {
     const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
@@ -173,11 +177,6 @@ void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
 }
 
 // A seeded landscape: sky gradient, sun, two hill lines and grain.
-// Where a backdrop's hill layer (2: far, 3: near) runs, as fractions of
-// its height: the hill line swings by the amplitude round its base.
-float HillsBase(int layer) { return layer == 2 ? 0.55f : 0.75f; }
-float HillsAmplitude(int layer) { return layer == 2 ? 0.15f : 0.1f; }
-
 void DrawScene(Canvas& c, uint32_t seed, float hue)
 {
     Rng rng(seed);
@@ -295,7 +294,8 @@ float GemOutlineRadius(int colour, int cel, float angle, float cell)
     return (inside + outside) / 2;
 }
 
-std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error)
+std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, const FontFaces& faces,
+                                  std::string* error)
 {
     const Source& src = res.mSource;
     const std::string& style = src.mStyle;
@@ -439,7 +439,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "panel" || style == "bar") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
-                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20));
+                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20), src.Get("tone") == "light");
     } else if (style == "line") {
         // A bright rule across the middle, fading out toward both ends.
         const Sdf rule = [=](float, float y) { return std::fabs(y - fh / 2) - fh * 0.2f; };
@@ -464,9 +464,14 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             c.LitShape(Star(fw / 2 + float(i) * fh * 0.75f, fh / 2, fh * 0.28f, fh * 0.12f, 5, -kPi / 2),
                        Hsv(50, 0.7f, 1.0f), fh * 0.05f, 0.8f);
     } else if (style == "button" || style == "check") {
+        // Cels from "chosen" on (when given) are the look of an answer in
+        // force, in a hue of their own ("chosenhue").
+        const int chosen = src.GetInt("chosen", cols * rows);
+        const float chosenHue = float(src.GetInt("chosenhue", int(hue)));
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3);
+                const float celHue = r * cols + col >= chosen ? chosenHue : hue;
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, celHue, (r + col + src.GetInt("state", 0)) % 3);
                 if (style == "check") {
                     // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
                     const float x0 = fw * float(col), y0 = fh * float(r);
@@ -546,58 +551,47 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                           Hsv(kRingHue[n % 5], n == 2 ? 0.0f : 0.7f, 0.9f), fw * 0.04f, 0.9f);
             c.Over(cell, w * (n % cols), h * (n / cols));
         }
-    } else if (style == "picture" || style == "backdrop") {
+    } else if (style == "picture") {
         DrawScene(c, seed, hue);
-    } else if (style == "backdroplayer") {
-        // Parallax layers of a backdrop: the sky, then far and near hills
-        // over transparency.
-        const int layer = src.GetInt("layer", 1);
-        Rng rng(seed);
-        if (layer == 1) {
-            DrawScene(c, seed, hue);
-        } else {
-            const float base = fh * HillsBase(layer), amp = fh * HillsAmplitude(layer);
-            const float f1 = 1 + rng.Unit() * 3, f2 = 4 + rng.Unit() * 6, p = rng.Unit() * 6;
-            const Rgba colour = Hsv(hue + 60 + 40 * float(layer), 0.5f, layer == 2 ? 0.45f : 0.25f);
-            // A layer that stands at one side of the screen ("taper=left" or
-            // "right": the side facing the middle) sinks its hills to the
-            // bottom towards that side, so it ends in a slope, not an edge.
-            const std::string taper = src.Get("taper");
-            const Sdf hills = [=](float x, float y) {
-                float top = base - amp * (std::sin(x / fw * f1 * 2 * kPi + p) * 0.7f + std::sin(x / fw * f2 * 2 * kPi) * 0.3f);
-                if (!taper.empty()) {
-                    const float fromEdge = taper == "right" ? fw - x : x;
-                    const float t = std::clamp(fromEdge / (fw * 0.45f), 0.0f, 1.0f);
-                    top += (fh - top) * (1 - t * t * (3 - 2 * t));
-                }
-                return top - y;
-            };
-            c.LitShape(hills, colour, fh * 0.04f, 0.2f);
-            c.Noise(seed, 0.02f);
-        }
-        // A level backdrop's layer under the next one ("covered"): the
-        // animation moves its layers only sideways, and the next layer's
-        // hills are solid across its whole width from their lowest dip down,
-        // so those rows of this layer never show. They are left empty, and
-        // the game does not draw them.
-        if (src.GetInt("covered", 0) != 0) {
-            const float dip = fh * (HillsBase(layer + 1) + HillsAmplitude(layer + 1));
-            // Past the dip: the edge's antialiasing and a filtered sample's reach.
-            for (int y = std::max(0, int(std::ceil(dip)) + 3); y < h; ++y)
-                for (int x = 0; x < w; ++x) c.At(x, y) = Rgba{0, 0, 0, 0};
-        }
+    } else if (style == "backdrop" || style == "backdroplayer") {
+        DrawBackdrop(c, res);
+    } else if (style == "hypercube" || style == "rainbow") {
+        // The hypercube's cels turn it (or its glow) along a row; a second row
+        // is the cube lit.
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                if (style == "hypercube")
+                    DrawHypercube(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols, r > 0);
+                else
+                    DrawRainbowGlow(c, fw * float(col), fh * float(r), std::min(fw, fh), col, cols);
+            }
     } else if (style == "trademark") {
-        // A white "TM" mark, outlined dark so that it reads on any backdrop.
-        const Sdf mark = TradeMark(0, 0, fw, fh, std::max(1.0f, fh * 0.07f));
-        c.Outline(mark, std::max(1.0f, fh * 0.05f), Rgba{0.15f, 0.1f, 0.2f, 1});
-        c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
+        DrawTradeMark(c, 0, 0, fw, fh);
     } else if (style == "logo") {
-        const Sdf plate = RoundRect(fw / 2, fh / 2, fw / 2 - 2, fh / 2 - 2, fh * 0.3f);
-        c.Shadow(plate, 2, 3, fh * 0.08f, 0.5f);
-        c.LitShape(plate, Hsv(hue, 0.6f, 0.75f), fh * 0.15f, 0.8f);
-        for (int i = 0; i < 3; ++i)
-            c.LitShape(Polygon(fw * (0.3f + 0.2f * float(i)), fh / 2, fh * 0.22f, 4, kPi / 4), GemColour(int((seed + uint32_t(i) * 2) % kGemColours)),
-                       fh * 0.06f, 0.8f);
+        if (!DrawLogo(c, faces.mBold, src.Get("look") == "stamp" ? LogoLook::Stamp : LogoLook::Title, 0, 0, fw, fh))
+            return *error = "the logo's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "emblem") {
+        // Shown inside a mode's ball: above its middle, where the mode's name leaves room.
+        Emblem emblem;
+        if (!EmblemNamed(src.Get("mode"), &emblem))
+            return *error = "unknown emblem '" + src.Get("mode") + "'", nullptr;
+        DrawEmblem(c, emblem, fw / 2, fh * 0.3f, std::min(fw, fh) * 0.44f);
+    } else if (style == "product") {
+        Product product;
+        if (!ProductNamed(src.Get("kind"), &product))
+            return *error = "unknown product '" + src.Get("kind") + "'", nullptr;
+        if (!DrawProduct(c, product, faces.mBold))
+            return *error = "the product's face does not load: " + faces.mBold, nullptr;
+    } else if (style == "avatar") {
+        DrawAvatar(c, src.GetInt("n", 0));
+    } else if (style == "roundicon") {
+        Glyph glyph;
+        if (!GlyphNamed(src.Get("glyph"), &glyph))
+            return *error = "unknown glyph '" + src.Get("glyph") + "'", nullptr;
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                DrawIconButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3,
+                               glyph);
     } else if (style == "butterflybody" || style == "butterflyshadow") {
         // Cel by cel, a cell-sized picture centred on the cell: the slim body
         // with head and antennae between the wings, or the soft shadow that
@@ -645,8 +639,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                 else if (style == "shadow")
                     cell.Glow(fw / 2, fh * 0.6f, std::min(fw, fh) * 0.4f, Rgba{0, 0, 0, 0.7f});
                 else if (style == "star")
-                    cell.LitShape(Star(fw / 2, fh / 2, fw * (0.2f + 0.02f * n), fw * 0.06f, 4, n * 0.2f), Rgba{1, 1, 0.9f, 1},
-                                  fw * 0.05f, 1.0f);
+                    DrawGlint(cell, 0, 0, fw, fh, int(n), rows * cols);
                 else if (style == "bolt") {
                     Rng rng(seed + uint32_t(col));
                     float px = stride / 2;
@@ -678,10 +671,12 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             const std::string look = cut.mSource.Get("look");
             if (look == "dot")
                 c.Glow(x + cw / 2, y + ch / 2, std::min(cw, ch) / 2, Rgba{1, 1, 1, 1});
-            else
-                c.LitShape(RoundRect(x + cw / 2, y + ch / 2, cw / 2 - 1, ch / 2 - 1, ch * 0.3f),
-                           Hsv(float(HashName(cut.mName) % 360), 0.5f, 0.85f), ch * 0.15f, 0.8f, int(x), int(y),
-                           int(x + cw), int(y + ch));
+            else if (look == "trademark")
+                DrawTradeMark(c, x, y, cw, ch);
+            else if (look == "registered")
+                DrawSign(c, faces.mBold, U"\u00AE", x, y, cw, ch);
+            else if (!DrawLogo(c, faces.mBold, LogoLook::Loader, x, y, cw, ch))
+                return *error = "the logo's face does not load: " + faces.mBold, nullptr;
         }
     } else if (style == "clock") {
         // A clock face with its ticks; the time is written across its centre.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Paint.h"
 #include "tools/contentgen/ResourceList.h"
 
@@ -19,8 +20,10 @@ Sdf GemShape(int colour, int cel, float cell);
 float GemOutlineRadius(int colour, int cel, float angle, float cell);
 
 // Draws the image of a resource at an art resolution (768 halves every
-// 1536-art size); null with the reason when its style is unknown.
-std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, std::string* error);
+// 1536-art size), its lettering set in the faces; null with the reason when
+// its style is unknown.
+std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list, int artRes, const FontFaces& faces,
+                                  std::string* error);
 
 // The store's price ribbon "ribon" at pixels per point scale: a red band
 // with notched ends that lie within its caps of 8 points; its middle is the

@@ -76,6 +76,15 @@ Sdf Polygon(float cx, float cy, float r, int sides, float angle)
     };
 }
 
+Sdf Stroke(float x0, float y0, float x1, float y1, float r)
+{
+    return [=](float x, float y) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - r;
+    };
+}
+
 Sdf Star(float cx, float cy, float outer, float inner, int points, float angle)
 {
     return [=](float x, float y) {
@@ -205,8 +214,11 @@ void Canvas::Outline(const Sdf& shape, float width, const Rgba& colour)
 
 void Canvas::Glow(float cx, float cy, float radius, const Rgba& colour)
 {
-    for (int y = 0; y < mHeight; ++y)
-        for (int x = 0; x < mWidth; ++x) {
+    // Only the pixels of the glow's bounding square can be reached.
+    const int xa = std::max(0, int(std::floor(cx - radius))), xb = std::min(mWidth, int(std::ceil(cx + radius)) + 1);
+    const int ya = std::max(0, int(std::floor(cy - radius))), yb = std::min(mHeight, int(std::ceil(cy + radius)) + 1);
+    for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) / radius;
             if (d >= 1)
                 continue;

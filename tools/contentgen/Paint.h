@@ -25,6 +25,8 @@ Sdf RoundRect(float cx, float cy, float halfW, float halfH, float radius);
 Sdf Circle(float cx, float cy, float radius);
 // A regular polygon of n sides with circumradius r, turned by angle (radians).
 Sdf Polygon(float cx, float cy, float r, int sides, float angle);
+// A straight stroke of half-width r from (x0, y0) to (x1, y1), with round ends.
+Sdf Stroke(float x0, float y0, float x1, float y1, float r);
 Sdf Star(float cx, float cy, float outer, float inner, int points, float angle);
 // Decimal digits drawn as rounded seven-segment glyphs, the line centred on
 // (cx, cy) and height pixels tall; other characters leave a gap.

@@ -145,6 +145,8 @@ bool Source::GetPair(const std::string& key, int* a, int* b, char separator) con
 
 int ArtScaled(int size1536, int artRes)
 {
+    if (artRes == 0)
+        return size1536; // one image for every art set, at its listed size
     return std::max(1, (size1536 * artRes + 1535) / 1536);
 }
 

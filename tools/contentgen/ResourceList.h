@@ -15,7 +15,8 @@ enum class Kind { Font, Image, PIEffect, KelAnim, Effect, Sound, ResFile };
 // 800x600, 1024x768, 1600x1200 and 2048x1536 screens.
 inline constexpr int kArtSets[] = {600, 768, 1200, 1536};
 // A size given in 1536-art pixels at another art set, rounded up (768 art
-// halves it), never below 1.
+// halves it), never below 1; at art set 0 (one image for every set) the
+// size as listed.
 int ArtScaled(int size1536, int artRes);
 // A cut's rectangle in its atlas page (1536-art pixels) at another art set,
 // rounded down: the page is drawn and the manifest cut with the same values.

@@ -74,44 +74,6 @@ std::vector<float> SynthesiseSound(const Resource& res)
     return out;
 }
 
-std::vector<float> SynthesiseMusic(unsigned seed, float seconds)
-{
-    Rng rng(seed);
-    const size_t n = size_t(kSampleRate * seconds);
-    std::vector<float> out(n);
-    static const int kScale[] = {0, 2, 4, 7, 9, 12, 14, 16};
-    const double root = 110 * std::pow(2.0, double(rng.Next() % 12) / 12.0);
-    const size_t beat = kSampleRate / 4; // sixteenths at 60 beats a minute
-    for (size_t start = 0, i = 0; start < n; start += beat, ++i) {
-        const int degree = kScale[(i * 3 + (i / 8) * 2 + rng.Next() % 2) % 8];
-        AddTone(out, start, beat * 2, root * 2 * std::pow(2.0, degree / 12.0), 2.0, 0.8, 0.18f);
-        if (i % 8 == 0)
-            AddTone(out, start, beat * 8, root * std::pow(2.0, kScale[(i / 8) % 4] / 12.0), 1.0, 0.3, 0.2f);
-    }
-    // Whole-buffer fades make the loop seamless enough for a stand-in.
-    for (size_t i = 0; i < std::min(n, size_t(2000)); ++i) {
-        out[i] *= float(i) / 2000;
-        out[n - 1 - i] *= float(i) / 2000;
-    }
-    return out;
-}
-
-std::vector<float> SynthesiseAmbience(unsigned seed, float seconds)
-{
-    Rng rng(seed);
-    const size_t n = size_t(kSampleRate * seconds);
-    std::vector<float> out(n);
-    const double swell = 0.1 + 0.2 * rng.Unit();
-    float low = 0, lower = 0;
-    for (size_t i = 0; i < n; ++i) {
-        low += (rng.Unit() * 2 - 1 - low) * 0.08f;
-        lower += (low - lower) * 0.1f;
-        const double t = double(i) / kSampleRate;
-        out[i] = lower * float(0.6 + 0.4 * std::sin(kTwoPi * swell * t)) * 1.5f;
-    }
-    return out;
-}
-
 bool WriteCaf(const std::string& path, const std::vector<float>& samples, std::string* error)
 {
     SF_INFO info{};

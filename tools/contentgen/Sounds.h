@@ -16,10 +16,6 @@ constexpr int kSampleRate = 44100;
 // "noise" (filtered noise bursts), "voice" (a short three-tone figure) or
 // "loop" (whole cycles of "hz" over "frames" samples, no envelope).
 std::vector<float> SynthesiseSound(const Resource& res);
-// A music loop or stinger of the given length in a key picked by the seed.
-std::vector<float> SynthesiseMusic(unsigned seed, float seconds);
-// Soft filtered noise with slow swells: a Zen ambience.
-std::vector<float> SynthesiseAmbience(unsigned seed, float seconds);
 
 // Writes the samples as a CAF file; false with the library's text on failure.
 bool WriteCaf(const std::string& path, const std::vector<float>& samples, std::string* error);

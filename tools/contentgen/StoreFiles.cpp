@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "game/services/StoreProducts.h"
+#include "tools/contentgen/StoreTitles.h"
 
 namespace contentgen {
 
@@ -59,10 +61,18 @@ nlohmann::json StoreCatalogue() {
             const double price = std::round(product.usdPrice * store.perDollar / store.step) * store.step;
             prices[store.currencyCode] = std::round(price * 100) / 100;
         }
-        products.push_back({{"id", std::string(product.id)},
-                            {"price", product.usdPrice},
-                            {"prices", prices},
-                            {"consumable", product.consumable}});
+        nlohmann::json entry = {{"id", std::string(product.id)},
+                                {"price", product.usdPrice},
+                                {"prices", prices},
+                                {"consumable", product.consumable}};
+        if (const StoreTitle* title = FindStoreTitle(product.id)) {
+            entry["title"] = std::string(title->en);
+            entry["titles"] = {{"de", std::string(title->de)},
+                               {"fr", std::string(title->fr)},
+                               {"it", std::string(title->it)},
+                               {"es", std::string(title->es)}};
+        }
+        products.push_back(std::move(entry));
     }
     return products;
 }

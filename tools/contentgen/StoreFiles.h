@@ -11,9 +11,10 @@ namespace contentgen {
 std::string ProductsFileText();
 
 // Every product of the table with its price in each storefront's currency
-// (US dollars, euros, pounds and yen, at that storefront's price points): the
-// simulator sells them all in the one storefront it plays. The catalogue is a
-// JSON array, given as its text.
+// (US dollars, euros, pounds and yen, at that storefront's price points) and
+// its title, in English and in each language the game ships: the simulator
+// sells them all in the one storefront it plays. The catalogue is a JSON
+// array, given as its text.
 std::string StoreCatalogueText();
 
 // Writes <loose>/in_app_products_com.qo.gp.qv3_stripped_ipad.csv and

@@ -2,14 +2,18 @@
 //
 //   contactsheets <content folder> <stage folder> <output folder> [art resolution]
 //
-// Writes one PNG per resource group holding images, each image scaled into a
+// For the art resolution given, or else for every art set, writes one PNG per
+// resource group holding images ("<group>_<art set>.png"), each image scaled into a
 // 160-pixel cell of a grid in list order over a grey checkerboard (so that
 // transparency shows), and one PNG per font with its layer sheets stacked.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/ImageLib.h"
@@ -53,24 +57,10 @@ std::unique_ptr<ImageLib::Image> Checkerboard(int w, int h)
     return sheet;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The sheets of every group holding images at one art resolution (an image
+// that exists at one set only is shown on every set's sheet).
+void WriteGroupSheets(const contentgen::ResourceList& list, const std::string& stage, const std::string& out, int artRes)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <content folder> <stage folder> <output folder> [art resolution]\n", argv[0]);
-        return 2;
-    }
-    const std::string content = argv[1], stage = argv[2], out = argv[3];
-    const int artRes = argc > 4 ? std::atoi(argv[4]) : 768;
-    Vilo::ViloAppBase::InitFileDriver();
-    contentgen::ResourceList list;
-    std::string error;
-    if (!contentgen::ReadResourceFolder(content, &list, &error)) {
-        std::fprintf(stderr, "contactsheets: %s\n", error.c_str());
-        return 1;
-    }
-    fs::create_directories(out);
     std::map<std::string, std::vector<std::unique_ptr<ImageLib::Image>>> groups;
     std::vector<std::string> order;
     for (const contentgen::Resource& res : list.mResources) {
@@ -96,7 +86,32 @@ int main(int argc, char** argv)
                   kCell, kCell);
         ImageLib::WritePNGImage(out + "/" + group + "_" + std::to_string(artRes) + ".png", sheet.get());
     }
-    for (const auto& entry : fs::recursive_directory_iterator(stage + "/fonts")) {
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <content folder> <stage folder> <output folder> [art resolution]\n", argv[0]);
+        return 2;
+    }
+    const std::string content = argv[1], stage = argv[2], out = argv[3];
+    std::vector<int> artSets(std::begin(contentgen::kArtSets), std::end(contentgen::kArtSets));
+    if (argc > 4)
+        artSets = {std::atoi(argv[4])};
+    Vilo::ViloAppBase::InitFileDriver();
+    contentgen::ResourceList list;
+    std::string error;
+    if (!contentgen::ReadResourceFolder(content, &list, &error)) {
+        std::fprintf(stderr, "contactsheets: %s\n", error.c_str());
+        return 1;
+    }
+    fs::create_directories(out);
+    for (const int artRes : artSets)
+        WriteGroupSheets(list, stage, out, artRes);
+    std::error_code noFonts; // a stage without fonts has no font sheets
+    for (const auto& entry : fs::recursive_directory_iterator(stage + "/fonts", fs::directory_options::none, noFonts)) {
         if (entry.path().extension() != ".txt")
             continue;
         const std::string kind = entry.path().stem().string();

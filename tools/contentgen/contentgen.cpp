@@ -33,6 +33,7 @@
 #include "tools/contentgen/SamplePhotos.h"
 #include "tools/contentgen/ResourceList.h"
 #include "tools/contentgen/Sounds.h"
+#include "tools/contentgen/music/Music.h"
 #include "tools/contentgen/StoreFiles.h"
 
 namespace {
@@ -84,7 +85,7 @@ bool MakeResource(const Resource& res, const ResourceList& list, const std::stri
             const std::string& style = res.mSource.mStyle;
             if (style == "cut" || style == "fontsheet" || style == "particletexture")
                 continue; // drawn into its atlas page, by its font or with its particle effect
-            std::unique_ptr<Canvas> canvas = DrawImage(res, list, artRes, error);
+            std::unique_ptr<Canvas> canvas = DrawImage(res, list, artRes, faces, error);
             if (!canvas || !WritePng(FilePath(stage, res.Path(artRes)) + ".png", *canvas, error))
                 return false;
         }
@@ -125,7 +126,8 @@ bool MakeResource(const Resource& res, const ResourceList& list, const std::stri
     return true;
 }
 
-// The streamed music of the track table and the Zen ambiences (loose files).
+// The streamed music of the track table and the Zen ambiences (loose files,
+// Ogg Vorbis under the ".caf" names the game asks for).
 std::vector<std::function<bool(std::string*)>> LooseSounds(const std::string& stage)
 {
     static const char* const kTracks[] = {"LoadingScreen", "MainMenu", "Classic", "Classic_lose", "Zen",
@@ -136,17 +138,15 @@ std::vector<std::function<bool(std::string*)>> LooseSounds(const std::string& st
     std::vector<std::function<bool(std::string*)>> jobs;
     for (const char* track : kTracks)
         jobs.push_back([stage, track](std::string* error) {
-            const std::string name = track;
-            const bool stinger = name.find("_lose") != std::string::npos || name.find("_end") != std::string::npos;
-            const std::string path = stage + "/music/" + name + ".caf";
+            const std::string path = stage + "/music/" + track + ".caf";
             fs::create_directories(fs::path(path).parent_path());
-            return WriteCaf(path, SynthesiseMusic(HashName(name), stinger ? 4.0f : 12.0f), error);
+            return WriteVorbis(path, ComposeTrack(track), error);
         });
     for (const char* ambience : kAmbiences)
         jobs.push_back([stage, ambience](std::string* error) {
             const std::string path = stage + "/ambient/" + std::string(ambience) + ".caf";
             fs::create_directories(fs::path(path).parent_path());
-            return WriteCaf(path, SynthesiseAmbience(HashName(ambience), 10.0f), error);
+            return WriteVorbis(path, ComposeAmbience(ambience), error);
         });
     return jobs;
 }

@@ -203,6 +203,34 @@ TEST(MemoryImageBlit, PaletteSourcesDrawLikeTheirPixels) {
     EXPECT_EQ(source.image.mBits, nullptr) << "drawing reads the palette form without rebuilding the store";
 }
 
+// A mirrored blit draws what the plain blit draws of the source turned left
+// to right, in each mode and colour, and a destination cut on the left takes
+// its columns off the right of the source rectangle.
+TEST(MemoryImageBlit, MirroredBlitsDrawTheTurnedSource) {
+    const std::vector<uint32_t> rows = {0xFF102030, 0x80FF0000, 0x00000000, 0xFF00FF00,
+                                        0xFFFFFFFF, 0xFF0000FF, 0x40FFFFFF, 0xFF808080};
+    std::vector<uint32_t> turned;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 3; x >= 0; --x) turned.push_back(rows[size_t(y * 4 + x)]);
+    Pixels source(4, 2, rows), reference(4, 2, turned);
+    for (int mode : {DRAW_MODE_NORMAL, DRAW_MODE_ADDITIVE})
+        for (const Color& color : {Color::White, Color(200, 100, 50, 180)}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " colour " << color.ToInt());
+            Pixels mirrored(6, 3, 0xFF204060), expected(6, 3, 0xFF204060);
+            mirrored.image.BltMirror(&source.image, 1, 1, TRect<int>(0, 0, 4, 2), color, mode);
+            expected.image.Blt(&reference.image, 1, 1, TRect<int>(0, 0, 4, 2), color, mode);
+            EXPECT_EQ(mirrored.All(), expected.All());
+            EXPECT_NE(mirrored.All(), Pixels(6, 3, 0xFF204060).All()) << "nothing drawn";
+        }
+    // Source columns 1 to 3 turned: column 3 would land at x = -1 and is cut,
+    // so columns 2 and 1 land at x = 0 and 1.
+    Pixels cut(3, 1, kOpaqueBlack), cutExpected(3, 1, kOpaqueBlack), kept(2, 1, {rows[2], rows[1]});
+    cut.image.BltMirror(&source.image, -1, 0, TRect<int>(1, 0, 3, 1), Color::White, DRAW_MODE_NORMAL);
+    cutExpected.image.Blt(&kept.image, 0, 0, TRect<int>(0, 0, 2, 1), Color::White, DRAW_MODE_NORMAL);
+    EXPECT_EQ(cut.All(), cutExpected.All());
+    EXPECT_NE(cut.At(1, 0), kOpaqueBlack);
+}
+
 // The blits' per-pixel arithmetic written out pixel by pixel, for sources
 // made of runs of transparent, opaque and translucent pixels (some longer
 // than the 255 pixels a run byte holds), started in the middle of a run.

@@ -38,10 +38,28 @@ uint32_t ComposeOnePixel(uint32_t dest, uint32_t code, bool premultiplied) {
     return OverOnePixel(dest, alpha, source(16), source(8), source(0));
 }
 
+// The span compositing steps: four pixels at a time, and eight (where the
+// processor has AVX2; else the fillers never call it).
+using SpanStep = void (*)(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
+
+void FourAtATime(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied) {
+    if (premultiplied)
+        Format8888::ComposeCodesByFour<true>(pixels, count, SWRaster::CodesFrom{codes});
+    else
+        Format8888::ComposeCodesByFour<false>(pixels, count, SWRaster::CodesFrom{codes});
+}
+
+std::vector<SpanStep> SpanSteps() {
+    std::vector<SpanStep> steps{FourAtATime};
+    if (SWRaster::gComposesEight8888) steps.push_back(SWRaster::ComposeSpanEight8888);
+    return steps;
+}
+
 TEST(SpanCompositing, EveryAlphaOverEveryDestinationAlphaAndChannelMatchesTheOnePixelRule) {
     // One span per (alpha, destination alpha): 256 pixels whose channels run
     // through every value, some of them left or covered.
     std::vector<uint32_t> pixels(256), codes(256), before(256);
+    for (SpanStep step : SpanSteps())
     for (bool premultiplied : {false, true})
         for (uint32_t alpha = 1; alpha < 255; ++alpha)
             for (uint32_t da = 0; da < 256; ++da) {
@@ -51,10 +69,7 @@ TEST(SpanCompositing, EveryAlphaOverEveryDestinationAlphaAndChannelMatchesTheOne
                     codes[i] = (i % 16 == 3 ? 0u : i % 16 == 7 ? 255u : alpha) << 24 | colour;
                 }
                 pixels = before;
-                if (premultiplied)
-                    Format8888::ComposeSpan<true>(pixels.data(), codes.data(), 256);
-                else
-                    Format8888::ComposeSpan<false>(pixels.data(), codes.data(), 256);
+                step(pixels.data(), codes.data(), 256, premultiplied);
                 for (uint32_t i = 0; i < 256; ++i)
                     ASSERT_EQ(ComposeOnePixel(before[i], codes[i], premultiplied), pixels[i])
                         << std::hex << "code " << codes[i] << " over " << before[i] << " premultiplied "
@@ -63,15 +78,16 @@ TEST(SpanCompositing, EveryAlphaOverEveryDestinationAlphaAndChannelMatchesTheOne
 }
 
 TEST(SpanCompositing, ShortSpansAndTailsTouchOnlyTheirPixels) {
-    for (int count = 1; count <= 9; ++count) {
-        std::vector<uint32_t> pixels(12, 0x80402010u), codes(12, 0x80FFFFFFu);
-        Format8888::ComposeSpan<true>(pixels.data() + 1, codes.data(), count);
-        for (int i = 0; i < 12; ++i) {
-            const bool inside = i >= 1 && i <= count;
-            EXPECT_EQ(inside ? ComposeOnePixel(0x80402010u, 0x80FFFFFFu, true) : 0x80402010u, pixels[i])
-                << count << " " << i;
+    for (SpanStep step : SpanSteps())
+        for (int count = 1; count <= 17; ++count) {
+            std::vector<uint32_t> pixels(20, 0x80402010u), codes(20, 0x80FFFFFFu);
+            step(pixels.data() + 1, codes.data(), count, true);
+            for (int i = 0; i < 20; ++i) {
+                const bool inside = i >= 1 && i <= count;
+                EXPECT_EQ(inside ? ComposeOnePixel(0x80402010u, 0x80FFFFFFu, true) : 0x80402010u, pixels[i])
+                    << count << " " << i;
+            }
         }
-    }
 }
 
 // ARGB8888 with the fillers' per-pixel path: every pixel goes through the
@@ -135,18 +151,22 @@ std::vector<std::array<SWVertex, 3>> TriangleTable(Numbers& numbers) {
     return triangles;
 }
 
-// Destinations: opaque rows (the division-free path) and rows of every alpha.
-void FillDestination(Canvas<uint32_t>& canvas) {
+// Destinations: opaque rows (the division-free path) and rows of every alpha
+// (16-bit pixels keep the low bits).
+template <typename Pixel>
+void FillDestination(Canvas<Pixel>& canvas) {
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) {
             const uint32_t alpha = (y / 4) % 2 ? 255u : uint32_t(x * 37 + y * 11) & 0xFF;
-            canvas.At(x, y) = alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | uint32_t(x ^ y);
+            canvas.At(x, y) = Pixel(alpha << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | uint32_t(x ^ y));
         }
 }
 
-TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
-    FillTable();
-    const auto onePixel = OnePixelFillers(std::make_integer_sequence<unsigned, 32>());
+// The family in table slot slot draws what the reference fillers (by flags)
+// draw, over the table of triangles: textured members nearest and filtered,
+// inside the texture and past its edges.
+template <typename Pixel, size_t N>
+void ExpectFillersMatch(int slot, const std::array<DrawTriangleFunc, N>& reference) {
     // Texels with every kind of alpha: transparent, at the thresholds, opaque.
     const uint32_t alphas[] = {0, 8, 9, 100, 239, 240, 255, 255};
     std::vector<uint32_t> texels(64);
@@ -156,29 +176,69 @@ TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
 
     const std::vector<std::array<SWVertex, 3>> triangles = TriangleTable(numbers);
     const SWDiffuse diffuses[] = {kWhite, {128, 200, 100, 50}, {300, 255, 64, 255}};
-    for (unsigned flags = 0; flags < 32; ++flags)
+    for (unsigned flags = 0; flags < N; ++flags)
         for (const SWDiffuse& diffuse : diffuses) {
-            Canvas<uint32_t> spans(64, 40), pixels(64, 40);
+            Canvas<Pixel> spans(64, 40), pixels(64, 40), untouched(64, 40);
             FillDestination(spans);
             FillDestination(pixels);
-            for (const auto& t : triangles) {
-                Draw(gDrawTriFunc[flags], spans, t[0], t[1], t[2], &info, diffuse);
-                Draw(onePixel[flags], pixels, t[0], t[1], t[2], &info, diffuse);
-            }
-            Canvas<uint32_t> untouched(64, 40);
             FillDestination(untouched);
+            for (const auto& t : triangles) {
+                Draw(gDrawTriFunc[SWRaster::TableIndex(slot, flags)], spans, t[0], t[1], t[2], &info, diffuse);
+                Draw(reference[flags], pixels, t[0], t[1], t[2], &info, diffuse);
+            }
             int drawn = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 64; ++x) {
-                    ASSERT_EQ(pixels.At(x, y), spans.At(x, y))
-                        << "flags " << flags << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
+                    ASSERT_EQ(pixels.At(x, y), spans.At(x, y)) << "slot " << slot << " flags " << flags
+                                                               << " diffuse alpha " << diffuse.a << " at " << x << ","
+                                                               << y;
                     drawn += spans.At(x, y) != untouched.At(x, y);
                 }
             // Members with a texture or vertex colours draw most of the canvas.
             if (flags & (SWRaster::kFlagTex | SWRaster::kFlagMod)) {
-                EXPECT_GT(drawn, 1000) << flags;
+                EXPECT_GT(drawn, 1000) << slot << " " << flags;
             }
         }
+}
+
+TEST(SpanCompositing, FillersMatchTheirPerPixelPathOverATableOfTriangles) {
+    FillTable();
+    ExpectFillersMatch<uint32_t>(0, OnePixelFillers(std::make_integer_sequence<unsigned, 32>()));
+}
+
+// A format's own per-pixel operations without its span compositing, so
+// that every filler of the family sends each pixel to them.
+template <typename P>
+struct PerPixel {
+    using Pixel = typename P::Pixel;
+    static constexpr int kSlot = P::kSlot;
+    static constexpr bool kAddsSaturated = P::kAddsSaturated;
+    static constexpr bool kFoldsGlobalIntoVertexColours = P::kFoldsGlobalIntoVertexColours;
+
+    static void StoreOpaque(Pixel* pixel, uint32_t colour) { P::StoreOpaque(pixel, colour); }
+    template <bool kPremultiplied>
+    static void Blend(Pixel* pixel, uint32_t colour, uint32_t alpha) {
+        P::template Blend<kPremultiplied>(pixel, colour, alpha);
+    }
+    static void StoreAdditive(Pixel* pixel, uint32_t source) { P::StoreAdditive(pixel, source); }
+};
+
+template <typename P, unsigned... kFlags>
+constexpr auto PerPixelFillers(std::integer_sequence<unsigned, kFlags...>) {
+    return std::array<DrawTriangleFunc, sizeof...(kFlags)>{&SWRaster::DrawTriangle<PerPixel<P>, kFlags>...};
+}
+
+// The families without a division in their blend, every member (the
+// additive ones too).
+TEST(SpanCompositing, Rgb888Rgb565AndRgb555FillersMatchTheirPerPixelPath) {
+    FillTable();
+    auto expectFamily = [](auto format) {
+        using P = decltype(format);
+        ExpectFillersMatch<typename P::Pixel>(P::kSlot, PerPixelFillers<P>(std::make_integer_sequence<unsigned, 64>()));
+    };
+    expectFamily(SWRaster::Format0888{});
+    expectFamily(SWRaster::Format0565{});
+    expectFamily(SWRaster::Format0555{});
 }
 
 // The vertex-colour fillers with the colours walked across every triangle.
@@ -278,9 +338,13 @@ TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
                     ASSERT_EQ(twice.At(x, y), paired.At(x, y))
                         << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
         }
-    // The members that composite spans have pair fillers, the others none.
+    // The members that composite spans have pair fillers, the others (those
+    // that only cover, a saturating format's textured additive ones) none.
     EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex | SWRaster::kFlagTexAlpha], nullptr);
     EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
+    EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::TableIndex(SWRaster::Format0888::kSlot,
+                                                         SWRaster::kFlagTex | SWRaster::kFlagAdditive)],
+              nullptr);
 }
 
 // Upright rectangles cut along their rising diagonal, as particles are drawn,

@@ -6,7 +6,11 @@
 // the pause menu's resume, restart and main menu; the records and info
 // screens entered and left.
 
+#include <set>
+
+#include "game/menus/MainMenuButtons.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/ui/CrystalBall.h"
 
 namespace {
 
@@ -32,8 +36,15 @@ TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAMod
     ASSERT_NE(menu->mProfileStrip, nullptr);
     EXPECT_EQ(menu->mProfileStrip->mGreeting->mText, L"Welcome,");
 
-    // The mode buttons appear; a touch on the Classic ball starts Classic.
+    // The mode buttons appear, each ball with its own mode's picture; a touch
+    // on the Classic ball starts Classic.
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    std::set<Image*> pictures;
+    for (CrystalBall* ball : menu->mScrollContainer->mButtons) {
+        EXPECT_NE(ball->mPicture, nullptr) << ball->mId;
+        pictures.insert(ball->mPicture);
+    }
+    EXPECT_EQ(pictures.size(), menu->mScrollContainer->mButtons.size());
     Tap(menu->mScrollContainer->mClassicButton);
     EXPECT_EQ(app->mGameMode, 0);
     EXPECT_NE(app->mBoard, nullptr);

@@ -125,8 +125,12 @@ TEST_F(NewPlayerScreenTest, TheLoaderFadesToBlackBeforeTheScreensBehindShow) {
             if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > 16) return true;
         return false;
     };
-    // Pixels the logo (about 190 x 60) and the ring change when they show.
+    // Pixels the loader's picture (the logo above the ring, "Loading" inside
+    // it) and the ring change when they show, within the picture's box.
     constexpr int kLoaderSeen = 2000;
+    ASSERT_NE(IMAGE_LOADER_TANDREL_LOADER_TANDREL, nullptr);
+    const int boxW = IMAGE_LOADER_TANDREL_LOADER_TANDREL->GetWidth(), boxH = IMAGE_LOADER_TANDREL_LOADER_TANDREL->GetHeight();
+    const int left = std::max(0, w / 2 - boxW / 2), top = std::max(0, h / 2 - boxH / 2);
     int loaderFrames = 0, revealedFrames = 0;
     // Every sixth step of the fade (each is drawn three times in software).
     for (int step = 0; step < 2000 && menu->mLoaderAlpha.GetOutVal() > 0; ++step) {
@@ -142,8 +146,8 @@ TEST_F(NewPlayerScreenTest, TheLoaderFadesToBlackBeforeTheScreensBehindShow) {
         menu->mRingAlpha = ring;
         menu->mTipAlpha = tip;
         int loaderPixels = 0;
-        for (int y = h / 4; y < 3 * h / 4; ++y)
-            for (int x = w / 4; x < 3 * w / 4; ++x) loaderPixels += Differ(drawn[y * w + x], bare[y * w + x]);
+        for (int y = top; y < std::min(h, top + boxH); ++y)
+            for (int x = left; x < std::min(w, left + boxW); ++x) loaderPixels += Differ(drawn[y * w + x], bare[y * w + x]);
         const bool screensShow = brightness(bare, w / 10, h / 10) > 8 && brightness(drawn, w / 10, h / 10) > 8;
         if (loaderPixels > kLoaderSeen && screensShow) {
             ++revealedFrames;

@@ -51,6 +51,7 @@ SpeedBoard::SpeedBoard() : mSpeedFXManager(std::make_unique<EffectsManager>(this
 }
 
 SpeedBoard::~SpeedBoard() {
+    HoldBarFillEffect(nullptr);
     mSpeedFXManager.reset();
     if (mHumLoop != nullptr) mHumLoop->Release();
 }
@@ -105,7 +106,7 @@ void SpeedBoard::Init() {
     mBarFill.SetConstant(0);
     mTimeBarFraction = 0;
     mLastHurrahText.SetConstant(0);
-    mBarFillEffect = nullptr;
+    HoldBarFillEffect(nullptr);
     mShowMultiplier = true; // the multiplier stands beside the score and rises each period
 }
 
@@ -397,7 +398,13 @@ void SpeedBoard::StartPeriod() {
     mDead = false; // a continue after the Last Hurrah plays on
     auto* bolt = new LightningBarFillEffect();
     mPostFXManager->AddEffect(bolt);
+    HoldBarFillEffect(bolt);
+}
+
+void SpeedBoard::HoldBarFillEffect(LightningBarFillEffect* bolt) {
+    if (mBarFillEffect != nullptr) mBarFillEffect->Release();
     mBarFillEffect = bolt;
+    if (bolt != nullptr) bolt->AddRef();
 }
 
 // The multiplier display of a new period: its show curve (table entry 61)

@@ -173,11 +173,15 @@ public:
     CurvedVal mLastHurrahText;
     int mSpeedUpdateCount = 0;
     float mTubeGlow = 0;
-    LightningBarFillEffect* mBarFillEffect = nullptr; // owned by the effects layer
+    // The bar-fill bolt of the running period, held (counted in) so that it
+    // stays readable after the effects layer lets go of it; see HoldBarFillEffect.
+    LightningBarFillEffect* mBarFillEffect = nullptr;
     std::string mBackgroundState = "Idle"; // "animation" while the backdrop plays its energize run
     bool mDrawingWarningHUD = false;
 
 private:
+    // Lets go of the bolt held so far and holds bolt (or none) in its place.
+    void HoldBarFillEffect(LightningBarFillEffect* bolt);
     // The collected seconds float up from the gem: "+5 sec", growing to 1.5
     // times its size and rising at a fifth of a popup's speed.
     void ShowSecondsText(Piece* piece, int seconds);

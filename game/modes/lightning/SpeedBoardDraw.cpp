@@ -233,7 +233,7 @@ void SpeedBoard::DrawFrame(Graphics* g) {
     }
     // The timer glows while the last bar-fill bolt runs.
     Image* timer = mDead ? IMAGE_INGAMEUI_LIGHTNING_TIMER_DEAD
-                   : mBarFillEffect != nullptr && mBarFillEffect->mProgress < 1 ? IMAGE_INGAMEUI_LIGHTNING_TIMER_GLOW
+                   : mBarFillEffect != nullptr && !mBarFillEffect->mDead && mBarFillEffect->mProgress < 1 ? IMAGE_INGAMEUI_LIGHTNING_TIMER_GLOW
                                                                                : IMAGE_INGAMEUI_LIGHTNING_TIMER;
     if (timer == nullptr) return;
     const TRect<int> bar = GetCountdownBarRect();

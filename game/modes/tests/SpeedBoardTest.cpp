@@ -11,6 +11,7 @@
 #include "game/board/BoardApp.h"
 #include "game/ui/Qv3Button.h"
 #include "game/board/LayoutConstants.h"
+#include "game/board/LightningBarFillEffect.h"
 #include "game/board/Piece.h"
 #include "game/board/Points.h"
 #include "game/board/TimeBonusEffect.h"
@@ -231,6 +232,28 @@ TEST_F(SpeedBoardTest, TimeUpWithBonusOpensAPeriodWithAHigherMultiplier) {
         EXPECT_EQ(board->mMultiplierPopCurveA.mDriver, &board->mMultiplierDriveCurve);
         EXPECT_EQ(board->mMultiplierFadeCurve.GetOutVal(), 0);
     }
+}
+
+// The timer reads the period's bolt after the bolt has ended and its layer
+// has collected it: the board keeps it until the next period's takes over.
+TEST_F(SpeedBoardTest, TheBarFillBoltIsHeldUntilTheNextPeriodsBoltTakesOver) {
+    auto board = Start(6);
+    Settle(*board);
+    const unsigned before = LightningBarFillEffect::msPool.GetInUse();
+    board->mBonusSeconds = 20;
+    board->GameOver(false);
+    LightningBarFillEffect* bolt = board->mBarFillEffect;
+    ASSERT_NE(bolt, nullptr);
+    for (int step = 0; step < 1000 && !bolt->mDead; ++step) board->Update();
+    ASSERT_TRUE(bolt->mDead);
+    // The layer collects each type's dead effects once in every NUM_TYPES updates.
+    for (int step = 0; step < Effect::NUM_TYPES; ++step) board->Update();
+    EXPECT_EQ(board->mBarFillEffect, bolt);
+    EXPECT_EQ(LightningBarFillEffect::msPool.GetInUse(), before + 1) << "the held bolt went back to its pool";
+    board->mBonusSeconds = 20;
+    board->GameOver(false);
+    for (int step = 0; step < Effect::NUM_TYPES; ++step) board->Update();
+    EXPECT_EQ(LightningBarFillEffect::msPool.GetInUse(), before + 1) << "the first bolt is let go";
 }
 
 TEST_F(SpeedBoardTest, TheTimeExtenderAddsSecondsOrMakesSpecialsAndRefundsWithoutGems) {

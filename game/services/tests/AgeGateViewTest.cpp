@@ -191,7 +191,17 @@ TEST_F(AgeGateTest, TheGateIsDrawnOverTheGameAndOkTakesTheClick) {
         return all ? double(drawn) / all : 0.0;
     };
     EXPECT_GT(covered(*gate.okButton), 0.95) << "OK is drawn at its frame";
-    EXPECT_GT(covered(*gate.picker()), 0.95) << "the wheel is drawn at its frame";
+    // The wheel shows only inside its mask: above and below the mask lies
+    // the screen's ground, though the picker's rows reach there.
+    const hostkit::ui::Rect mask = OnScreen(*gate.mask);
+    const hostkit::ui::Rect wheel = OnScreen(*gate.picker());
+    ASSERT_LT(wheel.y, mask.y - 4);
+    const uint32_t ground = pixels[size_t(mask.y - 2) * 1024 + size_t(mask.x - 40)];
+    int beside = 0;
+    for (const int y : {int(wheel.y) + 2, int(mask.y) - 3, int(mask.y + mask.h) + 2, int(wheel.y + wheel.h) - 2})
+        for (int x = int(wheel.x); x < int(wheel.x + wheel.w); ++x) beside += pixels[size_t(y) * 1024 + size_t(x)] != ground;
+    EXPECT_EQ(beside, 0) << "no wheel row or band outside the mask";
+    EXPECT_GT(covered(*gate.mask), 0.95) << "the wheel's mask is drawn at its frame";
 
     const hostkit::ui::Rect ok = OnScreen(*gate.okButton);
     const hostkit::ui::Point centre{ok.x + ok.w / 2, ok.y + ok.h / 2};

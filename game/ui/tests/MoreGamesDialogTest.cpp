@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -240,19 +242,31 @@ namespace gametest {
 namespace {
 
 // A font of 20-pixel characters, measured as it draws: the support line no
-// longer fits on one line.
+// longer fits on one line. Each character is a box drawn at the context's
+// scale about its scale origin, as an image font's glyphs are, so a scaled
+// text covers the width it is measured at times the scale.
 class WideFont : public widgettest::TestFont {
 public:
     int StringWidth(const std::wstring& text) override { return 20 * static_cast<int>(text.size()); }
     int CharWidth(wchar_t c) override { return StringWidth(std::wstring(1, c)); }
     void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color&, const TRect<int>&) override {
-        for (size_t i = 0; i < text.size(); ++i, x += 20) g->FillRect(x + 1, y - 8, 18, 8);
+        // The scale origin is held in translated pixels.
+        auto scaled = [&](float at, float trans, float origin, float scale) {
+            return static_cast<int>(std::floor(origin + (at + trans - origin) * scale - trans));
+        };
+        for (size_t i = 0; i < text.size(); ++i, x += 20) {
+            const int left = scaled(static_cast<float>(x + 1), g->mTransX, g->mScaleOriginX, g->mScaleX);
+            const int right = scaled(static_cast<float>(x + 19), g->mTransX, g->mScaleOriginX, g->mScaleX);
+            const int top = scaled(static_cast<float>(y - 8), g->mTransY, g->mScaleOriginY, g->mScaleY);
+            const int bottom = scaled(static_cast<float>(y), g->mTransY, g->mScaleOriginY, g->mScaleY);
+            g->FillRect(left, top, std::max(1, right - left), std::max(1, bottom - top));
+        }
     }
     Font* Duplicate() override { return new WideFont(*this); }
 };
 
-// What the panel draws stays inside it.
-TEST_F(MoreGamesDialogTest, TheTextsAreDrawnInsideThePanel) {
+// What the panel draws stays inside it, and its heading stands at its centre.
+TEST_F(MoreGamesDialogTest, TheTextsAreDrawnInsideThePanelAndTheHeadingIsCentred) {
     WideFont wide;
     Font* saved = FONT_SUBHEADER;
     FONT_SUBHEADER = FONT_HUGE = FONT_DIALOG = &wide;
@@ -274,6 +288,22 @@ TEST_F(MoreGamesDialogTest, TheTextsAreDrawnInsideThePanel) {
     for (int y = 0; y < screen.GetHeight(); ++y)
         for (int x = 0; x < screen.GetWidth(); ++x) outside += Pixel(x, y) != Argb(0, 0, 0) && !box.Contains(x, y);
     EXPECT_EQ(outside, 0);
+    // The heading's boxes: what it draws, read from the frame drawn with it
+    // and without it.
+    Label* heading = wideFontPanel->mHeadingLabel;
+    const std::vector<uint32_t> shown(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
+    heading->mVisible = false;
+    DrawScreen();
+    heading->mVisible = true;
+    int left = INT_MAX, right = -1;
+    for (int y = 0; y < screen.GetHeight(); ++y)
+        for (int x = 0; x < screen.GetWidth(); ++x)
+            if (shown[static_cast<size_t>(y * screen.GetWidth() + x)] != Pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "the heading draws nothing";
+    EXPECT_NEAR((left + right + 1) / 2.0, box.x + box.width / 2.0, 3) << "heading drawn from " << left << " to " << right;
     app->mInterfaceWidgets[20] = nullptr;
 }
 

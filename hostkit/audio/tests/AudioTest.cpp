@@ -7,7 +7,9 @@
 #include "hostkit/testing/Testing.h"
 
 #include <gmock/gmock.h>
+#include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -211,6 +213,48 @@ TEST_F(AudioFile, CafPcm16ReadsItsOwnBytesFromPathOrMemory) {
         EXPECT_EQ(f->ReadPackets(1000, &n, &got, raw.data()), 0);
         EXPECT_EQ(n, 0u) << "past the end";
     }
+}
+
+// Ogg Vorbis (the music's format) reads as native 16-bit frames, decoded: the
+// same frames whether read on in order or after a seek, close to what was encoded.
+TEST_F(AudioFile, OggVorbisReadsAsDecodedPcm16InOrderOrAfterASeek) {
+    constexpr int kFrames = 44100;
+    std::vector<float> tone(kFrames);
+    for (int k = 0; k < kFrames; ++k) tone[static_cast<size_t>(k)] = 0.5f * std::sin(k * 2 * 3.14159265f * 440 / 44100);
+    const std::string path = roots.Content() + "/tone.ogg";
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_write_float(out, tone.data(), kFrames), kFrames);
+    sf_close(out);
+
+    std::unique_ptr<File> f = File::Open(path);
+    ASSERT_TRUE(f);
+    StreamFormat format;
+    ASSERT_EQ(f->GetFormat(format), 0);
+    EXPECT_EQ(format, Pcm16(44100, 1, __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__));
+    uint64_t packets = 0;
+    ASSERT_EQ(f->GetPacketCount(packets), 0);
+    EXPECT_EQ(packets, static_cast<uint64_t>(kFrames));
+    std::vector<int16_t> inOrder(kFrames);
+    for (int64_t at = 0; at < kFrames;) {
+        uint32_t n = 4096, got = 0;
+        ASSERT_EQ(f->ReadPackets(at, &n, &got, inOrder.data() + at), 0);
+        ASSERT_GT(n, 0u) << at;
+        EXPECT_EQ(got, n * 2);
+        at += n;
+    }
+    double error = 0;
+    for (int k = 0; k < kFrames; ++k) error += std::pow(inOrder[static_cast<size_t>(k)] / 32768.0 - tone[static_cast<size_t>(k)], 2);
+    EXPECT_LT(std::sqrt(error / kFrames), 0.01);
+    std::vector<int16_t> again(1000);
+    uint32_t n = 1000, got = 0;
+    ASSERT_EQ(f->ReadPackets(20000, &n, &got, again.data()), 0);
+    ASSERT_EQ(n, 1000u);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), inOrder.begin() + 20000));
 }
 
 TEST_F(AudioFile, DamagedFilesFailToOpenOrReadShort) {

@@ -100,8 +100,9 @@ TEST_F(StoreTest, ProductsComeWithTheirPriceLocalesAndUnknownIdsAsInvalid) {
 }
 
 // One storefront prices every product in its own currency: from the
-// product's table of prices where it lists that currency, else at its price.
-TEST_F(StoreTest, EveryProductIsPricedInTheOneStorefrontsCurrency) {
+// product's table of prices where it lists that currency, else at its price;
+// and titles it in its language where the product has a title in it.
+TEST_F(StoreTest, EveryProductIsPricedAndTitledInTheOneStorefrontsCurrencyAndLanguage) {
     const locale::PriceLocale germany{"€", "EUR", "DE", "de_DE"};
     settings::Override("sim.store.locale", {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"},
                                             {"countryCode", "DE"}});
@@ -115,6 +116,20 @@ TEST_F(StoreTest, EveryProductIsPricedInTheOneStorefrontsCurrency) {
     settings::Override("locale.currency", "EUR");
     EXPECT_EQ(Catalogue()[1].price, 0.89);
     EXPECT_EQ(Catalogue()[1].priceLocale.currencyCode, "EUR");
+    // Titles come in the storefront's language where the product has one.
+    settings::Override("sim.store.products",
+                       nlohmann::json::array({{{"id", "pack"}, {"price", 1}, {"title", "Classic Pack"},
+                                               {"titles", {{"de", "Klassik-Paket"}, {"fr", 7}}}},
+                                              {{"id", "bundle"}, {"price", 1}}}));
+    for (const char* id : {"de_DE", "de-AT"}) {
+        settings::Override("sim.store.locale", {{"id", id}, {"currencyCode", "EUR"}});
+        EXPECT_EQ(Catalogue()[0].title, "Klassik-Paket") << id;
+    }
+    EXPECT_EQ(Catalogue()[1].title, "bundle") << "no title: the id";
+    for (const char* id : {"fr_FR", "en_US", ""}) {
+        settings::Override("sim.store.locale", {{"id", id}, {"currencyCode", "EUR"}});
+        EXPECT_EQ(Catalogue()[0].title, "Classic Pack") << id;
+    }
 }
 
 TEST_F(StoreTest, CatalogueSkipsEntriesItCannotSell) {

@@ -3,6 +3,8 @@
 
 #include "hostkit/ui/Render.h"
 
+#include "hostkit/ui/Input.h"
+
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/testing/Testing.h"
@@ -97,6 +99,37 @@ TEST_F(RenderTest, BadViewsAreSkippedOrDrawnWithALogLineAndTheRestIsDrawn) {
         const uint8_t* corner = pixels.data() + (50 * 320 + 310) * 4;
         EXPECT_EQ(corner[0], 255);
         EXPECT_EQ(corner[3], 255);
+    }
+}
+
+// A child that reaches past its parent: a parent that clips shows (and
+// touches) it only inside its rounded frame; one that does not shows it whole.
+TEST_F(RenderTest, AParentThatClipsShowsItsSubviewsOnlyInsideItsRoundedFrame) {
+    for (const bool clips : {true, false}) {
+        SCOPED_TRACE(clips);
+        View root(Rect{0, 0, 100, 100});
+        Control parent(Rect{20, 20, 60, 60});
+        parent.cornerRadius = 20;
+        parent.clipsToBounds = clips;
+        Button child(Rect{-20, 10, 100, 40}); // past the parent on both sides
+        child.backgroundColor = Color::Grey(1.0);
+        root.AddSubview(&parent);
+        parent.AddSubview(&child);
+        std::vector<uint8_t> pixels(100 * 100 * 4, 0);
+        Draw(root, {pixels.data(), 100, 100}, 1.0f);
+        const auto white = [&](int x, int y) { return pixels[size_t(y * 100 + x) * 4] == 255; };
+        EXPECT_TRUE(white(50, 50)) << "inside the parent";
+        EXPECT_NE(white(10, 50), clips) << "left of the parent";
+        EXPECT_NE(white(90, 50), clips) << "right of the parent";
+        EXPECT_NE(white(20, 30), clips) << "in the parent's rounded corner";
+
+        Window::Key().AddSubview(&root);
+        const bool taken = input::Touch(0, events::Phase::Began, 10, 50);
+        input::Touch(0, events::Phase::Cancelled, 10, 50);
+        EXPECT_NE(taken, clips) << "a touch beside the parent";
+        EXPECT_TRUE(input::Touch(0, events::Phase::Began, 50, 50));
+        input::Touch(0, events::Phase::Cancelled, 50, 50);
+        root.RemoveFromSuperview();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "hostkit/ui/Animate.h"
 #include "hostkit/ui/MotionEffect.h"
 #include "hostkit/ui/Picker.h"
+#include "hostkit/ui/Render.h"
 #include "hostkit/ui/Tree.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,50 @@ TEST_F(SceneTest, AlertsWaitForTheButtonATestPresses) {
     EXPECT_EQ(answers.size(), 1u);
 }
 
-TEST_F(SceneTest, AnimationsChangeAtOnceAndFinishOnTheClock) {
-    View view({0, 0, 10, 10});
+TEST_F(SceneTest, AnimationsChangeTheModelAtOnceAndThePictureOnTheClock) {
+    Control view({0, 0, 20, 20});
+    view.backgroundColor = Color::Grey(1.0);
+    Window::Key().AddSubview(&view);
     bool finished = false;
-    Animate(1.0, [&] { view.alpha = 0; }, [&](bool done) { finished = done; });
-    EXPECT_EQ(view.alpha, 0);
-    clock::testing::Advance(999);
+    Animate(1.0, [&] { view.alpha = 0.2f; view.frame.x = 100; }, [&](bool done) { finished = done; });
+    EXPECT_EQ(view.alpha, 0.2f) << "the view holds its end values";
+    EXPECT_EQ(PresentationOf(view).frame.x, 0) << "the picture starts where it was";
+    EXPECT_TRUE(Animating());
+
+    // Halfway on the clock the picture is halfway (the curve eases in and out
+    // around the middle): drawn at x 50, half faded.
+    clock::testing::Advance(500);
     runloop::testing::RunUntilIdle();
     EXPECT_FALSE(finished);
-    clock::testing::Advance(1);
+    EXPECT_NEAR(PresentationOf(view).frame.x, 50, 0.5);
+    EXPECT_NEAR(PresentationOf(view).alpha, 0.6, 0.01);
+    std::vector<uint8_t> pixels(160 * 20 * 4, 0);
+    Draw(Window::Key(), {pixels.data(), 160, 20}, 1.0f);
+    const auto at = [&](int x) { return pixels.data() + size_t(10 * 160 + x) * 4; };
+    EXPECT_EQ(at(10)[3], 0) << "no longer at its start";
+    EXPECT_NEAR(at(60)[3], 0.6 * 255, 3) << "at its halfway frame, at its halfway alpha";
+    EXPECT_EQ(at(110)[3], 0) << "not yet at its end";
+
+    clock::testing::Advance(500);
     runloop::testing::RunUntilIdle();
     EXPECT_TRUE(finished);
+    EXPECT_FALSE(Animating());
+    EXPECT_EQ(PresentationOf(view).frame.x, 100);
     ASSERT_EQ(record::Calls("ui").size(), 1u);
     EXPECT_EQ(record::Calls("ui")[0].args.AsDouble(), 1.0);
+
+    // A value set again without an animation shows at once; a view that goes
+    // while it animates takes its animation along.
+    Animate(1.0, [&] { view.frame.x = 0; });
+    view.frame.x = 30;
+    EXPECT_EQ(PresentationOf(view).frame.x, 30);
+    {
+        Control gone({0, 0, 5, 5});
+        Window::Key().AddSubview(&gone);
+        Animate(1.0, [&] { gone.alpha = 0; });
+    }
+    EXPECT_FALSE(Animating());
+    view.RemoveFromSuperview();
 }
 
 TEST_F(SceneTest, TheBusyIndicatorShowsWhileItAnimates) {

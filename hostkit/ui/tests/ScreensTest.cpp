@@ -3,7 +3,7 @@
 // written as PNG and read on pixels, and a scripted click at its button's
 // centre reaches the button and not the application.
 
-#include "hostkit/ui/tests/ScreenKit.h"
+#include "hostkit/testing/ScreenKit.h"
 
 #include "hostkit/app/App.h"
 #include "hostkit/clock/Clock.h"
@@ -15,6 +15,7 @@
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/ActivityIndicator.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Picker.h"
 #include "hostkit/ui/Png.h"
@@ -205,6 +206,86 @@ TEST_F(ScreensTest, TheActivityIndicatorSpinsOnTheClockAndLeavesTouchesToTheGame
     EXPECT_EQ(game.touches, 2) << "the indicator takes no touches";
     spinner.StopAnimating();
     EXPECT_EQ(PixelsNear(PresentGameFrame(), at, kGame, 0), int(at.w) * int(at.h)) << "stopped, it hides";
+}
+
+// The clear button shows as its mode says while there is text, is drawn
+// at its frame with the text kept clear of it, and a click on it clears the
+// field (a click beside it does not).
+TEST_F(ScreensTest, ATextFieldsClearButtonIsDrawnAndAClickOnItClearsTheField) {
+    StyledTextField field;
+    field.frame = {300, 200, 240, 36};
+    field.font = {"DejaVuSans", 18};
+    field.SetText(U"a long name that runs past the end of the field");
+    Window::Key().AddSubview(&field);
+    field.clearButtonMode = ClearButtonMode::WhileEditing;
+    EXPECT_EQ(ClearButtonFrame(field).w, 0) << "not while the field is not edited";
+    field.clearButtonMode = ClearButtonMode::Always;
+    const Rect clear = ClearButtonFrame(field);
+    ASSERT_GT(clear.w, 10);
+    EXPECT_LE(clear.x + clear.w, field.frame.w);
+
+    gl::testing::Frame frame = PresentGameFrame();
+    WritePng(frame, "textFieldClearButton");
+    const Rect onScreen{field.frame.x + clear.x, field.frame.y + clear.y, clear.w, clear.h};
+    EXPECT_GT(PixelsNear(frame, onScreen, 0xFF8F8F94u, 12), int(clear.w * clear.h / 3)) << "the grey disc";
+    EXPECT_GT(PixelsNear(frame, onScreen, 0xFFFFFFFFu, 12), 4) << "its white cross";
+    EXPECT_EQ(PixelsNear(frame, {onScreen.x - 3, onScreen.y, onScreen.w + 6, onScreen.h}, 0xFF000000u, 60), 0)
+        << "no text over it";
+    EXPECT_GT(PixelsNear(frame, {field.frame.x, field.frame.y, clear.x, field.frame.h}, 0xFF000000u, 60), 50)
+        << "the text beside it";
+
+    Click({field.frame.x + 40, field.frame.y + field.frame.h / 2});
+    EXPECT_EQ(field.Text(), U"a long name that runs past the end of the field") << "a click beside it";
+    Click({onScreen.x + onScreen.w / 2, onScreen.y + onScreen.h / 2});
+    EXPECT_EQ(field.Text(), U"");
+    EXPECT_EQ(ClearButtonFrame(field).w, 0) << "nothing left to clear";
+    field.RemoveFromSuperview();
+}
+
+// The game presents once and stands (as under a screen that stops its
+// frames): the views over it still show as they change and move, on the
+// host clock, with no present of the game's.
+TEST_F(ScreensTest, OverAStandingGameTheViewsShowAsTheyChangeOnTheHostClock) {
+    ASSERT_EQ(PresentGameFrame().width, 1024);
+    const int presents = gl::testing::PresentCount();
+    const auto shownAt = [](Rect r) { return Covered(gl::testing::LastPresentedFrame(), r); };
+
+    Control panel(Rect{100, 100, 200, 100});
+    panel.backgroundColor = Color::Grey(1.0);
+    SystemLayer().AddSubview(&panel);
+    runloop::testing::RunFor(50);
+    EXPECT_GT(shownAt(panel.frame), 0.95) << "a view put up shows";
+
+    // It slides on the clock: halfway there after half the time.
+    Animate(1.0, [&] { panel.frame.x = 500; });
+    runloop::testing::RunFor(500);
+    EXPECT_GT(shownAt({300, 100, 200, 100}), 0.95) << "halfway";
+    EXPECT_LT(shownAt({100, 100, 150, 100}), 0.05);
+    runloop::testing::RunFor(550);
+    EXPECT_GT(shownAt({500, 100, 200, 100}), 0.95) << "at its end";
+
+    // A spinner turns with no change of the views.
+    ActivityIndicator spinner(ActivityIndicator::Style::WhiteLarge);
+    spinner.SetCenter({512, 500});
+    SystemLayer().AddSubview(&spinner);
+    spinner.StartAnimating();
+    runloop::testing::RunFor(50);
+    const gl::testing::Frame before = gl::testing::LastPresentedFrame();
+    runloop::testing::RunFor(250);
+    const gl::testing::Frame after = gl::testing::LastPresentedFrame();
+    const Rect at = FrameOnScreen(spinner);
+    int changed = 0;
+    for (int y = int(at.y); y < int(at.y + at.h); ++y)
+        for (int x = int(at.x); x < int(at.x + at.w); ++x)
+            changed += before.Argb(x, y) != after.Argb(x, y);
+    EXPECT_GT(changed, 20) << "the spokes turned";
+
+    // Views taken away leave the game's frame as it was.
+    spinner.RemoveFromSuperview();
+    panel.RemoveFromSuperview();
+    runloop::testing::RunFor(50);
+    EXPECT_EQ(PixelsNear(gl::testing::LastPresentedFrame(), {0, 0, 1024, 768}, kGame, 0), 1024 * 768);
+    EXPECT_EQ(gl::testing::PresentCount(), presents) << "the game presented nothing meanwhile";
 }
 
 } // namespace

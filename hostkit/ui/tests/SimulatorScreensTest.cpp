@@ -4,7 +4,7 @@
 // is written as PNG and read on pixels, and a click at its button's centre
 // must reach that button (or, for screens that take no touches, the game).
 
-#include "hostkit/ui/tests/ScreenKit.h"
+#include "hostkit/testing/ScreenKit.h"
 
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSourceBanner.h"
@@ -236,6 +236,9 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
         {"welcomeBanner",
          [&] {
              gamecenter::ShowWelcomeBanner("Ann");
+             // Drawn once it has slid in.
+             clock::testing::Advance(uint64_t(gamecenter::kBannerSlideSeconds * 1000));
+             runloop::testing::RunUntilIdle();
              return ShownScreen{OnWindowNamed("GameCenterBanner"), nullptr, true};
          },
          [&] { return gamecenter::WelcomeBannerShown(); }},

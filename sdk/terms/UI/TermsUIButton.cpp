@@ -31,9 +31,11 @@ void TermsUIButton::setTextOverlay(std::unique_ptr<OutlinedLabel> overlay) {
 }
 
 void TermsUIButton::SetTitle(const std::string& title, ControlState state) {
-    Button::SetTitle(title, state);
+    // The overlay takes the text before the layout the title brings, so it
+    // is sized for the new title.
     if (mTextOverlay)
         mTextOverlay->text = title;
+    Button::SetTitle(title, state);
     SetNeedsDisplay();
 }
 

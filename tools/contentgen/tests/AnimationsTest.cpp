@@ -40,6 +40,42 @@ TEST_F(AnimationsTest, TheFlameGemAnimationsEndAfterTheirSectionAndTheOthersLoop
     EXPECT_TRUE(RunsOn("KELANIM_HELP_SWAP3", "idle"));
 }
 
+// The basic help picture plays its swap: the red gem of the second row's
+// third cell goes down and the blue one below comes up in its place.
+TEST_F(AnimationsTest, TheSwapHelpPictureSwapsTwoGems) {
+    contentgen::Resource res;
+    res.mKind = contentgen::Kind::KelAnim;
+    res.mName = "KELANIM_HELP_SWAP3";
+    roots.WriteContent("anims/help.kam", contentgen::AnimationBytes(res));
+    auto anim = Load("anims/help.kam");
+    ASSERT_TRUE(anim->Play("idle", true));
+    // The cell's red and blue pixels (the cells are 30 pixels of the 1024
+    // screen from 4 in, twice that in the animation's units).
+    const auto count = [](Screen& screen, bool red) {
+        int n = 0;
+        for (int y = 2 * 34; y < 2 * 64; ++y)
+            for (int x = 2 * 64; x < 2 * 94; ++x) {
+                const uint32_t p = screen.Pixel(x, y);
+                const int r = int(p >> 16 & 255), b = int(p & 255);
+                n += red ? r > b + 60 : b > r + 60;
+            }
+        return n;
+    };
+    bool startsRed = false, turnsBlue = false;
+    for (int step = 0; step < 400 && !turnsBlue; ++step) {
+        Screen screen(256, 256);
+        {
+            Vilo::Graphics g(&screen.image);
+            anim->Draw(&g);
+        }
+        if (step == 0) startsRed = count(screen, true) > 20 && count(screen, false) == 0;
+        turnsBlue = count(screen, false) > 20 && count(screen, true) == 0;
+        anim->Update();
+    }
+    EXPECT_TRUE(startsRed);
+    EXPECT_TRUE(turnsBlue);
+}
+
 // The board places its backdrop a twentieth of the screen height left of the
 // screen: in the backdrop's 1536-unit frame the screen runs from x = 77 to
 // 2048 + 77, and every column of it shows a layer at every point of the loop.

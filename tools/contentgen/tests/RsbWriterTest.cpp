@@ -7,6 +7,7 @@
 
 #include "tools/rsbpack/RsbWriter.h"
 #include "hostkit/testing/BuildPath.h"
+#include "tools/contentgen/tests/ScratchFolder.h"
 using hostkit::testing::BuildPath;
 
 
@@ -78,7 +79,9 @@ namespace {
 // The packer reads only files inside the folder it packs.
 TEST(RsbPackTest, RefusesPathsOutsideTheFolder)
 {
-    const std::string root = ::testing::TempDir() + "qv3-rsbpack-paths";
+    const ScratchFolder scratch("qv3-rsbpack-paths");
+    ASSERT_FALSE(scratch.Path().empty());
+    const std::string root = scratch.Path().string();
     std::filesystem::create_directories(root + "/in/properties");
     std::ofstream(root + "/secret.txt") << "not to be packed";
     for (const char* path : {"..\\secret.txt", "/etc/hostname"}) {

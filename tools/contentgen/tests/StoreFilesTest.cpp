@@ -38,6 +38,17 @@ TEST(StoreFilesTest, TheCatalogueGivesEveryProductAPriceInEachStorefrontsCurrenc
         EXPECT_EQ(currencies, (std::set<std::string>{"EUR", "GBP", "JPY", "USD"}));
     }
     EXPECT_EQ(catalogue[Vilo::kProductNoAds]["price"], 2.99);
+    // Every product has a title, and one in each language the game ships; a
+    // sale carries its regular product's.
+    for (const nlohmann::json& product : catalogue) {
+        EXPECT_TRUE(product.contains("title") && !product["title"].get<std::string>().empty()) << product["id"];
+        std::set<std::string> languages;
+        for (const auto& [language, title] : product["titles"].items()) languages.insert(language);
+        EXPECT_EQ(languages, (std::set<std::string>{"de", "es", "fr", "it"})) << product["id"];
+    }
+    EXPECT_EQ(catalogue[Vilo::kProductPackClassic]["title"], "Classic Pack");
+    EXPECT_EQ(catalogue[Vilo::kProductPackClassicSale]["titles"]["de"], "Klassik-Paket");
+    EXPECT_EQ(catalogue[Vilo::kProductPoker]["titles"]["es"], "Modo Póker");
     EXPECT_EQ(catalogue[Vilo::kProductNoAds]["prices"]["USD"], 2.99);
     EXPECT_EQ(catalogue[Vilo::kProductPackIce]["prices"]["JPY"], 200.0); // 1.99 dollars in yen price points
 }

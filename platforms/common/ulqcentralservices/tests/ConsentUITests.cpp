@@ -5,6 +5,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/WebPage.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
@@ -86,6 +87,10 @@ TEST_F(ConsentUITest, FileFormLoadsInjectsPresentsAndAnswersOnce) {
 
     Command("consent://?action=load_complete&status=ok");
     EXPECT_EQ(Presented(), 1u);
+    // With no root view controller the form's page goes on the window by
+    // itself, filling the screen.
+    EXPECT_EQ(hostkit::ui::FrameOnScreen(view->webView().View()), hostkit::ui::InterfaceBounds());
+    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
     Command("consent://?action=event&status=NOTICE_ACCEPTED");
     EXPECT_EQ(events, std::vector<std::string>{"NOTICE_ACCEPTED"});
 
@@ -97,6 +102,7 @@ TEST_F(ConsentUITest, FileFormLoadsInjectsPresentsAndAnswersOnce) {
     Command("consent://?action=dismiss&status=%7B%22privacy%22%3A%22showATT%22%7D");
     EXPECT_EQ(answers, std::vector<std::string>{R"({"privacy":"showATT"})"});
     EXPECT_EQ(Presented(), 2u); // present, dismiss
+    EXPECT_FALSE(hostkit::ui::ScreenDraws()) << "the page left the screen";
     // A new request may follow.
     Show({{"consent_form_url", ""}}, answers);
     ASSERT_TRUE(Drain());

@@ -8,6 +8,7 @@
 #include "hostkit/log/Log.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Ui.h"
@@ -59,15 +60,19 @@ protected:
 };
 
 TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
+    hostkit::ui::ViewController game;
+    hostkit::ui::Window::Key().SetRootViewController(&game);
     Show(page, {{"scheme", "ulq://"}, {"script", "init()"}});
     EXPECT_EQ(UiCalls(), 1u); // presented after the load finished
+    // Presented over the game, the page's panel fills the screen.
+    ASSERT_NE(game.Presented(), nullptr);
+    EXPECT_EQ(hostkit::ui::FrameOnScreen(Page().View()), hostkit::ui::InterfaceBounds());
+    ASSERT_TRUE(hostkit::testing::WaitForPaint(Page()));
+    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
     EXPECT_EQ(hostkit::web::sim::Scripts(Page()), std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
     Navigate(page); // an ordinary navigation is allowed and loads again
     EXPECT_TRUE(WaitFor([&] { return ScriptsRun() == 2u; }));
     EXPECT_EQ(UiCalls(), 1u); // a shown page is not presented again
-    Page().SetFrame({0, 0, 320, 240});
-    hostkit::ui::Window::Key().AddSubview(&Page().View());
-    ASSERT_TRUE(hostkit::testing::WaitForPaint(Page()));
     ASSERT_TRUE(hostkit::testing::Tap(Page(), "#out")); // a new window: to the system
     EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<std::string>{"https://elsewhere.test/x"});
@@ -76,6 +81,9 @@ TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     EXPECT_EQ(results, std::vector<std::string>{"ulq://close?reason=done|"});
     EXPECT_EQ(UiCalls(), 2u); // dismissed
     EXPECT_FALSE(view->controller());
+    EXPECT_EQ(game.Presented(), nullptr);
+    EXPECT_FALSE(hostkit::ui::ScreenDraws());
+    hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
 TEST_F(WebViewTest, NoSchemeNeverClosesByNavigation) {

@@ -55,19 +55,16 @@ std::string consentInjectionScript(const Json& config) {
     return "setTimeout(function(){setUpConsentDialog(" + dumpJSON(argument) + ");}, 1);";
 }
 
-// The form covers the window, over the game, while presented.
 void UlqConsentViewController::present(void* over) {
     recordPresent("UlqConsentViewController", over);
+    mScreen.show(mView->webView());
     mPresented = true;
-    hostkit::ui::View& page = mView->webView().View();
-    mView->webView().SetFrame(hostkit::ui::InterfaceBounds());
-    hostkit::ui::Window::Key().AddSubview(&page);
 }
 
 void UlqConsentViewController::dismiss(std::function<void()> completion) {
     recordDismiss("UlqConsentViewController");
+    mScreen.hide();
     mPresented = false;
-    mView->webView().View().RemoveFromSuperview();
     // The dismissal's animation ends on a later turn of the main queue.
     hostkit::dispatch::Main().Async(std::move(completion));
 }

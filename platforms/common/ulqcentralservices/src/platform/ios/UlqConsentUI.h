@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hostkit/web/Web.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
 #include "platforms/common/ulqcentralservices/src/json.h"
 
 // The host of the consent form: the form document loads in a hidden web
@@ -46,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<UlqConsentView> mView;
+    FullScreenPage mScreen;
     bool mPresented = false;
 };
 

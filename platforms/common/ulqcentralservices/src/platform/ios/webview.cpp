@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
@@ -33,6 +34,19 @@ bool isWebURL(const std::string& url) {
     scheme = stringLowerCase(scheme);
     return (scheme == "http" || scheme == "https") && !authority.empty() &&
            url.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+void FullScreenPage::show(hostkit::web::WebView& page) {
+    const hostkit::ui::Rect screen = hostkit::ui::Screen::Main().Bounds();
+    mScreen.view()->frame = screen;
+    page.SetFrame({0, 0, screen.w, screen.h});
+    mScreen.view()->AddSubview(&page.View());
+    hostkit::ui::PresentOverWindow(mScreen);
+    mShown = true;
+}
+
+void FullScreenPage::hide() {
+    if (std::exchange(mShown, false)) hostkit::ui::DismissFromWindow(mScreen);
 }
 
 void recordPresent(const std::string& controller, void* over) {
@@ -123,6 +137,7 @@ UCS_WebViewController::~UCS_WebViewController() {
 
 void UCS_WebViewController::present(void* over) {
     recordPresent("UCS_WebViewController", over);
+    mScreen.show(mWebView->webView());
     mPresented = true;
     std::lock_guard lock(presentedControllers().mutex);
     presentedControllers().controllers.insert(shared_from_this());
@@ -130,6 +145,7 @@ void UCS_WebViewController::present(void* over) {
 
 void UCS_WebViewController::dismiss(std::function<void()> completion) {
     recordDismiss("UCS_WebViewController");
+    mScreen.hide();
     mPresented = false;
     std::shared_ptr<UCS_WebViewController> keep = shared_from_this();
     {

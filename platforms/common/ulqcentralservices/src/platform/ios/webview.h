@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/ui/Ui.h"
 #include "hostkit/web/Web.h"
 #include "platforms/common/ulqcentralservices/src/json.h"
 
@@ -14,6 +15,20 @@
 namespace ulqcentralservices {
 
 class UCS_WebViewController;
+
+// A page shown full screen over the application: its web view fills a
+// controller presented over the window's top controller, so it is drawn and
+// takes the touches over it. Main queue only.
+class FullScreenPage {
+public:
+    ~FullScreenPage() { hide(); }
+    void show(hostkit::web::WebView& page);
+    void hide();
+
+private:
+    hostkit::ui::ViewController mScreen;
+    bool mShown = false;
+};
 
 // The page's web view: file pages are read and loaded as HTML, other URLs as
 // requests.
@@ -84,6 +99,7 @@ private:
     std::string mInitScript;
     std::function<void(const std::string&)> mOpenURL;
     std::unique_ptr<UCS_WebViewImpl> mWebView;
+    FullScreenPage mScreen;
     bool mPresented = false;
 };
 

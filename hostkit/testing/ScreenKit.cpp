@@ -1,4 +1,4 @@
-#include "hostkit/ui/tests/ScreenKit.h"
+#include "hostkit/testing/ScreenKit.h"
 
 #include <nlohmann/json.hpp>
 

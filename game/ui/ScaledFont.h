@@ -1,0 +1,18 @@
+#pragma once
+
+// The font a text is drawn in at a scale. A 3D device scales and tints what
+// it draws, so the font itself serves and the drawing context keeps the
+// scale. Software does not tint the images it scales: an image font drawn
+// through a scaled context would lose its layer colours (an outline in any
+// colour but white is dropped). There the font's copy at the scale serves
+// instead, drawing its glyphs at their size from scaled sheets, and the
+// context's scale becomes 1.
+
+#include "framework/graphics/Graphics.h"
+
+namespace Vilo {
+
+// The font to draw in; *scale becomes what the context still scales by.
+Font* FontAtScale(Graphics* g, Font* font, float* scale);
+
+} // namespace Vilo
