@@ -76,11 +76,42 @@ std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& s
 }
 
 bool Tap(web::WebView& view, const std::string& selector) {
-    const std::optional<ui::Rect> box = ElementOnScreen(view, selector);
+    // Until the page has painted, the view shows its loading panel, which
+    // takes the touches.
+    const std::optional<ui::Rect> box = WaitForPaint(view) ? ElementOnScreen(view, selector) : std::nullopt;
     if (!box)
         return false;
     const float x = box->x + box->w / 2, y = box->y + box->h / 2;
     return ui::input::Touch(0, events::Phase::Began, x, y) && ui::input::Touch(0, events::Phase::Ended, x, y);
+}
+
+ui::OptionList* OpenOptions(web::WebView& view) {
+    for (ui::View* child : view.View().Children())
+        if (auto* list = dynamic_cast<ui::OptionList*>(child))
+            return list;
+    return nullptr;
+}
+
+bool ChooseOption(web::WebView& view, const std::string& selector, const std::string& label) {
+    if (!Tap(view, selector) || !WaitFor([&] { return OpenOptions(view) != nullptr; }))
+        return false;
+    ui::OptionList* list = OpenOptions(view);
+    const std::vector<ui::Option>& options = list->Options();
+    const auto found = std::find_if(options.begin(), options.end(), [&](const ui::Option& o) { return o.label == label; });
+    if (found == options.end())
+        return false;
+    const int option = int(found - options.begin());
+    const ui::Rect box = ui::FrameOnScreen(*list);
+    for (int turns = 0; !list->RowFrame(option); ++turns) {
+        const bool later = option > list->FirstShown();
+        if (turns > int(options.size()) || !ui::input::Wheel(box.x + box.w / 2, box.y + box.h / 2, later ? -1.f : 1.f))
+            return false;
+    }
+    const ui::Rect row = *list->RowFrame(option);
+    const float x = box.x + row.x + row.w / 2, y = box.y + row.y + row.h / 2;
+    if (!ui::input::Touch(0, events::Phase::Began, x, y) || !ui::input::Touch(0, events::Phase::Ended, x, y))
+        return false;
+    return WaitFor([&] { return OpenOptions(view) == nullptr; });
 }
 
 bool WaitForPaint(web::WebView& view, int ms) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/ui/Ui.h"
 #include "hostkit/web/Web.h"
 
@@ -29,8 +30,16 @@ bool Navigate(web::WebView& view, const std::string& url, int ms = 10000);
 std::optional<ui::Rect> ElementOnScreen(web::WebView& view, const std::string& selector);
 
 // A tap at the middle of the element, through hostkit's input routing as the
-// host delivers it; false when there is no such element.
+// host delivers it, once the page shows; false when there is no such element.
 bool Tap(web::WebView& view, const std::string& selector);
+
+// The drop-down list the page shows open over the view; none while closed.
+ui::OptionList* OpenOptions(web::WebView& view);
+
+// Chooses the option of the page's drop-down list as a player would: a tap
+// on the list's box opens it, the wheel over it scrolls to the option and a
+// tap on its row picks it; false when a step finds nothing to touch.
+bool ChooseOption(web::WebView& view, const std::string& selector, const std::string& label);
 
 // Waits until the view shows a frame the page painted.
 bool WaitForPaint(web::WebView& view, int ms = 10000);

@@ -71,8 +71,11 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
     int width = 1, height = 1;
     // The pointer's last place, for the wheel and button events.
     int pointerX = 0, pointerY = 0;
+    // The drop-down list open on the page.
+    WebKitOptionMenu* menu = nullptr;
 
     ~Impl() {
+        ForgetMenu();
         if (view) {
             g_signal_handlers_disconnect_by_data(view, this);
             // A page that loops in its script would keep its process busy.
@@ -128,7 +131,52 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnTerminated), this);
+        g_signal_connect(view, "show-option-menu", G_CALLBACK(OnShowOptionMenu), this);
         return view;
+    }
+
+    static gboolean OnShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, WebKitRectangle* box, Impl* self) {
+        self->ForgetMenu();
+        self->menu = WEBKIT_OPTION_MENU(g_object_ref(menu));
+        g_signal_connect(menu, "close", G_CALLBACK(OnMenuClosed), self);
+        std::vector<ui::Option> options;
+        int selected = -1;
+        for (guint i = 0; i < webkit_option_menu_get_n_items(menu); ++i) {
+            WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu, i);
+            const char* label = webkit_option_menu_item_get_label(item);
+            options.push_back({label ? label : "", bool(webkit_option_menu_item_is_enabled(item)),
+                               bool(webkit_option_menu_item_is_group_label(item)),
+                               bool(webkit_option_menu_item_is_group_child(item))});
+            if (selected < 0 && webkit_option_menu_item_is_selected(item))
+                selected = int(i);
+        }
+        const ui::Rect at{float(box->x), float(box->y), float(box->width), float(box->height)};
+        self->Tell([&](Client& c) { c.OptionsOpened(std::move(options), selected, at); });
+        return TRUE;
+    }
+
+    // The page closed the list itself.
+    static void OnMenuClosed(WebKitOptionMenu*, Impl* self) {
+        self->ForgetMenu();
+        self->Tell([](Client& c) { c.OptionsClosed(); });
+    }
+
+    void ForgetMenu() {
+        if (!menu)
+            return;
+        g_signal_handlers_disconnect_by_data(menu, this);
+        g_clear_object(&menu);
+    }
+
+    void PickOption(int index) {
+        if (!menu)
+            return;
+        WebKitOptionMenu* open = WEBKIT_OPTION_MENU(g_object_ref(menu));
+        ForgetMenu();
+        if (index >= 0 && guint(index) < webkit_option_menu_get_n_items(open))
+            webkit_option_menu_activate_item(open, guint(index));
+        webkit_option_menu_close(open);
+        g_object_unref(open);
     }
 
     void Export(wpe_fdo_shm_exported_buffer* buffer) {
@@ -342,6 +390,10 @@ void Page::Key(uint32_t keysym, bool pressed) {
         wpe_view_backend_dispatch_keyboard_event(wpe_view_backend_exportable_fdo_get_view_backend(impl->exportable),
                                                  &event);
     });
+}
+
+void Page::PickOption(int index) {
+    Engine::Get().Post([impl = mImpl, index] { impl->PickOption(index); });
 }
 
 uint32_t KeysymOfChar(char32_t c) {

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostkit/ui/Controls.h"
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/web/Web.h"
 
 // One page in the browser engine (WPE WebKit): its loads, scripts, input and
@@ -30,6 +32,11 @@ public:
     // provisional: before the page had committed any of its content.
     virtual void Failed(bool provisional, int code, const std::string& description) = 0;
     virtual void Painted(std::shared_ptr<const Frame> frame) = 0;
+    // A drop-down list of the page opened, at its box (in the page's
+    // pixels), the option it holds selected; until Page::PickOption answers
+    // or the page closes it (a navigation, the element gone).
+    virtual void OptionsOpened(std::vector<ui::Option> options, int selected, ui::Rect box) = 0;
+    virtual void OptionsClosed() = 0;
 };
 
 // A script's value as JSON text (empty for undefined) or its error.
@@ -55,6 +62,9 @@ public:
     void Wheel(int x, int y, float lines);
     // A key by its keysym, pressed or released.
     void Key(uint32_t keysym, bool pressed);
+    // The open drop-down list takes the option (the page's select changes
+    // and hears of it) and closes; a negative index closes it unchanged.
+    void PickOption(int index);
 
     struct Impl;
 

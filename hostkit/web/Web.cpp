@@ -9,6 +9,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/web/Sandbox.h"
 #include "hostkit/web/Page.h"
 
@@ -19,10 +20,17 @@ namespace {
 constexpr const char* kService = "sim.webview";
 
 // The page's picture on the view: it hands the input over it to the page.
+// While a drop-down list of the page is open, the keys go to the list and a
+// touch on the page closes it.
 class Surface : public ui::PageView {
 public:
     explicit Surface(engine::Page& page) : mPage(page) {}
     void TouchInPage(events::Phase phase, ui::Point at) override {
+        if (list) {
+            if (phase == events::Phase::Began)
+                list->Close();
+            return;
+        }
         const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
         if (phase == events::Phase::Began)
             mPage.Pointer(x, y, true);
@@ -35,6 +43,10 @@ public:
         mPage.Wheel(int(std::lround(at.x)), int(std::lround(at.y)), lines);
     }
     void KeyInPage(int code, events::KeyAction action) override {
+        if (list) {
+            list->KeyInPage(code, action);
+            return;
+        }
         const uint32_t keysym = engine::KeysymOfKeyCode(code);
         if (keysym == 0)
             return;
@@ -44,12 +56,17 @@ public:
             mPage.Key(keysym, false);
     }
     void TextInPage(const std::u32string& text) override {
+        if (list)
+            return;
         for (char32_t c : text)
             if (const uint32_t keysym = engine::KeysymOfChar(c)) {
                 mPage.Key(keysym, true);
                 mPage.Key(keysym, false);
             }
     }
+
+    // The page's open drop-down list, shown over the page.
+    ui::OptionList* list = nullptr;
 
 private:
     engine::Page& mPage;
@@ -77,6 +94,7 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
     std::unique_ptr<engine::Page> page;
     std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, ui::Color::Grey(1.0));
     std::unique_ptr<Surface> surface;
+    std::unique_ptr<ui::OptionList> options;
     std::string url;
     std::string heading = "Blank page";
     std::string detail;
@@ -152,6 +170,42 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         });
     }
 
+    void OptionsOpened(std::vector<ui::Option> items, int selected, ui::Rect box) override {
+        Deliver([items = std::move(items), selected, box](State& s) { s.ShowOptions(items, selected, box); },
+                [](State&, Delegate&) {});
+    }
+    void OptionsClosed() override {
+        Deliver([](State& s) { s.EndOptions(); }, [](State&, Delegate&) {});
+    }
+
+    // The list over the page, inside the view, at the select's box (the
+    // page's pixels are the view's points). A pick or a close goes to the
+    // page and ends the list.
+    void ShowOptions(std::vector<ui::Option> items, int selected, ui::Rect box) {
+        EndOptions();
+        const auto answer = [weak = weak_from_this()](int index) {
+            if (auto s = Alive(weak)) {
+                s->page->PickOption(index);
+                s->EndOptions();
+            }
+        };
+        options = std::make_unique<ui::OptionList>(std::move(items), selected, answer, [answer] { answer(-1); });
+        const ui::Rect f = panel->Root().frame;
+        options->Place(box, {0, 0, f.w, f.h});
+        panel->Root().AddSubview(options.get());
+        surface->list = options.get();
+    }
+
+    // The list leaves the screen now and goes on a later turn of the main
+    // queue: it may be the one answering.
+    void EndOptions() {
+        surface->list = nullptr;
+        if (!options)
+            return;
+        options->RemoveFromSuperview();
+        dispatch::Main().Async([retired = std::shared_ptr<ui::OptionList>(std::move(options))] {});
+    }
+
     // Lays the panel out: the heading in the middle, the detail under it, the
     // address at the top; the page's picture over them once it has painted.
     void Layout() {
@@ -172,6 +226,8 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
                    ui::TextAlignment::Center, ui::look::kSubtle)
             .name = "WebDetail";
         p.Root().AddSubview(surface.get()); // over the panel's own views
+        if (options)
+            p.Root().AddSubview(options.get());
     }
 
     void ShowPage(std::string newHeading, std::string newDetail) {
@@ -253,6 +309,7 @@ WebView::WebView(Config config) : mState(std::make_shared<State>()) {
 // The view's parts go here, on the main thread; the engine may still hold
 // the state for a moment, but nothing reaches it once the page is gone.
 WebView::~WebView() {
+    mState->options.reset();
     mState->surface.reset();
     mState->page.reset();
     mState->panel.reset();

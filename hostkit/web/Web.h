@@ -9,14 +9,16 @@
 
 // The web view: a page in the browser engine (WPE WebKit, hostkit/web/Page.h),
 // drawn at the view's frame by hostkit's view renderer, with the touches, the
-// wheel and the keys over it. Pages reach file:// content inside the folder
-// they were loaded from and the hosts hostkit's HTTP layer allows (loopback
-// only by default, setting "net.loopbackOnly"; none while "net.offline" is
-// on). Every call is recorded under "sim.webview"; delegate calls arrive on
-// the main queue (dispatch::Main). Until the page has painted, and when it
-// fails, the view shows a panel with the page's address and that it is
-// loading, or why it failed. While a load the host started is under way an
-// operation is in flight (runloop::InFlight), so headless time waits for it.
+// wheel and the keys over it; the page's drop-down lists open as a list of
+// their options over the page (hostkit/ui/OptionList.h). Pages reach file://
+// content inside the folder they were loaded from and the hosts hostkit's
+// HTTP layer allows (loopback only by default, setting "net.loopbackOnly";
+// none while "net.offline" is on). Every call is recorded under
+// "sim.webview"; delegate calls arrive on the main queue (dispatch::Main).
+// Until the page has painted, and when it fails, the view shows a panel with
+// the page's address and that it is loading, or why it failed. While a load
+// the host started is under way an operation is in flight (runloop::InFlight),
+// so headless time waits for it.
 namespace hostkit::web {
 
 enum class NavigationType { LinkActivated, FormSubmitted, BackForward, Reload, FormResubmitted, Other };

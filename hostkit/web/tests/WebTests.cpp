@@ -12,6 +12,8 @@
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Input.h"
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/ui/Render.h"
 
 namespace hostkit::web {
@@ -167,6 +169,67 @@ TEST_F(WebTest, TheViewDrawsThePagesPixelsAndTapsReachThePage) {
     EXPECT_EQ(at(160, 110), (std::vector<int>{0, 0, 255, 255}));
     ASSERT_TRUE(hostkit::testing::Tap(*view, "#b"));
     EXPECT_TRUE(WaitFor([&] { return Evaluate(*view, "document.title") == "\"Tapped\""; }));
+}
+
+// A drop-down list opens its options as a list over the page: drawn there,
+// picked by a tap or by the keys, closed by Escape or a tap on the page.
+TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {
+    auto view = Loaded("<html><body style='margin:0'><select id='s' style='position:absolute;left:20px;top:20px;"
+                       "width:100px' onchange=\"document.title=this.value\"><option>red</option>"
+                       "<option disabled>none</option><option>green</option><option>blue</option></select></body></html>");
+    ui::Window::Key().AddSubview(&view->View());
+    ASSERT_TRUE(hostkit::testing::WaitForPaint(*view));
+    const auto value = [&] { return Evaluate(*view, "document.getElementById('s').value").value_or(""); };
+
+    ASSERT_TRUE(hostkit::testing::Tap(*view, "#s"));
+    ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) != nullptr; }));
+    ui::OptionList& list = *hostkit::testing::OpenOptions(*view);
+    std::vector<std::string> labels;
+    for (const ui::Option& o : list.Options())
+        labels.push_back(o.label + (o.enabled ? "" : " (off)"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"red", "none (off)", "green", "blue"}));
+    EXPECT_EQ(list.Highlighted(), 0);
+    // Under the list's box on the page, its rows drawn over the page: the
+    // chosen one in the tint, the others white.
+    const std::optional<ui::Rect> box = hostkit::testing::ElementOnScreen(*view, "#s");
+    ASSERT_TRUE(box);
+    const ui::Rect shown = ui::FrameOnScreen(list);
+    EXPECT_NEAR(shown.y, box->y + box->h, 1);
+    EXPECT_NEAR(shown.h, 4 * ui::OptionList::kRowHeight + 2, 1);
+    std::vector<uint8_t> pixels(320 * 240 * 4);
+    ui::Draw(view->View(), {pixels.data(), 320, 240}, 1.0f);
+    const auto at = [&](float x, float y) { return pixels[size_t(int(y) * 320 + int(x)) * 4 + 2]; }; // blue channel
+    EXPECT_GT(at(shown.x + 4, shown.y + 1 + ui::OptionList::kRowHeight / 2), 200); // the tint is blue
+    EXPECT_LT(pixels[size_t(int(shown.y + 15) * 320 + int(shown.x + 4)) * 4], 60);  // and little red
+    EXPECT_GT(pixels[size_t(int(shown.y + 1 + 2.5f * ui::OptionList::kRowHeight) * 320 + int(shown.x + 4)) * 4], 240);
+
+    // Down skips the option that cannot be chosen; Return picks.
+    ui::input::Key(40, events::KeyAction::Typed);
+    EXPECT_EQ(list.Highlighted(), 2);
+    ui::input::Key(13, events::KeyAction::Typed);
+    ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return value() == "\"green\""; })) << value();
+    EXPECT_EQ(Evaluate(*view, "document.title"), "\"green\""); // the page heard of the change
+
+    // A tap on a row.
+    ASSERT_TRUE(hostkit::testing::ChooseOption(*view, "#s", "blue"));
+    EXPECT_TRUE(WaitFor([&] { return value() == "\"blue\""; })) << value();
+    // Escape, or a tap on the page beside the list, closes it unchanged.
+    for (bool escape : {true, false}) {
+        ASSERT_TRUE(hostkit::testing::Tap(*view, "#s"));
+        ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) != nullptr; }));
+        if (escape) {
+            ui::input::Key(27, events::KeyAction::Typed);
+        } else {
+            ui::input::Touch(0, events::Phase::Began, 300, 20);
+            ui::input::Touch(0, events::Phase::Ended, 300, 20);
+        }
+        ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) == nullptr; })) << escape;
+        EXPECT_EQ(value(), "\"blue\"") << escape;
+    }
+    // The list opens again after a close.
+    ASSERT_TRUE(hostkit::testing::ChooseOption(*view, "#s", "red"));
+    EXPECT_TRUE(WaitFor([&] { return value() == "\"red\""; })) << value();
 }
 
 TEST_F(WebTest, APageThatLoopsOrIsHugeLeavesTheMainThreadFree) {
