@@ -85,17 +85,10 @@ bool Tap(web::WebView& view, const std::string& selector) {
     return ui::input::Touch(0, events::Phase::Began, x, y) && ui::input::Touch(0, events::Phase::Ended, x, y);
 }
 
-ui::OptionList* OpenOptions(web::WebView& view) {
-    for (ui::View* child : view.View().Children())
-        if (auto* list = dynamic_cast<ui::OptionList*>(child))
-            return list;
-    return nullptr;
-}
-
 bool ChooseOption(web::WebView& view, const std::string& selector, const std::string& label) {
-    if (!Tap(view, selector) || !WaitFor([&] { return OpenOptions(view) != nullptr; }))
+    if (!Tap(view, selector) || !WaitFor([&] { return view.OpenOptions() != nullptr; }))
         return false;
-    ui::OptionList* list = OpenOptions(view);
+    ui::OptionList* list = view.OpenOptions();
     const std::vector<ui::Option>& options = list->Options();
     const auto found = std::find_if(options.begin(), options.end(), [&](const ui::Option& o) { return o.label == label; });
     if (found == options.end())
@@ -111,14 +104,11 @@ bool ChooseOption(web::WebView& view, const std::string& selector, const std::st
     const float x = box.x + row.x + row.w / 2, y = box.y + row.y + row.h / 2;
     if (!ui::input::Touch(0, events::Phase::Began, x, y) || !ui::input::Touch(0, events::Phase::Ended, x, y))
         return false;
-    return WaitFor([&] { return OpenOptions(view) == nullptr; });
+    return WaitFor([&] { return view.OpenOptions() == nullptr; });
 }
 
 bool WaitForPaint(web::WebView& view, int ms) {
-    auto* page = dynamic_cast<ui::ImageView*>(view.View().Children().empty() ? nullptr : view.View().Children().back());
-    if (!page)
-        return false;
-    return WaitFor([&] { return page->image && !page->hidden; }, ms);
+    return WaitFor([&] { return view.ShowsPage(); }, ms);
 }
 
 } // namespace hostkit::testing

@@ -51,6 +51,8 @@ Engine::Engine() : mLoop(new Loop) {
     mLoop->context = g_main_context_default();
     std::promise<WebKitWebContext*> started;
     mLoop->thread = std::thread([this, data, caches, &started] {
+        mFilterFolder = data + "/ContentFilters";
+        mFilters = webkit_user_content_filter_store_new(mFilterFolder.c_str());
         mLoop->loop = g_main_loop_new(mLoop->context, FALSE);
         // Debian ships no default backend: the loader is named the fdo one.
         wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
@@ -71,6 +73,12 @@ Engine::Engine() : mLoop(new Loop) {
         never.get_future().wait();
     });
     mContext = started.get_future().get();
+}
+
+WebKitUserContentFilterStore* Engine::Filters() {
+    // The data folder may have been emptied since the engine started.
+    g_mkdir_with_parents(mFilterFolder.c_str(), 0700);
+    return mFilters;
 }
 
 // The loop ends at the process's end, waited for a second at most (an

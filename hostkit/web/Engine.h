@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include <wpe/webkit.h>
 
@@ -22,6 +24,11 @@ public:
     void Post(std::function<void()> fn);
     // Engine thread only.
     WebKitWebContext* Context() const { return mContext; }
+    // Where the pages' content filters are compiled and kept. Engine thread only.
+    WebKitUserContentFilterStore* Filters();
+    // The filters made so far by their rules (the engine holds them), so
+    // each is compiled once. Engine thread only.
+    std::map<std::string, WebKitUserContentFilter*>& MadeFilters() { return mMadeFilters; }
     // Lets pages reach the hosts the HTTP layer's settings allow: loopback
     // only by default ("net.loopbackOnly"), none while "net.offline" is on.
     // Engine thread only; before each load.
@@ -32,6 +39,9 @@ private:
     struct Loop;
     Loop* mLoop;
     WebKitWebContext* mContext = nullptr;
+    WebKitUserContentFilterStore* mFilters = nullptr;
+    std::string mFilterFolder;
+    std::map<std::string, WebKitUserContentFilter*> mMadeFilters;
 };
 
 inline WebKitWebContext* Context() { return Engine::Get().Context(); }

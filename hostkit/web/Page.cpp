@@ -6,6 +6,7 @@
 #include <wpe/webkit.h>
 
 #include <cstring>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "hostkit/net/Net.h"
@@ -60,6 +61,25 @@ int CodeOf(const GError* error) {
     return net::kCannotConnect;
 }
 
+// A content filter's rules: every file:// load blocked but those under the
+// folder's address.
+std::string FolderRules(const std::string& folder) {
+    nlohmann::json rules = nlohmann::json::array(
+        {{{"trigger", {{"url-filter", "^file:"}}}, {"action", {{"type", "block"}}}}});
+    if (!folder.empty()) {
+        gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+        std::string pattern = "^";
+        for (const char* c = uri ? uri : ""; *c; ++c) {
+            if (std::strchr(".*+?()[]{}|\\^$", *c))
+                pattern += '\\';
+            pattern += *c;
+        }
+        g_free(uri);
+        rules.push_back({{"trigger", {{"url-filter", pattern}}}, {"action", {{"type", "ignore-previous-rules"}}}});
+    }
+    return rules.dump();
+}
+
 } // namespace
 
 struct Page::Impl : std::enable_shared_from_this<Impl> {
@@ -73,6 +93,10 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
     int pointerX = 0, pointerY = 0;
     // The drop-down list open on the page.
     WebKitOptionMenu* menu = nullptr;
+    // The page's scripts and filters (the view holds it), and the folder
+    // whose filter it has.
+    WebKitUserContentManager* content = nullptr;
+    std::optional<std::string> filteredFolder;
 
     ~Impl() {
         ForgetMenu();
@@ -103,7 +127,7 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
         wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
         wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused |
                                                          wpe_view_activity_state_in_window);
-        WebKitUserContentManager* content = webkit_user_content_manager_new();
+        content = webkit_user_content_manager_new();
         for (const std::string& source : config.injectedScripts) {
             WebKitUserScript* script =
                 webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -166,6 +190,61 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             return;
         g_signal_handlers_disconnect_by_data(menu, this);
         g_clear_object(&menu);
+    }
+
+    // Runs load once the page's file loads are kept to the folder; a filter
+    // that cannot be made fails the load rather than let files through.
+    void LoadInFolder(const std::string& folder, std::function<void()> load) {
+        View();
+        if (filteredFolder == folder) {
+            load();
+            return;
+        }
+        const std::string rules = FolderRules(folder);
+        if (WebKitUserContentFilter* made = Engine::Get().MadeFilters()[rules]) {
+            UseFilter(made, folder);
+            load();
+            return;
+        }
+        struct Job {
+            std::weak_ptr<Impl> impl;
+            std::string folder, rules;
+            std::function<void()> load;
+        };
+        GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+        const std::string id = "folder-" + std::to_string(std::hash<std::string>{}(rules));
+        webkit_user_content_filter_store_save(
+            Engine::Get().Filters(), id.c_str(), bytes, nullptr,
+            [](GObject* store, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Job> job(static_cast<Job*>(data));
+                GError* error = nullptr;
+                WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+                    WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+                if (filter) {
+                    WebKitUserContentFilter*& made = Engine::Get().MadeFilters()[job->rules];
+                    if (made)
+                        webkit_user_content_filter_unref(made);
+                    made = filter;
+                }
+                if (auto impl = job->impl.lock()) {
+                    if (filter) {
+                        impl->UseFilter(filter, job->folder);
+                        job->load();
+                    } else {
+                        const std::string message = error ? error->message : "The page's file filter was not made.";
+                        impl->Tell([&](Client& c) { c.Failed(true, net::kCannotConnect, message); });
+                    }
+                }
+                g_clear_error(&error);
+            },
+            new Job{weak_from_this(), folder, rules, std::move(load)});
+        g_bytes_unref(bytes);
+    }
+
+    void UseFilter(WebKitUserContentFilter* filter, const std::string& folder) {
+        webkit_user_content_manager_remove_all_filters(content);
+        webkit_user_content_manager_add_filter(content, filter);
+        filteredFolder = folder;
     }
 
     void PickOption(int index) {
@@ -299,17 +378,21 @@ Page::Page(const Config& config, std::weak_ptr<Client> client) : mImpl(std::make
 // The page's engine objects go on the engine's thread.
 Page::~Page() { Engine::Get().Post([impl = std::move(mImpl)]() mutable { impl.reset(); }); }
 
-void Page::LoadURL(const std::string& url) {
-    Engine::Get().Post([impl = mImpl, url] {
-        Engine::Get().ApplyNetworkSettings();
-        webkit_web_view_load_uri(impl->View(), url.c_str());
+void Page::LoadURL(const std::string& url, const std::string& folder) {
+    Engine::Get().Post([impl = mImpl, url, folder] {
+        impl->LoadInFolder(folder, [impl, url] {
+            Engine::Get().ApplyNetworkSettings();
+            webkit_web_view_load_uri(impl->View(), url.c_str());
+        });
     });
 }
 
-void Page::LoadHTML(const std::string& html, const std::string& baseURL) {
-    Engine::Get().Post([impl = mImpl, html, baseURL] {
-        Engine::Get().ApplyNetworkSettings();
-        webkit_web_view_load_html(impl->View(), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+void Page::LoadHTML(const std::string& html, const std::string& baseURL, const std::string& folder) {
+    Engine::Get().Post([impl = mImpl, html, baseURL, folder] {
+        impl->LoadInFolder(folder, [impl, html, baseURL] {
+            Engine::Get().ApplyNetworkSettings();
+            webkit_web_view_load_html(impl->View(), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+        });
     });
 }
 

@@ -50,8 +50,10 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    void LoadURL(const std::string& url);
-    void LoadHTML(const std::string& html, const std::string& baseURL);
+    // The page's own loads of files reach the folder (a path ending in "/")
+    // and no other; an empty folder allows no files.
+    void LoadURL(const std::string& url, const std::string& folder);
+    void LoadHTML(const std::string& html, const std::string& baseURL, const std::string& folder);
     // done runs on the engine's thread; it may be empty.
     void Evaluate(const std::string& script, ScriptDone done);
     void Stop();

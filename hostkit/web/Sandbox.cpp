@@ -58,12 +58,13 @@ std::optional<std::string> FilePath(const std::string& url) {
 void Sandbox::AllowFolderOf(const std::string& url) {
     const std::optional<std::string> path = FilePath(url);
     mFolder.clear();
+    mAddressFolder.clear();
     if (!path)
         return;
     const std::string folder = path->back() == '/' ? *path : std::filesystem::path(*path).parent_path().string();
-    mFolder = Canonical(folder);
-    if (mFolder.empty() || mFolder.back() != '/')
-        mFolder += '/';
+    const auto ended = [](std::string f) { return f.empty() || f.back() != '/' ? f + '/' : f; };
+    mFolder = ended(Canonical(folder));
+    mAddressFolder = ended(folder);
 }
 
 void Sandbox::AllowFolder(const std::string& baseURL) {

@@ -22,9 +22,13 @@ public:
     void AllowFolder(const std::string& baseURL);
     // Why the page may not go to the address; nothing when it may.
     std::optional<Refusal> Check(const std::string& url) const;
+    // The allowed folder as the page's address names it (its links not
+    // followed), ending in "/": the page's own file loads stay under it.
+    const std::string& AddressFolder() const { return mAddressFolder; }
 
 private:
-    std::string mFolder; // canonical, ending in "/"; empty: no files
+    std::string mFolder;        // canonical, ending in "/"; empty: no files
+    std::string mAddressFolder; // as written
 };
 
 // The path a file:// address names, decoded; nothing for another address

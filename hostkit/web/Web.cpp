@@ -325,7 +325,7 @@ void WebView::LoadURL(const std::string& url) {
     record::Add(kService, "LoadURL", Dict{{"url", url}});
     mState->sandbox.AllowFolderOf(url);
     mState->StartLoad(url);
-    mState->page->LoadURL(url);
+    mState->page->LoadURL(url, mState->sandbox.AddressFolder());
 }
 
 void WebView::LoadHTML(const std::string& html, const std::string& baseURL) {
@@ -336,7 +336,7 @@ void WebView::LoadHTML(const std::string& html, const std::string& baseURL) {
     }
     mState->sandbox.AllowFolder(baseURL);
     mState->StartLoad(baseURL.empty() ? "about:blank" : baseURL);
-    mState->page->LoadHTML(html, baseURL);
+    mState->page->LoadHTML(html, baseURL, mState->sandbox.AddressFolder());
 }
 
 ui::View& WebView::View() { return mState->panel->Root(); }
@@ -346,6 +346,10 @@ void WebView::SetFrame(ui::Rect frame) {
     mState->Layout();
     mState->page->Resize(int(std::lround(frame.w)), int(std::lround(frame.h)));
 }
+
+ui::OptionList* WebView::OpenOptions() const { return mState->options.get(); }
+
+bool WebView::ShowsPage() const { return mState->surface->image && !mState->surface->hidden; }
 
 void WebView::EvaluateScript(const std::string& script, ScriptDone done) {
     record::Add(kService, "EvaluateScript", Dict{{"script", script}});
@@ -387,7 +391,7 @@ void Navigate(WebView& view, const std::string& url, NavigationType type, bool m
         s.approved = url;
         s.sandbox.AllowFolderOf(url);
         s.StartLoad(url);
-        s.page->LoadURL(url);
+        s.page->LoadURL(url, s.sandbox.AddressFolder());
     });
 }
 

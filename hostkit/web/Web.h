@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/ui/Panel.h"
 
 // The web view: a page in the browser engine (WPE WebKit, hostkit/web/Page.h),
@@ -65,6 +66,10 @@ public:
     // lays its panel out again and gives the page that size.
     ui::View& View();
     void SetFrame(ui::Rect frame);
+    // Whether the view shows a frame the page painted (else its panel).
+    bool ShowsPage() const;
+    // The page's drop-down list open over the view; none while closed.
+    ui::OptionList* OpenOptions() const;
 
     struct State;
 

@@ -131,6 +131,30 @@ TEST_F(WebTest, APageStaysInsideItsFolderAndThePolicyCancelsNavigations) {
     EXPECT_FALSE(delegate.Has("decide file://" + roots.Content() + "/secret.txt"));
 }
 
+// The page's own loads of files (scripts, pictures, requests) reach its
+// folder and no further, loaded from a file or as HTML with a base.
+TEST_F(WebTest, APagesFileLoadsStayInsideItsFolder) {
+    roots.WriteContent("page/inside.js", "window.inside = true;");
+    roots.WriteContent("outside.js", "window.outside = true;");
+    roots.WriteContent("secret.txt", "secret");
+    const std::string outside = "file://" + roots.Content();
+    const std::string html = "<html><head><script src='inside.js'></script><script src='" + outside +
+                             "/outside.js'></script></head><body><img id='i' src='" + outside +
+                             "/secret.txt' onerror='window.imageFailed = true'></body></html>";
+    const std::string loads = "[window.inside === true, window.outside === true, window.imageFailed === true]";
+    auto fromFile = Loaded(html);
+    EXPECT_EQ(Evaluate(*fromFile, loads), "[true,false,true]");
+    EXPECT_EQ(Evaluate(*fromFile, "(function(){var r = new XMLHttpRequest(); r.open('GET', '" + outside +
+                                      "/secret.txt', false); try { r.send(); return r.responseText; }"
+                                      " catch (e) { return 'refused'; }})()"),
+              "\"refused\"");
+    delegate.events.clear();
+    auto fromHTML = Make();
+    fromHTML->LoadHTML(html, "file://" + roots.Content() + "/page/");
+    ASSERT_TRUE(WaitFor([&] { return delegate.Ended(); }));
+    EXPECT_EQ(Evaluate(*fromHTML, loads), "[true,false,true]");
+}
+
 TEST_F(WebTest, WindowsOpenOnlyAsTheConfigAllowsAndAnEndlessStreamOfThemIsHeldBack) {
     auto blocked = Loaded("<html><body></body></html>");
     Evaluate(*blocked, "window.open('https://a.test/')");
@@ -182,8 +206,8 @@ TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {
     const auto value = [&] { return Evaluate(*view, "document.getElementById('s').value").value_or(""); };
 
     ASSERT_TRUE(hostkit::testing::Tap(*view, "#s"));
-    ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) != nullptr; }));
-    ui::OptionList& list = *hostkit::testing::OpenOptions(*view);
+    ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() != nullptr; }));
+    ui::OptionList& list = *view->OpenOptions();
     std::vector<std::string> labels;
     for (const ui::Option& o : list.Options())
         labels.push_back(o.label + (o.enabled ? "" : " (off)"));
@@ -207,7 +231,7 @@ TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {
     ui::input::Key(40, events::KeyAction::Typed);
     EXPECT_EQ(list.Highlighted(), 2);
     ui::input::Key(13, events::KeyAction::Typed);
-    ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() == nullptr; }));
     EXPECT_TRUE(WaitFor([&] { return value() == "\"green\""; })) << value();
     EXPECT_EQ(Evaluate(*view, "document.title"), "\"green\""); // the page heard of the change
 
@@ -217,14 +241,14 @@ TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {
     // Escape, or a tap on the page beside the list, closes it unchanged.
     for (bool escape : {true, false}) {
         ASSERT_TRUE(hostkit::testing::Tap(*view, "#s"));
-        ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) != nullptr; }));
+        ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() != nullptr; }));
         if (escape) {
             ui::input::Key(27, events::KeyAction::Typed);
         } else {
             ui::input::Touch(0, events::Phase::Began, 300, 20);
             ui::input::Touch(0, events::Phase::Ended, 300, 20);
         }
-        ASSERT_TRUE(WaitFor([&] { return hostkit::testing::OpenOptions(*view) == nullptr; })) << escape;
+        ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() == nullptr; })) << escape;
         EXPECT_EQ(value(), "\"blue\"") << escape;
     }
     // The list opens again after a close.
