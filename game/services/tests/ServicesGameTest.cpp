@@ -178,6 +178,34 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     EXPECT_EQ(pellinDriver->ageVerified, std::vector<bool>{true});
 }
 
+// A form whose page never finishes loading (its style sheet never comes) is
+// never shown; the game goes on with the default at its time-out on the host
+// clock, however long the page keeps loading.
+TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOut) {
+    hostkit::testing::Reply never;
+    never.hold = true;
+    services.server.Route("GET", "/form.css", never);
+    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
+                       "'></head><body>form</body></html>");
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    auto platform =
+        std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
+    std::shared_ptr<ulqcentralservices::UlqConsentView> form;
+    ASSERT_TRUE(RunUntil([&] { return (form = platform->consentUI()->view()) != nullptr; }, 5000));
+    // The page loads in real time while the host clock stands still.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
+    ASSERT_TRUE(menu->mConsentWaitStarted);
+    const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
+    ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentDefaulted(); }, 20000));
+    EXPECT_GE(hostkit::clock::MonotonicMs(), deadline);
+    EXPECT_LE(hostkit::clock::MonotonicMs(), deadline + 50);
+    ExpectRestrictiveDefault();
+    EXPECT_EQ(services.server.Held(), 1); // still loading
+    EXPECT_FALSE(form->controller() && form->controller()->presented()) << "the form was shown";
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
+}
+
 TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {
     services.WriteConfigs(roots, {{"disabled", {{"consent", true}}}}); // the switched-off module answers at once
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());

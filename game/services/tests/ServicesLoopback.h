@@ -31,10 +31,7 @@ public:
 
     ServicesLoopback() : streams(server) {
         hostkit::settings::Override(ulqcentralservices::kCryptoSaltSetting, ulqcentralservices::testing::kTestSalt);
-        tags.Set(ulqcentralservices::CONSENT_TAG,
-                 R"({"gdprApplies":true,"ageGateApplies":true,"meta":{"noticeVersion":3,"ageGateVersion":3,)"
-                 R"("behavioralAdsConsentVersion":3,"appTrackingTransparencySettingsVersion":3}})",
-                 {{"consentform", ShippedForm()}});
+        ServeForm(ShippedForm());
         hostkit::settings::Override("ulqanalytics.identityEndpoint", streams.IdentityEndpoint());
         hostkit::settings::Override("ulqanalytics.streamEndpoint", streams.StreamEndpoint());
         hostkit::settings::Override("device.idfv", "ab-cd");
@@ -42,7 +39,14 @@ public:
         hostkit::testing::RouteSessionService(server, "", "Qv3", "IDFV2-AB-CD", "S1");
         hostkit::testing::RouteGeoService(server, "/geoservice/v2/publishdetailed", "1.2.3.4", "DE");
     }
-    // The consent form the game ships, served as the tag's payload.
+    // The consent tag with the form document as its payload.
+    void ServeForm(const std::string& html) {
+        tags.Set(ulqcentralservices::CONSENT_TAG,
+                 R"({"gdprApplies":true,"ageGateApplies":true,"meta":{"noticeVersion":3,"ageGateVersion":3,)"
+                 R"("behavioralAdsConsentVersion":3,"appTrackingTransparencySettingsVersion":3}})",
+                 {{"consentform", html}});
+    }
+    // The consent form the game ships.
     static std::string ShippedForm() {
         const std::string path =
             hostkit::testing::BuildPath("QV3_SHIPPED_CONTENT") + "/UlqCentralServices.bundle/consentform.html";

@@ -4,10 +4,12 @@
 // modules on loopback, and the consent form played as the player would:
 // what the tests of the game on its services share.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
 
@@ -63,7 +65,12 @@ protected:
             std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
         if (platform == nullptr) return nullptr;
         std::shared_ptr<ulqcentralservices::UlqConsentView> view;
-        RunUntil([&] { return (view = platform->consentUI()->view()) != nullptr; }, 5000);
+        // The module asks the loopback servers in real time: the steps keep
+        // pace with them.
+        RunUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return (view = platform->consentUI()->view()) != nullptr;
+        }, 5000);
         const bool shown = view && hostkit::testing::WaitFor([&] {
             return view->controller() && view->controller()->presented() && !ShownPage(view->webView()).empty();
         });

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "hostkit/testing/WebPage.h"
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -109,8 +107,8 @@ protected:
         return &views[0]->controller()->webView().webView();
     }
     void Tap(const std::string& link) {
+        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return Page() != nullptr; })); // shown once loaded
         auto* page = Page();
-        ASSERT_TRUE(page);
         ASSERT_TRUE(hostkit::testing::Navigate(*page, link)); // the page's own link
         Settle();
     }

@@ -32,7 +32,7 @@ protected:
     WebViewTest() {
         hostkit::log::Capture(true);
         roots.WriteContent("page/index.html",
-                           "<html><head><title>Page</title></head><body style='margin:0'>"
+                           "<html><head><title>Page</title></head><body style='margin:0;background:#1f8a4c'>"
                            "<a id='out' href='https://elsewhere.test/x' target='_blank' "
                            "style='display:block;height:40px'>out</a></body></html>");
         page = "file://" + roots.Content() + "/page/index.html";
@@ -67,12 +67,17 @@ TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     // Presented over the game, the page's panel fills the screen.
     ASSERT_NE(game.Presented(), nullptr);
     EXPECT_EQ(hostkit::ui::FrameOnScreen(Page().View()), hostkit::ui::InterfaceBounds());
-    ASSERT_TRUE(hostkit::testing::WaitForPaint(Page()));
-    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
     EXPECT_EQ(hostkit::web::sim::Scripts(Page()), std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
     Navigate(page); // an ordinary navigation is allowed and loads again
     EXPECT_TRUE(WaitFor([&] { return ScriptsRun() == 2u; }));
     EXPECT_EQ(UiCalls(), 1u); // a shown page is not presented again
+    // What covers the game is the page: its own green under its link (once
+    // it has painted more than its first blank frame).
+    EXPECT_TRUE(WaitFor([] {
+        const hostkit::gl::testing::Frame shown = hostkit::ui::screenkit::PresentGameFrame();
+        return hostkit::ui::screenkit::Covered(shown, {0, 0, 1024, 768}) > 0.99 &&
+               hostkit::ui::screenkit::PixelsNear(shown, {0, 60, 1024, 708}, 0xFF1F8A4Cu, 8) > 1024 * 700;
+    }));
     ASSERT_TRUE(hostkit::testing::Tap(Page(), "#out")); // a new window: to the system
     EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<std::string>{"https://elsewhere.test/x"});
@@ -83,6 +88,7 @@ TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     EXPECT_FALSE(view->controller());
     EXPECT_EQ(game.Presented(), nullptr);
     EXPECT_FALSE(hostkit::ui::ScreenDraws());
+    EXPECT_LT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.01);
     hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
