@@ -26,6 +26,7 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
@@ -34,7 +35,6 @@
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
-#include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Testing.h"
 
 namespace {
@@ -59,9 +59,7 @@ bool Icy(uint32_t argb) { return Blue(argb) > 150 && Blue(argb) > Red(argb) + 40
 class BoardPixelsTest : public hostkit::testing::HostTest, public ::testing::WithParamInterface<Device> {
 protected:
     BoardPixelsTest() {
-        const std::string command =
-            "cp -rs '" + hostkit::testing::BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         bridges::testing::ForgetCaches();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);
