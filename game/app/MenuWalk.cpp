@@ -25,13 +25,18 @@
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/services/StoreMenu.h"
+#include "game/services/Wendrel.h"
 #include "game/ui/Qv3Dialog.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/store/PurchaseSheet.h"
 #include "hostkit/ui/Alert.h"
+#include "hostkit/ui/OptionList.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/SystemPanel.h"
+#include "hostkit/web/Web.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
 
 namespace Vilo {
 
@@ -110,6 +115,7 @@ bool MenuWalk::Step() {
         return false;
     }
     if (++mIdleSteps % kLongWait == 0) SayWhatIsSeen();
+    if (AnswerConsentForm()) return false;
     const int state = mApp->mInterfaceState;
     switch (mStage) {
     case Stage::NewPlayer:
@@ -191,6 +197,51 @@ void MenuWalk::SayWhatIsSeen() {
         seen += ", " + std::to_string(moving) + " gems moving";
     }
     Say(seen);
+}
+
+bool MenuWalk::AnswerConsentForm() {
+    auto platform =
+        std::dynamic_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
+    const auto form = platform ? platform->consentUI()->view() : nullptr;
+    if (!form || !form->controller() || !form->controller()->presented()) return false;
+    hostkit::web::WebView& page = form->webView();
+    if (!page.ShowsPage()) return true; // a click would meet the loading panel
+    const hostkit::ui::Rect shown = hostkit::ui::FrameOnScreen(page.View());
+    FormControl& next = *mFormControl;
+    if (hostkit::ui::OptionList* list = page.OpenOptions()) {
+        int last = list->FirstShown();
+        while (list->RowFrame(last + 1)) ++last;
+        const hostkit::ui::Rect row = *list->RowFrame(last);
+        const hostkit::ui::Rect at = hostkit::ui::FrameOnScreen(*list);
+        ClickAtPoint(at.x + row.x + row.w / 2, at.y + row.y + row.h / 2,
+                     "the list's " + list->Options()[size_t(last)].label);
+        return true;
+    }
+    if (next.at) {
+        ClickAtPoint(shown.x + next.at->first, shown.y + next.at->second, "the consent form's " + next.what);
+        next.at.reset();
+        return true;
+    }
+    if (next.asked) return true;
+    next.asked = true;
+    static const char* const kNextControl =
+        "(function(){var page = document.querySelector('.page.shown'); if (!page) return null;"
+        "var year = document.getElementById('year'), target = page.querySelector('button.main');"
+        "if (page.id === 'age_gate' && Number(year.value) > new Date().getFullYear() - 25) target = year;"
+        "var r = target.getBoundingClientRect();"
+        "return [r.left + r.width / 2, r.top + r.height / 2, page.id + ' ' + (target.id || target.textContent)];})()";
+    page.EvaluateScript(kNextControl, [weak = std::weak_ptr<FormControl>(mFormControl)](const std::string& result,
+                                                                                          const std::string&) {
+        const auto control = weak.lock();
+        if (!control) return;
+        control->asked = false;
+        const auto parsed = nlohmann::json::parse(result, nullptr, false);
+        if (parsed.is_array() && parsed.size() == 3 && parsed[0].is_number() && parsed[1].is_number()) {
+            control->at = {parsed[0].get<float>(), parsed[1].get<float>()};
+            control->what = parsed[2].is_string() ? parsed[2].get<std::string>() : "";
+        }
+    });
+    return true;
 }
 
 void MenuWalk::AnswerDialog() {
@@ -299,9 +350,13 @@ void MenuWalk::Click(Widget* widget, const std::string& what) {
 
 void MenuWalk::Click(const hostkit::ui::View& view, const std::string& what) {
     const hostkit::ui::Rect r = hostkit::ui::FrameOnScreen(view);
+    ClickAtPoint(r.x + r.w / 2, r.y + r.h / 2, what);
+}
+
+void MenuWalk::ClickAtPoint(float x, float y, const std::string& what) {
     // The platform's views are in points, the game's mouse in pixels of the screen.
     const float scale = boardapp::ScreenHeight() / hostkit::ui::InterfaceBounds().h;
-    ClickAt(static_cast<int>((r.x + r.w / 2) * scale), static_cast<int>((r.y + r.h / 2) * scale), what);
+    ClickAt(static_cast<int>(x * scale), static_cast<int>(y * scale), what);
 }
 
 void MenuWalk::ClickAt(int x, int y, const std::string& what) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ class Widget;
 // platform's purchase sheet, answers the store's alert and goes back), or
 // moves chosen to bring the end near are dragged (in Ice Storm a few, then
 // the ice is left to rise) until the game is over and, past the badges it
-// awarded, shows its end-game menu. Each step looks at the screen and, once
+// awarded, shows its end-game menu. The consent form, wherever it shows
+// over the game, is answered as a grown-up player who takes the ads. Each step looks at the screen and, once
 // what it touches has come to rest, clicks the next control in its middle:
 // SDL mouse events in a window (the mouse's own path into the game), the
 // host's scripted touches headless. Each action is printed ("qv3: walk:
@@ -61,6 +64,11 @@ private:
     // The main menu's ball that starts the walk's mode.
     Widget* ModeBall();
     void Play();
+    // The consent form's answer while it shows over the game: the page names
+    // its next control (its main button, or the year of birth while that
+    // is under age) and the walk clicks it; a list the page opened is
+    // answered by a click on its lowest row. False while no form shows.
+    bool AnswerConsentForm();
     // A dialog of the game (a tip, an offer) answered by its first button;
     // an offer to play on past the end by its second.
     void AnswerDialog();
@@ -73,6 +81,8 @@ private:
     void Click(Widget* widget, const std::string& what);
     void Click(const hostkit::ui::View& view, const std::string& what);
     void ClickAt(int x, int y, const std::string& what);
+    // A click at a point of the screen in the platform's points.
+    void ClickAtPoint(float x, float y, const std::string& what);
     // The store's steps: in from the main menu, one pack bought through the
     // purchase sheet, the store's alert answered, out by its close button.
     void VisitStore();
@@ -105,6 +115,14 @@ private:
     int mSwaps = 0;
     int mSteps = 0;     // update steps since the walk began
     int mIdleSteps = 0; // update steps since the last action
+    // The consent form's next control, as its page answers: its middle in
+    // the page's points and what it is; asked is set while the page thinks.
+    struct FormControl {
+        bool asked = false;
+        std::optional<std::pair<float, float>> at;
+        std::string what;
+    };
+    std::shared_ptr<FormControl> mFormControl = std::make_shared<FormControl>();
 };
 
 } // namespace Vilo

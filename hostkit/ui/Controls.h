@@ -1,8 +1,10 @@
 #pragma once
 
+#include "hostkit/events/Events.h"
 #include "hostkit/ui/Measure.h"
 #include "hostkit/ui/Ui.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,8 +37,18 @@ struct EdgeInsets {
     bool operator==(const EdgeInsets&) const = default;
 };
 
-// A picture: where it came from, its size in pixels and, once made
-// resizable, the cap insets whose border bands keep their size.
+// Pixels held in memory: premultiplied ARGB, 32 bits a pixel in native byte
+// order, stride bytes a row.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<uint8_t> data;
+};
+
+// A picture: where it came from (a file, or pixels in memory), its size in
+// pixels and, once made resizable, the cap insets whose border bands keep
+// their size.
 class Image {
 public:
     // The PNG file's picture; none when the file is missing or no PNG.
@@ -45,6 +57,7 @@ public:
     std::shared_ptr<Image> Resizable(const EdgeInsets& caps) const;
 
     std::string path;
+    std::shared_ptr<const Pixels> pixels;
     int width = 0;
     int height = 0;
     std::optional<EdgeInsets> capInsets;
@@ -79,6 +92,20 @@ class ImageView : public Control {
 public:
     using Control::Control;
     std::shared_ptr<Image> image;
+};
+
+// An image view that takes its input itself (a web page): the touches that
+// begin on it, in its own points, the wheel over it, and the keys and text
+// typed while it was the last such view touched and no text field has the
+// keyboard.
+class PageView : public ImageView {
+public:
+    using ImageView::ImageView;
+    ~PageView() override;
+    virtual void TouchInPage(events::Phase phase, Point at) = 0;
+    virtual void WheelInPage(Point at, float lines) = 0;
+    virtual void KeyInPage(int code, events::KeyAction action) = 0;
+    virtual void TextInPage(const std::u32string& text) = 0;
 };
 
 enum class TextAlignment { Left, Center, Right };

@@ -26,12 +26,19 @@ std::map<int, Held>& HeldTouches() {
     return held;
 }
 
+// The page view touched last: it hears the keys while no field has them.
+PageView*& KeyPage() {
+    static PageView* page = nullptr;
+    return page;
+}
+
 bool Shown(const View& v) { return !v.hidden && v.alpha > 0.01f && v.userInteraction; }
 
 // The kinds that answer touches themselves (their subviews are part of
 // them), and the views with a tap recogniser.
 bool Interactive(const View& v) {
     return dynamic_cast<const Button*>(&v) || dynamic_cast<const Picker*>(&v) || dynamic_cast<const TextField*>(&v) ||
+           dynamic_cast<const PageView*>(&v) ||
            dynamic_cast<const Slider*>(&v) || dynamic_cast<const Toolbar*>(&v) || dynamic_cast<const TextView*>(&v) ||
            HasTapRecognizer(v);
 }
@@ -109,14 +116,19 @@ float PickerRowHeight(const Picker& picker) {
 }
 
 void Began(Held& held) {
-    if (auto* button = dynamic_cast<Button*>(held.target))
+    if (auto* page = dynamic_cast<PageView*>(held.target)) {
+        KeyPage() = page;
+        page->TouchInPage(events::Phase::Began, Local(*page, held.start.x, held.start.y));
+    } else if (auto* button = dynamic_cast<Button*>(held.target))
         button->highlighted = button->enabled;
     else if (auto* picker = dynamic_cast<Picker*>(held.target))
         held.startRow = picker->SelectedRow(0);
 }
 
 void Moved(Held& held, float x, float y) {
-    if (auto* button = dynamic_cast<Button*>(held.target)) {
+    if (auto* page = dynamic_cast<PageView*>(held.target)) {
+        page->TouchInPage(events::Phase::Moved, Local(*page, x, y));
+    } else if (auto* button = dynamic_cast<Button*>(held.target)) {
         button->highlighted = button->enabled && Inside(*button, x, y);
     } else if (auto* picker = dynamic_cast<Picker*>(held.target)) {
         // Dragging up brings the later rows into the band.
@@ -144,7 +156,9 @@ void TapTextView(TextView& view, Point p) {
 void Ended(Held& held, float x, float y) {
     View& target = *held.target;
     const bool inside = Inside(target, x, y);
-    if (auto* button = dynamic_cast<Button*>(&target)) {
+    if (auto* page = dynamic_cast<PageView*>(&target)) {
+        page->TouchInPage(events::Phase::Ended, Local(*page, x, y));
+    } else if (auto* button = dynamic_cast<Button*>(&target)) {
         const bool tap = button->highlighted && inside;
         button->highlighted = false;
         if (tap)
@@ -217,12 +231,16 @@ bool Touch(int finger, events::Phase phase, float x, float y) {
         Ended(h, x, y);
     else if (auto* button = dynamic_cast<Button*>(h.target); button && phase == events::Phase::Cancelled)
         button->highlighted = false;
+    else if (auto* page = dynamic_cast<PageView*>(h.target); page && phase == events::Phase::Cancelled)
+        page->TouchInPage(phase, Local(*page, x, y));
     return true;
 }
 
 bool Wheel(float x, float y, float lines) {
     View* target = TopMost(x, y);
-    if (auto* picker = dynamic_cast<Picker*>(target); picker && picker->NumberOfRows(0) > 0) {
+    if (auto* page = dynamic_cast<PageView*>(target))
+        page->WheelInPage(Local(*page, x, y), lines);
+    else if (auto* picker = dynamic_cast<Picker*>(target); picker && picker->NumberOfRows(0) > 0) {
         const int row = std::clamp(picker->SelectedRow(0) - static_cast<int>(std::lround(lines)), 0,
                                    picker->NumberOfRows(0) - 1);
         if (row != picker->SelectedRow(0))
@@ -231,17 +249,33 @@ bool Wheel(float x, float y, float lines) {
     return target != nullptr;
 }
 
+namespace {
+// The page view that takes the keys: touched last, still on screen.
+PageView* ShownKeyPage() {
+    PageView* page = KeyPage();
+    return page && OnScreen(page) ? page : nullptr;
+}
+} // namespace
+
 bool Text(const std::u32string& text) {
-    if (!ShownFirstResponder())
-        return false;
+    if (!ShownFirstResponder()) {
+        PageView* page = ShownKeyPage();
+        if (page)
+            page->TextInPage(text);
+        return page != nullptr;
+    }
     sim::Type(text);
     return true;
 }
 
 bool Key(int code, events::KeyAction action) {
     TextField* field = ShownFirstResponder();
-    if (!field)
-        return false;
+    if (!field) {
+        PageView* page = ShownKeyPage();
+        if (page)
+            page->KeyInPage(code, action);
+        return page != nullptr;
+    }
     if (action == events::KeyAction::Up)
         return true;
     if (code == 8)
@@ -262,7 +296,19 @@ bool Route(const events::Event& e) {
 }
 
 namespace testing {
-void Reset() { HeldTouches().clear(); }
+void Reset() {
+    HeldTouches().clear();
+    KeyPage() = nullptr;
+}
 } // namespace testing
 
 } // namespace hostkit::ui::input
+
+namespace hostkit::ui {
+
+PageView::~PageView() {
+    if (input::KeyPage() == this)
+        input::KeyPage() = nullptr;
+}
+
+} // namespace hostkit::ui

@@ -116,7 +116,13 @@ cairo_surface_t* Decoded(const std::string& path) {
 }
 
 void DrawImage(cairo_t* cr, const Image& image, double w, double h, double alpha) {
-    cairo_surface_t* s = Decoded(image.path);
+    // Pixels in memory are drawn where they are; a file's picture is decoded once.
+    SurfacePtr held;
+    if (const Pixels* p = image.pixels.get(); p && p->width > 0 && p->height > 0 &&
+                                              p->data.size() >= size_t(p->stride) * size_t(p->height))
+        held.reset(cairo_image_surface_create_for_data(const_cast<uint8_t*>(p->data.data()), CAIRO_FORMAT_ARGB32,
+                                                       p->width, p->height, p->stride));
+    cairo_surface_t* s = image.pixels ? held.get() : Decoded(image.path);
     if (!s || w <= 0 || h <= 0)
         return;
     const double iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);

@@ -1,141 +1,320 @@
 #include "hostkit/web/Web.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "hostkit/dispatch/Dispatch.h"
-#include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/SettingsJson.h"
-
-#include <algorithm>
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/OptionList.h"
+#include "hostkit/web/Sandbox.h"
+#include "hostkit/web/Page.h"
 
 namespace hostkit::web {
-
-struct WebView::State {
-    Config config;
-    std::mutex mutex;
-    Delegate* delegate = nullptr;
-    std::string html;
-    std::vector<std::string> scripts;
-    // The page as the view shows it until pages are drawn (main thread).
-    std::unique_ptr<ui::Panel> page = std::make_unique<ui::Panel>(ui::Rect{}, ui::Color::Grey(1.0));
-    std::string url;
-    std::string heading = "Blank page";
-    std::string detail;
-};
-
-struct Access {
-    static std::shared_ptr<WebView::State> Of(const WebView& view) { return view.mState; }
-};
 
 namespace {
 
 constexpr const char* kService = "sim.webview";
 
-// Lays the page's heading and detail out on its panel: the heading in the
-// middle, the detail under it, the address at the top.
-void Layout(WebView::State& s) {
-    ui::Panel& page = *s.page;
-    page.ClearViews();
-    const ui::Rect f = page.Root().frame;
-    if (f.w <= 0 || f.h <= 0) return;
-    page.AddBox({0, 0, f.w, std::min(f.h, 32.0f)}, ui::look::kBar);
-    page.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, s.url, ui::look::Regular(ui::look::kSmallSize),
-                  ui::TextAlignment::Center, ui::look::kSubtle)
-        .name = "WebAddress";
-    page.AddLabel({16, f.h / 2 - 30, f.w - 32, 34}, s.heading, ui::look::Bold(ui::look::kTitleSize),
-                  ui::TextAlignment::Center)
-        .name = "WebHeading";
-    page.AddLabel({16, f.h / 2 + 8, f.w - 32, 48}, s.detail, ui::look::Regular(ui::look::kBodySize),
-                  ui::TextAlignment::Center, ui::look::kSubtle)
-        .name = "WebDetail";
-}
-
-void ShowPage(WebView::State& s, std::string heading, std::string detail) {
-    s.heading = std::move(heading);
-    s.detail = std::move(detail);
-    Layout(s);
-}
-
-// The text of the page's title element, if it has one.
-std::string TitleOf(const std::string& html) {
-    const size_t open = html.find("<title>");
-    const size_t close = open == std::string::npos ? open : html.find("</title>", open);
-    return close == std::string::npos ? std::string() : html.substr(open + 7, close - open - 7);
-}
-
-// Calls the delegate on the main queue, unless the view has gone by then.
-template <typename Call>
-void Deliver(const std::shared_ptr<WebView::State>& state, Call call) {
-    dispatch::Main().Async([weak = std::weak_ptr<WebView::State>(state), call] {
-        auto s = weak.lock();
-        if (!s) return;
-        Delegate* delegate;
-        {
-            std::lock_guard lock(s->mutex);
-            delegate = s->delegate;
-        }
-        if (delegate) call(*s, *delegate);
-    });
-}
-
-// Resolves a main-frame load that the policy allowed.
-void Fail(WebView::State& s, Delegate& delegate, int code, const std::string& description) {
-    ShowPage(s, "This page could not be loaded", description + " (" + std::to_string(code) + ")");
-    delegate.DidFailProvisional(code, description);
-}
-
-void Finish(WebView::State& s, Delegate& delegate, const std::string& title) {
-    ShowPage(s, title.empty() ? "Untitled page" : title, "");
-    delegate.DidFinish(title);
-}
-
-void Load(WebView::State& s, Delegate& delegate, const std::string& url) {
-    s.url = url;
-    ShowPage(s, "Loading\u2026", "");
-    if (url.rfind("file://", 0) == 0) {
-        auto bytes = fs::ReadFile(url.substr(7));
-        if (!bytes) {
-            Fail(s, delegate, 260, "The file couldn't be opened because there is no such file.");
+// The page's picture on the view: it hands the input over it to the page.
+// While a drop-down list of the page is open, the keys go to the list and a
+// touch on the page closes it.
+class Surface : public ui::PageView {
+public:
+    explicit Surface(engine::Page& page) : mPage(page) {}
+    void TouchInPage(events::Phase phase, ui::Point at) override {
+        if (list) {
+            if (phase == events::Phase::Began)
+                list->Close();
             return;
         }
-        std::string html(bytes->begin(), bytes->end());
-        {
-            std::lock_guard lock(s.mutex);
-            s.html = html;
+        const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
+        if (phase == events::Phase::Began)
+            mPage.Pointer(x, y, true);
+        else if (phase == events::Phase::Moved)
+            mPage.Move(x, y, true);
+        else
+            mPage.Pointer(x, y, false);
+    }
+    void WheelInPage(ui::Point at, float lines) override {
+        mPage.Wheel(int(std::lround(at.x)), int(std::lround(at.y)), lines);
+    }
+    void KeyInPage(int code, events::KeyAction action) override {
+        if (list) {
+            list->KeyInPage(code, action);
+            return;
         }
-        Finish(s, delegate, TitleOf(html));
-        return;
+        const uint32_t keysym = engine::KeysymOfKeyCode(code);
+        if (keysym == 0)
+            return;
+        if (action != events::KeyAction::Up)
+            mPage.Key(keysym, true);
+        if (action != events::KeyAction::Down)
+            mPage.Key(keysym, false);
     }
-    // Dotted keys cannot hold a URL, so the site map is read whole.
-    std::optional<nlohmann::json> entry;
-    if (auto sites = settings::Find("sim.webview.sites"); sites && sites->is_object() && sites->contains(url))
-        entry = (*sites)[url];
-    if (!entry || !entry->is_object()) {
-        Fail(s, delegate, -1003, "A server with the specified hostname could not be found.");
-        return;
+    void TextInPage(const std::u32string& text) override {
+        if (list)
+            return;
+        for (char32_t c : text)
+            if (const uint32_t keysym = engine::KeysymOfChar(c)) {
+                mPage.Key(keysym, true);
+                mPage.Key(keysym, false);
+            }
     }
-    const int failCode = entry->value("failCode", 0);
-    if (failCode != 0) {
-        Fail(s, delegate, failCode, entry->value("failText", std::string("The page failed to load.")));
-        return;
-    }
-    Finish(s, delegate, entry->value("title", std::string()));
-}
 
-void Start(const std::shared_ptr<WebView::State>& state, const std::string& url, NavigationType type) {
-    Deliver(state, [url, type](WebView::State& s, Delegate& delegate) {
-        if (delegate.DecidePolicy(type, url) == Policy::Cancel) return;
-        Load(s, delegate, url);
-    });
-}
+    // The page's open drop-down list, shown over the page.
+    ui::OptionList* list = nullptr;
+
+private:
+    engine::Page& mPage;
+};
 
 } // namespace
 
-WebView::WebView(Config config) : mState(std::make_shared<State>()) { mState->config = std::move(config); }
+struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
+    Config config;
+    std::mutex mutex;
+    Delegate* delegate = nullptr;
+    std::string html;
+    std::vector<std::string> scripts;
+    // The frame painted last, until the main thread takes it.
+    std::shared_ptr<const engine::Frame> painted;
+    bool paintPosted = false;
+    // A new-window request waits on the main queue: the page's further ones
+    // are dropped until it has been delivered (a page opening windows without
+    // end does not flood the queue).
+    std::atomic<bool> windowAsked{false};
+    // Where the page may go (main thread).
+    Sandbox sandbox;
 
-WebView::~WebView() = default;
+    // Main thread only from here on.
+    std::unique_ptr<engine::Page> page;
+    std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, ui::Color::Grey(1.0));
+    std::unique_ptr<Surface> surface;
+    std::unique_ptr<ui::OptionList> options;
+    std::string url;
+    std::string heading = "Blank page";
+    std::string detail;
+    // The load the host started, from its start to its end.
+    std::optional<runloop::InFlight> loading;
+    // A navigation a test scripted and the policy allowed: not asked again.
+    std::string approved;
+
+    Delegate* CurrentDelegate() {
+        std::lock_guard lock(mutex);
+        return delegate;
+    }
+
+    // The state on the main queue while its view lives.
+    static std::shared_ptr<State> Alive(const std::weak_ptr<State>& weak) {
+        auto s = weak.lock();
+        return s && s->page ? s : nullptr;
+    }
+
+    // Runs update on the main queue, then the delegate's call when the view
+    // has one, unless the view has gone by then. The view's own state (its
+    // load in flight, its panel) follows the page with or without a delegate.
+    template <typename Update, typename Call>
+    void Deliver(Update update, Call call) {
+        dispatch::Main().Async([weak = weak_from_this(), update, call] {
+            auto s = Alive(weak);
+            if (!s)
+                return;
+            update(*s);
+            if (Delegate* d = s->CurrentDelegate())
+                call(*s, *d);
+        });
+    }
+    template <typename Call>
+    void Deliver(Call call) {
+        Deliver([](State&) {}, call);
+    }
+
+    void Decide(NavigationType type, const std::string& target, std::function<void(Policy)> answer) override;
+    void NewWindow(const std::string& target) override {
+        if (windowAsked.exchange(true))
+            return;
+        Deliver([target](State& s, Delegate& d) {
+            s.windowAsked = false;
+            d.CreateWebView(s.config, target);
+        });
+    }
+    void Finished(const std::string& title) override {
+        Deliver(
+            [title](State& s) {
+                s.loading.reset();
+                s.ShowPage(title.empty() ? "Untitled page" : title, "");
+            },
+            [title](State&, Delegate& d) { d.DidFinish(title); });
+    }
+    void Failed(bool provisional, int code, const std::string& description) override {
+        Deliver([code, description](State& s) { s.FailPage(code, description); },
+                [provisional, code, description](State&, Delegate& d) {
+            if (provisional)
+                d.DidFailProvisional(code, description);
+            else
+                d.DidFail(code, description);
+        });
+    }
+    void Painted(std::shared_ptr<const engine::Frame> frame) override {
+        std::lock_guard lock(mutex);
+        painted = std::move(frame);
+        if (std::exchange(paintPosted, true))
+            return;
+        dispatch::Main().Async([weak = weak_from_this()] {
+            if (auto s = Alive(weak))
+                s->ShowPainted();
+        });
+    }
+
+    void OptionsOpened(std::vector<ui::Option> items, int selected, ui::Rect box) override {
+        Deliver([items = std::move(items), selected, box](State& s) { s.ShowOptions(items, selected, box); },
+                [](State&, Delegate&) {});
+    }
+    void OptionsClosed() override {
+        Deliver([](State& s) { s.EndOptions(); }, [](State&, Delegate&) {});
+    }
+
+    // The list over the page, inside the view, at the select's box (the
+    // page's pixels are the view's points). A pick or a close goes to the
+    // page and ends the list.
+    void ShowOptions(std::vector<ui::Option> items, int selected, ui::Rect box) {
+        EndOptions();
+        const auto answer = [weak = weak_from_this()](int index) {
+            if (auto s = Alive(weak)) {
+                s->page->PickOption(index);
+                s->EndOptions();
+            }
+        };
+        options = std::make_unique<ui::OptionList>(std::move(items), selected, answer, [answer] { answer(-1); });
+        const ui::Rect f = panel->Root().frame;
+        options->Place(box, {0, 0, f.w, f.h});
+        panel->Root().AddSubview(options.get());
+        surface->list = options.get();
+    }
+
+    // The list leaves the screen now and goes on a later turn of the main
+    // queue: it may be the one answering.
+    void EndOptions() {
+        surface->list = nullptr;
+        if (!options)
+            return;
+        options->RemoveFromSuperview();
+        dispatch::Main().Async([retired = std::shared_ptr<ui::OptionList>(std::move(options))] {});
+    }
+
+    // Lays the panel out: the heading in the middle, the detail under it, the
+    // address at the top; the page's picture over them once it has painted.
+    void Layout() {
+        ui::Panel& p = *panel;
+        p.ClearViews();
+        const ui::Rect f = p.Root().frame;
+        surface->frame = {0, 0, f.w, f.h};
+        if (f.w <= 0 || f.h <= 0)
+            return;
+        p.AddBox({0, 0, f.w, std::min(f.h, 32.0f)}, ui::look::kBar);
+        p.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, url, ui::look::Regular(ui::look::kSmallSize),
+                   ui::TextAlignment::Center, ui::look::kSubtle)
+            .name = "WebAddress";
+        p.AddLabel({16, f.h / 2 - 30, f.w - 32, 34}, heading, ui::look::Bold(ui::look::kTitleSize),
+                   ui::TextAlignment::Center)
+            .name = "WebHeading";
+        p.AddLabel({16, f.h / 2 + 8, f.w - 32, 48}, detail, ui::look::Regular(ui::look::kBodySize),
+                   ui::TextAlignment::Center, ui::look::kSubtle)
+            .name = "WebDetail";
+        p.Root().AddSubview(surface.get()); // over the panel's own views
+        if (options)
+            p.Root().AddSubview(options.get());
+    }
+
+    void ShowPage(std::string newHeading, std::string newDetail) {
+        heading = std::move(newHeading);
+        detail = std::move(newDetail);
+        Layout();
+    }
+
+    void FailPage(int code, const std::string& description) {
+        loading.reset();
+        surface->hidden = true;
+        ShowPage("This page could not be loaded", description + " (" + std::to_string(code) + ")");
+    }
+
+    void ShowPainted() {
+        std::shared_ptr<const engine::Frame> frame;
+        {
+            std::lock_guard lock(mutex);
+            frame = std::move(painted);
+            paintPosted = false;
+        }
+        if (!frame)
+            return;
+        auto image = std::make_shared<ui::Image>();
+        image->pixels = frame;
+        image->width = frame->width;
+        image->height = frame->height;
+        surface->image = std::move(image);
+        surface->hidden = false;
+    }
+
+    // A load the host starts: the panel shows it loading until the page paints.
+    void StartLoad(const std::string& address) {
+        url = address;
+        loading.emplace();
+        ShowPage("Loading\u2026", "");
+    }
+};
+
+void WebView::State::Decide(NavigationType type, const std::string& target, std::function<void(Policy)> answer) {
+    dispatch::Main().Async([weak = weak_from_this(), type, target, answer] {
+        auto s = Alive(weak);
+        if (!s) {
+            answer(Policy::Cancel);
+            return;
+        }
+        if (std::optional<Refusal> refusal = s->sandbox.Check(target)) {
+            answer(Policy::Cancel);
+            s->FailPage(refusal->code, refusal->description);
+            if (Delegate* d = s->CurrentDelegate())
+                d->DidFailProvisional(refusal->code, refusal->description);
+            return;
+        }
+        if (target == std::exchange(s->approved, std::string())) {
+            answer(Policy::Allow);
+            return;
+        }
+        record::Add(kService, "Decide", Dict{{"url", target}});
+        Delegate* d = s->CurrentDelegate();
+        const Policy policy = d ? d->DecidePolicy(type, target) : Policy::Allow;
+        answer(policy);
+        if (policy == Policy::Cancel && target == s->url)
+            s->loading.reset(); // the host's own load, not made
+    });
+}
+
+struct Access {
+    static std::shared_ptr<WebView::State> Of(const WebView& view) { return view.mState; }
+};
+
+WebView::WebView(Config config) : mState(std::make_shared<State>()) {
+    mState->config = std::move(config);
+    mState->page = std::make_unique<engine::Page>(mState->config, mState);
+    mState->surface = std::make_unique<Surface>(*mState->page);
+    mState->surface->name = "WebPage";
+    mState->surface->hidden = true;
+}
+
+// The view's parts go here, on the main thread; the engine may still hold
+// the state for a moment, but nothing reaches it once the page is gone.
+WebView::~WebView() {
+    mState->options.reset();
+    mState->surface.reset();
+    mState->page.reset();
+    mState->panel.reset();
+    mState->loading.reset();
+}
 
 void WebView::SetDelegate(Delegate* delegate) {
     std::lock_guard lock(mState->mutex);
@@ -144,7 +323,9 @@ void WebView::SetDelegate(Delegate* delegate) {
 
 void WebView::LoadURL(const std::string& url) {
     record::Add(kService, "LoadURL", Dict{{"url", url}});
-    Start(mState, url, NavigationType::Other);
+    mState->sandbox.AllowFolderOf(url);
+    mState->StartLoad(url);
+    mState->page->LoadURL(url, mState->sandbox.AddressFolder());
 }
 
 void WebView::LoadHTML(const std::string& html, const std::string& baseURL) {
@@ -153,26 +334,45 @@ void WebView::LoadHTML(const std::string& html, const std::string& baseURL) {
         std::lock_guard lock(mState->mutex);
         mState->html = html;
     }
-    Deliver(mState, [](WebView::State& s, Delegate& delegate) {
-        s.url = "about:blank";
-        Finish(s, delegate, TitleOf(s.html));
-    });
+    mState->sandbox.AllowFolder(baseURL);
+    mState->StartLoad(baseURL.empty() ? "about:blank" : baseURL);
+    mState->page->LoadHTML(html, baseURL, mState->sandbox.AddressFolder());
 }
 
-ui::View& WebView::View() { return mState->page->Root(); }
+ui::View& WebView::View() { return mState->panel->Root(); }
 
 void WebView::SetFrame(ui::Rect frame) {
-    mState->page->Root().frame = frame;
-    Layout(*mState);
+    mState->panel->Root().frame = frame;
+    mState->Layout();
+    mState->page->Resize(int(std::lround(frame.w)), int(std::lround(frame.h)));
 }
 
-void WebView::EvaluateScript(const std::string& script) {
+ui::OptionList* WebView::OpenOptions() const { return mState->options.get(); }
+
+bool WebView::ShowsPage() const { return mState->surface->image && !mState->surface->hidden; }
+
+void WebView::EvaluateScript(const std::string& script, ScriptDone done) {
     record::Add(kService, "EvaluateScript", Dict{{"script", script}});
-    std::lock_guard lock(mState->mutex);
-    mState->scripts.push_back(script);
+    {
+        std::lock_guard lock(mState->mutex);
+        mState->scripts.push_back(script);
+    }
+    engine::ScriptDone reply;
+    if (done)
+        reply = [weak = std::weak_ptr<State>(mState), done](const std::string& result, const std::string& error) {
+            dispatch::Main().Async([weak, done, result, error] {
+                if (State::Alive(weak))
+                    done(result, error);
+            });
+        };
+    mState->page->Evaluate(script, std::move(reply));
 }
 
-void WebView::StopLoading() { record::Add(kService, "StopLoading"); }
+void WebView::StopLoading() {
+    record::Add(kService, "StopLoading");
+    mState->loading.reset();
+    mState->page->Stop();
+}
 
 const Config& WebView::config() const { return mState->config; }
 
@@ -181,19 +381,25 @@ namespace sim {
 void Navigate(WebView& view, const std::string& url, NavigationType type, bool mainFrame) {
     auto state = Access::Of(view);
     record::Add(kService, "Navigate", Dict{{"url", url}, {"mainFrame", mainFrame}});
-    if (mainFrame) {
-        Start(state, url, type);
+    if (!mainFrame) {
+        state->Deliver([url](WebView::State& s, Delegate& d) { d.CreateWebView(s.config, url); });
         return;
     }
-    Deliver(state, [url](WebView::State& s, Delegate& delegate) { delegate.CreateWebView(s.config, url); });
+    state->Deliver([url, type](WebView::State& s, Delegate& d) {
+        if (d.DecidePolicy(type, url) == Policy::Cancel)
+            return;
+        s.approved = url;
+        s.sandbox.AllowFolderOf(url);
+        s.StartLoad(url);
+        s.page->LoadURL(url, s.sandbox.AddressFolder());
+    });
 }
 
 void Fail(WebView& view, int code, const std::string& description) {
-    Deliver(Access::Of(view),
-            [code, description](WebView::State& s, Delegate& delegate) {
-                ShowPage(s, "This page could not be loaded", description + " (" + std::to_string(code) + ")");
-                delegate.DidFail(code, description);
-            });
+    Access::Of(view)->Deliver([code, description](WebView::State& s, Delegate& d) {
+        s.FailPage(code, description);
+        d.DidFail(code, description);
+    });
 }
 
 std::string LastHTML(const WebView& view) {

@@ -12,6 +12,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/app/Res.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/board/LayoutConstants.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
@@ -24,9 +25,7 @@
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
-#include "hostkit/testing/BuildPath.h"
 #include "hostkit/ui/MotionEffect.h"
-using hostkit::testing::BuildPath;
 
 
 namespace {
@@ -35,8 +34,7 @@ using namespace Vilo;
 
 // The built content, linked into the test's content folder.
 void LinkShippedContent(const hostkit::testing::TempRoots& roots) {
-    const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(gametest::LinkShippedContent(roots.Content()));
 }
 
 // Launches the game object without a window on a screen of the given pixel

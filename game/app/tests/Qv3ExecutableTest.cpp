@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -17,8 +18,9 @@
 #include <sstream>
 #include <string>
 
-#include "hostkit/testing/Testing.h"
+#include "game/app/tests/ShippedContent.h"
 #include "hostkit/testing/BuildPath.h"
+#include "hostkit/testing/Testing.h"
 using hostkit::testing::BuildPath;
 
 
@@ -65,7 +67,17 @@ std::pair<int, int> PngSize(const std::string& bytes) {
     return {word(16), word(20)};
 }
 
-class Qv3ExecutableTest : public hostkit::testing::HostTest {};
+class Qv3ExecutableTest : public hostkit::testing::HostTest {
+protected:
+    // The built content, the consent module off, linked at first use.
+    std::string Content() {
+        const std::string folder = roots.Data() + "/content-linked";
+        if (!std::filesystem::exists(folder)) {
+            EXPECT_TRUE(gametest::LinkShippedContent(folder));
+        }
+        return folder;
+    }
+};
 
 // A normal run's console: the host's own report lines ("qv3: ...") and
 // warnings and errors, marked by their library's level or telling a failure
@@ -99,7 +111,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
     for (int i = 0; i < 2; ++i) {
         const std::string folder = roots.Data() + "/run" + std::to_string(i);
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--frames 700 --screenshot shot.png");
+        const GameRun run = RunGame(folder, Content(), "--frames 700 --screenshot shot.png");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         ExpectAQuietConsole(run.output);
         shots[i] = ReadFile(folder + "/shot.png");
@@ -121,7 +133,7 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --frames 6000");
+    const GameRun run = RunGame(folder, Content(), "--walk --frames 6000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectAQuietConsole(run.output);
     std::string states;
@@ -155,7 +167,7 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         }
         const std::string folder = roots.Data() + "/realtime-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk", display);
+        const GameRun run = RunGame(folder, Content(), "--walk", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
@@ -187,7 +199,7 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         std::system(("mkdir -p '" + folder + "'").c_str());
         // A whole game on the real clock: the longest modes last minutes.
         const GameRun run =
-            RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), std::string("--walk ") + mode.mode, display, 1200);
+            RunGame(folder, Content(), std::string("--walk ") + mode.mode, display, 1200);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         std::string states;
         for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
@@ -219,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    const GameRun help = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--help");
+    const GameRun help = RunGame(folder, Content(), "--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
          {"--frames", "--screenshot", "--script", "--walk", "--walk MODE", "lightning", "-768", "-webroot"})
@@ -244,7 +256,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
                             {"-wide", "unknown option -wide"}, // no 16:10 layout to show
                             {"stray", "unexpected argument stray"}};
     for (const Case& c : refused) {
-        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), c.args);
+        const GameRun run = RunGame(folder, Content(), c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
@@ -252,7 +264,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     EXPECT_EQ(help.output.find("-wide"), std::string::npos) << help.output;
 
     // "-version" shows its four lines and ends the run before the game starts.
-    const GameRun version = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "-version");
+    const GameRun version = RunGame(folder, Content(), "-version");
     EXPECT_EQ(version.exitCode, 0) << version.output;
     EXPECT_NE(version.output.find("Version Info\nProduct: Quorvin3 iOS\nVersion: "), std::string::npos)
         << version.output;

@@ -25,6 +25,7 @@
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/board/Board.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/player/Profile.h"
@@ -34,8 +35,6 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
-#include "hostkit/testing/BuildPath.h"
-using hostkit::testing::BuildPath;
 
 
 namespace {
@@ -48,8 +47,7 @@ constexpr int kLightning = 4;
 class EndGameMenuPixelsGLTest : public hostkit::testing::HostTest {
 protected:
     EndGameMenuPixelsGLTest() {
-        const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         bridges::testing::ForgetCaches();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);

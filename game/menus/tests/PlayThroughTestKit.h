@@ -19,6 +19,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
@@ -51,14 +52,12 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
-#include "hostkit/testing/BuildPath.h"
 
 
 
 namespace playthrough {
 
 using namespace Vilo;
-using hostkit::testing::BuildPath;
 
 // Texts and rectangles in a test's messages, and whether one rectangle lies
 // inside another.
@@ -83,8 +82,7 @@ inline bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
 class PlayThroughTest : public hostkit::testing::HostTest {
 protected:
     PlayThroughTest() {
-        const std::string command = "cp -rs '" + BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         hostkit::settings::Override("screen.points", nlohmann::json::array({768, 1024}));
         hostkit::settings::Override("screen.scale", 1);
         hostkit::events::Clear();

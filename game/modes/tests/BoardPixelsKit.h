@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -24,12 +23,12 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
-#include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Testing.h"
 
 namespace boardpixels {
@@ -50,9 +49,7 @@ inline std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
 class BoardPixelsTest : public hostkit::testing::HostTest, public ::testing::WithParamInterface<Device> {
 protected:
     BoardPixelsTest() {
-        const std::string command =
-            "cp -rs '" + hostkit::testing::BuildPath("QV3_SHIPPED_CONTENT") + "/.' '" + roots.Content() + "/'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         bridges::testing::ForgetCaches();
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("screen.scale", 1);

@@ -1,11 +1,12 @@
 // The game headless on the built content with the services SDK's real
-// modules on loopback: the consent form answered through the web-view
-// simulator, the restrictive default without central services and at the
-// menu's time-out, a later answer replacing it, the settings flow from the
-// about menu, and the metrics reports reaching the analytics module.
+// modules on loopback: the consent form answered by clicks at its controls,
+// the restrictive default without central services and at the menu's
+// time-out, a later answer replacing it, the settings flow from the about
+// menu, and the metrics reports reaching the analytics module.
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ protected:
         bool compliant;
         bool targetedAds;
         bool operator==(const Held&) const = default;
+        friend void PrintTo(const Held& h, std::ostream* os) {
+            *os << "age " << h.age << (h.compliant ? ", compliant" : ", not compliant")
+                << (h.targetedAds ? ", targeted ads" : ", no targeted ads");
+        }
     };
     Held Answer() const { return {app->mPlayerAge, app->mAgeCompliant, wrapper()->mTargetedAds}; }
     void ExpectRestrictiveDefault() {
@@ -69,6 +74,8 @@ struct FormCase {
     bool targetedAds;
 };
 
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.birthMonth << (c.ads ? " ads accepted" : " ads declined"); }
+
 class ServicesGameFormTest : public ServicesGameTest, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(ServicesGameFormTest, TheFormsAnswerSetsAgeComplianceAndAdsAndLetsTheLoaderFinish) {
@@ -81,7 +88,9 @@ TEST_P(ServicesGameFormTest, TheFormsAnswerSetsAgeComplianceAndAdsAndLetsTheLoad
     ASSERT_NE(Form(), nullptr);
     RunFor(500);
     EXPECT_EQ(menu->mSmoothedProgress, 0.0f); // the loader waits for the answer
-    ASSERT_NO_FATAL_FAILURE(AnswerForm(c.birthMonth, c.ads));
+    std::vector<std::string> asked;
+    ASSERT_NO_FATAL_FAILURE(AnswerForm(c.birthMonth, c.ads, &asked));
+    EXPECT_EQ(asked, (std::vector<std::string>{"notice", "age_gate", "ads_consent"}));
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000)); // the new-player screen
     EXPECT_TRUE(wrapper()->IsConsentFlowDone());
     EXPECT_FALSE(wrapper()->IsConsentDefaulted());
@@ -119,14 +128,16 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     ASSERT_TRUE(RunUntil([&] { return Settled(about); }, 5000));
     ASSERT_TRUE(about->mPartnerAdsLink->mVisible); // shown to an age-compliant player
     Tap(about->mPartnerAdsLink);
-    ASSERT_NO_FATAL_FAILURE(AnswerForm("2015-06", false));
-    ASSERT_TRUE(RunUntil([&] { return app->mPlayerAge == 10; }, 5000));
+    // The settings ask the ads question alone: the age stays as first given.
+    std::vector<std::string> asked;
+    ASSERT_NO_FATAL_FAILURE(AnswerForm("2015-06", false, &asked));
+    EXPECT_EQ(asked, std::vector<std::string>{"ads_consent"});
+    ASSERT_TRUE(RunUntil([&] { return !profile->mPartnerMarketing; }, 5000));
     // Targeted marketing follows the ads answer; the other two follow the
     // analytics module's custom properties (both on by its defaults).
-    EXPECT_FALSE(profile->mPartnerMarketing);
+    EXPECT_EQ(Answer(), (Held{40, true, false}));
     EXPECT_TRUE(profile->mUsageSharing);
     EXPECT_TRUE(profile->mPublisherMarketing);
-    EXPECT_TRUE(app->mAgeCompliant); // fixed by the first answer of the process
 }
 
 TEST_F(ServicesGameTest, WithoutConfigurationsTheRestrictiveDefaultLetsTheGameGoOn) {
@@ -165,6 +176,34 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     EXPECT_TRUE(app->mProfile->mPartnerMarketing);
     EXPECT_TRUE(app->mAdController->mAgeVerified);
     EXPECT_EQ(pellinDriver->ageVerified, std::vector<bool>{true});
+}
+
+// A form whose page never finishes loading (its style sheet never comes) is
+// never shown; the game goes on with the default at its time-out on the host
+// clock, however long the page keeps loading.
+TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOut) {
+    hostkit::testing::Reply never;
+    never.hold = true;
+    services.server.Route("GET", "/form.css", never);
+    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
+                       "'></head><body>form</body></html>");
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    auto platform =
+        std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
+    std::shared_ptr<ulqcentralservices::UlqConsentView> form;
+    ASSERT_TRUE(RunUntil([&] { return (form = platform->consentUI()->view()) != nullptr; }, 5000));
+    // The page loads in real time while the host clock stands still.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
+    ASSERT_TRUE(menu->mConsentWaitStarted);
+    const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
+    ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentDefaulted(); }, 20000));
+    EXPECT_GE(hostkit::clock::MonotonicMs(), deadline);
+    EXPECT_LE(hostkit::clock::MonotonicMs(), deadline + 50);
+    ExpectRestrictiveDefault();
+    EXPECT_EQ(services.server.Held(), 1); // still loading
+    EXPECT_FALSE(form->controller() && form->controller()->presented()) << "the form was shown";
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
 }
 
 TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {

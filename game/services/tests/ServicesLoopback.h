@@ -6,6 +6,8 @@
 // configuration files pointing at them written into a content folder.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/AnalyticsStreams.h"
+#include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "platforms/common/ulqcentralservices/src/network_service.h"
@@ -28,16 +31,27 @@ public:
 
     ServicesLoopback() : streams(server) {
         hostkit::settings::Override(ulqcentralservices::kCryptoSaltSetting, ulqcentralservices::testing::kTestSalt);
-        tags.Set(ulqcentralservices::CONSENT_TAG,
-                 R"({"gdprApplies":true,"ageGateApplies":true,"meta":{"noticeVersion":3,"ageGateVersion":3,)"
-                 R"("behavioralAdsConsentVersion":3,"appTrackingTransparencySettingsVersion":3}})",
-                 {{"consentform", "<html>consent form</html>"}});
+        ServeForm(ShippedForm());
         hostkit::settings::Override("ulqanalytics.identityEndpoint", streams.IdentityEndpoint());
         hostkit::settings::Override("ulqanalytics.streamEndpoint", streams.StreamEndpoint());
         hostkit::settings::Override("device.idfv", "ab-cd");
         hostkit::settings::Override("privacy.attPresent", false); // no tracking prompt
         hostkit::testing::RouteSessionService(server, "", "Qv3", "IDFV2-AB-CD", "S1");
         hostkit::testing::RouteGeoService(server, "/geoservice/v2/publishdetailed", "1.2.3.4", "DE");
+    }
+    // The consent tag with the form document as its payload.
+    void ServeForm(const std::string& html) {
+        tags.Set(ulqcentralservices::CONSENT_TAG,
+                 R"({"gdprApplies":true,"ageGateApplies":true,"meta":{"noticeVersion":3,"ageGateVersion":3,)"
+                 R"("behavioralAdsConsentVersion":3,"appTrackingTransparencySettingsVersion":3}})",
+                 {{"consentform", html}});
+    }
+    // The consent form the game ships.
+    static std::string ShippedForm() {
+        const std::string path =
+            hostkit::testing::BuildPath("QV3_SHIPPED_CONTENT") + "/UlqCentralServices.bundle/consentform.html";
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     ~ServicesLoopback() {
         server.Release();

@@ -4,10 +4,12 @@
 // modules on loopback, and the consent form played as the player would:
 // what the tests of the game on its services share.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/web/Web.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
@@ -47,34 +50,60 @@ protected:
         hostkit::adsim::testing::Reset();
     }
 
-    // The consent form on screen, once the consent module has loaded it.
+    // The page the form shows ("notice", "age_gate", "ads_consent" ...);
+    // empty while it shows none.
+    static std::string ShownPage(hostkit::web::WebView& page) {
+        const std::optional<std::string> id =
+            hostkit::testing::Evaluate(page, "(document.querySelector('.page.shown') || {id: ''}).id");
+        const auto parsed = nlohmann::json::parse(id.value_or(""), nullptr, false);
+        return parsed.is_string() ? parsed.get<std::string>() : std::string();
+    }
+    // The consent form on screen, once the consent module has loaded it and
+    // the page shows its first question.
     std::shared_ptr<ulqcentralservices::UlqConsentView> Form() {
         auto platform =
             std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
         if (platform == nullptr) return nullptr;
         std::shared_ptr<ulqcentralservices::UlqConsentView> view;
+        // The module asks the loopback servers in real time: the steps keep
+        // pace with them.
         RunUntil([&] {
-            view = platform->consentUI()->view();
-            return view != nullptr && !hostkit::web::sim::Scripts(view->webView()).empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return (view = platform->consentUI()->view()) != nullptr;
         }, 5000);
-        return view;
+        const bool shown = view && hostkit::testing::WaitFor([&] {
+            return view->controller() && view->controller()->presented() && !ShownPage(view->webView()).empty();
+        });
+        return shown ? view : nullptr;
     }
-    // The form played as the player would: loaded, notice accepted, the ads
-    // consent given or refused, the birth month entered and the form closed.
-    void AnswerForm(const std::string& birthMonth, bool ads) {
+    // The form played as the player would, by taps at its controls in the
+    // window (the birth month and year chosen in the lists they open) until
+    // it closes: the notice accepted, the birth month entered, the ads
+    // consent given or refused. asked gets the form's pages in turn.
+    void AnswerForm(const std::string& birthMonth, bool ads, std::vector<std::string>* asked = nullptr) {
         std::shared_ptr<ulqcentralservices::UlqConsentView> view = Form();
         ASSERT_NE(view, nullptr);
-        const std::string dismiss =
-            "consent://?action=dismiss&status=" +
-            ulqcentralservices::urlEncode(nlohmann::json{{"date_of_birth", birthMonth}}.dump());
-        for (const std::string& step : {std::string("consent://?action=load_complete&status=ok"),
-                                        std::string("consent://?action=event&status=NOTICE_ACCEPTED"),
-                                        std::string("consent://?action=event&status=") +
-                                            (ads ? "ADS_CONSENT_ACCEPTED" : "ADS_CONSENT_DECLINED"),
-                                        dismiss}) {
-            hostkit::web::sim::Navigate(view->webView(), step);
-            RunFor(20);
+        hostkit::web::WebView& page = view->webView();
+        for (std::string shown = ShownPage(page); view->controller() != nullptr; shown = ShownPage(page)) {
+            if (asked)
+                asked->push_back(shown);
+            if (shown == "notice") {
+                ASSERT_TRUE(hostkit::testing::Tap(page, "#notice button.main"));
+            } else if (shown == "age_gate") {
+                ASSERT_TRUE(hostkit::testing::ChooseOption(page, "#month", birthMonth.substr(5, 2)));
+                ASSERT_TRUE(hostkit::testing::ChooseOption(page, "#year", birthMonth.substr(0, 4)));
+                ASSERT_TRUE(hostkit::testing::Tap(page, "#age_gate button.main"));
+            } else if (shown == "ads_consent") {
+                ASSERT_TRUE(
+                    hostkit::testing::Tap(page, ads ? "#ads_consent button.main" : "#ads_consent button:not(.main)"));
+            } else {
+                FAIL() << "the form shows " << shown;
+            }
+            // The next question, or the form closed.
+            ASSERT_TRUE(hostkit::testing::WaitFor([&] { return !view->controller() || ShownPage(page) != shown; }))
+                << shown;
         }
+        RunFor(20);
     }
 
     // The main menu reached through the consent form (whose answer, with the

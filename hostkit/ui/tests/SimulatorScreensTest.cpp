@@ -18,6 +18,7 @@
 #include "hostkit/ima/Ima.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/toast/Toast.h"
 #include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Prompt.h"
@@ -273,15 +274,14 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
          [&] { return notifications == false && PromptsShown() == 0; }},
         {"webView",
          [&] {
-             settings::Override("sim.webview.sites", {{"https://news.example/", {{"title", "Game News"}}}});
+             roots.WriteContent("news/index.html", "<html><head><title>Game News</title></head>"
+                                                   "<body style='background:#204080'>News</body></html>");
              webView = std::make_unique<web::WebView>();
              webView->SetDelegate(&page);
              webView->SetFrame({200, 150, 600, 400});
              root.view()->AddSubview(&webView->View());
-             webView->LoadURL("https://news.example/");
-             Settle();
-             const auto* heading = dynamic_cast<const Label*>(Named(webView->View(), "WebHeading"));
-             EXPECT_TRUE(heading && heading->text == "Game News");
+             webView->LoadURL("file://" + roots.Content() + "/news/index.html");
+             EXPECT_TRUE(hostkit::testing::WaitForPaint(*webView));
              return ShownScreen{&webView->View(), nullptr};
          },
          [&] { return true; }},

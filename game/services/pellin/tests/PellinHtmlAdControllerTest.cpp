@@ -1,5 +1,5 @@
 // The HTML ad controller through a test host that presents it over the
-// window's root, on the web-view simulator.
+// window's root, its page in the browser engine.
 
 #include <string>
 
@@ -9,7 +9,9 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Ui.h"
 
 namespace Tandrel::ServicePlatform {
@@ -18,12 +20,15 @@ namespace {
 using hostkit::web::NavigationType;
 using hostkit::web::Policy;
 
+// The ad: a link on a ground of its own colour.
+constexpr const char* kAd = "<html><body style='margin:0;background:#c0306a'><a href='https://game.test'>Play</a>"
+                            "</body></html>";
+
 class PellinHtmlAdControllerTest : public hostkit::testing::HostTest {
 protected:
     PellinHtmlAdControllerTest() {
         hostkit::ui::Window::Key().SetRootViewController(&root);
-        controller.prepareToShow("<html><a href='https://game.test'>Play</a></html>", [this] { ++closes; },
-                                 [this] { ++clicks; });
+        controller.prepareToShow(kAd, [this] { ++closes; }, [this] { ++clicks; });
         root.Present(&controller, true);
     }
     ~PellinHtmlAdControllerTest() override { hostkit::ui::Window::Key().SetRootViewController(nullptr); }
@@ -68,7 +73,7 @@ TEST_F(PellinHtmlAdControllerTest, WebAddressesAndItsOwnDocumentLoadAndOnlyActiv
 }
 
 TEST_F(PellinHtmlAdControllerTest, ThePagesLinksReachTheControllerEveryTime) {
-    EXPECT_EQ(hostkit::web::sim::LastHTML(controller.webView()), "<html><a href='https://game.test'>Play</a></html>");
+    EXPECT_EQ(hostkit::web::sim::LastHTML(controller.webView()), kAd);
     const auto loads = hostkit::record::Calls("sim.webview");
     ASSERT_FALSE(loads.empty());
     EXPECT_EQ(loads.front().name, "LoadHTML");
@@ -81,6 +86,8 @@ TEST_F(PellinHtmlAdControllerTest, ThePagesLinksReachTheControllerEveryTime) {
 }
 
 TEST_F(PellinHtmlAdControllerTest, CloseDismissesFirstAndThenCallsTheCloseFunctionOnce) {
+    // The ad has loaded: the run loop below waits for nothing of the engine's.
+    ASSERT_TRUE(hostkit::testing::WaitFor([] { return hostkit::runloop::OperationsInFlight() == 0; }));
     EXPECT_EQ(controller.rightBarButtonItem().systemItem, PellinHtmlAdController::kStopSystemItem);
     controller.rightBarButtonItem().action();
     EXPECT_EQ(root.Presented(), nullptr);
@@ -88,6 +95,22 @@ TEST_F(PellinHtmlAdControllerTest, CloseDismissesFirstAndThenCallsTheCloseFuncti
     hostkit::runloop::testing::RunUntilIdle();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(clicks, 0);
+}
+
+// Shown over the game, the screen holds the ad's page; closed, the game again.
+TEST_F(PellinHtmlAdControllerTest, TheAdsPageIsDrawnOverTheGameUntilItIsClosed) {
+    using namespace hostkit::ui::screenkit;
+    const hostkit::ui::Rect area = hostkit::ui::FrameOnScreen(controller.webViewArea());
+    ASSERT_GT(area.w * area.h, 0);
+    // The page's ground below its link's line fills the area, once the page
+    // has painted more than its first blank frame.
+    const hostkit::ui::Rect ground{area.x, area.y + 40, area.w, area.h - 40};
+    EXPECT_TRUE(hostkit::testing::WaitFor(
+        [&] { return PixelsNear(PresentGameFrame(), ground, 0xFFC0306Au, 8) > 0.99 * ground.w * ground.h; }));
+    controller.rightBarButtonItem().action();
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_EQ(closes, 1);
+    EXPECT_LT(Covered(PresentGameFrame(), area), 0.01);
 }
 
 TEST_F(PellinHtmlAdControllerTest, TheWebViewFillsTheViewAndFollowsItOnRotation) {

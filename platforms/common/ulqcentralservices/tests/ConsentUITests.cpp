@@ -4,15 +4,17 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/WebPage.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
 
 namespace ulqcentralservices {
 namespace {
 
 using hostkit::dispatch::testing::Drain;
-using hostkit::web::sim::Navigate;
+using hostkit::testing::WaitFor;
 
 TEST(ConsentCommandTest, Decoding) {
     using Params = std::map<std::string, std::string>;
@@ -39,15 +41,22 @@ protected:
         ui = std::make_shared<UlqConsentUI>([] { return reinterpret_cast<void*>(0x10); }, facts);
     }
 
+    // Shows the form and waits until it has loaded (its script injected) or
+    // the request has been answered.
     void Show(const Json& config, std::vector<std::string>& answers) {
+        const size_t before = answers.size();
         ui->showConsent([&answers](const std::string& a) { answers.push_back(a); },
                         [this](const std::string& e) { events.push_back(e); }, config);
+        ASSERT_TRUE(WaitFor([&] {
+            auto view = ui->view();
+            return answers.size() > before || (view && !hostkit::web::sim::Scripts(view->webView()).empty());
+        }));
     }
-    // Plays a navigation of the form and lets the main queue run.
+    // The form's script navigates to url; the main queue runs its answer.
     void Command(const std::string& url) {
         auto view = ui->view();
         ASSERT_TRUE(view);
-        Navigate(view->webView(), url);
+        ASSERT_TRUE(hostkit::testing::Navigate(view->webView(), url));
         ASSERT_TRUE(Drain());
     }
     size_t Presented() { return hostkit::record::Calls("ui").size(); }
@@ -85,7 +94,8 @@ TEST_F(ConsentUITest, FileFormLoadsInjectsPresentsAndAnswersOnce) {
     Command("consent://?action=event&status=NOTICE_ACCEPTED");
     EXPECT_EQ(events, std::vector<std::string>{"NOTICE_ACCEPTED"});
 
-    Show({{"consent_form_url", formURL}}, second);
+    ui->showConsent([&second](const std::string& a) { second.push_back(a); }, [](const std::string&) {},
+                    {{"consent_form_url", formURL}});
     EXPECT_EQ(second, std::vector<std::string>{"Already presented."});
     EXPECT_TRUE(answers.empty());
 
@@ -110,7 +120,7 @@ TEST_F(ConsentUITest, LoadFailuresAnswerWithTheErrorAndNeverPresent) {
         {"file://" + roots.Content() + "/missing.html", "",
          "The file \"missing.html\" couldn't be opened because there is no such file."},
         {"", "", "consent_form_url is not set"},
-        {"https://unknown.test/form", "", "A server with the specified hostname could not be found."},
+        {"https://unknown.test/form", "", "The Internet connection appears to be offline."} // not loopback,
     };
     for (const Case& c : cases) {
         std::vector<std::string> answers;
@@ -123,10 +133,13 @@ TEST_F(ConsentUITest, LoadFailuresAnswerWithTheErrorAndNeverPresent) {
 }
 
 TEST_F(ConsentUITest, RemoteFormInjectsOnlyAfterItsLoadFinishes) {
-    hostkit::settings::Override("sim.webview.sites", {{"https://forms.test/consent.html", {{"title", "Consent"}}}});
+    hostkit::testing::LoopbackServer server;
+    hostkit::testing::Reply form;
+    form.contentType = "text/html";
+    form.body = "<html><head><title>Consent</title></head><body>form</body></html>";
+    server.Route("GET", "/consent.html", form);
     std::vector<std::string> answers;
-    Show({{"consent_form_url", "https://forms.test/consent.html"}, {"app_name", "Mine"}, {"app_icon", "x"}}, answers);
-    ASSERT_TRUE(Drain());
+    Show({{"consent_form_url", server.Url("/consent.html")}, {"app_name", "Mine"}, {"app_icon", "x"}}, answers);
     auto view = ui->view();
     auto loads = hostkit::record::Calls("sim.webview");
     ASSERT_FALSE(loads.empty());
@@ -156,7 +169,7 @@ TEST_F(ConsentUITest, FailureAfterShowingAnswersOnce) {
     hostkit::web::sim::Fail(view->webView(), -1009, "The Internet connection appears to be offline.");
     ASSERT_TRUE(Drain());
     EXPECT_EQ(answers, std::vector<std::string>{"The Internet connection appears to be offline."});
-    Navigate(view->webView(), "consent://?action=dismiss&status=late");
+    ASSERT_TRUE(hostkit::testing::Navigate(view->webView(), "consent://?action=dismiss&status=late"));
     ASSERT_TRUE(Drain());
     EXPECT_EQ(answers.size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/web/Web.h"
 #include "platforms/common/ulqcentralservices/src/tags/tags.h"
 #include "platforms/common/ulqcentralservices/tests/FacadeKit.h"
@@ -106,9 +107,9 @@ protected:
         return &views[0]->controller()->webView().webView();
     }
     void Tap(const std::string& link) {
+        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return Page() != nullptr; })); // shown once loaded
         auto* page = Page();
-        ASSERT_TRUE(page);
-        hostkit::web::sim::Navigate(*page, link);
+        ASSERT_TRUE(hostkit::testing::Navigate(*page, link)); // the page's own link
         Settle();
     }
     Lines Take(const std::string& prefix = "") {
@@ -145,6 +146,8 @@ TEST_F(InAppActionTest, MessageShowsWithEscapedPriceCountsActionsAndDismissesOnc
     Trigger("levelEnd");
     ASSERT_TRUE(Page());
     EXPECT_EQ(hostkit::web::sim::LastHTML(*Page()), kPage);
+    // The price goes in once the page has loaded.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return !hostkit::web::sim::Scripts(*Page()).empty(); }));
     EXPECT_EQ(hostkit::web::sim::Scripts(*Page()),
               Lines{"setTimeout(function(){document.getElementById('iapProduct').innerText = \"1'\\\" \\\\ "
                     "\\n</script>\";}, 1);"});

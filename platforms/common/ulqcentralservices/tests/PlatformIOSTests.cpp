@@ -14,6 +14,7 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/WebPage.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
 
 namespace ulqcentralservices {
@@ -192,17 +193,17 @@ TEST_F(PlatformIOSTest, EventsSchedulingAndWebPages) {
     ASSERT_TRUE(Drain());
     EXPECT_EQ(ran, 1);
 
-    hostkit::settings::Override("sim.webview.sites", {{"https://p.test/", {{"title", "P"}}}});
+    roots.WriteContent("p/index.html", "<html><head><title>P</title></head></html>");
     std::vector<std::string> pages;
     const auto done = [&](const std::string& r, const std::string& e) { pages.push_back(r + "|" + e); };
     platform->showWebView("not a url", "{}", done);
-    platform->showWebView("https://p.test/", R"({"scheme": "close://"})", done);
+    platform->showWebView("file://" + roots.Content() + "/p/index.html", R"({"scheme": "close://"})", done);
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return platform->openWebViews() == 1u; }));
     ASSERT_TRUE(Drain());
     EXPECT_EQ(pages, std::vector<std::string>{"|Invalid URL: not a url"});
-    EXPECT_EQ(platform->openWebViews(), 1u);
-    platform->showWebView("https://missing.test/", "not json", done);
-    ASSERT_TRUE(Drain());
-    EXPECT_EQ(pages.back(), "|A server with the specified hostname could not be found.");
+    platform->showWebView("https://missing.test/", "not json", done); // not loopback: unreachable
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return pages.size() == 2u; }));
+    EXPECT_EQ(pages.back(), "|The Internet connection appears to be offline.");
     EXPECT_EQ(platform->openWebViews(), 1u);
 
     std::string url, meta = "kept";

@@ -10,6 +10,8 @@
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/WebPage.h"
+#include "hostkit/ui/Ui.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/NamedClasses.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UCSStringStore.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqTrackingManagerProxy.h"
@@ -19,31 +21,40 @@ namespace ulqcentralservices {
 namespace {
 
 using hostkit::dispatch::testing::Drain;
+using hostkit::testing::Evaluate;
+using hostkit::testing::WaitFor;
 
+// The controller's pages run in the browser engine: a page in the content
+// folder with links out of the application, and its own navigations made by
+// its script.
 class WebViewTest : public hostkit::testing::HostTest {
 protected:
     WebViewTest() {
-        hostkit::settings::Override("sim.webview.sites",
-                                    {{"https://page.test/", {{"title", "Page"}}}, {"ulq://close", {{"title", "Closed"}}}});
         hostkit::log::Capture(true);
+        roots.WriteContent("page/index.html",
+                           "<html><head><title>Page</title></head><body style='margin:0;background:#1f8a4c'>"
+                           "<a id='out' href='https://elsewhere.test/x' target='_blank' "
+                           "style='display:block;height:40px'>out</a></body></html>");
+        page = "file://" + roots.Content() + "/page/index.html";
         view = std::make_shared<UCS_WebView>([] { return reinterpret_cast<void*>(0x20); },
                                              [this](const std::string& url) { opened.push_back(url); });
     }
+    hostkit::web::WebView& Page() { return view->controller()->webView().webView(); }
     void Show(const std::string& url, const Json& config) {
         view->show(url, config, [this](const std::string& result, const std::string& error) {
             results.push_back(result + "|" + error);
         });
-        ASSERT_TRUE(Drain());
+        ASSERT_TRUE(WaitFor([&] { return !results.empty() || (view->controller() && view->controller()->presented()); }));
     }
-    void Navigate(const std::string& url, bool mainFrame = true) {
-        auto controller = view->controller();
-        ASSERT_TRUE(controller);
-        hostkit::web::sim::Navigate(controller->webView().webView(), url,
-                                    hostkit::web::NavigationType::LinkActivated, mainFrame);
-        ASSERT_TRUE(Drain());
+    // The page sends itself to url.
+    void Navigate(const std::string& url) { Navigate(Page(), url); }
+    static void Navigate(hostkit::web::WebView& page, const std::string& url) {
+        Evaluate(page, "window.location.href = " + Json(url).dump());
     }
     size_t UiCalls() { return hostkit::record::Calls("ui").size(); }
+    size_t ScriptsRun() { return hostkit::web::sim::Scripts(Page()).size(); }
 
+    std::string page;
     std::shared_ptr<UCS_WebView> view;
     std::vector<std::string> opened, results;
 };
@@ -51,35 +62,42 @@ protected:
 TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     hostkit::ui::ViewController game;
     hostkit::ui::Window::Key().SetRootViewController(&game);
-    Show("https://page.test/", {{"scheme", "ulq://"}, {"script", "init()"}});
+    Show(page, {{"scheme", "ulq://"}, {"script", "init()"}});
     EXPECT_EQ(UiCalls(), 1u); // presented after the load finished
-    auto controller = view->controller();
     // Presented over the game, the page's panel fills the screen.
     ASSERT_NE(game.Presented(), nullptr);
-    const hostkit::ui::View& page = controller->webView().webView().View();
-    EXPECT_EQ(hostkit::ui::FrameOnScreen(page), hostkit::ui::InterfaceBounds());
-    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
-    EXPECT_EQ(hostkit::web::sim::Scripts(controller->webView().webView()),
-              std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
-    Navigate("https://page.test/");                    // an ordinary navigation is allowed
-    EXPECT_EQ(hostkit::web::sim::Scripts(controller->webView().webView()).size(), 2u);
-    EXPECT_EQ(UiCalls(), 1u);                             // a shown page is not presented again
-    Navigate("https://elsewhere.test/x", false);          // new window: to the system
-    Navigate("javascript:alert(1)", false);               // never handed on
+    EXPECT_EQ(hostkit::ui::FrameOnScreen(Page().View()), hostkit::ui::InterfaceBounds());
+    EXPECT_EQ(hostkit::web::sim::Scripts(Page()), std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
+    Navigate(page); // an ordinary navigation is allowed and loads again
+    EXPECT_TRUE(WaitFor([&] { return ScriptsRun() == 2u; }));
+    EXPECT_EQ(UiCalls(), 1u); // a shown page is not presented again
+    // What covers the game is the page: its own green under its link (once
+    // it has painted more than its first blank frame).
+    EXPECT_TRUE(WaitFor([] {
+        const hostkit::gl::testing::Frame shown = hostkit::ui::screenkit::PresentGameFrame();
+        return hostkit::ui::screenkit::Covered(shown, {0, 0, 1024, 768}) > 0.99 &&
+               hostkit::ui::screenkit::PixelsNear(shown, {0, 60, 1024, 708}, 0xFF1F8A4Cu, 8) > 1024 * 700;
+    }));
+    ASSERT_TRUE(hostkit::testing::Tap(Page(), "#out")); // a new window: to the system
+    EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<std::string>{"https://elsewhere.test/x"});
     Navigate("ulq://close?reason=done");
+    EXPECT_TRUE(WaitFor([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"ulq://close?reason=done|"});
     EXPECT_EQ(UiCalls(), 2u); // dismissed
     EXPECT_FALSE(view->controller());
     EXPECT_EQ(game.Presented(), nullptr);
     EXPECT_FALSE(hostkit::ui::ScreenDraws());
+    EXPECT_LT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.01);
     hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
 TEST_F(WebViewTest, NoSchemeNeverClosesByNavigation) {
-    Show("https://page.test/", Json::object());
+    Show(page, Json::object());
     Navigate("ulq://close");
-    EXPECT_TRUE(results.empty());
+    Evaluate(Page(), "1"); // the navigation has been decided
+    ASSERT_TRUE(Drain());
+    EXPECT_TRUE(results.empty()) << ::testing::PrintToString(results);
     EXPECT_TRUE(view->controller()->presented());
 }
 
@@ -90,16 +108,15 @@ TEST_F(WebViewTest, MissingFileFailsWithoutPresenting) {
 }
 
 TEST_F(WebViewTest, FailureAfterShowingThenOneCloseWithoutSecondCallback) {
-    Show("https://page.test/", {{"scheme", "ulq://"}});
+    Show(page, {{"scheme", "ulq://"}});
     auto controller = view->controller();
-    hostkit::web::sim::Fail(controller->webView().webView(), -1005, "The network connection was lost.");
+    hostkit::web::sim::Fail(Page(), -1005, "The network connection was lost.");
     ASSERT_TRUE(Drain());
     EXPECT_EQ(results, std::vector<std::string>{"|The network connection was lost."});
     EXPECT_TRUE(controller->presented()); // the page stays on screen
-    hostkit::web::sim::Navigate(controller->webView().webView(), "ulq://close");
-    ASSERT_TRUE(Drain());
+    Navigate(controller->webView().webView(), "ulq://close");
+    EXPECT_TRUE(WaitFor([&] { return !controller->presented(); }));
     EXPECT_EQ(results.size(), 1u);
-    EXPECT_FALSE(controller->presented());
 }
 
 class TrackingProxyTest : public hostkit::testing::HostTest {};

@@ -4,7 +4,8 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
-#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/WebPage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,24 +13,39 @@
 namespace {
 
 namespace web = hostkit::web;
+using hostkit::testing::Evaluate;
+using hostkit::testing::WaitFor;
 
+// The sign-in pages come from a server on loopback; the pages' own scripts
+// navigate and open the pop-ups.
 class TarvelWebViewTest : public SdkTest {
 protected:
     TarvelWebViewTest() {
-        hostkit::settings::Override("sim.webview.sites",
-                                    {{"https://auth.example/login", {{"title", "Sign in"}}},
-                                     {"https://auth.example/login?next=https://app.example/cb", {{"title", "Again"}}},
-                                     {"https://auth.example/help", {{"title", "Help"}}},
-                                     {"https://auth.example/offline", {{"failCode", -1009}}}});
+        server.Route("GET", "/login", [](const hostkit::testing::LoggedRequest& request) {
+            const bool again = request.target.find("next=") != std::string::npos;
+            return Page(again ? "Again" : "Sign in");
+        });
+        server.Route("GET", "/help", Page("Help"));
     }
-    static void Drain() { ASSERT_TRUE(hostkit::dispatch::testing::Drain()); }
+    static hostkit::testing::Reply Page(const std::string& title) {
+        hostkit::testing::Reply reply;
+        reply.contentType = "text/html";
+        reply.body = "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
+        return reply;
+    }
     int Records(const char* name) {
         int n = 0;
         for (const auto& call : hostkit::record::Calls("ui"))
             n += call.name == name;
         return n;
     }
+    // The page's script sends it to url, or opens url in a new window.
+    static void Navigate(web::WebView& page, const std::string& url, bool newWindow = false) {
+        const std::string to = nlohmann::json(url).dump();
+        Evaluate(page, newWindow ? "window.open(" + to + ")" : "window.location.href = " + to);
+    }
 
+    hostkit::testing::LoopbackServer server;
     std::vector<std::optional<std::string>> answers;
     TarvelWebView::Handler Handler() {
         return [this](const std::optional<std::string>& url) { answers.push_back(url); };
@@ -39,32 +55,28 @@ protected:
 TEST_F(TarvelWebViewTest, RedirectPopupsAndTitles) {
     TarvelWebView page;
     EXPECT_TRUE(page.mainWebView().config().popupsWithoutGesture);
-    page.showAuthView("https://auth.example/login", "https://app.example/cb", Handler());
-    Drain();
+    const std::string redirect = server.Url("/cb");
+    page.showAuthView(server.Url("/login"), redirect, Handler());
+    ASSERT_TRUE(WaitFor([&] { return page.title() == "Sign in"; }));
     EXPECT_TRUE(page.presented());
     EXPECT_EQ(Records("Present"), 1);
-    EXPECT_EQ(page.title(), "Sign in");
 
     // The redirect text inside a query is not the redirect.
-    web::sim::Navigate(page.mainWebView(), "https://auth.example/login?next=https://app.example/cb");
-    Drain();
-    EXPECT_EQ(page.title(), "Again");
+    Navigate(page.mainWebView(), server.Url("/login?next=" + redirect));
+    EXPECT_TRUE(WaitFor([&] { return page.title() == "Again"; }));
     // A pop-up is pushed, titled, and popped when it closes.
-    web::sim::Navigate(page.mainWebView(), "https://auth.example/help", web::NavigationType::LinkActivated, false);
-    Drain();
-    ASSERT_EQ(page.pageCount(), 2u);
-    EXPECT_EQ(page.title(), "Help");
+    Navigate(page.mainWebView(), server.Url("/help"), true);
+    ASSERT_TRUE(WaitFor([&] { return page.pageCount() == 2u && page.title() == "Help"; }));
     page.webViewDidClose(page.visibleWebView());
     EXPECT_EQ(page.pageCount(), 1u);
     // A path that merely begins like the redirect's is not it either.
-    web::sim::Navigate(page.mainWebView(), "https://app.example/cbevil");
-    Drain();
+    Navigate(page.mainWebView(), redirect + "evil");
+    EXPECT_TRUE(WaitFor([&] { return server.Requests().back().target == "/cbevil"; }));
     EXPECT_TRUE(answers.empty());
 
-    web::sim::Navigate(page.mainWebView(), "https://app.example/cb?code=42");
-    Drain();
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], "https://app.example/cb?code=42");
+    Navigate(page.mainWebView(), redirect + "?code=42");
+    ASSERT_TRUE(WaitFor([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{redirect + "?code=42"}));
     EXPECT_FALSE(page.presented());
     EXPECT_EQ(Records("Dismiss"), 1);
     page.onCancel(); // after the handler fired: nothing more
@@ -74,12 +86,11 @@ TEST_F(TarvelWebViewTest, RedirectPopupsAndTitles) {
 
 TEST_F(TarvelWebViewTest, OfflinePageAndCancel) {
     TarvelWebView page;
-    page.showAuthView("https://auth.example/offline", "", Handler());
-    Drain();
-    EXPECT_EQ(web::sim::LastHTML(page.mainWebView()), TarvelWebView::kOfflinePage);
+    page.showAuthView("https://auth.example/offline", "", Handler()); // not loopback: unreachable
+    ASSERT_TRUE(WaitFor([&] { return web::sim::LastHTML(page.mainWebView()) == TarvelWebView::kOfflinePage; }));
     EXPECT_TRUE(Contains(Lines(), "webView::didFailProvisionalNavigation -1009 "));
-    web::sim::Navigate(page.mainWebView(), "https://auth.example/login"); // an empty redirect never matches
-    Drain();
+    Navigate(page.mainWebView(), server.Url("/login")); // an empty redirect never matches
+    EXPECT_TRUE(WaitFor([&] { return page.title() == "Sign in"; }));
     EXPECT_TRUE(answers.empty());
     page.onCancel();
     ASSERT_EQ(answers.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/ui/Render.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/webview.h"
 #include "platforms/common/ulqcentralservices/src/util.h"
 
@@ -74,8 +75,11 @@ std::shared_ptr<UlqConsentView> UlqConsentView::initWithFrame(AppFacts facts) {
     return view;
 }
 
+// The page is laid out at the screen's size from its start.
 UlqConsentView::UlqConsentView(AppFacts facts)
-    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>()) {}
+    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>()) {
+    mWebView->SetFrame(hostkit::ui::InterfaceBounds());
+}
 
 UlqConsentView::~UlqConsentView() { mWebView->SetDelegate(nullptr); }
 
