@@ -102,10 +102,8 @@ void ImageFont::SetScale(double scale) {
 
 ImageFont* ImageFont::ScaledCopy(double scale) {
     // A text whose scale moves (a pulse, a zoom) would make a copy a frame:
-    // past a few dozen scales the copies are made anew. A screen may draw one
-    // font at many scales in a frame (the main menu's names, each fitted to
-    // its ball), which must not make them anew every frame.
-    constexpr size_t kMostCopies = 32;
+    // past a few scales the copies are made anew.
+    constexpr size_t kMostCopies = 8;
     if (mScaledCopies.size() >= kMostCopies && mScaledCopies.count(scale) == 0) mScaledCopies.clear();
     std::unique_ptr<ImageFont>& copy = mScaledCopies[scale];
     if (copy == nullptr) {
