@@ -1,6 +1,7 @@
 #include "game/ui/CrystalBall.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
@@ -13,6 +14,7 @@
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/board/Utils.h"
 #include "game/services/AppStorePriceLabel.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -192,9 +194,7 @@ void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
     ImageFont* font = dynamic_cast<ImageFont*>(FONT_CRYSTALBALL);
     Utils::SetFontLayerColor(font, 0, mFontColor);
     Utils::SetFontLayerColor(font, 1, Color::White);
-    g->SetFont(FONT_CRYSTALBALL);
     g->PushState();
-    Utils::PushScale(g, mFontScale, mFontScale, static_cast<float>(cx), static_cast<float>(cy));
     const TRect<int> clip = g->mClipRect;
     g->mClipRect = TRect<int>(clip.x - 1000, clip.y - 1000, clip.width + 2000, clip.height + 2000);
     // A name wider than the ball is drawn smaller, every line of it alike,
@@ -204,10 +204,16 @@ void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
         widest = std::max(widest, FONT_CRYSTALBALL->StringWidth(*text));
     const float drawn = static_cast<float>(widest) * mFontScale, room = static_cast<float>(mWidth) * 0.96f;
     const float fit = drawn > room ? room / drawn : 1.0f;
+    // Each line at its scale about its place (its y scaled with the text
+    // about the centre), in the font's copy at that scale where one is
+    // drawn (in software: a scaled context would drop the outline's colour).
     auto line = [&](const std::wstring& text, int y, float lineScale) {
-        const float scale = lineScale * fit;
-        if (scale != 1.0f) Utils::PushScale(g, scale, scale, static_cast<float>(cx), static_cast<float>(cy + y));
-        g->WriteString(text, cx - FONT_CRYSTALBALL->StringWidth(text) / 2, cy + y);
+        float scale = mFontScale * lineScale * fit;
+        Font* lineFont = FontAtScale(g, FONT_CRYSTALBALL, &scale);
+        const float baseline = static_cast<float>(cy) + mFontScale * static_cast<float>(y);
+        g->SetFont(lineFont);
+        if (scale != 1.0f) Utils::PushScale(g, scale, scale, static_cast<float>(cx), baseline);
+        g->WriteString(text, cx - lineFont->StringWidth(text) / 2, static_cast<int>(std::lround(baseline)));
         if (scale != 1.0f) Utils::PopScale(g);
     };
     if (mLocked) {
@@ -220,11 +226,14 @@ void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
         line(mLine3, base + POKER_CRYSTAL_LINE_3_OFFSET_Y, mLineScale3);
         g->SetColor(previous);
         Image* price = AppStorePriceLabel::GetPokerLabel();
-        if (!mLine3.empty() && mLine3.find(L':') == std::wstring::npos && price != nullptr)
+        if (!mLine3.empty() && mLine3.find(L':') == std::wstring::npos && price != nullptr) {
+            Utils::PushScale(g, mFontScale, mFontScale, static_cast<float>(cx), static_cast<float>(cy));
             Utils::DrawImageCentered(g, price, static_cast<float>(cx),
                                      static_cast<float>(cy + base + POKER_CRYSTAL_LINE_3_OFFSET_Y +
                                                         POKER_CRYSTAL_PRICE_OFFSET_Y),
                                      3, 1, 1);
+            Utils::PopScale(g);
+        }
     } else if (!mLine3.empty()) {
         line(mLabel, CRYSTALBALL_TEXT_3_1_Y, 1.0f);
         line(mLine2, CRYSTALBALL_TEXT_3_2_Y, 1.0f);
@@ -235,7 +244,6 @@ void CrystalBall::DrawText(Graphics* g, int cx, int cy) {
     } else {
         line(mLabel, CRYSTALBALL_TEXT_1_1_Y, 1.0f);
     }
-    Utils::PopScale(g);
     g->PopState();
 }
 

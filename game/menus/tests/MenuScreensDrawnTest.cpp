@@ -246,7 +246,8 @@ protected:
 };
 
 // Each mode's name is drawn across its crystal ball, no wider than the ball,
-// and legible: 11 points of the 1024x768 screen large at least.
+// and legible: 11 points of the 1024x768 screen large at least, its white
+// letters standing out by 3:1 from their outline on any ball.
 TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBallLegibly) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     RunFor(3000); // the balls faded in
@@ -265,6 +266,8 @@ TEST_P(MenuScreensDrawnTest, EachModesNameFitsAcrossItsBallLegibly) {
                                                                                                  text.y + text.height / 2)))
                 << "\"" << Narrow(*name) << "\" " << Describe(text) << " on the ball " << Describe(ball);
             EXPECT_GE(line.points, 11) << "\"" << Narrow(*name) << "\" " << Describe(text) << " is small";
+            // White letters in their outline, whatever the ball's colour.
+            EXPECT_GE(GlyphContrast(text, Color::White), 3.0) << "\"" << Narrow(*name) << "\" " << Describe(text);
         }
         EXPECT_GE(lines, 1);
     }
