@@ -10,7 +10,6 @@
 #include <mutex>
 #include <map>
 #include <thread>
-#include <vector>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -35,19 +34,18 @@ struct State {
     int running = 0;
     bool barrierRunning = false;
     bool stopping = false;
-
-    bool Idle() {
-        std::lock_guard lock(mutex);
-        return items.empty() && running == 0;
-    }
 };
 
-// What every queue shares: the registry Drain looks at, the main queue's
-// tasks and the delayed tasks not yet fired.
+// What every queue shares: the count Drain looks at, the main queue's tasks
+// and the delayed tasks not yet fired.
 struct Registry {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::weak_ptr<State>> states;
+    // Tasks queued or running on the queues other than the main one, counted
+    // in one place: a task that queues another counts it before its own end
+    // is counted, so no moment between the two reads as idle (which looking
+    // at the queues one after another could).
+    int busy = 0;
     std::deque<Task> mainTasks;
     std::function<void()> mainWake;
     std::multimap<uint64_t, Task> timers; // due time on the host clock -> what queues the task
@@ -61,9 +59,12 @@ Registry& R() {
     return *registry;
 }
 
-void NotifyChanged() {
+void TaskDone() {
     Registry& r = R();
-    { std::lock_guard lock(r.mutex); }
+    {
+        std::lock_guard lock(r.mutex);
+        --r.busy;
+    }
     r.changed.notify_all();
 }
 
@@ -89,12 +90,17 @@ void Worker(std::shared_ptr<State> s) {
         --s->running;
         s->barrierRunning = false;
         s->work.notify_all();
-        NotifyChanged();
+        TaskDone();
     }
     --s->threads;
 }
 
 void Push(const std::shared_ptr<State>& s, Task task, bool barrier) {
+    {
+        Registry& r = R();
+        std::lock_guard lock(r.mutex);
+        ++r.busy;
+    }
     {
         std::lock_guard lock(s->mutex);
         s->items.push_back({std::move(task), barrier});
@@ -153,10 +159,6 @@ public:
     PoolQueue(std::string label, int maxThreads, bool serial) : mState(std::make_shared<State>()), mSerial(serial) {
         mState->label = std::move(label);
         mState->maxThreads = maxThreads;
-        Registry& r = R();
-        std::lock_guard lock(r.mutex);
-        std::erase_if(r.states, [](const std::weak_ptr<State>& s) { return s.expired(); });
-        r.states.push_back(mState);
     }
     ~PoolQueue() override {
         {
@@ -272,32 +274,10 @@ void SetMainQueueWake(std::function<void()> wake) {
     if (wake && waiting) wake();
 }
 
-namespace {
-
-// Every queue but the main one has nothing queued or running.
-bool OtherQueuesIdle(Registry& r) {
-    std::vector<std::shared_ptr<State>> states;
-    {
-        std::lock_guard lock(r.mutex);
-        for (const auto& weak : r.states)
-            if (auto s = weak.lock()) states.push_back(std::move(s));
-    }
-    for (const auto& s : states)
-        if (!s->Idle()) return false;
-    return true;
-}
-
-} // namespace
-
 bool WaitForOtherQueues(uint64_t ms) {
     Registry& r = R();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!OtherQueuesIdle(r)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::unique_lock lock(r.mutex);
-        r.changed.wait_for(lock, std::chrono::milliseconds(2));
-    }
-    return true;
+    std::unique_lock lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return r.busy == 0; });
 }
 
 namespace testing {
@@ -310,9 +290,10 @@ bool Drain() {
         bool waiting;
         {
             std::lock_guard lock(r.mutex);
-            waiting = !r.mainTasks.empty() || r.firing > 0 || (!r.timers.empty() && r.timers.begin()->first <= clock::MonotonicMs());
+            waiting = !r.mainTasks.empty() || r.firing > 0 || r.busy > 0 ||
+                      (!r.timers.empty() && r.timers.begin()->first <= clock::MonotonicMs());
         }
-        if (!waiting && OtherQueuesIdle(r)) return true;
+        if (!waiting) return true;
         std::unique_lock lock(r.mutex);
         r.changed.wait_for(lock, std::chrono::milliseconds(2));
     }

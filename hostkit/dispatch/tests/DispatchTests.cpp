@@ -64,6 +64,21 @@ TEST_F(DispatchTest, BarriersRunAloneBetweenConcurrentTasks) {
     EXPECT_EQ(value, 1000); // no read saw the wrong side of the barrier
 }
 
+// A task that queues another is still under way for Drain until that one has
+// run, whichever queue was made first and however many lie between them.
+TEST_F(DispatchTest, DrainWaitsForTasksQueuedFromOtherQueues) {
+    auto receiver = Serial("receiver");
+    std::vector<std::shared_ptr<Queue>> between;
+    for (int n = 0; n < 2000; ++n) between.push_back(Serial("idle"));
+    auto sender = Concurrent("sender");
+    std::atomic<int> ran{0};
+    for (int round = 1; round <= 200; ++round) {
+        sender->Async([&] { receiver->Async([&] { ++ran; }); });
+        ASSERT_TRUE(testing::Drain());
+        ASSERT_EQ(ran, round);
+    }
+}
+
 TEST_F(DispatchTest, DelaysFollowTheHostClock) {
     std::atomic<int> fired{0};
     Global(Priority::Background).After(1000, [&] { ++fired; });

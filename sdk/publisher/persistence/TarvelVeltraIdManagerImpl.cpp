@@ -91,6 +91,10 @@ void TarvelVeltraIdManagerImpl::sleep() {
 void TarvelVeltraIdManagerImpl::onVeltraEnvironmentStartupRequestsFinished() {
     TARVEL_TRACE(TARVEL_LOG_ALL);
     std::lock_guard lock(m_lock);
+    // A delivery already under way when the manager went to sleep finds it no
+    // longer observing: it reads and stores nothing after the sleep.
+    if (!m_observer)
+        return;
     setAnonymousVeltraId(EnvironmentVeltraId());
     if (!Valid(m_currentVeltraId))
         setCurrentVeltraId(m_anonymousVeltraId);

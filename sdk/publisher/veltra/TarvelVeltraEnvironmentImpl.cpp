@@ -118,6 +118,8 @@ TarvelErrorRef TarvelVeltraEnvironmentImpl::checkAndInitiateVeltraEnvironmentUpd
     restoreEnvironmentDataFromPersistent();
     {
         std::lock_guard lock(m_lock);
+        if (m_ended)
+            return TarvelError::errorWithErrorCode(TarvelError::UPDATE_NOT_STARTED, "%s", "Environment cleaned up.");
         if (m_veltraStartupObject)
             return TarvelError::errorWithErrorCode(TarvelError::UPDATE_NOT_STARTED, "%s", "Update in progress.");
         if (m_environmentDataContainer && m_environmentDataContainer->mostRecentDirectorResponseTimestamp())
@@ -160,6 +162,8 @@ void TarvelVeltraEnvironmentImpl::startVeltraEnvironmentUpdate() {
     restoreEnvironmentDataFromPersistent();
     {
         std::lock_guard lock(m_lock);
+        if (m_ended)
+            return;
         if (m_veltraStartupObject) {
             Log().writeSource(TARVEL_LOG_DEBUG, *this, "%s",
                               "Attempt made to start Veltra environment update while a previous one is active. Exiting.");
@@ -272,7 +276,7 @@ void TarvelVeltraEnvironmentImpl::restoreEnvironmentDataFromPersistent() {
     std::shared_ptr<TarvelEnvironmentDataContainer> restored;
     {
         std::lock_guard lock(m_lock);
-        if (m_restored)
+        if (m_restored || m_ended)
             return;
         m_restored = true;
         m_environmentDataContainer.reset();
@@ -324,6 +328,11 @@ void TarvelVeltraEnvironmentImpl::startIfStale() {
         startVeltraEnvironmentUpdate();
 }
 
+void TarvelVeltraEnvironmentImpl::setup() {
+    std::lock_guard lock(m_lock);
+    m_ended = false;
+}
+
 void TarvelVeltraEnvironmentImpl::restore() {
     TARVEL_TRACE(TARVEL_LOG_VERBOSE);
     restoreEnvironmentDataFromPersistent();
@@ -352,4 +361,5 @@ void TarvelVeltraEnvironmentImpl::cleanup() {
     saveEnvironmentDataToPersistent();
     m_environmentDataContainer.reset();
     m_restored = false;
+    m_ended = true;
 }

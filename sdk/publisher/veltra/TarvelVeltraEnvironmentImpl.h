@@ -30,6 +30,7 @@ public:
 
     std::string getComponentId() override { return "com.qo.tarvel.environment.veltra"; }
     std::string getLogSourceTitle() override { return "VeltraEnv"; }
+    void setup() override;
     void restore() override;
     void suspend() override;
     void resume() override;
@@ -79,6 +80,10 @@ private:
     std::recursive_mutex m_lock;
     std::shared_ptr<TarvelEnvironmentDataContainer> m_environmentDataContainer;
     bool m_restored = false;
+    // From cleanup to the next setup the component reads nothing from its
+    // store and starts no update: a caller on another thread that meets it
+    // after its teardown (a late notification) leaves nothing behind.
+    bool m_ended = false;
     std::shared_ptr<TarvelEnvironmentDataContainer> m_previousValidEnvironmentDataContainer;
     std::shared_ptr<TarvelVeltraEnvironmentUpdater> m_veltraStartupObject;
     std::optional<double> m_veltraEnvironmentUpdateRateLimitTriggerTimestamp;

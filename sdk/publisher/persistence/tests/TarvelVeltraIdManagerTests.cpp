@@ -72,6 +72,21 @@ TEST_F(VeltraIdManagerTest, AnonymousIdFollowsTheEnvironmentAndTheCurrentIdFollo
     EXPECT_FALSE(main->hasKey("authenticator"));
 }
 
+// The environment's notification may still be under way on the network
+// thread when the manager goes to sleep: that delivery stores nothing.
+TEST_F(VeltraIdManagerTest, ADeliveryThatMeetsTheSleepStoresNothing) {
+    auto manager = Start();
+    EnvironmentReports("111");
+    manager->cleanup();
+    environment->setVeltraAnonymousId(std::string("222"));
+    manager->onVeltraEnvironmentStartupRequestsFinished();
+    EXPECT_EQ(manager->anonymousVeltraId(), "111");
+    auto anonymous = TarvelPersistenceService::getPersistenceForTarvelComponent(
+        "com.qo.tarvel.veltraidmanager.anonymousId", TARVEL_PERSISTENCE_DOCUMENT);
+    EXPECT_EQ(anonymous->getStringValue("anonymousId"), "111");
+    EXPECT_TRUE(notes.empty());
+}
+
 TEST_F(VeltraIdManagerTest, LoginAndLogoutCodes) {
     EnvironmentReports("111");
     auto manager = Start();

@@ -376,6 +376,24 @@ TEST_F(VeltraEnvironmentTest, StoredDataOfAnotherKindStartsAnUpdate) {
     EXPECT_TRUE(Environment()->isDataAvailable());
 }
 
+// A notification still being delivered on the network thread while the core
+// tears down reaches the environment after its cleanup.
+TEST_F(VeltraEnvironmentTest, ACleanedUpEnvironmentNeitherReadsNorUpdates) {
+    Launch();
+    ASSERT_TRUE(Finished(1));
+    const std::shared_ptr<TarvelVeltraEnvironment> ended = Environment();
+    Stop();
+    ASSERT_TRUE(Stored());
+    EXPECT_EQ(ended->getVeltraId(), std::nullopt);
+    EXPECT_FALSE(ended->isDataAvailable());
+    TarvelErrorRef refused = ended->checkAndInitiateVeltraEnvironmentUpdate();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->code(), TarvelError::UPDATE_NOT_STARTED);
+    EXPECT_FALSE(ended->isUpdateInProgress());
+    EXPECT_EQ(Count("restored_from_persistent"), 0);
+    EXPECT_EQ(Count("startup_requests_started"), 1);
+}
+
 TEST_F(VeltraEnvironmentTest, ManualConfigurationReadsTheLocalDirection) {
     WriteInfo(R"({"CFBundleIdentifier":"com.tandrel.qv3","CFBundleVersion":"1.2","TarvelConfiguration":"manual"})");
     roots.WriteContent("veltra_direction.json", "{\"serverData\": [oops");
