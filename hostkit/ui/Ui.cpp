@@ -1,5 +1,6 @@
 #include "hostkit/ui/Ui.h"
 
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -23,8 +24,14 @@ void ScreenAdded();
 
 namespace {
 
+// The status bar is hidden from launch when the Info dictionary asks so.
+bool StatusBarHiddenAtLaunch() {
+    const std::optional<Value> hidden = bundle::Info("UIStatusBarHidden");
+    return hidden && hidden->AsBool();
+}
+
 struct UiState {
-    bool statusBarHidden = false;
+    bool statusBarHidden = StatusBarHiddenAtLaunch();
     int orientation = kLandscapeRight;
     TextField* firstResponder = nullptr;
 };
@@ -315,7 +322,7 @@ namespace testing {
 
 void Reset() {
     UiState& s = S();
-    s.statusBarHidden = false;
+    s.statusBarHidden = StatusBarHiddenAtLaunch();
     s.orientation = kLandscapeRight;
     s.firstResponder = nullptr;
     Window& w = Window::Key();
