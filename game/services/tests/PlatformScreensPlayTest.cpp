@@ -3,8 +3,10 @@
 // composite the player sees (the platform's views over the game's frame):
 // at a first start the age gate, answered on its wheel; after the new player
 // is named, Game Center's sign-in and its welcome banner; at a second start
-// the banner alone; in a Classic game the banner ad beside the board.
+// the banner alone; in a Classic game the banner ad beside the board; in the
+// store, the busy indicator of a purchase under the purchase sheet's dimming.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/AgeGateView.h"
 #include "game/services/AgeGateViewController.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/services/AdMobController.h"
+#include "game/services/AppStoreImpl.h"
+#include "game/services/AppStoreManager.h"
 #include "game/services/Qv3AdBannerController.h"
+#include "game/services/StoreMenu.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/archive/Archive.h"
 #include "hostkit/fs/Fs.h"
@@ -23,9 +29,11 @@
 #include "hostkit/gamecenter/LocalPlayer.h"
 #include "hostkit/gamecenter/Screens.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Png.h"
 #include "hostkit/ui/Render.h"
+#include "hostkit/ui/SystemPanel.h"
 
 namespace {
 
@@ -197,6 +205,59 @@ TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereI
     EXPECT_EQ(at.y + at.h / 2, 350);
     const Shot shot = TakeShot("classic-banner-ad");
     EXPECT_GT(DrawnOver(shot, banner), 0.95) << "the banner is drawn at its frame";
+}
+
+TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUnderItsDimmingNeverOverIt) {
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30}))));
+    hostkit::settings::Override("sim.gamecenter.available", false);
+    hostkit::settings::Override("sim.store.answer", "player");
+    SellProductTable();
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));
+    Tap(strip->mStoreButton);
+    auto* store = static_cast<StoreMenu*>(Slot(23));
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19 && Settled(store); }, 5000));
+    // Priced once the store's product list has come.
+    ASSERT_TRUE(RunServedUntil([&] { return store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99"; }, 5000));
+    Tap(store->mRemoveAds.button);
+    hostkit::ui::SystemPanel* sheet = nullptr;
+    ASSERT_TRUE(RunServedUntil([&] {
+        const std::vector<hostkit::ui::SystemPanel*> sheets = hostkit::ui::ActionSheets();
+        sheet = sheets.empty() ? nullptr : sheets.front();
+        return sheet != nullptr;
+    }, 5000));
+
+    // The purchase is under way: the store's busy indicator spins on the game's view.
+    const hostkit::ui::ActivityIndicator& indicator = AppStoreManager::GetImpl()->Indicator();
+    ASSERT_EQ(indicator.Superview(), root.view());
+    EXPECT_TRUE(indicator.IsAnimating());
+    const auto children = root.view()->Children();
+    const auto found = std::find(children.begin(), children.end(), &indicator);
+    ASSERT_NE(found, children.end());
+    hostkit::ui::View& busy = **found;
+    RunFor(600); // the sheet slid in
+
+    // The composite with and without the indicator, compared over its frame.
+    const Shot shown = TakeShot("store-purchase-sheet-busy");
+    busy.hidden = true;
+    const Shot without = TakeShot("store-purchase-sheet-without-busy");
+    busy.hidden = false;
+    const hostkit::ui::Rect spinner = hostkit::ui::FrameOnScreen(busy);
+    const hostkit::ui::Rect panel = hostkit::ui::FrameOnScreen(sheet->Panel());
+    const uint32_t dimmed = 255 * 6 / 10 + 2; // the sheet's dimming lets 60 % through
+    int underDim = 0, overSheet = 0, tooBright = 0;
+    for (int y = int(spinner.y); y < int(spinner.y + spinner.h); ++y)
+        for (int x = int(spinner.x); x < int(spinner.x + spinner.w); ++x) {
+            const size_t i = size_t(y) * shown.width + x;
+            const bool onPanel = x >= panel.x && x < panel.x + panel.w && y >= panel.y && y < panel.y + panel.h;
+            (onPanel ? overSheet : underDim) += shown.composite[i] != without.composite[i];
+            const uint32_t p = shown.composite[i];
+            tooBright += !onPanel && std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}) > dimmed;
+        }
+    EXPECT_GT(underDim, 20) << "the indicator shows under the dimming";
+    EXPECT_EQ(tooBright, 0) << "and is dimmed with the game";
+    EXPECT_EQ(overSheet, 0) << "never over or through the sheet";
 }
 
 } // namespace
