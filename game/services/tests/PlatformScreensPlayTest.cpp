@@ -3,8 +3,9 @@
 // composite the player sees (the platform's views over the game's frame):
 // at a first start the age gate, answered on its wheel; after the new player
 // is named, Game Center's sign-in and its welcome banner; at a second start
-// the banner alone; in a Classic game the banner ad beside the board; in the
-// store, the busy indicator of a purchase under the purchase sheet's dimming.
+// the banner alone; in a Classic game the banner ad beside the board; an
+// interstitial when a game is left; in the store, the busy indicator of a
+// purchase under the purchase sheet's dimming.
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,13 +18,17 @@
 #include "game/services/AgeGateView.h"
 #include "game/services/AgeGateViewController.h"
 #include "game/menus/MainMenuOptions.h"
+#include "game/menus/PauseMenu.h"
 #include "game/services/AdMobController.h"
 #include "game/services/AppStoreImpl.h"
 #include "game/services/AppStoreManager.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/services/StoreMenu.h"
+#include "game/ui/HelpDialog.h"
+#include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/archive/Archive.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gamecenter/Banner.h"
 #include "hostkit/gamecenter/LocalPlayer.h"
@@ -132,6 +137,12 @@ protected:
         EXPECT_GT(DrawnOver(shot, *banner), 0.95) << "the banner is drawn at its frame";
     }
 
+    // The age was answered in an earlier run, and the device has no Game Center.
+    static void AnsweredEarlier() {
+        ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30}))));
+        hostkit::settings::Override("sim.gamecenter.available", false);
+    }
+
     hostkit::ui::ViewController root;
 };
 
@@ -187,9 +198,7 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
 }
 
 TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereItIsDrawn) {
-    // The age was answered in an earlier run, and the device has no Game Center.
-    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30}))));
-    hostkit::settings::Override("sim.gamecenter.available", false);
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     EXPECT_FALSE(AgeGateView::IsShowing());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
@@ -208,8 +217,7 @@ TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereI
 }
 
 TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUnderItsDimmingNeverOverIt) {
-    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30}))));
-    hostkit::settings::Override("sim.gamecenter.available", false);
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
     hostkit::settings::Override("sim.store.answer", "player");
     SellProductTable();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
@@ -258,6 +266,54 @@ TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUn
     EXPECT_GT(underDim, 20) << "the indicator shows under the dimming";
     EXPECT_EQ(tooBright, 0) << "and is dimmed with the game";
     EXPECT_EQ(overSheet, 0) << "never over or through the sheet";
+}
+
+// The ads' rules hold interstitials back from a player in the first ten
+// minutes after install and in the first minute after launch: a player who
+// installed an hour ago sees none at the main menu or the start of a game in
+// the launch's first minute, and one when leaving that game later on, which
+// holds the game until the player closes it.
+TEST_F(PlatformScreensPlayTest, AGameLeftPastTheLaunchsFirstMinuteIsFollowedByAnInterstitialHoldingTheGameUntilClosed) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set(
+        "INSTALL_TIMESTAMP", static_cast<int64_t>(hostkit::clock::WallSeconds()) - 3600));
+    // The cross-promotion server's answers, as play has them, and the player closes the ad.
+    hostkit::settings::Override("net.sites", nlohmann::json{{"https://marketing.example/", "sites/marketing"}});
+    hostkit::settings::Override("sim.ads.answer", "player");
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    // The ads' answers come through the main queue, served from here on.
+    const auto noAdPending = [&] { return !app->mAdController->mAdShowing; };
+    ASSERT_TRUE(RunServedUntil([&] { return app->IsMainMenuAdDone() && noAdPending(); }, 10000));
+    Tap(menu->mScrollContainer->mClassicButton);
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 18 && noAdPending(); }, 5000));
+    auto* help = static_cast<HelpDialog*>(Slot(8));
+    ASSERT_TRUE(RunServedUntil([&] { return Settled(help); }, 3000));
+    Tap(help->mCloseButton);
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard) && noAdPending(); }, 5000));
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown()) << "none in the launch's first minute";
+    EXPECT_TRUE(SwapByTouch());
+    hostkit::clock::testing::Advance(61000);
+    RunServedUntil([] { return false; }, 2000);
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
+
+    // Left by the pause menu's MAIN MENU: the interstitial comes.
+    app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 10000));
+    RunServedUntil([] { return false; }, 500);
+    EXPECT_TRUE(app->mAdController->mAdShowing) << "the game is held";
+    const hostkit::ui::View* ad = Named(hostkit::ui::Window::Key(), "AdScreen");
+    const hostkit::ui::View* close = Named(hostkit::ui::Window::Key(), "AdClose");
+    ASSERT_TRUE(ad != nullptr && close != nullptr);
+    const Shot shot = TakeShot("interstitial-after-a-game");
+    EXPECT_GT(DrawnOver(shot, *ad), 0.95) << "the ad covers the game";
+    EXPECT_GT(DrawnOver(shot, *close), 0.95);
+    Click(*close);
+    ASSERT_TRUE(RunServedUntil([&] { return noAdPending(); }, 5000));
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
 }
 
 } // namespace
