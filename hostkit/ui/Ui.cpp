@@ -12,6 +12,7 @@
 #include "hostkit/ui/Render.h"
 
 #include <algorithm>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -31,7 +32,7 @@ bool StatusBarHiddenAtLaunch() {
 }
 
 struct UiState {
-    bool statusBarHidden = StatusBarHiddenAtLaunch();
+    std::optional<bool> statusBarHidden; // until set: as the Info dictionary has it at launch
     int orientation = kLandscapeRight;
     TextField* firstResponder = nullptr;
 };
@@ -77,7 +78,9 @@ void StatusBar::SetHidden(bool hidden) {
 }
 
 bool StatusBar::Hidden() {
-    return S().statusBarHidden;
+    if (!S().statusBarHidden)
+        S().statusBarHidden = StatusBarHiddenAtLaunch();
+    return *S().statusBarHidden;
 }
 
 int StatusBar::Orientation() {
@@ -322,7 +325,7 @@ namespace testing {
 
 void Reset() {
     UiState& s = S();
-    s.statusBarHidden = StatusBarHiddenAtLaunch();
+    s.statusBarHidden.reset();
     s.orientation = kLandscapeRight;
     s.firstResponder = nullptr;
     Window& w = Window::Key();

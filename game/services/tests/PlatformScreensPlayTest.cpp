@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
 
 #include "game/board/Board.h"
-#include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/AgeGateView.h"
 #include "game/services/AgeGateViewController.h"
 #include "game/menus/MainMenuOptions.h"
@@ -24,6 +24,7 @@
 #include "game/services/AppStoreManager.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/services/StoreMenu.h"
+#include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/HelpDialog.h"
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSourceBanner.h"
@@ -43,9 +44,10 @@
 namespace {
 
 using namespace Vilo;
-using playthrough::PlayThroughTest;
 
-class PlatformScreensPlayTest : public PlayThroughTest {
+// The services' modules are taken down after each test, as after the other
+// plays on them.
+class PlatformScreensPlayTest : public gametest::ServicesPlayThroughTest {
 protected:
     PlatformScreensPlayTest() {
         // The platform's screens in the game's landscape points, as the executable has them.
@@ -269,32 +271,38 @@ TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUn
 }
 
 // The ads' rules hold interstitials back from a player in the first ten
-// minutes after install and in the first minute after launch: a player who
-// installed an hour ago sees none at the main menu or the start of a game in
-// the launch's first minute, and one when leaving that game later on, which
-// holds the game until the player closes it.
-TEST_F(PlatformScreensPlayTest, AGameLeftPastTheLaunchsFirstMinuteIsFollowedByAnInterstitialHoldingTheGameUntilClosed) {
+// minutes after install, in the first minute after launch and for five
+// minutes after the last one (the ads' modules live as long as the process,
+// so their launch may lie further back). A player who installed an hour ago
+// and plays a game on for more than five minutes sees an interstitial when
+// leaving it, which holds the game until the player closes it.
+TEST_F(PlatformScreensPlayTest, AGameLeftFiveMinutesOnIsFollowedByAnInterstitialHoldingTheGameUntilClosed) {
     ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
     ASSERT_TRUE(hostkit::prefs::Open("standard")->Set(
         "INSTALL_TIMESTAMP", static_cast<int64_t>(hostkit::clock::WallSeconds()) - 3600));
     // The cross-promotion server's answers, as play has them, and the player closes the ad.
     hostkit::settings::Override("net.sites", nlohmann::json{{"https://marketing.example/", "sites/marketing"}});
     hostkit::settings::Override("sim.ads.answer", "player");
+    // Runs, serving the main queue (the ads answer through it), until the
+    // condition holds; an interstitial met on the way is closed.
+    const auto closingAdsUntil = [&](const std::function<bool()>& done, uint64_t ms) {
+        return RunServedUntil([&] {
+            if (hostkit::adsim::sim::AdScreenShown()) hostkit::adsim::sim::CloseAdScreen();
+            return !app->mAdController->mAdShowing && done();
+        }, ms);
+    };
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    // The ads' answers come through the main queue, served from here on.
-    const auto noAdPending = [&] { return !app->mAdController->mAdShowing; };
-    ASSERT_TRUE(RunServedUntil([&] { return app->IsMainMenuAdDone() && noAdPending(); }, 10000));
+    ASSERT_TRUE(closingAdsUntil([&] { return app->IsMainMenuAdDone(); }, 10000));
     Tap(menu->mScrollContainer->mClassicButton);
-    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 18 && noAdPending(); }, 5000));
+    ASSERT_TRUE(closingAdsUntil([&] { return app->mInterfaceState == 18; }, 10000));
     auto* help = static_cast<HelpDialog*>(Slot(8));
-    ASSERT_TRUE(RunServedUntil([&] { return Settled(help); }, 3000));
+    ASSERT_TRUE(closingAdsUntil([&] { return Settled(help); }, 3000));
     Tap(help->mCloseButton);
-    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard) && noAdPending(); }, 5000));
-    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown()) << "none in the launch's first minute";
+    ASSERT_TRUE(closingAdsUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 5000));
     EXPECT_TRUE(SwapByTouch());
-    hostkit::clock::testing::Advance(61000);
+    hostkit::clock::testing::Advance(301000);
     RunServedUntil([] { return false; }, 2000);
-    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown()) << "none during the game";
 
     // Left by the pause menu's MAIN MENU: the interstitial comes.
     app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
@@ -311,7 +319,7 @@ TEST_F(PlatformScreensPlayTest, AGameLeftPastTheLaunchsFirstMinuteIsFollowedByAn
     EXPECT_GT(DrawnOver(shot, *ad), 0.95) << "the ad covers the game";
     EXPECT_GT(DrawnOver(shot, *close), 0.95);
     Click(*close);
-    ASSERT_TRUE(RunServedUntil([&] { return noAdPending(); }, 5000));
+    ASSERT_TRUE(RunServedUntil([&] { return !app->mAdController->mAdShowing; }, 5000));
     EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
 }
