@@ -46,6 +46,7 @@
 #include "game/ui/Qv3EditWidget.h"
 #include "game/ui/Qv3Slider.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/tests/GameTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
@@ -90,6 +91,7 @@ protected:
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
         Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
+        gametest::AgeAnsweredEarlier();
     }
     ~PlayThroughTest() override {
         app.reset();

@@ -139,16 +139,15 @@ protected:
         EXPECT_GT(DrawnOver(shot, *banner), 0.95) << "the banner is drawn at its frame";
     }
 
-    // The age was answered in an earlier run, and the device has no Game Center.
-    static void AnsweredEarlier() {
-        ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30}))));
-        hostkit::settings::Override("sim.gamecenter.available", false);
-    }
+    // The age was answered in an earlier run (as the kit has it), and the
+    // device has no Game Center.
+    static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
 
     hostkit::ui::ViewController root;
 };
 
 TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBannerAndASecondOnlyWelcomes) {
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // a first start: nobody asked the age
     ASSERT_NO_FATAL_FAILURE(StartApp());
     ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the age gate comes with the menu";
     AgeGateViewController& gate = *AgeGateView::Controller();

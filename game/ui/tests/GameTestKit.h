@@ -19,6 +19,8 @@
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
+#include "hostkit/archive/Archive.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
@@ -71,6 +73,11 @@ inline std::unique_ptr<MemoryImage> CelImage(int width, int height, int cols, in
     return image;
 }
 
+// A player who gave the age gate an age in an earlier run: it asks no more.
+inline void AgeAnsweredEarlier() {
+    hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30})));
+}
+
 class GameAppTest : public widgettest::BasicWidgetAppTest<TestQv3App> {
 protected:
     using Base = widgettest::BasicWidgetAppTest<TestQv3App>;
@@ -82,6 +89,7 @@ protected:
         SOUND_BUTTON_MOUSEOVER = 2;
         SOUND_TICK = 3;
         SOUND_TOOLTIP = 4;
+        AgeAnsweredEarlier();
     }
     ~GameAppTest() override {
         for (Image** global : boundImages) *global = nullptr;
