@@ -46,6 +46,7 @@
 #include "game/ui/Qv3EditWidget.h"
 #include "game/ui/Qv3Slider.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/services/AgeGateView.h"
 #include "game/ui/tests/GameTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -94,6 +95,7 @@ protected:
         gametest::AgeAnsweredEarlier();
     }
     ~PlayThroughTest() override {
+        AgeGateView::Close(); // a screen left on show by the test
         app.reset();
         // A screen mode's layout stays with the process: later tests start from the 1024x768 one.
         if (!screenMode.empty()) scaleConstantsToArtRes(768);

@@ -16,6 +16,7 @@
 #include "framework/render/RenderDevice3D.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/services/AgeGateView.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
@@ -92,6 +93,7 @@ protected:
         AgeAnsweredEarlier();
     }
     ~GameAppTest() override {
+        AgeGateView::Close(); // a screen left on show by the test
         for (Image** global : boundImages) *global = nullptr;
         for (Font** global : boundFonts) *global = nullptr;
         SOUND_BUTTON_PRESS = SOUND_BUTTON_MOUSEOVER = SOUND_TICK = SOUND_TOOLTIP = -1;
