@@ -24,10 +24,13 @@
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
+#include "game/services/AgeGateView.h"
+#include "game/services/AgeGateViewController.h"
 #include "game/services/StoreMenu.h"
 #include "game/services/Wendrel.h"
 #include "game/ui/Qv3Dialog.h"
 #include "hostkit/events/Events.h"
+#include "hostkit/gamecenter/Screens.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/store/PurchaseSheet.h"
 #include "hostkit/ui/Alert.h"
@@ -62,6 +65,9 @@ constexpr int kLongWait = 1000;
 // of an Ice Storm or Lightning game before the walk lets the ice rise or the
 // clock run out.
 constexpr int kMenuWalkSwaps = 3, kZenSwaps = 10, kSwapsBeforeWaiting = 10;
+// The age the walk gives at the age gate, turned to by drags of a few rows
+// each (a drag stays on the screen).
+constexpr int kWalkAge = 30, kRowsADrag = 6;
 
 } // namespace
 
@@ -115,7 +121,7 @@ bool MenuWalk::Step() {
         return false;
     }
     if (++mIdleSteps % kLongWait == 0) SayWhatIsSeen();
-    if (AnswerConsentForm()) return false;
+    if (AnswerConsentForm() || AnswerPlatformScreen()) return false;
     const int state = mApp->mInterfaceState;
     switch (mStage) {
     case Stage::NewPlayer:
@@ -244,6 +250,40 @@ bool MenuWalk::AnswerConsentForm() {
     return true;
 }
 
+bool MenuWalk::AnswerPlatformScreen() {
+    if (AgeGateViewController* gate = AgeGateView::Controller()) {
+        // Shown and not yet answered: the wheel turned to the walk's age by
+        // drags, then OK.
+        if (gate->view()->alpha < 1 || gate->picker() == nullptr || gate->okButton == nullptr) return false;
+        const int age = gate->picker()->SelectedRow(0) % AgeGateViewController::kAgeEntries;
+        if (age < kWalkAge) {
+            const int rows = std::min(kWalkAge - age, kRowsADrag);
+            Say("drag the age wheel on by " + std::to_string(rows) + " rows");
+            DragUp(*gate->mask, rows * AgeGateViewController::kRowHeight);
+        } else {
+            Say("the age gate is answered with " + std::to_string(age));
+            Click(*gate->okButton, "the age gate's OK");
+        }
+        return true;
+    }
+    hostkit::gamecenter::GameCenterViewController* screen = hostkit::gamecenter::sim::ShownScreen();
+    if (screen == nullptr || screen->GetKind() != hostkit::gamecenter::GameCenterViewController::Kind::SignIn)
+        return false;
+    if (const hostkit::ui::View* signIn = FindButton(*screen->view(), "Sign In")) {
+        Click(*signIn, "Game Center's Sign In");
+        return true;
+    }
+    return false;
+}
+
+const hostkit::ui::View* MenuWalk::FindButton(const hostkit::ui::View& view, const std::string& title) {
+    if (const auto* button = dynamic_cast<const hostkit::ui::Button*>(&view))
+        if (button->Title(hostkit::ui::ControlState::Normal) == title) return button;
+    for (const hostkit::ui::View* child : view.Children())
+        if (const hostkit::ui::View* found = FindButton(*child, title)) return found;
+    return nullptr;
+}
+
 void MenuWalk::AnswerDialog() {
     auto* dialog = dynamic_cast<Qv3Dialog*>(mApp->mDialogList.back());
     if (dialog == nullptr) return;
@@ -357,6 +397,18 @@ void MenuWalk::ClickAtPoint(float x, float y, const std::string& what) {
     // The platform's views are in points, the game's mouse in pixels of the screen.
     const float scale = boardapp::ScreenHeight() / hostkit::ui::InterfaceBounds().h;
     ClickAt(static_cast<int>(x * scale), static_cast<int>(y * scale), what);
+}
+
+void MenuWalk::DragUp(const hostkit::ui::View& view, float points) {
+    const hostkit::ui::Rect r = hostkit::ui::FrameOnScreen(view);
+    const float scale = boardapp::ScreenHeight() / hostkit::ui::InterfaceBounds().h;
+    const int x = static_cast<int>((r.x + r.w / 2) * scale);
+    const int y = static_cast<int>((r.y + r.h - 8) * scale);
+    const int dy = static_cast<int>(points * scale);
+    mPending.push_back({1, 0, x, y});
+    for (int i = 1; i <= 4; ++i) mPending.push_back({kBetweenEvents, 1, x, y - dy * i / 4});
+    mPending.push_back({kBetweenEvents, 2, x, y - dy});
+    mWait = kAfterClick;
 }
 
 void MenuWalk::ClickAt(int x, int y, const std::string& what) {

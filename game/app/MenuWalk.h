@@ -17,7 +17,9 @@ class Widget;
 // flag. The first player is saved under the offered name and a mode is
 // started by its crystal ball; the mode's help is closed and the dialogs met
 // on the way are answered by their first button (the offers to play on past
-// the end are declined). Then either a few swaps are dragged on the gems and
+// the end are declined), the platform's screens that ask the player as a
+// player answers them (the age gate with an age, Game Center's sign-in by
+// signing in). Then either a few swaps are dragged on the gems and
 // the game is left through the board's menu button, the pause menu and "MAIN
 // MENU" (the walk through the menus, and Zen, whose game has no end; the
 // walk through the menus then opens the store, buys a pack through the
@@ -69,6 +71,11 @@ private:
     // is under age) and the walk clicks it; a list the page opened is
     // answered by a click on its lowest row. False while no form shows.
     bool AnswerConsentForm();
+    // The platform's screens that ask the player, answered as a player
+    // would: the age gate (the wheel dragged to an age, then OK) and Game
+    // Center's sign-in (Sign In). True when one took the step.
+    bool AnswerPlatformScreen();
+    static const hostkit::ui::View* FindButton(const hostkit::ui::View& view, const std::string& title);
     // A dialog of the game (a tip, an offer) answered by its first button;
     // an offer to play on past the end by its second.
     void AnswerDialog();
@@ -83,6 +90,8 @@ private:
     void ClickAt(int x, int y, const std::string& what);
     // A click at a point of the screen in the platform's points.
     void ClickAtPoint(float x, float y, const std::string& what);
+    // A drag up by the points from just inside the view's lower edge.
+    void DragUp(const hostkit::ui::View& view, float points);
     // The store's steps: in from the main menu, one pack bought through the
     // purchase sheet, the store's alert answered, out by its close button.
     void VisitStore();

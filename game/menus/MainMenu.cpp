@@ -18,6 +18,7 @@
 #include "game/menus/MainMenuProfile.h"
 #include "game/menus/MenuSupport.h"
 #include "game/player/Profile.h"
+#include "game/services/AgeGateView.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/pellin/PellinManager.h"
@@ -183,13 +184,17 @@ void MainMenu::PostLoadSteps() {
         }
         if (gApp->GetDialogCount() == 0) gApp->DoCorruptedProfileDialog();
     }
-    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9) {
+    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !AgeGateView::IsShowing()) {
         if (!gApp->mProfileBeforeNewUser.empty()) {
             profile->LoadProfile(gApp->mProfileBeforeNewUser, true);
             gApp->mProfileBeforeNewUser.clear();
         } else if (gApp->GetDialogCount() == 0) {
             gApp->DoEditProfileMenu(true);
         }
+    }
+    if (named && mSignInAfterAgeGate && !AgeGateView::IsShowing()) {
+        mSignInAfterAgeGate = false;
+        gApp->ShowGameCenterLogin(false);
     }
     if (named && !gApp->mNotificationFlowDone) {
         PNSService::Register();
@@ -237,7 +242,10 @@ void MainMenu::FollowLoading() {
     LoadingComplete();
     if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
-    if (ProfileNamed()) gApp->ShowGameCenterLogin(false);
+    // A player whose age nobody has asked answers it first; the new-player
+    // screen and the Game Center sign-in wait for the answer.
+    mSignInAfterAgeGate = AgeGateView::PresentWhenAgeUnknown();
+    if (ProfileNamed() && !mSignInAfterAgeGate) gApp->ShowGameCenterLogin(false);
 }
 
 // While the loader fades out, its logo, ring and tip go to black in the

@@ -81,6 +81,8 @@ public:
     bool mWelcomePlayed = false;
     bool mMusicSwitched = false;
     bool mLoaderGroupHeld = true;
+    // The age gate came at loading complete: the Game Center sign-in waits for its answer.
+    bool mSignInAfterAgeGate = false;
     MainMenuProfile* mProfileStrip = nullptr;
 
     // The consent wait: when it began (clock milliseconds), and whether the

@@ -5,6 +5,8 @@
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/services/AgeGateViewController.h"
 #include "game/services/RootViewController.h"
+#include "game/services/WendrelWrapper.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/ui/ResourceBundle.h"
 
 namespace Vilo {
@@ -28,6 +30,14 @@ bool AgeGateView::Present() {
     if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate()) delegate->addDelegate(&controller);
     root->view()->AddSubview(controller.view());
     return true;
+}
+
+bool AgeGateView::PresentWhenAgeUnknown() {
+    const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    if (wrapper != nullptr && wrapper->mAgeAsked) return false;
+    const hostkit::prefs::Domain* defaults = hostkit::prefs::Open("standard");
+    if (defaults != nullptr && defaults->Get(AgeGateViewController::kAgeKey)) return false;
+    return Present();
 }
 
 AgeGateViewController* AgeGateView::Controller() { return Shown().get(); }

@@ -4,8 +4,7 @@ namespace Vilo {
 
 class AgeGateViewController;
 
-// The age-gate screen's facade: the one screen on show, if any. No game flow
-// shows it; Present is its presenter.
+// The age-gate screen's facade: the one screen on show, if any.
 class AgeGateView {
 public:
     // Whether the screen is on show (the edit-profile dialog then keeps its
@@ -15,6 +14,11 @@ public:
     // the application's lifecycle. False, showing nothing, when it already
     // shows or there is no root view controller.
     static bool Present();
+    // Presents the screen when nobody has asked the player's age: no answer
+    // is stored and the services' consent flow asked none (its age gate did
+    // not apply, or the services are off). The main menu asks once loading
+    // is complete.
+    static bool PresentWhenAgeUnknown();
     // The screen on show, or null.
     static AgeGateViewController* Controller();
     // Takes the screen away: its view leaves and the controller is released.

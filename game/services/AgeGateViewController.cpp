@@ -20,7 +20,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr char kAgeKey[] = "AGI";
 constexpr char kHeaderText[] = "Please let us know your age so we can tailor your game experience.";
 constexpr char kDefaultLegalBase[] = "https://legal.qo.example";
 

@@ -27,6 +27,8 @@ class AgeGateViewController : public hostkit::ui::NibViewController,
 public:
     // The wheel's labels: "" for no answer, "01" to "99", "100" to "102";
     // entry i stands for age i.
+    // The preference that keeps the answer.
+    static constexpr char kAgeKey[] = "AGI";
     static constexpr int kAgeEntries = 103;
     static constexpr int kRows = 2000;
     static constexpr float kRowHeight = 60;

@@ -43,6 +43,7 @@ void ApplyAnswer(const ulqcentralservices::IConsent::ConsentUpdateResult& result
     wrapper->mUnderAge = result.status.underAge;
     wrapper->mTargetedAds = ads; // the module keeps the second targeted-ads flag equal to ads
     wrapper->mAttAccepted = result.status.attAccepted;
+    wrapper->mAgeAsked = result.ageGateApplies;
     wrapper->mInternalTargetedAds = wrapper->GetCustomProperty("internalTargetedAds");
     wrapper->mUsageSharing = wrapper->GetCustomProperty("usageSharing");
     ApplyToGame(*wrapper);

@@ -218,7 +218,11 @@ void EditProfileDialog::Hide() {
     ProfileMenuBase::Hide();
 }
 
-void EditProfileDialog::HideCompleted() { ProfileMenuBase::HideCompleted(); }
+void EditProfileDialog::HideCompleted() {
+    ProfileMenuBase::HideCompleted();
+    // A new player, just named, is signed in to Game Center.
+    if (mFirstTime && gApp != nullptr) gApp->ShowGameCenterLogin(false);
+}
 
 void EditProfileDialog::SetUpPlayerImage(int n) {
     if (mWidgetState == STATE_HIDDEN || mPlayerImage == nullptr) return;

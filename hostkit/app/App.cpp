@@ -3,12 +3,15 @@
 #include "hostkit/audio/Audio.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/gl/Gl.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/notify/Notify.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Input.h"
+#include "hostkit/ui/Png.h"
 
 #include <atomic>
 #include <map>
@@ -155,6 +158,19 @@ bool IsInputEntry(const nlohmann::json& entry) {
     return entry.contains("touch") || entry.contains("key") || entry.contains("text");
 }
 
+// The screen as it was last shown (the game's frame with the platform's
+// views over it), as a PNG file; a log line when there is none or it cannot
+// be written.
+void WriteScreenshot(const std::string& path) {
+    const gl::testing::Frame frame = gl::testing::LastPresentedFrame();
+    if (frame.empty()) {
+        log::Write(log::Stream::Err, "hostkit: no frame was shown; no screenshot " + path);
+        return;
+    }
+    if (!fs::WriteFileAtomic(path, ui::EncodePng({frame.width, frame.height, frame.rgba})))
+        log::Write(log::Stream::Err, "hostkit: could not write the screenshot " + path);
+}
+
 // The action of one non-input script entry; nothing when it is malformed.
 std::function<void()> ParseAction(const nlohmann::json& e) {
     if (e.contains("lifecycle") && e["lifecycle"].is_string()) {
@@ -182,6 +198,8 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
     }
     if (e.contains("reachability") && e["reachability"].is_number_unsigned())
         return [flags = e["reachability"].get<uint32_t>()] { net::sim::SetReachability(flags); };
+    if (e.contains("screenshot") && e["screenshot"].is_string())
+        return [path = e["screenshot"].get<std::string>()] { WriteScreenshot(path); };
     if (e.contains("quit") && e["quit"].is_number_integer())
         return [code = e["quit"].get<int>()] { Quit(code); };
     if (e.contains("deviceOrientation") && e["deviceOrientation"].is_number_integer())

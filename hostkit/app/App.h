@@ -74,6 +74,8 @@ double MinimumBackgroundFetchInterval();
 // {"t", "url": "..."}, {"t", "fetch": true}, {"t", "interruption": type,
 // "options": n} (an audio-session interruption: audio::sim::Interrupt and the
 // delegate's OnInterruption), {"t", "reachability": flags}, {"t", "quit": code},
+// {"t", "screenshot": "file.png"} (the screen as last shown, the platform's
+// views over the game's frame),
 // {"t", "deviceOrientation": n} (device::sim::SetOrientation), {"t",
 // "acceleration": [x, y, z]} (device::sim::Accelerate) and {"t", "motion":
 // "began" | "ended" | "cancelled"} (a shake: the delegate's OnMotion).

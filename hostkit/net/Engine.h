@@ -3,6 +3,9 @@
 #include "hostkit/net/Net.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // The curl worker behind Transfer: one multi handle on its own thread.
 namespace hostkit::net::detail {
@@ -29,6 +32,14 @@ void Submit(const Request& request, std::shared_ptr<Job> job);
 void Cancel(const std::shared_ptr<Job>& job);
 // Cancels every job.
 void CancelAll();
+
+// The answer of a remote site that the settings stand in for with content
+// files ("net.sites": {"https://host/base/": "folder under the content
+// root"}): a GET of an address under a base reads the file at the address's
+// path below the base (the query left out, "index.json" for a path ending in
+// '/'), 200 with its bytes or 404 when there is none; nothing goes out on the
+// network. Nothing for any other request.
+std::optional<std::vector<Report>> SiteReports(const Request& request);
 
 // Why the URL may not be fetched: bad, unsupported scheme, offline host.
 std::optional<Error> CheckUrl(const std::string& url);

@@ -138,7 +138,10 @@ Transfer Transfer::Start(Request request, Events events, runloop::RunLoop& loop)
     if (request.totalTimeoutMs > 0)
         state->totalTimer = loop.AddTimer(static_cast<double>(request.totalTimeoutMs), 0, onTimeout, runloop::Mode::Common);
     request.url = EscapeUrl(request.url);
-    if (std::optional<Error> refused = detail::CheckUrl(request.url)) {
+    if (std::optional<std::vector<Report>> answered = detail::SiteReports(request)) {
+        for (Report& report : *answered)
+            state->Deliver(std::move(report));
+    } else if (std::optional<Error> refused = detail::CheckUrl(request.url)) {
         Report r;
         r.kind = Report::Kind::Error;
         r.error = *refused;

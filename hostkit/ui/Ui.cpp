@@ -1,5 +1,6 @@
 #include "hostkit/ui/Ui.h"
 
+#include "hostkit/bundle/Bundle.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -11,6 +12,7 @@
 #include "hostkit/ui/Render.h"
 
 #include <algorithm>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -23,8 +25,14 @@ void ScreenAdded();
 
 namespace {
 
+// The status bar is hidden from launch when the Info dictionary asks so.
+bool StatusBarHiddenAtLaunch() {
+    const std::optional<Value> hidden = bundle::Info("UIStatusBarHidden");
+    return hidden && hidden->AsBool();
+}
+
 struct UiState {
-    bool statusBarHidden = false;
+    std::optional<bool> statusBarHidden; // until set: as the Info dictionary has it at launch
     int orientation = kLandscapeRight;
     TextField* firstResponder = nullptr;
 };
@@ -70,7 +78,9 @@ void StatusBar::SetHidden(bool hidden) {
 }
 
 bool StatusBar::Hidden() {
-    return S().statusBarHidden;
+    if (!S().statusBarHidden)
+        S().statusBarHidden = StatusBarHiddenAtLaunch();
+    return *S().statusBarHidden;
 }
 
 int StatusBar::Orientation() {
@@ -315,7 +325,7 @@ namespace testing {
 
 void Reset() {
     UiState& s = S();
-    s.statusBarHidden = false;
+    s.statusBarHidden.reset();
     s.orientation = kLandscapeRight;
     s.firstResponder = nullptr;
     Window& w = Window::Key();

@@ -49,6 +49,7 @@ public:
     Rect ApplicationFrame() const;
 };
 
+// Shown at launch unless the Info dictionary's "UIStatusBarHidden" is true.
 class StatusBar {
 public:
     static void SetHidden(bool hidden);

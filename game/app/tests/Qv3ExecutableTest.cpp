@@ -117,19 +117,21 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
     }
-    // The loader, the main menu once loading shows complete, then the new-player screen (no profile yet).
+    // The loader, then the main menu once loading shows complete, where the
+    // age gate asks the age first: the new-player screen waits for it.
     EXPECT_NE(states[0].find("interface state 0\n"), std::string::npos) << states[0];
     EXPECT_NE(states[0].find("interface state 1\n"), std::string::npos) << states[0];
-    EXPECT_NE(states[0].find("interface state 9\n"), std::string::npos) << states[0];
+    EXPECT_EQ(states[0].find("interface state 9\n"), std::string::npos) << states[0];
     EXPECT_EQ(states[0], states[1]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
     EXPECT_TRUE(shots[0] == shots[1]) << "the two runs drew different pictures";
 }
 
 // The walk by the mouse, headless (the same clicks go through SDL in a
-// window): a new player, Classic from its ball with its help closed, swaps
-// dragged, the pause menu, the main menu, then the store, where a pack is
-// bought through the purchase sheet; the walk ends the run itself.
+// window): the age gate answered, a new player signed in to Game Center,
+// Classic from its ball with its help closed, swaps dragged, the pause menu,
+// the main menu, then the store, where a pack is bought through the purchase
+// sheet; the walk ends the run itself.
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
@@ -140,6 +142,9 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
         states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
     EXPECT_EQ(states, "0 1 9 1 18 21 16 1 19 1 ") << run.output;
+    // The age gate and Game Center's sign-in were answered on their screens.
+    EXPECT_NE(run.output.find("qv3: walk: the age gate is answered with 30"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qv3: walk: click Game Center's Sign In"), std::string::npos) << run.output;
     // In the store a pack was bought through the purchase sheet, and the
     // store's alert answered.
     EXPECT_NE(run.output.find("qv3: walk: click the purchase sheet's Buy"), std::string::npos) << run.output;

@@ -47,6 +47,8 @@
 #include "game/ui/Qv3EditWidget.h"
 #include "game/ui/Qv3Slider.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/services/AgeGateView.h"
+#include "game/ui/tests/GameTestKit.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
@@ -88,8 +90,10 @@ protected:
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
         Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
+        gametest::AgeAnsweredEarlier();
     }
     ~PlayThroughTest() override {
+        AgeGateView::Close(); // a screen left on show by the test
         app.reset();
         // A screen mode's layout stays with the process: later tests start from the 1024x768 one.
         if (!screenMode.empty()) scaleConstantsToArtRes(768);

@@ -38,6 +38,7 @@ protected:
         std::ostringstream layout;
         layout << in.rdbuf();
         roots.WriteContent(kLayout, layout.str());
+        hostkit::prefs::Open("standard")->Remove("AGI"); // nobody has answered yet
         hostkit::ui::Window::Key().SetRootViewController(&root);
     }
     ~AgeGateTest() override {

@@ -16,9 +16,12 @@
 #include "framework/render/RenderDevice3D.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/services/AgeGateView.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
+#include "hostkit/archive/Archive.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
@@ -71,6 +74,11 @@ inline std::unique_ptr<MemoryImage> CelImage(int width, int height, int cols, in
     return image;
 }
 
+// A player who gave the age gate an age in an earlier run: it asks no more.
+inline void AgeAnsweredEarlier() {
+    hostkit::prefs::Open("standard")->Set("AGI", hostkit::archive::Encode(hostkit::Value(int64_t{30})));
+}
+
 class GameAppTest : public widgettest::BasicWidgetAppTest<TestQv3App> {
 protected:
     using Base = widgettest::BasicWidgetAppTest<TestQv3App>;
@@ -82,8 +90,10 @@ protected:
         SOUND_BUTTON_MOUSEOVER = 2;
         SOUND_TICK = 3;
         SOUND_TOOLTIP = 4;
+        AgeAnsweredEarlier();
     }
     ~GameAppTest() override {
+        AgeGateView::Close(); // a screen left on show by the test
         for (Image** global : boundImages) *global = nullptr;
         for (Font** global : boundFonts) *global = nullptr;
         SOUND_BUTTON_PRESS = SOUND_BUTTON_MOUSEOVER = SOUND_TICK = SOUND_TOOLTIP = -1;

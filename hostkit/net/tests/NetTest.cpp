@@ -104,6 +104,43 @@ TEST_F(NetTest, CompletesWithStatusHeadersAndBodyInOrderAlsoForErrorStatuses) {
     EXPECT_EQ(r.body, "gone");
 }
 
+// A remote site stood in for by content files: its GETs answered from the
+// folder with nothing on the network (the host is not on loopback), other
+// requests and other hosts refused as offline.
+TEST_F(NetTest, ASiteOfTheSettingsIsAnsweredFromItsContentFolder) {
+    roots.WriteContent("sites/ads/2/app/Menu/index.json", R"({"ad":1})");
+    roots.WriteContent("sites/ads/page.json", "page");
+    settings::Override("net.sites", nlohmann::json{{"https://ads.example/", "sites/ads"}});
+    const struct {
+        const char* url;
+        int status; // -1: refused
+        const char* body;
+    } cases[] = {
+        {"https://ads.example/2/app/Menu/?user=1&x=y", 200, R"({"ad":1})"},
+        {"https://ads.example/page.json#top", 200, "page"},
+        {"https://ads.example/2/app/Other/", 404, ""},
+        {"https://ads.example/../../etc/passwd", 404, ""},
+        {"https://other.example/2/app/Menu/", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Recorder r = Run(Get(c.url));
+        if (c.status < 0) {
+            ASSERT_TRUE(r.error);
+            EXPECT_EQ(r.error->code, kNotConnected);
+            continue;
+        }
+        EXPECT_THAT(r.order, ElementsAre("response", "data", "finish"));
+        EXPECT_EQ(r.response.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+    }
+    Request post = Get("https://ads.example/page.json");
+    post.method = "POST";
+    Recorder r = Run(post);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, kNotConnected);
+}
+
 TEST_F(NetTest, HeldReplyTimesOutOnTheVirtualClockAndNothingFollows) {
     server.Route("GET", "/held", Make([&](Reply& r) { r.body = "late"; r.hold = true; }));
     Request q = Get(server.Url("/held"));

@@ -28,6 +28,14 @@ TEST_F(UiTest, ScreenFactsComeFromSettingsAndTheStatusBarTakesItsStrip) {
     EXPECT_EQ(Screen::Main().Scale(), 1.0f);
 }
 
+TEST_F(UiTest, AnInfoDictionaryThatHidesTheStatusBarHidesItFromLaunch) {
+    roots.WriteContent("Info.json", R"({"UIStatusBarHidden": true})");
+    EXPECT_TRUE(StatusBar::Hidden());
+    EXPECT_EQ(Screen::Main().ApplicationFrame(), (Rect{0, 0, 1024, 768}));
+    StatusBar::SetHidden(false);
+    EXPECT_EQ(Screen::Main().ApplicationFrame(), (Rect{0, 20, 1024, 748}));
+}
+
 TEST_F(UiTest, ViewsLeaveTheirParentsWhenMovedOrDestroyed) {
     View a, b;
     {

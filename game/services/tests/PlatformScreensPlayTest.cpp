@@ -1,0 +1,326 @@
+// The platform's screens that the headless game meets by itself, driven by
+// clicks through the host's input as a player clicks and checked on the
+// composite the player sees (the platform's views over the game's frame):
+// at a first start the age gate, answered on its wheel; after the new player
+// is named, Game Center's sign-in and its welcome banner; at a second start
+// the banner alone; in a Classic game the banner ad beside the board; an
+// interstitial when a game is left; in the store, the busy indicator of a
+// purchase under the purchase sheet's dimming.
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+
+#include "game/board/Board.h"
+#include "game/services/AgeGateView.h"
+#include "game/services/AgeGateViewController.h"
+#include "game/menus/MainMenuOptions.h"
+#include "game/menus/PauseMenu.h"
+#include "game/services/AdMobController.h"
+#include "game/services/AppStoreImpl.h"
+#include "game/services/AppStoreManager.h"
+#include "game/services/Qv3AdBannerController.h"
+#include "game/services/StoreMenu.h"
+#include "game/services/tests/ServicesPlayThrough.h"
+#include "game/ui/HelpDialog.h"
+#include "hostkit/adsim/AdScreen.h"
+#include "hostkit/adsim/IronSourceBanner.h"
+#include "hostkit/archive/Archive.h"
+#include "hostkit/clock/Clock.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/gamecenter/Banner.h"
+#include "hostkit/gamecenter/LocalPlayer.h"
+#include "hostkit/gamecenter/Screens.h"
+#include "hostkit/prefs/Prefs.h"
+#include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Png.h"
+#include "hostkit/ui/Render.h"
+#include "hostkit/ui/SystemPanel.h"
+
+namespace {
+
+using namespace Vilo;
+
+// The services' modules are taken down after each test, as after the other
+// plays on them.
+class PlatformScreensPlayTest : public gametest::ServicesPlayThroughTest {
+protected:
+    PlatformScreensPlayTest() {
+        // The platform's screens in the game's landscape points, as the executable has them.
+        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
+        hostkit::settings::Override("sim.gamecenter.available", true);
+        hostkit::ui::Window::Key().SetRootViewController(&root);
+    }
+    ~PlatformScreensPlayTest() override {
+        AgeGateView::Close();
+        hostkit::ui::Window::Key().SetRootViewController(nullptr);
+    }
+
+    // A click where the player clicks: through the host's input, which offers
+    // it to the platform's views over the game first.
+    void Click(const hostkit::ui::View& view) {
+        const hostkit::ui::Rect r = hostkit::ui::FrameOnScreen(view);
+        Drag(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2), 0);
+    }
+    // A press at the point, moved up by rise, released.
+    void Drag(int x, int y, int rise) {
+        nlohmann::json events = nlohmann::json::array();
+        events.push_back({{"t", 0u}, {"touch", {{"id", 1}, {"phase", "began"}, {"x", x}, {"y", y}}}});
+        for (int i = 1; i <= 4 && rise != 0; ++i)
+            events.push_back({{"t", 20u * i}, {"touch", {{"id", 1}, {"phase", "moved"}, {"x", x}, {"y", y - rise * i / 4}}}});
+        events.push_back({{"t", 100u}, {"touch", {{"id", 1}, {"phase", "ended"}, {"x", x}, {"y", y - rise}}}});
+        ASSERT_TRUE(hostkit::events::Play(events));
+        RunFor(200);
+    }
+
+    // The game's last frame, and the same with the platform's views drawn
+    // over it (kept as PNG in QV3_SCREENS_DIR when that is set).
+    struct Shot {
+        std::vector<uint32_t> game, composite; // 0xAARRGGBB in memory order R, G, B, A
+        int width = 0, height = 0;
+    };
+    Shot TakeShot(const std::string& name) {
+        Shot shot;
+        shot.width = screen.GetWidth();
+        shot.height = screen.GetHeight();
+        hostkit::ui::Picture picture{shot.width, shot.height, {}};
+        const uint32_t* bits = screen.GetBits();
+        for (int i = 0; i < shot.width * shot.height; ++i)
+            picture.rgba.insert(picture.rgba.end(), {uint8_t(bits[i] >> 16), uint8_t(bits[i] >> 8), uint8_t(bits[i]), 255});
+        shot.game.assign(reinterpret_cast<const uint32_t*>(picture.rgba.data()),
+                         reinterpret_cast<const uint32_t*>(picture.rgba.data()) + shot.width * shot.height);
+        EXPECT_TRUE(hostkit::ui::DrawScreen({picture.rgba.data(), shot.width, shot.height}));
+        shot.composite.assign(reinterpret_cast<const uint32_t*>(picture.rgba.data()),
+                              reinterpret_cast<const uint32_t*>(picture.rgba.data()) + shot.width * shot.height);
+        if (const char* folder = std::getenv("QV3_SCREENS_DIR")) {
+            EXPECT_TRUE(hostkit::fs::WriteFileAtomic(std::string(folder) + "/" + name + ".png",
+                                                     hostkit::ui::EncodePng(picture)));
+        }
+        return shot;
+    }
+    // The share of the view's frame (a 2-point rim left out) where the
+    // composite differs from the game's frame: the view is drawn there.
+    static double DrawnOver(const Shot& shot, const hostkit::ui::View& view) {
+        const hostkit::ui::Rect r = hostkit::ui::FrameOnScreen(view);
+        int drawn = 0, all = 0;
+        for (int y = int(r.y) + 2; y < int(r.y + r.h) - 2; ++y)
+            for (int x = int(r.x) + 2; x < int(r.x + r.w) - 2; ++x, ++all) {
+                const bool inside = x >= 0 && y >= 0 && x < shot.width && y < shot.height;
+                drawn += inside && shot.composite[size_t(y) * shot.width + x] != shot.game[size_t(y) * shot.width + x];
+            }
+        return all > 0 ? double(drawn) / all : 0.0;
+    }
+    // The view of the tree named so, or null.
+    static const hostkit::ui::View* Named(const hostkit::ui::View& view, const std::string& name) {
+        if (view.name == name) return &view;
+        for (const hostkit::ui::View* child : view.Children())
+            if (const hostkit::ui::View* found = Named(*child, name)) return found;
+        return nullptr;
+    }
+    static const hostkit::ui::View* ButtonTitled(const hostkit::ui::View& view, const std::string& title) {
+        if (const auto* button = dynamic_cast<const hostkit::ui::Button*>(&view))
+            if (button->Title(hostkit::ui::ControlState::Normal) == title) return button;
+        for (const hostkit::ui::View* child : view.Children())
+            if (const hostkit::ui::View* found = ButtonTitled(*child, title)) return found;
+        return nullptr;
+    }
+    // The welcome banner slid in and at rest, its pixels taken.
+    void ExpectWelcomeBanner(const std::string& name) {
+        ASSERT_TRUE(RunUntil([] { return hostkit::gamecenter::WelcomeBannerShown(); }, 5000));
+        RunFor(600); // slid in
+        const hostkit::ui::View* banner = Named(hostkit::ui::Window::Key(), "GameCenterBanner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_GE(hostkit::ui::FrameOnScreen(*banner).y, 0) << "slid in from the top";
+        const Shot shot = TakeShot(name);
+        EXPECT_GT(DrawnOver(shot, *banner), 0.95) << "the banner is drawn at its frame";
+    }
+
+    // The age was answered in an earlier run (as the kit has it), and the
+    // device has no Game Center.
+    static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
+
+    hostkit::ui::ViewController root;
+};
+
+TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBannerAndASecondOnlyWelcomes) {
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // a first start: nobody asked the age
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the age gate comes with the menu";
+    AgeGateViewController& gate = *AgeGateView::Controller();
+    RunFor(300);
+    EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
+
+    // The wheel dragged on by 4 rows (its rows are 60 points high), then OK.
+    const hostkit::ui::Rect mask = hostkit::ui::FrameOnScreen(*gate.mask);
+    Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), 4 * 60);
+    EXPECT_TRUE(gate.okButton->enabled);
+    Shot shot = TakeShot("first-start-age-gate");
+    EXPECT_GT(DrawnOver(shot, *gate.okButton), 0.95);
+    EXPECT_GT(DrawnOver(shot, *gate.mask), 0.9); // its black digits stand on the loader's black
+    Click(*gate.okButton);
+    EXPECT_EQ(app->mPlayerAge, 4);
+    const std::optional<hostkit::prefs::Value> stored = hostkit::prefs::Open("standard")->Get("AGI");
+    ASSERT_TRUE(stored && std::holds_alternative<std::vector<uint8_t>>(*stored));
+    EXPECT_EQ(hostkit::archive::Decode(std::get<std::vector<uint8_t>>(*stored))->AsInt(), 4);
+    ASSERT_TRUE(RunUntil([] { return !AgeGateView::IsShowing(); }, 2000));
+
+    // The new player named: Game Center's sign-in comes over the main menu.
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 5000));
+    EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+    ASSERT_TRUE(RunUntil([] { return hostkit::gamecenter::sim::ShownScreen() != nullptr; }, 5000));
+    RunFor(600); // slid in
+    hostkit::gamecenter::GameCenterViewController* signIn = hostkit::gamecenter::sim::ShownScreen();
+    EXPECT_EQ(signIn->GetKind(), hostkit::gamecenter::GameCenterViewController::Kind::SignIn);
+    const hostkit::ui::View* signInButton = ButtonTitled(*signIn->view(), "Sign In");
+    ASSERT_NE(signInButton, nullptr);
+    shot = TakeShot("first-start-game-center-sign-in");
+    EXPECT_GT(DrawnOver(shot, *signIn->view()), 0.95) << "the sign-in screen covers the game";
+    Click(*signInButton);
+    EXPECT_TRUE(hostkit::gamecenter::LocalPlayer::IsAuthenticated());
+    ASSERT_NO_FATAL_FAILURE(ExpectWelcomeBanner("first-start-welcome-banner"));
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    RunFor(5000);
+    EXPECT_FALSE(hostkit::gamecenter::WelcomeBannerShown()) << "it slides out by itself";
+
+    // A second start: the player is welcomed at once, nobody is asked anything.
+    app->mProfile->WriteProfile();
+    app.reset();
+    hostkit::gamecenter::testing::Reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunUntil([&] { return menu->mLoadingComplete; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(ExpectWelcomeBanner("second-start-welcome-banner"));
+    EXPECT_FALSE(AgeGateView::IsShowing());
+    EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
+}
+
+TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereItIsDrawn) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    EXPECT_FALSE(AgeGateView::IsShowing());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    // The ad network answers through the main queue.
+    ASSERT_TRUE(RunServedUntil([] { return gBannerController && gBannerController->shown(); }, 20000));
+    RunServedUntil([] { return false; }, 500);
+    ASSERT_NE(gBannerController->ironSourceBannerView(), nullptr);
+    const hostkit::ui::View& banner = *gBannerController->ironSourceBannerView();
+    const hostkit::ui::Rect at = hostkit::ui::FrameOnScreen(banner);
+    EXPECT_EQ(at.w, 300);
+    EXPECT_EQ(at.h, 250);
+    EXPECT_EQ(at.x + at.w / 2, 175); // beside the board, centred where the game puts it
+    EXPECT_EQ(at.y + at.h / 2, 350);
+    const Shot shot = TakeShot("classic-banner-ad");
+    EXPECT_GT(DrawnOver(shot, banner), 0.95) << "the banner is drawn at its frame";
+}
+
+TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUnderItsDimmingNeverOverIt) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    hostkit::settings::Override("sim.store.answer", "player");
+    SellProductTable();
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));
+    Tap(strip->mStoreButton);
+    auto* store = static_cast<StoreMenu*>(Slot(23));
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19 && Settled(store); }, 5000));
+    // Priced once the store's product list has come.
+    ASSERT_TRUE(RunServedUntil([&] { return store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99"; }, 5000));
+    Tap(store->mRemoveAds.button);
+    hostkit::ui::SystemPanel* sheet = nullptr;
+    ASSERT_TRUE(RunServedUntil([&] {
+        const std::vector<hostkit::ui::SystemPanel*> sheets = hostkit::ui::ActionSheets();
+        sheet = sheets.empty() ? nullptr : sheets.front();
+        return sheet != nullptr;
+    }, 5000));
+
+    // The purchase is under way: the store's busy indicator spins on the game's view.
+    const hostkit::ui::ActivityIndicator& indicator = AppStoreManager::GetImpl()->Indicator();
+    ASSERT_EQ(indicator.Superview(), root.view());
+    EXPECT_TRUE(indicator.IsAnimating());
+    const auto children = root.view()->Children();
+    const auto found = std::find(children.begin(), children.end(), &indicator);
+    ASSERT_NE(found, children.end());
+    hostkit::ui::View& busy = **found;
+    RunFor(600); // the sheet slid in
+
+    // The composite with and without the indicator, compared over its frame.
+    const Shot shown = TakeShot("store-purchase-sheet-busy");
+    busy.hidden = true;
+    const Shot without = TakeShot("store-purchase-sheet-without-busy");
+    busy.hidden = false;
+    const hostkit::ui::Rect spinner = hostkit::ui::FrameOnScreen(busy);
+    const hostkit::ui::Rect panel = hostkit::ui::FrameOnScreen(sheet->Panel());
+    const uint32_t dimmed = 255 * 6 / 10 + 2; // the sheet's dimming lets 60 % through
+    int underDim = 0, overSheet = 0, tooBright = 0;
+    for (int y = int(spinner.y); y < int(spinner.y + spinner.h); ++y)
+        for (int x = int(spinner.x); x < int(spinner.x + spinner.w); ++x) {
+            const size_t i = size_t(y) * shown.width + x;
+            const bool onPanel = x >= panel.x && x < panel.x + panel.w && y >= panel.y && y < panel.y + panel.h;
+            (onPanel ? overSheet : underDim) += shown.composite[i] != without.composite[i];
+            const uint32_t p = shown.composite[i];
+            tooBright += !onPanel && std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}) > dimmed;
+        }
+    EXPECT_GT(underDim, 20) << "the indicator shows under the dimming";
+    EXPECT_EQ(tooBright, 0) << "and is dimmed with the game";
+    EXPECT_EQ(overSheet, 0) << "never over or through the sheet";
+}
+
+// The ads' rules hold interstitials back from a player in the first ten
+// minutes after install, in the first minute after launch and for five
+// minutes after the last one (the ads' modules live as long as the process,
+// so their launch may lie further back). A player who installed an hour ago
+// and plays a game on for more than five minutes sees an interstitial when
+// leaving it, which holds the game until the player closes it.
+TEST_F(PlatformScreensPlayTest, AGameLeftFiveMinutesOnIsFollowedByAnInterstitialHoldingTheGameUntilClosed) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set(
+        "INSTALL_TIMESTAMP", static_cast<int64_t>(hostkit::clock::WallSeconds()) - 3600));
+    // The cross-promotion server's answers, as play has them, and the player closes the ad.
+    hostkit::settings::Override("net.sites", nlohmann::json{{"https://marketing.example/", "sites/marketing"}});
+    hostkit::settings::Override("sim.ads.answer", "player");
+    // Runs, serving the main queue (the ads answer through it), until the
+    // condition holds; an interstitial met on the way is closed.
+    const auto closingAdsUntil = [&](const std::function<bool()>& done, uint64_t ms) {
+        return RunServedUntil([&] {
+            if (hostkit::adsim::sim::AdScreenShown()) hostkit::adsim::sim::CloseAdScreen();
+            return !app->mAdController->mAdShowing && done();
+        }, ms);
+    };
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_TRUE(closingAdsUntil([&] { return app->IsMainMenuAdDone(); }, 10000));
+    Tap(menu->mScrollContainer->mClassicButton);
+    ASSERT_TRUE(closingAdsUntil([&] { return app->mInterfaceState == 18; }, 10000));
+    auto* help = static_cast<HelpDialog*>(Slot(8));
+    ASSERT_TRUE(closingAdsUntil([&] { return Settled(help); }, 3000));
+    Tap(help->mCloseButton);
+    ASSERT_TRUE(closingAdsUntil([&] { return app->mInterfaceState == 21 && Settled(app->mBoard); }, 5000));
+    EXPECT_TRUE(SwapByTouch());
+    hostkit::clock::testing::Advance(301000);
+    RunServedUntil([] { return false; }, 2000);
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown()) << "none during the game";
+
+    // Left by the pause menu's MAIN MENU: the interstitial comes.
+    app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 10000));
+    RunServedUntil([] { return false; }, 500);
+    EXPECT_TRUE(app->mAdController->mAdShowing) << "the game is held";
+    const hostkit::ui::View* ad = Named(hostkit::ui::Window::Key(), "AdScreen");
+    const hostkit::ui::View* close = Named(hostkit::ui::Window::Key(), "AdClose");
+    ASSERT_TRUE(ad != nullptr && close != nullptr);
+    const Shot shot = TakeShot("interstitial-after-a-game");
+    EXPECT_GT(DrawnOver(shot, *ad), 0.95) << "the ad covers the game";
+    EXPECT_GT(DrawnOver(shot, *close), 0.95);
+    Click(*close);
+    ASSERT_TRUE(RunServedUntil([&] { return !app->mAdController->mAdShowing; }, 5000));
+    EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+}
+
+} // namespace
