@@ -85,9 +85,11 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     mPlayerIdLabel = new Label(FONT_DIALOG, L"Player Id: " + playerId, 1, 0);
     mPlayerIdLabel->Resize(ABOUTMENU_PLAYER_ID_X, ABOUTMENU_PLAYER_ID_Y, 0, 0);
     // The id shares its line with the version: it is fitted into the room
-    // left of the version, a space's width apart.
+    // left of the version, a space's width apart. The version's letters,
+    // drawn in its font's copy at its scale, can reach a few pixels left of
+    // its box at the small art set: two more spaces keep them apart.
     const int space = FONT_DIALOG != nullptr ? FONT_DIALOG->StringWidth(L" ") : 0;
-    mPlayerIdLabel->SetMaximumWidth(mVersionLabel->mX - space - ABOUTMENU_PLAYER_ID_X, 0);
+    mPlayerIdLabel->SetMaximumWidth(mVersionLabel->mX - 3 * space - ABOUTMENU_PLAYER_ID_X, 0);
     mPlayerIdLabel->SetClippingEnabled(false);
     mPlayerIdLabel->SetLayerColor(0, Color(255, 255, 255, 200));
     AddWidget(mPlayerIdLabel);
