@@ -426,6 +426,84 @@ void CallHandler(TBufferWriter<C>* writer, FormatReader<C>& reader, CVaList& arg
     }
 }
 
+// Ends the output: the result of a format that passed its pre-scan.
+template <class C>
+int Finish(TBufferWriter<C>* writer) {
+    writer->BufferTerminate();
+    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+}
+
+// ---- Formats of plain conversions ----
+
+// Walks a format of texts and plain conversions ("%-8.3f") in order, giving
+// each text (with "%%" as the text "%") to visitor.Text(text, length) and
+// each conversion to visitor.Conversion(spec) until one answers false.
+// False when it meets "%{" (a directive or a comment) first.
+template <class C, class Visitor>
+bool WalkPlain(const C* p, Visitor& visitor) {
+    for (;;) {
+        const C* text = p;
+        while (*p != 0 && *p != '%')
+            ++p;
+        if (p != text && !visitor.Text(text, static_cast<size_t>(p - text)))
+            return true;
+        if (*p == 0)
+            return true;
+        if (p[1] == '%') {
+            if (!visitor.Text(p + 1, 1))
+                return true;
+            p += 2;
+            continue;
+        }
+        if (p[1] == '{')
+            return false;
+        NativeSpec spec;
+        p = ReadNativeFormatSpecs(p + 1, spec);
+        if (*p == 0) // the format ends inside the conversion: formatting ends
+            return true;
+        spec.mConversion = static_cast<wchar_t>(*p++);
+        if (!visitor.Conversion(spec))
+            return true;
+    }
+}
+
+// Whether the format is made of texts and plain conversions only, as the
+// reader gives them: then each conversion reads where the one before it
+// stopped, and one cursor serves them all. Not for a format the reader
+// refuses (more than kMaxIndices conversions, a data format's "%n").
+template <class C>
+bool IsPlainFormat(const C* format, EFormatSource source) {
+    struct Check {
+        bool Text(const C*, size_t) { return true; }
+        bool Conversion(const NativeSpec& spec) {
+            refused = conversions++ == kMaxIndices || (fromData && spec.mConversion == 'n');
+            return !refused;
+        }
+        bool fromData;
+        int conversions = 0;
+        bool refused = false;
+    } check{source == EFormatSource::kData};
+    return WalkPlain(format, check) && !check.refused;
+}
+
+// Renders a plain format (IsPlainFormat) from one cursor in one pass.
+template <class C>
+void RenderPlain(Out<C>& out, const C* format, CVaList& args) {
+    struct Render {
+        bool Text(const C* text, size_t length) {
+            out.Text(text, length);
+            return out.IsOpen();
+        }
+        bool Conversion(const NativeSpec& spec) {
+            RenderNative(out, args, spec);
+            return out.IsOpen();
+        }
+        Out<C>& out;
+        CVaList& args;
+    } render{out, args};
+    WalkPlain(format, render);
+}
+
 // ---- Formats read once ----
 
 // An element of a format as the reader gave it: a text (length at least 0)
@@ -579,8 +657,7 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
             }
         }
     }
-    writer->BufferTerminate();
-    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+    return Finish(writer);
 }
 
 template <class C>
@@ -590,6 +667,13 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
     if (!format) {
         writer->BufferTerminate();
         return 0;
+    }
+    if (IsPlainFormat(format, source)) {
+        CVaList cursor(args);
+        Out<C> out(writer);
+        RenderPlain(out, format, cursor);
+        out.Flush();
+        return Finish(writer);
     }
     FormatPlan<C> plan;
     if (!plan.Read(format, source))
@@ -614,8 +698,7 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
             return current;
         });
     }
-    writer->BufferTerminate();
-    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+    return Finish(writer);
 }
 
 template <class C>
