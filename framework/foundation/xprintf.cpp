@@ -435,73 +435,54 @@ int Finish(TBufferWriter<C>* writer) {
 
 // ---- Formats of plain conversions ----
 
-// Walks a format of texts and plain conversions ("%-8.3f") in order, giving
-// each text (with "%%" as the text "%") to visitor.Text(text, length) and
-// each conversion to visitor.Conversion(spec) until one answers false.
-// False when it meets "%{" (a directive or a comment) first.
-template <class C, class Visitor>
-bool WalkPlain(const C* p, Visitor& visitor) {
-    for (;;) {
-        const C* text = p;
-        while (*p != 0 && *p != '%')
-            ++p;
-        if (p != text && !visitor.Text(text, static_cast<size_t>(p - text)))
-            return true;
-        if (*p == 0)
-            return true;
-        if (p[1] == '%') {
-            if (!visitor.Text(p + 1, 1))
-                return true;
-            p += 2;
-            continue;
-        }
-        if (p[1] == '{')
-            return false;
-        NativeSpec spec;
-        p = ReadNativeFormatSpecs(p + 1, spec);
-        if (*p == 0) // the format ends inside the conversion: formatting ends
-            return true;
-        spec.mConversion = static_cast<wchar_t>(*p++);
-        if (!visitor.Conversion(spec))
-            return true;
-    }
-}
-
-// Whether the format is made of texts and plain conversions only, as the
-// reader gives them: then each conversion reads where the one before it
-// stopped, and one cursor serves them all. Not for a format the reader
-// refuses (more than kMaxIndices conversions, a data format's "%n").
+// Whether the reader gives the format as texts and plain conversions
+// ("%-8.3f") only, at most kMaxIndices of them, and in a data format none
+// that stores the position ("%n"): then each conversion reads where the one
+// before it stopped, and one cursor serves them all. It looks at every '%'
+// without reading the conversions, so a plain format may be answered false
+// ("%%{", 300 times "%%"): such a format takes the general way.
 template <class C>
-bool IsPlainFormat(const C* format, EFormatSource source) {
-    struct Check {
-        bool Text(const C*, size_t) { return true; }
-        bool Conversion(const NativeSpec& spec) {
-            refused = conversions++ == kMaxIndices || (fromData && spec.mConversion == 'n');
-            return !refused;
+bool IsPlainFormat(const C* p, EFormatSource source) {
+    int percents = 0;
+    for (; *p != 0; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '{' || ++percents > kMaxIndices)
+            return false;
+        if (source == EFormatSource::kData) {
+            const C* q = p + 1;
+            while (MayBeInNativeFormatSpecs(static_cast<wchar_t>(*q)))
+                ++q;
+            if (*q == 'n')
+                return false;
         }
-        bool fromData;
-        int conversions = 0;
-        bool refused = false;
-    } check{source == EFormatSource::kData};
-    return WalkPlain(format, check) && !check.refused;
+    }
+    return true;
 }
 
 // Renders a plain format (IsPlainFormat) from one cursor in one pass.
 template <class C>
-void RenderPlain(Out<C>& out, const C* format, CVaList& args) {
-    struct Render {
-        bool Text(const C* text, size_t length) {
-            out.Text(text, length);
-            return out.IsOpen();
+void RenderPlain(Out<C>& out, const C* p, CVaList& args) {
+    while (out.IsOpen()) {
+        const C* text = p;
+        while (*p != 0 && *p != '%')
+            ++p;
+        if (p != text)
+            out.Text(text, static_cast<size_t>(p - text));
+        if (*p == 0)
+            return;
+        if (p[1] == '%') {
+            out.Put('%');
+            p += 2;
+            continue;
         }
-        bool Conversion(const NativeSpec& spec) {
-            RenderNative(out, args, spec);
-            return out.IsOpen();
-        }
-        Out<C>& out;
-        CVaList& args;
-    } render{out, args};
-    WalkPlain(format, render);
+        NativeSpec spec;
+        p = ReadNativeFormatSpecs(p + 1, spec);
+        if (*p == 0) // the format ends inside the conversion: formatting ends
+            return;
+        spec.mConversion = static_cast<wchar_t>(*p++);
+        RenderNative(out, args, spec);
+    }
 }
 
 // ---- Formats read once ----

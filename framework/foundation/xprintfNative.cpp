@@ -507,6 +507,14 @@ const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec) {
     return p;
 }
 
+bool MayBeInNativeFormatSpecs(wchar_t c) {
+    switch (c) {
+    case '-': case '+': case ' ': case '#': case '^': case '~': case '\'': case ',': case '*': case '.': case 'I':
+        return true;
+    default: return c >= '0' && c <= '9';
+    }
+}
+
 int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* kinds) {
     int count = 0;
     if (spec.mWidthArg)

@@ -141,6 +141,7 @@ TEST(XprintfNativeTest, StoresThePositionThroughN) {
 
 TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
     EXPECT_EQ(StrFormat("%d%%", 50), "50%");
+    EXPECT_EQ(StrFormat("%d%%{0:d}", 50), "50%{0:d}"); // "%%" ends before the brace: text
     EXPECT_EQ(StrFormat("a%{-note-}b"), "ab");
     EXPECT_EQ(StrFormat("a%{-never closed"), "a");
     EXPECT_EQ(StrFormat("ab%"), "ab");
@@ -200,6 +201,7 @@ TEST(XprintfDriverTest, RegistrationByProgramFormats) {
 TEST(XprintfDriverTest, DataFormatsRefuseNAndRegistration) {
     int position = 7;
     EXPECT_EQ(StrFormat("ab%n", &position), "");
+    EXPECT_EQ(StrFormat("ab%-5.2I64n", &position), "");
     EXPECT_EQ(StrFormat("%{0:n}", &position), "");
     EXPECT_EQ(position, 7);
     EXPECT_EQ(StrFormat("%{register:h2evil}x", Shout, 4), "");
