@@ -137,8 +137,6 @@ bool IsDigit(C c) {
 template <class C>
 class FormatReader {
 public:
-    static constexpr bool kReadsDirectives = true;
-
     explicit FormatReader(const C* format) : mPos(format) {}
 
     EElement Next() {
@@ -283,21 +281,25 @@ struct ArgTable {
     int mSize = 0;
 
     void Touch(int index) {
-        while (mSize <= index)
-            mEntries[mSize++] = ArgEntry{false, 0, {}};
+        for (; mSize <= index; ++mSize) {
+            mEntries[mSize].closed = false;
+            mEntries[mSize].count = 0;
+        }
     }
     // False when the index was already recorded with other kinds: the same
     // argument cannot be read as two different types.
-    bool Record(int index, const EArgKind* kinds, int count) {
+    bool Record(int index, const ArgEntry& entry) {
         Touch(index);
-        ArgEntry entry{true, static_cast<uint8_t>(count), {}};
-        for (int i = 0; i < count; ++i)
-            entry.kinds[i] = kinds[i];
         ArgEntry& slot = mEntries[index];
         if (slot.closed)
             return slot == entry;
         slot = entry;
         return true;
+    }
+    bool RecordNative(int index, const NativeSpec& spec, bool wide) {
+        ArgEntry entry{true, 0, {}};
+        entry.count = static_cast<uint8_t>(ReadNativeFormatSpecsArgSize(spec, wide, entry.kinds));
+        return Record(index, entry);
     }
     bool Complete() const {
         for (int i = 0; i < mSize; ++i) {
@@ -308,11 +310,10 @@ struct ArgTable {
     }
 };
 
-template <class C, class Reader>
-bool Scan(Reader& reader, EFormatSource source, ArgTable& table) {
+template <class C>
+bool Scan(FormatReader<C>& reader, EFormatSource source, ArgTable& table) {
     constexpr bool kWide = std::is_same_v<C, wchar_t>;
     const bool fromData = source == EFormatSource::kData;
-    EArgKind kinds[kMaxKinds];
     for (;;) {
         switch (reader.Next()) {
         case EElement::kEnd:
@@ -321,36 +322,25 @@ bool Scan(Reader& reader, EFormatSource source, ArgTable& table) {
             return false;
         case EElement::kText:
             break;
-        case EElement::kNative: {
-            if (fromData && reader.mNative.mConversion == 'n')
-                return false;
-            const int count = ReadNativeFormatSpecsArgSize(reader.mNative, kWide, kinds);
-            if (!table.Record(reader.mIndex, kinds, count))
+        case EElement::kNative:
+            if ((fromData && reader.mNative.mConversion == 'n') || !table.RecordNative(reader.mIndex, reader.mNative, kWide))
                 return false;
             break;
-        }
-        case EElement::kRegister: {
-            if (fromData)
-                return false;
-            kinds[0] = EArgKind::kPointer;
-            kinds[1] = EArgKind::kInt;
-            if (!table.Record(reader.mIndex, kinds, 2))
+        case EElement::kRegister:
+            if (fromData || !table.Record(reader.mIndex, ArgEntry{true, 2, {EArgKind::kPointer, EArgKind::kInt}}))
                 return false;
             break;
-        }
         case EElement::kHandler: {
-            if constexpr (Reader::kReadsDirectives) {
-                const int size = FoundHandler<C>(reader.mName).ArgSize();
-                if (size < 0) { // unknown: nothing is known of its arguments
-                    table.Touch(reader.mIndex);
-                    break;
-                }
-                const int count = size == 8 ? 1 : size / 4;
-                for (int i = 0; i < count; ++i)
-                    kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
-                if (!table.Record(reader.mIndex, kinds, count))
-                    return false;
+            const int size = FoundHandler<C>(reader.mName).ArgSize();
+            if (size < 0) { // unknown: nothing is known of its arguments
+                table.Touch(reader.mIndex);
+                break;
             }
+            ArgEntry entry{true, static_cast<uint8_t>(size == 8 ? 1 : size / 4), {}};
+            for (int i = 0; i < entry.count; ++i)
+                entry.kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
+            if (!table.Record(reader.mIndex, entry))
+                return false;
             break;
         }
         }
@@ -433,6 +423,13 @@ int Finish(TBufferWriter<C>* writer) {
     return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
 }
 
+// The result of a format refused by its pre-scan: the empty text.
+template <class C>
+int Refuse(TBufferWriter<C>* writer) {
+    writer->BufferTerminate();
+    return 0;
+}
+
 // ---- Formats of plain conversions ----
 
 // Whether the reader gives the format as texts and plain conversions
@@ -499,7 +496,7 @@ struct PlannedElement {
 };
 
 // The elements of a format made of texts and native conversions only, read
-// once: the pre-scan and the render pass replay them. Read fails (the
+// once: the pre-scan and the render pass go over them. Read fails (the
 // format takes the reader itself) on a directive of another kind, a data
 // format's "%n", an element the reader refuses, or more than kCapacity
 // elements.
@@ -542,7 +539,7 @@ public:
     // Whether a conversion stores the position ("%n"). Rendered through one
     // Out, such a conversion would see the position of all that came before
     // it even where the writer filled up before it, so an indexed format
-    // that has one renders element by element.
+    // that has one renders element by element from the format's reader.
     bool StoresPosition() const { return mStoresPosition; }
 
     // The render pass, each conversion reading from cursorFor(its index).
@@ -564,35 +561,15 @@ public:
         }
     }
 
-    // Gives the elements again, as the format's reader gave them.
-    class Replay {
-    public:
-        static constexpr bool kReadsDirectives = false;
-
-        explicit Replay(const FormatPlan& plan) : mPlan(plan) {}
-
-        EElement Next() {
-            if (mNext == mPlan.mCount)
-                return EElement::kEnd;
-            const PlannedElement<C>& element = mPlan.mElements[mNext++];
-            mText = element.text;
-            mTextLength = element.length;
-            mIndex = element.index;
-            mSilent = element.silent;
-            mNative = element.native;
-            return element.length >= 0 ? EElement::kText : EElement::kNative;
+    // The pre-scan over the elements read.
+    bool Scan(ArgTable& table) const {
+        for (int i = 0; i < mCount; ++i) {
+            const PlannedElement<C>& element = mElements[i];
+            if (element.length < 0 && !table.RecordNative(element.index, element.native, std::is_same_v<C, wchar_t>))
+                return false;
         }
-
-        const C* mText = nullptr;
-        int mTextLength = 0;
-        int mIndex = 0;
-        bool mSilent = false;
-        NativeSpec mNative;
-
-    private:
-        const FormatPlan& mPlan;
-        int mNext = 0;
-    };
+        return table.Complete();
+    }
 
 private:
     // Left unformed until read: only the elements read are set.
@@ -606,14 +583,15 @@ private:
 
 // The pre-scan over one reading of the format, then the render pass over
 // another, each argument index read from its own cursor.
-template <class C, class Reader>
-int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, va_list args, EFormatSource source) {
+template <class C>
+int FormatIndexed(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
     TBufferWriter<C>* nullWriter = &TNullBufferWriter<C>::GetInstance();
     ArgTable table;
-    if (!Scan<C>(scanned, source, table)) {
-        writer->BufferTerminate();
-        return 0;
-    }
+    FormatReader<C> scanned(format);
+    if (!Scan<C>(scanned, source, table))
+        return Refuse(writer);
+
+    FormatReader<C> reader(format);
 
     const ArgCursors cursors(table, args);
     while (!writer->BufferIsFull()) {
@@ -628,14 +606,12 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
         TBufferWriter<C>* target = reader.mSilent ? nullWriter : writer;
         if (element == EElement::kNative) {
             HandleNativeType(target, elementArgs, reader.mNative);
-        } else if constexpr (std::remove_reference_t<Reader>::kReadsDirectives) {
-            if (element == EElement::kRegister) {
-                const THandler<C> handler = elementArgs.Arg<THandler<C>>();
-                const int size = elementArgs.Arg<int>();
-                Register(reader.mSpec, handler, size);
-            } else {
-                CallHandler(target, reader, elementArgs);
-            }
+        } else if (element == EElement::kRegister) {
+            const THandler<C> handler = elementArgs.Arg<THandler<C>>();
+            const int size = elementArgs.Arg<int>();
+            Register(reader.mSpec, handler, size);
+        } else {
+            CallHandler(target, reader, elementArgs);
         }
     }
     return Finish(writer);
@@ -645,10 +621,8 @@ template <class C>
 int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
     if (!writer)
         writer = &TNullBufferWriter<C>::GetInstance();
-    if (!format) {
-        writer->BufferTerminate();
-        return 0;
-    }
+    if (!format)
+        return Refuse(writer);
     if (IsPlainFormat(format, source)) {
         CVaList cursor(args);
         Out<C> out(writer);
@@ -657,21 +631,15 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
         return Finish(writer);
     }
     FormatPlan<C> plan;
-    if (!plan.Read(format, source))
-        return FormatIndexed(writer, FormatReader<C>(format), FormatReader<C>(format), args, source);
-    using Replay = typename FormatPlan<C>::Replay;
+    if (!plan.Read(format, source) || (!plan.InOrder() && plan.StoresPosition()))
+        return FormatIndexed(writer, format, args, source);
     if (plan.InOrder()) {
         CVaList cursor(args);
         plan.Render(writer, [&](int) -> CVaList& { return cursor; });
-    } else if (plan.StoresPosition()) {
-        return FormatIndexed(writer, Replay(plan), Replay(plan), args, source);
     } else {
         ArgTable table;
-        Replay scanned(plan);
-        if (!Scan<C>(scanned, source, table)) {
-            writer->BufferTerminate();
-            return 0;
-        }
+        if (!plan.Scan(table))
+            return Refuse(writer);
         const ArgCursors cursors(table, args);
         CVaList current;
         plan.Render(writer, [&](int index) -> CVaList& {

@@ -137,6 +137,13 @@ TEST(XprintfNativeTest, StoresThePositionThroughN) {
     EXPECT_EQ(xsnprintf(buffer, sizeof(buffer), "abc%n%I64n-", &position, &position64), 4);
     EXPECT_EQ(position, 3);
     EXPECT_EQ(position64, 3);
+    // An indexed format renders element by element: it stops where the writer fills.
+    position = -1;
+    EXPECT_EQ(xsnprintf(buffer, sizeof(buffer), "%{1:s}%{0:n}", &position, "abc"), 3);
+    EXPECT_EQ(position, 3);
+    position = -1;
+    EXPECT_EQ(xsnprintf(buffer, 2, "%{1:s}%{0:n}", &position, "abc"), -1);
+    EXPECT_EQ(position, -1);
 }
 
 TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
