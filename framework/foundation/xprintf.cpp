@@ -7,6 +7,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/foundation/xprintfNative.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -159,13 +160,8 @@ public:
                 mPos = *q != 0 ? q + 2 : q; // an open comment runs to the end
                 continue;
             }
-            if (p[1] == '{') {
-                const C* end = p + 2;
-                while (*end != 0 && *end != '}')
-                    ++end;
-                mPos = *end != 0 ? end + 1 : end;
-                return Directive(p + 2, end);
-            }
+            if (p[1] == '{')
+                return Directive(p + 2);
             mNative = NativeSpec{};
             const C* q = ReadNativeFormatSpecs(p + 1, mNative);
             if (*q == 0) { // the format ends inside the conversion: formatting ends
@@ -201,47 +197,49 @@ private:
         return EElement::kText;
     }
 
-    static const C* Find(const C* from, const C* end, C c) {
-        while (from < end && *from != c)
-            ++from;
-        return from;
+    // The first of c, the closing brace and the format's end from p.
+    static const C* FindInDirective(const C* p, C c) {
+        while (*p != 0 && *p != c && *p != '}')
+            ++p;
+        return p;
     }
 
-    // [['@'] index ':'] name [':' spec]
-    EElement Directive(const C* b, const C* end) {
+    // [['@'] index ':'] name [':' spec] up to the closing brace (or the
+    // format's end), read in one pass.
+    EElement Directive(const C* b) {
         mSilent = false;
         mDirective = true;
         int index = mRunning;
-        if (b < end && (IsDigit(*b) || *b == '@')) {
+        if (IsDigit(*b) || *b == '@') {
             if (*b == '@') {
                 mSilent = true;
                 ++b;
             }
-            const C* colon = Find(b, end, ':');
-            if (colon == end)
-                return EElement::kError;
             index = 0;
-            for (; b < colon && IsDigit(*b); ++b) {
-                index = index * 10 + (*b - '0');
-                if (index >= kMaxIndices)
-                    return EElement::kError;
-            }
-            b = colon + 1;
+            for (; IsDigit(*b); ++b)
+                index = std::min(index * 10 + (*b - '0'), kMaxIndices);
+            b = FindInDirective(b, ':'); // what follows the digits up to the colon is passed over
+            if (*b != ':')
+                return EElement::kError;
+            ++b;
         }
         if (index >= kMaxIndices)
             return EElement::kError;
-        const C* colon = Find(b, end, ':');
-        const C* spec = colon < end ? colon + 1 : end;
+        const C* colon = FindInDirective(b, ':');
+        const C* spec = *colon == ':' ? colon + 1 : colon;
+        // A native conversion reads its flags and width in place: they end
+        // before the closing brace (or the format's end) as before a copy's end.
+        const bool native = colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b));
+        if (native)
+            mNative = NativeSpec{};
+        const C* end = FindInDirective(native ? ReadNativeFormatSpecs(spec, mNative) : spec, '}');
         if (colon - b > kMaxText || end - spec > kMaxText)
             return EElement::kError;
+        mPos = *end != 0 ? end + 1 : end;
         mIndex = index;
         mRunning = index + 1;
 
-        // A native conversion reads its flags and width in place: they end
-        // before the closing brace (or the format's end) as before a copy's end.
-        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b))) {
-            mNative = NativeSpec{};
-            ReadNativeFormatSpecs(spec, mNative);
+        if (native) {
             mNative.mConversion = static_cast<wchar_t>(*b);
             return EElement::kNative;
         }

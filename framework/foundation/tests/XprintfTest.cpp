@@ -162,6 +162,9 @@ TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
     EXPECT_EQ(StrFormat("%{0:d}/%{0:x}", 255), "255/ff");
     EXPECT_EQ(StrFormat("%{1:f:.1} %{0:s}", "m", 2.25), "2.2 m");
     EXPECT_EQ(StrFormat("%*d|%d", 5, 42, 7), "   42|7");
+    // A directive ends at its closing brace or at the format's end.
+    EXPECT_EQ(StrFormat("%{0:d}}|%{0:d:3", 5), "5}|  5");
+    EXPECT_EQ(StrFormat("%{0:s:}|%{@0:s}%{0:s}", "x"), "x|x");
 }
 
 TEST(XprintfDriverTest, MalformedFormatsGiveTheEmptyText) {
@@ -169,6 +172,7 @@ TEST(XprintfDriverTest, MalformedFormatsGiveTheEmptyText) {
                                "%{0:d}%{0:s}"}) // one argument read as two types
         EXPECT_EQ(StrFormat(format, 1, 2), "") << format;
     EXPECT_EQ(StrFormat(("%{0:" + std::string(256, 'n') + "}").c_str(), 1), "");
+    EXPECT_EQ(StrFormat(("%{0:d:" + std::string(256, '1') + "}").c_str(), 1), "");
     std::string many;
     for (int i = 0; i < 257; ++i)
         many += "%c";
