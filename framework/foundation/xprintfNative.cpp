@@ -189,13 +189,12 @@ void HandleInteger(Out<C>& out, CVaList& args, const NativeSpec& spec, long long
     C digits[72];
     const C* text = digits;
     size_t length = 0;
-    std::basic_string<C> grouped;
     if (flags & kFlagComma) {
-        // Grouped decimal digits of the low 32 bits (of the magnitude for d and i).
+        // Grouped decimal digits of the low 32 bits (of the magnitude for d
+        // and i): ten digits and at most one separator between two.
         const Vilo::ViloString commas = Vilo::Locale::UCommaSeparate(static_cast<uint32_t>(magnitude));
-        grouped.assign(commas.begin(), commas.end());
-        text = grouped.data();
-        length = grouped.size();
+        length = std::min(commas.size(), sizeof(digits) / sizeof(C));
+        std::copy_n(commas.begin(), length, digits);
     } else if (isChar) {
         const C c = sizeof(C) == 1 ? static_cast<C>(bits & 0xFF) : static_cast<C>(bits);
         digits[0] = c;
