@@ -321,7 +321,9 @@ bool Scan(FormatReader<C>& reader, EFormatSource source, ArgTable& table) {
         case EElement::kText:
             break;
         case EElement::kNative:
-            if ((fromData && reader.mNative.mConversion == 'n') || !table.RecordNative(reader.mIndex, reader.mNative, kWide))
+            if (fromData && reader.mNative.mConversion == 'n')
+                return false;
+            if (!table.RecordNative(reader.mIndex, reader.mNative, kWide))
                 return false;
             break;
         case EElement::kRegister:
