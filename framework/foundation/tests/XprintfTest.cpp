@@ -149,6 +149,7 @@ TEST(XprintfNativeTest, StoresThePositionThroughN) {
 TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
     EXPECT_EQ(StrFormat("%d%%", 50), "50%");
     EXPECT_EQ(StrFormat("%d%%{0:d}", 50), "50%{0:d}"); // "%%" ends before the brace: text
+    EXPECT_EQ(StrFormat(std::string(600, '%').c_str()), std::string(300, '%'));
     EXPECT_EQ(StrFormat("a%{-note-}b"), "ab");
     EXPECT_EQ(StrFormat("a%{-never closed"), "a");
     EXPECT_EQ(StrFormat("ab%"), "ab");
