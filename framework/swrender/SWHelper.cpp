@@ -12,6 +12,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swrender/SWClip.h"
+#include "framework/swrender/SWWalk.h"
 
 namespace Vilo::SWHelper {
 
@@ -134,6 +135,12 @@ public:
 #endif
     }
 
+    // The corners of an upright rectangle (as SWDrawRectangle takes them).
+    void FillRectangle(SWVertex* corners) {
+        SWDrawRectangle(mTex, mTexAlpha, mVertexColours, mGlob, corners, mDestBits, mDestPitch, &mTextureInfo,
+                        mDiffuse, mFormat, mBlend, mAdditive);
+    }
+
     void Fill(SWVertex* vertices, int triangles) {
         if (triangles == 2)
             SWDrawTrianglePair(mTex, mTexAlpha, mVertexColours, mGlob, vertices, mDestBits, mDestPitch, &mTextureInfo,
@@ -246,6 +253,11 @@ void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color
     SWVertex fixed[6];
     bool inside = true;
     for (int k = 0; k < 4 && inside; ++k) inside = draw.Convert(corners[k], fixed[k < 3 ? k : 5]) == ShapeDraw::Kind::Inside;
+    if (inside && SWRaster::IsUprightRectangle(fixed[0], fixed[1], fixed[2], fixed[5])) {
+        fixed[3] = fixed[5];
+        draw.FillRectangle(fixed);
+        return;
+    }
     if (inside) {
         fixed[3] = fixed[1];
         fixed[4] = fixed[2];
