@@ -283,6 +283,7 @@ public:
                 return;
             }
         }
+        const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
         for (; rows.Row() < rows.EndRow(); row += stride) {
             if constexpr (!kFiltered) {
                 if (const uint32_t* texels = upright.RowTexels(mTexture, rows.First()[1])) {
@@ -294,7 +295,6 @@ public:
             RowRun<kValues> runs[2];
             const int count = rows.Next(runs);
             if (count == 0) continue;
-            const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
             const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
             const bool second = runs[0].step == &rows.SecondStep();
             if (count == 1) {
@@ -425,6 +425,7 @@ private:
         uint32_t step[2];
         Lanes ramp[2], four[2];
 
+        Steps() = default;
         template <typename Values>
         explicit Steps(const Values& values) {
             for (int i = 0; i < 2; ++i) {
@@ -436,6 +437,18 @@ private:
             }
         }
     };
+
+    // The lanes of a piece's step. A primitive's spans share their step (the
+    // walk's own, at one address while this draws the primitive), so its
+    // lanes are formed once for them.
+    template <typename Values>
+    [[gnu::always_inline]] const Steps& StepsOf(const Values* step) const {
+        if (step != mStepsOf) {
+            mSteps = Steps(*step);
+            mStepsOf = step;
+        }
+        return mSteps;
+    }
 
     // The texel positions of four pixels of a piece, from pixel offset of
     // the row on (lanes before it hold what the walk would have had that
@@ -460,7 +473,7 @@ private:
     template <bool kPremultiplied, bool kInside, typename Values>
     [[gnu::always_inline]] void ComposePieces(typename P::Pixel* first, const RowPiece<Values>* pieces,
                                               int count) const {
-        const Steps steps(*pieces[0].step);
+        const Steps& steps = StepsOf(pieces[0].step);
         if (count == 1) {
             ComposeRun<kPremultiplied, kInside>(first, pieces[0].count, Position(pieces[0].values, steps, 0));
             return;
@@ -551,6 +564,8 @@ private:
     }
 
     SWHelper::SWTextureInfo mTexture;
+    mutable Steps mSteps{};
+    mutable const void* mStepsOf = nullptr;
     Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
     Lanes mAlphaCode, mDrawn;
 };
