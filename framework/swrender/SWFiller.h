@@ -584,8 +584,8 @@ constexpr int VertexCount(Primitive primitive) {
 // triangle, or, when kFlat, held as the one colour all the vertices share
 // (the walk would give every pixel exactly that colour: its gradients are
 // all zero).
-template <typename P, unsigned kFlags, bool kFlat>
-void FillTriangles(const SWHelper::SWVertex* vertices, Primitive primitive, void* destBits, unsigned destPitch,
+template <typename P, unsigned kFlags, bool kFlat, Primitive kPrimitive>
+void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                    const SWHelper::SWTextureInfo* texture, const SWHelper::SWDiffuse& diffuse) {
     constexpr bool kTex = kFlags & kFlagTex;
     constexpr bool kTexAlpha = kTex && (kFlags & kFlagTexAlpha);
@@ -608,7 +608,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, Primitive primitive, void
         return kFold ? static_cast<int32_t>((static_cast<uint32_t>(colour[i]) * global[i]) >> 8) : colour[i];
     };
     WalkVertex<kValues> walk[6];
-    for (int k = 0; k < VertexCount(primitive); ++k) {
+    for (int k = 0; k < VertexCount(kPrimitive); ++k) {
         const SWHelper::SWVertex& in = vertices[k];
         walk[k].x = in.x;
         walk[k].y = in.y;
@@ -635,39 +635,37 @@ void FillTriangles(const SWHelper::SWVertex* vertices, Primitive primitive, void
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;
     // Codes come from shade pixel by pixel unless codesOf makes them.
     auto fill = [&](auto shade, const auto&... codesOf) {
-        const auto codes = [&] {
-            if constexpr (sizeof...(codesOf) == 1)
-                return (codesOf, ...);
-            else
-                return PixelCodes<P, decltype(shade)>{shade};
-        }();
-        const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
-            DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
+        const auto draw = [&](const auto& codes) {
+            const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
+                DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
+            };
+            // A rectangle's halves are walked together, their steps set up once,
+            // and composed row by row where the codes can.
+            using Rows = RectangleRows<kValues>;
+            const auto rectangle = [&](Rows&& rows) {
+                if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); })
+                    codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
+                else
+                    WalkRectangle(rows, bits, stride, drawRuns);
+            };
+            if constexpr (kPrimitive == Primitive::Rectangle) {
+                rectangle(Rows(walk[0], walk[1], walk[2], walk[3]));
+            } else if constexpr (kPrimitive == Primitive::Pair) {
+                if (Rows::Fits(walk, walk + 3))
+                    rectangle(Rows(walk, walk + 3));
+                else
+                    WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
+            } else {
+                WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
+                             [&](Pixel* first, int count, const Values& values, const Values& step) {
+                                 DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
+                             });
+            }
         };
-        // A rectangle's halves are walked together, their steps set up once,
-        // and composed row by row where the codes can.
-        using Rows = RectangleRows<kValues>;
-        const auto rectangle = [&](Rows&& rows) {
-            if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); })
-                codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
-            else
-                WalkRectangle(rows, bits, stride, drawRuns);
-        };
-        if (primitive == Primitive::Rectangle) {
-            rectangle(Rows(walk[0], walk[1], walk[2], walk[3]));
-            return;
-        }
-        if (primitive == Primitive::Pair) {
-            if (Rows::Fits(walk, walk + 3))
-                rectangle(Rows(walk, walk + 3));
-            else
-                WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
-            return;
-        }
-        WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                     [&](Pixel* first, int count, const Values& values, const Values& step) {
-                         DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
-                     });
+        if constexpr (sizeof...(codesOf) == 1)
+            draw(codesOf...);
+        else
+            draw(PixelCodes<P, decltype(shade)>{shade});
     };
     if constexpr (!kTex) {
         fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
@@ -713,8 +711,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, Primitive primitive, void
 }
 
 // A primitive drawn by the filler of those flags.
-template <typename P, unsigned kFlags>
-void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices, [[maybe_unused]] Primitive primitive,
+template <typename P, unsigned kFlags, Primitive kPrimitive>
+void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices,
                    [[maybe_unused]] void* destBits, [[maybe_unused]] unsigned destPitch,
                    [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
                    [[maybe_unused]] const SWHelper::SWDiffuse& diffuse) {
@@ -725,22 +723,23 @@ void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices, [[maybe_
         return;
     } else if constexpr (kMod) {
         const SWHelper::SWVertex& first = vertices[0];
-        const bool flat = std::all_of(vertices + 1, vertices + VertexCount(primitive), [&](const SWHelper::SWVertex& v) {
-            return v.a == first.a && v.r == first.r && v.g == first.g && v.b == first.b;
-        });
+        const bool flat =
+            std::all_of(vertices + 1, vertices + VertexCount(kPrimitive), [&](const SWHelper::SWVertex& v) {
+                return v.a == first.a && v.r == first.r && v.g == first.g && v.b == first.b;
+            });
         if (flat)
-            FillTriangles<P, kFlags, true>(vertices, primitive, destBits, destPitch, texture, diffuse);
+            FillTriangles<P, kFlags, true, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
         else
-            FillTriangles<P, kFlags, false>(vertices, primitive, destBits, destPitch, texture, diffuse);
+            FillTriangles<P, kFlags, false, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
     } else {
-        FillTriangles<P, kFlags, false>(vertices, primitive, destBits, destPitch, texture, diffuse);
+        FillTriangles<P, kFlags, false, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
     }
 }
 
 template <typename P, unsigned kFlags>
 void DrawTriangle(SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                   const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
-    DrawTriangles<P, kFlags>(vertices, Primitive::Triangle, destBits, destPitch, texture, diffuse);
+    DrawTriangles<P, kFlags, Primitive::Triangle>(vertices, destBits, destPitch, texture, diffuse);
 }
 
 // The filler of those flags for a pair (six vertices) or a rectangle (four
@@ -751,7 +750,7 @@ constexpr DrawTriangleFunc JoinedFiller() {
     if constexpr (kComposesByCodes<P, kFlags>)
         return [](SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                   const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
-            DrawTriangles<P, kFlags>(vertices, kPrimitive, destBits, destPitch, texture, diffuse);
+            DrawTriangles<P, kFlags, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
         };
     else
         return nullptr;

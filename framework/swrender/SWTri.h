@@ -26,8 +26,9 @@ extern DrawTriangleFunc gDrawTrianglePairFunc[256];
 // the pair filler does, without forming the pair. Empty where the pair filler is.
 extern DrawTriangleFunc gDrawRectangleFunc[256];
 
-// Fills every entry of gDrawTriFunc, gDrawTrianglePairFunc and gDrawRectangleFunc. Runs once at start-up; running it again
-// stores the same values.
+// Fills every entry of gDrawTriFunc, gDrawTrianglePairFunc and
+// gDrawRectangleFunc. Runs once at start-up; running it again stores the
+// same values.
 void SWTri_AddAllDrawTriFuncs();
 
 // The table slot (0..3) of a pixel-format code.

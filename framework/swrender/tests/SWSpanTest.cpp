@@ -244,7 +244,7 @@ TEST(SpanCompositing, Rgb888Rgb565AndRgb555FillersMatchTheirPerPixelPath) {
 // The vertex-colour fillers with the colours walked across every triangle.
 template <unsigned kFlags>
 void Walked(SWVertex* v, void* bits, unsigned pitch, const SWTextureInfo* texture, SWDiffuse& diffuse) {
-    SWRaster::FillTriangles<Format8888, kFlags, false>(v, SWRaster::Primitive::Triangle, bits, pitch, texture, diffuse);
+    SWRaster::FillTriangles<Format8888, kFlags, false, SWRaster::Primitive::Triangle>(v, bits, pitch, texture, diffuse);
 }
 
 template <unsigned... kFlags>
