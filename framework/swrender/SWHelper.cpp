@@ -39,10 +39,11 @@ struct ClipEdges {
 };
 
 bool ClipEdgesFor(const TRect<int>& clip, int destPitch, int format, ClipEdges& edges) {
-    const int bytesPerPixel = (format == kFormatRGB565 || format == kFormatRGB555) ? 2 : 4;
+    // The pitch is positive; its pixels are 2 or 4 bytes wide.
+    const int pixelShift = (format == kFormatRGB565 || format == kFormatRGB555) ? 1 : 2;
     const int64_t left = std::max<int64_t>(clip.x, 0);
     const int64_t top = std::max<int64_t>(clip.y, 0);
-    const int64_t right = std::min({int64_t(clip.x) + clip.width, int64_t(destPitch / bytesPerPixel), kMaxPixel});
+    const int64_t right = std::min({int64_t(clip.x) + clip.width, int64_t(destPitch >> pixelShift), kMaxPixel});
     const int64_t bottom = std::min(int64_t(clip.y) + clip.height, kMaxPixel);
     if (right <= left || bottom <= top) return false;
     edges = {float(left), float(right), float(top), float(bottom)};
