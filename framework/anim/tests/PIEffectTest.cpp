@@ -142,8 +142,9 @@ TEST_F(EffectTest, LayerTintScalesTheDrawnColour) {
     Graphics g(&image);
     effect.Draw(&g);
     uint32_t p = image.GetBits()[32 * 64 + 32];
-    // Half-transparent red over black: red about half way, no green or blue.
-    EXPECT_NEAR(int(p >> 16 & 0xFF), 64, 40);
+    // Half-transparent red over black: red half way (the tint's alpha taken
+    // once), no green or blue.
+    EXPECT_NEAR(int(p >> 16 & 0xFF), 128, 8);
     EXPECT_EQ(p & 0xFFFF, 0u);
 }
 
