@@ -55,4 +55,8 @@ double ContrastRatio(const Color& a, const Color& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+Color BlackOrWhiteAgainst(const Color& color) {
+    return ContrastRatio(color, Color::Black) > ContrastRatio(color, Color::White) ? Color::Black : Color::White;
+}
+
 } // namespace Vilo

@@ -51,5 +51,8 @@ double RelativeLuminance(const Color& color);
 // (lighter + 0.05) / (darker + 0.05) of the two luminances: 1 for equal
 // colours, 21 for black against white.
 double ContrastRatio(const Color& a, const Color& b);
+// Opaque black or white, whichever has the higher contrast ratio with the
+// colour: an edge that stands out round letters of that colour.
+Color BlackOrWhiteAgainst(const Color& color);
 
 } // namespace Vilo

@@ -60,7 +60,7 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     mVersionLabel->SetScale(ABOUTMENU_VERSION_SCALE);
     mVersionLabel->Resize(ABOUTMENU_VERSION_X, ABOUTMENU_VERSION_Y, 0, 0);
     mVersionLabel->SetClippingEnabled(false);
-    mVersionLabel->SetLayerColor(0, Color(255, 255, 255, 200));
+    mVersionLabel->SetFillWithOutline(Color(255, 255, 255, 200));
     AddWidget(mVersionLabel);
 
     mUsageSharingHeading = std::make_unique<Label>(FONT_SUBHEADER, 1, 0);
@@ -91,7 +91,7 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
     const int space = FONT_DIALOG != nullptr ? FONT_DIALOG->StringWidth(L" ") : 0;
     mPlayerIdLabel->SetMaximumWidth(mVersionLabel->mX - 3 * space - ABOUTMENU_PLAYER_ID_X, 0);
     mPlayerIdLabel->SetClippingEnabled(false);
-    mPlayerIdLabel->SetLayerColor(0, Color(255, 255, 255, 200));
+    mPlayerIdLabel->SetFillWithOutline(Color(255, 255, 255, 200));
     AddWidget(mPlayerIdLabel);
 
     mEulaLink = AddLink(LINK_EULA, Localised(3527, L"USER AGREEMENT"), false, LinkRow(-1));

@@ -45,7 +45,7 @@ MainMenuProfile::MainMenuProfile(int id, Qv3ButtonListener* listener) : Qv3Butto
     // A light purple with a dark outline and glow: purple letters stand out
     // from the strip's dark box only lighter than (180, 87, 204) and against
     // a dark edge (a white one blurs them into it).
-    mTapHint->SetLayerColor(0, Color(215, 145, 236));
+    mTapHint->SetLayerColor(0, Color(232, 185, 246));
     mTapHint->SetLayerColor(1, Color::Black);
     mTapHint->SetLayerColor(2, Color::Black);
     for (Widget* child : {static_cast<Widget*>(mPicture), static_cast<Widget*>(mGreeting), static_cast<Widget*>(mName),

@@ -33,11 +33,6 @@ constexpr int kRowStat[StatsMenuContainer::kRows] = {4, 12, 13, 14, -1, 2, 25, -
 
 const Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
-// Black or white, whichever has the higher contrast ratio with the colour.
-Color OutlineFor(const Color& colour) {
-    return ContrastRatio(colour, Color::White) >= ContrastRatio(colour, Color::Black) ? Color::White : Color::Black;
-}
-
 } // namespace
 
 StatsMenuContainer::StatsMenuContainer() : Qv3Widget(15, false, 17) {
@@ -106,13 +101,7 @@ void StatsMenuContainer::LinkUpAssets() {
     // more against that colour (a dark blue or purple name drawn with a
     // light outline, a yellow or white one with a dark outline).
     favourite->SetColor(Color::White);
-    if (found) {
-        favourite->SetLayerColor(0, colour);
-        favourite->SetLayerColor(1, OutlineFor(colour));
-    } else {
-        favourite->SetLayerColor(0, COLOR_DIALOG_4_FILL);
-        favourite->SetLayerColor(1, Color::White);
-    }
+    favourite->SetFillWithOutline(found ? colour : COLOR_DIALOG_4_FILL);
 }
 
 void StatsMenuContainer::Draw(Graphics* g) { DrawDividerCentered(g, mWidth / 2, STATS_MENU_DIVIDER_2_Y, false); }

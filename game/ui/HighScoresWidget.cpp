@@ -22,7 +22,7 @@ constexpr int kPictures = 30;
 
 Label* RowLabel(Widget* parent, Label_Alignment_Horizontal align, const Color& color) {
     auto* label = new Label(FONT_DIALOG, L"", align, 0);
-    label->SetLayerColor(0, color);
+    label->SetFillWithOutline(color);
     parent->AddWidget(label);
     return label;
 }
@@ -96,9 +96,9 @@ void HighScoresContainer::LinkUpAssets() {
         mPictures[k]->SetVisible(known);
         const bool fresh = entry.mNew;
         if (fresh) mNewRow = mUserRow = k;
-        mPlaceLabels[k]->SetLayerColor(0, fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
-        mNameLabels[k]->SetLayerColor(0, fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
-        mScoreLabels[k]->SetLayerColor(0, fresh ? Qv3Widget::COLOR_SUBHEADING_1_FILL : Qv3Widget::COLOR_DIALOG_4_FILL);
+        mPlaceLabels[k]->SetFillWithOutline(fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
+        mNameLabels[k]->SetFillWithOutline(fresh ? Qv3Widget::COLOR_DIALOG_4_FILL : Qv3Widget::COLOR_DIALOG_WHITE);
+        mScoreLabels[k]->SetFillWithOutline(fresh ? Qv3Widget::COLOR_SUBHEADING_1_FILL : Qv3Widget::COLOR_DIALOG_4_FILL);
     }
     if (mUserRow < 0) mUserRow = 0;
     if (changed && gApp != nullptr) gApp->SaveHighscores(true);

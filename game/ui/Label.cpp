@@ -52,6 +52,12 @@ void Label::SetLayerColor(int layer, const Color& color) {
     mLayerColors[static_cast<size_t>(layer)] = color;
 }
 
+void Label::SetFillWithOutline(const Color& fill) {
+    SetLayerColor(0, fill);
+    SetLayerColor(1, BlackOrWhiteAgainst(fill));
+    SetLayerColor(2, BlackOrWhiteAgainst(fill));
+}
+
 void Label::SetText(const std::wstring& text) {
     if (mShrunkToBlock) mShrunkToBlock = mTextBlockEnabled = false;
     mText = text;
@@ -162,18 +168,7 @@ void Label::CalcOffset() {
 
 void Label::Draw(Graphics* g) {
     g->SetColorizeImages(true);
-    ImageFont* imageFont = dynamic_cast<ImageFont*>(mFont);
-    for (int layer = 0; layer < static_cast<int>(mLayerColors.size()); ++layer) {
-        const bool grey = layer == 0 && mFont == FONT_DIALOG && mGreyedOut;
-        Utils::SetFontLayerColor(imageFont, layer, grey ? GreyedOutColor : mLayerColors[static_cast<size_t>(layer)]);
-    }
-    Color color = mFadeColor;
-    if (mGreyedOut) {
-        if (mLayerColors.size() < 2)
-            color = GreyedOutColor;
-        else // a grey dark enough for the letters to stand out from their stroke
-            Utils::SetFontLayerColor(imageFont, 1, Color(64, 64, 64));
-    }
+    const Color color = mGreyedOut && mLayerColors.size() < 2 ? GreyedOutColor : mFadeColor;
     if (color.mAlpha == 0 || mFont == nullptr) return;
     g->SetColor(color);
     if (!mClippingEnabled) g->ClearClipRect();
@@ -198,6 +193,15 @@ void Label::Draw(Graphics* g) {
         font = FontAtScale(g, mFont, &contextScale);
     }
     g->SetFont(font);
+    // The layers are coloured on the font drawn: a scaled copy keeps layer
+    // colours of its own.
+    ImageFont* imageFont = dynamic_cast<ImageFont*>(font);
+    for (int layer = 0; layer < static_cast<int>(mLayerColors.size()); ++layer) {
+        const bool grey = layer == 0 && mFont == FONT_DIALOG && mGreyedOut;
+        Utils::SetFontLayerColor(imageFont, layer, grey ? GreyedOutColor : mLayerColors[static_cast<size_t>(layer)]);
+    }
+    // A grey dark enough for the letters to stand out from their stroke.
+    if (mGreyedOut && mLayerColors.size() >= 2) Utils::SetFontLayerColor(imageFont, 1, Color(64, 64, 64));
     const bool scaled = contextScale != 1.0f;
     if (scaled) {
         g->PushState();

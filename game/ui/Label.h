@@ -48,6 +48,11 @@ public:
     void SetColor(const Color& color) { mFadeColor = color; }
     // Sets one layer's colour; a layer the font lacks is ignored.
     void SetLayerColor(int layer, const Color& color);
+    // Colours the dialog font's fill (layer 0), and its outline and glow
+    // (layers 1 and 2) black or white, whichever stands out more against the
+    // fill: a light fill keeps a dark edge and a dark one a light edge on any
+    // backdrop.
+    void SetFillWithOutline(const Color& fill);
     int GetVisibleHeight(int width);
     int GetVisibleWidth();
     void CalcOffset();

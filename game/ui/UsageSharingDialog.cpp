@@ -45,7 +45,7 @@ UsageSharingDialog::UsageSharingDialog()
     mLink->mLinkHoverColor = Color(0xDDDDFF);
     AddWidget(mLink);
     mBodyLinkLabel = BodyLabel(this, Text("UsageSharingBodyTextLink"));
-    mBodyLinkLabel->SetLayerColor(0, Qv3Widget::COLOR_HYPERLINK_FILL);
+    mBodyLinkLabel->SetFillWithOutline(Qv3Widget::COLOR_HYPERLINK_FILL);
     mBodyBottomLabel = BodyLabel(this, Text("UsageSharingBodyTextBottom"));
     if (mButtons.size() == 2) {
         mButton1 = dynamic_cast<Qv3Button*>(mButtons[0]);

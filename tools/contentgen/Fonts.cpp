@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include "framework/graphics/ImageLib.h"
 #include "tools/contentgen/Paint.h"
@@ -106,6 +107,11 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
         return *error = "font face not found: " + (bold ? faces.mBold : faces.mRegular), false;
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    // Drawn smaller than at the 768 art, the regular face's thin stems would
+    // thin further, and their fill would wash into the outline round it:
+    // each stem is thickened back by what it lost (a stem is about a tenth of
+    // the size), the advances kept. The bold faces' stems stay wide enough.
+    const FT_Pos embolden = bold ? 0 : std::max(0L, std::lround(float(SizeOf(kind) - pixels) * 0.1f * 64.0f));
     const int ascent = int(face->size->metrics.ascender >> 6);
     const int descent = int(-face->size->metrics.descender >> 6);
     const int height = ascent + descent;
@@ -123,9 +129,13 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
     codes.push_back(0xFFE5);
     for (unsigned code : codes) {
         const unsigned drawn = code == 0xFFE5 && FT_Get_Char_Index(face, code) == 0 ? 0xA5 : code;
-        if (FT_Load_Char(face, drawn, FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, drawn, FT_LOAD_DEFAULT) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && embolden > 0)
+            FT_Outline_Embolden(&slot->outline, embolden);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            continue;
         Glyph g;
         g.mCode = code;
         g.mAdvance = int(slot->advance.x >> 6);
