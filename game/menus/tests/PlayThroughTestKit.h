@@ -90,6 +90,7 @@ protected:
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
         Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
+        CrystalBall::RestartPhasesForTesting();
         gametest::AgeAnsweredEarlier();
     }
     ~PlayThroughTest() override {
