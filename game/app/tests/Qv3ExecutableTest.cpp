@@ -81,10 +81,11 @@ protected:
 
 // A normal run's console: the host's own report lines ("qv3: ...") and
 // warnings and errors, marked by their library's level or telling a failure
-// (a script that ran out of time on a loaded machine); never an id (a device
-// id, a user id, a query string with ids).
+// (a script that ran out of time on a loaded machine, the host's "no sound
+// device" where there is none); never an id (a device id, a user id, a query
+// string with ids).
 void ExpectAQuietConsole(const std::string& output) {
-    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
+    static const std::regex marked("^(qv3: |hostkit( \\w+)?: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
     static const std::regex id("IDFV|UUID2?-|uuid=|\\b[usa]=[^<,)]");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -160,9 +161,10 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     EXPECT_EQ(run.output.find("Missing resource"), std::string::npos) << run.output;
 }
 
-// What a player does: starts the game and plays on the real clock, with no
-// counted steps; the walk reaches the main menu, plays and ends the run
-// itself, headless and in a window.
+// What a player does: starts the game as shipped, the consent module on, and
+// plays on the real clock, with no counted steps; the walk answers the
+// consent form, reaches the main menu, plays and ends the run itself,
+// headless and in a window, on a console as quiet as a player's.
 TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     for (const Display display : {Display::Headless, Display::Window}) {
         const char* name = display == Display::Headless ? "headless" : "window";
@@ -172,8 +174,9 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         }
         const std::string folder = roots.Data() + "/realtime-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, Content(), "--walk", display);
+        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        ExpectAQuietConsole(run.output);
         EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
     }
