@@ -29,6 +29,7 @@
 #include "game/board/Board.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/player/Profile.h"
+#include "game/services/AgeGateView.h"
 #include "game/ui/Qv3Button.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Gl.h"
@@ -57,6 +58,7 @@ protected:
         app.reset();
         delegate.reset();
         SetAppDriver(nullptr);
+        AgeGateView::Close(); // the age gate its first start put on show
     }
 
     enum class Device { ES20, ES11, Software };
