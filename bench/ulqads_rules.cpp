@@ -38,8 +38,7 @@ void BM_ScriptShowCheck(benchmark::State& run) {
         const std::array<std::string, 4> args = {"interstitial", ulqads::UlqAds_stringFromJsonDictionary(kRules),
                                                  ulqads::UlqAds_stringFromJsonDictionary(PlayerState(now += 1)),
                                                  "false"};
-        const hostkit::script::Result result =
-            engine.Call("canShowAd", args, hostkit::script::Clock::now() + std::chrono::seconds(1));
+        const hostkit::script::Result result = engine.Call("canShowAd", args, std::chrono::seconds(1));
         benchmark::DoNotOptimize(result.boolean);
         if (result.kind != hostkit::script::Kind::Boolean || !result.boolean) run.SkipWithError("unexpected answer");
     }

@@ -225,7 +225,13 @@ int OptionsHelpContainer::TimeLeft(int index) {
     if (which >= objects.size() || objects[which].mSpriteInst == nullptr) return kNoTimeMeasured;
     const KASpriteInst* sprite = objects[which].mSpriteInst.get();
     if (sprite->mDef == nullptr) return kNoTimeMeasured;
-    return static_cast<int>(static_cast<float>(sprite->mDef->mFrames.size()) - sprite->mFrameNum);
+    const float framesLeft = static_cast<float>(sprite->mDef->mFrames.size()) - sprite->mFrameNum;
+    // The picture plays its frames at its own rate, the strip counts the
+    // application's updates (as the page it leaves lingers): a picture
+    // slower than the updates has that many more updates left.
+    const float updateMs = gViloAppBase != nullptr ? gViloAppBase->mFrameTime : 10.0f;
+    const float framesPerUpdate = sprite->mDef->mAnimRate * updateMs / 1000.0f;
+    return static_cast<int>(framesPerUpdate > 0 ? framesLeft / framesPerUpdate : framesLeft);
 }
 
 void OptionsHelpContainer::SelectHelpItem(int index, bool reset, bool instant) {

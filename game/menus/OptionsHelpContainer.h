@@ -48,9 +48,12 @@ public:
     // Makes the page the selected one: the old one rewinds (reset) or plays
     // on for a while, the new one restarts and the strip scrolls to it.
     void SelectHelpItem(int index, bool reset, bool instant);
-    // Frames left of the page's animation; a large number when it has none to measure.
+    // Updates left of the page's animation (its frames left at its own frame
+    // rate, in the application's update frames); a large number when it has
+    // none to measure.
     int TimeLeft(int page);
-    // Frames before the end at which a page hands over (and the linger time of the page it leaves).
+    // Update frames before the end at which a page hands over (and the linger
+    // time of the page it leaves, which so plays to its end).
     int AdvanceThreshold() const;
 
     // The help mode whose pages are shown; 21 (Classic) at first.

@@ -26,6 +26,8 @@ MTRand& BallRand() {
     return rand;
 }
 
+constexpr unsigned long kPhaseSeed = 4357; // a new generator's own seed
+
 std::unique_ptr<PIEffect> EffectCopy(PIEffect* effect) {
     if (effect == nullptr) return nullptr;
     std::unique_ptr<PIEffect> copy(effect->Duplicate());
@@ -74,6 +76,8 @@ CrystalBall::CrystalBall(const std::wstring& line1, const std::wstring& line2, c
     }
     mFlagsMod.mAddFlags |= 8;
 }
+
+void CrystalBall::RestartPhasesForTesting() { BallRand().SRand(kPhaseSeed); }
 
 CrystalBall::~CrystalBall() = default;
 

@@ -21,6 +21,12 @@ public:
                 ButtonListener* listener, Color fontColor, float scale, float fontScale);
     ~CrystalBall() override;
 
+    // The balls' phases start again from their first, as in a new run: the
+    // generator they come from lives for the process, and the number of
+    // balls made before decides the rays' delays and with them how many
+    // numbers the rays' particles draw from the game's generator.
+    static void RestartPhasesForTesting();
+
     using ButtonWidget::MouseDown;
     using ButtonWidget::MouseUp;
     using Widget::Resize;

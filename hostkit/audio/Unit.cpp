@@ -1,7 +1,9 @@
+#include "hostkit/audio/AlsaMessages.h"
 #include "hostkit/audio/Render.h"
 #include "hostkit/audio/Samples.h"
 
 #include "hostkit/host/Mode.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/settings/Settings.h"
 
 #include <SDL2/SDL.h>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace hostkit::audio {
@@ -274,8 +277,9 @@ void DeviceCallback(void*, Uint8* stream, int len) {
 // SDL's output runs while something is pulled and "audio.device" is on (by
 // default when windowed). Headless, or when no device opens, SDL's dummy
 // driver pulls on its own thread; tests keep it off and pull with RenderFor.
-// Opening and closing happen outside the sources' lock, which the device
-// callback takes.
+// A device that does not open is told in one line, once a run; the sound
+// libraries' own messages on the way go to the debug log. Opening and
+// closing happen outside the sources' lock, which the device callback takes.
 void UpdateDevice() {
     Sources& o = O();
     static std::mutex deviceMutex;
@@ -294,9 +298,13 @@ void UpdateDevice() {
         want.callback = DeviceCallback;
         if (host::Headless())
             SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        detail::RouteAlsaMessagesToTheLog();
         for (int attempt = 0; attempt < 2 && o.device == 0; ++attempt) {
-            if (attempt == 1)
-                SDL_setenv("SDL_AUDIODRIVER", "dummy", 1); // no device: the dummy driver
+            if (attempt == 1) {
+                log::Write(log::Stream::Err, std::string("hostkit audio: no sound device opens (") + SDL_GetError() +
+                                                 "); the game plays on without sound");
+                SDL_setenv("SDL_AUDIODRIVER", "dummy", 1); // from now on the dummy driver
+            }
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
                 continue;
             o.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

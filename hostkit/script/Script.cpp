@@ -15,6 +15,10 @@ namespace hostkit::script {
 
 namespace {
 
+// What evaluating the loaded scripts into a heap may take: the whole of a
+// Load, and the remaking of a heap before a call, apart from the call's budget.
+constexpr Clock::duration kLoadBudget = std::chrono::seconds(1);
+
 // Every block of a heap sits in one list behind a header, so that a heap
 // abandoned after a fatal error is freed whole, and its size counts against
 // the cap.
@@ -259,22 +263,22 @@ bool Engine::Load(const std::string& name, const std::string& source, std::strin
         }
     if (!replaced) mSources.emplace_back(name, source);
     DropHeap();
-    if (EnsureHeap(Clock::now() + std::chrono::seconds(1), error)) return true;
+    if (EnsureHeap(Clock::now() + kLoadBudget, error)) return true;
     mSources = std::move(previous);
     return false;
 }
 
-Result Engine::Call(const std::string& function, std::span<const std::string> args, Clock::time_point deadline) {
+Result Engine::Call(const std::string& function, std::span<const std::string> args, Clock::duration budget) {
     std::lock_guard lock(mMutex);
     Result result;
-    if (Clock::now() >= deadline) {
+    if (budget <= Clock::duration::zero()) {
         result.timedOut = true;
-        result.error = "the call's time budget was spent before it started";
+        result.error = "the call has no time budget";
         return result;
     }
-    if (!EnsureHeap(deadline, &result.error)) return result;
+    if (!EnsureHeap(Clock::now() + kLoadBudget, &result.error)) return result;
     Heap& h = *mHeap;
-    h.deadline = deadline;
+    h.deadline = Clock::now() + budget;
     h.timedOut = h.outOfMemory = false;
     CallArgs call{function.c_str(), args.data(), args.size()};
     auto body = [&] {
@@ -312,7 +316,7 @@ Result Engine::Call(const std::string& function, std::span<const std::string> ar
 
 std::optional<bool> Engine::CallBool(const std::string& function, std::span<const std::string> args,
                                      std::string* error) {
-    const Result result = Call(function, args, Clock::now() + std::chrono::seconds(1));
+    const Result result = Call(function, args, std::chrono::seconds(1));
     if (result.kind == Kind::Boolean) return result.boolean;
     if (result.kind == Kind::Number) return result.number != 0.0 && result.number == result.number;
     if (error) *error = result.kind == Kind::Failed ? result.error : std::string("the result is not a truth value");

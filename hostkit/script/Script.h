@@ -15,16 +15,17 @@
 // name and define global functions; a call passes texts as arguments (data
 // goes in as arguments, never into script text) and answers with the kind of
 // the result. Each engine runs one call at a time. A call is stopped when it
-// passes its deadline or the engine's memory cap; the heap it ran on is then
+// has run for its time budget or passes the engine's memory cap; the heap it
+// ran on is then
 // thrown away whole and the next call runs on a fresh one, with the loaded
-// scripts evaluated again.
+// scripts evaluated again (on a budget of their own, as Load has).
 namespace hostkit::script {
 
 enum class Kind { Undefined, Null, Boolean, Number, String, Object, Failed };
 
 // What a call answered. Failed: the script threw (error holds the thrown
 // value as text), ran past its deadline, passed the memory cap, or the
-// function does not exist.
+// function does not exist, or the call had no budget.
 struct Result {
     Kind kind = Kind::Failed;
     bool boolean = false;
@@ -56,8 +57,9 @@ public:
     bool Load(const std::string& name, const std::string& source, std::string* error = nullptr);
 
     // Calls the global function with the texts as its arguments, stopping it
-    // at the deadline.
-    Result Call(const std::string& function, std::span<const std::string> args, Clock::time_point deadline);
+    // once it has run for the budget. The budget starts when the call does:
+    // the time it waits for another call of the engine is not spent from it.
+    Result Call(const std::string& function, std::span<const std::string> args, Clock::duration budget);
     // A call with a budget of one second whose result must be a truth value
     // or a number (its truth); nothing otherwise, with the reason in error.
     std::optional<bool> CallBool(const std::string& function, std::span<const std::string> args,

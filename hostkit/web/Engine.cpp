@@ -4,6 +4,7 @@
 #include <wpe/unstable/fdo-shm.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -33,6 +34,14 @@ Reach gReach = Reach::Unset;
 // A proxy that refuses every connection: the hosts it is used for answer as
 // unreachable.
 constexpr const char* kNoWhere = "http://127.0.0.1:9";
+
+// The pages are drawn into the game's own frames, where no accessibility
+// tree takes them in, so the engine's processes join no accessibility bus:
+// WebKit takes WEBKIT_A11Y_BUS_ADDRESS as that bus, an empty one as none,
+// and then neither looks for the bus nor reports that it found none. A value
+// the environment brings is kept. Set while the program starts, before any
+// thread reads the environment.
+const bool kNoAccessibilityBus = setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0) == 0;
 
 } // namespace
 

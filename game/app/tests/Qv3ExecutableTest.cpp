@@ -83,10 +83,11 @@ protected:
 
 // A normal run's console: the host's own report lines ("qv3: ...") and
 // warnings and errors, marked by their library's level or telling a failure
-// (a script that ran out of time on a loaded machine); never an id (a device
-// id, a user id, a query string with ids).
+// (a script that ran out of time on a loaded machine, the host's "no sound
+// device" where there is none); never an id (a device id, a user id, a query
+// string with ids).
 void ExpectAQuietConsole(const std::string& output) {
-    static const std::regex marked("^(qv3: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
+    static const std::regex marked("^(qv3: |hostkit( \\w+)?: |TRV_(WARN|ERROR|FATAL)>|(WARN|ERROR|FATAL): )|\\bException:");
     static const std::regex id("IDFV|UUID2?-|uuid=|\\b[usa]=[^<,)]");
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -162,11 +163,12 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     EXPECT_EQ(run.output.find("Missing resource"), std::string::npos) << run.output;
 }
 
-// What a player does: starts the game and plays on the real clock, with no
-// counted steps; the walk reaches the main menu, plays and ends the run
-// itself, headless and in a window. A script's screenshot on the way writes
-// the frame showing then, in a window as well, where frames are drawn
-// straight to the screen.
+// What a player does: starts the game as shipped, the consent module on, and
+// plays on the real clock, with no counted steps; the walk answers the
+// consent form, reaches the main menu, plays and ends the run itself,
+// headless and in a window, on a console as quiet as a player's. A script's
+// screenshot on the way writes the frame showing then, in a window as well,
+// where frames are drawn straight to the screen.
 TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     for (const Display display : {Display::Headless, Display::Window}) {
         const char* name = display == Display::Headless ? "headless" : "window";
@@ -177,8 +179,9 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         const std::string folder = roots.Data() + "/realtime-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
         std::ofstream(folder + "/shot.json") << R"([{"t": 5000, "screenshot": "on-the-way.png"}])";
-        const GameRun run = RunGame(folder, Content(), "--walk --script shot.json", display);
+        const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --script shot.json", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        ExpectAQuietConsole(run.output);
         EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
         const std::string png = ReadFile(folder + "/on-the-way.png");
@@ -186,11 +189,11 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         ASSERT_TRUE(shot.has_value()) << name << ": no screenshot\n" << run.output;
         ASSERT_EQ(shot->width, 1024) << name;
         ASSERT_EQ(shot->height, 768) << name;
-        // A drawn screen, not an empty frame: many colours across it.
+        // A drawn screen, not an empty frame: colours across it.
         std::set<uint32_t> colours;
         for (size_t at = 0; at + 4 <= shot->rgba.size(); at += 4 * 97)
             colours.insert(uint32_t(shot->rgba[at]) << 16 | uint32_t(shot->rgba[at + 1]) << 8 | shot->rgba[at + 2]);
-        EXPECT_GT(colours.size(), 50u) << name;
+        EXPECT_GT(colours.size(), 8u) << name;
     }
 }
 

@@ -32,6 +32,7 @@
 #include "game/menus/EndGameMenuContainer.h"
 #include "game/modes/tests/ParticleKit.h"
 #include "game/player/Profile.h"
+#include "game/services/AgeGateView.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/RankBarWidget.h"
 #include "hostkit/fault/Fault.h"
@@ -61,6 +62,7 @@ protected:
         app.reset();
         delegate.reset();
         SetAppDriver(nullptr);
+        AgeGateView::Close(); // the age gate its first start put on show
     }
 
     enum class Device { ES20, ES11, Software };

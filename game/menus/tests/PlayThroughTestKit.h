@@ -90,6 +90,7 @@ protected:
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
         Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run
+        CrystalBall::RestartPhasesForTesting();
         gametest::AgeAnsweredEarlier();
     }
     ~PlayThroughTest() override {
@@ -252,6 +253,7 @@ protected:
     // whole screen or over an area of it.
     double MeanBrightness() { return MeanBrightness(TRect<int>(0, 0, screen.GetWidth(), screen.GetHeight())); }
     double MeanBrightness(const TRect<int>& area) {
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0; // a frame of its own, which the driver may have drawn already
         app->mWidgetManager->DrawScreen();
         const uint32_t* bits = screen.GetBits();
         double sum = 0;

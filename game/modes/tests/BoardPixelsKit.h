@@ -27,6 +27,7 @@
 #include "game/app/tests/ShippedContent.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
+#include "game/services/AgeGateView.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -60,6 +61,7 @@ protected:
         app.reset();
         delegate.reset();
         SetAppDriver(nullptr);
+        AgeGateView::Close(); // the age gate its first start put on show
     }
 
     // The game launched on the device with a named player, and a game of the

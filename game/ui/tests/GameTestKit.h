@@ -17,6 +17,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/services/AgeGateView.h"
+#include "game/ui/CrystalBall.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
@@ -91,6 +92,7 @@ protected:
         SOUND_TICK = 3;
         SOUND_TOOLTIP = 4;
         AgeAnsweredEarlier();
+        CrystalBall::RestartPhasesForTesting();
     }
     ~GameAppTest() override {
         AgeGateView::Close(); // a screen left on show by the test

@@ -282,8 +282,9 @@ void UlqCentralServicesEventHandler::onConsentEvent(const std::string& placement
 
 void UlqCentralServicesEventHandler::userAgedUp() { send(CHANNEL_ULQANALYTICS, "userAgedUp", Json()); }
 
-void UlqCentralServicesEventHandler::onAgeEvent(bool underAgeUser, bool preExistingUnderAgeUser, bool teen,
-                                                const std::string& monthOfBirth, bool gdprApplies) {
+void UlqCentralServicesEventHandler::onAgeEvent(const std::string& underAgeUser,
+                                                const std::string& preExistingUnderAgeUser, const std::string& teen,
+                                                const std::string& monthOfBirth, const std::string& gdprApplies) {
     send(CHANNEL_CENTRALSERVICES_EVT, "ageEvent",
          Json{{"underAgeUser", underAgeUser},
               {"preExistingUnderAgeUser", preExistingUnderAgeUser},

@@ -64,8 +64,8 @@ public:
     void onConsentEvent(const std::string& placement, const std::string& event, const std::string& type,
                         const std::string& source, const Json& data) override;
     void userAgedUp() override;
-    void onAgeEvent(bool underAgeUser, bool preExistingUnderAgeUser, bool teen, const std::string& monthOfBirth,
-                    bool gdprApplies) override;
+    void onAgeEvent(const std::string& underAgeUser, const std::string& preExistingUnderAgeUser,
+                    const std::string& teen, const std::string& monthOfBirth, const std::string& gdprApplies) override;
     void forcedAgeComplete() override;
     void updateQoTargetedMarketing(bool accepted) override;
     void onInAppMessageShown(const InAppMessageEvent& event) override;

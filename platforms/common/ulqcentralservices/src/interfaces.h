@@ -211,8 +211,10 @@ public:
     virtual void onConsentEvent(const std::string& placement, const std::string& event, const std::string& type,
                                 const std::string& source, const Json& data) = 0;
     virtual void userAgedUp() = 0;
-    virtual void onAgeEvent(bool underAgeUser, bool preExistingUnderAgeUser, bool teen,
-                            const std::string& monthOfBirth, bool gdprApplies) = 0;
+    // The flags as the texts "true" and "false", as the age rules read them.
+    virtual void onAgeEvent(const std::string& underAgeUser, const std::string& preExistingUnderAgeUser,
+                            const std::string& teen, const std::string& monthOfBirth,
+                            const std::string& gdprApplies) = 0;
     virtual void forcedAgeComplete() = 0;
     virtual void updateQoTargetedMarketing(bool accepted) = 0;
     virtual void onInAppMessageShown(const InAppMessageEvent& event) = 0;

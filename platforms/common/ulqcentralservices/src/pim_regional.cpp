@@ -177,7 +177,7 @@ void PIM::updateCCPAOptOutStatus(bool adsAccepted) {
 void PIM::reportAge(const std::string& where, const std::string& monthOfBirth) {
     const auto callback = internalCallback();
     if (!callback) return;
-    callback->onAgeEvent(mUnderAge, mPreExistingUnderAge, mTeen, monthOfBirth, mDoesGDPRApply);
+    callback->onAgeEvent(flag(mUnderAge), flag(mPreExistingUnderAge), flag(mTeen), monthOfBirth, flag(mDoesGDPRApply));
     mPlatform->setToStringStore(StringStoreKey::UnderAge, flag(mUnderAge));
     mPlatform->setToStringStore(StringStoreKey::PreExistingUnderAge, flag(mPreExistingUnderAge));
     mPlatform->setToStringStore(StringStoreKey::Teen, flag(mTeen));

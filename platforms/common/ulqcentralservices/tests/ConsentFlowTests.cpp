@@ -141,7 +141,7 @@ TEST_F(ConsentFlowTest, LaunchShowsTheFormAndRecordsTheAnswers) {
                   "consentEvent launch NOTICE_ACCEPTED  GDPR {\"ver\": 3}",
                   "consentEvent launch CONSENT_ACCEPTED AD_PERSONALIZATION GDPR {\"ver\": 3}",
                   "consentEvent launch AGE_GATE_SHOWN  AGE_GATE {\"ver\": 3}",
-                  "ageEvent 000 01 1",
+                  "ageEvent false false false 01 true",
                   "consentEvent launch UNDER_AGE  AGE_GATE {\"teen\": 0, \"under_age\": 0}",
                   "updateQoTargetedMarketing 0",
                   "consentStatusUpdated gdpr=1 ccpa=00 notice=1 ads=1 ageGate=1 underAge=0 age=35 pre=0 teen=0 "

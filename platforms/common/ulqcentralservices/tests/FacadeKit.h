@@ -239,7 +239,8 @@ public:
     void onConsentEvent(const std::string&, const std::string&, const std::string&, const std::string&,
                         const Json&) override {}
     void userAgedUp() override {}
-    void onAgeEvent(bool, bool, bool, const std::string&, bool) override {}
+    void onAgeEvent(const std::string&, const std::string&, const std::string&, const std::string&,
+                    const std::string&) override {}
     void forcedAgeComplete() override {}
     void updateQoTargetedMarketing(bool) override {}
     void onInAppMessageShown(const InAppMessageEvent& e) override { journal->Add("cb.shown " + Text(e)); }

@@ -166,9 +166,9 @@ public:
         add("consentEvent " + where + " " + event + " " + type + " " + source + " " + dumpJSON(data));
     }
     void userAgedUp() override { add("userAgedUp"); }
-    void onAgeEvent(bool underAge, bool preExisting, bool teen, const std::string& month, bool gdpr) override {
-        add(std::string("ageEvent ") + (underAge ? "1" : "0") + (preExisting ? "1" : "0") + (teen ? "1" : "0") +
-            " " + month + " " + (gdpr ? "1" : "0"));
+    void onAgeEvent(const std::string& underAge, const std::string& preExisting, const std::string& teen,
+                    const std::string& month, const std::string& gdpr) override {
+        add("ageEvent " + underAge + " " + preExisting + " " + teen + " " + month + " " + gdpr);
     }
     void forcedAgeComplete() override { add("forcedAgeComplete"); }
     void updateQoTargetedMarketing(bool accepted) override {

@@ -151,16 +151,17 @@ void UlqAdsSuppressionRuleChecker::check(bool forShow, const std::string& advert
         completion(false);
         return;
     }
+    // The evaluation's own time: a check that waits for its queue, for the
+    // evaluator to load or for another check keeps the whole budget.
     const auto budget = std::chrono::milliseconds(hostkit::settings::Get<int64_t>("script.budgetMs", 100));
-    const auto deadline = hostkit::script::Clock::now() + budget;
     auto self = shared_from_this();
     hostkit::dispatch::Global(hostkit::dispatch::Priority::High)
-        .Async([self, forShow, advertisementType, states, completion, deadline] {
+        .Async([self, forShow, advertisementType, states, completion, budget] {
             const std::array<std::string, 4> args = {advertisementType, UlqAds_stringFromJsonDictionary(self->mSuppressionRules),
                                                      UlqAds_stringFromJsonDictionary(self->playerState(states)),
                                                      self->mDebug ? "true" : "false"};
             const hostkit::script::Result result =
-                evaluatorEngine().get().Call(forShow ? "canShowAd" : "canLoadAd", args, deadline);
+                evaluatorEngine().get().Call(forShow ? "canShowAd" : "canLoadAd", args, budget);
             bool suppress = false;
             if (result.kind == hostkit::script::Kind::Boolean) {
                 suppress = !result.boolean;

@@ -195,8 +195,7 @@ TEST_F(CheckerTest, RandomRulesAndStateTextsEitherAnswerOrFail) {
             for (int flips = random() % 3; flips > 0 && !text.empty(); --flips)
                 text[random() % text.size()] = static_cast<char>(random() % 128);
         }
-        const auto result = engine.Call(round % 2 ? "canLoadAd" : "canShowAd", args,
-                                        hostkit::script::Clock::now() + std::chrono::seconds(5));
+        const auto result = engine.Call(round % 2 ? "canLoadAd" : "canShowAd", args, std::chrono::seconds(5));
         EXPECT_TRUE(result.kind == hostkit::script::Kind::Boolean || result.kind == hostkit::script::Kind::Failed)
             << args[1] << " " << args[2];
         EXPECT_FALSE(result.timedOut);
