@@ -94,13 +94,15 @@ protected:
         EXPECT_TRUE(detonated()) << "no special gem went off in " << swaps << " moves";
         RunFor(3000);
         // At rest in play: no dialog, no level's end (its transition, the
-        // badges it shows over the board), and no sweep of the sun's light
-        // over the gems (it lights them for a few seconds now and then), and
-        // the board open to moves again (Poker dims it while a hand is paid).
+        // badges it shows over the board), no announcement (a level's
+        // "LEVEL COMPLETE" dims the gems while it shows, after the
+        // transition), and no sweep of the sun's light over the gems (it
+        // lights them for a few seconds now and then), and the board open to
+        // moves again (Poker dims it while a hand is paid).
         const auto atRest = [&] {
             return board->IsBoardStill() && board->CanPlay() && app->GetDialogCount() == 0 &&
                    !Board::IsBadgeMenuOverBoard() && board->mHyperspace == nullptr && board->mLevelCompleteTicks == 0 &&
-                   !boardapp::IsCurveRunning(board->mSunPosition);
+                   board->mAnnouncements.empty() && !boardapp::IsCurveRunning(board->mSunPosition);
         };
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
         while (!atRest() && hostkit::clock::MonotonicMs() < end) {
