@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ContentKit.h"
 
 namespace hostkit::ui::screenkit {
 
 ScreenTest::ScreenTest() {
-    settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-    settings::Override("screen.scale", 1);
+    hostkit::testing::UseScreen(1024, 768, 1);
     testing::Reset();
     Window::Key().frame = Screen::Main().Bounds();
 }

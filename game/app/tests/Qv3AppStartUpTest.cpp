@@ -24,6 +24,7 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/ui/MotionEffect.h"
 
@@ -40,8 +41,7 @@ void LinkShippedContent(const hostkit::testing::TempRoots& roots) {
 // Launches the game object without a window on a screen of the given pixel
 // height, runs Init and update steps until loading has completed.
 std::unique_ptr<Qv3App> StartGame(int pixelHeight) {
-    hostkit::settings::Override("screen.points", nlohmann::json::array({pixelHeight * 3 / 4, pixelHeight}));
-    hostkit::settings::Override("screen.scale", 1);
+    hostkit::testing::UseScreen(pixelHeight * 3 / 4, pixelHeight, 1);
     auto app = std::make_unique<Qv3App>();
     app->mAutoStartLoadingThread = false;
     static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();

@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
@@ -38,7 +37,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
 
 
@@ -54,8 +53,7 @@ protected:
     EndGameMenuPixelsGLTest() {
         EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         bridges::testing::ForgetCaches();
-        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        hostkit::settings::Override("screen.scale", 1);
+        hostkit::testing::UseScreen(1024, 768, 1);
     }
     ~EndGameMenuPixelsGLTest() override {
         // The application's images go while the device they live on still exists.

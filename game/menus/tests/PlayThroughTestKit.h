@@ -53,6 +53,7 @@
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/events/Events.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
 
 
@@ -85,8 +86,7 @@ class PlayThroughTest : public hostkit::testing::HostTest {
 protected:
     PlayThroughTest() {
         EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
-        hostkit::settings::Override("screen.points", nlohmann::json::array({768, 1024}));
-        hostkit::settings::Override("screen.scale", 1);
+        hostkit::testing::UseScreen(768, 1024, 1);
         hostkit::events::Clear();
         MainMenu::sServicesStarted = false;
         Tandrel::ServicePlatform::AdFactory::ResetForTesting(); // no marketing ad failed yet in this run

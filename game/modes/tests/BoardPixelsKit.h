@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <nlohmann/json.hpp>
 
 #include "framework/app/Dialog.h"
 #include "framework/app/WidgetManager.h"
@@ -30,7 +29,7 @@
 #include "game/services/AgeGateView.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
 
 namespace boardpixels {
@@ -53,8 +52,7 @@ protected:
     BoardPixelsTest() {
         EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
         bridges::testing::ForgetCaches();
-        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        hostkit::settings::Override("screen.scale", 1);
+        hostkit::testing::UseScreen(1024, 768, 1);
     }
     ~BoardPixelsTest() override {
         // The application's images go while the device they live on still exists.
