@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cwctype>
 
+#include "framework/graphics/ImageFont.h"
+
 namespace layout {
 
 using namespace Vilo;
@@ -52,6 +54,14 @@ void FrameRecorder::TextDrawn(const Graphics& g, Font* font, const std::wstring&
     Place(g, letters, &drawn);
     drawn.text = text;
     drawn.fading = color.mAlpha < 128;
+    // An image font's em is its point size in pixels at its own scale; the
+    // line's height gives the scale it is drawn at. A point of the 1024x768
+    // screen is a pixel there; the other art sets scale by their height.
+    auto* image = dynamic_cast<ImageFont*>(font);
+    const double em = image != nullptr && font->GetHeight() > 0
+                          ? static_cast<double>(line.height) * image->GetDefaultPointSize() * image->mScale / font->GetHeight()
+                          : static_cast<double>(line.height);
+    drawn.points = em * 768.0 / mDestination->GetHeight();
     texts.push_back(drawn);
 }
 

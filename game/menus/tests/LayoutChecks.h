@@ -31,6 +31,7 @@ struct Drawn {
 struct DrawnText : Drawn {
     std::wstring text;
     bool fading = false; // drawn at below half opacity: one text giving way to another
+    double points = 0;   // its size (the font's em as drawn) in points of the 1024x768 screen
 };
 struct DrawnImage : Drawn {
     Vilo::Image* image = nullptr;

@@ -5,8 +5,9 @@
 // widgets it is drawn in; no two texts and no two buttons overlap; no text is
 // a resource or mode key standing in for its words; a label ending in ':'
 // has its value beside it; a button's label lies on its button's face; a
-// dialog is centred on what it covers; and each text stands out from the
-// pixels around its glyphs by a contrast of at least 3:1.
+// dialog is centred on what it covers; and each text is legible: 11 points
+// large at least, and standing out from the pixels around its glyphs by a
+// contrast of at least 4.5:1 (3:1 from 24 points).
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -181,7 +182,7 @@ protected:
         size_t read = 0;
         for (size_t layer = 0; layer < tops.size(); ++layer)
             if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
-        CheckContrast(texts, frame, read);
+        CheckLegibility(texts, frame, read);
     }
 
     // Each text shows words, lies whole on the screen, through its clip and
@@ -319,12 +320,15 @@ protected:
         }
     }
 
-    // Each text from the layer firstRead up stands out from what is around
-    // its glyphs by at least 3:1. A text fading in or out, one another text
-    // is fading in or out across (the two take turns in one place, and the
-    // pixels around its glyphs are partly the other's), and a shadow pass of
-    // a text already read, are not read.
-    void CheckContrast(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
+    // Each text from the layer firstRead up is legible: at least 11 points
+    // (of the 1024x768 screen) large, and standing out from what is around
+    // its glyphs by at least 4.5:1, or 3:1 for large text (24 points and
+    // more). A text fading in or out, one another text is fading in or out
+    // across (the two take turns in one place, and the pixels around its
+    // glyphs are partly the other's), and a shadow pass of a text already
+    // read, are not read.
+    void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
+        constexpr double kSmallest = 11, kLarge = 24;
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
             const bool repeated = std::any_of(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i),
@@ -333,9 +337,12 @@ protected:
                 return o.fading && o.text != t.text && Meets(o.rect, t.rect);
             });
             if (t.fading || crossFaded || repeated || t.layer < firstRead) continue;
+            const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
+            EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
+            const double wanted = t.points >= kLarge ? 3.0 : 4.5;
             const double contrast = layout::TextContrast(frame, t.rect.Intersection(t.clip));
-            EXPECT_GE(contrast, 3.0) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
-                                     << " stands out from what is around it by only " << contrast << ":1";
+            EXPECT_GE(contrast, wanted) << what << " stands out from what is around it by only " << contrast
+                                        << ":1 (" << t.points << " points)";
         }
     }
 
