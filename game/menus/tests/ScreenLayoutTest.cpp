@@ -100,8 +100,10 @@ protected:
     void CollectWidgets(const WidgetContainer::WidgetList& children, size_t layer) {
         for (Widget* child : children) {
             if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0) continue;
-            if (dynamic_cast<Label*>(child) == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
+            auto* label = dynamic_cast<Label*>(child);
+            if (label == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
                 panels.push_back({child, ScreenRect(child), layer});
+            if (label != nullptr && label->mGreyedOut) inactive.push_back({child, ScreenRect(child), layer});
             if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
             CollectWidgets(child->mChildren, layer);
         }
@@ -144,6 +146,7 @@ protected:
 
         panels.clear();
         buttons.clear();
+        inactive.clear();
         std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -325,22 +328,26 @@ protected:
     // its glyphs by at least 4.5:1, or 3:1 for large text (24 points and
     // more). A text fading in or out, one another text is fading in or out
     // across (the two take turns in one place, and the pixels around its
-    // glyphs are partly the other's), and a shadow pass of a text already
-    // read, are not read.
+    // glyphs are partly the other's), and a shadow pass of a text (its words
+    // drawn again over it) are not read: the text is read where it is drawn
+    // last, on top. Nor is the greyed-out label of a control switched off:
+    // it is drawn to look inactive (inactive controls are exempt from the
+    // contrast minimum).
     void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
         constexpr double kSmallest = 11, kLarge = 24;
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
-            const bool repeated = std::any_of(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i),
-                                              [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
+            const bool drawnAgain = std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts.end(),
+                                             [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
             const bool crossFaded = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& o) {
                 return o.fading && o.text != t.text && Meets(o.rect, t.rect);
             });
-            if (t.fading || crossFaded || repeated || t.layer < firstRead) continue;
+            const bool switchedOff = Smallest(inactive, t.layer, Middle(t.rect)) != nullptr;
+            if (t.fading || crossFaded || drawnAgain || switchedOff || t.layer < firstRead) continue;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
             EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
             const double wanted = t.points >= kLarge ? 3.0 : 4.5;
-            const double contrast = layout::TextContrast(frame, t.rect.Intersection(t.clip));
+            const double contrast = layout::TextContrast(frame, t);
             EXPECT_GE(contrast, wanted) << what << " stands out from what is around it by only " << contrast
                                         << ":1 (" << t.points << " points)";
         }
@@ -373,6 +380,7 @@ protected:
     void TapStripButton(int id) { Tap(FindButton(Slot(5), id)); }
 
     std::vector<Placed> panels, buttons;
+    std::vector<Placed> inactive; // the greyed-out labels of controls switched off
 };
 
 TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
