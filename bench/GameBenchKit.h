@@ -44,9 +44,7 @@ inline std::unique_ptr<Vilo::MemoryImage> Solid(int width, int height, uint32_t 
 // The game application run headless over a fresh temporary data folder, its
 // loading thread not started.
 inline std::unique_ptr<Vilo::Qv3App> HeadlessApp() {
-    char folder[] = "/tmp/qv3-bench-XXXXXX";
     setenv("QV3_HEADLESS", "1", 1);
-    setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
     auto app = std::make_unique<Vilo::Qv3App>();
     app->mAutoStartLoadingThread = false;
     return app;

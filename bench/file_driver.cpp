@@ -25,8 +25,6 @@ using namespace Vilo;
 // The driver over a temporary data folder holding the 21 files, made once.
 const std::vector<std::string>& Files() {
     static const std::vector<std::string> paths = [] {
-        char folder[] = "/tmp/qv3-bench-XXXXXX";
-        setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
         ViloAppBase::InitFileDriver(); // the driver the pak layer made at start-up, if it did
         gFileDriver->InitFileDriver(nullptr);
         std::vector<std::string> made;

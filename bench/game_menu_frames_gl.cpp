@@ -5,7 +5,13 @@
 // drawing of the whole screen, the present and glFinish. Time is the wall
 // clock, CPU the process's over all its threads (llvmpipe's among them).
 //   MainMenuFrameGL        the main menu with its mode buttons, strip and backdrop
-//   EmptyFrameGL           the reference of the menu: every screen hidden
+//   MainMenuReferenceGL    the reference of the menu: what one menu frame draws
+//                          (each image drawn as one piece, each text, as the
+//                          drawing context's observers see them) drawn again
+//                          the plain way, in its order, by one screen: each
+//                          image whole over its rectangle, each text in its
+//                          font and colour; no layout, animation or effects
+//   EmptyFrameGL           every screen hidden: the update and present alone
 //   ClassicFrameGL         a Classic game started from its ball, moves played
 //                          every half second so that their effects run
 //   ClassicReferenceGL     the reference of the game: the same screen's
@@ -20,6 +26,9 @@
 // read back. The budget of a frame at 60 frames a second is 16.7 ms.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "bench/GlGameLaunch.h"
 #include "bench/Ratios.h"
@@ -59,6 +68,76 @@ void MainMenuFrameGL(benchmark::State& state) {
     RunFrames(state, l, [] {});
 }
 BENCHMARK(MainMenuFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// What one frame draws as the drawing context's observers see it, in order:
+// each image drawn as one piece over its rectangle, each text with its font,
+// line rectangle and colour, each with the clip it was drawn in.
+class DrawnFrame : public ImageObserver, public TextObserver {
+public:
+    void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
+        mPieces.push_back({image, rect, g.mClipRect, nullptr, {}, Color::White});
+    }
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& rect,
+                   const Color& color) override {
+        mPieces.push_back({nullptr, rect, g.mClipRect, font, text, color});
+    }
+
+    struct Piece {
+        Image* image;
+        TRect<int> rect;
+        TRect<int> clip;
+        Font* font;
+        std::wstring text;
+        Color color;
+    };
+    std::vector<Piece> mPieces;
+};
+
+// Draws a recorded frame's pieces again, each in its clip: each image whole,
+// stretched over its rectangle, each text in its font and colour on its line.
+// The screen lies at the origin, so the recorded places are its own.
+class ReplayScreen : public Widget {
+public:
+    explicit ReplayScreen(const DrawnFrame& frame) : mFrame(frame) {}
+    void Draw(Graphics* g) override {
+        for (const DrawnFrame::Piece& piece : mFrame.mPieces) {
+            g->SetClipRect(piece.clip);
+            if (piece.image != nullptr) {
+                g->DrawImage(piece.image, piece.rect,
+                             TRect<int>(0, 0, piece.image->GetWidth(), piece.image->GetHeight()));
+                continue;
+            }
+            g->SetFont(piece.font);
+            g->SetColor(piece.color);
+            g->DrawString(piece.text, piece.rect.x, piece.rect.y + piece.font->GetAscent());
+        }
+        g->SetColor(Color::White);
+        g->ClearClipRect();
+    }
+
+private:
+    const DrawnFrame& mFrame;
+};
+
+void MainMenuReferenceGL(benchmark::State& state) {
+    Launched l;
+    if (!l.onMainMenu) return state.SkipWithError("the main menu was not reached on a GL context");
+    DrawnFrame frame;
+    Graphics::SetImageObserver(&frame);
+    Graphics::SetTextObserver(&frame);
+    l.Frame();
+    Graphics::SetImageObserver(nullptr);
+    Graphics::SetTextObserver(nullptr);
+    if (frame.mPieces.empty()) return state.SkipWithError("the main menu drew nothing the observers see");
+    ReplayScreen screen(frame);
+    screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
+    for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
+    l.app->mWidgetManager->AddWidget(&screen);
+    RunFrames(state, l, [] {});
+    l.app->mWidgetManager->RemoveWidget(&screen);
+    state.counters["pieces"] = double(frame.mPieces.size());
+}
+BENCHMARK(MainMenuReferenceGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void EmptyFrameGL(benchmark::State& state) {
     Launched l;
@@ -157,7 +236,8 @@ BENCHMARK_CAPTURE(FillScreensGL, blended, true)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
     return qv3bench::RunWithRatios(argc, argv,
-                                   {{"MainMenuFrameGL/process_time/real_time", "EmptyFrameGL/process_time/real_time"},
+                                   {{"MainMenuFrameGL/process_time/real_time",
+                                     "MainMenuReferenceGL/process_time/real_time"},
                                     {"ClassicFrameGL/process_time/real_time",
                                      "ClassicReferenceGL/process_time/real_time"}});
 }

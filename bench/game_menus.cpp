@@ -32,9 +32,7 @@ using benchkit::Solid;
 
 struct Scene {
     Scene() {
-        char folder[] = "/tmp/qv3-bench-XXXXXX";
         setenv("QV3_HEADLESS", "1", 1);
-        setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
         app = std::make_unique<Qv3App>();
         app->mAutoStartLoadingThread = false;
         static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();

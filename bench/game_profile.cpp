@@ -28,9 +28,7 @@ using namespace Vilo;
 // The headless game application over a temporary data folder, made once.
 Qv3App& App() {
     static std::unique_ptr<Qv3App> app = [] {
-        char folder[] = "/tmp/qv3-bench-XXXXXX";
         setenv("QV3_HEADLESS", "1", 1);
-        setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
         auto made = std::make_unique<Qv3App>();
         made->mAutoStartLoadingThread = false;
         static_cast<iPhoneOSAppDriver*>(made->mAppDriver)->InitPreAppLaunch();

@@ -67,8 +67,6 @@ Json Filler(size_t bytes) {
 // a 200 KB file, made once.
 struct Fixture {
     Fixture() {
-        char folder[] = "/tmp/qv3-bench-XXXXXX";
-        setenv("QV3_DATA_DIR", mkdtemp(folder), 1);
         platform = createPlatformIOS([] { return nullptr; });
         const std::string payload(200 * 1024, 'p');
         hash = OpenSSLMd5(payload);

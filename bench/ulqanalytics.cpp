@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "bench/Ratios.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -15,13 +14,9 @@ namespace {
 
 using ulqanalytics::Json;
 
-// The data folder of the run: a temporary one, never the user's.
-void useTemporaryData() {
+// The run is headless (its data folder is a temporary one already).
+void useHeadless() {
     static const bool once = [] {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv3-bench-ulqanalytics";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("QV3_DATA_DIR", dir.c_str(), 1);
         setenv("QV3_HEADLESS", "1", 1);
         return true;
     }();
@@ -35,7 +30,7 @@ const Json kRuntime = {{"sdkVersion", "7.0.4-20cd20d"}, {"applicationVersion", "
                        {"applicationLongVersion", "100"}, {"analyticsDeviceIdentifier", "IDFV2-AB-CD"}};
 
 void RecordEvent(benchmark::State& state) {
-    useTemporaryData();
+    useHeadless();
     auto kinesis = ulqanalytics::UlqAWSKinesis::create(std::make_unique<ulqanalytics::UlqAnalyticsAlwaysReachable>());
     auto outputs = std::make_shared<ulqanalytics::UlqAnalyticsOutputsImpl>(kinesis, "bench");
     const Json config = {{"csdk", {{"ulqAnalytics", {{"ulqAnalytics", {{"applicationName", "Qv3"}}}}}}}};

@@ -94,7 +94,7 @@ void KelAnim::AttachParticleEffect(KASpriteInst* inst, const std::string& param,
 
     if (!mRandSeeded) {
         mRandSeeded = true;
-        mRand.SRand(Rand());
+        mRand.SRand(EffectsRand());
     }
     const unsigned long next = mRand.Next();
     effect->mRand.SRand(effect->mRandSeeds.empty() ? next

@@ -192,7 +192,7 @@ void KelAnim::RunDelayCommand(KASpriteInst* inst, const std::string& param) {
     const long long a = ParseLeadingInt(param.substr(0, comma));
     long long b = ParseLeadingInt(param.substr(comma + 1));
     if (a >= b) b = a + 1;
-    inst->mDelayFrames = int(a + (long long)(Rand() % (unsigned long long)(b - a)));
+    inst->mDelayFrames = int(a + (long long)(EffectsRand() % (unsigned long long)(b - a)));
 }
 
 void KelAnim::RunPlaySampleCommand(const std::string& param) {

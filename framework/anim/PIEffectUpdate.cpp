@@ -183,7 +183,8 @@ void PIEffect::Update() {
     if (gViloAppBase != nullptr && mFrameTime == 2 * gViloAppBase->mFrameTime && mUpdateCount % 2 == 0) return;
     bool first = mFramePos == 0;
     if (mWantReseed) {
-        mRand.SRand(mRandSeeds.empty() ? Rand() : (unsigned long)mRandSeeds[Rand() % mRandSeeds.size()]);
+        mRand.SRand(mRandSeeds.empty() ? EffectsRand()
+                                       : (unsigned long)mRandSeeds[EffectsRand() % mRandSeeds.size()]);
         mWantReseed = false;
     }
     if (first && mStartState.GetDataLen() > 0) {

@@ -26,6 +26,7 @@ uint32_t GetLE32(const std::string& in, size_t at) {
 } // namespace
 
 constinit MTRand gCommonMTRand;
+constinit MTRand gEffectsMTRand;
 
 void MTRand::SRand(const std::string& state) {
     if (state.size() != kSerializedSize) {
@@ -67,5 +68,9 @@ unsigned long Rand() { return gCommonMTRand.Next(); }
 unsigned long Rand(int n) { return gCommonMTRand.Next(n); }
 float Rand(float max) { return gCommonMTRand.Next(max); }
 void SRand(unsigned long seed) { gCommonMTRand.SRand(seed); }
+
+unsigned long EffectsRand() { return gEffectsMTRand.Next(); }
+unsigned long EffectsRand(int n) { return gEffectsMTRand.Next(n); }
+void SRandEffects(unsigned long seed) { gEffectsMTRand.SRand(seed); }
 
 } // namespace Vilo

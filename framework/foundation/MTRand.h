@@ -91,4 +91,16 @@ unsigned long Rand(int n);
 float Rand(float max);
 void SRand(unsigned long seed);
 
+// The process-wide generator of what is only shown: particle effects,
+// animations' random delays, sparks, shakes and scenery draw from it and
+// nothing that decides the game does. The game seeds it with its own seed,
+// so a game replays the same; however many numbers the effects take (their
+// content, the frames shown), the common generator's numbers stay the same.
+extern MTRand gEffectsMTRand;
+
+unsigned long EffectsRand();
+// As Rand(int n), on the effects' generator.
+unsigned long EffectsRand(int n);
+void SRandEffects(unsigned long seed);
+
 } // namespace Vilo

@@ -7,6 +7,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/foundation/xprintfNative.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -137,8 +138,6 @@ bool IsDigit(C c) {
 template <class C>
 class FormatReader {
 public:
-    static constexpr bool kReadsDirectives = true;
-
     explicit FormatReader(const C* format) : mPos(format) {}
 
     EElement Next() {
@@ -161,13 +160,8 @@ public:
                 mPos = *q != 0 ? q + 2 : q; // an open comment runs to the end
                 continue;
             }
-            if (p[1] == '{') {
-                const C* end = p + 2;
-                while (*end != 0 && *end != '}')
-                    ++end;
-                mPos = *end != 0 ? end + 1 : end;
-                return Directive(p + 2, end);
-            }
+            if (p[1] == '{')
+                return Directive(p + 2);
             mNative = NativeSpec{};
             const C* q = ReadNativeFormatSpecs(p + 1, mNative);
             if (*q == 0) { // the format ends inside the conversion: formatting ends
@@ -203,47 +197,49 @@ private:
         return EElement::kText;
     }
 
-    static const C* Find(const C* from, const C* end, C c) {
-        while (from < end && *from != c)
-            ++from;
-        return from;
+    // The first of c, the closing brace and the format's end from p.
+    static const C* FindInDirective(const C* p, C c) {
+        while (*p != 0 && *p != c && *p != '}')
+            ++p;
+        return p;
     }
 
-    // [['@'] index ':'] name [':' spec]
-    EElement Directive(const C* b, const C* end) {
+    // [['@'] index ':'] name [':' spec] up to the closing brace (or the
+    // format's end), read in one pass.
+    EElement Directive(const C* b) {
         mSilent = false;
         mDirective = true;
         int index = mRunning;
-        if (b < end && (IsDigit(*b) || *b == '@')) {
+        if (IsDigit(*b) || *b == '@') {
             if (*b == '@') {
                 mSilent = true;
                 ++b;
             }
-            const C* colon = Find(b, end, ':');
-            if (colon == end)
-                return EElement::kError;
             index = 0;
-            for (; b < colon && IsDigit(*b); ++b) {
-                index = index * 10 + (*b - '0');
-                if (index >= kMaxIndices)
-                    return EElement::kError;
-            }
-            b = colon + 1;
+            for (; IsDigit(*b); ++b)
+                index = std::min(index * 10 + (*b - '0'), kMaxIndices);
+            b = FindInDirective(b, ':'); // what follows the digits up to the colon is passed over
+            if (*b != ':')
+                return EElement::kError;
+            ++b;
         }
         if (index >= kMaxIndices)
             return EElement::kError;
-        const C* colon = Find(b, end, ':');
-        const C* spec = colon < end ? colon + 1 : end;
+        const C* colon = FindInDirective(b, ':');
+        const C* spec = *colon == ':' ? colon + 1 : colon;
+        // A native conversion reads its flags and width in place: they end
+        // before the closing brace (or the format's end) as before a copy's end.
+        const bool native = colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b));
+        if (native)
+            mNative = NativeSpec{};
+        const C* end = FindInDirective(native ? ReadNativeFormatSpecs(spec, mNative) : spec, '}');
         if (colon - b > kMaxText || end - spec > kMaxText)
             return EElement::kError;
+        mPos = *end != 0 ? end + 1 : end;
         mIndex = index;
         mRunning = index + 1;
 
-        // A native conversion reads its flags and width in place: they end
-        // before the closing brace (or the format's end) as before a copy's end.
-        if (colon - b == 1 && IsNativeType(static_cast<wchar_t>(*b))) {
-            mNative = NativeSpec{};
-            ReadNativeFormatSpecs(spec, mNative);
+        if (native) {
             mNative.mConversion = static_cast<wchar_t>(*b);
             return EElement::kNative;
         }
@@ -283,21 +279,25 @@ struct ArgTable {
     int mSize = 0;
 
     void Touch(int index) {
-        while (mSize <= index)
-            mEntries[mSize++] = ArgEntry{false, 0, {}};
+        for (; mSize <= index; ++mSize) {
+            mEntries[mSize].closed = false;
+            mEntries[mSize].count = 0;
+        }
     }
     // False when the index was already recorded with other kinds: the same
     // argument cannot be read as two different types.
-    bool Record(int index, const EArgKind* kinds, int count) {
+    bool Record(int index, const ArgEntry& entry) {
         Touch(index);
-        ArgEntry entry{true, static_cast<uint8_t>(count), {}};
-        for (int i = 0; i < count; ++i)
-            entry.kinds[i] = kinds[i];
         ArgEntry& slot = mEntries[index];
         if (slot.closed)
             return slot == entry;
         slot = entry;
         return true;
+    }
+    bool RecordNative(int index, const NativeSpec& spec, bool wide) {
+        ArgEntry entry{true, 0, {}};
+        entry.count = static_cast<uint8_t>(ReadNativeFormatSpecsArgSize(spec, wide, entry.kinds));
+        return Record(index, entry);
     }
     bool Complete() const {
         for (int i = 0; i < mSize; ++i) {
@@ -308,11 +308,10 @@ struct ArgTable {
     }
 };
 
-template <class C, class Reader>
-bool Scan(Reader& reader, EFormatSource source, ArgTable& table) {
+template <class C>
+bool Scan(FormatReader<C>& reader, EFormatSource source, ArgTable& table) {
     constexpr bool kWide = std::is_same_v<C, wchar_t>;
     const bool fromData = source == EFormatSource::kData;
-    EArgKind kinds[kMaxKinds];
     for (;;) {
         switch (reader.Next()) {
         case EElement::kEnd:
@@ -321,36 +320,27 @@ bool Scan(Reader& reader, EFormatSource source, ArgTable& table) {
             return false;
         case EElement::kText:
             break;
-        case EElement::kNative: {
+        case EElement::kNative:
             if (fromData && reader.mNative.mConversion == 'n')
                 return false;
-            const int count = ReadNativeFormatSpecsArgSize(reader.mNative, kWide, kinds);
-            if (!table.Record(reader.mIndex, kinds, count))
+            if (!table.RecordNative(reader.mIndex, reader.mNative, kWide))
                 return false;
             break;
-        }
-        case EElement::kRegister: {
-            if (fromData)
-                return false;
-            kinds[0] = EArgKind::kPointer;
-            kinds[1] = EArgKind::kInt;
-            if (!table.Record(reader.mIndex, kinds, 2))
+        case EElement::kRegister:
+            if (fromData || !table.Record(reader.mIndex, ArgEntry{true, 2, {EArgKind::kPointer, EArgKind::kInt}}))
                 return false;
             break;
-        }
         case EElement::kHandler: {
-            if constexpr (Reader::kReadsDirectives) {
-                const int size = FoundHandler<C>(reader.mName).ArgSize();
-                if (size < 0) { // unknown: nothing is known of its arguments
-                    table.Touch(reader.mIndex);
-                    break;
-                }
-                const int count = size == 8 ? 1 : size / 4;
-                for (int i = 0; i < count; ++i)
-                    kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
-                if (!table.Record(reader.mIndex, kinds, count))
-                    return false;
+            const int size = FoundHandler<C>(reader.mName).ArgSize();
+            if (size < 0) { // unknown: nothing is known of its arguments
+                table.Touch(reader.mIndex);
+                break;
             }
+            ArgEntry entry{true, static_cast<uint8_t>(size == 8 ? 1 : size / 4), {}};
+            for (int i = 0; i < entry.count; ++i)
+                entry.kinds[i] = size == 8 ? EArgKind::kPointer : EArgKind::kInt;
+            if (!table.Record(reader.mIndex, entry))
+                return false;
             break;
         }
         }
@@ -426,6 +416,72 @@ void CallHandler(TBufferWriter<C>* writer, FormatReader<C>& reader, CVaList& arg
     }
 }
 
+// Ends the output: the result of a format that passed its pre-scan.
+template <class C>
+int Finish(TBufferWriter<C>* writer) {
+    writer->BufferTerminate();
+    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+}
+
+// The result of a format refused by its pre-scan: the empty text.
+template <class C>
+int Refuse(TBufferWriter<C>* writer) {
+    writer->BufferTerminate();
+    return 0;
+}
+
+// ---- Formats of plain conversions ----
+
+// Whether the reader gives the format as texts and plain conversions
+// ("%-8.3f") only, at most kMaxIndices of them, and in a data format none
+// that stores the position ("%n"): then each conversion reads where the one
+// before it stopped, and one cursor serves them all. It looks at every '%'
+// without reading the conversions, so a plain format may be answered false
+// ("%%{", 300 times "%%"): such a format takes the general way.
+template <class C>
+bool IsPlainFormat(const C* p, EFormatSource source) {
+    int percents = 0;
+    for (; *p != 0; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '{' || ++percents > kMaxIndices)
+            return false;
+        if (source == EFormatSource::kData) {
+            const C* q = p + 1;
+            while (MayBeInNativeFormatSpecs(static_cast<wchar_t>(*q)))
+                ++q;
+            if (*q == 'n')
+                return false;
+        }
+    }
+    return true;
+}
+
+// Renders a plain format (IsPlainFormat) from one cursor in one pass.
+template <class C>
+void RenderPlain(Out<C>& out, const C* p, CVaList& args) {
+    while (out.IsOpen()) {
+        const C* text = p;
+        while (*p != 0 && *p != '%')
+            ++p;
+        if (p != text)
+            out.Text(text, static_cast<size_t>(p - text));
+        if (*p == 0)
+            return;
+        if (p[1] == '%') {
+            out.Put('%');
+            p += 2;
+            continue;
+        }
+        NativeSpec spec;
+        p = ReadNativeFormatSpecs(p + 1, spec);
+        if (*p == 0) // the format ends inside the conversion: formatting ends
+            return;
+        spec.mConversion = static_cast<wchar_t>(*p++);
+        RenderNative(out, args, spec);
+    }
+}
+
 // ---- Formats read once ----
 
 // An element of a format as the reader gave it: a text (length at least 0)
@@ -440,7 +496,7 @@ struct PlannedElement {
 };
 
 // The elements of a format made of texts and native conversions only, read
-// once: the pre-scan and the render pass replay them. Read fails (the
+// once: the pre-scan and the render pass go over them. Read fails (the
 // format takes the reader itself) on a directive of another kind, a data
 // format's "%n", an element the reader refuses, or more than kCapacity
 // elements.
@@ -483,7 +539,7 @@ public:
     // Whether a conversion stores the position ("%n"). Rendered through one
     // Out, such a conversion would see the position of all that came before
     // it even where the writer filled up before it, so an indexed format
-    // that has one renders element by element.
+    // that has one renders element by element from the format's reader.
     bool StoresPosition() const { return mStoresPosition; }
 
     // The render pass, each conversion reading from cursorFor(its index).
@@ -505,35 +561,15 @@ public:
         }
     }
 
-    // Gives the elements again, as the format's reader gave them.
-    class Replay {
-    public:
-        static constexpr bool kReadsDirectives = false;
-
-        explicit Replay(const FormatPlan& plan) : mPlan(plan) {}
-
-        EElement Next() {
-            if (mNext == mPlan.mCount)
-                return EElement::kEnd;
-            const PlannedElement<C>& element = mPlan.mElements[mNext++];
-            mText = element.text;
-            mTextLength = element.length;
-            mIndex = element.index;
-            mSilent = element.silent;
-            mNative = element.native;
-            return element.length >= 0 ? EElement::kText : EElement::kNative;
+    // The pre-scan over the elements read.
+    bool Scan(ArgTable& table) const {
+        for (int i = 0; i < mCount; ++i) {
+            const PlannedElement<C>& element = mElements[i];
+            if (element.length < 0 && !table.RecordNative(element.index, element.native, std::is_same_v<C, wchar_t>))
+                return false;
         }
-
-        const C* mText = nullptr;
-        int mTextLength = 0;
-        int mIndex = 0;
-        bool mSilent = false;
-        NativeSpec mNative;
-
-    private:
-        const FormatPlan& mPlan;
-        int mNext = 0;
-    };
+        return table.Complete();
+    }
 
 private:
     // Left unformed until read: only the elements read are set.
@@ -547,14 +583,15 @@ private:
 
 // The pre-scan over one reading of the format, then the render pass over
 // another, each argument index read from its own cursor.
-template <class C, class Reader>
-int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, va_list args, EFormatSource source) {
+template <class C>
+int FormatIndexed(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
     TBufferWriter<C>* nullWriter = &TNullBufferWriter<C>::GetInstance();
     ArgTable table;
-    if (!Scan<C>(scanned, source, table)) {
-        writer->BufferTerminate();
-        return 0;
-    }
+    FormatReader<C> scanned(format);
+    if (!Scan<C>(scanned, source, table))
+        return Refuse(writer);
+
+    FormatReader<C> reader(format);
 
     const ArgCursors cursors(table, args);
     while (!writer->BufferIsFull()) {
@@ -569,44 +606,40 @@ int FormatIndexed(TBufferWriter<C>* writer, Reader&& scanned, Reader&& reader, v
         TBufferWriter<C>* target = reader.mSilent ? nullWriter : writer;
         if (element == EElement::kNative) {
             HandleNativeType(target, elementArgs, reader.mNative);
-        } else if constexpr (std::remove_reference_t<Reader>::kReadsDirectives) {
-            if (element == EElement::kRegister) {
-                const THandler<C> handler = elementArgs.Arg<THandler<C>>();
-                const int size = elementArgs.Arg<int>();
-                Register(reader.mSpec, handler, size);
-            } else {
-                CallHandler(target, reader, elementArgs);
-            }
+        } else if (element == EElement::kRegister) {
+            const THandler<C> handler = elementArgs.Arg<THandler<C>>();
+            const int size = elementArgs.Arg<int>();
+            Register(reader.mSpec, handler, size);
+        } else {
+            CallHandler(target, reader, elementArgs);
         }
     }
-    writer->BufferTerminate();
-    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+    return Finish(writer);
 }
 
 template <class C>
 int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSource source) {
     if (!writer)
         writer = &TNullBufferWriter<C>::GetInstance();
-    if (!format) {
-        writer->BufferTerminate();
-        return 0;
+    if (!format)
+        return Refuse(writer);
+    if (IsPlainFormat(format, source)) {
+        CVaList cursor(args);
+        Out<C> out(writer);
+        RenderPlain(out, format, cursor);
+        out.Flush();
+        return Finish(writer);
     }
     FormatPlan<C> plan;
-    if (!plan.Read(format, source))
-        return FormatIndexed(writer, FormatReader<C>(format), FormatReader<C>(format), args, source);
-    using Replay = typename FormatPlan<C>::Replay;
+    if (!plan.Read(format, source) || (!plan.InOrder() && plan.StoresPosition()))
+        return FormatIndexed(writer, format, args, source);
     if (plan.InOrder()) {
         CVaList cursor(args);
         plan.Render(writer, [&](int) -> CVaList& { return cursor; });
-    } else if (plan.StoresPosition()) {
-        return FormatIndexed(writer, Replay(plan), Replay(plan), args, source);
     } else {
         ArgTable table;
-        Replay scanned(plan);
-        if (!Scan<C>(scanned, source, table)) {
-            writer->BufferTerminate();
-            return 0;
-        }
+        if (!plan.Scan(table))
+            return Refuse(writer);
         const ArgCursors cursors(table, args);
         CVaList current;
         plan.Render(writer, [&](int index) -> CVaList& {
@@ -614,8 +647,7 @@ int Format(TBufferWriter<C>* writer, const C* format, va_list args, EFormatSourc
             return current;
         });
     }
-    writer->BufferTerminate();
-    return writer->BufferIsFull() ? -1 : writer->BufferGetPosition();
+    return Finish(writer);
 }
 
 template <class C>

@@ -7,7 +7,6 @@
 #include "framework/foundation/xprintfNative.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 
 namespace Vilo {
@@ -141,15 +140,18 @@ std::basic_string<C> GrowingFormat(const C* format, va_list args, F engine) {
 
 } // namespace
 
+// Once, at the first call (a static's guarded start: later calls cost one
+// load, where std::call_once reaches the thread's own storage every time).
 void InitXprintf() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const bool registered = [] {
         RegisterHandler("pvec3", Vec3Handler, 8);
         RegisterHandler("switch", ChooseHandler<char>, 4);
         RegisterHandler(L"switch", ChooseHandler<wchar_t>, 4);
         RegisterHandler("if", ChooseHandler<char>, 4);
         RegisterHandler(L"if", ChooseHandler<wchar_t>, 4);
-    });
+        return true;
+    }();
+    static_cast<void>(registered);
 }
 
 std::string vformat(const char* format, va_list args) { return GrowingFormat(format, args, xviprintf); }

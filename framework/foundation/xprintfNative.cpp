@@ -44,13 +44,46 @@ size_t Length(const C* s, int precision) {
     return end ? static_cast<size_t>(end - s) : static_cast<size_t>(precision);
 }
 
-// The integer conversions (a switch the compiler makes a table of: it runs
-// for every conversion).
-bool IsIntegerConversion(wchar_t c) {
+// What a conversion character renders (a switch the compiler makes a table
+// of: it runs for every conversion).
+enum class EConversion { kNone, kInteger, kString, kFixedOrExponent, kGeneral, kPosition };
+
+EConversion ConversionOf(wchar_t c) {
     switch (c) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'b': case 'B': case 'p': case 'c': case 'C':
-    case 'm': return true;
-    default: return false;
+    case 'm': return EConversion::kInteger;
+    case 's': case 'S': return EConversion::kString;
+    case 'e': case 'E': case 'f': return EConversion::kFixedOrExponent;
+    case 'g': case 'G': return EConversion::kGeneral;
+    case 'n': return EConversion::kPosition;
+    default: return EConversion::kNone;
+    }
+}
+
+constexpr char kLowerDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
+
+// Writes the digits of value in base (a number, or a constant type: then
+// each digit costs a multiplication rather than a division) backwards, the
+// last one just before end, in the characters of letters; returns where
+// they start.
+template <class Base, class C>
+C* DigitsBefore(C* end, unsigned long long value, Base base, const char* letters) {
+    do {
+        *--end = static_cast<C>(letters[value % base]);
+        value /= base;
+    } while (value != 0);
+    return end;
+}
+
+template <class C>
+C* DigitsBefore(C* end, unsigned long long value, unsigned base, const char* letters) {
+    switch (base) {
+    case 10: return DigitsBefore(end, value, std::integral_constant<unsigned, 10>(), letters);
+    case 16: return DigitsBefore(end, value, std::integral_constant<unsigned, 16>(), letters);
+    case 8: return DigitsBefore(end, value, std::integral_constant<unsigned, 8>(), letters);
+    case 2: return DigitsBefore(end, value, std::integral_constant<unsigned, 2>(), letters);
+    default: return DigitsBefore<unsigned>(end, value, base, letters);
     }
 }
 
@@ -156,13 +189,12 @@ void HandleInteger(Out<C>& out, CVaList& args, const NativeSpec& spec, long long
     C digits[72];
     const C* text = digits;
     size_t length = 0;
-    std::basic_string<C> grouped;
     if (flags & kFlagComma) {
-        // Grouped decimal digits of the low 32 bits (of the magnitude for d and i).
+        // Grouped decimal digits of the low 32 bits (of the magnitude for d
+        // and i): ten digits and at most one separator between two.
         const Vilo::ViloString commas = Vilo::Locale::UCommaSeparate(static_cast<uint32_t>(magnitude));
-        grouped.assign(commas.begin(), commas.end());
-        text = grouped.data();
-        length = grouped.size();
+        length = std::min(commas.size(), sizeof(digits) / sizeof(C));
+        std::copy_n(commas.begin(), length, digits);
     } else if (isChar) {
         const C c = sizeof(C) == 1 ? static_cast<C>(bits & 0xFF) : static_cast<C>(bits);
         digits[0] = c;
@@ -175,13 +207,10 @@ void HandleInteger(Out<C>& out, CVaList& args, const NativeSpec& spec, long long
             digits[length++] = static_cast<C>(byte);
         }
     } else {
-        length = static_cast<size_t>(XTOSTRING64(magnitude, digits, base, false));
-        if (conversion == 'X' || conversion == 'B' || conversion == 'p') {
-            for (size_t i = 0; i < length; ++i) {
-                if (digits[i] >= 'a' && digits[i] <= 'f')
-                    digits[i] = static_cast<C>(digits[i] - 'a' + 'A');
-            }
-        }
+        const bool upper = conversion == 'X' || conversion == 'B' || conversion == 'p';
+        C* const end = digits + sizeof(digits) / sizeof(C);
+        text = DigitsBefore(end, magnitude, static_cast<unsigned>(base), upper ? kUpperDigits : kLowerDigits);
+        length = static_cast<size_t>(end - text);
     }
 
     // The shown text: zeros up to the precision, then the digits, split into
@@ -461,12 +490,7 @@ int ReadNumber(const C*& p) {
 
 } // namespace
 
-bool IsNativeType(wchar_t c) {
-    switch (c) {
-    case 'e': case 'E': case 'f': case 'g': case 'G': case 'n': case 's': case 'S': return true;
-    default: return IsIntegerConversion(c);
-    }
-}
+bool IsNativeType(wchar_t c) { return ConversionOf(c) != EConversion::kNone; }
 
 template <class C>
 const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec) {
@@ -507,6 +531,14 @@ const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec) {
     return p;
 }
 
+bool MayBeInNativeFormatSpecs(wchar_t c) {
+    switch (c) {
+    case '-': case '+': case ' ': case '#': case '^': case '~': case '\'': case ',': case '*': case '.': case 'I':
+        return true;
+    default: return c >= '0' && c <= '9';
+    }
+}
+
 int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* kinds) {
     int count = 0;
     if (spec.mWidthArg)
@@ -514,16 +546,17 @@ int ReadNativeFormatSpecsArgSize(const NativeSpec& spec, bool wide, EArgKind* ki
     if (spec.mPrecisionArg)
         kinds[count++] = EArgKind::kInt;
     const wchar_t c = spec.mConversion;
-    if (IsIntegerConversion(c)) {
+    switch (ConversionOf(c)) {
+    case EConversion::kInteger:
         if (spec.mFlags & kFlagGroup)
             kinds[count++] = EArgKind::kInt;
         kinds[count++] = c == 'p' ? EArgKind::kPointer : spec.mI64 ? EArgKind::kInt64 : EArgKind::kInt;
-    } else if (c == 's' || c == 'S') {
-        kinds[count++] = (c == 's') != wide ? EArgKind::kString : EArgKind::kWString;
-    } else if (c == 'e' || c == 'E' || c == 'f' || c == 'g' || c == 'G') {
-        kinds[count++] = EArgKind::kDouble;
-    } else if (c == 'n') {
-        kinds[count++] = EArgKind::kPointer;
+        break;
+    case EConversion::kString: kinds[count++] = (c == 's') != wide ? EArgKind::kString : EArgKind::kWString; break;
+    case EConversion::kFixedOrExponent:
+    case EConversion::kGeneral: kinds[count++] = EArgKind::kDouble; break;
+    case EConversion::kPosition: kinds[count++] = EArgKind::kPointer; break;
+    case EConversion::kNone: break;
     }
     return count;
 }
@@ -537,17 +570,16 @@ void RenderNative(Out<C>& out, CVaList& args, const NativeSpec& spec) {
     if (spec.mPrecisionArg)
         precision = std::max(-1, args.Arg<int>());
 
-    const wchar_t c = spec.mConversion;
-    if (IsIntegerConversion(c)) {
+    switch (ConversionOf(spec.mConversion)) {
+    case EConversion::kInteger: {
         const int groupSize = (spec.mFlags & kFlagGroup) ? args.Arg<int>() : 0;
         HandleInteger(out, args, spec, width, precision, groupSize);
-    } else if (c == 's' || c == 'S') {
-        HandleString(out, args, spec, width, precision);
-    } else if (c == 'e' || c == 'E' || c == 'f') {
-        HandleFloat(out, args, spec, width, precision);
-    } else if (c == 'g' || c == 'G') {
-        HandleGeneral(out, args, spec, width, precision);
-    } else if (c == 'n') {
+        break;
+    }
+    case EConversion::kString: HandleString(out, args, spec, width, precision); break;
+    case EConversion::kFixedOrExponent: HandleFloat(out, args, spec, width, precision); break;
+    case EConversion::kGeneral: HandleGeneral(out, args, spec, width, precision); break;
+    case EConversion::kPosition: {
         const int position = out.Position();
         if (spec.mI64) {
             if (long long* target = args.Arg<long long*>())
@@ -555,6 +587,9 @@ void RenderNative(Out<C>& out, CVaList& args, const NativeSpec& spec) {
         } else if (int* target = args.Arg<int*>()) {
             *target = position;
         }
+        break;
+    }
+    case EConversion::kNone: break;
     }
 }
 
@@ -564,44 +599,16 @@ void HandleNativeType(TBufferWriter<C>* writer, CVaList& args, const NativeSpec&
     RenderNative(out, args, spec);
 }
 
-namespace {
-
-// The digits of value in base (a number, or a constant type: then each
-// digit costs a multiplication rather than a division), least significant
-// first; returns how many.
-template <class Base, class C>
-int ReversedDigits(unsigned long long value, C* reversed, Base base) {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<C>(kDigits[value % base]);
-        value /= base;
-    } while (value != 0);
-    return n;
-}
-
-template <class C>
-int ReversedDigits(unsigned long long value, C* reversed, unsigned base) {
-    switch (base) {
-    case 10: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 10>());
-    case 16: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 16>());
-    case 8: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 8>());
-    case 2: return ReversedDigits(value, reversed, std::integral_constant<unsigned, 2>());
-    default: return ReversedDigits<unsigned>(value, reversed, base);
-    }
-}
-
-} // namespace
-
 template <class C>
 int XTOSTRING64(unsigned long long value, C* buffer, int base, bool negative) {
-    C reversed[64];
-    int n = ReversedDigits(value, reversed, static_cast<unsigned>(base));
+    C digits[64];
+    C* const end = digits + 64;
+    const C* digit = DigitsBefore(end, value, static_cast<unsigned>(base), kLowerDigits);
     int length = 0;
     if (negative)
         buffer[length++] = '-';
-    while (n > 0)
-        buffer[length++] = reversed[--n];
+    while (digit < end)
+        buffer[length++] = *digit++;
     buffer[length] = 0;
     return length;
 }

@@ -43,6 +43,9 @@ bool IsNativeType(wchar_t c);
 template <class C>
 const C* ReadNativeFormatSpecs(const C* p, NativeSpec& spec);
 
+// True for every character ReadNativeFormatSpecs may read (and some more).
+bool MayBeInNativeFormatSpecs(wchar_t c);
+
 // The kinds of the arguments the conversion reads, in order: the '*'
 // width, the ".*" precision, the '^' group size of an integer conversion,
 // then the value. Returns how many (at most 4).

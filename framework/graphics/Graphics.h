@@ -55,7 +55,8 @@ private:
 };
 
 // A textured 2D vertex of triangle blits. A colour of 0 means the vertex has no
-// colour of its own (the call's colour is used); the software device ignores it.
+// colour of its own (the call's colour is used); a vertex's own colour is not
+// multiplied by the call's.
 class ViloVertex2D {
 public:
     float x;

@@ -359,10 +359,22 @@ void MemoryImage::AdditiveBlt(Image* image, int x, int y, const TRect<int>& sour
 namespace {
 
 // The rasteriser's destination format: alpha written opaque when the image
-// was declared opaque.
-int RasterFormat(const MemoryImage& image) {
-    bool opaque = image.mModeForced && !image.mAnyTransparent && !image.mAnyTranslucent;
-    return opaque ? SWHelper::kFormatRGB888 : SWHelper::kFormatARGB8888;
+// was declared opaque. Textured additive draws take the opaque format's
+// fillers on every image: the fillers of the format with alpha draw additive
+// triangles as normal ones, the opaque format's add the colour weighted by
+// its alpha with saturation and keep the destination's alpha, as the image's
+// own additive blits do.
+int RasterFormat(const MemoryImage& image, int drawMode, Image* source) {
+    const bool opaque = image.mModeForced && !image.mAnyTransparent && !image.mAnyTranslucent;
+    const bool texturedAdditive =
+        drawMode == DRAW_MODE_ADDITIVE && source != nullptr && source->AsMemoryImage() != nullptr;
+    return opaque || texturedAdditive ? SWHelper::kFormatRGB888 : SWHelper::kFormatARGB8888;
+}
+
+// A triangle's vertex colour for the rasteriser: the vertex's own colour, or
+// the call's where the vertex has none.
+int64_t VertexColour(const ViloVertex2D& vertex, const Color& color) {
+    return vertex.color != 0 ? int64_t(vertex.color) : int64_t(uint32_t(color.ToInt()));
 }
 
 } // namespace
@@ -370,8 +382,8 @@ int RasterFormat(const MemoryImage& image) {
 void MemoryImage::BltMatrix(Image* source, float x, float y, const ViloMatrix3& matrix, const TRect<int>& clip,
                             const Color& color, int drawMode, const TRect<int>& sourceRect, bool blend) {
     if (source) source->mUsedAsSource = true;
-    BltMatrixHelper(GetBits(), mWidth * 4, RasterFormat(*this), source, x, y, matrix, clip, color, drawMode,
-                    sourceRect, blend);
+    BltMatrixHelper(GetBits(), mWidth * 4, RasterFormat(*this, drawMode, source), source, x, y, matrix, clip, color,
+                    drawMode, sourceRect, blend);
     BitsChanged();
 }
 
@@ -380,21 +392,17 @@ void MemoryImage::BltTriangles(Image* source, const ViloVertex2D (*triangles)[3]
     if (source) source->mUsedAsSource = true;
     // Without a clip rectangle the triangles are clipped to the image.
     TRect<int> bounds(0, 0, mWidth, mHeight);
-    BltTrianglesTexHelper(GetBits(), mWidth * 4, RasterFormat(*this), source, triangles, count, color, drawMode,
-                          offsetX, offsetY, blend, clip ? *clip : bounds);
+    BltTrianglesTexHelper(GetBits(), mWidth * 4, RasterFormat(*this, drawMode, source), source, triangles, count,
+                          color, drawMode, offsetX, offsetY, blend, clip ? *clip : bounds);
     BitsChanged();
 }
 
 void MemoryImage::BltQuad(Image* source, const ViloVertex2D (&quad)[4], const Color& color, int drawMode,
                           float offsetX, float offsetY, bool blend, const TRect<int>* clip) {
-    // The triangles are drawn with vertex colours when one of their corners
-    // has a colour; a quad whose two halves differ in that takes their route.
-    const bool sharedCorners = quad[1].color != 0 || quad[2].color != 0;
-    const bool vertexColours = sharedCorners || quad[0].color != 0;
-    if (vertexColours != (sharedCorners || quad[3].color != 0)) {
-        RenderDevice::BltQuad(source, quad, color, drawMode, offsetX, offsetY, blend, clip);
-        return;
-    }
+    // The quad is drawn with vertex colours when one of its corners has a
+    // colour; the corners without one take the call's.
+    const bool vertexColours =
+        std::any_of(std::begin(quad), std::end(quad), [](const ViloVertex2D& v) { return v.color != 0; });
     MemoryImage* texture = source ? source->AsMemoryImage() : nullptr;
     if (source) source->mUsedAsSource = true;
     // Without a clip rectangle the quad is clipped to the image.
@@ -403,10 +411,10 @@ void MemoryImage::BltQuad(Image* source, const ViloVertex2D (&quad)[4], const Co
     SWHelper::XYZStruct points[4];
     for (int k = 0; k < 4; ++k) {
         const ViloVertex2D& v = quad[k];
-        points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
+        points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, vertexColours ? VertexColour(v, color) : 0};
     }
-    SWHelper::SWDrawQuad(points, texture, color, drawMode, inside, GetBits(), mWidth * 4, RasterFormat(*this), blend,
-                         vertexColours);
+    SWHelper::SWDrawQuad(points, texture, vertexColours ? Color::White : color, drawMode, inside, GetBits(),
+                         mWidth * 4, RasterFormat(*this, drawMode, source), blend, vertexColours);
     BitsChanged();
 }
 
@@ -447,8 +455,8 @@ void MemoryImage::BltTrianglesTexHelper(void* target, int pitch, int format, Ima
     int queued = 0;
     bool queuedColours = false;
     auto flush = [&] {
-        SWHelper::SWDrawTriangles(points, queued, texture, color, drawMode, inside, target, pitch, format, blend,
-                                  queuedColours);
+        SWHelper::SWDrawTriangles(points, queued, texture, queuedColours ? Color::White : color, drawMode, inside,
+                                  target, pitch, format, blend, queuedColours);
         queued = 0;
     };
     for (int t = 0; t < count; ++t) {
@@ -457,7 +465,8 @@ void MemoryImage::BltTrianglesTexHelper(void* target, int pitch, int format, Ima
         queuedColours = vertexColours;
         for (int k = 0; k < 3; ++k) {
             const ViloVertex2D& v = triangles[t][k];
-            points[3 * queued + k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
+            points[3 * queued + k] = {v.x + offsetX, v.y + offsetY, v.u, v.v,
+                                      vertexColours ? VertexColour(v, color) : 0};
         }
         ++queued;
     }

@@ -248,7 +248,7 @@ public:
           mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
-        return texture.texelCount > 0 && (!kScaled || std::max({f.a, f.r, f.g, f.b}) <= 255);
+        return texture.texelCount > 0 && (!kScaled || (f.a | f.r | f.g | f.b) <= 255);
     }
 
     template <bool kPremultiplied, typename Values>
@@ -273,6 +273,17 @@ public:
         const bool sameSteps = step[0] == rows.SecondStep()[0] && step[1] == rows.SecondStep()[1];
         typename P::Pixel* row = bits + rows.Row() * stride;
         [[maybe_unused]] const UprightColumns upright = kFiltered ? UprightColumns{} : UprightColumnsOf(rows, mTexture);
+        if constexpr (!kFiltered) {
+            if (upright.everyRow) {
+                for (; rows.Row() < rows.EndRow(); row += stride) {
+                    ComposeTexels<kPremultiplied>(row + upright.left, upright.count,
+                                                  upright.TexelsOf(mTexture, rows.First()[1]));
+                    rows.Skip();
+                }
+                return;
+            }
+        }
+        const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
         for (; rows.Row() < rows.EndRow(); row += stride) {
             if constexpr (!kFiltered) {
                 if (const uint32_t* texels = upright.RowTexels(mTexture, rows.First()[1])) {
@@ -284,7 +295,6 @@ public:
             RowRun<kValues> runs[2];
             const int count = rows.Next(runs);
             if (count == 0) continue;
-            const Steps firstSteps(rows.FirstStep()), secondSteps(rows.SecondStep());
             const int firstCount = static_cast<int>(runs[0].end - runs[0].start);
             const bool second = runs[0].step == &rows.SecondStep();
             if (count == 1) {
@@ -328,6 +338,8 @@ private:
         // The last index a row may start at: its four-pixel groups stay
         // inside the texture.
         int64_t lastFirst = -1;
+        // Whether RowTexels finds the texels of every row of the rectangle.
+        bool everyRow = false;
 
         // Where the row of first-half v reads its texels, or null when
         // they are not consecutive texels inside the texture.
@@ -335,9 +347,18 @@ private:
             const int64_t at = uint32_t(v);
             if (!holds || at + low < 0 || at + high > UINT32_MAX || (at + low) >> 16 != (at + high) >> 16)
                 return nullptr;
-            // The index as the fetch forms it, in 32 bits.
-            const int64_t first = uint32_t(uint32_t(at >> 16) * texture.width + column);
+            const int64_t first = FirstIndex(texture, at);
             return first <= lastFirst ? texture.bits + first : nullptr;
+        }
+
+        // RowTexels of a row where it is known to find them.
+        [[gnu::always_inline]] const uint32_t* TexelsOf(const SWHelper::SWTextureInfo& texture, int32_t v) const {
+            return texture.bits + FirstIndex(texture, uint32_t(v));
+        }
+
+        // The index of a row's first texel as the fetch forms it, in 32 bits.
+        int64_t FirstIndex(const SWHelper::SWTextureInfo& texture, int64_t at) const {
+            return uint32_t(uint32_t(at >> 16) * texture.width + column);
         }
     };
 
@@ -364,14 +385,26 @@ private:
             const int64_t offset = WrapSub(second[1], rows.First()[1]);
             const int64_t last = offset + (end - 1 - diagonal) * rows.SecondStep()[1];
             if (last < INT32_MIN || last > INT32_MAX) return upright;
-            upright.low = std::min({offset, last, int64_t(0)});
-            upright.high = std::max({offset, last, int64_t(0)});
+            upright.low = std::min(std::min(offset, last), int64_t(0));
+            upright.high = std::max(std::max(offset, last), int64_t(0));
         }
         upright.holds = true;
         upright.left = left;
         upright.count = static_cast<int>(end - left);
         upright.lastFirst = int64_t(texture.texelCount) - ((upright.count + 3) & ~3);
         upright.column = static_cast<uint32_t>(column);
+        // Where both halves read one texel row on every row (no offsets),
+        // the rows' v runs between its first and last row's without
+        // wrapping around, and the index of the lower end's texel row stays
+        // within bounds (indices grow with the texel row while no product
+        // wraps), every row finds its texels.
+        if (upright.low == 0 && upright.high == 0) {
+            const int64_t first = uint32_t(rows.First()[1]);
+            const int64_t last = first + int64_t(rows.FirstRowStep()[1]) * (rows.EndRow() - 1 - rows.Row());
+            const int64_t lowest = std::min(first, last) >> 16, highest = std::max(first, last) >> 16;
+            upright.everyRow = lowest >= 0 && highest <= UINT32_MAX >> 16 &&
+                               highest * texture.width + column <= upright.lastFirst;
+        }
         return upright;
     }
 
@@ -392,6 +425,7 @@ private:
         uint32_t step[2];
         Lanes ramp[2], four[2];
 
+        Steps() = default;
         template <typename Values>
         explicit Steps(const Values& values) {
             for (int i = 0; i < 2; ++i) {
@@ -403,6 +437,18 @@ private:
             }
         }
     };
+
+    // The lanes of a piece's step. A primitive's spans share their step (the
+    // walk's own, at one address while this draws the primitive), so its
+    // lanes are formed once for them.
+    template <typename Values>
+    [[gnu::always_inline]] const Steps& StepsOf(const Values* step) const {
+        if (step != mStepsOf) {
+            mSteps = Steps(*step);
+            mStepsOf = step;
+        }
+        return mSteps;
+    }
 
     // The texel positions of four pixels of a piece, from pixel offset of
     // the row on (lanes before it hold what the walk would have had that
@@ -427,7 +473,7 @@ private:
     template <bool kPremultiplied, bool kInside, typename Values>
     [[gnu::always_inline]] void ComposePieces(typename P::Pixel* first, const RowPiece<Values>* pieces,
                                               int count) const {
-        const Steps steps(*pieces[0].step);
+        const Steps& steps = StepsOf(pieces[0].step);
         if (count == 1) {
             ComposeRun<kPremultiplied, kInside>(first, pieces[0].count, Position(pieces[0].values, steps, 0));
             return;
@@ -518,16 +564,28 @@ private:
     }
 
     SWHelper::SWTextureInfo mTexture;
+    mutable Steps mSteps{};
+    mutable const void* mStepsOf = nullptr;
     Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
     Lanes mAlphaCode, mDrawn;
 };
 
-// The filler for one triangle (vertices 0-2) or two (0-2, then 3-5), with the
-// vertex colours walked across each triangle, or, when kFlat, held as the one
-// colour all the vertices share (the walk would give every pixel exactly that
-// colour: its gradients are all zero).
-template <typename P, unsigned kFlags, bool kFlat>
-void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* destBits, unsigned destPitch,
+// What a filler is given: one triangle (vertices 0-2), two (0-2, then 3-5),
+// or the corners of an upright rectangle (top left, top right, bottom left,
+// bottom right, of which IsUprightRectangle holds), drawn as the two
+// triangles (0, 1, 2) and (1, 2, 3).
+enum class Primitive { Triangle, Pair, Rectangle };
+
+constexpr int VertexCount(Primitive primitive) {
+    return primitive == Primitive::Triangle ? 3 : primitive == Primitive::Pair ? 6 : 4;
+}
+
+// The filler for a primitive, with the vertex colours walked across each
+// triangle, or, when kFlat, held as the one colour all the vertices share
+// (the walk would give every pixel exactly that colour: its gradients are
+// all zero).
+template <typename P, unsigned kFlags, bool kFlat, Primitive kPrimitive>
+void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                    const SWHelper::SWTextureInfo* texture, const SWHelper::SWDiffuse& diffuse) {
     constexpr bool kTex = kFlags & kFlagTex;
     constexpr bool kTexAlpha = kTex && (kFlags & kFlagTexAlpha);
@@ -550,7 +608,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
         return kFold ? static_cast<int32_t>((static_cast<uint32_t>(colour[i]) * global[i]) >> 8) : colour[i];
     };
     WalkVertex<kValues> walk[6];
-    for (int k = 0; k < 3 * triangles; ++k) {
+    for (int k = 0; k < VertexCount(kPrimitive); ++k) {
         const SWHelper::SWVertex& in = vertices[k];
         walk[k].x = in.x;
         walk[k].y = in.y;
@@ -577,31 +635,37 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;
     // Codes come from shade pixel by pixel unless codesOf makes them.
     auto fill = [&](auto shade, const auto&... codesOf) {
-        const auto codes = [&] {
-            if constexpr (sizeof...(codesOf) == 1)
-                return (codesOf, ...);
-            else
-                return PixelCodes<P, decltype(shade)>{shade};
-        }();
-        if (triangles == 2) {
-            // A rectangle's halves are composed row by row, their steps set up once.
-            using Rows = RectangleRows<kValues>;
-            if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); }) {
-                if (Rows::Fits(walk, walk + 3)) {
-                    Rows rows(walk, walk + 3);
-                    codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
-                    return;
-                }
-            }
-            WalkTrianglePair(walk, walk + 3, bits, stride, [&](Pixel* row, const RowRun<kValues>* runs, int count) {
+        const auto draw = [&](const auto& codes) {
+            const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
                 DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
-            });
-            return;
-        }
-        WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                     [&](Pixel* first, int count, const Values& values, const Values& step) {
-                         DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
-                     });
+            };
+            // A rectangle's halves are walked together, their steps set up once,
+            // and composed row by row where the codes can.
+            using Rows = RectangleRows<kValues>;
+            const auto rectangle = [&](Rows&& rows) {
+                if constexpr (requires(Rows& r) { codes.template ComposeRectangle<kPremultiplied>(r, bits, stride); })
+                    codes.template ComposeRectangle<kPremultiplied>(rows, bits, stride);
+                else
+                    WalkRectangle(rows, bits, stride, drawRuns);
+            };
+            if constexpr (kPrimitive == Primitive::Rectangle) {
+                rectangle(Rows(walk[0], walk[1], walk[2], walk[3]));
+            } else if constexpr (kPrimitive == Primitive::Pair) {
+                if (Rows::Fits(walk, walk + 3))
+                    rectangle(Rows(walk, walk + 3));
+                else
+                    WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
+            } else {
+                WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
+                             [&](Pixel* first, int count, const Values& values, const Values& step) {
+                                 DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
+                             });
+            }
+        };
+        if constexpr (sizeof...(codesOf) == 1)
+            draw(codesOf...);
+        else
+            draw(PixelCodes<P, decltype(shade)>{shade});
     };
     if constexpr (!kTex) {
         fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
@@ -646,10 +710,9 @@ void FillTriangles(const SWHelper::SWVertex* vertices, int triangles, void* dest
     }
 }
 
-// One triangle (triangles 1) or two drawn in turn (triangles 2, vertices
-// 0-5), by the filler of those flags.
-template <typename P, unsigned kFlags>
-void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices, [[maybe_unused]] int triangles,
+// A primitive drawn by the filler of those flags.
+template <typename P, unsigned kFlags, Primitive kPrimitive>
+void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices,
                    [[maybe_unused]] void* destBits, [[maybe_unused]] unsigned destPitch,
                    [[maybe_unused]] const SWHelper::SWTextureInfo* texture,
                    [[maybe_unused]] const SWHelper::SWDiffuse& diffuse) {
@@ -660,33 +723,34 @@ void DrawTriangles([[maybe_unused]] const SWHelper::SWVertex* vertices, [[maybe_
         return;
     } else if constexpr (kMod) {
         const SWHelper::SWVertex& first = vertices[0];
-        const bool flat = std::all_of(vertices + 1, vertices + 3 * triangles, [&](const SWHelper::SWVertex& v) {
-            return v.a == first.a && v.r == first.r && v.g == first.g && v.b == first.b;
-        });
+        const bool flat =
+            std::all_of(vertices + 1, vertices + VertexCount(kPrimitive), [&](const SWHelper::SWVertex& v) {
+                return v.a == first.a && v.r == first.r && v.g == first.g && v.b == first.b;
+            });
         if (flat)
-            FillTriangles<P, kFlags, true>(vertices, triangles, destBits, destPitch, texture, diffuse);
+            FillTriangles<P, kFlags, true, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
         else
-            FillTriangles<P, kFlags, false>(vertices, triangles, destBits, destPitch, texture, diffuse);
+            FillTriangles<P, kFlags, false, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
     } else {
-        FillTriangles<P, kFlags, false>(vertices, triangles, destBits, destPitch, texture, diffuse);
+        FillTriangles<P, kFlags, false, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
     }
 }
 
 template <typename P, unsigned kFlags>
 void DrawTriangle(SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                   const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
-    DrawTriangles<P, kFlags>(vertices, 1, destBits, destPitch, texture, diffuse);
+    DrawTriangles<P, kFlags, Primitive::Triangle>(vertices, destBits, destPitch, texture, diffuse);
 }
 
-// The pair filler of those flags (six vertices), where walking the pair
-// together lets the format composite both triangles' runs of a row at once;
-// else none.
-template <typename P, unsigned kFlags>
-constexpr DrawTriangleFunc PairFiller() {
+// The filler of those flags for a pair (six vertices) or a rectangle (four
+// corners), where walking the pair together lets the format composite both
+// triangles' runs of a row at once; else none.
+template <typename P, unsigned kFlags, Primitive kPrimitive>
+constexpr DrawTriangleFunc JoinedFiller() {
     if constexpr (kComposesByCodes<P, kFlags>)
         return [](SWHelper::SWVertex* vertices, void* destBits, unsigned destPitch,
                   const SWHelper::SWTextureInfo* texture, SWHelper::SWDiffuse& diffuse) {
-            DrawTriangles<P, kFlags>(vertices, 2, destBits, destPitch, texture, diffuse);
+            DrawTriangles<P, kFlags, kPrimitive>(vertices, destBits, destPitch, texture, diffuse);
         };
     else
         return nullptr;
@@ -696,10 +760,13 @@ constexpr DrawTriangleFunc PairFiller() {
 
 // Defines a filler name as the filler for pixel format P with those flags.
 #define VILO_SW_DEFINE_FILLER(name, P, flags) const DrawTriangleFunc name = &SWRaster::DrawTriangle<P, flags>;
-// Stores a filler and its pair filler in their table entries.
+// Stores a filler and its pair and rectangle fillers in their table entries.
 #define VILO_SW_REGISTER_FILLER(name, P, flags)                                                                        \
     gDrawTriFunc[SWRaster::TableIndex(P::kSlot, flags)] = name;                                                        \
-    gDrawTrianglePairFunc[SWRaster::TableIndex(P::kSlot, flags)] = SWRaster::PairFiller<P, flags>();
+    gDrawTrianglePairFunc[SWRaster::TableIndex(P::kSlot, flags)] =                                                     \
+        SWRaster::JoinedFiller<P, flags, SWRaster::Primitive::Pair>();                                                 \
+    gDrawRectangleFunc[SWRaster::TableIndex(P::kSlot, flags)] =                                                        \
+        SWRaster::JoinedFiller<P, flags, SWRaster::Primitive::Rectangle>();
 // Defines the 64 filler names of family F (pixel format P) and
 // SWTri_Add<F>DrawTriFuncs, which stores them in the table (namespace Vilo).
 #define VILO_SW_DEFINE_FAMILY(F, P)                                                                                    \

@@ -20,8 +20,15 @@ constexpr int32_t WrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// 1/d in 32.32 for a 16.16 distance d (2^48 / d, truncated toward zero).
-constexpr int64_t Reciprocal(int64_t d) { return (int64_t(1) << 48) / d; }
+// 1/d in 32.32 for a 16.16 distance d, 0 < |d| <= 2^32 (2^48 / d, truncated
+// toward zero), from a division of doubles (a fraction of the time of a
+// 64-bit integer division): the quotient q = 2^48 / |d| lies at least 1/|d|
+// = q / 2^48 below the next integer, far more than the double's rounding
+// (q / 2^53 at most), so it truncates to the integer quotient.
+constexpr int64_t Reciprocal(int64_t d) {
+    const auto quotient = static_cast<int64_t>(0x1p48 / static_cast<double>(d < 0 ? -d : d));
+    return d < 0 ? -quotient : quotient;
+}
 
 // A per-row or per-pixel step: low32((difference * reciprocal) >> 32). The
 // product is formed in 128 bits so that a sliver edge cannot overflow it.

@@ -12,6 +12,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swrender/SWClip.h"
+#include "framework/swrender/SWWalk.h"
 
 namespace Vilo::SWHelper {
 
@@ -38,10 +39,11 @@ struct ClipEdges {
 };
 
 bool ClipEdgesFor(const TRect<int>& clip, int destPitch, int format, ClipEdges& edges) {
-    const int bytesPerPixel = (format == kFormatRGB565 || format == kFormatRGB555) ? 2 : 4;
+    // The pitch is positive; its pixels are 2 or 4 bytes wide.
+    const int pixelShift = (format == kFormatRGB565 || format == kFormatRGB555) ? 1 : 2;
     const int64_t left = std::max<int64_t>(clip.x, 0);
     const int64_t top = std::max<int64_t>(clip.y, 0);
-    const int64_t right = std::min({int64_t(clip.x) + clip.width, int64_t(destPitch / bytesPerPixel), kMaxPixel});
+    const int64_t right = std::min({int64_t(clip.x) + clip.width, int64_t(destPitch >> pixelShift), kMaxPixel});
     const int64_t bottom = std::min(int64_t(clip.y) + clip.height, kMaxPixel);
     if (right <= left || bottom <= top) return false;
     edges = {float(left), float(right), float(top), float(bottom)};
@@ -132,6 +134,12 @@ public:
         Fixed(in, out);
         return Kind::Inside;
 #endif
+    }
+
+    // The corners of an upright rectangle (as SWDrawRectangle takes them).
+    void FillRectangle(SWVertex* corners) {
+        SWDrawRectangle(mTex, mTexAlpha, mVertexColours, mGlob, corners, mDestBits, mDestPitch, &mTextureInfo,
+                        mDiffuse, mFormat, mBlend, mAdditive);
     }
 
     void Fill(SWVertex* vertices, int triangles) {
@@ -246,6 +254,11 @@ void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color
     SWVertex fixed[6];
     bool inside = true;
     for (int k = 0; k < 4 && inside; ++k) inside = draw.Convert(corners[k], fixed[k < 3 ? k : 5]) == ShapeDraw::Kind::Inside;
+    if (inside && SWRaster::IsUprightRectangle(fixed[0], fixed[1], fixed[2], fixed[5])) {
+        fixed[3] = fixed[5];
+        draw.FillRectangle(fixed);
+        return;
+    }
     if (inside) {
         fixed[3] = fixed[1];
         fixed[4] = fixed[2];

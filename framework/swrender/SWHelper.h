@@ -72,6 +72,13 @@ void SWDrawTrianglePair(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* 
                         unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
                         bool additive);
 
+// Calls the rectangle filler the flags and format select with the four
+// corners of an upright rectangle (as gDrawRectangleFunc takes them), or
+// the pair filler with its two triangles where there is none.
+void SWDrawRectangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* corners, unsigned* destBits,
+                     unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
+                     bool additive);
+
 // Draws a strip of count vertices (triangles i, i + 1, i + 2 with alternating
 // winding) into the destination, each triangle clipped to clip (its right and
 // bottom edges x + width and y + height lie outside it), which is limited to
@@ -92,7 +99,8 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
 
 // Draws the quad of corners 0 to 3 as the triangles (0, 1, 2) and (1, 2, 3),
 // with SWDrawTriangles' pixels: a quad inside clip goes to the pair filler
-// at once.
+// at once, or, when it is an upright rectangle (corners top left, top right,
+// bottom left, bottom right), to the rectangle filler.
 void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color& color, int drawMode,
                 const TRect<int>& clip, void* destBits, int destPitch, int format, bool blend, bool vertexColours);
 

@@ -4,6 +4,7 @@ namespace Vilo {
 
 DrawTriangleFunc gDrawTriFunc[256] = {};
 DrawTriangleFunc gDrawTrianglePairFunc[256] = {};
+DrawTriangleFunc gDrawRectangleFunc[256] = {};
 
 int SWTri_FormatSlot(int format) {
     switch (format) {
@@ -53,6 +54,18 @@ void SWDrawTrianglePair(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* 
         filler(vertices, destBits, destPitch, texture, diffuse);
         filler(vertices + 3, destBits, destPitch, texture, diffuse);
     }
+}
+
+void SWDrawRectangle(bool tex, bool texAlpha, bool mod, bool glob, SWVertex* corners, unsigned* destBits,
+                     unsigned destPitch, const SWTextureInfo* texture, SWDiffuse& diffuse, int format, bool blend,
+                     bool additive) {
+    const int index = FillerIndex(tex, texAlpha, mod, glob, format, blend, additive);
+    if (DrawTriangleFunc rectangle = gDrawRectangleFunc[index]) {
+        rectangle(corners, destBits, destPitch, texture, diffuse);
+        return;
+    }
+    SWVertex pair[6] = {corners[0], corners[1], corners[2], corners[1], corners[2], corners[3]};
+    SWDrawTrianglePair(tex, texAlpha, mod, glob, pair, destBits, destPitch, texture, diffuse, format, blend, additive);
 }
 
 } // namespace SWHelper

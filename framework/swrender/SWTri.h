@@ -19,8 +19,16 @@ extern DrawTriangleFunc gDrawTriFunc[256];
 // composite spans); SWDrawTriangles then calls the filler twice.
 extern DrawTriangleFunc gDrawTrianglePairFunc[256];
 
-// Fills every entry of gDrawTriFunc and gDrawTrianglePairFunc. Runs once at start-up; running it again
-// stores the same values.
+// The rectangle fillers by the same index: given the four corners of an
+// upright rectangle (top left, top right, bottom left, bottom right; the top
+// ones on one row, the left ones on one column, left before right and top
+// above bottom), they draw the triangles (0, 1, 2) and (1, 2, 3) exactly as
+// the pair filler does, without forming the pair. Empty where the pair filler is.
+extern DrawTriangleFunc gDrawRectangleFunc[256];
+
+// Fills every entry of gDrawTriFunc, gDrawTrianglePairFunc and
+// gDrawRectangleFunc. Runs once at start-up; running it again stores the
+// same values.
 void SWTri_AddAllDrawTriFuncs();
 
 // The table slot (0..3) of a pixel-format code.

@@ -168,6 +168,16 @@ struct RowRun {
     const WalkValues<kValues>* step;
 };
 
+// Whether four corners (16.16 positions x, y) are those of an upright
+// rectangle in the order top left, top right, bottom left, bottom right,
+// left before right and top above bottom.
+template <typename Corner>
+constexpr bool IsUprightRectangle(const Corner& topLeft, const Corner& topRight, const Corner& bottomLeft,
+                                  const Corner& bottomRight) {
+    return topLeft.y == topRight.y && bottomLeft.y == bottomRight.y && topLeft.x == bottomLeft.x &&
+           topRight.x == bottomRight.x && topLeft.x < topRight.x && topLeft.y < bottomLeft.y;
+}
+
 // The rows of a triangle pair that halves an upright rectangle along its
 // rising diagonal: first = (top left, top right, bottom left), second = (top
 // right, bottom left, bottom right), left < right and top < bottom. Next()
@@ -188,14 +198,15 @@ public:
             for (int i = 0; i < kValues; ++i) equal &= a.value[i] == b.value[i];
             return equal;
         };
-        const Vertex &topLeft = first[0], &topRight = first[1], &bottomLeft = first[2], &bottomRight = second[2];
-        return same(second[0], topRight) && same(second[1], bottomLeft) && topLeft.y == topRight.y &&
-               bottomLeft.y == bottomRight.y && topLeft.x == bottomLeft.x && topRight.x == bottomRight.x &&
-               topLeft.x < topRight.x && topLeft.y < bottomLeft.y;
+        return same(second[0], first[1]) && same(second[1], first[2]) &&
+               IsUprightRectangle(first[0], first[1], first[2], second[2]);
     }
 
-    RectangleRows(const Vertex* first, const Vertex* second) {
-        const Vertex &topLeft = first[0], &topRight = first[1], &bottomLeft = first[2], &bottomRight = second[2];
+    RectangleRows(const Vertex* first, const Vertex* second) : RectangleRows(first[0], first[1], first[2], second[2]) {}
+
+    // The rows of the pair cut from the rectangle of those corners (of which
+    // IsUprightRectangle holds).
+    RectangleRows(const Vertex& topLeft, const Vertex& topRight, const Vertex& bottomLeft, const Vertex& bottomRight) {
         const int32_t left = topLeft.x, top = topLeft.y;
         mRight = topRight.x;
         mRow = CeilPixel(top);
@@ -288,6 +299,17 @@ private:
     Values mFirst{}, mFirstRowStep{}, mFirstStep{}, mSecondOnRight{}, mSecondRowStep{}, mSecondStep{};
 };
 
+// Calls runs(Pixel* row, const RowRun<kValues>* runs, int count) for every
+// row of the rectangle's pair that covers a pixel, with that row's runs.
+template <int kValues, typename Pixel, typename RunsFn>
+void WalkRectangle(RectangleRows<kValues>& rows, Pixel* destBits, std::ptrdiff_t stride, RunsFn&& runs) {
+    Pixel* row = destBits + rows.Row() * stride;
+    for (; rows.Row() < rows.EndRow(); row += stride) {
+        RowRun<kValues> found[2];
+        if (const int count = rows.Next(found)) runs(row, found, count);
+    }
+}
+
 // Walks two triangles row by row together and calls runs(Pixel* row, const
 // RowRun<kValues>* runs, int count) for every row either covers, with that
 // row's runs (one or two), the first triangle's before the second's. Pixels
@@ -298,11 +320,7 @@ void WalkTrianglePair(const WalkVertex<kValues>* first, const WalkVertex<kValues
                       std::ptrdiff_t stride, RunsFn&& runs) {
     if (RectangleRows<kValues>::Fits(first, second)) {
         RectangleRows<kValues> rows(first, second);
-        Pixel* row = destBits + rows.Row() * stride;
-        for (; rows.Row() < rows.EndRow(); row += stride) {
-            RowRun<kValues> found[2];
-            if (const int count = rows.Next(found)) runs(row, found, count);
-        }
+        WalkRectangle(rows, destBits, stride, runs);
         return;
     }
     TriangleRows<kValues> triangles[2] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};

@@ -252,7 +252,10 @@ void Qv3App::Init() {
     // 3: the start time and the random generator.
     initStartTime = static_cast<int64_t>(hostkit::clock::MonotonicMs());
     mInitializing = true;
-    SRand(static_cast<unsigned>(hostkit::clock::WallSeconds()));
+    // The effects draw from a generator of their own, seeded alike.
+    const auto seed = static_cast<unsigned>(hostkit::clock::WallSeconds());
+    SRand(seed);
+    SRandEffects(seed);
     // 4: metrics.
     if (mMetricsManager == nullptr) mMetricsManager = std::make_unique<MetricsManager>();
     if (mMetrics == nullptr) mMetrics = std::make_unique<Qv3Metrics>();

@@ -94,8 +94,8 @@ void Board::AddBombShards(Piece* piece, Piece* bomb) {
         shard->mColor = GemColor(piece->mColor);
         shard->mX = piece->CX();
         shard->mY = piece->CY();
-        shard->mDX = 16 * ux + 4 * GetRandFloat();
-        shard->mDY = 16 * uy + 4 * GetRandFloat();
+        shard->mDX = 16 * ux + 4 * GetEffectsRandFloat();
+        shard->mDY = 16 * uy + 4 * GetEffectsRandFloat();
         mPostFXManager->AddEffect(shard);
     }
 }

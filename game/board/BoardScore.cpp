@@ -102,8 +102,8 @@ void Board::PieceTallied(Piece* piece) {
             fragment->mX = piece->CX();
             fragment->mY = piece->CY();
             fragment->mColor = color;
-            fragment->mDX = GetRandFloat() * kFragmentSpeed;
-            fragment->mDY = GetRandFloat() * kFragmentSpeed - kFragmentSpeed / 2;
+            fragment->mDX = GetEffectsRandFloat() * kFragmentSpeed;
+            fragment->mDY = GetEffectsRandFloat() * kFragmentSpeed - kFragmentSpeed / 2;
             fragment->mGravity = kFragmentGravity;
             mPostFXManager->AddEffect(fragment);
         }

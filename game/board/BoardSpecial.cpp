@@ -73,29 +73,29 @@ void AddBreakEffects(EffectsManager& layer, float fromX, float fromY, float x, f
     const float ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : -1;
     for (int i = 0; i < sparks; ++i) {
         Effect* spark = layer.AllocEffect(calm ? Effect::TYPE_SPARKLE : Effect::TYPE_STEAM_TRAIL);
-        const float t = GetRandFloatU();
+        const float t = GetEffectsRandFloatU();
         spark->mX = fromX + dx * t;
         spark->mY = fromY + dy * t;
         if (sparkStep > 0) {
             spark->mDX = dx * sparkStep;
             spark->mDY = dy * sparkStep;
         } else {
-            spark->mDX = (ux + GetRandFloat() * 0.5f) * 2;
-            spark->mDY = (uy + GetRandFloat() * 0.5f) * 2;
+            spark->mDX = (ux + GetEffectsRandFloat() * 0.5f) * 2;
+            spark->mDY = (uy + GetEffectsRandFloat() * 0.5f) * 2;
         }
         if (!calm) spark->mColor = sparkColor;
         layer.AddEffect(spark);
     }
     for (int i = 0; i < 8; ++i) {
         Effect* shard = layer.AllocEffect(Effect::TYPE_SHARD);
-        const float angle = std::atan2(uy, ux) + GetRandFloat() * 0.6f;
-        const float speed = 4 + GetRandFloat() * 0.5f;
+        const float angle = std::atan2(uy, ux) + GetEffectsRandFloat() * 0.6f;
+        const float speed = 4 + GetEffectsRandFloat() * 0.5f;
         shard->mX = x;
         shard->mY = y;
         shard->mDX = std::cos(angle) * speed;
         shard->mDY = std::sin(angle) * speed;
         shard->mVelDecay = 0.98f;
-        shard->mDAngle = GetRandFloat() * 0.05f;
+        shard->mDAngle = GetEffectsRandFloat() * 0.05f;
         shard->mColor = gemColor;
         layer.AddEffect(shard);
     }
@@ -467,7 +467,7 @@ void Board::SmallExplodeAt(Piece* piece, bool, bool orange, int x, int y) {
         if (piece->mElectrocutePct > 0)
             for (int i = 0; i < 15; ++i) {
                 Effect* spark = mPostFXManager->AllocEffect(Effect::TYPE_SPARK);
-                const float angle = GetRandFloatU() * 2 * kPi;
+                const float angle = GetEffectsRandFloatU() * 2 * kPi;
                 spark->mX = piece->CX() + std::cos(angle) * 64;
                 spark->mY = piece->CY() + std::sin(angle) * 64;
                 mPostFXManager->AddEffect(spark);

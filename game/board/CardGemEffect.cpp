@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/anim/PIEffect.h"
-#include "framework/foundation/MTRand.h"
 #include "framework/foundation/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
@@ -12,6 +11,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/ParticleEffect.h"
 #include "game/board/Piece.h"
+#include "game/board/Utils.h"
 
 namespace Vilo {
 
@@ -57,8 +57,8 @@ void CardGemEffect::Update() {
     Effect::Update();
     const float c = mCurvedValB.GetOutVal();
     for (Gem& gem : mGems) {
-        gem.mDX += Rand(2.0f) - 1;
-        gem.mDY += Rand(2.0f) - 1;
+        gem.mDX += GetEffectsRandFloat();
+        gem.mDY += GetEffectsRandFloat();
         gem.mX += gem.mDX;
         gem.mY += gem.mDY;
         gem.mSparkle->mX = static_cast<float>(mTargetX) + (mX + gem.mX) * c;

@@ -76,7 +76,7 @@ void DiamondEffect::Update() {
                 sparkles.pop_back();
             }
         }
-        if (Rand() % 15 == 0) {
+        if (EffectsRand() % 15 == 0) {
             const float x = static_cast<float>(std::rand() / (RAND_MAX + 1.0));
             const float y = static_cast<float>(std::rand() / (RAND_MAX + 1.0));
             sparkles.push_back({x, y, 0});

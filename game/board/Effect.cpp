@@ -27,7 +27,7 @@ float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) /
 
 bool Is3D() { return gApp != nullptr && gApp->Is3DAccelerated(); }
 
-float RandMod(unsigned long modulus) { return static_cast<float>(Rand() % modulus); }
+float RandMod(unsigned long modulus) { return static_cast<float>(EffectsRand() % modulus); }
 
 Color WithAlpha(const Color& color, float alpha) {
     return Color(color.mRed, color.mGreen, color.mBlue, std::clamp(static_cast<int>(alpha), 0, 255));
@@ -91,11 +91,11 @@ void Effect::SetType(int type) {
     case TYPE_EMBER:
     case TYPE_EMBER_CEL:
         mImage = IMAGE_FIREPARTICLE;
-        mColor = Color(255, 64 + static_cast<int>(Rand() % 64), 30 + static_cast<int>(Rand() % 32), 255);
+        mColor = Color(255, 64 + static_cast<int>(EffectsRand() % 64), 30 + static_cast<int>(EffectsRand() % 32), 255);
         mGravity = 0;
         mScale = 0.75f;
         mDScale = 0.005f;
-        mAngle = GetRandFloat() * kPi;
+        mAngle = GetEffectsRandFloat() * kPi;
         mDAngle = 0.01f;
         if (type == TYPE_EMBER_CEL_NORMAL || type == TYPE_EMBER_CEL) {
             mAlpha = 0.01f;
@@ -117,8 +117,8 @@ void Effect::SetType(int type) {
     case TYPE_STEAM_TRAIL:
         mImage = IMAGE_FX_STEAM;
         mGravity = -0.005f * unit;
-        mAngle = GetRandFloat() * kPi;
-        mDAngle = GetRandFloat() * 0.04f;
+        mAngle = GetEffectsRandFloat() * kPi;
+        mDAngle = GetEffectsRandFloat() * 0.04f;
         mAlpha = 0.85f;
         mDAlpha = 0;
         if (type == TYPE_STEAM_TRAIL) {
@@ -129,22 +129,22 @@ void Effect::SetType(int type) {
         break;
     case TYPE_SPARK:
         mGravity = 0.005f * unit;
-        mDX = GetRandFloat() * unit;
-        mDY = GetRandFloat() * unit;
+        mDX = GetEffectsRandFloat() * unit;
+        mDY = GetEffectsRandFloat() * unit;
         mScale = 0.2f;
         mAlpha = 1;
         mDAlpha = -0.005f;
-        mAngle = Is3D() ? GetRandFloat() * kPi : 0;
+        mAngle = Is3D() ? GetEffectsRandFloat() * kPi : 0;
         break;
     case TYPE_SHARD:
-        mFrame = static_cast<int>(Rand() % 40);
+        mFrame = static_cast<int>(EffectsRand() % 40);
         mUpdateDiv = 0;
         mAlpha = 1;
-        mDAlpha = -0.005f - 0.01f * std::fabs(GetRandFloat());
+        mDAlpha = -0.005f - 0.01f * std::fabs(GetEffectsRandFloat());
         mVelDecay = 1;
         break;
     case TYPE_SPARKLE:
-        mUpdateDiv = 3 + static_cast<int>(Rand() % 4);
+        mUpdateDiv = 3 + static_cast<int>(EffectsRand() % 4);
         mDX = (RandMod(20) * 0.1f - 1) * unit;
         mDY = RandMod(50) * 0.1f * unit;
         mColor = Color(255, 255, 255, 255);
@@ -233,8 +233,8 @@ void Effect::ApplyTypeRule(int n, EffectsManager* layer) {
             break;
         }
         if (n % 10 == 9) {
-            mDX += 1.3f * GetRandFloat();
-            mDY += 1.3f * GetRandFloat();
+            mDX += 1.3f * GetEffectsRandFloat();
+            mDY += 1.3f * GetEffectsRandFloat();
         }
         if (n % 2 == 1 && layer != nullptr) {
             Effect* trail = layer->AllocEffect(TYPE_STEAM_TRAIL);
@@ -266,10 +266,10 @@ void Effect::ApplyTypeRule(int n, EffectsManager* layer) {
             Effect* smoke = layer->AllocEffect(TYPE_SMOKE);
             smoke->mX = mX;
             smoke->mY = mY;
-            smoke->mScale = mScale * 0.45f * std::fabs(GetRandFloat());
-            smoke->mAlpha = 0.5f * (0.3f + 0.05f * std::fabs(GetRandFloat())) * mAlpha;
-            smoke->mAngle = GetRandFloat() * kPi;
-            smoke->mDAngle = GetRandFloat() * kPi * 0.1f;
+            smoke->mScale = mScale * 0.45f * std::fabs(GetEffectsRandFloat());
+            smoke->mAlpha = 0.5f * (0.3f + 0.05f * std::fabs(GetEffectsRandFloat())) * mAlpha;
+            smoke->mAngle = GetEffectsRandFloat() * kPi;
+            smoke->mDAngle = GetEffectsRandFloat() * kPi * 0.1f;
             smoke->mIsAdditive = false;
             smoke->mGravity = 0;
             smoke->mDY = -UnitScale();
@@ -293,7 +293,7 @@ void Effect::ApplyTypeRule(int n, EffectsManager* layer) {
         break;
     }
     case TYPE_FRUIT_SPARK:
-        mAlpha = Rand() % 5 == 0 ? 1.0f : 0.25f;
+        mAlpha = EffectsRand() % 5 == 0 ? 1.0f : 0.25f;
         break;
     case TYPE_FALLING_FRAGMENT: {
         mDX *= mVelDecay;

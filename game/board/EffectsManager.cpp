@@ -256,23 +256,23 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
     };
     for (int i = 0; i < 30; ++i) {
         Effect* trail = AllocEffect(Effect::TYPE_STEAM_TRAIL);
-        const float a = GetRandFloat() * kPi;
-        const float speed = std::fabs(GetRandFloat()) * 4 * unit;
+        const float a = GetEffectsRandFloat() * kPi;
+        const float speed = std::fabs(GetEffectsRandFloat()) * 4 * unit;
         trail->mDX = std::cos(a) * speed;
         trail->mDY = std::sin(a) * speed;
         place(trail, a);
-        trail->mScale = std::fabs(GetRandFloat()) + 0.1f;
+        trail->mScale = std::fabs(GetEffectsRandFloat()) + 0.1f;
         trail->mDScale = 0.02f;
         AddEffect(trail);
     }
     for (int i = 0; i < 30; ++i) {
         Effect* drip = AllocEffect(Effect::TYPE_DRIP);
-        const float a = GetRandFloat() * kPi;
-        const float speed = unit + std::fabs(GetRandFloat()) * 5 * unit;
+        const float a = GetEffectsRandFloat() * kPi;
+        const float speed = unit + std::fabs(GetEffectsRandFloat()) * 5 * unit;
         drip->mDX = std::cos(a) * speed;
         drip->mDY = std::sin(a) * speed - 1.5f;
         place(drip, a);
-        drip->mScale = 0.6f + std::fabs(GetRandFloat()) * 0.2f;
+        drip->mScale = 0.6f + std::fabs(GetEffectsRandFloat()) * 0.2f;
         drip->mDScale = -0.01f;
         drip->mAlpha = 0.6f;
         drip->mColor = Color(170, 170, 204, 255);
@@ -282,12 +282,12 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
         Effect* puff = AllocEffect(Effect::TYPE_STEAM_PUFF);
         puff->mValue[0] = x;
         puff->mValue[1] = y;
-        const float a = static_cast<float>(k) * kPi / 3 + GetRandFloat() * 0.2f;
-        const float speed = 6 * unit + std::fabs(GetRandFloat()) * 2 * unit;
+        const float a = static_cast<float>(k) * kPi / 3 + GetEffectsRandFloat() * 0.2f;
+        const float speed = 6 * unit + std::fabs(GetEffectsRandFloat()) * 2 * unit;
         puff->mDX = std::cos(a) * speed;
         puff->mDY = std::sin(a) * speed;
         place(puff, a);
-        puff->mScale = 2.5f + std::fabs(GetRandFloat()) * 0.1f;
+        puff->mScale = 2.5f + std::fabs(GetEffectsRandFloat()) * 0.1f;
         puff->mDScale = -0.08f;
         AddEffect(puff);
     }
@@ -295,23 +295,23 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
     for (int i = 0; i < 50; ++i) {
         Effect* shard = AllocEffect(Effect::TYPE_SHARD);
         shard->mColor = color;
-        const float a = GetRandFloat() * 3.14159f;
-        const int r = static_cast<int>(GetRandFloat() * static_cast<float>(reach));
+        const float a = GetEffectsRandFloat() * 3.14159f;
+        const int r = static_cast<int>(GetEffectsRandFloat() * static_cast<float>(reach));
         shard->mX = x + static_cast<float>(static_cast<int>(std::cos(a) * static_cast<float>(r)));
         shard->mY = y + static_cast<float>(static_cast<int>(std::sin(a) * static_cast<float>(r)));
-        const float b = std::atan2(shard->mY - y, shard->mX - x) + GetRandFloat() * 0.3f;
-        const float speed = 4.5f * unit + std::fabs(GetRandFloat()) * 1.5f * unit;
+        const float b = std::atan2(shard->mY - y, shard->mX - x) + GetEffectsRandFloat() * 0.3f;
+        const float speed = 4.5f * unit + std::fabs(GetEffectsRandFloat()) * 1.5f * unit;
         shard->mDX = std::cos(b) * speed;
         shard->mDY = std::sin(b) * speed - 2 * unit;
-        shard->mVelDecay = 0.99f + GetRandFloat() * 0.005f;
+        shard->mVelDecay = 0.99f + GetEffectsRandFloat() * 0.005f;
         shard->mAngle = b;
-        shard->mDAngle = GetRandFloat() * 0.05f;
+        shard->mDAngle = GetEffectsRandFloat() * 0.05f;
         shard->mGravity = 0.06f;
-        shard->mValue[0] = GetRandFloat() * 2 * kPi;
-        shard->mValue[1] = GetRandFloat() * 2 * kPi;
-        shard->mValue[2] = (std::fabs(GetRandFloat()) * 3 + 1) * 0.045f;
-        shard->mValue[3] = (std::fabs(GetRandFloat()) * 3 + 1) * 0.045f;
-        shard->mDAlpha = (std::fabs(GetRandFloat()) * 2 + 4) * -0.0025f;
+        shard->mValue[0] = GetEffectsRandFloat() * 2 * kPi;
+        shard->mValue[1] = GetEffectsRandFloat() * 2 * kPi;
+        shard->mValue[2] = (std::fabs(GetEffectsRandFloat()) * 3 + 1) * 0.045f;
+        shard->mValue[3] = (std::fabs(GetEffectsRandFloat()) * 3 + 1) * 0.045f;
+        shard->mDAlpha = (std::fabs(GetEffectsRandFloat()) * 2 + 4) * -0.0025f;
         shard->mIsAdditive = false;
         AddEffect(shard);
     }

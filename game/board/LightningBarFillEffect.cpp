@@ -33,18 +33,18 @@ void LightningBarFillEffect::Update() {
     for (int i = 0; i < 8; ++i) {
         const float d = static_cast<float>(i) / 7;
         const float bulge = 1 - std::fabs(1 - 2 * d);
-        const float x = static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_START_X) * (1 - d) + end * d + GetRandFloat() * 60 * bulge;
+        const float x = static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_START_X) * (1 - d) + end * d + GetEffectsRandFloat() * 60 * bulge;
         const float y = static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_START_Y) * (1 - d) +
-                        static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_END_Y) * d + GetRandFloat() * 60 * bulge;
+                        static_cast<float>(SPEEDBOARD_TIME_LIGHTNING_END_Y) * d + GetEffectsRandFloat() * 60 * bulge;
         float* point = mPoints[i];
         if (i == 0 || i == 7) {
             point[0] = point[2] = x;
             point[1] = point[3] = y;
         } else {
-            point[0] = x + GetRandFloat() * width;
-            point[1] = y + GetRandFloat() * width;
-            point[2] = x + GetRandFloat() * width;
-            point[3] = y + GetRandFloat() * width;
+            point[0] = x + GetEffectsRandFloat() * width;
+            point[1] = y + GetEffectsRandFloat() * width;
+            point[2] = x + GetEffectsRandFloat() * width;
+            point[3] = y + GetEffectsRandFloat() * width;
         }
     }
 }

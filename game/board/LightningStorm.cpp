@@ -202,17 +202,17 @@ void LightningStorm::UpdateLightning() {
         for (int k = 0; k < 8; ++k) {
             const float s = static_cast<float>(k) / 7;
             const float w = 1 - std::fabs(1 - 2 * s);
-            const float x = startX * (1 - s) + endX * s + w * (GetRandFloat() * bend + g * arc.mSideX);
-            const float y = startY * (1 - s) + endY * s + w * (GetRandFloat() * bend + g * arc.mSideY);
+            const float x = startX * (1 - s) + endX * s + w * (GetEffectsRandFloat() * bend + g * arc.mSideX);
+            const float y = startY * (1 - s) + endY * s + w * (GetEffectsRandFloat() * bend + g * arc.mSideY);
             if (k == 0 || k == 7) {
                 arc.mPoints[k][0] = arc.mPoints[k][2] = x;
                 arc.mPoints[k][1] = arc.mPoints[k][3] = y;
             } else {
-                const float r = GetRandFloat() * jitter;
+                const float r = GetEffectsRandFloat() * jitter;
                 arc.mPoints[k][0] = x + r;
                 arc.mPoints[k][1] = y + r;
-                arc.mPoints[k][2] = x + GetRandFloat() * jitter;
-                arc.mPoints[k][3] = y + GetRandFloat() * jitter;
+                arc.mPoints[k][2] = x + GetEffectsRandFloat() * jitter;
+                arc.mPoints[k][3] = y + GetEffectsRandFloat() * jitter;
             }
         }
     }

@@ -17,7 +17,7 @@ namespace {
 
 float ArtRes() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) : 1200.0f; }
 
-int Jitter(int range) { return range / 2 - static_cast<int>(Rand() % static_cast<unsigned long>(range)); }
+int Jitter(int range) { return range / 2 - static_cast<int>(EffectsRand() % static_cast<unsigned long>(range)); }
 
 } // namespace
 
@@ -47,7 +47,7 @@ void LightningZap::Update() {
     if (mUpdateCnt % (calm ? 10 : 5) == 0) {
         mLeft.clear();
         mRight.clear();
-        mCel = static_cast<int>(Rand() % 5);
+        mCel = static_cast<int>(EffectsRand() % 5);
         int n = 2;
         const int celHeight = IMAGE_LIGHTNING != nullptr ? IMAGE_LIGHTNING->GetCelHeight() : 0;
         if (celHeight > 0) {

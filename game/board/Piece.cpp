@@ -154,7 +154,7 @@ void Piece::Update() {
     if (mDangerGlow.mInIncrement != 0) mDangerGlow.IncInVal(mDangerGlow.mInIncrement);
 
     if (mShakeAmount > 0) {
-        mShakeAngle = GetRandFloat() * std::numbers::pi_v<float>;
+        mShakeAngle = GetEffectsRandFloat() * std::numbers::pi_v<float>;
         mShakeX = std::cos(mShakeAngle) * mShakeAmount * 128 / 20;
         mShakeY = std::sin(mShakeAngle) * mShakeAmount * 128 / 20;
     } else {
@@ -167,7 +167,7 @@ void Piece::Update() {
     const int tick = mBoard != nullptr ? mBoard->mUpdateCount : 0;
     if ((mFlags & BUTTERFLY) && mBoard != nullptr && !mBoard->IsPieceSwapping(this, true, false) &&
         (int64_t{tick} + int64_t{mId} * 10) % 400 == 0) {
-        StartTableCurve(mSpecialAnimCurve, kButterflyFlapCurves[Rand(3)]);
+        StartTableCurve(mSpecialAnimCurve, kButterflyFlapCurves[EffectsRand(3)]);
     }
 
     if ((mFlags & FLAME) && mBoard != nullptr) {
@@ -190,7 +190,7 @@ void Piece::Update() {
 }
 
 void Piece::EmitFlameParticle() {
-    const unsigned r1 = Rand(), r2 = Rand();
+    const unsigned r1 = EffectsRand(), r2 = EffectsRand();
     const bool spark = (r1 & 1) != 0;
     const bool above = spark ? (r2 & 1) != 0 : r2 % 32 == 0;
     EffectsManager* layer = above ? mBoard->mPostFXManager.get() : mBoard->mPreFXManager.get();
@@ -201,8 +201,8 @@ void Piece::EmitFlameParticle() {
     if (spark) {
         effect->mAlpha = 1;
         effect->mDScale = -0.01f;
-        effect->mDY = (-0.4f + 0.15f * GetRandFloat()) * calmFactor;
-        const int a = static_cast<int>(Rand() % 32), b = static_cast<int>(Rand() % 24);
+        effect->mDY = (-0.4f + 0.15f * GetEffectsRandFloat()) * calmFactor;
+        const int a = static_cast<int>(EffectsRand() % 32), b = static_cast<int>(EffectsRand() % 24);
         effect->mColor = mColor == 3 ? Color(255, 0, 0) : mColor == 0 ? Color(240, 128, 64) : Color(128, 48 + a, 24 + b);
         // A spark draws its whole image: a single sparklet, never the fire
         // particle's sheet of cels that the flame tongues pick from.
@@ -211,18 +211,18 @@ void Piece::EmitFlameParticle() {
     } else {
         effect->mAngle = effect->mDAngle = 0;
         effect->mAlpha = 0;
-        effect->mDAlpha = (0.0075f + 0.0015f * GetRandFloat()) * calmFactor;
+        effect->mDAlpha = (0.0075f + 0.0015f * GetEffectsRandFloat()) * calmFactor;
         if (gIs3D) {
-            effect->mScale = 0.12f + 0.035f * GetRandFloat();
-            effect->mDScale = (0.01f + 0.005f * GetRandFloat()) * (calm ? 0.67f : 1.0f);
+            effect->mScale = 0.12f + 0.035f * GetEffectsRandFloat();
+            effect->mDScale = (0.01f + 0.005f * GetEffectsRandFloat()) * (calm ? 0.67f : 1.0f);
         }
-        effect->mDY = (-0.12f - 0.05f * GetRandFloat()) * calmFactor;
+        effect->mDY = (-0.12f - 0.05f * GetEffectsRandFloat()) * calmFactor;
         effect->mColor = mColor == 3 ? Color(255, 128, 128) : Color(255, 255, 255);
     }
-    float angle = std::fabs(kTwoPi * GetRandFloat()) + std::numbers::pi_v<float>;
+    float angle = std::fabs(kTwoPi * GetEffectsRandFloat()) + std::numbers::pi_v<float>;
     angle = std::fmod(angle, kTwoPi);
     const float radius = GetAngleRadius(angle);
-    if (!spark && (Rand() & 1) != 0 && std::sin(angle) > 0) {
+    if (!spark && (EffectsRand() & 1) != 0 && std::sin(angle) > 0) {
         // Lean the tongue along the outline's tangent.
         const float w = std::cos(angle) >= 0 ? -0.001f : 0.001f;
         auto outline = [this](float a) {
@@ -235,14 +235,14 @@ void Piece::EmitFlameParticle() {
         float tx = (x1 + x2) / 2 - x0, ty = (y1 + y2) / 2 - y0;
         const float length = std::hypot(tx, ty);
         if (length > 0) {
-            const float speed = 0.12f + 0.05f * GetRandFloat();
+            const float speed = 0.12f + 0.05f * GetEffectsRandFloat();
             effect->mDX = (effect->mDX + tx / length * speed) / 2;
             effect->mDY = (effect->mDY + ty / length * speed) / 2;
         }
     }
     effect->mX = mX + mBoard->GetBoardX() + 64 + std::cos(angle) * radius;
     effect->mY = mY + mBoard->GetBoardY() + 64 + std::sin(angle) * radius + 2;
-    if (Rand() % 6 != 0 || mBoard->mHyperspace != nullptr) {
+    if (EffectsRand() % 6 != 0 || mBoard->mHyperspace != nullptr) {
         effect->mX -= GetScreenX();
         effect->mY -= GetScreenY();
         BindEffect(effect);
@@ -254,10 +254,10 @@ void Piece::EmitCounterSpark() {
     EffectsManager* layer = mBoard->mPostFXManager.get();
     if (layer == nullptr) return;
     const float f = static_cast<float>(std::max(1, 8 - mCounter));
-    const float direction = std::numbers::pi_v<float> / 4 + static_cast<float>(Rand() % 4) * std::numbers::pi_v<float> / 2;
+    const float direction = std::numbers::pi_v<float> / 4 + static_cast<float>(EffectsRand() % 4) * std::numbers::pi_v<float> / 2;
     const float dx = std::cos(direction), dy = std::sin(direction);
-    const float reach = (0.6f + 0.1f * GetRandFloat()) * 128;
-    const float speed = f * (0.25f + 0.05f * std::fabs(GetRandFloat()));
+    const float reach = (0.6f + 0.1f * GetEffectsRandFloat()) * 128;
+    const float speed = f * (0.25f + 0.05f * std::fabs(GetEffectsRandFloat()));
     Effect* effect = layer->AllocEffect(kCounterSparkKind);
     effect->mX = CX() + mShakeX + dx * reach;
     effect->mY = CY() + mShakeY + dy * reach;

@@ -40,7 +40,7 @@ Points::Points(Qv3App* app, Font* font, const std::wstring& text, int x, int y, 
       mFont(font), mFontLayerCount(LayerCount(font)), mColor(color) {
     for (ColorCycle& cycle : mCycles) {
         cycle.mSpeed = 1.8f;
-        cycle.mPosition = std::fabs(GetRandFloat());
+        cycle.mPosition = std::fabs(GetEffectsRandFloat());
         cycle.mColors.clear();
         cycle.mColor = Color(0, 0, 0, 0);
     }

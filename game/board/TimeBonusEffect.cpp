@@ -33,8 +33,8 @@ const Color kLightColors[8] = {Color(255, 200, 200), Color(255, 250, 255), Color
 
 int ColorIndex(int color) { return color >= 0 && color < 7 ? color : 7; }
 
-float U() { return GetRandFloatU(); }
-float G() { return GetRandFloat(); }
+float U() { return GetEffectsRandFloatU(); }
+float G() { return GetEffectsRandFloat(); }
 
 bool HasLivePiece(const Effect& effect) { return effect.mPieceRel != nullptr && effect.mRefCount > 0; }
 
@@ -104,7 +104,7 @@ bool TimeBonusEffect::StepBolt(ElectroBolt& bolt, float intensity) {
             }
             if (U() < 0.1f) o = (offset(j - 1) + o + offset(j + 1)) / 3;
             if (U() < 0.2f) {
-                const int other = j - 1 + static_cast<int>(Rand() % 3);
+                const int other = j - 1 + static_cast<int>(EffectsRand() % 3);
                 if (other >= 0 && other < n) v += (bolt.mOffsets[other] - o) * 0.2f;
             }
             if (U() < 0.1f) v = (speed(j - 1) + speed(j + 1)) * 0.5f;

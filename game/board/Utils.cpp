@@ -38,9 +38,22 @@ FontLayer* CountedLayer(ImageFont* font, int index, FontLayer** modCompanion) {
 
 } // namespace
 
-float GetRandFloat() { return static_cast<float>(static_cast<long>(Rand() % 1000000) - 500000) / 500000.0f; }
+namespace {
 
-float GetRandFloatU() { return static_cast<float>(Rand() % 1000000) / 1000000.0f; }
+float SignedFloatOf(unsigned long draw) {
+    return static_cast<float>(static_cast<long>(draw % 1000000) - 500000) / 500000.0f;
+}
+float UnsignedFloatOf(unsigned long draw) { return static_cast<float>(draw % 1000000) / 1000000.0f; }
+
+} // namespace
+
+float GetRandFloat() { return SignedFloatOf(Rand()); }
+
+float GetRandFloatU() { return UnsignedFloatOf(Rand()); }
+
+float GetEffectsRandFloat() { return SignedFloatOf(EffectsRand()); }
+
+float GetEffectsRandFloatU() { return UnsignedFloatOf(EffectsRand()); }
 
 void Utils::FitEmitterShapes(PIEffect& effect, float w, float h) {
     const TPoint<float> points[3] = {{w, 0}, {0, h}, {w, h}};

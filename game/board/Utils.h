@@ -23,6 +23,9 @@ inline int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>
 float GetRandFloat();
 // A random float in 0..1.
 float GetRandFloatU();
+// The same two from the effects' generator (EffectsRand), for what is only shown.
+float GetEffectsRandFloat();
+float GetEffectsRandFloatU();
 
 // Small drawing and text operations shared by the board, its effects and the
 // game's screens.

@@ -142,15 +142,15 @@ void DigGoalEndLevelDialog::Update() {
         }
     }
     // Sparkles over the diamond bar: the longer the bar, the more of them.
-    const int r = static_cast<int>(Rand() % 20000);
+    const int r = static_cast<int>(EffectsRand() % 20000);
     if (mSparkleRect.width > 0 && mSparkleRect.height > 0 && r < mSparkleRect.width) {
         Effect* sparkle = mEffects->AllocEffect(Effect::TYPE_SPARKLE);
         sparkle->mDY *= 0.25f;
-        sparkle->mX = static_cast<float>(mSparkleRect.x + static_cast<int>(Rand() % static_cast<unsigned>(mSparkleRect.width)));
-        sparkle->mY = static_cast<float>(mSparkleRect.y + static_cast<int>(Rand() % static_cast<unsigned>(mSparkleRect.height)));
+        sparkle->mX = static_cast<float>(mSparkleRect.x + static_cast<int>(EffectsRand() % static_cast<unsigned>(mSparkleRect.width)));
+        sparkle->mY = static_cast<float>(mSparkleRect.y + static_cast<int>(EffectsRand() % static_cast<unsigned>(mSparkleRect.height)));
         sparkle->mColor = Color(255, 255, 255, 255);
         sparkle->mIsAdditive = true;
-        sparkle->mScale = std::fabs(GetRandFloat()) * 0.2f + 0.3f;
+        sparkle->mScale = std::fabs(GetEffectsRandFloat()) * 0.2f + 0.3f;
         sparkle->mDScale = 0.015f;
         mEffects->AddEffect(sparkle);
     }

@@ -25,7 +25,7 @@ constexpr int kHelpDialogSlot = 8;
 constexpr int kDiamondMineMode = 2;
 
 // A random whole number below n (n at least 1).
-float RandBelow(int n) { return static_cast<float>(Rand(std::max(1, n))); }
+float RandBelow(int n) { return static_cast<float>(EffectsRand(std::max(1, n))); }
 
 void DrawAtOffsets(Graphics* g, Image* image, int imageId) {
     if (image != nullptr) g->DrawImage(image, ArtUnits(ImgXOfs(imageId)), ArtUnits(ImgYOfs(imageId)));
@@ -76,7 +76,7 @@ MenuBackground::MenuBackground() : Qv3Widget(0, false, 0) {
     for (Cloud& cloud : mClouds) {
         cloud.mX = RandBelow(MAIN_MENU_WIDTH + 2 * MAIN_MENU_CLOUD_EXTRA_WIDTH) - MAIN_MENU_CLOUD_EXTRA_WIDTH;
         cloud.mY = static_cast<float>(MAIN_MENU_CLOUD_Y) + RandBelow(band);
-        cloud.mSpeed = static_cast<float>(Rand(1000) % 1000) / 1000.0f;
+        cloud.mSpeed = static_cast<float>(EffectsRand(1000) % 1000) / 1000.0f;
         const float depth = band > 0 ? 1 - (static_cast<float>(mHeight) - cloud.mY) / static_cast<float>(band) : 1;
         cloud.mColor = Color(255, 255, 255, static_cast<int>(std::clamp(depth, 0.0f, 1.0f) * 255));
     }
@@ -126,7 +126,7 @@ void MenuBackground::Update() {
             highlight.mFadingOut = false;
             highlight.mX = RandBelow(MAIN_MENU_WIDTH);
             highlight.mY = static_cast<float>(MAIN_MENU_WATER_TOP) + RandBelow(mHeight - MAIN_MENU_WATER_TOP);
-            highlight.mScale = static_cast<float>(Rand(1000) % 1000) / 1000.0f;
+            highlight.mScale = static_cast<float>(EffectsRand(1000) % 1000) / 1000.0f;
         } else {
             highlight.mAlpha += MAIN_MENU_WATER_HIGHLIGHT_SPEED;
             if (highlight.mAlpha >= 255) {

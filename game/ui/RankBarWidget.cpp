@@ -66,6 +66,10 @@ void RankBarWidget::Shown(Board* board) {
     if (!RES_PRESENT(PIEFFECT_LEVELBAR_PINK)) return;
     mEffect.reset(PIEFFECT_LEVELBAR_PINK->Duplicate());
     mEffect->mEmitAfterTimeline = true;
+    // The sparkles keep to the filled part of the bar, drawn particle by
+    // particle inside the clip: a batch to the 3D device would ignore the
+    // clip and spray them over the screen around the bar.
+    mEffect->mClipToGraphics = true;
     ViloMatrix3 matrix = IdentityMatrix3();
     matrix.m[0][0] = matrix.m[1][1] = RANKBARWIDGET_EFFECT_SCALE;
     matrix.m[0][2] = static_cast<float>(RANKBARWIDGET_EFFECT_OFFSET_X);

@@ -312,9 +312,11 @@ bool Play(const nlohmann::json& script) {
         return false;
     nlohmann::json input = nlohmann::json::array();
     std::vector<std::pair<uint64_t, std::function<void()>>> actions;
+    bool screenshots = false;
     for (const nlohmann::json& entry : script) {
         if (!entry.is_object() || !entry.contains("t") || !entry["t"].is_number_unsigned())
             return false;
+        screenshots = screenshots || entry.contains("screenshot");
         const uint64_t t = entry["t"].get<uint64_t>();
         if (IsInputEntry(entry)) {
             input.push_back(entry);
@@ -328,6 +330,10 @@ bool Play(const nlohmann::json& script) {
     }
     if (!input.empty() && !events::Play(input))
         return false;
+    // A window draws its frames itself and reads nothing back; a script that
+    // takes screenshots needs every frame kept to write whichever is showing.
+    if (screenshots)
+        gl::testing::KeepPresentedFrames(true);
     for (auto& [t, action] : actions)
         runloop::RunLoop::Main().PostAfter(static_cast<double>(t), std::move(action));
     return true;

@@ -7,6 +7,7 @@
 
 #include "framework/anim/DrawBatcher.h"
 #include "framework/anim/tests/PIEffectTestKit.h"
+#include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -142,9 +143,40 @@ TEST_F(EffectTest, LayerTintScalesTheDrawnColour) {
     Graphics g(&image);
     effect.Draw(&g);
     uint32_t p = image.GetBits()[32 * 64 + 32];
-    // Half-transparent red over black: red about half way, no green or blue.
-    EXPECT_NEAR(int(p >> 16 & 0xFF), 64, 40);
+    // Half-transparent red over black: red half way (the tint's alpha taken
+    // once), no green or blue.
+    EXPECT_NEAR(int(p >> 16 & 0xFF), 128, 8);
     EXPECT_EQ(p & 0xFFFF, 0u);
+}
+
+// Effects take their seeds from the effects' generator: however often they
+// start and whatever their content (a list of seeds or none, few particles
+// or many), the common generator gives the game the same numbers; seeded
+// alike, an effect without a seed list replays the same particles.
+TEST_F(EffectTest, EffectsDrawNoNumbersFromTheCommonGenerator) {
+    SRand(77);
+    const unsigned long game[3] = {Rand(), Rand(), Rand()};
+    PIEffectFile unlisted = BasicEffect();
+    unlisted.mNotes = "";
+    unlisted.mEmitters[0].mParticleDefVector[0].mValues[1] = Constant(600);
+    std::vector<Snapshot> first;
+    for (const PIEffectFile& file : {BasicEffect(), unlisted, unlisted}) {
+        PIEffect effect;
+        ASSERT_TRUE(Load(effect, file)) << effect.mError;
+        SRand(77);
+        SRandEffects(9);
+        for (int start = 0; start < 5; ++start) {
+            effect.ResetAnim();
+            for (int update = 0; update < 3; ++update) effect.Update();
+        }
+        for (unsigned long number : game) EXPECT_EQ(Rand(), number);
+        if (file.mNotes.empty() && first.empty()) {
+            first = Particles(effect);
+        } else if (file.mNotes.empty()) {
+            ASSERT_FALSE(first.empty());
+            ExpectSame(Particles(effect), first);
+        }
+    }
 }
 
 TEST_F(EffectTest, ParticlesLiveTheirLifeAndALifeOfZeroDiesOnTheSecondUpdate) {

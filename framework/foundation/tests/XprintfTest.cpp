@@ -137,10 +137,19 @@ TEST(XprintfNativeTest, StoresThePositionThroughN) {
     EXPECT_EQ(xsnprintf(buffer, sizeof(buffer), "abc%n%I64n-", &position, &position64), 4);
     EXPECT_EQ(position, 3);
     EXPECT_EQ(position64, 3);
+    // An indexed format renders element by element: it stops where the writer fills.
+    position = -1;
+    EXPECT_EQ(xsnprintf(buffer, sizeof(buffer), "%{1:s}%{0:n}", &position, "abc"), 3);
+    EXPECT_EQ(position, 3);
+    position = -1;
+    EXPECT_EQ(xsnprintf(buffer, 2, "%{1:s}%{0:n}", &position, "abc"), -1);
+    EXPECT_EQ(position, -1);
 }
 
 TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
     EXPECT_EQ(StrFormat("%d%%", 50), "50%");
+    EXPECT_EQ(StrFormat("%d%%{0:d}", 50), "50%{0:d}"); // "%%" ends before the brace: text
+    EXPECT_EQ(StrFormat(std::string(600, '%').c_str()), std::string(300, '%'));
     EXPECT_EQ(StrFormat("a%{-note-}b"), "ab");
     EXPECT_EQ(StrFormat("a%{-never closed"), "a");
     EXPECT_EQ(StrFormat("ab%"), "ab");
@@ -154,6 +163,9 @@ TEST(XprintfDriverTest, GrammarAndArgumentIndices) {
     EXPECT_EQ(StrFormat("%{0:d}/%{0:x}", 255), "255/ff");
     EXPECT_EQ(StrFormat("%{1:f:.1} %{0:s}", "m", 2.25), "2.2 m");
     EXPECT_EQ(StrFormat("%*d|%d", 5, 42, 7), "   42|7");
+    // A directive ends at its closing brace or at the format's end.
+    EXPECT_EQ(StrFormat("%{0:d}}|%{0:d:3", 5), "5}|  5");
+    EXPECT_EQ(StrFormat("%{0:s:}|%{@0:s}%{0:s}", "x"), "x|x");
 }
 
 TEST(XprintfDriverTest, MalformedFormatsGiveTheEmptyText) {
@@ -161,6 +173,7 @@ TEST(XprintfDriverTest, MalformedFormatsGiveTheEmptyText) {
                                "%{0:d}%{0:s}"}) // one argument read as two types
         EXPECT_EQ(StrFormat(format, 1, 2), "") << format;
     EXPECT_EQ(StrFormat(("%{0:" + std::string(256, 'n') + "}").c_str(), 1), "");
+    EXPECT_EQ(StrFormat(("%{0:d:" + std::string(256, '1') + "}").c_str(), 1), "");
     std::string many;
     for (int i = 0; i < 257; ++i)
         many += "%c";
@@ -200,6 +213,7 @@ TEST(XprintfDriverTest, RegistrationByProgramFormats) {
 TEST(XprintfDriverTest, DataFormatsRefuseNAndRegistration) {
     int position = 7;
     EXPECT_EQ(StrFormat("ab%n", &position), "");
+    EXPECT_EQ(StrFormat("ab%-5.2I64n", &position), "");
     EXPECT_EQ(StrFormat("%{0:n}", &position), "");
     EXPECT_EQ(position, 7);
     EXPECT_EQ(StrFormat("%{register:h2evil}x", Shout, 4), "");

@@ -549,16 +549,21 @@ TEST_F(MemoryImageRasterised, ParticleQuadsDrawAsEachTriangleAlone) {
         Pixels pairs(64, 48, ground), alone(64, 48, ground), quads(64, 48, ground);
         pairs.image.BltTriangles(&texture.image, triangles, 2, tint, mode, offsetX, offsetY, filtered, &clip);
         quads.image.BltQuad(&texture.image, quad, tint, mode, offsetX, offsetY, filtered, &clip);
+        // Each triangle as the image hands it over: a corner without a colour
+        // takes the call's where another has one, and the call's colour then
+        // applies to no corner; additive draws add through the opaque format.
         for (const auto& triangle : triangles) {
             SWHelper::XYZStruct points[3];
             bool vertexColours = false;
+            for (const ViloVertex2D& v : triangle) vertexColours |= v.color != 0;
             for (int k = 0; k < 3; ++k) {
                 const ViloVertex2D& v = triangle[k];
-                points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, int64_t(v.color)};
-                vertexColours |= v.color != 0;
+                const uint32_t own = v.color != 0 ? v.color : uint32_t(tint.ToInt());
+                points[k] = {v.x + offsetX, v.y + offsetY, v.u, v.v, vertexColours ? int64_t(own) : 0};
             }
-            SWHelper::SWDrawShape(points, 3, &texture.image, tint, mode, clip, alone.image.GetBits(), 64 * 4,
-                                  SWHelper::kFormatARGB8888, filtered, vertexColours);
+            const int format = mode == DRAW_MODE_ADDITIVE ? SWHelper::kFormatRGB888 : SWHelper::kFormatARGB8888;
+            SWHelper::SWDrawShape(points, 3, &texture.image, vertexColours ? Color::White : tint, mode, clip,
+                                  alone.image.GetBits(), 64 * 4, format, filtered, vertexColours);
         }
         ASSERT_EQ(alone.All(), pairs.All()) << "round " << round;
         ASSERT_EQ(quads.All(), pairs.All()) << "round " << round;

@@ -8,6 +8,7 @@
 #include "framework/foundation/ViloTransform.h"
 #include "framework/graphics/VisibleCells.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
+#include "framework/swrender/SWTri.h"
 
 namespace Vilo::testing {
 namespace {
@@ -275,6 +276,47 @@ TEST_P(GLBlits, TrianglesUseVertexOrDrawColour) {
     EXPECT_LE(RgbDistance(gl.Pixel(pixels, 18, 2), 0xFF800000u), 1);
     EXPECT_EQ(gl.Pixel(pixels, 14, 14) & 0xFFFFFF, 0u);
     gl.device().RemoveImageRenderData(white.get());
+}
+
+// Particle quads as the effects draw them (the particle's colour at every
+// corner and as the call's colour), normally and additively, and an additive
+// quad whose corners have no colour of their own, over a grey screen: the
+// software device draws them as GL does, a corner's colour taken once and
+// additive light added onto what is there.
+TEST_P(GLBlits, ParticleQuadsMatchSoftwareInBothDrawModes) {
+    GLDevice gl(GetParam(), 48, 16);
+    ASSERT_TRUE(gl.ok());
+    SWTri_AddAllDrawTriFuncs();
+    auto software = gl.SoftwareTarget();
+    auto glow = FilledImage(4, 4, 0xC0FFC080);
+    const TRect<int> all(0, 0, 48, 16);
+    gl.device().FillRect(all, Color(64, 64, 64), 0);
+    software->FillRect(all, Color(64, 64, 64), 0);
+    struct Quad {
+        float x;
+        uint32_t corners;
+        Color color;
+        int mode;
+    };
+    const Quad quads[] = {{0, 0x80FF8040, Color::FromInt(0x80FF8040), 0},
+                          {16, 0xC0FFFFFF, Color::FromInt(0xC0FFFFFF), 1},
+                          {32, 0, Color(128, 255, 255, 192), 1}};
+    for (const Quad& q : quads) {
+        const ViloVertex2D quad[4] = {{q.x, 0, 0, 0, q.corners},
+                                      {q.x + 16, 0, 1, 0, q.corners},
+                                      {q.x, 16, 0, 1, q.corners},
+                                      {q.x + 16, 16, 1, 1, q.corners}};
+        gl.device().BltQuad(glow.get(), quad, q.color, q.mode, 0, 0, false, nullptr);
+        software->BltQuad(glow.get(), quad, q.color, q.mode, 0, 0, false, nullptr);
+    }
+    const auto pixels = gl.Pixels();
+    EXPECT_EQ(CountDifferences(pixels, software->GetBits(), gl.width(), gl.height(), 3), 0);
+    // The additive quads brighten the grey in every channel.
+    for (int x : {24, 40}) {
+        SCOPED_TRACE(x);
+        for (int shift : {16, 8, 0}) EXPECT_GT(int(software->GetBits()[8 * 48 + x] >> shift & 255), 100);
+    }
+    gl.device().RemoveImageRenderData(glow.get());
 }
 
 // A pushed transform moves plain blits onto the transformed path; popping restores them.

@@ -244,7 +244,7 @@ TEST(SpanCompositing, Rgb888Rgb565AndRgb555FillersMatchTheirPerPixelPath) {
 // The vertex-colour fillers with the colours walked across every triangle.
 template <unsigned kFlags>
 void Walked(SWVertex* v, void* bits, unsigned pitch, const SWTextureInfo* texture, SWDiffuse& diffuse) {
-    SWRaster::FillTriangles<Format8888, kFlags, false>(v, 1, bits, pitch, texture, diffuse);
+    SWRaster::FillTriangles<Format8888, kFlags, false, SWRaster::Primitive::Triangle>(v, bits, pitch, texture, diffuse);
 }
 
 template <unsigned... kFlags>
@@ -349,7 +349,8 @@ TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
 
 // Upright rectangles cut along their rising diagonal, as particles are drawn,
 // through the pair fillers (which compose such a pair row by row as one
-// rectangle) and through the filler twice: the same pixels. Rows run from a
+// rectangle), through the rectangle fillers given the four corners and
+// through the filler twice: the same pixels. Rows run from a
 // sliver to beyond one span block; texture positions step exactly by texels
 // or not; vertex alphas reach 0 and every threshold.
 TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
@@ -411,8 +412,9 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
     for (int index = 0; index < 256; index += index == 31 ? 97 : 1)
         for (const SWTextureInfo& info : textures)
             for (const SWDiffuse& diffuse : diffuses) {
-                Canvas<uint32_t> paired(160, 40), twice(160, 40), untouched(160, 40);
+                Canvas<uint32_t> paired(160, 40), cornered(160, 40), twice(160, 40), untouched(160, 40);
                 FillDestination(paired);
+                FillDestination(cornered);
                 FillDestination(twice);
                 FillDestination(untouched);
                 for (std::array<SWVertex, 6> pair : pairs) {
@@ -423,14 +425,19 @@ TEST(SpanCompositing, RectanglePairsDrawAsTheFillerTwice) {
                                  SWHelper::kFormatARGB8888, index & 1, index >= 128);
                     };
                     draw(SWHelper::SWDrawTrianglePair, pair.data(), paired);
+                    SWVertex corners[4] = {pair[0], pair[1], pair[2], pair[5]};
+                    draw(SWHelper::SWDrawRectangle, corners, cornered);
                     draw(SWHelper::SWDrawTriangle, pair.data(), twice);
                     draw(SWHelper::SWDrawTriangle, pair.data() + 3, twice);
                 }
-                ASSERT_TRUE(paired.BorderIntact() && twice.BorderIntact());
+                ASSERT_TRUE(paired.BorderIntact() && cornered.BorderIntact() && twice.BorderIntact());
                 for (int y = 0; y < 40; ++y)
                     for (int x = 0; x < 160; ++x) {
                         ASSERT_EQ(twice.At(x, y), paired.At(x, y))
                             << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
+                        ASSERT_EQ(twice.At(x, y), cornered.At(x, y))
+                            << "rectangle, entry " << index << " diffuse alpha " << diffuse.a << " at " << x << ","
+                            << y;
                         drawn += paired.At(x, y) != untouched.At(x, y);
                     }
             }

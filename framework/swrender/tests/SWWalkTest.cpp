@@ -21,6 +21,24 @@ Rows Coverage(int w, int h, SWVertex a, SWVertex b, SWVertex c) {
     return canvas.Mask();
 }
 
+// The reciprocal of a distance is the integer quotient 2^48 / d, over the
+// range the walk divides by: both signs, the ends, around powers of two and
+// where the quotient is an integer or just below one.
+TEST(TriangleWalk, ReciprocalsAreTheTruncatedQuotients) {
+    std::vector<int64_t> distances = {1, 2, 3, 7, 0xFFFF, 0x10000, 0x10001, 0x7FFFFFFF, int64_t(1) << 31,
+                                      int64_t(1) << 32, 0xFFFFFFFF};
+    for (int bit = 0; bit <= 32; ++bit)
+        for (int64_t off : {-1, 0, 1}) distances.push_back((int64_t(1) << bit) + off);
+    for (int64_t q = 1; q < 5000; ++q) distances.push_back((int64_t(1) << 48) / q); // quotients near q
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) distances.push_back(int64_t(random() % (uint64_t(1) << 32)) + 1);
+    for (int64_t d : distances) {
+        if (d <= 0 || d > (int64_t(1) << 32)) continue;
+        ASSERT_EQ(SWRaster::Reciprocal(d), (int64_t(1) << 48) / d) << d;
+        ASSERT_EQ(SWRaster::Reciprocal(-d), (int64_t(1) << 48) / -d) << -d;
+    }
+}
+
 TEST(TriangleWalk, CoversPixelsWhoseCornerLiesInsideUnderTheTopLeftRule) {
     const Rows kNone(5, ".......");
     struct Case {

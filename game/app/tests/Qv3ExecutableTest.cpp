@@ -15,12 +15,14 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "game/app/tests/ShippedContent.h"
 #include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/ui/Png.h"
 using hostkit::testing::BuildPath;
 
 
@@ -162,7 +164,9 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
 
 // What a player does: starts the game and plays on the real clock, with no
 // counted steps; the walk reaches the main menu, plays and ends the run
-// itself, headless and in a window.
+// itself, headless and in a window. A script's screenshot on the way writes
+// the frame showing then, in a window as well, where frames are drawn
+// straight to the screen.
 TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     for (const Display display : {Display::Headless, Display::Window}) {
         const char* name = display == Display::Headless ? "headless" : "window";
@@ -172,10 +176,21 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         }
         const std::string folder = roots.Data() + "/realtime-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, Content(), "--walk", display);
+        std::ofstream(folder + "/shot.json") << R"([{"t": 5000, "screenshot": "on-the-way.png"}])";
+        const GameRun run = RunGame(folder, Content(), "--walk --script shot.json", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
+        const std::string png = ReadFile(folder + "/on-the-way.png");
+        const auto shot = hostkit::ui::DecodePng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+        ASSERT_TRUE(shot.has_value()) << name << ": no screenshot\n" << run.output;
+        ASSERT_EQ(shot->width, 1024) << name;
+        ASSERT_EQ(shot->height, 768) << name;
+        // A drawn screen, not an empty frame: many colours across it.
+        std::set<uint32_t> colours;
+        for (size_t at = 0; at + 4 <= shot->rgba.size(); at += 4 * 97)
+            colours.insert(uint32_t(shot->rgba[at]) << 16 | uint32_t(shot->rgba[at + 1]) << 8 | shot->rgba[at + 2]);
+        EXPECT_GT(colours.size(), 50u) << name;
     }
 }
 

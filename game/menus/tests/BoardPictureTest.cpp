@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/foundation/MTRand.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Res.h"
@@ -311,6 +312,9 @@ protected:
         EXPECT_EQ(outside, 0) << "the menu button is drawn outside its rectangle";
     }
 
+    // Each mode's game dealt from one seed, whatever numbers the program drew
+    // before it: the same boards and moves in every run.
+    static constexpr unsigned long kDealSeed = 1;
     static constexpr int kMaxSwaps = 150;
     static constexpr int kTolerance = 48;
     std::string mode;
@@ -321,6 +325,7 @@ TEST_P(BoardPictureTest, TheDrawnBoardAgreesWithTheBoardsStateInEveryMode) {
     for (const ModeBall& entry : ModeBalls()) {
         mode = entry.name;
         SCOPED_TRACE(mode);
+        SRand(kDealSeed);
         ASSERT_NO_FATAL_FAILURE(StartMode(entry.ball, entry.gameMode));
         PlayUntilASpecialHasGoneOff();
         ASSERT_EQ(app->GetDialogCount(), 0) << "a dialog stays open over the board";

@@ -15,6 +15,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/EAGLView.h"
@@ -28,8 +29,11 @@
 #include "game/app/tests/ShippedContent.h"
 #include "game/board/Board.h"
 #include "game/menus/EndGameMenu.h"
+#include "game/menus/EndGameMenuContainer.h"
+#include "game/modes/tests/ParticleKit.h"
 #include "game/player/Profile.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/RankBarWidget.h"
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -191,6 +195,42 @@ TEST_F(EndGameMenuPixelsGLTest, OnEveryDeviceTheButtonsAreDrawnWhereTouchesLandA
             for (const TRect<int>& button : buttons) differing -= Changed(frames[0], frames[d], button, 12);
         EXPECT_LE(differing, 1024 * 768 * 2 / 1000) << differing << " pixels of the " << devices[d].second
                                                      << " frame differ";
+    }
+}
+
+// The stats page's rank bar sparkles on its filled part alone: on every
+// device an effect whose dots are emitted below the bar, half of it filled,
+// changes no pixel of the page.
+TEST_F(EndGameMenuPixelsGLTest, TheRankBarsSparklesStayOnTheBar) {
+    for (const Device device : {Device::ES20, Device::Software}) {
+        SCOPED_TRACE(device == Device::ES20 ? "ES 2.0" : "software");
+        ASSERT_NO_FATAL_FAILURE(LaunchToEndGameMenu(device));
+        PIEffect below;
+        ASSERT_TRUE(gametest::LoadRedParticles(roots, below, [](PIEffectFile& file) {
+            file.mLayers[0].mEmitterInstanceDefVector[0].mPosition = pitest::At(32, 150);
+        }));
+        // The bar shown again with that effect for its own.
+        RankBarWidget* bar = menu->mStatsContainer->mRankBar;
+        PIEffect* const shipped = PIEFFECT_LEVELBAR_PINK;
+        PIEFFECT_LEVELBAR_PINK = &below;
+        bar->Shown(app->mBoard);
+        PIEFFECT_LEVELBAR_PINK = shipped;
+        ASSERT_NE(bar->mEffect, nullptr);
+        Profile& player = *app->mProfile;
+        const auto rank = static_cast<unsigned>(player.mRank);
+        player.mRankPoints = (player.GetRankPoints(rank) + player.GetRankPoints(rank + 1)) / 2;
+        // Frames shown as the game shows them: the particles live through the
+        // effect's updates and draws.
+        for (int frame = 0; frame < 60; ++frame) {
+            app->UpdateFrames();
+            Frame();
+        }
+        EXPECT_GT(bar->mEffect->GetLayer(0)->GetEmitter(0)->mParticleGroup.mCount, 10);
+        const hostkit::gl::testing::Frame lit = Frame();
+        for (PILayer& layer : bar->mEffect->mLayerVector) layer.mVisible = false;
+        EXPECT_EQ(Changed(lit, Frame(), TRect<int>(0, 0, 1024, 768), 12), 0) << "sparkles off the bar";
+        app.reset();
+        delegate.reset();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/foundation/Common.h"
+#include "framework/foundation/MTRand.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/Res.h"
@@ -27,6 +28,9 @@ using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
 
+// The mine's game dealt from a seed of its own, whatever numbers the
+// program drew before it: its tiles and first tip come the same in every run.
+constexpr unsigned long kMineSeed = 1;
 constexpr uint32_t kMagenta = 0xFFFF00FFu, kCyan = 0xFF00FFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF00FF00u;
 
 class MineAndPokerBoardsTest : public PlayThroughTest, public TextObserver {
@@ -130,6 +134,7 @@ protected:
 // treasure on.
 TEST_F(MineAndPokerBoardsTest, TheMineShowsOneStartDialogAtATimeAndItsHudCountsTheTreasure) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    SRand(kMineSeed);
     Tap(menu->mScrollContainer->mDiamondMineButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18; }, 8000));
     auto* help = static_cast<HelpDialog*>(Slot(8));
@@ -169,6 +174,7 @@ TEST_F(MineAndPokerBoardsTest, TheMineShowsOneStartDialogAtATimeAndItsHudCountsT
 // sides, the chest sits in its box, and the clock is whole on the screen.
 TEST_F(MineAndPokerBoardsTest, TheMineBoardLiesInItsShaftWithItsHudWholeBeside) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    SRand(kMineSeed);
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
     ASSERT_NO_FATAL_FAILURE(SettleWithoutDialogs());
     Paint(IMAGE_INGAMEUI_DIAMOND_MINE_BACKGROUND, kMagenta);

@@ -112,19 +112,19 @@ void GoldCollectEffect::Init() {
         AddSplinePoint(static_cast<float>(mStartX), static_cast<float>(mStartY));
         const int d = kSplineDivider;
         if (mQuestCoin) {
-            AddSplinePoint(static_cast<float>(Px(kNuggetPts[0].x) + static_cast<int>(Rand() % d)), static_cast<float>(Px(kNuggetPts[0].y)));
-            AddSplinePoint(static_cast<float>(Px(kNuggetPts[1].x)), static_cast<float>(Px(kNuggetPts[1].y) + static_cast<int>(Rand() % d)));
+            AddSplinePoint(static_cast<float>(Px(kNuggetPts[0].x) + static_cast<int>(EffectsRand() % d)), static_cast<float>(Px(kNuggetPts[0].y)));
+            AddSplinePoint(static_cast<float>(Px(kNuggetPts[1].x)), static_cast<float>(Px(kNuggetPts[1].y) + static_cast<int>(EffectsRand() % d)));
             mChestEntry = 1.0f;
-        } else if (Rand() % 2 == 1) {
-            AddSplinePoint(static_cast<float>(Px(kWayB[0].x) + static_cast<int>(Rand() % d)), static_cast<float>(Px(kWayB[0].y)));
-            AddSplinePoint(static_cast<float>(Px(kWayB[1].x)), static_cast<float>(Px(kWayB[1].y) + static_cast<int>(Rand() % d)));
+        } else if (EffectsRand() % 2 == 1) {
+            AddSplinePoint(static_cast<float>(Px(kWayB[0].x) + static_cast<int>(EffectsRand() % d)), static_cast<float>(Px(kWayB[0].y)));
+            AddSplinePoint(static_cast<float>(Px(kWayB[1].x)), static_cast<float>(Px(kWayB[1].y) + static_cast<int>(EffectsRand() % d)));
             AddSplinePoint(static_cast<float>(Px(kWayB[2].x)), static_cast<float>(Px(kWayB[2].y)));
             AddSplinePoint(static_cast<float>(Px(kWayB[3].x)), static_cast<float>(Px(kWayB[3].y)));
-            AddSplinePoint(static_cast<float>(Px(kWayB[4].x) + static_cast<int>(Rand() % d) / 2), static_cast<float>(Px(kWayB[4].y)));
+            AddSplinePoint(static_cast<float>(Px(kWayB[4].x) + static_cast<int>(EffectsRand() % d) / 2), static_cast<float>(Px(kWayB[4].y)));
             mChestEntry = 0.78f;
         } else {
-            AddSplinePoint(static_cast<float>(Px(kWayA[0].x) + static_cast<int>(Rand() % d)), static_cast<float>(Px(kWayA[0].y)));
-            AddSplinePoint(static_cast<float>(Px(kWayA[1].x)), static_cast<float>(Px(kWayA[1].y) + static_cast<int>(Rand() % d)));
+            AddSplinePoint(static_cast<float>(Px(kWayA[0].x) + static_cast<int>(EffectsRand() % d)), static_cast<float>(Px(kWayA[0].y)));
+            AddSplinePoint(static_cast<float>(Px(kWayA[1].x)), static_cast<float>(Px(kWayA[1].y) + static_cast<int>(EffectsRand() % d)));
             AddSplinePoint(static_cast<float>(Px(kWayA[2].x)), static_cast<float>(Px(kWayA[2].y)));
             AddSplinePoint(static_cast<float>(Px(kWayA[3].x)), static_cast<float>(Px(kWayA[3].y)));
             mChestEntry = 0.78f;

@@ -114,7 +114,7 @@ void SpeedBoard::UpdatePresentation() {
     if (mDead && mDeadUpdateCount >= 1 && mDeadUpdateCount <= 99 && mDeadUpdateCount % 3 == 0) {
         const float reach = static_cast<float>(boardapp::ScreenHeight()) * 12 / 1200 *
                             static_cast<float>(100 - mDeadUpdateCount) / 100;
-        const float r1 = GetRandFloatU(), r2 = GetRandFloatU();
+        const float r1 = GetEffectsRandFloatU(), r2 = GetEffectsRandFloatU();
         Move(static_cast<int>(reach * r1), static_cast<int>(reach * r2));
     }
 }

@@ -14,6 +14,7 @@
 
 #include "framework/app/Dialog.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/MTRand.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/EAGLView.h"
@@ -62,8 +63,9 @@ protected:
     }
 
     // The game launched on the device with a named player, and a game of the
-    // mode started and run until its board has come in.
-    void StartMode(int gameMode) {
+    // mode started and run until its board has come in; with a seed, the
+    // game deals from it.
+    void StartMode(int gameMode, unsigned long seed = 0) {
         app = std::make_unique<Qv3App>();
         app->mAutoStartLoadingThread = false;
         driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
@@ -87,6 +89,7 @@ protected:
         hostkit::runloop::testing::RunUntilIdle();
         Steps([&] { return app->mInterfaceState == 1; }, 5000);
         ASSERT_EQ(app->mInterfaceState, 1);
+        if (seed != 0) SRand(seed);
         app->DoNewGame(gameMode);
         ASSERT_NE(app->mBoard, nullptr);
         // The mode's start box answered as a player does, with its button.

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "framework/foundation/MTRand.h"
+#include "game/board/Effect.h"
 #include "game/board/Piece.h"
 #include "game/board/LightningStorm.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
@@ -349,6 +351,40 @@ TEST_F(DigGoalTest, FirstDigGameDealsFromTheFixedSeed) {
     EXPECT_EQ(goal.GetRandSeedOverride(), DigGoal::kFirstGameSeed);
     app->mDigTutorialPending = false;
     EXPECT_EQ(goal.GetRandSeedOverride(), 0);
+}
+
+// Games from one seed and one script of moves: a game that takes its seed
+// from the common generator, after a game whose effects took no numbers or
+// many (embers added at every step, each drawing its colour and turn), deals
+// and plays the same boards, score and depth.
+TEST_F(DigGoalTest, TheEffectsOfAGameNeverShiftTheNext) {
+    const auto play = [&](int embersPerStep) {
+        SRand(77);
+        MoveScript moves;
+        std::vector<int> seen;
+        for (const int seed : {5, 0}) { // the second game seeds itself
+            auto board = Start(kLayout, true, seed);
+            for (int step = 0; step < 1500; ++step) {
+                for (int i = 0; i < embersPerStep; ++i)
+                    board->mPostFXManager->AddEffect(board->mPostFXManager->AllocEffect(Effect::TYPE_EMBER));
+                moves.Step(*board);
+                if (seed != 0 || step % 100 != 0) continue;
+                for (int row = 0; row < Board::kSize; ++row)
+                    for (int col = 0; col < Board::kSize; ++col) {
+                        const Piece* piece = board->mGrid[row][col];
+                        seen.push_back(piece != nullptr ? piece->mColor * 4096 + static_cast<int>(piece->mFlags & 0xFFF)
+                                                        : -1);
+                    }
+                seen.push_back(board->mPoints);
+                seen.push_back(static_cast<int>(Goal(*board).mDepth * 100));
+            }
+            embersPerStep = 0; // only the first game's effects differ
+        }
+        EXPECT_GT(moves.moves, 10);
+        return seen;
+    };
+    const std::vector<int> quiet = play(0);
+    EXPECT_EQ(play(3), quiet);
 }
 
 } // namespace

@@ -19,6 +19,10 @@ namespace {
 using namespace boardpixels;
 
 constexpr int kClassic = 0;
+// The game's seed: a deal with plain gems of each special's colour on its
+// shade of cell, far from the specials, and the fire gems on warm colours
+// (fire over a blue gem reads as light).
+constexpr unsigned long kDeal = 23;
 
 enum class Special { Flame, Star, Supernova, Hypercube };
 
@@ -84,7 +88,7 @@ protected:
 // same shade two cells or more away from every special, which lies beyond
 // the reach of their effects.
 TEST_P(SpecialGemsPixelsTest, EachSpecialGemStandsOutFromThePlainGemsOfItsColour) {
-    ASSERT_NO_FATAL_FAILURE(StartMode(kClassic));
+    ASSERT_NO_FATAL_FAILURE(StartMode(kClassic, kDeal));
     Board& board = *app->mBoard;
     const Special specials[] = {Special::Flame, Special::Star, Special::Supernova, Special::Hypercube};
     const Cell cells[] = {{2, 2}, {2, 5}, {5, 2}, {5, 5}};
@@ -118,13 +122,14 @@ TEST_P(SpecialGemsPixelsTest, EachSpecialGemStandsOutFromThePlainGemsOfItsColour
         const Cell special = cells[i], gem = plain[i][0];
         EXPECT_GT(Differing(frame, board, special, gem), 0.3);
         // The flame gem's fire, the star gem's rays of light, both on a
-        // supernova: on the OpenGL device, as the game draws them. (The
-        // software device draws the particle effects' additive particles
-        // dimmer, as plain blends.)
-        if (GetParam() == Device::ES20 && (specials[i] == Special::Flame || specials[i] == Special::Supernova))
+        // supernova, on either device: the effects' additive particles add
+        // their light onto the board.
+        if (specials[i] == Special::Flame || specials[i] == Special::Supernova) {
             EXPECT_GT(More(frame, board, special, gem, fire), 0.08) << "its fire";
-        if (GetParam() == Device::ES20 && (specials[i] == Special::Star || specials[i] == Special::Supernova))
+        }
+        if (specials[i] == Special::Star || specials[i] == Special::Supernova) {
             EXPECT_GT(More(frame, board, special, gem, light), 0.08) << "its light";
+        }
         if (plain[i].size() >= 2) {
             EXPECT_LT(Differing(frame, board, gem, plain[i][1]), 0.15) << "two plain gems";
             alike = true;
