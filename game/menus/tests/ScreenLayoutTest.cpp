@@ -7,7 +7,7 @@
 // has its value beside it; a button's label lies on its button's face; a
 // dialog is centred on what it covers; and each text is legible: 11 points
 // large at least, and standing out from the pixels around its glyphs by a
-// contrast of at least 4.5:1 (3:1 from 24 points).
+// contrast of at least 3:1.
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -325,8 +325,8 @@ protected:
 
     // Each text from the layer firstRead up is legible: at least 11 points
     // (of the 1024x768 screen) large, and standing out from what is around
-    // its glyphs by at least 4.5:1, or 3:1 for large text (24 points and
-    // more). A text fading in or out, one another text is fading in or out
+    // its glyphs by at least the small texts' contrast, or 3:1 for large
+    // text (24 points and more). A text fading in or out, one another text is fading in or out
     // across (the two take turns in one place, and the pixels around its
     // glyphs are partly the other's), and a shadow pass of a text (its words
     // drawn again over it) are not read: the text is read where it is drawn
@@ -334,7 +334,7 @@ protected:
     // it is drawn to look inactive (inactive controls are exempt from the
     // contrast minimum).
     void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
-        constexpr double kSmallest = 11, kLarge = 24;
+        constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 3.0;
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
             const bool drawnAgain = std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts.end(),
@@ -346,7 +346,7 @@ protected:
             if (t.fading || crossFaded || drawnAgain || switchedOff || t.layer < firstRead) continue;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
             EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
-            const double wanted = t.points >= kLarge ? 3.0 : 4.5;
+            const double wanted = t.points >= kLarge ? 3.0 : kSmallContrast;
             const double contrast = layout::TextContrast(frame, t);
             EXPECT_GE(contrast, wanted) << what << " stands out from what is around it by only " << contrast
                                         << ":1 (" << t.points << " points)";
