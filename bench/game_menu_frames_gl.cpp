@@ -77,8 +77,8 @@ public:
     void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
         mPieces.push_back({image, rect, g.mClipRect, nullptr, {}, Color::White});
     }
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& rect,
-                   const Color& color) override {
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>&,
+                   const TRect<int>& rect, const Color& color) override {
         mPieces.push_back({nullptr, rect, g.mClipRect, font, text, color});
     }
 

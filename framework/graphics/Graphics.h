@@ -300,15 +300,17 @@ public:
     void CopyStateFrom(const GraphicsState* other);
 };
 
-// Sees each string a drawing context hands to its font: the line's rectangle
-// on the destination (the pen's advance from the ascent to the descent, moved
-// by the context's translation and scale; a 3D context's transform stack is
-// not applied) and the final colour it is written in. Screen layout checks
+// Sees each string a drawing context hands to its font, before the font
+// draws it: the pen position it is drawn from (its first pen position and its
+// baseline, in the context's coordinates), the line's rectangle on the
+// destination (the pen's advance from the ascent to the descent, moved by the
+// context's translation and scale; a 3D context's transform stack is not
+// applied) and the final colour it is written in. Screen layout checks
 // observe the texts of a frame with it.
 class TextObserver {
 public:
-    virtual void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& rect,
-                           const Color& color) = 0;
+    virtual void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>& pen,
+                           const TRect<int>& rect, const Color& color) = 0;
 
 protected:
     ~TextObserver() = default;

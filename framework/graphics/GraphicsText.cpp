@@ -43,7 +43,7 @@ void Graphics::DrawString(const std::wstring& text, int x, int y) {
     if (msTextObserver != nullptr) {
         const int left = x + int(mTransX), top = y + int(mTransY) - mFont->GetAscent();
         const TRect<int> line(left, top, mFont->StringWidth(text), mFont->GetHeight());
-        msTextObserver->TextDrawn(*this, mFont, text,
+        msTextObserver->TextDrawn(*this, mFont, text, TPoint<int>(x, y),
                                   IsScaled() ? ScaledRect(line.x, line.y, line.width, line.height) : line,
                                   GetFinalColor());
     }

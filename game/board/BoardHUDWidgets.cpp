@@ -10,6 +10,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -115,10 +116,12 @@ void Board::DrawScore(Graphics* g) {
     const int y = static_cast<int>((ImgYOfs(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID) * scale +
                                     static_cast<float>(BOARD_UI_SCORE_OFFSET_Y + ascent)) *
                                    0.5f);
-    g->SetFont(WithBlackOutline(FONT_SUBHEADER));
-    g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
-                static_cast<float>(y - FONT_SUBHEADER->GetAscent() / 2));
-    g->WriteString(text, x - g->StringWidth(text) / 2, y);
+    // Scaled about the middle of its letters, in the font's copy at the scale
+    // in software, so that the outline keeps its black.
+    const int baseline = ScaleLineAbout(g, FONT_SUBHEADER, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
+                                        static_cast<float>(y - FONT_SUBHEADER->GetAscent() / 2), y);
+    WithBlackOutline(g->GetFont());
+    g->WriteString(text, x - g->StringWidth(text) / 2, baseline);
     g->SetScale(1, 1, 0, 0);
 }
 

@@ -34,7 +34,7 @@ const Color Qv3Widget::COLOR_TRANSPARENT(0, 0, 0, 0);
 const Color Qv3Widget::COLOR_FORCE_WHITE(50000, 50000, 50000, 255);
 const Color Qv3Widget::COLOR_HYPERLINK_FILL(81, 239, 245);
 const Color Qv3Widget::COLOR_HEADING_GLOW_1(214, 23, 120);
-const Color Qv3Widget::COLOR_CRYSTALBALL_FONT(165, 59, 219);
+const Color Qv3Widget::COLOR_CRYSTALBALL_FONT(120, 40, 170);
 const Color Qv3Widget::COLOR_SWIPE_AREA_STROKE(98, 43, 41);
 const Color Qv3Widget::COLOR_SUBHEADING_1_FILL(155, 16, 98);
 const Color Qv3Widget::COLOR_SUBHEADING_1_STROKE(255, 255, 255);

@@ -1,5 +1,7 @@
 #include "game/ui/ScaledFont.h"
 
+#include <cmath>
+
 #include "framework/graphics/ImageFont.h"
 
 namespace Vilo {
@@ -10,6 +12,13 @@ Font* FontAtScale(Graphics* g, Font* font, float* scale) {
     ImageFont* copy = image->ScaledCopy(*scale);
     *scale = 1.0f;
     return copy;
+}
+
+int ScaleLineAbout(Graphics* g, Font* font, float scale, float x, float originY, int y) {
+    float left = scale;
+    g->SetFont(FontAtScale(g, font, &left));
+    g->SetScale(left, left, x, originY);
+    return static_cast<int>(std::lround(originY + (static_cast<float>(y) - originY) * scale / left));
 }
 
 } // namespace Vilo

@@ -15,4 +15,10 @@ namespace Vilo {
 // The font to draw in; *scale becomes what the context still scales by.
 Font* FontAtScale(Graphics* g, Font* font, float* scale);
 
+// Sets up g to write a line with its baseline at y, scaled by scale about
+// (x, originY): g's font becomes the one to draw in (FontAtScale), g keeps
+// what scale is left, and the baseline to write at, where the scale moves
+// it, is returned. The layer colours are set on g's font after this call.
+int ScaleLineAbout(Graphics* g, Font* font, float scale, float x, float originY, int y);
+
 } // namespace Vilo

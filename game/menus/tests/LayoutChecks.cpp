@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cwctype>
 
+#include "framework/graphics/ImageFont.h"
+
 namespace layout {
 
 using namespace Vilo;
@@ -38,8 +40,8 @@ void FrameRecorder::Place(const Graphics& g, const TRect<int>& rect, Drawn* draw
     drawn->order = mOrder++;
 }
 
-void FrameRecorder::TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                              const Color& color) {
+void FrameRecorder::TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>& pen,
+                              const TRect<int>& line, const Color& color) {
     const bool blank =
         std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
     if (color.mAlpha == 0 || blank || line.width <= 0) return;
@@ -52,7 +54,76 @@ void FrameRecorder::TextDrawn(const Graphics& g, Font* font, const std::wstring&
     Place(g, letters, &drawn);
     drawn.text = text;
     drawn.fading = color.mAlpha < 128;
+    // An image font's em is its point size in pixels at its own scale; the
+    // line's height gives the scale it is drawn at. A point of the 1024x768
+    // screen is a pixel there; the other art sets scale by their height.
+    auto* image = dynamic_cast<ImageFont*>(font);
+    const double em = image != nullptr && font->GetHeight() > 0
+                          ? static_cast<double>(line.height) * image->GetDefaultPointSize() * image->mScale / font->GetHeight()
+                          : static_cast<double>(line.height);
+    drawn.points = em * 768.0 / mDestination->GetHeight();
+    MeasureInk(g, font, text, pen, line, color, &drawn);
     texts.push_back(drawn);
+}
+
+// The fill is drawn again as the context would draw it, on the scratch image
+// once cleared to black and once to white: a pixel it covers by a (0 to 1)
+// shows a * fill + (1 - a) * ground, so the two differ by (1 - a) * 255 in
+// each channel whatever the fill's colour. The font's other layers are drawn
+// invisible meanwhile.
+void FrameRecorder::MeasureInk(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>& pen,
+                               const TRect<int>& line, const Color& color, DrawnText* drawn) {
+    // Wide enough for glyphs reaching past the pen's advance and for what
+    // is around them.
+    constexpr int kMargin = 6;
+    TRect<int> area = line;
+    area.Inflate(kMargin, kMargin);
+    area = area.Intersection(g.mClipRect).Intersection(TRect<int>(0, 0, mDestination->GetWidth(), mDestination->GetHeight()));
+    drawn->inkArea = area;
+    if (area.width <= 0 || area.height <= 0) return;
+    if (mScratch.GetWidth() != mDestination->GetWidth() || mScratch.GetHeight() != mDestination->GetHeight())
+        mScratch.Create(mDestination->GetWidth(), mDestination->GetHeight());
+    Graphics scratch(&mScratch);
+    const bool is3D = scratch.mIs3D;
+    scratch.CopyStateFrom(&g);
+    scratch.mDestination = &mScratch;
+    scratch.mIs3D = is3D;
+    scratch.mClipRect = area;
+
+    std::vector<ActiveFontLayer*> under;
+    ImageFont* image = font->AsImageFont();
+    if (image != nullptr) image->Prepare();
+    if (image != nullptr && !image->mActiveLayers.empty()) {
+        const auto byOrder = [](const ActiveFontLayer& a, const ActiveFontLayer& b) {
+            return a.mBaseLayer->mBaseOrder < b.mBaseLayer->mBaseOrder;
+        };
+        const auto top = std::max_element(image->mActiveLayers.begin(), image->mActiveLayers.end(), byOrder);
+        for (ActiveFontLayer& layer : image->mActiveLayers)
+            if (&layer != &*top) under.push_back(&layer);
+    }
+    for (ActiveFontLayer* layer : under) layer->PushColor(Color(255, 255, 255, 0));
+    const auto drawOn = [&](uint32_t ground) {
+        uint32_t* bits = mScratch.GetBits();
+        for (int y = area.y; y < area.y + area.height; ++y)
+            std::fill_n(bits + static_cast<size_t>(y) * mScratch.GetWidth() + area.x, area.width, ground);
+        mScratch.BitsChanged();
+        font->DrawString(&scratch, pen.x, pen.y, text, color, area);
+        std::vector<uint32_t> drawnOn;
+        bits = mScratch.GetBits();
+        for (int y = area.y; y < area.y + area.height; ++y)
+            drawnOn.insert(drawnOn.end(), bits + static_cast<size_t>(y) * mScratch.GetWidth() + area.x,
+                           bits + static_cast<size_t>(y) * mScratch.GetWidth() + area.x + area.width);
+        return drawnOn;
+    };
+    const std::vector<uint32_t> onBlack = drawOn(0xFF000000), onWhite = drawOn(0xFFFFFFFF);
+    for (ActiveFontLayer* layer : under) layer->PopColor();
+    drawn->ink.resize(onBlack.size());
+    for (size_t i = 0; i < onBlack.size(); ++i) {
+        int apart = 0;
+        for (int shift : {0, 8, 16})
+            apart += static_cast<int>((onWhite[i] >> shift) & 255) - static_cast<int>((onBlack[i] >> shift) & 255);
+        drawn->ink[i] = static_cast<uint8_t>(std::clamp(255 - (apart + 1) / 3, 0, 255));
+    }
 }
 
 void FrameRecorder::ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) {
@@ -81,73 +152,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The luminance that splits the values into the two classes set furthest
-// apart for their sizes (the most variance between the classes).
-double Split(const std::vector<double>& values) {
-    constexpr int kBins = 256;
-    std::vector<double> counts(kBins, 0.0);
-    for (double v : values) counts[std::min(kBins - 1, static_cast<int>(v * kBins))] += 1;
-    double total = 0;
-    for (int i = 0; i < kBins; ++i) total += i * counts[i];
-    double below = 0, belowSum = 0, best = -1;
-    int split = 0;
-    for (int i = 0; i < kBins - 1; ++i) {
-        below += counts[i];
-        belowSum += i * counts[i];
-        const double above = static_cast<double>(values.size()) - below;
-        if (below == 0 || above == 0) continue;
-        const double gap = belowSum / below - (total - belowSum) / above;
-        const double between = below * above * gap * gap;
-        if (between > best) {
-            best = between;
-            split = i;
-        }
-    }
-    return static_cast<double>(split + 1) / kBins;
-}
-
 } // namespace
 
-double TextContrast(const Pixels& frame, const TRect<int>& letters) {
-    const TRect<int> bounds(0, 0, frame.width, frame.height);
-    const int margin = std::max(2, letters.height / 3);
-    TRect<int> grown = letters;
-    grown.Inflate(margin, margin);
-    grown = grown.Intersection(bounds);
-    const TRect<int> box = letters.Intersection(bounds);
-    if (box.width <= 0 || box.height <= 0) return 1.0;
-    const auto index = [&](int x, int y) { return static_cast<size_t>(y - grown.y) * grown.width + (x - grown.x); };
-    std::vector<double> lum(static_cast<size_t>(grown.width) * grown.height);
-    for (int y = grown.y; y < grown.y + grown.height; ++y)
-        for (int x = grown.x; x < grown.x + grown.width; ++x) lum[index(x, y)] = Luminance(frame.At(x, y));
-    const double split = Split(lum);
-    // The class of the margin's majority is what the text is drawn on.
-    std::ptrdiff_t lightRing = 0, ring = 0;
-    for (int y = grown.y; y < grown.y + grown.height; ++y)
-        for (int x = grown.x; x < grown.x + grown.width; ++x)
-            if (!box.Contains(TPoint<int>(x, y))) {
-                ++ring;
-                lightRing += lum[index(x, y)] >= split;
-            }
-    if (ring == 0) return 1.0;
-    const bool lightAround = lightRing * 2 > ring;
-    const auto glyph = [&](int x, int y) { return box.Contains(TPoint<int>(x, y)) && (lum[index(x, y)] >= split) != lightAround; };
-    // The glyphs, and the pixels of the other class within two pixels of
-    // one: an outline or shadow drawn with the text, else its background.
-    constexpr int kReach = 2;
+double TextContrast(const Pixels& frame, const DrawnText& text) {
+    const TRect<int>& area = text.inkArea;
+    if (text.ink.empty()) return 1.0;
+    const auto ink = [&](int x, int y) { return text.ink[static_cast<size_t>(y - area.y) * area.width + (x - area.x)]; };
+    const int most = *std::max_element(text.ink.begin(), text.ink.end());
     std::vector<double> glyphs, around;
-    for (int y = grown.y; y < grown.y + grown.height; ++y)
-        for (int x = grown.x; x < grown.x + grown.width; ++x) {
-            if (glyph(x, y)) {
-                glyphs.push_back(lum[index(x, y)]);
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (ink(x, y) > 0) {
+                if (ink(x, y) * 2 >= most) glyphs.push_back(Luminance(frame.At(x, y)));
                 continue;
             }
-            if ((lum[index(x, y)] >= split) != lightAround) continue;
-            bool near = false;
-            for (int dy = -kReach; dy <= kReach && !near; ++dy)
-                for (int dx = -kReach; dx <= kReach && !near; ++dx)
-                    near = grown.Contains(TPoint<int>(x + dx, y + dy)) && glyph(x + dx, y + dy);
-            if (near) around.push_back(lum[index(x, y)]);
+            bool next = false;
+            for (int dy = -1; dy <= 1 && !next; ++dy)
+                for (int dx = -1; dx <= 1 && !next; ++dx)
+                    next = area.Contains(TPoint<int>(x + dx, y + dy)) && ink(x + dx, y + dy) > 0;
+            if (next) around.push_back(Luminance(frame.At(x, y)));
         }
     if (glyphs.empty() || around.empty()) return 1.0;
     return ContrastRatio(Median(glyphs), Median(around));

@@ -2,8 +2,8 @@
 
 // What the screen layout checks read from a drawn frame: the texts and
 // images drawn on the screen, each with the clip it was drawn through and
-// the top-level widget that drew it, and the contrast of a text's glyphs
-// with the pixels around them.
+// the top-level widget that drew it, where a text's glyphs cover the screen,
+// and the contrast of its glyphs with the pixels around them.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "framework/foundation/Rect.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 
 namespace layout {
 
@@ -31,6 +32,12 @@ struct Drawn {
 struct DrawnText : Drawn {
     std::wstring text;
     bool fading = false; // drawn at below half opacity: one text giving way to another
+    double points = 0;   // its size (the font's em as drawn) in points of the 1024x768 screen
+    // How much its glyphs' fill (the top layer of its font, drawn over the
+    // strokes, glows and shadows under it) covers each pixel of an area
+    // around its line, 0 to 255, row by row; seen only through its clip.
+    TRect<int> inkArea;
+    std::vector<uint8_t> ink;
 };
 struct DrawnImage : Drawn {
     Vilo::Image* image = nullptr;
@@ -49,8 +56,8 @@ public:
     void Stop();
     void Clear();
 
-    void TextDrawn(const Vilo::Graphics& g, Vilo::Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Vilo::Color& color) override;
+    void TextDrawn(const Vilo::Graphics& g, Vilo::Font* font, const std::wstring& text, const Vilo::TPoint<int>& pen,
+                   const TRect<int>& line, const Vilo::Color& color) override;
     void ImageDrawn(const Vilo::Graphics& g, Vilo::Image* image, const TRect<int>& rect) override;
 
     std::vector<DrawnText> texts;
@@ -60,8 +67,12 @@ private:
     bool Seen(const Vilo::Graphics& g, const TRect<int>& rect) const;
     // Fills in where a piece was drawn and its place in drawing order.
     void Place(const Vilo::Graphics& g, const TRect<int>& rect, Drawn* drawn);
+    // Fills in where the text's fill covers the screen around its line.
+    void MeasureInk(const Vilo::Graphics& g, Vilo::Font* font, const std::wstring& text, const Vilo::TPoint<int>& pen,
+                    const TRect<int>& line, const Vilo::Color& color, DrawnText* drawn);
 
     const Vilo::Image* mDestination;
+    Vilo::MemoryImage mScratch; // the destination's size: the texts' fills are drawn again on it
     size_t mLayer = 0;
     size_t mOrder = 0;
 };
@@ -80,14 +91,12 @@ double Luminance(uint32_t pixel);
 double ContrastRatio(double a, double b);
 
 // The contrast of a text with what is around its glyphs, read from the
-// drawn frame: the pixels of the letters' box grown by a margin fall into a
-// dark and a light class (split where the two are told apart best); the
-// class that holds most of the margin is what the text is drawn on, the
-// letters' pixels of the other class are the glyphs, and the pixels of the
-// first class within two pixels of a glyph (an outline or shadow, else the
-// background) are what is around them. Each side is read by its median
-// luminance. A text whose glyphs cannot be told from what is around them has
-// the contrast 1.
-double TextContrast(const Pixels& frame, const TRect<int>& letters);
+// drawn frame where its fill lies: the glyphs are the pixels the fill covers
+// by at least half as much as it covers any (their edges blend into what is
+// under them), and what is around them are the pixels it leaves uncovered
+// next to a covered one (an outline or shadow drawn with the text, else its
+// background). Each side is read by its median luminance. A
+// text with no glyph or nothing around them in sight has the contrast 1.
+double TextContrast(const Pixels& frame, const DrawnText& text);
 
 } // namespace layout

@@ -42,8 +42,8 @@ protected:
         Font* font;
         TRect<int> seen; // the part inside the drawing's clip
     };
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Color& color) override {
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>&,
+                   const TRect<int>& line, const Color& color) override {
         if (g.mDestination == &screen && color.mAlpha != 0 && !text.empty())
             texts.push_back({text, line, font, line.Intersection(g.mClipRect)});
     }

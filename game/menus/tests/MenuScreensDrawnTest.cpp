@@ -108,8 +108,8 @@ protected:
         TRect<int> rect;
         double points = 0; // the font's em as drawn, in points (pixels) of the 1024x768 screen
     };
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Color& color) override {
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>&,
+                   const TRect<int>& line, const Color& color) override {
         if (g.mDestination != &screen || color.mAlpha == 0 || text.empty()) return;
         // An image font's em is its point size in pixels at its own scale;
         // the line's height gives the scale it is drawn at.

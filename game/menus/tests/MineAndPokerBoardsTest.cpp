@@ -42,8 +42,8 @@ protected:
         TRect<int> rect;
     };
     // A text of the frame: its letters from the top of the capitals to the baseline.
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Color& color) override {
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>&,
+                   const TRect<int>& line, const Color& color) override {
         if (g.mDestination != &screen || line.width <= 0) return;
         const float scale = static_cast<float>(line.height) / static_cast<float>(std::max(font->GetHeight(), 1));
         const int padding = static_cast<int>(static_cast<float>(font->GetAscentPadding()) * scale);

@@ -39,8 +39,8 @@ protected:
         std::wstring text;
         TRect<int> rect; // the letters' box on the screen
     };
-    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TRect<int>& line,
-                   const Color& color) override {
+    void TextDrawn(const Graphics& g, Font* font, const std::wstring& text, const TPoint<int>&,
+                   const TRect<int>& line, const Color& color) override {
         if (g.mDestination != &screen || color.mAlpha == 0 || line.width <= 0) return;
         const float scale = static_cast<float>(line.height) / static_cast<float>(std::max(font->GetHeight(), 1));
         const int top = static_cast<int>(static_cast<float>(font->GetAscentPadding()) * scale);

@@ -5,8 +5,9 @@
 // widgets it is drawn in; no two texts and no two buttons overlap; no text is
 // a resource or mode key standing in for its words; a label ending in ':'
 // has its value beside it; a button's label lies on its button's face; a
-// dialog is centred on what it covers; and each text stands out from the
-// pixels around its glyphs by a contrast of at least 3:1.
+// dialog is centred on what it covers; and each text is legible: 11 points
+// large at least, and standing out from the pixels around its glyphs by a
+// contrast of at least 3:1.
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -99,8 +100,10 @@ protected:
     void CollectWidgets(const WidgetContainer::WidgetList& children, size_t layer) {
         for (Widget* child : children) {
             if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0) continue;
-            if (dynamic_cast<Label*>(child) == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
+            auto* label = dynamic_cast<Label*>(child);
+            if (label == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
                 panels.push_back({child, ScreenRect(child), layer});
+            if (label != nullptr && label->mGreyedOut) inactive.push_back({child, ScreenRect(child), layer});
             if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
             CollectWidgets(child->mChildren, layer);
         }
@@ -143,6 +146,7 @@ protected:
 
         panels.clear();
         buttons.clear();
+        inactive.clear();
         std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -181,7 +185,7 @@ protected:
         size_t read = 0;
         for (size_t layer = 0; layer < tops.size(); ++layer)
             if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
-        CheckContrast(texts, frame, read);
+        CheckLegibility(texts, frame, read);
     }
 
     // Each text shows words, lies whole on the screen, through its clip and
@@ -319,23 +323,33 @@ protected:
         }
     }
 
-    // Each text from the layer firstRead up stands out from what is around
-    // its glyphs by at least 3:1. A text fading in or out, one another text
-    // is fading in or out across (the two take turns in one place, and the
-    // pixels around its glyphs are partly the other's), and a shadow pass of
-    // a text already read, are not read.
-    void CheckContrast(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
+    // Each text from the layer firstRead up is legible: at least 11 points
+    // (of the 1024x768 screen) large, and standing out from what is around
+    // its glyphs by at least the small texts' contrast, or 3:1 for large
+    // text (24 points and more). A text fading in or out, one another text is fading in or out
+    // across (the two take turns in one place, and the pixels around its
+    // glyphs are partly the other's), and a shadow pass of a text (its words
+    // drawn again over it) are not read: the text is read where it is drawn
+    // last, on top. Nor is the greyed-out label of a control switched off:
+    // it is drawn to look inactive (inactive controls are exempt from the
+    // contrast minimum).
+    void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
+        constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 3.0;
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
-            const bool repeated = std::any_of(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(i),
-                                              [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
+            const bool drawnAgain = std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts.end(),
+                                             [&](const DrawnText& o) { return o.text == t.text && Meets(o.rect, t.rect); });
             const bool crossFaded = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& o) {
                 return o.fading && o.text != t.text && Meets(o.rect, t.rect);
             });
-            if (t.fading || crossFaded || repeated || t.layer < firstRead) continue;
-            const double contrast = layout::TextContrast(frame, t.rect.Intersection(t.clip));
-            EXPECT_GE(contrast, 3.0) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
-                                     << " stands out from what is around it by only " << contrast << ":1";
+            const bool switchedOff = Smallest(inactive, t.layer, Middle(t.rect)) != nullptr;
+            if (t.fading || crossFaded || drawnAgain || switchedOff || t.layer < firstRead) continue;
+            const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
+            EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
+            const double wanted = t.points >= kLarge ? 3.0 : kSmallContrast;
+            const double contrast = layout::TextContrast(frame, t);
+            EXPECT_GE(contrast, wanted) << what << " stands out from what is around it by only " << contrast
+                                        << ":1 (" << t.points << " points)";
         }
     }
 
@@ -366,6 +380,7 @@ protected:
     void TapStripButton(int id) { Tap(FindButton(Slot(5), id)); }
 
     std::vector<Placed> panels, buttons;
+    std::vector<Placed> inactive; // the greyed-out labels of controls switched off
 };
 
 TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {

@@ -9,6 +9,7 @@
 #include "game/board/Utils.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -86,16 +87,20 @@ void ButterflyGoal::Update() {
 bool ButterflyGoal::DrawScore(Graphics* g) {
     if (FONT_HUGE != nullptr) {
         g->PushState();
-        g->SetScale(mDisplayScale, mDisplayScale, static_cast<float>(Layout(kCountX)),
-                    static_cast<float>(Layout(kCountY) - boardapp::ScreenHeight() / 120));
-        g->SetFont(FONT_HUGE);
+        // Scaled about the middle of its letters, in the font's copy at the
+        // scale in software, so that its layers keep their colours.
+        const int baseline = ScaleLineAbout(g, FONT_HUGE, mDisplayScale, static_cast<float>(Layout(kCountX)),
+                                            static_cast<float>(Layout(kCountY) - boardapp::ScreenHeight() / 120),
+                                            Layout(kCountY));
         g->SetColor(Color(255, 255, 255, static_cast<int>(mQuestBoard->GetAlpha() * 255)));
         // The font's own layer colours, set outright: a colour pushed over
         // them would be tinted by whatever another screen left there.
-        auto* layered = dynamic_cast<ImageFont*>(FONT_HUGE);
-        Utils::SetFontLayerColor(layered, 1, Color(172, 37, 208));
-        Utils::SetFontLayerColor(layered, 0, Qv3Widget::COLOR_SUBHEADING_4_FILL);
-        g->WriteString(CommaSeperate(mShownCount), Layout(kCountX), Layout(kCountY), 0, 0);
+        auto* layered = dynamic_cast<ImageFont*>(g->GetFont());
+        // White letters in a purple stroke: the stroke of the small count is
+        // thin, and white letters stand out from the panel's edge under it.
+        Utils::SetFontLayerColor(layered, 1, Qv3Widget::COLOR_SUBHEADING_4_FILL);
+        Utils::SetFontLayerColor(layered, 0, Color(172, 37, 208));
+        g->WriteString(CommaSeperate(mShownCount), Layout(kCountX), baseline, 0, 0);
         g->SetColor(Color::White);
         g->PopState();
     }

@@ -20,6 +20,7 @@
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/icestorm/InfernoEffects.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -297,16 +298,21 @@ void InfernoBoard::DrawScore(Graphics* g) {
     }
     if (FONT_DIALOG == nullptr) return;
     g->PushState();
-    g->SetFont(FONT_DIALOG);
     g->SetColor(Color(255, 255, 255, static_cast<int>(255 * GetAlpha())));
-    auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG);
-    Utils::SetFontLayerColor(font, "GLOW", Color(0, 0, 0, 0x9F));
-    Utils::SetFontLayerColor(font, 0, Color::White);
     const int x = Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_ID) + 40);
     const int y = Px(ImgXOfs(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_ID) - 35);
-    g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
-                static_cast<float>(y - FONT_DIALOG->GetAscent() / 2));
-    g->WriteString(CommaSeperate(mDispPoints), x, y, -1, 0);
+    // Scaled about the middle of its letters, in the font's copy at the scale
+    // in software, so that its glow keeps its dark colour.
+    const int baseline = ScaleLineAbout(g, FONT_DIALOG, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
+                                        static_cast<float>(y - FONT_DIALOG->GetAscent() / 2), y);
+    // The layers by index first: setting a layer's colour by its index drops
+    // the colours pushed over the font's layers, the glow's too. The outline
+    // is black, whatever colour another screen left it in.
+    auto* font = dynamic_cast<ImageFont*>(g->GetFont());
+    Utils::SetFontLayerColor(font, 0, Color::White);
+    Utils::SetFontLayerColor(font, 1, Color::Black);
+    Utils::SetFontLayerColor(font, "GLOW", Color(0, 0, 0, 0x9F));
+    g->WriteString(CommaSeperate(mDispPoints), x, baseline, -1, 0);
     g->PopState();
 }
 

@@ -21,6 +21,7 @@
 #include "game/board/Utils.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -299,12 +300,13 @@ void SpeedBoard::DrawScore(Graphics* g) {
     const int x = ColumnX(*this) - mScoreWidgetOffsetX;
     const int ascent = FONT_DIALOG != nullptr ? FONT_DIALOG->GetAscent() : 0;
     const int y = (Layout(kScoreY) + BOARD_UI_SCORE_OFFSET_Y + ascent) / 2;
-    g->SetFont(FONT_SCORE);
-    SetLayers(FONT_SCORE, Color::White, Color::Black);
-    g->SetScale(BOARD_LEVEL_SCORE_SCALE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
-                static_cast<float>(y - FONT_SCORE->GetAscent() / 2));
+    // Scaled about the middle of its letters, in the font's copy at the scale
+    // in software, so that the outline keeps its black.
+    const int baseline = ScaleLineAbout(g, FONT_SCORE, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
+                                        static_cast<float>(y - FONT_SCORE->GetAscent() / 2), y);
+    SetLayers(g->GetFont(), Color::White, Color::Black);
     g->SetColor(Color::White);
-    g->WriteString(text, x, y, 0, 0);
+    g->WriteString(text, x, baseline, 0, 0);
     g->SetScale(1, 1, 0, 0);
 }
 

@@ -94,7 +94,8 @@ TEST_F(Qv3ButtonTest, ButtonWidthFollowsTheLabel) {
 
 // Where the texts of a drawn frame land.
 struct TextRecorder : TextObserver {
-    void TextDrawn(const Graphics&, Font*, const std::wstring&, const TRect<int>& rect, const Color&) override {
+    void TextDrawn(const Graphics&, Font*, const std::wstring&, const TPoint<int>&, const TRect<int>& rect,
+                   const Color&) override {
         rects.push_back(rect);
     }
     std::vector<TRect<int>> rects;
