@@ -24,7 +24,8 @@ class HelpPagesTimingTest : public PlayThroughTest, public TextObserver {
 protected:
     ~HelpPagesTimingTest() override { Graphics::SetTextObserver(nullptr); }
 
-    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TRect<int>&, const Color& color) override {
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>&,
+                   const Color& color) override {
         if (g.mDestination == &screen && color.mAlpha == 255) whole.push_back(text);
     }
     // The page whose caption a frame drawn now writes whole, or -1.
