@@ -25,7 +25,7 @@
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
-#include "game/app/tests/ShippedContent.h"
+#include "game/app/tests/GameOnDeviceKit.h"
 #include "game/board/Board.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/EndGameMenuContainer.h"
@@ -48,21 +48,8 @@ using namespace Vilo;
 constexpr int kEndGameMenuSlot = 6;
 constexpr int kLightning = 4;
 
-class EndGameMenuPixelsGLTest : public hostkit::testing::HostTest {
+class EndGameMenuPixelsGLTest : public gametest::GameOnDeviceTest {
 protected:
-    EndGameMenuPixelsGLTest() {
-        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
-        bridges::testing::ForgetCaches();
-        hostkit::testing::UseScreen(1024, 768, 1);
-    }
-    ~EndGameMenuPixelsGLTest() override {
-        // The application's images go while the device they live on still exists.
-        app.reset();
-        delegate.reset();
-        SetAppDriver(nullptr);
-        AgeGateView::Close(); // the age gate its first start put on show
-    }
-
     enum class Device { ES20, ES11, Software };
 
     // The game launched on a device, a named player, a Lightning game ended
@@ -159,10 +146,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Qv3App> app;
-    iPhoneOSAppDriver* driver = nullptr;
-    std::unique_ptr<ViloApplicationDelegate> delegate;
-    MemoryImage screen;
     EndGameMenu* menu = nullptr;
 };
 

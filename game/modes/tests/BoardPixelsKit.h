@@ -23,7 +23,7 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
-#include "game/app/tests/ShippedContent.h"
+#include "game/app/tests/GameOnDeviceKit.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
@@ -47,21 +47,8 @@ inline std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
     return info.param == Device::ES20 ? "ES20" : "Software";
 }
 
-class BoardPixelsTest : public hostkit::testing::HostTest, public ::testing::WithParamInterface<Device> {
+class BoardPixelsTest : public gametest::GameOnDeviceTest, public ::testing::WithParamInterface<Device> {
 protected:
-    BoardPixelsTest() {
-        EXPECT_TRUE(gametest::LinkShippedContent(roots.Content()));
-        bridges::testing::ForgetCaches();
-        hostkit::testing::UseScreen(1024, 768, 1);
-    }
-    ~BoardPixelsTest() override {
-        // The application's images go while the device they live on still exists.
-        app.reset();
-        delegate.reset();
-        SetAppDriver(nullptr);
-        AgeGateView::Close(); // the age gate its first start put on show
-    }
-
     // The game launched on the device with a named player, and a game of the
     // mode started and run until its board has come in; with a seed, the
     // game deals from it.
@@ -140,11 +127,6 @@ protected:
     int Px(double units) const { return static_cast<int>(units * app->mHeight / 1200); }
     int CellX(Board& board, int col) const { return Px(board.GetBoardX() + Board::kCell * col); }
     int CellY(Board& board, int row) const { return Px(board.GetBoardY() + Board::kCell * row); }
-
-    std::unique_ptr<Qv3App> app;
-    iPhoneOSAppDriver* driver = nullptr;
-    std::unique_ptr<ViloApplicationDelegate> delegate;
-    MemoryImage screen;
 };
 
 } // namespace boardpixels
