@@ -2,6 +2,8 @@
 // scaled glyph images and metrics, and measuring text.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/foundation/Common.h"
@@ -101,6 +103,12 @@ void ImageFont::SetScale(double scale) {
 }
 
 ImageFont* ImageFont::ScaledCopy(double scale) {
+    // The copy is drawn in this font's place, so the colours pushed over this
+    // font's layers are pushed over the copy's too. They are taken first: a
+    // first copy may rebuild the shared sheets, and this font's layers with them.
+    Prepare();
+    std::vector<std::pair<const FontLayer*, std::vector<Color>>> pushed;
+    for (const ActiveFontLayer& own : mActiveLayers) pushed.emplace_back(own.mBaseLayer, own.mColorStack);
     // A text whose scale moves (a pulse, a zoom) would make a copy a frame:
     // past a few scales the copies are made anew.
     constexpr size_t kMostCopies = 8;
@@ -109,8 +117,11 @@ ImageFont* ImageFont::ScaledCopy(double scale) {
     if (copy == nullptr) {
         copy = std::make_unique<ImageFont>(*this);
         copy->SetScale(mScale * scale);
-        copy->Prepare(); // its metrics are the scaled ones from the first draw on
     }
+    copy->Prepare(); // its metrics are the scaled ones from the first draw on
+    for (ActiveFontLayer& drawn : copy->mActiveLayers)
+        for (const auto& [layer, colors] : pushed)
+            if (layer == drawn.mBaseLayer) drawn.mColorStack = colors;
     return copy.get();
 }
 

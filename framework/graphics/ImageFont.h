@@ -286,7 +286,8 @@ public:
     // A copy of this font at scale times its own scale, made on first use
     // and kept with this font (a few scales at a time), so that texts drawn
     // at one scale share its scaled sheets (software draws an image font's
-    // layer colours only at the sheet's own size). Valid until the next call.
+    // layer colours only at the sheet's own size). The copy takes the colours
+    // pushed over this font's layers at each call. Valid until the next call.
     ImageFont* ScaledCopy(double scale);
     // Stores the font in the framework data cache.
     virtual void WriteToCache(const std::string& path, const std::string& name);

@@ -185,6 +185,28 @@ TEST_F(ImageFontDrawTest, ScaledGlyphsDrawFromTheirScaledImage) {
     EXPECT_EQ(p[12 * 20 + 3], 0xFF000000u) << "below it";
 }
 
+// The copy at a scale is drawn in its font's place: it draws the colours
+// pushed over the font's layers, then and after they change.
+TEST_F(ImageFontDrawTest, AScaledCopyDrawsTheColoursPushedOverItsFont) {
+    auto font = LetterFont("CreateLayerFrom Top Main;\n");
+    const auto drawnCentre = [&](const Color& top) {
+        font->PopLayerColor("TOP");
+        font->PushLayerColor("TOP", top);
+        ImageFont* copy = font->ScaledCopy(2.0);
+        auto canvas = BlackCanvas(&mApp, 20, 14);
+        Graphics g(canvas.get());
+        copy->DrawString(&g, 1, 12, L"B", Color::White, kClip);
+        return canvas->GetBits()[6 * 20 + 3] & 0xFFFFFF;
+    };
+    for (const Color& top : {Color(255, 0, 0), Color(0, 0, 255)}) {
+        const uint32_t centre = drawnCentre(top);
+        SCOPED_TRACE(::testing::Message() << std::hex << centre);
+        EXPECT_NEAR(int(centre >> 16 & 0xFF), top.mRed, 6);
+        EXPECT_EQ(int(centre >> 8 & 0xFF), 0);
+        EXPECT_NEAR(int(centre & 0xFF), top.mBlue, 6);
+    }
+}
+
 TEST_F(ImageFontDrawTest, AlphaCorrectionDrawsDarkTextWithTheStrongestCurve) {
     EXPECT_EQ(FONT_PALETTES[0][64] >> 24, 9u);
     EXPECT_EQ(FONT_PALETTES[0][128] >> 24, 24u);
