@@ -10,6 +10,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/Utils.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -78,7 +79,7 @@ void Announcement::Draw(Graphics* g) {
         const size_t end = mText.find(L'\n', start);
         const std::wstring line = mText.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         const int baseline = static_cast<int>(sy) + R * kBaseline / 1200 + step * (i - lines);
-        if (mFont != nullptr) g->WriteString(line, static_cast<int>(sx) - g->StringWidth(line) / 2, baseline);
+        if (mFont != nullptr) WriteScaledString(g, line, static_cast<int>(sx) - g->StringWidth(line) / 2, baseline);
         start = end == std::wstring::npos ? mText.size() : end + 1;
     }
     Utils::PopScale(g);

@@ -13,6 +13,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -51,10 +52,11 @@ void Board::DrawSpeedBonus(Graphics* g) {
     const auto texts = [&](const Color& fill) {
         SetLayer(FONT_SUBHEADER, 0, Color(0, 0, 0, 0));
         SetLayer(FONT_SUBHEADER, 1, fill);
+        // In the font's copy at the scale in software, which keeps the fill's colour.
         g->SetScale(speedScale, speedScale, centreX, centreY);
-        g->WriteString(speed, speedX, SPEEDBOARD_SPEED_BONUS_Y);
+        WriteScaledString(g, speed, speedX, SPEEDBOARD_SPEED_BONUS_Y);
         g->SetScale(chainScale, chainScale, centreX, centreY);
-        g->WriteString(chainText, chainX, SPEEDBOARD_SPEED_BONUS_Y_2);
+        WriteScaledString(g, chainText, chainX, SPEEDBOARD_SPEED_BONUS_Y_2);
     };
     texts(Color::White);
     // The bonus level fills the texts in orange from the left.

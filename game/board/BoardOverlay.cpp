@@ -24,6 +24,7 @@
 #include "game/board/Messager.h"
 #include "game/board/Piece.h"
 #include "game/board/Utils.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -196,10 +197,11 @@ void Board::DrawPointMultiplier(Graphics* g, bool large) {
                               AlphaByte(alpha)));
             g->SetFont(FONT_HUGE);
             const std::wstring text = StrFormat(LocalisedFormat(146, L"x%d").c_str(), mPointMultiplier);
+            // In the font's copy at the scale in software, which keeps the tint and the fade.
             g->SetScale(k, k, static_cast<float>(mx), static_cast<float>(my + BOARD_MULTIPLIER_LARGE_Y));
-            g->WriteString(text, mx - g->StringWidth(text) / 2,
-                           my + static_cast<int>(k * static_cast<float>(BOARD_MULTIPLIER_LARGE_Y_OFFSET) *
-                                                 BOARD_MULTIPLIER_LARGE_Y_SCALE_OFFSET));
+            WriteScaledString(g, text, mx - g->StringWidth(text) / 2,
+                              my + static_cast<int>(k * static_cast<float>(BOARD_MULTIPLIER_LARGE_Y_OFFSET) *
+                                                    BOARD_MULTIPLIER_LARGE_Y_SCALE_OFFSET));
             g->SetScale(1, 1, 0, 0);
         }
     } else if (FONT_SUBHEADER != nullptr) {

@@ -18,6 +18,7 @@
 #include "game/player/Profile.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 #include "game/ui/Tooltip.h"
 
 namespace Vilo {
@@ -268,7 +269,7 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
         g->SetFont(FONT_HUGE);
         g->SetScale(DIALOG_HEADER_FONT_SCALE, DIALOG_HEADER_FONT_SCALE, static_cast<float>(screenW / 2),
                     static_cast<float>(titleY));
-        g->WriteString(title, screenW / 2, titleY, -1, 0);
+        WriteScaledString(g, title, screenW / 2, titleY, -1, 0);
         g->SetScale(1, 1, 0, 0);
         if (huge != nullptr) {
             huge->PopLayerColor(0);

@@ -10,6 +10,7 @@
 #include "game/menus/RecordsLinks.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -225,7 +226,7 @@ void CreditsMenuContainer::DrawRoll(Graphics* g) {
         if (onScreen(p.y) > screenH) break;
         if (onScreen(p.y) < 0) continue;
         g->SetScale(DIALOG_HEADER_FONT_SCALE, DIALOG_HEADER_FONT_SCALE, static_cast<float>(w / 2), static_cast<float>(p.y));
-        g->DrawString(mTeamTitles[i], p.x, p.y);
+        WriteScaledString(g, mTeamTitles[i], p.x, p.y);
     }
     g->SetScale(1, 1, 0, 0);
     g->SetFont(FONT_SUBHEADER);

@@ -16,6 +16,7 @@
 #include "game/player/Profile.h"
 #include "game/ui/Label.h"
 #include "game/ui/RankBarWidget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -277,7 +278,7 @@ void EndGameMenuContainer::Draw(Graphics* g) {
         g->PushState();
         g->SetScale(ENDGAMEMENU_INLAY_TEXT_SCALE, ENDGAMEMENU_INLAY_TEXT_SCALE, static_cast<float>(x),
                     static_cast<float>(icon.textY));
-        g->WriteString(mInlayTexts[i], x, icon.textY);
+        WriteScaledString(g, mInlayTexts[i], x, icon.textY);
         g->PopState();
     }
 }

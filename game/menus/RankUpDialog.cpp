@@ -14,6 +14,7 @@
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Widget.h"
 #include "game/ui/RankBarWidget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -92,7 +93,7 @@ void RankUpDialog::Draw(Graphics* g) {
     g->PushState();
     const float s = mNameScale.GetOutVal();
     g->SetScale(s, s, static_cast<float>(x), pivotY);
-    g->WriteString(name, x, y, -1, 0);
+    WriteScaledString(g, name, x, y, -1, 0);
     g->PopState();
     const float glow = mGlowScale.GetOutVal();
     if (glow > 0) {
@@ -100,7 +101,7 @@ void RankUpDialog::Draw(Graphics* g) {
         g->SetScale(glow, glow, static_cast<float>(x), pivotY);
         g->SetDrawMode(DRAW_MODE_ADDITIVE);
         g->SetColor(Color(255, 255, 255, static_cast<int>(std::clamp(mGlowAlpha.GetOutVal(), 0.0f, 1.0f) * 255)));
-        g->WriteString(name, x, y, -1, 0);
+        WriteScaledString(g, name, x, y, -1, 0);
         g->PopState();
     }
 }

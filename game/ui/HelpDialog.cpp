@@ -212,10 +212,10 @@ void HelpWindow::DrawSpeedBonus(Graphics* g) {
         g->SetColor(Color(255, 255, 255, alpha));
         g->SetScale(t, t, static_cast<float>(HELPWINDOW_SPEED_BONUS_SCALE_CENTER_X),
                     static_cast<float>(HELPWINDOW_SPEED_BONUS_SCALE_CENTER_Y));
-        g->WriteString(speed, HELPWINDOW_SPEED_BONUS_X, HELPWINDOW_SPEED_BONUS_Y);
+        WriteScaledString(g, speed, HELPWINDOW_SPEED_BONUS_X, HELPWINDOW_SPEED_BONUS_Y);
         g->SetScale(chainScale, chainScale, static_cast<float>(HELPWINDOW_SPEED_BONUS_SCALE_CENTER_X),
                     static_cast<float>(HELPWINDOW_SPEED_BONUS_Y2));
-        g->WriteString(chain, chainX, HELPWINDOW_SPEED_BONUS_Y2);
+        WriteScaledString(g, chain, chainX, HELPWINDOW_SPEED_BONUS_Y2);
     };
     texts(Color::White);
     if (mSpeedShown > 0 && t != 0) {
@@ -241,8 +241,8 @@ void HelpWindow::DrawSpeedBonus(Graphics* g) {
         Utils::SetFontLayerColor(AsImageFont(FONT_HUGE), 1, Color::White);
         g->SetColor(Color(255, 255, 255, static_cast<int>(std::min(in, fade) * 255)));
         const int top = static_cast<int>(mHeight / 2 / 0.3f) - HELPWINDOW_BLAZING_SPEED_OFFSET_Y;
-        g->WriteWordWrapped(TRect<int>(0, top, static_cast<int>(mWidth / 0.3f), mHeight), Localised(3758, L"Blazing Speed"),
-                            -1, 0);
+        WriteScaledWordWrapped(g, TRect<int>(0, top, static_cast<int>(mWidth / 0.3f), mHeight),
+                               Localised(3758, L"Blazing Speed"), -1, 0);
         g->PopState();
     }
 }

@@ -83,7 +83,7 @@ struct ModeSwitch {
 
 void PrintTo(const ModeSwitch& mode, std::ostream* out) { *out << mode.screenSwitch; }
 
-class ScreenLayoutTest : public PlayThroughTest, public testing::WithParamInterface<ModeSwitch> {
+class ScreenLayoutTest : public PlayThroughTest, public ::testing::WithParamInterface<ModeSwitch> {
 protected:
     ScreenLayoutTest() { screenMode = GetParam().screenSwitch; }
 
@@ -540,8 +540,8 @@ TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     CheckScreen("store_packs_2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ScreenLayoutTest, testing::Values(ModeSwitch{"768", "-768"}, ModeSwitch{"600", "-600"},
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenLayoutTest, ::testing::Values(ModeSwitch{"768", "-768"}, ModeSwitch{"600", "-600"},
                                                                   ModeSwitch{"1200", "-1200"}),
-                         [](const testing::TestParamInfo<ModeSwitch>& info) { return std::string("at") + info.param.name; });
+                         [](const ::testing::TestParamInfo<ModeSwitch>& info) { return std::string("at") + info.param.name; });
 
 } // namespace

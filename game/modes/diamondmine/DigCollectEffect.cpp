@@ -19,6 +19,7 @@
 #include "game/board/Utils.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -319,14 +320,14 @@ void GoldCollectEffect::Draw(Graphics* g, int pass) {
         for (const std::wstring& word : words) {
             Utils::PushScale(g, DIALOG_HEADER_FONT_SCALE, DIALOG_HEADER_FONT_SCALE, static_cast<float>(mX),
                              static_cast<float>(line + half));
-            g->WriteString(word, static_cast<int>(mX), line + half, -1, 0);
+            WriteScaledString(g, word, static_cast<int>(mX), line + half, -1, 0);
             Utils::PopScale(g);
             line = static_cast<int>(static_cast<float>(line) + DIALOG_HEADER_FONT_SCALE * static_cast<float>(FONT_HUGE->GetHeight()));
         }
         line += half + 5;
         Utils::PushScale(g, DIG_BOARD_FLOATING_SCORE_SCALE, DIG_BOARD_FLOATING_SCORE_SCALE, static_cast<float>(static_cast<int>(mX)),
                          static_cast<float>(line));
-        g->WriteString(StrFormat(L"+%ls", CommaSeperate(mTextPoints).c_str()), static_cast<int>(mX), line, -1, 0);
+        WriteScaledString(g, StrFormat(L"+%ls", CommaSeperate(mTextPoints).c_str()), static_cast<int>(mX), line, -1, 0);
         Utils::PopScale(g);
     }
     g->PopState();
@@ -392,7 +393,7 @@ void PointsEffect::Draw(Graphics* g) {
     const int width = gApp != nullptr ? gApp->mWidth : 0;
     const int textX = half >= c ? half : (c + half < width ? c : width - half);
     const float rise = mRiseCurve.mCurveType != 0 ? mRiseCurve.GetOutVal() : 0.0f;
-    g->WriteString(text, textX, static_cast<int>((mY + rise) * static_cast<float>(h) / 1200.0f), -1, 0);
+    WriteScaledString(g, text, textX, static_cast<int>((mY + rise) * static_cast<float>(h) / 1200.0f), -1, 0);
     Utils::PopScale(g);
     g->PopState();
 }

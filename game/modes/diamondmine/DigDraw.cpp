@@ -24,6 +24,7 @@
 #include "game/modes/diamondmine/DigLayout.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/ui/Qv3Widget.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -342,9 +343,10 @@ void DigGoal::DrawScrollingDigLineText(Graphics* g, Font* font, int extraY, cons
                          static_cast<float>(Pixels(DIG_BOARD_CLEARED_TEXT_Y - h / 2 - h * textScale / 2)));
         // The text's box in board units: its x, the middle of its height, its height.
         const int clearRectX = 300, clearRectY = 700, clearHeight = 1000;
-        g->WriteWordWrapped(TRect<int>(Pixels(static_cast<float>(clearRectX)), Pixels(static_cast<float>(clearRectY - clearHeight / 2)),
-                                       boardapp::ScreenHeight() * 1124 / 1200, Pixels(static_cast<float>(clearHeight + clearRectY))),
-                            text, -1, 0);
+        WriteScaledWordWrapped(g,
+                               TRect<int>(Pixels(static_cast<float>(clearRectX)), Pixels(static_cast<float>(clearRectY - clearHeight / 2)),
+                                          boardapp::ScreenHeight() * 1124 / 1200, Pixels(static_cast<float>(clearHeight + clearRectY))),
+                               text, -1, 0);
         Utils::PopScale(g);
     }
     g->PopState();

@@ -340,7 +340,7 @@ void SpeedBoard::DrawLastHurrah(Graphics* g) {
     g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(shown * GetPieceAlpha() * 255), 0, 255)));
     const float scale = 1.25f + 0.15f * std::sin(static_cast<float>(mSpeedUpdateCount) * 0.06f);
     g->SetScale(scale, scale, static_cast<float>(centreX), static_cast<float>(Layout(kLastHurrahScaleY)));
-    g->WriteString(Localised(482, L"Last Hurrah"), centreX, Layout(kLastHurrahY), 0, 0);
+    WriteScaledString(g, Localised(482, L"Last Hurrah"), centreX, Layout(kLastHurrahY), 0, 0);
     g->PopState();
 }
 

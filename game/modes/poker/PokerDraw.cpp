@@ -20,6 +20,7 @@
 #include "game/modes/poker/PokerCurves.h"
 #include "game/modes/poker/PokerLayout.h"
 #include "game/player/Profile.h"
+#include "game/ui/ScaledFont.h"
 
 namespace Vilo {
 
@@ -61,7 +62,7 @@ void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, fl
         const float scale = SF(maxWidth) / static_cast<float>(width);
         g->SetScale(scale, scale, static_cast<float>(px), static_cast<float>(S(y) - font->GetAscent() / 2));
     }
-    g->WriteString(text, px, S(y));
+    WriteScaledString(g, text, px, S(y));
     if (fitted) g->SetScale(1, 1, 0, 0);
     if (layered != nullptr) {
         layered->PopLayerColor(1);

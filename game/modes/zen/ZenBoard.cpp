@@ -27,6 +27,7 @@
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/ui/Qv3Button.h"
+#include "game/ui/ScaledFont.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/ZenInfoDialog.h"
 
@@ -361,7 +362,7 @@ void ZenBoard::DrawFlash(Graphics* g) {
     }
     g->SetColor(Color(255, 255, 255, layerAlpha));
     g->SetScale(scale, scale, static_cast<float>(x), static_cast<float>(y));
-    g->WriteString(text, x, y + FONT_SUBHEADER->GetAscent() / 2, 0, 0);
+    WriteScaledString(g, text, x, y + FONT_SUBHEADER->GetAscent() / 2, 0, 0);
     g->SetScale(1, 1, 0, 0);
     g->PopState();
 }
