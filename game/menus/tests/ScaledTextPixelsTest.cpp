@@ -2,8 +2,9 @@
 // software device and by the OpenGL ES 2.0 device on the built content, in
 // a Lightning game: the speed bonus's letters filled in its fill layer's
 // colour (white, or orange once the bonus level is full) and the large
-// multiplier's pop in the tint of its gem, faded, centred where the scale
-// about its centre leaves it.
+// multiplier's pop in the tint of its gem, faded, and an announcement's
+// white letters in their blue outline, centred where the scale about their
+// centre leaves them.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,10 +19,12 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Res.h"
+#include "game/board/Announcement.h"
 #include "game/board/Board.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/ui/Qv3Widget.h"
 
 namespace {
 
@@ -56,10 +59,19 @@ struct Fill {
     uint32_t colour = 0;
     int pixels = 0, drawn = 0;
     int middleX = 0;
+    std::map<uint32_t, int> counts; // of each colour drawn
+    // How many pixels are drawn near colour.
+    int Near(uint32_t colour) const {
+        int near = 0;
+        for (const auto& [drawnColour, count] : counts)
+            if (RgbDistance(drawnColour, colour) <= 8) near += count;
+        return near;
+    }
 };
 
 Fill FillOf(const std::vector<uint32_t>& pixels, int width) {
-    std::map<uint32_t, int> counts;
+    Fill fill;
+    std::map<uint32_t, int>& counts = fill.counts;
     int left = width, right = -1;
     for (size_t i = 0; i < pixels.size(); ++i) {
         if ((pixels[i] & 0xFFFFFF) == 0) continue;
@@ -67,7 +79,6 @@ Fill FillOf(const std::vector<uint32_t>& pixels, int width) {
         left = std::min(left, int(i % size_t(width)));
         right = std::max(right, int(i % size_t(width)));
     }
-    Fill fill;
     fill.middleX = (left + right) / 2;
     for (const auto& [colour, count] : counts) {
         fill.drawn += count;
@@ -134,29 +145,41 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
     struct Case {
         const char* text;
         std::function<void(Graphics&)> draw;
-        uint32_t fill; // the colour inside the letters, over black
-        int middleX;   // where the text is centred, or kAnywhere
+        uint32_t fill;    // the colour inside the letters, over black
+        int middleX;      // where the text is centred, or kAnywhere
+        uint32_t outline; // a colour round the letters, or kNone
     };
     // The speed bonus's first line runs past the screen's left edge, which
     // takes its middle away.
     constexpr int kAnywhere = -1;
+    constexpr uint32_t kNone = 0;
+    // "LEVEL COMPLETE" in the middle of the screen at a quarter again its size.
+    Vilo::Announcement announcement(nullptr, L"LEVEL COMPLETE");
+    announcement.mX = 800;
+    announcement.mY = 600;
+    announcement.mAlpha.SetConstant(1);
+    announcement.mScale.SetConstant(1.25f);
+    const uint32_t announcementBlue = Vilo::Qv3Widget::COLOR_INGAME_ANNOUNCEMENT.ToInt() & 0xFFFFFF;
     const Case cases[] = {
         {"speed bonus",
          [&](Graphics& g) {
              board->mSpeedBonusLevel = 0;
              board->DrawSpeedBonus(&g);
          },
-         0xFFFFFF, kAnywhere},
+         0xFFFFFF, kAnywhere, kNone},
         {"speed bonus at its full level",
          [&](Graphics& g) {
              board->mSpeedBonusLevel = 1;
              board->DrawSpeedBonus(&g);
          },
-         0xE09040, kAnywhere},
+         0xE09040, kAnywhere, kNone},
         // The tint half way to white, (191, 255, 191), through the two
         // layers inside the letters, a quarter opaque each: 1 - 0.75^2 of it.
         {"multiplier pop", [&](Graphics& g) { board->DrawPointMultiplier(&g, true); }, 0x547054,
-         SPEEDBOARD_MULTIPLIER_X},
+         SPEEDBOARD_MULTIPLIER_X, kNone},
+        // White letters in the announcement's blue.
+        {"announcement", [&](Graphics& g) { announcement.Draw(&g); }, 0xFFFFFF, 800 * app->mArtRes / 1200,
+         announcementBlue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,6 +187,9 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
         EXPECT_GT(fill.drawn, 1000) << "the text is drawn";
         EXPECT_GE(fill.pixels * 5, fill.drawn) << "its letters are filled with one colour";
         EXPECT_LE(RgbDistance(fill.colour, c.fill), 8) << std::hex << "filled with " << fill.colour << ", not " << c.fill;
+        if (c.outline != kNone) {
+            EXPECT_GE(fill.Near(c.outline) * 20, fill.drawn) << std::hex << "outlined in " << c.outline;
+        }
         if (c.middleX != kAnywhere) {
             EXPECT_NEAR(fill.middleX, c.middleX, 4) << "the text is centred where its scale puts it";
         }
