@@ -28,7 +28,11 @@ struct Layer {
 
 // How the game colours each font's layers: the dialog font's fill is layer 0
 // with its outline and glow behind; the others stroke (or glow) at layer 0
-// and fill at layer 1, the in-game font with two shadows after them.
+// and fill at layer 1, the in-game font with two shadows after them. The
+// header and subheader fonts are often drawn shrunk (a crystal ball's name at
+// about 0.6, a caption fitted to its panel), which blurs a stroke's edge by
+// a pixel: their stroke is 3 pixels wide at the 768 art, so that a solid band
+// of it still lies round the fill at the small art set.
 std::vector<Layer> LayersOf(const std::string& kind)
 {
     if (kind == "dialog")
@@ -38,7 +42,7 @@ std::vector<Layer> LayersOf(const std::string& kind)
                 {"MAIN", 4, 0, 0, 1, 0, 0},
                 {"LAYER_2", 2, 1, 1, 0.7f, 2, 2},
                 {"LAYER_3", 1, 2, 3, 0.5f, 3, 4}};
-    return {{"OUTLINE", 1, 2, 0, 1, 0, 0}, {"MAIN", 2, 0, 0, 1, 0, 0}};
+    return {{"OUTLINE", 1, 3, 0, 1, 0, 0}, {"MAIN", 2, 0, 0, 1, 0, 0}};
 }
 
 int SizeOf(const std::string& kind)
@@ -109,9 +113,12 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
     // Drawn smaller than at the 768 art, the regular face's thin stems would
     // thin further, and their fill would wash into the outline round it:
-    // each stem is thickened back by what it lost (a stem is about a tenth of
-    // the size), the advances kept. The bold faces' stems stay wide enough.
-    const FT_Pos embolden = bold ? 0 : std::max(0L, std::lround(float(SizeOf(kind) - pixels) * 0.1f * 64.0f));
+    // each stem is thickened by half as much again as it lost (a stem is
+    // about a tenth of the size), the advances kept, so that a line drawn at
+    // three quarters of its size (the about screen's version) keeps stems
+    // wide enough to show their fill over the outline. The bold faces' stems
+    // stay wide enough.
+    const FT_Pos embolden = bold ? 0 : std::max(0L, std::lround(float(SizeOf(kind) - pixels) * 0.15f * 64.0f));
     const int ascent = int(face->size->metrics.ascender >> 6);
     const int descent = int(-face->size->metrics.descender >> 6);
     const int height = ascent + descent;

@@ -7,7 +7,7 @@
 // has its value beside it; a button's label lies on its button's face; a
 // dialog is centred on what it covers; and each text is legible: 11 points
 // large at least, and standing out from the pixels around its glyphs by a
-// contrast of at least 3:1.
+// contrast of at least 4.5:1 (3:1 from 24 points).
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -334,7 +334,7 @@ protected:
     // it is drawn to look inactive (inactive controls are exempt from the
     // contrast minimum).
     void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
-        constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 3.0;
+        constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 4.5;
         for (size_t i = 0; i < texts.size(); ++i) {
             const DrawnText& t = texts[i];
             const bool drawnAgain = std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(i) + 1, texts.end(),

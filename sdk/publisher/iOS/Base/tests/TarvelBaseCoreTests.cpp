@@ -5,6 +5,8 @@
 
 #include "hostkit/app/App.h"
 #include "hostkit/notify/Notify.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,6 +134,16 @@ TEST_F(TarvelBaseCoreTest, StateTableWithItsMessages) {
         {"SQT", -1, ""},
     };
     WriteInfo(R"({"CFBundleIdentifier":"com.tandrel.qv3"})"); // the backend environment reads it
+    // The network's reachability check is held unanswered, so every case runs
+    // on the status presumed from the route. A check answered "unreachable"
+    // before the environment restores would subscribe the environment to status
+    // changes, and the next set-up's change of status would reach for the
+    // network before the core is active again: a message no case is about.
+    hostkit::testing::LoopbackServer server;
+    hostkit::testing::Reply held;
+    held.hold = true;
+    server.Route("HEAD", "/check", held);
+    hostkit::settings::Override("tarvel.network.primaryCheckUrl", server.Url("/check"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actions);
         TarvelBaseCore::injectMock(nullptr);
