@@ -25,9 +25,10 @@ Font* FontAtScale(Graphics* g, Font* font, float* scale);
 int ScaleLineAbout(Graphics* g, Font* font, float scale, float x, float originY, int y);
 
 // Write text where and as large as g->WriteString and g->WriteWordWrapped
-// write it under g's current scale (the same across and down), in the font
-// to draw in at that scale (FontAtScale), so that the layers keep the
-// colours set or pushed on g's font. g's font and scale are left as they were.
+// write it under g's current scale (the same across and down), in software
+// in the font's copy at the nearest 1/32 of that scale (FontAtScale), so that
+// the layers keep the colours set or pushed on g's font. g's font and scale
+// are left as they were.
 void WriteScaledString(Graphics* g, const std::wstring& text, int x, int y, int width = -1, int justification = -1);
 void WriteScaledWordWrapped(Graphics* g, const TRect<int>& rect, const std::wstring& text, int lineSpacing = -1,
                             int justification = -1);
