@@ -6,7 +6,6 @@
 // ice covering it), no cell is flat white unless its gem is white, and the
 // board's frame and its menu button lie where the layout puts them.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +22,6 @@
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
-#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 
 namespace {
@@ -162,14 +160,6 @@ protected:
         return colours;
     }
 
-    // Rows of a column covered by rising ice (Ice Storm), counted from the bottom.
-    int IceRows(int col) {
-        auto* inferno = dynamic_cast<InfernoBoard*>(app->mBoard);
-        if (inferno == nullptr) return 0;
-        const ColData& column = inferno->mCols[size_t(col)];
-        return column.mActive ? std::clamp(static_cast<int>(column.mStrength), 0, 8) : 0;
-    }
-
     // Each cell's centre against the piece the board holds there.
     void CheckCells(const std::vector<uint32_t>& pixels) {
         Board* board = app->mBoard;
@@ -191,11 +181,8 @@ protected:
                                              Piece::STAR))
                     continue;
                 const uint32_t expected = gems[size_t(piece->mColor)];
-                if (row >= Board::kSize - IceRows(col)) {
-                    EXPECT_GT(RgbDistance(patch.mean, expected), kTolerance) << "the gem shows through its ice";
-                    continue;
-                }
-                // The drawn colour is the gem's, nearer to it than to any other gem's.
+                // The drawn colour is the gem's, nearer to it than to any other
+                // gem's; Ice Storm's gems lie over their column's ice.
                 EXPECT_LE(RgbDistance(patch.mean, expected), kTolerance)
                     << "gem " << piece->mColor << " is " << std::hex << expected;
                 for (int other = 0; other < 7; ++other) {
