@@ -37,6 +37,7 @@ using Vilo::Graphics;
 using Vilo::ImageFont;
 using Vilo::MemoryImage;
 using Vilo::SPEEDBOARD_MULTIPLIER_X;
+using Vilo::SPEEDBOARD_SPEED_BONUS_SCALE_X;
 using Vilo::Utils;
 using playthrough::PlayThroughTest;
 using Vilo::testing::GLApi;
@@ -146,12 +147,9 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
         const char* text;
         std::function<void(Graphics&)> draw;
         uint32_t fill;    // the colour inside the letters, over black
-        int middleX;      // where the text is centred, or kAnywhere
+        int middleX;      // where the text is centred
         uint32_t outline; // a colour round the letters, or kNone
     };
-    // The speed bonus's first line runs past the screen's left edge, which
-    // takes its middle away.
-    constexpr int kAnywhere = -1;
     constexpr uint32_t kNone = 0;
     // "LEVEL COMPLETE" in the middle of the screen at a quarter again its size.
     Vilo::Announcement announcement(nullptr, L"LEVEL COMPLETE");
@@ -166,13 +164,13 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
              board->mSpeedBonusLevel = 0;
              board->DrawSpeedBonus(&g);
          },
-         0xFFFFFF, kAnywhere, kNone},
+         0xFFFFFF, SPEEDBOARD_SPEED_BONUS_SCALE_X, kNone},
         {"speed bonus at its full level",
          [&](Graphics& g) {
              board->mSpeedBonusLevel = 1;
              board->DrawSpeedBonus(&g);
          },
-         0xE09040, kAnywhere, kNone},
+         0xE09040, SPEEDBOARD_SPEED_BONUS_SCALE_X, kNone},
         // The tint half way to white, (191, 255, 191), through the two
         // layers inside the letters, a quarter opaque each: 1 - 0.75^2 of it.
         {"multiplier pop", [&](Graphics& g) { board->DrawPointMultiplier(&g, true); }, 0x547054,
@@ -190,9 +188,7 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
         if (c.outline != kNone) {
             EXPECT_GE(fill.Near(c.outline) * 20, fill.drawn) << std::hex << "outlined in " << c.outline;
         }
-        if (c.middleX != kAnywhere) {
-            EXPECT_NEAR(fill.middleX, c.middleX, 4) << "the text is centred where its scale puts it";
-        }
+        EXPECT_NEAR(fill.middleX, c.middleX, 4) << "the text is centred where its scale puts it, on the screen";
     }
     board->mShowMultiplier = false;
     ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
