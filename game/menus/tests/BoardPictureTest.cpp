@@ -6,6 +6,7 @@
 // ice covering it), no cell is flat white unless its gem is white, and the
 // board's frame and its menu button lie where the layout puts them.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -133,12 +134,13 @@ protected:
         return pixels;
     }
     // With QV3_BOARD_SHOTS naming a folder, each checked frame is written
-    // there as "<mode>_<device>.png" to be looked at.
+    // there as "<mode>_<device>.png" to be looked at, opaque as the screen
+    // shows it (a GL frame read back keeps the alpha its blends left).
     void Dump(const std::vector<uint32_t>& pixels) {
         const char* folder = std::getenv("QV3_BOARD_SHOTS");
         if (folder == nullptr || *folder == '\0' || pixels.empty()) return;
         ImageLib::Image image(app->mWidth, app->mHeight);
-        std::copy(pixels.begin(), pixels.end(), image.GetBits());
+        std::transform(pixels.begin(), pixels.end(), image.GetBits(), [](uint32_t p) { return p | 0xFF000000u; });
         ImageLib::WritePNGImage(std::string(folder) + "/" + mode + (GetParam() == Device::ES2 ? "_es2" : "_sw") + ".png",
                                 &image);
     }
