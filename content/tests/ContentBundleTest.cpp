@@ -408,40 +408,58 @@ TEST_F(ContentBundleTest, BackdropsFindTheirImagesAndCommands)
     }
 }
 
-// A help picture's gems grow with the art set as its frame does: the red
-// pixels of its first frame cover an area in proportion to the square of the
-// art's size.
-TEST_F(ContentBundleTest, AHelpPictureGrowsWithTheArtSet)
+// Animations keep their share of the screen at every art set: the pixels of
+// their colour in a first frame cover an area in proportion to the square of
+// the art's size. A help picture's gems grow as its frame does; Lightning's
+// big gem, drawn at its own art's size, stands as large beside the board.
+TEST_F(ContentBundleTest, AnimationsGrowWithTheArtSet)
 {
     Vilo::SWTri_AddAllDrawTriFuncs(); // the software fillers of turned boxes
-    const auto redArea = [&](int artRes) {
-        auto app = OpenBundle(artRes);
-        EXPECT_TRUE(app->mResourceManager->LoadResources("Help_Basic")) << app->mResourceManager->GetErrorText();
-        Vilo::KelAnim* anim = app->mResourceManager->GetKelAnimThrow("KELANIM_HELP_SWAP3");
-        EXPECT_NE(anim, nullptr);
-        if (anim == nullptr || !anim->Play("idle", true))
-            return 0;
-        // The picture's frame, and as much again for what reaches past it.
-        const int size = 2 * anim->mAnimRect.width;
-        Vilo::MemoryImage screen;
-        screen.Create(size, size);
-        std::fill(screen.GetBits(), screen.GetBits() + size * size, 0xFF000000u);
-        {
-            Vilo::Graphics g(&screen);
-            anim->Draw(&g);
-        }
-        int red = 0;
-        for (int i = 0; i < size * size; ++i) {
-            const uint32_t p = screen.GetBits()[i];
-            red += int(p >> 16 & 255) > int(p & 255) + 80 && int(p >> 16 & 255) > int(p >> 8 & 255) + 80;
-        }
-        return red;
+    const auto red = [](uint32_t p) {
+        return int(p >> 16 & 255) > int(p & 255) + 80 && int(p >> 16 & 255) > int(p >> 8 & 255) + 80;
     };
-    const int at768 = redArea(768);
-    ASSERT_GT(at768, 100);
-    for (int artRes : {600, 1200}) {
-        const double expected = at768 * (artRes / 768.0) * (artRes / 768.0);
-        EXPECT_NEAR(redArea(artRes), expected, expected * 0.2) << artRes;
+    const auto blue = [](uint32_t p) { return int(p & 255) > int(p >> 16 & 255) + 80; };
+    const struct {
+        const char* group;
+        const char* anim;
+        const char* label;
+        bool (*ofColour)(uint32_t);
+    } cases[] = {
+        {"Help_Basic", "KELANIM_HELP_SWAP3", "idle", red},
+        {"Common", "KELANIM_ANIMS_GEM_MEGA", "powered1", blue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anim);
+        const auto area = [&](int artRes) {
+            auto app = OpenBundle(artRes);
+            EXPECT_TRUE(app->mResourceManager->LoadResources(c.group)) << app->mResourceManager->GetErrorText();
+            Vilo::KelAnim* anim = app->mResourceManager->GetKelAnimThrow(c.anim);
+            EXPECT_NE(anim, nullptr);
+            if (anim == nullptr || !anim->Play(c.label, true))
+                return 0;
+            // The animation's frame, and as much again for what reaches past
+            // it; drawn from the middle, as the big gem is drawn about its
+            // column's centre line.
+            const int size = 2 * anim->mAnimRect.width;
+            Vilo::MemoryImage screen;
+            screen.Create(size, size);
+            std::fill(screen.GetBits(), screen.GetBits() + size * size, 0xFF000000u);
+            {
+                Vilo::Graphics g(&screen);
+                g.Translate(size / 4, size / 4);
+                anim->Draw(&g);
+            }
+            int drawn = 0;
+            for (int i = 0; i < size * size; ++i)
+                drawn += c.ofColour(screen.GetBits()[i]);
+            return drawn;
+        };
+        const int at768 = area(768);
+        ASSERT_GT(at768, 100);
+        for (int artRes : {600, 1200}) {
+            const double expected = at768 * (artRes / 768.0) * (artRes / 768.0);
+            EXPECT_NEAR(area(artRes), expected, expected * 0.2) << artRes;
+        }
     }
 }
 

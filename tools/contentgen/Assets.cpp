@@ -388,7 +388,9 @@ bool IsLightningAnimation(const std::string& name)
 KamImageRecord LightningImage(bool gem)
 {
     KamImageRecord image;
-    image.mName = gem ? "gem" : "glow";
+    // The image resource of the art set in use: drawn at the size of its art,
+    // it keeps its share of the screen at every art set.
+    image.mName = gem ? "|IMAGE_ANIMS_GEM_MEGA_GEM" : "|IMAGE_ANIMS_LIGHTNINGUI_GLOW";
     image.mOrigWidth = gem ? 120 : 280;
     image.mOrigHeight = gem ? 120 : 220;
     return image;
