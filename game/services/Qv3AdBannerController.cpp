@@ -1,6 +1,7 @@
 #include "game/services/Qv3AdBannerController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -39,14 +40,14 @@ constexpr int kBannerRetryCapSeconds = 10;
 constexpr int kBannerFallbackReloadSeconds = 60;
 constexpr double kOfflineBannerSeconds = 40;
 constexpr double kLoadAfterFailureSeconds = 30;
-// Where the rectangle stands beside the board, and where the offline banner
-// frame and its image go.
-constexpr ui::Point kBannerRectangleCentre{175, 350};
+// Where the offline banner frame and its image go.
 constexpr ui::Point kBannerFrameOrigin{15, 220};
 constexpr ui::Point kBannerImageInFrame{13, 7};
-// The online banner's container outside Classic and Zen starts this far left.
-constexpr float kBottomBannerX = -200;
 constexpr char kBannerFrameImage[] = "banner_bg";
+// The layout's points are an iPad's: a screen 1024 points wide. Other screen
+// modes scale them by their width.
+constexpr float kLayoutWidth = 1024;
+constexpr float kBannerWidth = 320, kBannerHeight = 50;
 
 // The banner's loads and load failures (an offline network's) are its working.
 void BannerLog(const std::string& line) {
@@ -59,6 +60,7 @@ bool InRunningGameState() { return gApp != nullptr && gApp->mInterfaceState == k
 bool FullScreenAdUp() { return gApp != nullptr && gApp->mAdController != nullptr && gApp->mAdController->mAdShowing; }
 // Classic and Zen show the rectangle beside the board.
 bool RectangleBannerMode() { return gApp != nullptr && (gApp->mGameMode == 0 || gApp->mGameMode == 1); }
+int CurrentGameMode() { return gApp != nullptr ? gApp->mGameMode : 0; }
 
 ui::View* BannerRootView() {
     ui::ViewController* root = GetRootViewController();
@@ -173,13 +175,28 @@ bool Qv3AdBannerController::createBannerView() {
     return true;
 }
 
+ui::Rect Qv3AdBannerController::Place(int gameMode, float screenWidth) {
+    // In the layout's points. Below the left column's MENU the screen's foot
+    // is free in most modes; Diamond Mine's and Poker's buttons reach down
+    // to it, and their boards leave the top edge free.
+    constexpr ui::Point kBelowTheButtons{0, 718};
+    constexpr ui::Point kAboveTheDiamondMine{486, 12};
+    constexpr ui::Point kAboveThePokerBoard{520, 1};
+    const ui::Point at = gameMode == 2 ? kAboveTheDiamondMine : gameMode == 6 ? kAboveThePokerBoard : kBelowTheButtons;
+    const float scale = screenWidth / kLayoutWidth;
+    return {std::round(at.x * scale), std::round(at.y * scale), std::round(kBannerWidth * scale),
+            std::round(kBannerHeight * scale)};
+}
+
 void Qv3AdBannerController::_loadRequest() {
     mRequested = true;
     mRotateTimer.Clear();
     mRetryTimer.Clear();
-    const ironsource::BannerSize size =
-        RectangleBannerMode() ? ironsource::BannerSize{"RECTANGLE", 300, 250} : ironsource::BannerSize{"BANNER", 320, 50};
-    ironsource::LoadBanner(GetRootViewController(), size);
+    // The SDK's banner of 320 × 50 points, in the screen's points.
+    const ui::View* root = BannerRootView();
+    const ui::Rect place = Place(CurrentGameMode(), root != nullptr ? root->frame.w : kLayoutWidth);
+    ironsource::LoadBanner(GetRootViewController(),
+                           ironsource::BannerSize{"BANNER", static_cast<int>(place.w), static_cast<int>(place.h)});
 }
 
 void Qv3AdBannerController::scheduleRequest(bool retry) {
@@ -207,27 +224,23 @@ void Qv3AdBannerController::bannerDidLoad(const std::shared_ptr<BannerView>& ban
     }
     if (mBannerView != bannerView) releaseBannerView(); // the banner it replaces leaves the screen
     mBannerView = bannerView;
-    if (RectangleBannerMode()) {
-        mBannerView->SetCenter(kBannerRectangleCentre);
-        root->AddSubview(mBannerView.get());
-    } else {
-        updateOnlineBanner(*root);
-    }
+    updateOnlineBanner(*root);
     scheduleRequest(false);
     CountBannerServed(kOnlineBannersServed);
     mShown = true;
     mRequested = false;
-    if (!RectangleBannerMode()) FadeBannerIn(*mContainer);
+    FadeBannerIn(*mContainer);
 }
 
-// Outside Classic and Zen: the banner in its container on the bottom edge.
+// The banner in its container, in the mode's place.
 void Qv3AdBannerController::updateOnlineBanner(ui::View& root) {
     if (mContainer == nullptr) mContainer = std::make_unique<ui::ImageView>();
     ++mFades; // a fade still running leaves this container alone
     mContainer->AddSubview(mBannerView.get());
     const ui::Rect banner = mBannerView->frame;
+    const ui::Rect place = Place(CurrentGameMode(), root.frame.w);
     mContainer->backgroundColor = ui::Color::Rgb(1, 1, 1, 0);
-    mContainer->frame = {kBottomBannerX, root.frame.h - banner.h, banner.w, banner.h};
+    mContainer->frame = {place.x, place.y, banner.w, banner.h};
     root.AddSubview(mContainer.get());
 }
 

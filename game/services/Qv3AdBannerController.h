@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/services/Qv3AdBannerControllerTimer.h"
+#include "hostkit/ui/Ui.h"
 
 namespace hostkit::adsim::ironsource {
 class BannerView;
@@ -15,7 +16,6 @@ struct Error;
 namespace hostkit::ui {
 class ImageView;
 class TapGestureRecognizer;
-class View;
 } // namespace hostkit::ui
 
 namespace Vilo {
@@ -24,8 +24,9 @@ namespace Vilo {
 extern const std::vector<std::string> gOfflineBannerImages;
 
 // The banner advertisement during play. Banners come from the ironSource
-// SDK; in Classic and Zen a 300 × 250 rectangle stands beside the board, in
-// the other modes a 320 × 50 banner sits on the bottom edge. A shown banner
+// SDK: a 320 × 50 banner in the screen's points (an iPad's points scaled to
+// the screen mode) in a place of its mode that the board, its HUD and its
+// buttons leave free (Place). A shown banner
 // is reloaded on the behaviour control's interval; while a full-screen ad is
 // up, a banner that arrives is traded for a retry within 10 seconds. When a
 // load fails in Classic or Zen, one of the offline images shows for 40
@@ -62,6 +63,11 @@ public:
     void destroyBanners();
     // Makes an empty container unless a load is in flight; whether it did.
     bool createBannerView();
+
+    // Where the banner of the game mode stands on a screen of that size, in
+    // its points: below the left column's buttons, or where that column is
+    // full to its foot (Diamond Mine, Poker) above the board.
+    static hostkit::ui::Rect Place(int gameMode, float screenWidth);
 
     // The SDK's banner delegate calls, on the main thread.
     void bannerDidLoad(const std::shared_ptr<BannerView>& bannerView);

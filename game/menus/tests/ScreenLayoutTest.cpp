@@ -21,11 +21,13 @@
 
 #include "framework/app/ScrollWidget.h"
 #include "framework/graphics/ImageLib.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/HighScoresMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
+#include "game/services/Qv3AdBannerController.h"
 #include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/ui/Qv3ZenOptionsButton.h"
@@ -186,6 +188,63 @@ protected:
         for (size_t layer = 0; layer < tops.size(); ++layer)
             if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
         CheckLegibility(texts, frame, read);
+        drawnTexts = std::move(texts);
+        drawnImages = std::move(images);
+    }
+
+    // Whether the image shows anywhere in the area: a pixel of it drawn there
+    // at a quarter opacity or more (a frame round the board with the HUD's
+    // plate is clear between the two, and its rim fades out).
+    static bool ShowsIn(const DrawnImage& drawn, const TRect<int>& area) {
+        constexpr uint32_t kShows = 64;
+        const TRect<int> overlap = drawn.rect.Intersection(area);
+        if (overlap.width <= 0 || overlap.height <= 0) return false;
+        auto* image = dynamic_cast<MemoryImage*>(drawn.image);
+        if (image == nullptr || image->GetBits() == nullptr) return true;
+        const uint32_t* bits = image->GetBits();
+        for (int y = overlap.y; y < overlap.y + overlap.height; ++y)
+            for (int x = overlap.x; x < overlap.x + overlap.width; ++x) {
+                const int u = (x - drawn.rect.x) * image->GetWidth() / drawn.rect.width;
+                const int v = (y - drawn.rect.y) * image->GetHeight() / drawn.rect.height;
+                if ((bits[static_cast<size_t>(v) * image->GetWidth() + u] >> 24) >= kShows) return true;
+            }
+        return false;
+    }
+
+    // The banner ad's place in the board's mode (where its controller puts
+    // it) lies whole on the screen and meets no cell of the board and
+    // nothing the board drew of its HUD: no text, no image short of its
+    // backdrops (those that span the screen's width or height) and no
+    // button. Read from the frame CheckScreen took last.
+    void CheckBannerPlace() {
+        const hostkit::ui::Rect at = Qv3AdBannerController::Place(app->mGameMode, static_cast<float>(app->mWidth));
+        const TRect<int> banner(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w),
+                                static_cast<int>(at.h));
+        const std::string what = "the banner " + Describe(banner);
+        EXPECT_TRUE(Inside(banner, TRect<int>(0, 0, app->mWidth, app->mHeight))) << what << " leaves the screen";
+        Board* board = app->mBoard;
+        const auto pixel = [](int units) { return units * boardapp::ScreenHeight() / 1200; };
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const TRect<int> cell(pixel(board->GetBoardX() + Board::GetColX(col)),
+                                      pixel(board->GetBoardY() + Board::GetRowY(row)), pixel(Board::kCell),
+                                      pixel(Board::kCell));
+                EXPECT_FALSE(Meets(banner, cell)) << what << " meets the cell " << col << "," << row;
+            }
+        size_t boardLayer = 0;
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top->mVisible && top != board) ++boardLayer;
+            else if (top == board) break;
+        for (const DrawnText& t : drawnTexts)
+            EXPECT_FALSE(t.layer == boardLayer && Meets(banner, t.rect))
+                << what << " covers \"" << Narrow(t.text) << "\" " << Describe(t.rect);
+        for (const DrawnImage& i : drawnImages) {
+            const bool backdrop = i.rect.width >= app->mWidth || i.rect.height >= app->mHeight;
+            EXPECT_FALSE(i.layer == boardLayer && !backdrop && ShowsIn(i, banner.Intersection(i.clip)))
+                << what << " covers an image " << Describe(i.rect) << " " << (i.image != nullptr ? i.image->mSourcePath : "");
+        }
+        for (const Placed& b : buttons)
+            EXPECT_FALSE(b.layer == boardLayer && Meets(banner, b.rect)) << what << " covers " << Name(b);
     }
 
     // Each text shows words, lies whole on the screen, through its clip and
@@ -380,6 +439,8 @@ protected:
     void TapStripButton(int id) { Tap(FindButton(Slot(5), id)); }
 
     std::vector<Placed> panels, buttons;
+    std::vector<DrawnText> drawnTexts;
+    std::vector<DrawnImage> drawnImages;
     std::vector<Placed> inactive; // the greyed-out labels of controls switched off
 };
 
@@ -420,6 +481,7 @@ TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
         RunFor(2000);
         AnswerDialogs();
         CheckScreen(std::string(mode.name) + "_board");
+        CheckBannerPlace();
         // Left through the pause menu (a control drawn over its button would take a touch).
         ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
     }

@@ -126,18 +126,16 @@ protected:
     hostkit::ui::ViewController root; // its view is 1024 × 768
 };
 
-TEST_F(BannerTest, ClassicAndZenStandARectangleBesideTheBoardOtherModesABannerOnTheBottomEdge) {
+TEST_F(BannerTest, EachModeStandsItsBannerWhereItsBoardAndHUDLeaveRoom) {
     const struct {
         int mode;
-        const char* size;
-        std::vector<double> frame; // of the view on the root: the banner, or its container
-        bool inContainer;
+        std::vector<double> frame; // of the banner's container on the root
     } cases[] = {
-        {kClassic, "RECTANGLE", {25, 225, 300, 250}, false}, // centred at (175, 350)
-        {kZen, "RECTANGLE", {25, 225, 300, 250}, false},
-        {kLightning, "BANNER", {-200, 718, 320, 50}, true}, // 200 points off the left edge, as the game places it
-        {kPoker, "BANNER", {-200, 718, 320, 50}, true},
-        {kDiamondMine, "BANNER", {-200, 718, 320, 50}, true},
+        {kClassic, {0, 718, 320, 50}}, // on the bottom edge, under the left column's buttons
+        {kZen, {0, 718, 320, 50}},
+        {kLightning, {0, 718, 320, 50}},
+        {kPoker, {520, 1, 320, 50}}, // above the board: the left column is full to its foot
+        {kDiamondMine, {486, 12, 320, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -148,17 +146,15 @@ TEST_F(BannerTest, ClassicAndZenStandARectangleBesideTheBoardOtherModesABannerOn
         AskForBanner();
         const auto calls = hostkit::record::Calls("sim.ads.ironsource");
         ASSERT_EQ(Loads(), 1);
-        EXPECT_EQ(calls[0].args.Find("description")->AsText(), c.size);
+        EXPECT_EQ(calls[0].args.Find("description")->AsText(), "BANNER");
         const std::vector<Shown> views = OnScreen();
         ASSERT_EQ(views.size(), 1u);
         EXPECT_EQ(views[0].frame, c.frame);
         EXPECT_EQ(BannerViews(views), 1);
-        if (c.inContainer) {
-            ASSERT_EQ(views[0].children.size(), 1u);
-            EXPECT_EQ(views[0].children[0].frame, (std::vector<double>{0, 0, 320, 50}));
-            EXPECT_EQ(views[0].alpha, 1) << "faded in";
-            EXPECT_EQ(hostkit::record::Calls("ui").back().args, Value(0.3));
-        }
+        ASSERT_EQ(views[0].children.size(), 1u);
+        EXPECT_EQ(views[0].children[0].frame, (std::vector<double>{0, 0, 320, 50}));
+        EXPECT_EQ(views[0].alpha, 1) << "faded in";
+        EXPECT_EQ(hostkit::record::Calls("ui").back().args, Value(0.3));
         EXPECT_TRUE(banners().shown());
         EXPECT_FALSE(banners().requested());
         EXPECT_EQ(app->mAdsServed[2], 1);
