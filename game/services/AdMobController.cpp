@@ -135,7 +135,9 @@ bool AdMobController::ShowInterstitial(const std::string& placement, const std::
         disabled = gInterstitialController != nullptr && gInterstitialController->disabled;
     }
     if (disabled) return false;
-    if (placement == mPlacement && PellinManager::Ready()) {
+    const bool paced =
+        gInterstitialController == nullptr || gInterstitialController->IntervalHasRun(hostkit::clock::WallSeconds());
+    if (placement == mPlacement && PellinManager::Ready() && paced) {
         mAdShowing = true;
         if (gInterstitialController != nullptr) gInterstitialController->interstitialWillPresentScreen();
         PellinManager::Show(_adShown);

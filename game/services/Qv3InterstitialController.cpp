@@ -34,7 +34,7 @@ std::mutex& Qv3InterstitialController::ClassLock() {
 void Qv3InterstitialController::startTimer(int id, int seconds) {
     if (!ValidTimer(id) || seconds < 0) return;
     if (sessionTimers[id] < 0) sessionTimers[id] = seconds * 1000.0;
-    duration = seconds;
+    duration = mInterval = seconds;
     currentTimerId = id;
     timestamp = hostkit::clock::WallSeconds();
 }
@@ -46,6 +46,8 @@ void Qv3InterstitialController::resetTimer(int id) {
 }
 
 void Qv3InterstitialController::resetTimestamp() { timestamp = hostkit::clock::WallSeconds(); }
+
+bool Qv3InterstitialController::IntervalHasRun(double now) const { return mInterval <= 0 || now - timestamp >= mInterval; }
 
 void Qv3InterstitialController::PauseGameAndMusic() {
     if (ViloApplicationDelegate* delegate = AppDelegate()) delegate->pauseTheGame();
@@ -65,9 +67,12 @@ void Qv3InterstitialController::interstitialDidDismissScreen(int code) {
         gApp->mMetrics->ReportUIBehavior("InterstitialAd", "Close", "");
     fullScreen = false;
     if (ViloApplicationDelegate* delegate = AppDelegate()) delegate->resumeTheGame();
-    // The timer of the running game counts afresh from its current duration.
+    // The timer of the running game counts afresh from its current duration;
+    // with none running (an interstitial in the menus) the interval still
+    // counts from this close.
     resetTimer(currentTimerId);
     startTimer(currentTimerId, duration);
+    resetTimestamp();
     if (gApp == nullptr) return;
     gApp->ForceEnableMusic();
     if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->ResumeAllMusic();

@@ -29,7 +29,7 @@ TEST_F(InterstitialControllerTest, TimersArmOnceTakeOnlyTheModesAndADismissalReA
         int id, seconds;
         Timers slots;
         int current, duration;
-        bool restarts; // the current timer's start is now
+        bool restarts; // the timestamp is now
     };
     constexpr double n = -1;
     const Step steps[] = {
@@ -42,7 +42,8 @@ TEST_F(InterstitialControllerTest, TimersArmOnceTakeOnlyTheModesAndADismissalReA
         {Op::Start, 5, 0, {60000, n, n, n, n, 0}, 5, 0, true},
         {Op::Start, 3, 240, {60000, n, n, 240000, n, 0}, 3, 240, true},
         {Op::Stop, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, false},
-        {Op::Dismiss, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, false}, // no current timer: the slots stay
+        // No current timer: the slots stay, and the interval counts from the close.
+        {Op::Dismiss, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, true},
     };
     int count = 0;
     const double* copied = adController->GetTimers(count);
