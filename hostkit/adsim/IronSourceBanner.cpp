@@ -1,6 +1,10 @@
 #include "hostkit/adsim/IronSourceBanner.h"
 
+#include "hostkit/fs/Fs.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/ui/Controls.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -12,18 +16,42 @@ namespace {
 
 constexpr char kBannerUnit[] = "banner";
 
+constexpr char kCreativesFile[] = "host/adsim/banners.json";
+
 struct BannerState {
     std::mutex mutex;
     std::weak_ptr<BannerDelegate> delegate;
     std::vector<std::shared_ptr<BannerView>> live;
     int serial = 0;
+    std::unique_ptr<ui::Panel> landing; // main thread only
 
     void Clear() {
         delegate.reset();
         live.clear();
         serial = 0;
+        landing.reset();
     }
 };
+
+// The simulator's banner creatives; none when its content has no list.
+std::vector<BannerCreative> Creatives() {
+    const std::optional<std::string> path = fs::Resolve(kCreativesFile, fs::Root::Content);
+    const std::optional<Bytes> bytes = path ? fs::ReadFile(*path) : std::nullopt;
+    const nlohmann::json list = nlohmann::json::parse(bytes.value_or(Bytes{}), nullptr, false);
+    std::vector<BannerCreative> creatives;
+    if (!list.is_array()) return creatives;
+    for (const nlohmann::json& entry : list)
+        if (entry.is_object())
+            creatives.push_back({entry.value("picture", ""), entry.value("text", ""), entry.value("landing", "")});
+    return creatives;
+}
+
+// The picture of a creative, from the content; none when it is missing.
+std::shared_ptr<ui::Image> CreativePicture(const BannerCreative& creative) {
+    const std::optional<std::string> path =
+        creative.picture.empty() ? std::nullopt : fs::Resolve(creative.picture, fs::Root::Content);
+    return path ? ui::Image::FromFile(*path) : nullptr;
+}
 
 BannerState& Banners() { return SdkState<BannerState>(&Network()); }
 
@@ -54,22 +82,32 @@ bool BannerAction(void (BannerDelegate::*call)()) {
 BannerView::BannerView(BannerSize size, int serial)
     : ui::View(ui::Rect{0, 0, float(size.width), float(size.height)}), mSize(std::move(size)), mSerial(serial) {
     name = "ISBannerView";
+    const std::vector<BannerCreative> creatives = Creatives();
+    mCreativeShown = creatives.empty() ? BannerCreative{"", "ironSource", ""}
+                                       : creatives[size_t(serial - 1) % creatives.size()];
     const float w = frame.w, h = frame.h;
-    mCreative = std::make_unique<ui::Panel>(ui::Rect{0, 0, w, h}, ui::Color::Rgb(0.98, 0.76, 0.18));
+    mCreative = std::make_unique<ui::Panel>(ui::Rect{0, 0, w, h}, ui::look::kCard);
     mCreative->Root().name = "BannerCreative";
     mCreative->Root().borderWidth = 1;
-    mCreative->Root().borderColor = ui::Color::Grey(0.2);
+    mCreative->Root().borderColor = ui::look::kRule;
+    mCreative->Root().clipsToBounds = true;
+    // The picture keeps its shape at the banner's height, the line of text
+    // fills the rest, and the corner mark says it is an ad.
+    const std::shared_ptr<ui::Image> picture = CreativePicture(mCreativeShown);
+    const float pictureWidth =
+        picture && picture->height > 0 ? std::min(w / 3, h * float(picture->width) / float(picture->height)) : 0;
+    if (picture) mCreative->AddImage({0, 0, pictureWidth, h}, picture).name = "BannerPicture";
+    const float gap = std::max(4.0f, h / 8);
+    const float mark = std::max(9.0f, h / 5);
+    mCreative->AddLabel({pictureWidth + gap, 0, w - pictureWidth - 2 * gap - mark, h}, mCreativeShown.text,
+                        ui::look::Bold(std::min(15.0, h * 0.3)), ui::TextAlignment::Left, ui::look::kText)
+        .name = "BannerText";
+    mCreative->AddLabel({w - mark - 2, 1, mark, mark}, "Ad", ui::look::Regular(mark * 0.7), ui::TextAlignment::Center,
+                        ui::look::kSubtle);
     ui::Button& tap = mCreative->AddButton({0, 0, w, h}, "", [] { sim::ClickBanner(); });
     tap.backgroundColor = ui::Color::Clear();
     tap.cornerRadius = 0;
     tap.name = "BannerTap";
-    const float line = std::min(h / 2, 24.0f);
-    mCreative->AddLabel({8, h / 2 - line, w - 16, line}, "ironSource", ui::look::Bold(std::min(18.0, line * 0.8)),
-                        ui::TextAlignment::Center, ui::look::kText);
-    mCreative->AddLabel({8, h / 2, w - 16, line},
-                        "Banner \u00b7 " + mSize.description + " " + std::to_string(mSize.width) + "\u00d7" +
-                            std::to_string(mSize.height),
-                        ui::look::Regular(std::min(14.0, line * 0.7)), ui::TextAlignment::Center, ui::look::kText);
     mCreative->Show(*this);
 }
 
@@ -128,7 +166,46 @@ std::vector<std::shared_ptr<BannerView>> LiveBanners() {
     return Banners().live;
 }
 
-bool ClickBanner() { return BannerAction(&BannerDelegate::didClickBanner); }
+bool ClickBanner() {
+    std::shared_ptr<BannerView> clicked;
+    {
+        std::lock_guard lock(Banners().mutex);
+        if (!Banners().live.empty()) clicked = Banners().live.back();
+    }
+    if (!BannerAction(&BannerDelegate::didClickBanner)) return false;
+    if (clicked == nullptr || LandingShown()) return true;
+    Banners().landing.reset(); // one closed before
+    // The advertiser's page as the SDK's in-app browser shows it: only its
+    // address is recorded, nothing is fetched.
+    const BannerCreative& creative = clicked->Creative();
+    Network().Record("openLanding", Value(creative.landing));
+    TellBannerDelegate([](BannerDelegate& d) { d.bannerWillPresentScreen(); });
+    const ui::Rect b = ui::Screen::Main().Bounds();
+    auto landing = std::make_unique<ui::Panel>(b, ui::look::kSheet);
+    landing->Root().name = "BannerLanding";
+    landing->AddTitleBar(creative.landing, "Close", ui::Panel::Side::Left, [] { CloseLanding(); });
+    const float top = ui::Panel::kBarHeight + 24;
+    const float pictureHeight = std::max(0.0f, b.h - top - 140);
+    const float pictureWidth = std::min(b.w - 48, pictureHeight * 4 / 3);
+    if (std::shared_ptr<ui::Image> picture = CreativePicture(creative))
+        landing->AddImage({(b.w - pictureWidth) / 2, top, pictureWidth, pictureWidth * 3 / 4}, picture).name =
+            "LandingPicture";
+    landing->AddLabel({24, top + pictureWidth * 3 / 4 + 20, b.w - 48, 34}, creative.text,
+                      ui::look::Bold(ui::look::kTitleSize), ui::TextAlignment::Center, ui::look::kText);
+    landing->Show();
+    Banners().landing = std::move(landing);
+    return true;
+}
+
+bool LandingShown() { return Banners().landing != nullptr && Banners().landing->Shown(); }
+
+bool CloseLanding() {
+    if (!LandingShown()) return false;
+    // Hidden, not freed: the tap that closes it runs in it.
+    Banners().landing->Hide();
+    TellBannerDelegate([](BannerDelegate& d) { d.bannerDidDismissScreen(); });
+    return true;
+}
 bool PresentBannerScreen() { return BannerAction(&BannerDelegate::bannerWillPresentScreen); }
 bool DismissBannerScreen() { return BannerAction(&BannerDelegate::bannerDidDismissScreen); }
 bool LeaveApplicationFromBanner() { return BannerAction(&BannerDelegate::bannerWillLeaveApplication); }

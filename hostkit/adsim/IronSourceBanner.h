@@ -26,9 +26,19 @@ struct BannerSize {
     int height = 0;
 };
 
+// An advertiser's banner creative, from the simulator's own content
+// ("host/adsim/banners.json": a list of {picture, text, landing}).
+struct BannerCreative {
+    std::string picture; // a content path
+    std::string text;    // its one line
+    std::string landing; // the address its landing page stands for; never fetched
+};
+
 // A loaded banner: a view of the requested size at (0, 0), named
-// "ISBannerView", showing its creative: a panel of its size naming the
-// network and the banner's size; a tap on it is the player's click.
+// "ISBannerView", showing its creative as an ad looks (the picture at its
+// left, the line of text beside it, a small "Ad" mark); the creatives take
+// turns by the banner's serial. A tap on it is the player's click, which
+// opens the creative's landing page.
 class BannerView : public ui::View {
 public:
     BannerView(BannerSize size, int serial);
@@ -36,10 +46,12 @@ public:
     const BannerSize& Size() const { return mSize; }
     // 1 for the first banner loaded since the last reset, and so on.
     int Serial() const { return mSerial; }
+    const BannerCreative& Creative() const { return mCreativeShown; }
 
 private:
     BannerSize mSize;
     int mSerial;
+    BannerCreative mCreativeShown;
     std::unique_ptr<ui::Panel> mCreative;
 };
 
@@ -73,8 +85,15 @@ std::vector<std::shared_ptr<BannerView>> LiveBanners();
 // The player's actions on a banner, each reported to the delegate as the SDK
 // reports it (didClickBanner, bannerWillPresentScreen,
 // bannerDidDismissScreen, bannerWillLeaveApplication). Nothing happens
-// without a live banner: they answer whether one was there.
+// without a live banner: they answer whether one was there. A click on the
+// newest banner also opens its creative's landing page over the window
+// (recorded as "openLanding" with its address, after didClickBanner and
+// bannerWillPresentScreen); its Close button dismisses it
+// (bannerDidDismissScreen).
 bool ClickBanner();
+// Whether a landing page is up; its Close button tapped (false without one).
+bool LandingShown();
+bool CloseLanding();
 bool PresentBannerScreen();
 bool DismissBannerScreen();
 bool LeaveApplicationFromBanner();

@@ -4,9 +4,12 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Png.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,15 +118,77 @@ TEST_F(IronSourceBannerTest, ThePlayersActionsReachTheDelegateOnlyWithABannerOnS
     LoadBanner(&root, {"BANNER", 320, 50});
     Settle();
     heard->calls.clear();
-    EXPECT_TRUE(sim::ClickBanner());
     EXPECT_TRUE(sim::PresentBannerScreen());
     EXPECT_TRUE(sim::DismissBannerScreen());
     EXPECT_TRUE(sim::LeaveApplicationFromBanner());
     Settle();
-    EXPECT_EQ(heard->calls, (std::vector<std::string>{"click", "present", "dismiss", "leave"}));
+    EXPECT_EQ(heard->calls, (std::vector<std::string>{"present", "dismiss", "leave"}));
 
     DestroyBanner(heard->banner);
     EXPECT_FALSE(sim::ClickBanner());
+}
+
+// The creatives of the simulator's content take turns; each shows its
+// picture and its line, and a tap on the banner is a click that opens its
+// landing page (recorded, not fetched) until its Close button is tapped.
+TEST_F(IronSourceBannerTest, ABannerShowsItsCreativeAndATapOpensItsLandingUntilClosed) {
+    const ui::Picture red{4, 3, std::vector<uint8_t>(4 * 3 * 4, 0xff)};
+    const std::vector<uint8_t> png = ui::EncodePng(red);
+    roots.WriteContent("ads/one.png", std::string(png.begin(), png.end()));
+    roots.WriteContent("host/adsim/banners.json",
+                       R"([{"picture": "ads/one.png", "text": "Tea by the lake", "landing": "https://tea.example/"},)"
+                       R"( {"picture": "ads/none.png", "text": "Maps for hikes", "landing": "https://maps.example/"}])");
+    const auto named = [](const ui::View& view, const std::string& name) {
+        std::function<const ui::View*(const ui::View&)> find = [&](const ui::View& v) -> const ui::View* {
+            if (v.name == name) return &v;
+            for (const ui::View* child : v.Children())
+                if (const ui::View* found = find(*child)) return found;
+            return nullptr;
+        };
+        return find(view);
+    };
+    struct Case {
+        const char* text;
+        bool picture;
+        const char* landing;
+    };
+    for (const Case& c : {Case{"Tea by the lake", true, "https://tea.example/"},
+                          Case{"Maps for hikes", false, "https://maps.example/"}}) {
+        SCOPED_TRACE(c.text);
+        LoadBanner(&root, {"BANNER", 320, 50});
+        Settle();
+        const ui::View& banner = *heard->banner;
+        const auto* text = dynamic_cast<const ui::Label*>(named(banner, "BannerText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.text);
+        const auto* picture = dynamic_cast<const ui::ImageView*>(named(banner, "BannerPicture"));
+        ASSERT_EQ(picture != nullptr, c.picture);
+        if (picture != nullptr) {
+            EXPECT_EQ(picture->frame, (ui::Rect{0, 0, 50.0f * 4 / 3, 50})) << "its shape kept at the banner's height";
+            EXPECT_LE(picture->frame.w, text->frame.x);
+        }
+
+        heard->calls.clear();
+        record::Clear();
+        auto* tap = dynamic_cast<const ui::Button*>(named(banner, "BannerTap"));
+        ASSERT_NE(tap, nullptr);
+        const_cast<ui::Button*>(tap)->Tap();
+        Settle();
+        EXPECT_EQ(heard->calls, (std::vector<std::string>{"click", "present"}));
+        const auto calls = record::Calls("sim.ads.ironsource");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].name, "openLanding");
+        EXPECT_EQ(calls[0].args, Value(c.landing));
+        ASSERT_TRUE(sim::LandingShown());
+        EXPECT_TRUE(sim::ClickBanner()); // a click while it is up opens no second one
+        Settle();
+        EXPECT_EQ(record::Calls("sim.ads.ironsource").size(), 1u);
+        ASSERT_TRUE(sim::CloseLanding());
+        Settle();
+        EXPECT_FALSE(sim::LandingShown());
+        EXPECT_EQ(heard->calls, (std::vector<std::string>{"click", "present", "click", "dismiss"}));
+        DestroyBanner(heard->banner);
+    }
 }
 
 } // namespace
