@@ -20,6 +20,7 @@
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/adsim/IronSource.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -305,11 +306,13 @@ TEST_F(ServicesGameInterstitialTest, TheMenuShowsOneAGameItsStartAndEndOnesAndTh
     ASSERT_NO_FATAL_FAILURE(AwaitReady("GameOver_IronSource"));
     EXPECT_TRUE(SwapByTouch());
 
-    // Its end shows the end's when the player leaves.
+    // Its end shows the end's when the player leaves, once Classic's
+    // interval has run since the start's.
     ASSERT_NO_FATAL_FAILURE(EndGameDecliningTheOffer());
     EXPECT_EQ(Shown(), 2u);
     auto* end = static_cast<Vilo::EndGameMenu*>(Slot(6));
     ASSERT_TRUE(RunUntil([&] { return Settled(end) && OnTop(end->mMainMenuButton); }, 10000));
+    hostkit::clock::testing::Advance(static_cast<uint64_t>(Vilo::gInterstitialController->duration) * 1000);
     Tap(end->mMainMenuButton);
     ASSERT_TRUE(RunUntil([&] { return Shown() == 3; }, 5000));
     ASSERT_NO_FATAL_FAILURE(WatchInterstitial());
