@@ -335,6 +335,35 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         const int scale = artRes == 768 ? 2 : 1;
         EXPECT_EQ(frame->GetWidth() - bg->GetWidth(), -2 * fx / scale);
         EXPECT_EQ(frame->GetHeight() - bg->GetHeight(), -2 * fy / scale);
+        // The frame leaves the middle of its bottom edge to the bottom decals:
+        // each carries that edge on across its width, set where the frame's
+        // edge lies, so the frame reads unbroken (no box stands in its place).
+        for (const char* name : {"IMAGE_DIALOG_FRAME_DECAL_BOTTOM", "IMAGE_DIALOG_FRAME_DECAL_BOTTOM_ALT"}) {
+            SCOPED_TRACE(name);
+            Vilo::DeviceImage* decal = image(name);
+            ASSERT_TRUE(decal != nullptr && decal->GetBits() != nullptr && frame->GetBits() != nullptr);
+            int dx = 0, dy = 0;
+            ASSERT_TRUE(list.Find(name)->mSource.GetPair("at", &dx, &dy, ','));
+            const int top = (dy - fy) / scale; // the decal's top in the frame image
+            const int frameW = frame->GetWidth(), decalW = decal->GetWidth();
+            const auto channelsApart = [](uint32_t a, uint32_t b) {
+                int most = 0;
+                for (int shift : {0, 8, 16, 24})
+                    most = std::max(most, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+                return most;
+            };
+            int rows = 0; // the rows of the frame's edge proper (its shadow left aside)
+            for (int y = top; y < frame->GetHeight(); ++y) {
+                const uint32_t edge = frame->GetBits()[size_t(y) * size_t(frameW) + size_t(frameW / 2)];
+                if (edge >> 24 < 0xC0)
+                    continue;
+                ++rows;
+                for (int x : {decalW / 16, decalW - 1 - decalW / 16})
+                    ASSERT_LE(channelsApart(decal->GetBits()[size_t(y - top) * size_t(decalW) + size_t(x)], edge), 24)
+                        << "row " << y - top << ", column " << x;
+            }
+            EXPECT_GT(rows, 8);
+        }
 
         // In game, at 768: the board frames enclose the board, and each
         // countdown bar centres where its board draws the bar (the board's

@@ -387,6 +387,19 @@ void Qv3App::UpdateClocks(int64_t now, int64_t bootTime) {
 // without their own closing sequence (the board's offers), and a dialog closed
 // over a faded-back screen hands the dim on to that screen, which keeps it
 // only for as long as it is the one in front.
+// A dialog brings the fade layer in front of the screen it opens over; a
+// screen that keeps its back dimmed once the last dialog has gone (the pause
+// menu after the restart question's CANCEL) stands over that dim again.
+void Qv3App::KeepFrontScreenOverFade(Qv3Widget* layer) {
+    Qv3Widget* front = Qv3Widget::mCurrentSlidingMenu;
+    if (front == nullptr || !front->mFadedBack || front->GetWidgetState() == Qv3Widget::STATE_HIDDEN) return;
+    WidgetContainer* parent = layer->mParent;
+    if (parent == nullptr || front->mParent != parent) return;
+    const auto& order = parent->mChildren; // back to front
+    const auto frontAt = std::find(order.begin(), order.end(), front);
+    if (std::find(frontAt, order.end(), layer) != order.end()) parent->PutInfront(front, layer);
+}
+
 bool Qv3App::WantsFadedBack() const {
     const Qv3Widget* front = Qv3Widget::mCurrentSlidingMenu;
     const bool screen = front != nullptr && front->mFadedBack && front->GetWidgetState() != Qv3Widget::STATE_HIDDEN;
@@ -396,7 +409,10 @@ bool Qv3App::WantsFadedBack() const {
 void Qv3App::UpdateFadedBack() {
     Qv3Widget* layer = mUnderDialogWidget.get();
     if (layer == nullptr) return;
-    if (mDialogMap.empty()) mBackFadeRequested = false;
+    if (mDialogMap.empty()) {
+        mBackFadeRequested = false;
+        KeepFrontScreenOverFade(layer);
+    }
     if (WantsFadedBack()) {
         mFadeLevel = std::min(1.0f, mFadeLevel + MENU_BACK_FADE_SPEED_IN);
         if (!layer->mVisible) {

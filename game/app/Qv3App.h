@@ -442,6 +442,7 @@ private:
     void UpdateClocks(int64_t now, int64_t bootTime);
     void UpdateVoices();
     void UpdateFadedBack();
+    void KeepFrontScreenOverFade(Qv3Widget* layer);
     // Whether the back is to be dimmed now (see UpdateFadedBack).
     bool WantsFadedBack() const;
     std::atomic<bool> mShuttingDown{false};

@@ -41,11 +41,15 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
 
     mCredits = new CreditsMenuContainer();
     mCreditsView = new CreditsMenuScrollWidget(mCredits);
-    mCreditsView->Resize(ABOUTMENU_CREDITS_PADDING_X, ABOUTMENU_CREDITS_PADDING_TOP,
+    // The roll shows inside the inlay drawn round it (the view clips it there)
+    // and is centred on the view, which is narrower than the credits panel's.
+    mCreditsView->Resize(ABOUTMENU_CREDITS_PADDING_X, ABOUTMENU_CREDITS_PADDING_TOP + MENU_INLAY_OFFSET_TOP,
                          mWidth - 2 * ABOUTMENU_CREDITS_PADDING_X,
-                         mHeight - ABOUTMENU_CREDITS_PADDING_TOP - ABOUTMENU_CREDITS_PADDING_BOTTOM);
+                         mHeight - ABOUTMENU_CREDITS_PADDING_TOP - ABOUTMENU_CREDITS_PADDING_BOTTOM -
+                             MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
     mCreditsView->SetScrollMode(ScrollWidget::SCROLL_MODE_VERTICAL);
     mCreditsView->EnableBounce(true);
+    mCredits->Resize(0, 0, mCreditsView->mWidth, mCredits->mHeight);
     mCreditsView->AddWidget(mCredits);
     AddWidget(mCreditsView);
 
@@ -206,7 +210,8 @@ void AboutMenu::Hide() {
 
 void AboutMenu::Draw(Graphics* g) {
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
-    DrawSwipeInlay(g, mCreditsView->mY, mCreditsView->mHeight, mWidth, false);
+    DrawSwipeInlay(g, mCreditsView->mY - MENU_INLAY_OFFSET_TOP,
+                   mCreditsView->mHeight + MENU_INLAY_OFFSET_TOP + MENU_INLAY_OFFSET_BOTTOM, mWidth, false);
 }
 
 void AboutMenu::ButtonDepress(int id) {

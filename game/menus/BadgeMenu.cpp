@@ -304,7 +304,7 @@ void BadgeMenu::BuildStandAlone() {
     AddWidget(mContinueButton);
 
     if (gApp != nullptr && gApp->mGameCenterIsAvailable) {
-        mGameCenterButton = new Qv3Button(3, this, 11, false);
+        mGameCenterButton = new Qv3Button(3, this, 0, false);
         mGameCenterButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS, 0, 0, -1, -1);
         CenterWidgetAt(BADGEMENU_GAMECENTER_X, BADGEMENU_GAMECENTER_Y, mGameCenterButton, true, true);
         AddWidget(mGameCenterButton);
@@ -368,9 +368,10 @@ void BadgeMenu::FadeSection(int section, float rate) {
 void BadgeMenu::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
     if (mContinueButton != nullptr) mContinueButton->LinkUpAssets();
-    if (mGameCenterButton != nullptr)
-        mGameCenterButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS, mGameCenterButton->mX,
-                                             mGameCenterButton->mY, -1, -1);
+    if (mGameCenterButton != nullptr) {
+        mGameCenterButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS, 0, 0, -1, -1);
+        CenterWidgetAt(BADGEMENU_GAMECENTER_X, BADGEMENU_GAMECENTER_Y, mGameCenterButton, true, true);
+    }
 }
 
 void BadgeMenu::Show() {

@@ -238,11 +238,11 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
     mScrollWidget->AddWidget(mContainer);
     AddWidget(mScrollWidget);
 
-    mAchievementsButton = new Qv3Button(5, this, 11, false);
+    mAchievementsButton = new Qv3Button(5, this, 0, false);
     mAchievementsButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS, 0, 0, -1, -1);
     CenterWidgetAt(PROFILEMENU_GAMECENTER_ACHIEVEMENTS_X, PROFILEMENU_GAMECENTER_Y, mAchievementsButton, true, true);
     AddWidget(mAchievementsButton);
-    mLeaderboardsButton = new Qv3Button(6, this, 11, false);
+    mLeaderboardsButton = new Qv3Button(6, this, 0, false);
     mLeaderboardsButton->SetupCustomButton(IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS, 0, 0, -1, -1);
     CenterWidgetAt(PROFILEMENU_GAMECENTER_LEADERBOARDS_X, PROFILEMENU_GAMECENTER_Y, mLeaderboardsButton, true, true);
     AddWidget(mLeaderboardsButton);
@@ -342,12 +342,18 @@ void ProfileMenu::DrawOverlay(Graphics* g, int priority) {
 void ProfileMenu::LinkUpAssets() {
     mContainer->LinkUpAssets();
     ProfileMenuBase::LinkUpAssets();
-    // The Game Center buttons keep their own pictures (their style's own
-    // picture is a page arrow).
-    const std::pair<Qv3Button*, Image*> gameCenter[] = {
-        {mAchievementsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS},
-        {mLeaderboardsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS}};
-    for (const auto& [button, image] : gameCenter) button->SetupCustomButton(image, button->mX, button->mY, -1, -1);
+    // The Game Center buttons take their pictures once the store's group has
+    // loaded (after the menu was built), centred where they stand.
+    const struct {
+        Qv3Button* button;
+        Image* image;
+        int x;
+    } gameCenter[] = {{mAchievementsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS, PROFILEMENU_GAMECENTER_ACHIEVEMENTS_X},
+                      {mLeaderboardsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS, PROFILEMENU_GAMECENTER_LEADERBOARDS_X}};
+    for (const auto& [button, image, x] : gameCenter) {
+        button->SetupCustomButton(image, 0, 0, -1, -1);
+        CenterWidgetAt(x, PROFILEMENU_GAMECENTER_Y, button, true, true);
+    }
     const Profile* profile = CurrentProfile();
     mNameLabel->SetText(profile != nullptr ? profile->mName : std::wstring());
     // The picture stays empty until its group has loaded (assets are linked again after every load).

@@ -16,10 +16,13 @@ struct LevelLook {
     const wchar_t* name;
     const wchar_t* colour;
 };
-constexpr LevelLook kLevelLooks[] = {{3730, L"Bronze", L"^FF6600^"},
-                                     {3731, L"Silver", L"^EEEEEE^"},
-                                     {3732, L"Gold", L"^FFEE00^"},
-                                     {3733, L"Platinum", L"^66BBFF^"},
+// Each name carries its trailing separator: the award title writes the name
+// straight in front of the badge's ("Bronze Inferno Badge"), and the tooltips
+// take it with that last character trimmed ("a Bronze badge").
+constexpr LevelLook kLevelLooks[] = {{3730, L"Bronze ", L"^FF6600^"},
+                                     {3731, L"Silver ", L"^EEEEEE^"},
+                                     {3732, L"Gold ", L"^FFEE00^"},
+                                     {3733, L"Platinum ", L"^66BBFF^"},
                                      {0, L"", L""}};
 
 ViloString Text(int id, const wchar_t* defaultText) {

@@ -448,6 +448,26 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             const float fade = std::clamp(3 * (1 - std::fabs(x - fw / 2) / (fw / 2)), 0.0f, 1.0f);
             return Hsv(hue, 0.4f, 0.95f, fade);
         });
+    } else if (style == "clasp") {
+        // The frame's bottom edge across the whole image, in the frame's look
+        // ("border" as the frame's), held by a plate with a gem at its centre:
+        // the frame leaves this part of its edge to the image.
+        const float border = float(Scaled(src.GetInt("border", 48), artRes));
+        const float frameHue = float(src.GetInt("framehue", int(hue)));
+        const Sdf inner = [=](float, float y) { return y; };
+        const Sdf band = [=](float x, float y) { return std::max(y - (border - 1), -inner(x, y)); };
+        c.Shadow(band, border * 0.1f, border * 0.15f, border * 0.2f, 0.45f);
+        c.LitShape(band, Hsv(frameHue, 0.5f, 0.7f), border * 0.45f, 0.8f);
+        c.Outline(inner, std::max(1.0f, border * 0.06f), Hsv(frameHue, 0.25f, 0.95f, 0.8f));
+        // The plate hangs little below the frame, clear of what stands under the panel.
+        const float plateH = fh * 0.36f, plateW = std::min(fw / 2 - 2, plateH * 2.4f), plateY = fh * 0.44f;
+        const Sdf plate = RoundRect(fw / 2, plateY, plateW, plateH, plateH * 0.6f);
+        c.Shadow(plate, 0, fh * 0.04f, fh * 0.06f, 0.5f);
+        c.LitShape(plate, Hsv(hue, 0.8f, 0.85f), fh * 0.1f, 0.7f);
+        c.Outline(plate, std::max(1.0f, fh * 0.03f), Hsv(hue, 0.7f, 0.35f, 0.9f));
+        const Sdf gem = Polygon(fw / 2, plateY, plateH * 0.7f, 4, -kPi / 2);
+        c.LitShape(gem, Hsv(50, 0.7f, 1.0f), plateH * 0.25f, 0.9f);
+        c.Outline(gem, std::max(1.0f, fh * 0.02f), Hsv(40, 0.8f, 0.4f, 0.9f));
     } else if (style == "ribbon") {
         // A banner with notched tails and a row of stars: a mark that reads
         // without words.

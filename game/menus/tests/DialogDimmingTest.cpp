@@ -108,6 +108,24 @@ OpenAndAnswer([&] { Tap(board->mToolButton); }, kFirst); }},
              OpenAndAnswer([&] { Tap(board->mToolButton); }, kFirst);
          }},
         {"the Powergem offer, OK", [&] { OpenAndAnswer([&] { Tap(board->mSuperToolButton); }, kFirst); }},
+        {"RESTART answered CANCEL in the pause menu", [&] {
+             Tap(board->mMenuButton);
+             ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+             auto* pause = static_cast<PauseMenu*>(Slot(7));
+             ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 5000));
+             RunFor(1500);
+             auto panelShown = [&] {
+                 return MeanBrightness(TRect<int>(pause->mX, pause->mY, pause->mWidth, pause->mHeight));
+             };
+             const double menuShown = panelShown();
+             OpenAndAnswer([&] { Tap(pause->mRestartButton); }, kSecond);
+             ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 5000));
+             RunFor(1500);
+             EXPECT_NEAR(panelShown(), menuShown, menuShown * 0.05) << "the pause menu after CANCEL";
+             EXPECT_EQ(app->mInterfaceState, 16);
+             Tap(pause->mResumeButton);
+             ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
+         }},
         {"RESTART GAME from the pause menu", [&] {
              Tap(board->mMenuButton);
              ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));

@@ -136,6 +136,34 @@ TEST_F(RecordsPicturesTest, TheRecordsStripShowsWholeCardsAndTheStatisticsValues
     EXPECT_FALSE(records->mLeaderboardsButton->mVisible);
 }
 
+// With Game Center the records' two Game Center buttons show its pictures
+// (the store's group loads after the menu is built), centred where the menu
+// places them: not the page arrows of their button style.
+TEST_F(RecordsPicturesTest, WithGameCenterItsTwoButtonsShowTheirPicturesWhereTheyStand) {
+    hostkit::settings::Override("sim.gamecenter.available", true);
+    ASSERT_NO_FATAL_FAILURE(OpenRecords());
+    ASSERT_TRUE(app->mGameCenterIsAvailable);
+    records->SelectSection(3, true, false);
+    RunFor(1200);
+    Draw("records_gamecenter");
+    const struct {
+        Qv3Button* button;
+        Image* picture;
+        int x;
+    } buttons[] = {{records->mAchievementsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_ACHIEVEMENTS,
+                    PROFILEMENU_GAMECENTER_ACHIEVEMENTS_X},
+                   {records->mLeaderboardsButton, IMAGE_ADS_SUPPORT_UI_GAMECENTER_LEADERBOARDS,
+                    PROFILEMENU_GAMECENTER_LEADERBOARDS_X}};
+    for (const auto& [button, picture, x] : buttons) {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(button->mVisible);
+        EXPECT_EQ(button->mBoxImage, picture);
+        EXPECT_EQ(button->mWidth, picture->GetCelWidth());
+        EXPECT_EQ(button->mX + button->mWidth / 2, x);
+        EXPECT_EQ(button->mY + button->mHeight / 2, PROFILEMENU_GAMECENTER_Y);
+    }
+}
+
 TEST_F(RecordsPicturesTest, TheTopScoresShowTenWholeRowsPerColumnOnEachPage) {
     ASSERT_NO_FATAL_FAILURE(OpenRecords());
     records->ButtonDepress(3);

@@ -140,6 +140,34 @@ protected:
     // Draws one frame and checks it. The frame is drawn whole for its
     // picture, then once per top-level widget with the others hidden, so that each text
     // and image is known by the screen that drew it.
+    // The credits roll shows only inside the inlay drawn round it, its
+    // headings centred on the inlay, at every point of its loop.
+    void ExpectCreditsInTheirInlay(AboutMenu* about) {
+        int headings = 0;
+        for (int step = 0; step < 6; ++step) {
+            SCOPED_TRACE(step);
+            layout::FrameRecorder recorder(&screen);
+            recorder.Start(0);
+            app->mWidgetManager->DrawScreen();
+            recorder.Stop();
+            const auto inlay = std::find_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return i.image == IMAGE_DIALOG_SWIPE_AREA && Inside(i.rect, ScreenRect(about));
+            });
+            ASSERT_NE(inlay, recorder.images.end());
+            for (const DrawnText& t : recorder.texts) {
+                if (!Inside(t.clip, ScreenRect(about->mCreditsView))) continue;
+                const TRect<int> seen = t.rect.Intersection(t.clip);
+                if (seen.width <= 0 || seen.height <= 0) continue;
+                EXPECT_TRUE(Inside(seen, inlay->rect)) << Narrow(t.text) << " " << Describe(seen) << " outside "
+                                                       << Describe(inlay->rect);
+                if (t.text != L"Production" && t.text != L"Special Thanks") continue;
+                ++headings;
+                EXPECT_NEAR(t.rect.x + t.rect.width / 2.0, inlay->rect.x + inlay->rect.width / 2.0, 2) << Narrow(t.text);
+            }
+            RunFor(2500);
+        }
+        EXPECT_GT(headings, 0);
+    }
     void CheckScreen(const std::string& name) {
         SCOPED_TRACE(std::string(GetParam().name) + " " + name);
         const layout::Pixels frame = Grab();
@@ -531,6 +559,7 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
     RunFor(1500);
     CheckScreen("about");
+    ExpectCreditsInTheirInlay(static_cast<AboutMenu*>(Slot(19)));
     Tap(FindButton(Slot(19), AboutMenu::LINK_USAGE));
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);

@@ -64,11 +64,11 @@ TEST_F(BadgeTest, LevelNamesColoursAndTooltips) {
     badge->mLevel = 4;
     EXPECT_EQ(badge->GetBadgeLevelName(true, false, false), L"");
     badge->mLevel = 0;
-    EXPECT_EQ(badge->GetBadgeLevelName(false, false, false), L"Bronze");
+    EXPECT_EQ(badge->GetBadgeLevelName(false, false, false), L"Bronze ");
     badge->mLevel = 1;
-    EXPECT_EQ(badge->GetBadgeLevelName(true, true, true), L"^EEEEEE^Silve^" + Tooltip::mBodyTextColour + L"^");
+    EXPECT_EQ(badge->GetBadgeLevelName(true, true, true), L"^EEEEEE^Silver^" + Tooltip::mBodyTextColour + L"^");
     EXPECT_EQ(badge->GetBadgeLevelColor(false), L"^FF6600^");
-    EXPECT_EQ(badge->GetTooltipBody(), L"Clear 400 Flame Raze to earn a ^EEEEEE^Silve^" + Tooltip::mBodyTextColour +
+    EXPECT_EQ(badge->GetTooltipBody(), L"Clear 400 Flame Raze to earn a ^EEEEEE^Silver^" + Tooltip::mBodyTextColour +
                                            L"^ badge");
     badge->mLevel = 3;
     EXPECT_EQ(badge->GetTooltipBody(), L"Cleared 1,500 Flame Raze\n^FFFF00^MAX LEVEL");

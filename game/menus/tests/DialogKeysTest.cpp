@@ -1,0 +1,97 @@
+// Keys on the built content, headless on the virtual clock, pressed as a
+// keyboard sends them: Enter presses a dialog's default button and Escape its
+// cancel or close button, on every dialog and screen that has one.
+
+#include <functional>
+#include <vector>
+
+#include "game/menus/AboutMenu.h"
+#include "game/menus/tests/PlayThroughTestKit.h"
+#include "hostkit/record/Record.h"
+
+namespace {
+
+using namespace Vilo;
+using playthrough::PlayThroughTest;
+
+constexpr int kEnter = 13, kEscape = 27;
+
+class DialogKeysTest : public PlayThroughTest {
+protected:
+    // The key pressed and released, as a keyboard sends it.
+    void Press(int key) {
+        ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array(
+            {{{"t", 0u}, {"key", key}, {"down", true}}, {{"t", 0u}, {"key", key}, {"down", false}}})));
+        RunFor(100);
+    }
+    // Opens a dialog by touch and, once it has come in, answers it by a key:
+    // the dialog closes.
+    void AnswerByKey(const std::function<void()>& open, int key) {
+        const int dialogs = app->GetDialogCount();
+        open();
+        ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() > dialogs; }, 3000));
+        const int id = app->mDialogList.back()->mId;
+        RunFor(1000); // it comes in
+        Press(key);
+        ASSERT_TRUE(RunUntil([&] { return app->GetDialog(id) == nullptr; }, 5000)) << "dialog " << id << " stays";
+        RunFor(500);
+    }
+    static size_t UrlsOpened() {
+        size_t opened = 0;
+        for (const auto& call : hostkit::record::Calls("url")) opened += call.name == "Open";
+        return opened;
+    }
+};
+
+TEST_F(DialogKeysTest, EnterAndEscapeAnswerTheDialogsAndScreensThatHaveThoseButtons) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    // The about screen's links ask before they leave the game.
+    strip->ButtonDepress(1); // the strip's buttons share one place (see the menus' play-through)
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+    auto* options = static_cast<Qv3Widget*>(Slot(9));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, 5000));
+    Tap(FindButton(options, 1));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
+    auto* about = static_cast<AboutMenu*>(Slot(19));
+    ASSERT_TRUE(RunUntil([&] { return Settled(about); }, 5000));
+    for (const int key : {kEscape, kEnter}) {
+        SCOPED_TRACE(key == kEnter ? "VISIT WEBSITE?, Enter" : "VISIT WEBSITE?, Escape");
+        const size_t opened = UrlsOpened();
+        ASSERT_NO_FATAL_FAILURE(AnswerByKey([&] { Tap(about->mEulaLink); }, key));
+        EXPECT_EQ(UrlsOpened(), opened + (key == kEnter ? 1 : 0)) << "Enter visits, Escape stays";
+        ASSERT_TRUE(RunUntil([&] { return Settled(about); }, 5000));
+    }
+    Tap(FindButton(about, 1));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return Settled(options); }, 5000));
+    Tap(FindButton(options, 10002));
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    {
+        SCOPED_TRACE("GET NORVATH, Escape");
+        ASSERT_NO_FATAL_FAILURE(AnswerByKey([&] { Tap(strip->mSiblingButton); }, kEscape));
+        EXPECT_EQ(app->mInterfaceState, 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    ASSERT_TRUE(RunUntil([&] { return OnTop(board->mMenuButton); }, 10000));
+    Tap(board->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 5000));
+    {
+        SCOPED_TRACE("RESTART GAME?, Escape");
+        ASSERT_NO_FATAL_FAILURE(AnswerByKey([&] { Tap(pause->mRestartButton); }, kEscape));
+        EXPECT_EQ(app->mInterfaceState, 16) << "CANCEL keeps the pause menu";
+    }
+    {
+        SCOPED_TRACE("RESTART GAME?, Enter");
+        ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(AnswerByKey([&] { Tap(pause->mRestartButton); }, kEnter));
+        EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000)) << "RESTART GAME goes back to the board";
+    }
+}
+
+} // namespace
