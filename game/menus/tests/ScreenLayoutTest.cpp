@@ -561,6 +561,23 @@ TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     RunFor(1500);
     CheckScreen("store_unlockables");
     auto* store = Slot(23);
+    // The title and the row of products stand centred on the store's panel.
+    {
+        layout::FrameRecorder recorder(&screen);
+        recorder.Start(0);
+        app->mWidgetManager->DrawScreen();
+        recorder.Stop();
+        const TRect<int> panel = ScreenRect(store);
+        const auto centreOf = [&](const std::wstring& prefix) {
+            for (const DrawnText& t : recorder.texts)
+                if (t.text.rfind(prefix, 0) == 0 && Inside(t.rect, panel)) return t.rect.x + t.rect.width / 2.0;
+            ADD_FAILURE() << Narrow(prefix) << " is not drawn";
+            return 0.0;
+        };
+        const double middle = panel.x + panel.width / 2.0;
+        EXPECT_NEAR(centreOf(L"Game Store"), middle, 2) << "the title";
+        EXPECT_NEAR((centreOf(L"Poker") + centreOf(L"REMOVE ADS")) / 2, middle, panel.width / 50.0) << "the products";
+    }
     Tap(FindButton(store, 19));
     RunFor(1000);
     CheckScreen("store_packs_1");
