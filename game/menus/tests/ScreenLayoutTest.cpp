@@ -227,6 +227,7 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
+        CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
         size_t read = 0;
@@ -235,6 +236,18 @@ protected:
         CheckLegibility(texts, frame, read);
     }
 
+    // A panel that draws its frame (over its own drawing) shows it: the
+    // frame's image is drawn round the panel's rectangle.
+    void CheckPanelFrames(const std::vector<DrawnImage>& images) {
+        for (const Placed& p : panels) {
+            auto* panel = dynamic_cast<Qv3Widget*>(p.widget);
+            if (panel == nullptr || !panel->mDrawFrameAsOverlay || panel->GetCurveAlpha() < 0.5f) continue;
+            const bool framed = std::any_of(images.begin(), images.end(), [&](const DrawnImage& i) {
+                return i.layer == p.layer && i.image == IMAGE_DIALOG_FRAME && i.rect.Intersects(p.rect);
+            });
+            EXPECT_TRUE(framed) << Name(p) << " draws no frame";
+        }
+    }
     // Each text shows words, lies whole on the screen, through its clip and
     // inside its panel (the smallest widget of its screen under its middle),
     // and overlaps no other text. A text drawn again in its place through a
