@@ -182,7 +182,9 @@ bool MenuWalk::Step() {
 
 std::string MenuWalk::Played() {
     const int moves = mApp->mBoard != nullptr ? mApp->mBoard->mMoveCounter : 0;
-    return " after " + std::to_string(mSwaps) + " drags, the game counting " + std::to_string(moves) + " moves";
+    // The board numbers each move it takes and each match it makes from one sequence.
+    return " after " + std::to_string(mSwaps) + " drags, the board's moves and matches numbered to " +
+           std::to_string(moves);
 }
 
 void MenuWalk::SayWhatIsSeen() {

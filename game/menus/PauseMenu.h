@@ -19,7 +19,6 @@ public:
     ~PauseMenu() override;
 
     void Draw(Graphics* g) override;
-    void DrawOverlay(Graphics*, int) override {}
     void LinkUpAssets() override;
     void DialogFinished(Qv3Dialog*, Qv3ButtonType) override {}
     bool SlideForDialog(bool slideAway, Qv3Dialog* dialog, Qv3ButtonType style) override;

@@ -98,11 +98,14 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     const int W = mWidth;
     if (gApp != nullptr) mLayout = mLayout.ScaledTo(gApp->mArtRes);
     const StoreMenuLayout& L = mLayout;
+    // The screen is laid out on the narrow menu's width, centred on the wider
+    // panel it stands in.
+    const int inner = (W - MENU_DEFAULT_WIDTH_NARROW) / 2;
 
     mHeader = new Label(FONT_HUGE, 0, 0);
     mHeader->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeader->SetText(Localised(13205, L"Game Store"));
-    mHeader->Resize(L.ALL_X, L.ROW_HEADER, 0, 0);
+    mHeader->Resize(inner + L.ALL_X, L.ROW_HEADER, 0, 0);
     mHeader->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);
     AddWidget(mHeader);
 
@@ -114,8 +117,8 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
         AddWidget(button);
         return button;
     };
-    mUnlockablesTab = tab(kUnlockablesTab, 2049, L"Unlockables", MENU_DEFAULT_WIDTH_NARROW / 2 - L.TAB_X_OFFSET);
-    mBoostPacksTab = tab(kBoostPacksTab, 2050, L"Boost Packs", MENU_DEFAULT_WIDTH_NARROW / 2 + L.TAB_X_OFFSET);
+    mUnlockablesTab = tab(kUnlockablesTab, 2049, L"Unlockables", inner + MENU_DEFAULT_WIDTH_NARROW / 2 - L.TAB_X_OFFSET);
+    mBoostPacksTab = tab(kBoostPacksTab, 2050, L"Boost Packs", inner + MENU_DEFAULT_WIDTH_NARROW / 2 + L.TAB_X_OFFSET);
 
     mUnlockables = new StoreMenuContainer();
     mUnlockables->Resize(0, 0, MENU_DEFAULT_WIDTH_NARROW, MENU_DEFAULT_HEIGHT);
@@ -126,7 +129,7 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
         // at the panel's bottom edge at most.
         const int top = 170 * (gApp != nullptr ? gApp->mArtRes : 768) / 768;
         auto* area = new Qv3ScrollWidget(this, false);
-        area->Resize(0, top, MENU_DEFAULT_WIDTH_NARROW, std::min(MENU_DEFAULT_HEIGHT, mHeight - top));
+        area->Resize(inner, top, MENU_DEFAULT_WIDTH_NARROW, std::min(MENU_DEFAULT_HEIGHT, mHeight - top));
         area->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
         area->SetScrollInsets(Insets(0, 0, 0, 0));
         area->EnableBounce(bounce);
@@ -139,10 +142,10 @@ StoreMenu::StoreMenu() : Qv3Widget(23, true, 20) {
     mBoostPacksScroll = scroll(mBoostPacks, false, true);
 
     mSlideLeft = new Qv3Button(kSlideLeft, this, 11, false);
-    mSlideLeft->Resize(L.SLIDE_L_X, L.SLIDE_Y, 0, 0);
+    mSlideLeft->Resize(inner + L.SLIDE_L_X, L.SLIDE_Y, 0, 0);
     AddWidget(mSlideLeft);
     mSlideRight = new Qv3Button(kSlideRight, this, 12, false);
-    mSlideRight->Resize(W + L.SLIDE_R_X, L.SLIDE_Y, 0, 0);
+    mSlideRight->Resize(inner + MENU_DEFAULT_WIDTH_NARROW + L.SLIDE_R_X, L.SLIDE_Y, 0, 0);
     // Inside the panel where its art, rounded on its own, is wider than the margin.
     mSlideRight->Move(std::min(mSlideRight->mX, W - mSlideRight->mWidth), mSlideRight->mY);
     AddWidget(mSlideRight);

@@ -84,7 +84,6 @@ public:
 
     void Draw(Graphics* g) override;
     void SetVisible(bool visible) override;
-    void DrawOverlay(Graphics*, int) override {}
     void LinkUpAssets() override;
     void Show() override;
     void Hide() override;

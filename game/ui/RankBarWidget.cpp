@@ -205,7 +205,8 @@ void RankBarWidget::DrawTexts(Graphics* g, int rank, int) {
     Utils::SetFontLayerColor(font, 1, Color::Black);
     Utils::SetFontLayerColor(font, 2, Color(0, 0, 0, 0));
     const int textWidth = FONT_DIALOG->StringWidth(text);
-    int x = mNameAtRight ? RANKBARWIDGET_TEXT_POS_1_X : (WidthOf(IMAGE_DIALOG_PROGRESS_BAR) - textWidth) / 2;
+    // Centred on the bar as drawn, stretched to the widget's width.
+    int x = mNameAtRight ? RANKBARWIDGET_TEXT_POS_1_X : (mWidth - textWidth) / 2;
     if (!mNameAtRight && mShowCrown) x += WidthOf(IMAGE_DIALOG_PROGRESS_BAR_CROWN) / 2;
     if (mShowCrown && gApp != nullptr && gApp->mGameMode == 1) x += RANK_TEXT_ZEN_IPHONE_5_OFFSET_X;
     const int y = RANKBARWIDGET_TEXT_POS_Y, d = RANKBARWIDGET_TEXT_SHADOW_OFFSET;

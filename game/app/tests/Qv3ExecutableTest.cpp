@@ -155,7 +155,8 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
         << run.output;
     // The three drags were played as moves.
     std::smatch moves;
-    const std::regex left("qv3: walk: the game is left through the pause menu after 3 drags, the game counting (\\d+)");
+    const std::regex left("qv3: walk: the game is left through the pause menu after 3 drags, "
+                          "the board's moves and matches numbered to (\\d+)");
     ASSERT_TRUE(std::regex_search(run.output, moves, left)) << run.output;
     EXPECT_GE(std::stoi(moves[1]), 3);
     EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << run.output;
@@ -233,7 +234,7 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         EXPECT_NE(run.output.find(mode.end), std::string::npos) << name << "\n" << run.output;
         // Moves were played: each drag the walk printed was taken by the game.
         std::smatch moves;
-        const std::regex played("qv3: walk: .* after \\d+ drags, the game counting (\\d+) moves");
+        const std::regex played("qv3: walk: .* after \\d+ drags, the board's moves and matches numbered to (\\d+)");
         ASSERT_TRUE(std::regex_search(run.output, moves, played)) << name << "\n" << run.output;
         EXPECT_GE(std::stoi(moves[1]), 3) << name;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;

@@ -346,6 +346,9 @@ TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
     const TRect<int> inner(at.x, at.y + Qv3Widget::ArtOffsetY(IMAGE_DIALOG_PROGRESS_BAR_ID, IMAGE_DIALOG_PROGRESS_BAR_BG_ID),
                            bar->mWidth, IMAGE_DIALOG_PROGRESS_BAR->GetCelHeight());
     EXPECT_TRUE(Inside(rank->rect, inner)) << Describe(rank->rect) << " across the bar " << Describe(inner);
+    // Centred on the bar beside its crown.
+    const int crown = bar->mShowCrown ? IMAGE_DIALOG_PROGRESS_BAR_CROWN->GetCelWidth() : 0;
+    EXPECT_NEAR(rank->rect.x + rank->rect.width / 2.0, at.x + (bar->mWidth + crown) / 2.0, 2) << Describe(rank->rect);
     const std::wstring name = RankBarWidget::GetRankName(0, false);
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const Text& t) { return t.text == name; }), 1);
     // The two buttons wear a face: their rectangle is not the panel's plain

@@ -14,6 +14,7 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -25,6 +26,7 @@
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/HighScoresMenu.h"
+#include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/services/Qv3AdBannerController.h"
@@ -140,30 +142,47 @@ protected:
     // Draws one frame and checks it. The frame is drawn whole for its
     // picture, then once per top-level widget with the others hidden, so that each text
     // and image is known by the screen that drew it.
-    // The credits roll shows only inside the inlay drawn round it, its
-    // headings centred on the inlay, at every point of its loop.
+    // Draws the screen: what is drawn through a scrolling view's clip shows
+    // only inside the inlay drawn round the view on its panel. Hands each
+    // text drawn there, with the inlay, to the caller.
+    void ExpectViewInItsInlay(Widget* panel, Widget* view,
+                              const std::function<void(const DrawnText&, const TRect<int>&)>& text = {}) {
+        layout::FrameRecorder recorder(&screen);
+        recorder.Start(0);
+        app->mWidgetManager->DrawScreen();
+        recorder.Stop();
+        const auto inlay = std::find_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+            return i.image == IMAGE_DIALOG_SWIPE_AREA && Inside(i.rect, ScreenRect(panel));
+        });
+        ASSERT_NE(inlay, recorder.images.end());
+        const auto seen = [&](const layout::Drawn& d) {
+            const TRect<int> shown = d.rect.Intersection(d.clip);
+            return Inside(d.clip, ScreenRect(view)) && shown.width > 0 && shown.height > 0 ? shown : TRect<int>();
+        };
+        for (const DrawnText& t : recorder.texts) {
+            const TRect<int> shown = seen(t);
+            if (shown.width == 0) continue;
+            EXPECT_TRUE(Inside(shown, inlay->rect)) << Narrow(t.text) << " " << Describe(shown) << " outside "
+                                                    << Describe(inlay->rect);
+            if (text) text(t, inlay->rect);
+        }
+        for (const DrawnImage& i : recorder.images) {
+            const TRect<int> shown = seen(i);
+            if (shown.width == 0 || i.image == IMAGE_DIALOG_SWIPE_AREA) continue;
+            EXPECT_TRUE(Inside(shown, inlay->rect)) << "an image " << Describe(shown) << " outside " << Describe(inlay->rect);
+        }
+    }
+    // The credits roll shows only inside its inlay, its headings centred on
+    // the inlay, at every point of its loop.
     void ExpectCreditsInTheirInlay(AboutMenu* about) {
         int headings = 0;
         for (int step = 0; step < 6; ++step) {
             SCOPED_TRACE(step);
-            layout::FrameRecorder recorder(&screen);
-            recorder.Start(0);
-            app->mWidgetManager->DrawScreen();
-            recorder.Stop();
-            const auto inlay = std::find_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
-                return i.image == IMAGE_DIALOG_SWIPE_AREA && Inside(i.rect, ScreenRect(about));
-            });
-            ASSERT_NE(inlay, recorder.images.end());
-            for (const DrawnText& t : recorder.texts) {
-                if (!Inside(t.clip, ScreenRect(about->mCreditsView))) continue;
-                const TRect<int> seen = t.rect.Intersection(t.clip);
-                if (seen.width <= 0 || seen.height <= 0) continue;
-                EXPECT_TRUE(Inside(seen, inlay->rect)) << Narrow(t.text) << " " << Describe(seen) << " outside "
-                                                       << Describe(inlay->rect);
-                if (t.text != L"Production" && t.text != L"Special Thanks") continue;
+            ASSERT_NO_FATAL_FAILURE(ExpectViewInItsInlay(about, about->mCreditsView, [&](const DrawnText& t, const TRect<int>& inlay) {
+                if (t.text != L"Production" && t.text != L"Special Thanks") return;
                 ++headings;
-                EXPECT_NEAR(t.rect.x + t.rect.width / 2.0, inlay->rect.x + inlay->rect.width / 2.0, 2) << Narrow(t.text);
-            }
+                EXPECT_NEAR(t.rect.x + t.rect.width / 2.0, inlay.x + inlay.width / 2.0, 2) << Narrow(t.text);
+            }));
             RunFor(2500);
         }
         EXPECT_GT(headings, 0);
@@ -210,6 +229,7 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
+        CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
         size_t read = 0;
@@ -275,6 +295,18 @@ protected:
             EXPECT_FALSE(b.layer == boardLayer && Meets(banner, b.rect)) << what << " covers " << Name(b);
     }
 
+    // A panel that draws its frame (over its own drawing) shows it: the
+    // frame's image is drawn round the panel's rectangle.
+    void CheckPanelFrames(const std::vector<DrawnImage>& images) {
+        for (const Placed& p : panels) {
+            auto* panel = dynamic_cast<Qv3Widget*>(p.widget);
+            if (panel == nullptr || !panel->mDrawFrameAsOverlay || panel->GetCurveAlpha() < 0.5f) continue;
+            const bool framed = std::any_of(images.begin(), images.end(), [&](const DrawnImage& i) {
+                return i.layer == p.layer && i.image == IMAGE_DIALOG_FRAME && i.rect.Intersects(p.rect);
+            });
+            EXPECT_TRUE(framed) << Name(p) << " draws no frame";
+        }
+    }
     // Each text shows words, lies whole on the screen, through its clip and
     // inside its panel (the smallest widget of its screen under its middle),
     // and overlaps no other text. A text drawn again in its place through a
@@ -555,6 +587,11 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 2; }, 3000));
     RunFor(1500);
     CheckScreen("options");
+    {
+        SCOPED_TRACE("the help strip");
+        auto* options = static_cast<OptionsMenu*>(Slot(9));
+        ExpectViewInItsInlay(options, options->mHelpContainer);
+    }
     Tap(static_cast<OptionsMenu*>(Slot(9))->mAboutButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
     RunFor(1500);
@@ -623,6 +660,23 @@ TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     RunFor(1500);
     CheckScreen("store_unlockables");
     auto* store = Slot(23);
+    // The title and the row of products stand centred on the store's panel.
+    {
+        layout::FrameRecorder recorder(&screen);
+        recorder.Start(0);
+        app->mWidgetManager->DrawScreen();
+        recorder.Stop();
+        const TRect<int> panel = ScreenRect(store);
+        const auto centreOf = [&](const std::wstring& prefix) {
+            for (const DrawnText& t : recorder.texts)
+                if (t.text.rfind(prefix, 0) == 0 && Inside(t.rect, panel)) return t.rect.x + t.rect.width / 2.0;
+            ADD_FAILURE() << Narrow(prefix) << " is not drawn";
+            return 0.0;
+        };
+        const double middle = panel.x + panel.width / 2.0;
+        EXPECT_NEAR(centreOf(L"Game Store"), middle, 2) << "the title";
+        EXPECT_NEAR((centreOf(L"Poker") + centreOf(L"REMOVE ADS")) / 2, middle, panel.width / 50.0) << "the products";
+    }
     Tap(FindButton(store, 19));
     RunFor(1000);
     CheckScreen("store_packs_1");

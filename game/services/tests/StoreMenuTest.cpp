@@ -115,9 +115,11 @@ TEST_F(StoreMenuTest, TheWideLayoutDoublesEveryScreenConstantOnce) {
     constexpr int kCount = sizeof(StoreMenuLayout) / sizeof(int);
     static_assert(kCount == 27);
     for (int i = 0; i < kCount; ++i) EXPECT_EQ(doubled[i], 2 * original[i]) << i;
-    // The slide-right button stands SLIDE_R_X from the panel's right edge.
-    EXPECT_EQ(store.mSlideRight->mX, store.mWidth - 80);
-    EXPECT_EQ(store.mSlideLeft->mX, 20);
+    // The slide buttons stand SLIDE_L_X and SLIDE_R_X in from the edges of
+    // the narrow layout, centred on the panel.
+    const int inner = (store.mWidth - MENU_DEFAULT_WIDTH_NARROW) / 2;
+    EXPECT_EQ(store.mSlideRight->mX, inner + MENU_DEFAULT_WIDTH_NARROW - 80);
+    EXPECT_EQ(store.mSlideLeft->mX, inner + 20);
 }
 
 TEST_F(StoreMenuTest, LabelsJoinNamesAndPricesInTheStorefrontsLocaleOnceTheListHasCome) {
