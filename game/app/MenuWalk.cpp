@@ -141,6 +141,9 @@ bool MenuWalk::Step() {
         }
         break;
     case Stage::Playing: Play(); break;
+    case Stage::PauseMidFall:
+    case Stage::ResumeMidFall:
+    case Stage::WholeAfterResume: PauseMidFall(); break;
     case Stage::PauseMenu:
         // A dialog that came up with the click took it: answered, then the menu button again.
         if (state != kPauseState && mApp->GetDialogCount() != 0) mStage = Stage::Playing;
@@ -328,10 +331,52 @@ void MenuWalk::Play() {
             (mGameMode == kIceStormGame || mGameMode == kLightningGame) && mSwaps >= kSwapsBeforeWaiting;
         if (!leave && !wait && DragAMove()) {
             ++mSwaps;
+            if (!mPausedMidFall) mStage = Stage::PauseMidFall;
         } else if (leave && board->IsBoardStill()) {
             Click(board->mMenuButton, "the board's menu button");
             mStage = Stage::PauseMenu;
         }
+    }
+}
+
+void MenuWalk::PauseMidFall() {
+    Board* board = mApp->mBoard;
+    const int state = mApp->mInterfaceState;
+    if (board == nullptr || (state != kInGameState && state != kPauseState) ||
+        (mApp->GetDialogCount() != 0 && mStage != Stage::ResumeMidFall)) {
+        // The game ended, or a dialog came up: the game's own steps answer it,
+        // and the pause is taken again in a later fall.
+        mStage = Stage::Playing;
+        return;
+    }
+    switch (mStage) {
+    case Stage::PauseMidFall:
+        if (board->mFallTicks > 0) {
+            Click(board->mMenuButton, "the board's menu button while gems fall");
+            mStage = Stage::ResumeMidFall;
+        } else if (board->IsBoardStill()) {
+            mStage = Stage::Playing; // the move's fall is over: the next one is paused
+        }
+        break;
+    case Stage::ResumeMidFall:
+        if (mApp->GetDialogCount() != 0) {
+            AnswerDialog();
+        } else if (auto* pause = dynamic_cast<PauseMenu*>(mApp->mInterfaceWidgets[kPauseMenuSlot]);
+                   state == kPauseState && Settled(pause)) {
+            Click(pause->mResumeButton, "the pause menu's RESUME");
+            mStage = Stage::WholeAfterResume;
+        }
+        break;
+    default:
+        // Still, or long enough for the fall to have ended: every cell holds its piece.
+        if (state == kInGameState && (board->IsBoardStill() || mIdleSteps >= kLongWait)) {
+            const std::string notWhole = board->CellsNotWhole();
+            Say(notWhole.empty() ? "the board is whole after the pause in the middle of a fall"
+                                 : "the board is not whole after the pause in the middle of a fall: " + notWhole);
+            mPausedMidFall = true;
+            mStage = Stage::Playing;
+        }
+        break;
     }
 }
 

@@ -26,7 +26,10 @@ class Widget;
 // platform's purchase sheet, answers the store's alert and goes back), or
 // moves chosen to bring the end near are dragged (in Ice Storm a few, then
 // the ice is left to rise) until the game is over and, past the badges it
-// awarded, shows its end-game menu. The consent form, wherever it shows
+// awarded, shows its end-game menu. Once in each game, after a drag, the
+// board's menu button is clicked while gems fall, RESUME is clicked, and
+// once the board is still the walk says whether every cell holds its gem.
+// The consent form, wherever it shows
 // over the game, is answered as a grown-up player who takes the ads. Each step looks at the screen and, once
 // what it touches has come to rest, clicks the next control in its middle:
 // SDL mouse events in a window (the mouse's own path into the game), the
@@ -49,8 +52,8 @@ public:
 
 private:
     enum class Stage {
-        NewPlayer, StartMode, Playing, PauseMenu, BackOnMainMenu, OpenStore, BoostPacks, BuyPack, PurchaseSheet,
-        StoreAlert, LeaveStore, EndGameMenu, Done
+        NewPlayer, StartMode, Playing, PauseMidFall, ResumeMidFall, WholeAfterResume, PauseMenu, BackOnMainMenu,
+        OpenStore, BoostPacks, BuyPack, PurchaseSheet, StoreAlert, LeaveStore, EndGameMenu, Done
     };
     struct MouseEvent {
         int delay; // update steps after the previous event
@@ -66,6 +69,10 @@ private:
     // The main menu's ball that starts the walk's mode.
     Widget* ModeBall();
     void Play();
+    // Once in a game, the pause taken in the middle of a fall: the board's
+    // menu button clicked while gems fall, RESUME, and once the board is
+    // still again the walk says whether every cell holds a piece at rest.
+    void PauseMidFall();
     // The consent form's answer while it shows over the game: the page names
     // its next control (its main button, or the year of birth while that
     // is under age) and the walk clicks it; a list the page opened is
@@ -122,6 +129,7 @@ private:
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
     int mSwaps = 0;
+    bool mPausedMidFall = false; // the pause in the middle of a fall has been taken
     int mSteps = 0;     // update steps since the walk began
     int mIdleSteps = 0; // update steps since the last action
     // The consent form's next control, as its page answers: its middle in

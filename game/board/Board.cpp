@@ -276,6 +276,18 @@ bool Board::IsPieceSwapping(Piece* piece, bool anyRecord, bool forwardOnly) {
     return false;
 }
 
+std::string Board::CellsNotWhole() {
+    std::string cells;
+    for (int row = 0; row <= std::min(mBottomRow, kSize - 1); ++row)
+        for (int col = 0; col < kSize; ++col) {
+            const Piece* piece = mGrid[row][col];
+            if (piece == nullptr || piece->mRow != row || piece->mCol != col ||
+                piece->mX != static_cast<float>(col * kCell) || piece->mY != static_cast<float>(row * kCell))
+                cells += " (" + std::to_string(row) + ", " + std::to_string(col) + ")";
+        }
+    return cells;
+}
+
 int Board::GetColAt(int x) {
     if (x < 0 || x >= kSize * kCell) return -1;
     return x / kCell;

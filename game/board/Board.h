@@ -473,6 +473,10 @@ public:
 
     // Step loop.
     bool IsBoardStill();
+    // The cells of the filled rows that hold no piece lying on them where it
+    // is drawn (an empty cell, or a piece whose cell or drawn place is
+    // another's), as " (row, column)" each; empty when the board is whole.
+    std::string CellsNotWhole();
     void AddDeferredSound(int soundId, int delay, double volume);
     void PlayDeferredSounds();
     // The per-piece passes of the game step: timers, then motion.
@@ -1131,6 +1135,9 @@ private:
     void UndoScramblePairs(const std::vector<std::pair<Piece*, Piece*>>& pairs);
     void ExchangeCells(Piece* a, Piece* b);
     void MoveLonePiece(Piece* piece, int row, int col);
+    // Whether a gem swapped towards the empty cell is on its way there: the
+    // cell is kept for it, so that no gem falls into it meanwhile.
+    bool IsCellAwaitingLonePiece(int row, int col);
     void ExchangeForSwap(SwapData& swap, bool firstPass);
     // Decides a swap whose forward half has arrived; true when it is done.
     bool EvaluateSwap(size_t index);

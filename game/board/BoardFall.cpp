@@ -109,7 +109,10 @@ bool Board::FillColumn(int col, bool placeAtTop, std::vector<Piece*>& fresh) {
     for (int row = std::min(mBottomRow, kSize - 1); row >= 0; --row) {
         Piece* piece = mGrid[row][col];
         if (piece == nullptr) {
-            gap = true;
+            // A cell a swapped gem is moving into is taken: the gems above
+            // wait for it, or one that fell in would be pushed into the
+            // moving gem's own cell when it arrives.
+            gap = !IsCellAwaitingLonePiece(row, col);
             continue;
         }
         piece->mCanMatch = true;
@@ -150,9 +153,8 @@ bool Board::FillColumn(int col, bool placeAtTop, std::vector<Piece*>& fresh) {
             float y = landing->GetScreenY();
             if (y < -GetBoardY()) y = static_cast<float>(-GetBoardY() - 256 * ++above);
             const float distance = static_cast<float>(row * kCell) - y;
-            // Gravity of none (the zen board's slow-down curve can reach it),
-            // less than none or no number (a loaded speed) gives a fall of no
-            // tick count, which adds none.
+            // Gravity of none, less than none or no number (a loaded speed)
+            // gives a fall of no tick count, which adds none.
             const float fall = distance < 0 ? 0 : std::sqrt(2 * distance / (GetGravityFactor() * 0.265f));
             const int ticks = fall < static_cast<float>(kMaxInt) ? static_cast<int>(fall) : 0;
             mFallTicks = std::max(mFallTicks, ticks);

@@ -210,6 +210,14 @@ void Board::MoveLonePiece(Piece* piece, int row, int col) {
     mGrid[row][col] = piece;
 }
 
+bool Board::IsCellAwaitingLonePiece(int row, int col) {
+    for (const SwapData& swap : mSwapData)
+        if (swap.mPiece1 != nullptr && swap.mPiece2 == nullptr && swap.mForward && !swap.mExchanged &&
+            swap.mPiece1->mRow + swap.mSwapDir[1] == row && swap.mPiece1->mCol + swap.mSwapDir[0] == col)
+            return true;
+    return false;
+}
+
 void Board::ExchangeCells(Piece* a, Piece* b) {
     std::swap(a->mCol, b->mCol);
     std::swap(a->mRow, b->mRow);

@@ -329,7 +329,10 @@ const BuiltInCurve kBuiltInCurves[] = {
     {368, "b+0,1,0.01,1,####         ~~###"}, // Zen
     {369, "b+0,1,0.01,1,####         ~~###"}, // Zen
     {370, "b+0,1,0.01,1,####         ~~###"}, // Zen
-    {371, "b+0,1,0.01,1,####         ~~###"}, // Zen
+    // Zen's slow-down after a flame explosion: the speed eases back to full
+    // from a quarter, never from a standstill, since a swap, a match or a
+    // flight keeps the pace it starts at to its end.
+    {371, "b+0.25,1,0.01,1,####         ~~###"}, // Zen
     {372, "b+0,1,0.02,1,####         ~~###"}, // unread
     {373, "b+0,1,0.02,1,####         ~~###"}, // unread
     {374, "b+0,1,0.02,1,####         ~~###"}, // unread

@@ -200,7 +200,8 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
 
 // A game of each mode played by the mouse on the real clock, headless and in
 // a window: the walk drags moves until the game shows its end-game menu; Zen,
-// which never ends, is left through the pause menu for the main menu.
+// which never ends, is left through the pause menu for the main menu. On the
+// way the walk opens the pause menu while gems fall and resumes.
 struct ModeEnd {
     const char* mode;
     const char* last; // the interface states the run ends with, after the game (21)
@@ -237,6 +238,10 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         const std::regex played("qv3: walk: .* after \\d+ drags, the board's moves and matches numbered to (\\d+)");
         ASSERT_TRUE(std::regex_search(run.output, moves, played)) << name << "\n" << run.output;
         EXPECT_GE(std::stoi(moves[1]), 3) << name;
+        // The pause taken while gems fell left no cell unfilled once the board was still.
+        EXPECT_NE(run.output.find("qv3: walk: the board is whole after the pause in the middle of a fall"),
+                  std::string::npos)
+            << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
     }
 }

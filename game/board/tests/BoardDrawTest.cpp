@@ -156,6 +156,24 @@ TEST_F(BoardDrawTest, SkippedPiecesAndASwapDrawnOnce) {
     EXPECT_TRUE(Near(At(0, 0), widgettest::Argb(255, 0, 0)));
 }
 
+// A gem swapped into a cell emptied among falling gems arrives there before
+// the gem above falls in: that one used to be pushed into the moving gem's
+// own cell, where the picture showed no gem while it lay drawn over its old
+// column, and nothing ever filled the cell.
+TEST_F(BoardDrawTest, AGemSwappedIntoAnEmptyCellLandsThereAndEveryGemIsDrawnOnItsCell) {
+    LayOut(*board, {kA, kB, kA, kB, kA, kB, kA, "rr.rwgyr"});
+    Piece* moving = board->mGrid[7][3];
+    ASSERT_TRUE(board->QueueSwap(moving, 7, 2, false, true, false));
+    RunUntilStill(*board);
+    EXPECT_EQ(board->mGameStats[15], 1) << "the swap was made";
+    EXPECT_EQ(board->CellsNotWhole(), "");
+    DrawField();
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            if (board->mGrid[row][col] != nullptr && board->mGrid[row][col]->mFlags == 0)
+                EXPECT_TRUE(Near(At(row, col), Gem(row, col))) << row << "," << col;
+}
+
 TEST_F(BoardDrawTest, TheKeyCursorAndABoardAtAlphaZero) {
     board->mCursorCol = 2;
     board->mCursorRow = 6;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/app/Dialog.h"
+#include "framework/app/DialogButton.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/ImageLib.h"

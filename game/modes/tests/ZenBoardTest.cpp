@@ -125,16 +125,27 @@ TEST_F(ZenBoardTest, LevelTransitionsCheckTheRank) {
     EXPECT_TRUE(board->mRankUpPending);
 }
 
-TEST_F(ZenBoardTest, AFlameExplosionSlowsTheBoardForAMoment) {
+// A swap, a match and a fall keep the pace they start at: one started at the
+// slowest moment still ends soon, and the board comes to rest whole.
+TEST_F(ZenBoardTest, AFlameExplosionSlowsTheBoardForAMomentAndAMoveMadeThenEndsSoon) {
     auto board = Start(5);
     RunUntilStill(*board);
+    int move[4];
+    ASSERT_TRUE(board->FindMove(move, 0, true, true, false, nullptr, false));
     board->ExplodeAt(500, 500);
+    ASSERT_TRUE(board->QueueSwap(board->GetPieceAtRowCol(move[1], move[0]), move[3], move[2], false, true, false));
     float slowest = board->GetGravityFactor();
-    for (int i = 0; i < 2000; ++i) {
+    int steps = 0;
+    for (; steps < 2000 && (steps == 0 || !board->IsBoardStill()); ++steps) {
         board->Update();
         slowest = std::min(slowest, board->GetGravityFactor());
     }
+    EXPECT_LT(steps, 600) << "the move and the explosion's cascade should end within a few seconds";
+    EXPECT_GT(board->mGameStats[15], 0) << "the swap was made";
+    EXPECT_EQ(board->CellsNotWhole(), "");
+    EXPECT_GT(slowest, 0.0f);
     EXPECT_LT(slowest, 0.9f);
+    for (int i = 0; i < 200; ++i) board->Update();
     EXPECT_NEAR(board->GetGravityFactor(), 0.9f, 1e-3);
 }
 
