@@ -90,10 +90,14 @@ int FieldSlideX(Board& board) {
     return static_cast<int>(boardapp::CurveOr(board.mSlideOutPct, 0) * SF(1260));
 }
 
+// The first pixel row of the field under the top frame's rim (the rim lies
+// over the field's edge), moved by the frame's split while a transition opens it.
+int FieldTopUnderRim(Board& board) { return S(board.GetBoardY()) + board.mFrameSplitY + BOARD_FRAME_OVERLAP_Y; }
+
 // While a level transition runs the field's rows are clipped between the
 // opened frame pieces.
 void ClipToFieldRows(Board& board, Graphics* g) {
-    const int top = S(board.GetBoardY()) + board.mFrameSplitY + BOARD_FRAME_OVERLAP_Y;
+    const int top = FieldTopUnderRim(board);
     const int height = S(board.GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - (board.mFrameSplitY + top);
     g->ClipRect(0, top, board.mWidth, std::max(0, height));
 }
@@ -337,9 +341,10 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     if (!overlayPass && !transition && mShowOverlayEffects && mPreFXManager != nullptr) mPreFXManager->Draw(g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
-    // Pieces falling in from above show only once inside the field, never
-    // over its top frame.
-    const ClippedState field(g, TRect<int>(0, S(GetBoardY()), mWidth, std::max(0, mHeight - S(GetBoardY()))));
+    // Pieces falling in from above show only once under the top frame's
+    // rim, never over the frame.
+    const int top = FieldTopUnderRim(*this);
+    const ClippedState field(g, TRect<int>(0, top, mWidth, std::max(0, mHeight - top)));
     if (!mAppLostFocus) {
         if (!overlayPass) DrawShadowPieces(g, shadow, shadowCount, 1.0f);
         DrawStandardPieces(g, standard, standardCount, 1.0f);
