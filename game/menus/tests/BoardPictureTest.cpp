@@ -217,6 +217,18 @@ protected:
                 IMAGE_QUEST_INFERNO_LAVA_FROST_TOP,       IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_UNDER};
     }
 
+    // A picture's rectangle cut where its clip cuts it inside the screen
+    // (a picture rising from behind a line); the screen's own edges do not
+    // count as cuts.
+    TRect<int> CutInsideTheScreen(const layout::Drawn& drawn) const {
+        const TRect<int>& r = drawn.rect;
+        const TRect<int>& c = drawn.clip;
+        const int left = c.x > 0 ? std::max(r.x, c.x) : r.x, top = c.y > 0 ? std::max(r.y, c.y) : r.y;
+        const int right = c.x + c.width < app->mWidth ? std::min(r.x + r.width, c.x + c.width) : r.x + r.width;
+        const int bottom = c.y + c.height < app->mHeight ? std::min(r.y + r.height, c.y + c.height) : r.y + r.height;
+        return {left, top, right - left, bottom - top};
+    }
+
     // The board's controls, its HUD pictures and its texts lie whole on
     // the screen and off the gem grid inside the rims (a control there
     // would take the grid's touches; the gems, drawn after the HUD, would
@@ -235,7 +247,8 @@ protected:
             if (drawn.image == nullptr || std::find(hud.begin(), hud.end(), drawn.image) == hud.end()) continue;
             const TRect<int> seen = drawn.rect.Intersection(drawn.clip);
             EXPECT_FALSE(Meets(seen, grid)) << "a HUD picture " << Describe(seen) << " lies on the grid";
-            EXPECT_TRUE(playthrough::Inside(seen, bounds)) << "a HUD picture " << Describe(seen) << " leaves the screen";
+            EXPECT_TRUE(playthrough::Inside(CutInsideTheScreen(drawn), bounds))
+                << "a HUD picture " << Describe(drawn.rect) << " leaves the screen";
         }
         for (const layout::DrawnText& text : recorder.texts)
             EXPECT_FALSE(Meets(text.rect, grid))
@@ -249,11 +262,13 @@ protected:
         Board* board = app->mBoard;
         ASSERT_TRUE(SwapByTouch());
         const int rimTop = GridInsideRims().y;
+        // Caught while it crosses the rim, a quarter of it under the rim.
         const auto fallingIn = [&] {
             std::vector<Piece*> pieces;
             for (auto& row : board->mGrid)
                 for (Piece* piece : row)
-                    if (piece != nullptr && piece->mY < 0 && board->mY + S(int(piece->GetScreenY()) + 128) > 0)
+                    if (piece != nullptr && piece->mY < 0 &&
+                        board->mY + S(int(piece->GetScreenY()) + 128 + board->mBoardShiftY) > rimTop + S(32))
                         pieces.push_back(piece);
             return pieces;
         };
