@@ -90,16 +90,11 @@ int FieldSlideX(Board& board) {
     return static_cast<int>(boardapp::CurveOr(board.mSlideOutPct, 0) * SF(1260));
 }
 
-// The first pixel row of the field under the top frame's rim (the rim lies
-// over the field's edge), moved by the frame's split while a transition opens it.
-int FieldTopUnderRim(Board& board) { return S(board.GetBoardY()) + board.mFrameSplitY + BOARD_FRAME_OVERLAP_Y; }
-
 // While a level transition runs the field's rows are clipped between the
 // opened frame pieces.
 void ClipToFieldRows(Board& board, Graphics* g) {
-    const int top = FieldTopUnderRim(board);
-    const int height = S(board.GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - (board.mFrameSplitY + top);
-    g->ClipRect(0, top, board.mWidth, std::max(0, height));
+    const TRect<int> field = board.GetFieldInsideRims();
+    g->ClipRect(0, field.y, board.mWidth, field.height);
 }
 
 // The graphics state pushed and clipped to a rectangle for its lifetime.
@@ -273,6 +268,14 @@ void Board::DrawBottomFrame(Graphics* g) {
                    BOARD_OFFSET_Y + mFrameSplitY);
 }
 
+TRect<int> Board::GetFieldInsideRims() {
+    const int left = S(GetBoardX()) + BOARD_FRAME_OVERLAP_Y;
+    const int top = S(GetBoardY()) + mFrameSplitY + BOARD_FRAME_OVERLAP_Y;
+    const int right = S(GetBoardX() + 1024) - BOARD_FRAME_OVERLAP_Y;
+    const int bottom = S(GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - mFrameSplitY;
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 void Board::DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int dy) {
     if (image == nullptr) return;
     g->DrawImage(image, boardapp::ImagePixelsX(imageId) + dx, boardapp::ImagePixelsY(imageId) + dy);
@@ -343,7 +346,7 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     g->SetColorizeImages(false);
     // Pieces falling in from above show only once under the top frame's
     // rim, never over the frame.
-    const int top = FieldTopUnderRim(*this);
+    const int top = GetFieldInsideRims().y;
     const ClippedState field(g, TRect<int>(0, top, mWidth, std::max(0, mHeight - top)));
     if (!mAppLostFocus) {
         if (!overlayPass) DrawShadowPieces(g, shadow, shadowCount, 1.0f);
