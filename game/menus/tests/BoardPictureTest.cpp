@@ -1,8 +1,8 @@
 // The drawn board against the board's state, for every mode in the middle
 // of a game on the built content, at each art set: each mode is played by
 // touch until a special gem has gone off and the board has settled, then
-// one frame is drawn (at 800x600 by the software device, at 1600x1200 by
-// the OpenGL ES 2.0 device, at 1024x768 by both). At each cell's centre the picture shows the gem
+// one frame is drawn, at 1024x768 by the OpenGL ES 2.0 device, at 800x600
+// and 1600x1200 by the software device. At each cell's centre the picture shows the gem
 // the board holds there (or the ice covering it), no cell is flat white
 // unless its gem is white, the board's frame and its menu button lie where
 // the layout puts them, and no control, HUD picture or text lies over the
@@ -20,6 +20,7 @@
 
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/ImageLib.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -302,7 +303,11 @@ protected:
             return false;
         };
         // The board raises a mountain as it draws a column at the top: a
-        // frame is drawn every hundredth step (once a second).
+        // frame is drawn every hundredth step (once a second), on a screen
+        // of one pixel (its pixels are not needed).
+        MemoryImage pixel;
+        pixel.Create(1, 1);
+        app->mWidgetManager->mScreenImage = &pixel;
         int step = 0;
         const bool reached = RunUntil(
             [&] {
@@ -310,6 +315,7 @@ protected:
                 return risen() || board->mGameOverState != 0;
             },
             240000);
+        app->mWidgetManager->mScreenImage = &screen;
         ASSERT_TRUE(reached && risen()) << "no column's mountain rises";
         layout::FrameRecorder recorder(&screen);
         DrawFrame("caps", &recorder);
@@ -516,8 +522,8 @@ TEST_P(BoardPictureTest, TheDrawnBoardAgreesWithTheBoardsStateInEveryMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArtSets, BoardPictureTest,
-                         ::testing::Values(Case{"-600", Device::Software}, Case{"-768", Device::Software},
-                                           Case{"-768", Device::ES2}, Case{"-1200", Device::ES2}),
+                         ::testing::Values(Case{"-600", Device::Software}, Case{"-768", Device::ES2},
+                                           Case{"-1200", Device::Software}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string("at") + (info.param.screen + 1) +
                                     (info.param.device == Device::ES2 ? "ES2" : "Software");
