@@ -249,7 +249,9 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
         {"IMAGE_QUEST_DIG_BOARD_CENTER_FULL", cell, cell},
         {"IMAGE_QUEST_DIG_BOARD_DIAMOND2_3", cell, cell},
         {"IMAGE_QUEST_DIG_BOARD_NUGGET4_1", cell, cell},
-        {"IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE", cell, cell},
+        // A cell wide and low enough to rise whole into the screen above
+        // Ice Storm's top frame.
+        {"IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE", cell, 56},
         {"IMAGE_BUTTERFLY_BODY", cell, cell},
         {"IMAGE_BUTTERFLY_SHADOW", cell, cell},
         {"IMAGE_LIGHTNING_GEMNUMS_BLUE", cell, cell},
@@ -379,18 +381,25 @@ TEST_F(ContentBundleTest, ImagesHaveTheGeometryTheirDrawingAsks)
             return std::array<float, 4>{float(x / 2), float(y / 2), float(img->GetWidth()), float(img->GetHeight())};
         };
         const float boardSide = 1024 * 768 / 1200.0f;
-        // The Butterflies board lies lower, under the spider's web.
+        // The Butterflies board lies lower, under the spider's web; the
+        // Lightning board lower too, under its timer's bar.
         const float butterflyBoardY = float(Vilo::BOARD_Y_BUTTERFLY) * 768 / 1200;
         const std::pair<const char*, float> frames[] = {
             {"IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME", float(Vilo::BOARD_Y)},
             {"IMAGE_INGAMEUI_PROGRESS_BAR_FRAME", float(Vilo::BOARD_Y)},
-            {"IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", float(Vilo::BOARD_Y)},
+            {"IMAGE_INGAMEUI_LIGHTNING_BOARD_SEPARATOR_FRAME", float(Vilo::SPEEDBOARD_BOARD_Y)},
             {"IMAGE_INGAMEUI_BUTTERFLIES_BOARD_SEPERATOR_FRAME", butterflyBoardY}};
         for (const auto& [name, boardY] : frames) {
             const std::array<float, 4> r = placed(name);
             EXPECT_TRUE(r[0] <= Vilo::BOARD_X && r[1] <= boardY && r[0] + r[2] >= Vilo::BOARD_X + boardSide &&
                         r[1] + r[3] >= boardY + boardSide)
                 << name;
+        }
+        // Lightning's timer bar and its frame lie between the screen's top
+        // and the board.
+        for (const char* name : {"IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME", "IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_BACK"}) {
+            const std::array<float, 4> r = placed(name);
+            EXPECT_TRUE(r[1] >= 0 && r[1] + r[3] <= Vilo::SPEEDBOARD_BOARD_Y) << name;
         }
         struct Bar {
             const char* name;

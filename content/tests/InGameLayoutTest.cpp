@@ -3,6 +3,7 @@
 // each other: a disabled button lying over another one takes its taps. The
 // replay button of the Classic board rests, while no replay is offered, one
 // replay-widget height below its place, hidden behind the hint frame.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -122,6 +123,19 @@ TEST_F(InGameLayoutTest, ReplayWidgetRisesFromBehindTheHintFrame)
     // The replay label is drawn at the board's vertical centre inside the frame.
     const int boardCentre = (Vilo::BOARD_Y * 1200 / 768 + 512) * 1536 / 1200;
     EXPECT_TRUE(frame.y < boardCentre && boardCentre < frame.y + frame.h);
+}
+
+// Ice Storm's meter, its tube and its fill drawn 150 units left of their
+// offsets, stands inside the panel under the multiplier, clear of its rim.
+TEST_F(InGameLayoutTest, IceStormsMeterStandsInsideItsPanel)
+{
+    const int shift = -150 * 1536 / 1200;
+    Box panel = Placed("IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME");
+    const int rim = std::min(panel.w, panel.h) / 10; // the panel's rim, a tenth of its smaller side
+    panel = {panel.name, panel.x + rim, panel.y + rim, panel.w - 2 * rim, panel.h - 2 * rim};
+    for (const char* name : {"IMAGE_QUEST_INFERNO_LAVA_UI_THERMO", "IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL",
+                             "IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL2"})
+        EXPECT_TRUE(Placed(name, shift).Inside(panel)) << name;
 }
 
 } // namespace

@@ -463,6 +463,10 @@ public:
     static int GetRowY(int row) { return row * kCell; }
     int GetBoardCenterX() { return GetBoardX() + 512; }
     int GetBoardCenterY() { return GetBoardY() + 512; }
+    // The field inside the frame's rims (which lie over its edges), in the
+    // board's pixels; its top and bottom move with the frame's split while
+    // a transition opens it.
+    TRect<int> GetFieldInsideRims();
     // The stereo pan of a piece's sounds: -800 at the left edge, 800 at the right.
     int GetPanPosition(Piece* piece);
 

@@ -93,9 +93,8 @@ int FieldSlideX(Board& board) {
 // While a level transition runs the field's rows are clipped between the
 // opened frame pieces.
 void ClipToFieldRows(Board& board, Graphics* g) {
-    const int top = S(board.GetBoardY()) + board.mFrameSplitY + BOARD_FRAME_OVERLAP_Y;
-    const int height = S(board.GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - (board.mFrameSplitY + top);
-    g->ClipRect(0, top, board.mWidth, std::max(0, height));
+    const TRect<int> field = board.GetFieldInsideRims();
+    g->ClipRect(0, field.y, board.mWidth, field.height);
 }
 
 // The graphics state pushed and clipped to a rectangle for its lifetime.
@@ -269,6 +268,14 @@ void Board::DrawBottomFrame(Graphics* g) {
                    BOARD_OFFSET_Y + mFrameSplitY);
 }
 
+TRect<int> Board::GetFieldInsideRims() {
+    const int left = S(GetBoardX()) + BOARD_FRAME_OVERLAP_Y;
+    const int top = S(GetBoardY()) + mFrameSplitY + BOARD_FRAME_OVERLAP_Y;
+    const int right = S(GetBoardX() + 1024) - BOARD_FRAME_OVERLAP_Y;
+    const int bottom = S(GetBoardY() + 1024) - BOARD_FRAME_OVERLAP_Y - mFrameSplitY;
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 void Board::DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int dy) {
     if (image == nullptr) return;
     g->DrawImage(image, boardapp::ImagePixelsX(imageId) + dx, boardapp::ImagePixelsY(imageId) + dy);
@@ -337,9 +344,10 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     if (!overlayPass && !transition && mShowOverlayEffects && mPreFXManager != nullptr) mPreFXManager->Draw(g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
-    // Pieces falling in from above show only once inside the field, never
-    // over its top frame.
-    const ClippedState field(g, TRect<int>(0, S(GetBoardY()), mWidth, std::max(0, mHeight - S(GetBoardY()))));
+    // Pieces falling in from above show only once under the top frame's
+    // rim, never over the frame.
+    const int top = GetFieldInsideRims().y;
+    const ClippedState field(g, TRect<int>(0, top, mWidth, std::max(0, mHeight - top)));
     if (!mAppLostFocus) {
         if (!overlayPass) DrawShadowPieces(g, shadow, shadowCount, 1.0f);
         DrawStandardPieces(g, standard, standardCount, 1.0f);

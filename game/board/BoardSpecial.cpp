@@ -46,11 +46,13 @@ KelAnimEffect* NewAnimation(KelAnim* anim, float x, float y, const std::string& 
 }
 
 // A resting particle effect of a piece: it follows the piece and ends when
-// the piece goes (the piece holds it), emitting after its timeline.
+// the piece goes (the piece holds it), emitting after its timeline. It keeps
+// to the clip it is drawn through: the field's, inside the frame's rims.
 ParticleEffect* NewRestingEffect(PIEffect* resource, bool wholeTransform) {
     auto* effect = new ParticleEffect(resource);
     effect->SetEmitAfterTimeline(true);
     effect->mWholeTransform = wholeTransform;
+    if (effect->mPIEffect != nullptr) effect->mPIEffect->mClipToGraphics = true;
     return effect;
 }
 

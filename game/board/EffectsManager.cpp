@@ -185,8 +185,18 @@ void EffectsManager::DoDraw(Graphics* g, bool overlay) {
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
     // The deferred list grows as needed and keeps the order of the pass.
-    for (Effect* effect : mDeferred) effect->Draw(g);
-    for (Effect* effect : mDeferred) effect->Draw2(g);
+    // What rests on a gem (a star gem's rays, a hypercube's glow, a time
+    // gem's marker) stays inside the field's rims, as the gems do.
+    for (void (Effect::*draw)(Graphics*) : {&Effect::Draw, &Effect::Draw2})
+        for (Effect* effect : mDeferred) {
+            const bool resting = IsHeldByPiece(*effect) && mBoard != nullptr;
+            if (resting) {
+                g->PushState();
+                g->ClipRect(mBoard->GetFieldInsideRims());
+            }
+            (effect->*draw)(g);
+            if (resting) g->PopState();
+        }
     mDeferred.clear();
 }
 

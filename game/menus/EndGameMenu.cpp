@@ -63,6 +63,9 @@ void EndGameMenu::Init() {
     AutoCrit lock(AppLock());
     mStartingNewGame = false;
     mMode = 0;
+    // The board's deferred overlays (its effects, Ice Storm's snow and
+    // frost) are drawn before the menu, under it, never over it.
+    mPriority = 10;
     // The score follows "FINAL SCORE" on its line, in the large font.
     mScoreLabel = new Label(FONT_HUGE, L"", 1, 0);
     mScoreLabel->SetScale(ENDGAMEMENU_SCORE_FONT_SCALE);

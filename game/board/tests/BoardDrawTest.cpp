@@ -214,14 +214,18 @@ TEST_F(BoardDrawTest, TheFieldSlides) {
 
 // A gem falling in from above shows only below the field's top edge, never
 // over the frame above it.
-TEST_F(BoardDrawTest, AGemFallingInIsClippedToTheFieldsTop) {
+TEST_F(BoardDrawTest, AGemFallingInIsClippedUnderTheTopFramesRim) {
     Piece* falling = board->mGrid[0][2];
-    falling->mY = -64; // half above the field
+    falling->mY = -64;    // half above the field
+    falling->mColor = 2;  // green, over the red of its cell of the checkerboard
     DrawField();
     const int x = (board->GetBoardX() + 2 * 128 + 64) * 480 / 1200, top = board->GetBoardY() * 480 / 1200;
+    const int rim = top + BOARD_FRAME_OVERLAP_Y; // the rim lies over the field's edge
+    EXPECT_EQ(rim, board->GetFieldInsideRims().y);
     const auto pixel = [this](int px, int py) { return image.GetBits()[py * 800 + px]; };
     EXPECT_EQ(pixel(x, top - 3), 0xFF000000u);
-    EXPECT_TRUE(Near(pixel(x, top + 3), Gem(0, 2)));
+    EXPECT_TRUE(Near(pixel(x, rim - 2), 0xFFFF0000u)) << "the field under the rim shows no gem";
+    EXPECT_TRUE(Near(pixel(x, rim + 2), Gem(0, 2)));
 }
 
 // The frame pieces: the bar frame on top while a bar shows there, the

@@ -1,10 +1,14 @@
 // The drawn board against the board's state, for every mode in the middle
-// of a game on the built content: each mode is played by touch until a
-// special gem has gone off and the board has settled, then one frame is
-// drawn by the software device and by the OpenGL ES 2.0 device. At each
-// cell's centre the picture shows the gem the board holds there (or the
-// ice covering it), no cell is flat white unless its gem is white, and the
-// board's frame and its menu button lie where the layout puts them.
+// of a game on the built content, at each art set: each mode is played by
+// touch until a special gem has gone off and the board has settled, then
+// one frame is drawn, at 1024x768 by the OpenGL ES 2.0 device, at 800x600
+// and 1600x1200 by the software device. At each cell's centre the picture shows the gem
+// the board holds there (or the ice covering it), no cell is flat white
+// unless its gem is white, the board's frame and its menu button lie where
+// the layout puts them, and no control, HUD picture or text lies over the
+// gem grid or off the screen. One move later, the gems falling in are drawn
+// only under the top frame's rim; in Ice Storm, a column's mountain and
+// frost crown rising over the top frame stay on the screen and off the grid.
 
 #include <algorithm>
 #include <array>
@@ -16,24 +20,39 @@
 
 #include "framework/foundation/MTRand.h"
 #include "framework/graphics/ImageLib.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
+#include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/diamondmine/DigBoard.h"
+#include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 
 namespace {
 
 using namespace Vilo;
+using playthrough::Describe;
 using playthrough::PlayThroughTest;
 using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 using Vilo::testing::RgbDistance;
 
 enum class Device { Software, ES2 };
+
+// An art set's screen switch and the device its frames are drawn by.
+struct Case {
+    const char* screen;
+    Device device;
+};
+
+bool Meets(const TRect<int>& a, const TRect<int>& b) {
+    const TRect<int> overlap = a.Intersection(b);
+    return overlap.width > 0 && overlap.height > 0;
+}
 
 // The mean colour of the 5 x 5 pixels round (x, y) of a picture, and whether
 // they are all one colour.
@@ -76,8 +95,10 @@ uint32_t Under(uint32_t argb, const Color& layer) {
 
 bool White(uint32_t argb) { return (argb & 0xFFFFFF) >= 0xF0F0F0 && RgbDistance(argb, 0xFFFFFFFF) <= 15; }
 
-class BoardPictureTest : public PlayThroughTest, public ::testing::WithParamInterface<Device> {
+class BoardPictureTest : public PlayThroughTest, public ::testing::WithParamInterface<Case> {
 protected:
+    BoardPictureTest() { screenMode = GetParam().screen; }
+
     // Played by touch, setting off a flame or star gem as soon as there is
     // one, until one has exploded or fired (well before any game's end), then
     // left until the board rests with no dialog open and the explosions'
@@ -112,12 +133,30 @@ protected:
         EXPECT_TRUE(atRest()) << "the board does not come to rest";
     }
 
-    // One frame of the screen drawn by the device under test.
-    std::vector<uint32_t> DrawFrame(bool dump = true) {
+    // One frame of the screen drawn by the device under test; with a
+    // recorder, the texts and images it draws are recorded meanwhile. With
+    // a name the frame is dumped.
+    std::vector<uint32_t> DrawFrame(const std::string& name = std::string(), layout::FrameRecorder* recorder = nullptr) {
         const int w = app->mWidth, h = app->mHeight;
         std::vector<uint32_t> pixels;
-        if (GetParam() == Device::Software) {
+        const auto draw = [&](Image* target) {
+            layout::FrameRecorder* active = recorder;
+            std::unique_ptr<layout::FrameRecorder> own;
+            if (active != nullptr && target != &screen) {
+                // The recorder follows the device's own target.
+                own = std::make_unique<layout::FrameRecorder>(target);
+                active = own.get();
+            }
+            if (active != nullptr) active->Start(0);
             app->mWidgetManager->DrawScreen();
+            if (active != nullptr) active->Stop();
+            if (own != nullptr) {
+                recorder->texts = own->texts;
+                recorder->images = own->images;
+            }
+        };
+        if (GetParam().device == Device::Software) {
+            draw(&screen);
             pixels.assign(screen.GetBits(), screen.GetBits() + w * h);
         } else {
             GLDevice gl(GLApi::ES2, w, h);
@@ -125,24 +164,171 @@ protected:
             if (!gl.ok()) return {};
             pixels = Vilo::testing::PixelsDrawnOnDevice(gl, *app, [&] {
                 app->mWidgetManager->mScreenImage = &gl.target();
-                app->mWidgetManager->DrawScreen();
+                draw(&gl.target());
                 app->mWidgetManager->mScreenImage = &screen;
             });
             gl.ReleaseImages();
         }
-        if (dump) Dump(pixels);
+        if (!name.empty()) Dump(pixels, name);
         return pixels;
     }
     // With QV3_BOARD_SHOTS naming a folder, each checked frame is written
-    // there as "<mode>_<device>.png" to be looked at, opaque as the screen
-    // shows it (a GL frame read back keeps the alpha its blends left).
-    void Dump(const std::vector<uint32_t>& pixels) {
+    // there as "<screen>_<mode>_<name>_<device>.png" to be looked at, opaque
+    // as the screen shows it (a GL frame read back keeps the alpha its
+    // blends left).
+    void Dump(const std::vector<uint32_t>& pixels, const std::string& name) {
         const char* folder = std::getenv("QV3_BOARD_SHOTS");
         if (folder == nullptr || *folder == '\0' || pixels.empty()) return;
         ImageLib::Image image(app->mWidth, app->mHeight);
         std::transform(pixels.begin(), pixels.end(), image.GetBits(), [](uint32_t p) { return p | 0xFF000000u; });
-        ImageLib::WritePNGImage(std::string(folder) + "/" + mode + (GetParam() == Device::ES2 ? "_es2" : "_sw") + ".png",
+        ImageLib::WritePNGImage(std::string(folder) + "/" + (GetParam().screen + 1) + "_" + mode + "_" + name +
+                                    (GetParam().device == Device::ES2 ? "_es2" : "_sw") + ".png",
                                 &image);
+    }
+
+    // Pixels of the board's units, as the board converts them.
+    static int S(int units) { return units * boardapp::ScreenHeight() / 1200; }
+    // The gem grid on the screen, and the part of it inside the frame's
+    // rims (which lie over the grid's edges).
+    TRect<int> Grid() {
+        Board* board = app->mBoard;
+        const int left = board->mX + S(board->GetBoardX());
+        const int top = board->mY + S(board->GetBoardY() + board->mBoardShiftY);
+        return {left, top, S(board->GetBoardX() + 1024) - S(board->GetBoardX()),
+                S(board->GetBoardY() + 1024) - S(board->GetBoardY())};
+    }
+    TRect<int> GridInsideRims() {
+        TRect<int> grid = Grid();
+        grid.Inflate(-BOARD_FRAME_OVERLAP_Y, -BOARD_FRAME_OVERLAP_Y);
+        return grid;
+    }
+
+    // The pictures of the board's HUD, each drawn beside the gem grid: the
+    // score and hint panels, the bars and Lightning's timer, Ice Storm's
+    // meter and the mountains and frost crowns it raises over its columns.
+    static std::vector<Image*> HudImages() {
+        return {IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC,      IMAGE_INGAMEUI_HINT_FRAME_CLASSIC,
+                IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME,      IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_DEAD,
+                IMAGE_INGAMEUI_PROGRESS_BAR_BACK,         IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_BACK,
+                IMAGE_INGAMEUI_LIGHTNING_TIMER,           IMAGE_INGAMEUI_LIGHTNING_TIMER_DEAD,
+                IMAGE_INGAMEUI_LIGHTNING_TIMER_GLOW,      IMAGE_QUEST_INFERNO_LAVA_UI_TOP,
+                IMAGE_QUEST_INFERNO_LAVA_UI_THERMO,       IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL,
+                IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL2,  IMAGE_QUEST_INFERNO_LAVA_ICEBERG,
+                IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE,  IMAGE_QUEST_INFERNO_LAVA_MOUNTAINDOUBLE,
+                IMAGE_QUEST_INFERNO_LAVA_FROST_TOP,       IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_UNDER};
+    }
+
+    // A picture's rectangle cut where its clip cuts it inside the screen
+    // (a picture rising from behind a line); the screen's own edges do not
+    // count as cuts.
+    TRect<int> CutInsideTheScreen(const layout::Drawn& drawn) const {
+        const TRect<int>& r = drawn.rect;
+        const TRect<int>& c = drawn.clip;
+        const int left = c.x > 0 ? std::max(r.x, c.x) : r.x, top = c.y > 0 ? std::max(r.y, c.y) : r.y;
+        const int right = c.x + c.width < app->mWidth ? std::min(r.x + r.width, c.x + c.width) : r.x + r.width;
+        const int bottom = c.y + c.height < app->mHeight ? std::min(r.y + r.height, c.y + c.height) : r.y + r.height;
+        return {left, top, right - left, bottom - top};
+    }
+
+    // The board's controls, its HUD pictures and its texts lie whole on
+    // the screen and off the gem grid inside the rims (a control there
+    // would take the grid's touches; the gems, drawn after the HUD, would
+    // hide a picture or a text there).
+    void CheckHudOffTheGrid(const layout::FrameRecorder& recorder) {
+        const TRect<int> grid = GridInsideRims(), bounds(0, 0, app->mWidth, app->mHeight);
+        SCOPED_TRACE("the grid inside the rims " + Describe(grid));
+        for (Widget* child : app->mBoard->mChildren) {
+            if (!child->mVisible || child->mWidth <= 0 || child->mHeight <= 0) continue;
+            const TRect<int> rect = playthrough::ScreenRect(child);
+            EXPECT_FALSE(Meets(rect, grid)) << "a control " << Describe(rect) << " lies on the grid";
+            EXPECT_TRUE(playthrough::Inside(rect, bounds)) << "a control " << Describe(rect) << " leaves the screen";
+        }
+        const std::vector<Image*> hud = HudImages();
+        for (const layout::DrawnImage& drawn : recorder.images) {
+            if (drawn.image == nullptr || std::find(hud.begin(), hud.end(), drawn.image) == hud.end()) continue;
+            const TRect<int> seen = drawn.rect.Intersection(drawn.clip);
+            EXPECT_FALSE(Meets(seen, grid)) << "a HUD picture " << Describe(seen) << " lies on the grid";
+            EXPECT_TRUE(playthrough::Inside(CutInsideTheScreen(drawn), bounds))
+                << "a HUD picture " << Describe(drawn.rect) << " leaves the screen";
+        }
+        for (const layout::DrawnText& text : recorder.texts)
+            EXPECT_FALSE(Meets(text.rect, grid))
+                << "\"" << playthrough::Narrow(text.text) << "\" " << Describe(text.rect) << " lies on the grid";
+    }
+
+    // One move by touch, then the board run on until a gem falls in from
+    // above the grid; what is drawn of each gem falling in (the pictures
+    // centred on it) shows only under the top frame's rim.
+    void CheckGemsFallingIn() {
+        Board* board = app->mBoard;
+        ASSERT_TRUE(SwapByTouch());
+        const int rimTop = GridInsideRims().y;
+        // Caught while it crosses the rim, a quarter of it under the rim.
+        const auto fallingIn = [&] {
+            std::vector<Piece*> pieces;
+            for (auto& row : board->mGrid)
+                for (Piece* piece : row)
+                    if (piece != nullptr && piece->mY < 0 &&
+                        board->mY + S(int(piece->GetScreenY()) + 128 + board->mBoardShiftY) > rimTop + S(32))
+                        pieces.push_back(piece);
+            return pieces;
+        };
+        ASSERT_TRUE(RunUntil([&] { return !fallingIn().empty(); }, 5000)) << "no gem falls in";
+        layout::FrameRecorder recorder(&screen);
+        DrawFrame("falling", &recorder);
+        for (Piece* piece : fallingIn()) {
+            const int cx = board->mX + S(int(piece->GetScreenX()) + 64);
+            const int cy = board->mY + S(int(piece->GetScreenY()) + 64 + board->mBoardShiftY);
+            for (const layout::DrawnImage& drawn : recorder.images) {
+                const int dx = drawn.rect.x + drawn.rect.width / 2 - cx, dy = drawn.rect.y + drawn.rect.height / 2 - cy;
+                if (std::abs(dx) > 3 || std::abs(dy) > 3) continue;
+                const TRect<int> seen = drawn.rect.Intersection(drawn.clip);
+                EXPECT_GE(seen.y, rimTop) << "a gem falling in at (" << cx << ", " << cy << ") shows from y " << seen.y
+                                          << ", over the top frame's rim";
+            }
+        }
+    }
+
+    // Ice Storm left without moves until a column's ice has topped the
+    // board and its mountain has risen nearly whole: the mountain and the
+    // frost crown lie on the screen and off the grid.
+    void CheckIceStormCaps() {
+        auto* board = dynamic_cast<InfernoBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        const auto risen = [&] {
+            for (int i = 0; i < InfernoBoard::kCols; ++i) {
+                ColData& col = board->mCols[i];
+                if (col.mOwner == i && col.mSkullShow.GetOutVal() >= 0.99f && board->ColDanger(col) >= 0.85f) return true;
+            }
+            return false;
+        };
+        // The board raises a mountain as it draws a column at the top: a
+        // frame is drawn every hundredth step (once a second), on a screen
+        // of one pixel (its pixels are not needed).
+        MemoryImage pixel;
+        pixel.Create(1, 1);
+        app->mWidgetManager->mScreenImage = &pixel;
+        int step = 0;
+        const bool reached = RunUntil(
+            [&] {
+                if (++step % 100 == 0) app->mWidgetManager->DrawScreen();
+                return risen() || board->mGameOverState != 0;
+            },
+            240000);
+        app->mWidgetManager->mScreenImage = &screen;
+        ASSERT_TRUE(reached && risen()) << "no column's mountain rises";
+        layout::FrameRecorder recorder(&screen);
+        DrawFrame("caps", &recorder);
+        const auto isCap = [](Image* image) {
+            return image != nullptr && (image == IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE ||
+                                        image == IMAGE_QUEST_INFERNO_LAVA_MOUNTAINDOUBLE ||
+                                        image == IMAGE_QUEST_INFERNO_LAVA_FROST_TOP ||
+                                        image == IMAGE_QUEST_INFERNO_LAVA_FROST_TOP_UNDER);
+        };
+        EXPECT_TRUE(std::any_of(recorder.images.begin(), recorder.images.end(),
+                                [&](const layout::DrawnImage& drawn) { return isCap(drawn.image); }))
+            << "no mountain or crown is drawn";
+        CheckHudOffTheGrid(recorder);
     }
 
     // The colour of each still gem as the board shows it: the middle of its
@@ -285,7 +471,7 @@ protected:
         const TPoint<int> at = button->GetAbsPos();
         const TRect<int> rect(at.x, at.y, button->mWidth, button->mHeight);
         button->mVisible = false;
-        const std::vector<uint32_t> without = DrawFrame(false);
+        const std::vector<uint32_t> without = DrawFrame();
         button->mVisible = true;
         ASSERT_EQ(without.size(), pixels.size());
         constexpr int kMargin = 6;
@@ -320,18 +506,27 @@ TEST_P(BoardPictureTest, TheDrawnBoardAgreesWithTheBoardsStateInEveryMode) {
         ASSERT_NO_FATAL_FAILURE(StartMode(entry.ball, entry.gameMode));
         PlayUntilASpecialHasGoneOff();
         ASSERT_EQ(app->GetDialogCount(), 0) << "a dialog stays open over the board";
-        const std::vector<uint32_t> pixels = DrawFrame();
+        layout::FrameRecorder recorder(&screen);
+        const std::vector<uint32_t> pixels = DrawFrame("rest", &recorder);
         ASSERT_FALSE(pixels.empty());
         CheckCells(pixels);
         CheckFrame(pixels);
         CheckMenuButton(pixels);
+        CheckHudOffTheGrid(recorder);
+        ASSERT_NO_FATAL_FAILURE(CheckGemsFallingIn());
+        if (entry.gameMode == InfernoBoard::kGameMode) {
+            ASSERT_NO_FATAL_FAILURE(CheckIceStormCaps());
+        }
         ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, BoardPictureTest, ::testing::Values(Device::Software, Device::ES2),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                             return info.param == Device::ES2 ? std::string("ES2") : std::string("Software");
+INSTANTIATE_TEST_SUITE_P(ArtSets, BoardPictureTest,
+                         ::testing::Values(Case{"-600", Device::Software}, Case{"-768", Device::ES2},
+                                           Case{"-1200", Device::Software}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string("at") + (info.param.screen + 1) +
+                                    (info.param.device == Device::ES2 ? "ES2" : "Software");
                          });
 
 } // namespace

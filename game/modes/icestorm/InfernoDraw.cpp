@@ -278,8 +278,11 @@ void InfernoBoard::DrawIceMeter(Graphics* g) {
         DrawAt(g, image, Px(ImgXOfs(id) - 150), OfsY(id));
     const float fraction = std::clamp(mLevelBarPct, 0.0f, 1.0f);
     const int id = IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL_ID;
-    const int fill = static_cast<int>(450 * fraction);
-    g->ClipRect(OfsX(id) - 250, OfsY(id) + 450 - fill + Screen() / 1200, mWidth, fill);
+    // The fill rises from the bottom of its own picture, which stands in its
+    // tube inside the panel at every art set.
+    const int scale = IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL != nullptr ? IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL->GetHeight() : 0;
+    const int fill = static_cast<int>(static_cast<float>(scale) * fraction);
+    g->ClipRect(OfsX(id) - 250, OfsY(id) + scale - fill + Screen() / 1200, mWidth, fill);
     const int x = Px(ImgXOfs(id) - 150), y = OfsY(id);
     DrawAt(g, IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL, x, y);
     if (mMeterPulse > 0) {

@@ -34,7 +34,6 @@ constexpr int kLevelBarFillOffset = 5;
 constexpr int kLevelBarFillOffsetTop = 5;
 constexpr int kTimeDrawXOffset = 5;
 constexpr int kTimeDrawYOffset = 10;
-constexpr int kBoardY = 62;
 constexpr int kLastHurrahY = 40;
 constexpr int kLastHurrahScaleY = 30;
 // The big gem: its lowest point, its rise for a full bar and the line below which it is hidden.
@@ -122,7 +121,7 @@ void SpeedBoard::UpdatePresentation() {
 
 int SpeedBoard::GetBoardX() { return SPEEDBOARD_BOARD_X * 1200 / std::max(boardapp::ScreenHeight(), 1); }
 
-int SpeedBoard::GetBoardY() { return Layout(kBoardY) * 1200 / std::max(boardapp::ScreenHeight(), 1); }
+int SpeedBoard::GetBoardY() { return SPEEDBOARD_BOARD_Y * 1200 / std::max(boardapp::ScreenHeight(), 1); }
 
 TRect<int> SpeedBoard::GetLevelBarRect() {
     Image* frame = IMAGE_INGAMEUI_LIGHTNING_PROGRESS_BAR_FRAME;

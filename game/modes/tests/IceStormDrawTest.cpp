@@ -11,26 +11,26 @@ namespace {
 
 using IceDrawTest = ModeDrawTest<IceStormTest>;
 
-TEST_F(IceDrawTest, TheMeterFillRisesFromTheBottomOfItsScale) {
+TEST_F(IceDrawTest, TheMeterFillRisesFromTheBottomOfItsPicture) {
     auto board = StartIce();
-    BindImage(IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL, widgettest::SolidImage(400, 600, 0xFFFF0000u));
+    BindImage(IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL, widgettest::SolidImage(400, 300, 0xFFFF0000u));
     const int id = IMAGE_QUEST_INFERNO_LAVA_UI_THERMOFILL_ID;
     const int x = Px(ImgXOfs(id) - 150) + 200;
     const int top = Px(ImgYOfs(id));
     const struct {
         float fraction;
         int fill;
-    } cases[] = {{0.5f, 225}, {1.0f, 450}, {0.1f, 45}};
+    } cases[] = {{0.5f, 150}, {1.0f, 300}, {0.1f, 30}};
     for (const auto& c : cases) {
         Clear();
         board->mLevelBarPct = c.fraction;
         board->mMeterPulse = 0;
         Graphics g(&image);
         board->DrawIceMeter(&g);
-        const int clipTop = top + 450 - c.fill + app->mHeight / 1200;
+        const int clipTop = top + 300 - c.fill + app->mHeight / 1200;
         EXPECT_GE(At(x, clipTop + 1) >> 16, 0xF0u) << c.fraction; // the red fill
         EXPECT_GE(At(x, clipTop + c.fill - 2) >> 16, 0xF0u) << c.fraction;
-        EXPECT_TRUE(c.fill == 450 || At(x, clipTop - 2) == 0u) << c.fraction;
+        EXPECT_TRUE(c.fill == 300 || At(x, clipTop - 2) == 0u) << c.fraction;
     }
 }
 

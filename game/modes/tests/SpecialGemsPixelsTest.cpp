@@ -3,7 +3,8 @@
 // a flame, a star and a supernova gem and a hypercube each read at a glance
 // from the plain gems: the pixels of its cell differ clearly from those of a
 // plain gem of its colour (while two plain gems of one colour look alike), a
-// flame gem stands in fire and a star gem in rays of light, a supernova in both.
+// flame gem stands in fire and a star gem in rays of light, a supernova in
+// both; a star gem's rays stay inside the frame's rims.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,35 @@ TEST_P(SpecialGemsPixelsTest, EachSpecialGemStandsOutFromThePlainGemsOfItsColour
         }
     }
     EXPECT_TRUE(alike) << "no two plain gems of one colour to compare";
+}
+
+// Star gems at the board's bottom edge and at its right edge keep their
+// rays inside the frame's rims: round them, outside the field inside the
+// rims, the screen shows no more light than before they were made.
+TEST_P(SpecialGemsPixelsTest, AStarGemsLightStaysInsideTheFramesRims) {
+    ASSERT_NO_FATAL_FAILURE(StartMode(kClassic, kDeal));
+    Board& board = *app->mBoard;
+    const Cell stars[] = {{7, 3}, {3, 7}};
+    const auto light = [](uint32_t p) { return Red(p) > 215 && Green(p) > 215 && Blue(p) > 215; };
+    const TRect<int> field = board.GetFieldInsideRims();
+    // The light outside the field within two cells of each star.
+    const auto lightOutside = [&](const Frame& frame) {
+        int count = 0;
+        const int reach = Px(2 * Board::kCell);
+        for (const Cell& star : stars)
+            for (int y = CellY(board, star.row) - reach; y < CellY(board, star.row) + reach + Px(Board::kCell); ++y)
+                for (int x = CellX(board, star.col) - reach; x < CellX(board, star.col) + reach + Px(Board::kCell); ++x)
+                    if (x >= 0 && y >= 0 && x < frame.width && y < frame.height &&
+                        !field.Contains(TPoint<int>(x, y)) && light(frame.Argb(x, y)))
+                        ++count;
+        return count;
+    };
+    const int before = lightOutside(Draw());
+    for (const Cell& star : stars) board.Laserify(board.mGrid[star.row][star.col]);
+    Steps([&] { return false; }, 90); // the rays build up
+    const int after = lightOutside(Draw());
+    EXPECT_LE(after - before, Px(Board::kCell)) << before << " light pixels outside the field before, " << after
+                                                << " after";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpecialGemsPixelsTest, ::testing::Values(Device::ES20, Device::Software),
