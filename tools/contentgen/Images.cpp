@@ -250,15 +250,17 @@ void DrawTile(Canvas& c, float x, float y, float s, float hue, const std::string
 }
 
 // A butterfly's left wing in the cel at (x, y) of fw x fh pixels: a large
-// forewing above a smaller hindwing, both reaching to the root at the cel's
-// right edge, half way down.
+// forewing above a smaller hindwing, both reaching to the root near the
+// cel's right edge, half way down. The board draws the cel from 23 board
+// units left of a cell to 77 right of it (the mirrored one from 54 to 154),
+// so the wings keep to their 128-unit cell from a third of the cel on.
 Sdf LeftWing(float x, float y, float fw, float fh)
 {
     const auto ellipse = [](float cx, float cy, float rx, float ry) {
         return [=](float px, float py) { return (std::hypot((px - cx) / rx, (py - cy) / ry) - 1) * std::min(rx, ry); };
     };
-    const Sdf fore = ellipse(x + fw * 0.47f, y + fh * 0.34f, fw * 0.44f, fh * 0.29f);
-    const Sdf hind = ellipse(x + fw * 0.62f, y + fh * 0.7f, fw * 0.3f, fh * 0.22f);
+    const Sdf fore = ellipse(x + fw * 0.615f, y + fh * 0.34f, fw * 0.295f, fh * 0.29f);
+    const Sdf hind = ellipse(x + fw * 0.71f, y + fh * 0.7f, fw * 0.21f, fh * 0.22f);
     return [=](float px, float py) { return std::min(fore(px, py), hind(px, py)); };
 }
 
@@ -499,7 +501,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                     const Rgba colour = GemColour(col % kGemColours);
                     c.LitShape(wing, colour, fw * 0.06f, 0.5f, int(x), int(y), int(x + fw), int(y + fh));
                     c.Outline(wing, fw * 0.035f, Mix(colour, Rgba{0.05f, 0.03f, 0.05f, 1}, 0.75f));
-                    c.Fill(Circle(x + fw * 0.42f, y + fh * 0.33f, fw * 0.09f),
+                    c.Fill(Circle(x + fw * 0.55f, y + fh * 0.33f, fw * 0.07f),
                            [&](float, float, float) { return Mix(colour, Rgba{1, 1, 1, 1}, 0.7f); }, int(x), int(y),
                            int(x + fw), int(y + fh));
                 } else {
