@@ -4,7 +4,8 @@
 // game started, and the frame read back. The ice of each column is drawn in
 // its cells up to its height; a butterfly is drawn as a butterfly (coloured
 // wings either side of a dark body) in its cell and goes up with its cell;
-// a butterfly's wings keep to its cell; the board's frame holds all eight
+// a butterfly's wings keep to its cell, and one set free flies clear of the
+// score; the board's frame holds all eight
 // rows; the spider hangs in the web over
 // its column, and a butterfly that reaches the web ends the game, the board
 // dimmed under the lit large spider.
@@ -179,6 +180,32 @@ TEST_P(ButterflyPixelsTest, AButterflysWingsKeepToItsCell) {
                 }
         EXPECT_LE(changed, cell / 4) << changed << " pixels beside the cell at beat " << beat << ", wing phase " << piece->mSpecialAnimCurve.GetOutVal();
     }
+}
+
+// A butterfly set free flies off the board away from the score: nothing of
+// it or its trail is drawn over the score box in the whole of its flight.
+TEST_P(ButterflyPixelsTest, AFreedButterflyFliesClearOfTheScore) {
+    ASSERT_NO_FATAL_FAILURE(StartButterflies());
+    const int id = IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC_ID;
+    const TRect<int> box(Px(ImgXOfs(id)), Px(ImgYOfs(id)), IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC->GetWidth(),
+                         IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC->GetHeight());
+    const Frame plain = Draw();
+    Piece* piece = MakeButterfly(2, 0, 100); // in the column beside the score
+    board->ReleaseButterfly(piece, false);
+    int flying = 0;
+    for (int step = 0; step < 400 && board->mButterflyCount > 0; step += 20, ++flying) {
+        Steps([&] { return false; }, 20);
+        const Frame frame = Draw();
+        int changed = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const uint32_t a = plain.Argb(x, y), b = frame.Argb(x, y);
+                changed += std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 24;
+            }
+        EXPECT_EQ(changed, 0) << "over the score after " << step + 20 << " steps";
+    }
+    EXPECT_GT(flying, 2) << "the butterfly never flew";
+    EXPECT_EQ(board->mButterflyCount, 0) << "the butterfly never left";
 }
 
 // The frame lies round the board: the bottom row's gems sit inside it, above
