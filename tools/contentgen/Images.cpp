@@ -111,13 +111,21 @@ void DrawCard(Canvas& c, float x, float y, float fw, float fh, const std::string
 // so that tiles stacked one under the other join.
 void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
 {
-    const float rim = std::max(2.0f, float(w) * 0.15f);
+    // One side of Diamond Mine's board frame, tiled down the board's edge: a
+    // bevelled gold rail in the third of the tile on the wall side (outside
+    // the board, where the board's drawing places it), its dark outline, and
+    // the shade it casts over the board's edge in the rest.
+    const float rail = float(w) / 3;
+    const bool left = dir == "left";
     for (int x = 0; x < w; ++x) {
-        const float fromWall = dir == "left" ? float(x) : float(w - 1 - x);
-        const Rgba colour = fromWall < rim ? Rgba{0.2f, 0.13f, 0.07f, 1}
-                                           : Rgba{0, 0, 0, 0.6f * (1 - (fromWall - rim) / (float(w) - rim))};
-        for (int y = 0; y < h; ++y) c.At(x, y) = colour;
+        const float fromRail = left ? float(x) - rail : rail - 1 - float(x);
+        const float shade = fromRail < 0 ? 0 : 0.55f * (1 - fromRail / (float(w) - rail));
+        for (int y = 0; y < h; ++y) c.At(x, y) = Rgba{0, 0, 0, shade};
     }
+    const float cx = left ? rail / 2 : float(w) - rail / 2, half = rail / 2 - std::max(1.0f, rail * 0.12f);
+    const Sdf bar = [=](float x, float) { return std::fabs(x - cx) - half; };
+    c.LitShape(bar, Hsv(44, 0.62f, 0.86f), rail * 0.3f, 0.9f);
+    c.Outline(bar, std::max(1.0f, rail * 0.1f), Hsv(36, 0.75f, 0.38f, 0.9f));
 }
 
 // The union of strokes.

@@ -2,7 +2,8 @@
 // launched on the built content (1024x768) on the OpenGL ES 2.0 device
 // (headless on EGL) and on the software device of a memory image, a mode's
 // game started, and the frame read back. The ice of each column is drawn in
-// its cells up to its height; a butterfly is drawn as a butterfly (coloured
+// its cells up to its height; Diamond Mine's board has a gold rail down each
+// side; a butterfly is drawn as a butterfly (coloured
 // wings either side of a dark body) in its cell and goes up with its cell;
 // a butterfly's wings keep to its cell, and one set free flies clear of the
 // score; the board's frame holds all eight
@@ -276,6 +277,23 @@ TEST_P(ButterflyPixelsTest, TheDeathSequenceDimsTheBoardUnderTheLitLargeSpider) 
             sheen += Red(argb) > 110 && Blue(argb) > 110 && Green(argb) < Red(argb) - 30;
         }
     EXPECT_GE(sheen, Px(40)) << "the large spider shows no sheen";
+}
+
+// Diamond Mine's board stands in a frame: a gold rail runs down each side of
+// it, just outside its cells, over the whole height of its rows.
+TEST_P(BoardPixelsTest, DiamondMinesBoardHasAGoldRailDownEachSide) {
+    constexpr int kDiamondMine = 2;
+    ASSERT_NO_FATAL_FAILURE(StartMode(kDiamondMine));
+    Board& board = *app->mBoard;
+    const Frame frame = Draw();
+    const int left = CellX(board, 0) - Px(6), right = CellX(board, Board::kSize) + Px(6);
+    for (int row = 0; row < Board::kSize; ++row)
+        for (int x : {left, right}) {
+            const int y = CellY(board, row) + Px(Board::kCell) / 2;
+            const uint32_t argb = frame.Argb(x, y);
+            EXPECT_TRUE(Red(argb) > 80 && Green(argb) > 60 && Blue(argb) + 25 < Green(argb))
+                << "no gold at (" << x << "," << y << "): " << std::hex << argb;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BoardPixelsTest, ::testing::Values(Device::ES20, Device::Software), DeviceName);
