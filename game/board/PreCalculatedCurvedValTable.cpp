@@ -157,9 +157,11 @@ const BuiltInCurve kBuiltInCurves[] = {
     {175, "b+0,1,0.02,1,####         ~~###"}, // unread
     {176, "b+0,1,0.02,1,####         ~~###"}, // unread
     {177, "b+0,1,0.02,1,####         ~~###"}, // unread
-    {178, "b+0,1,0,1,####         ~~###"}, // butterfly path x
-    {179, "b+0,1,0,1,####    ~~###    ~~###"}, // butterfly path y
-    {180, "b+0,1,0,1,####  ~~###  ~####    ~~###"}, // butterfly path y, special
+    // A freed butterfly's flight over its two seconds (entry 170): up and
+    // off the board's right-hand side, away from the score column at the left.
+    {178, "b+1300,2100,0.005,1,####         ~~###"}, // butterfly path x
+    {179, "b+590,-400,0.005,1,####    ~~###    ~~###"}, // butterfly path y
+    {180, "b+590,-400,0.005,1,####  ~~###  ~####    ~~###"}, // butterfly path y, special
     {181, "b+0,1,0.02,1,####         ~~###"}, // speed collect effect
     {182, "b+0,1,0.02,1,####         ~~###"}, // speed collect effect
     {183, "b+0,1,0.02,1,####         ~~###"}, // unread

@@ -77,8 +77,10 @@ void PauseMenu::SetMode(int gameMode) {
     mMainMenuButton->SetLabel(Localised(3424, L"MAIN MENU"));
     mMainMenuButton->SetDisabled(false);
     mResumeButton->SetDisabled(false);
-    mRestartButton->SetDisabled(gameMode == kZen);
     const bool zen = gameMode == kZen;
+    // Zen has no restart: its button is neither drawn nor touched, where the
+    // main-menu and resume buttons stand closer together over its place.
+    DisableWidget(mRestartButton, zen);
     for (Qv3Button* button : {mMainMenuButton, mResumeButton, mRestartButton})
         button->Resize(button->mX, button->mY, PAUSEMENU_BUTTON_WIDTH, button->mHeight);
     CenterWidgetAt(zen ? PAUSEMENU_BUTTON_MAINMENU_ZEN_X : PAUSEMENU_BUTTON_MAINMENU_X, PAUSEMENU_BUTTON_MAINMENU_Y,

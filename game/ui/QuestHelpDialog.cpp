@@ -3,10 +3,12 @@
 #include "framework/app/DialogButton.h"
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 #include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
@@ -16,6 +18,9 @@ namespace Vilo {
 namespace {
 
 int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
+
+// The clock's centre, this far left of the dialog's right edge.
+int ClockInset() { return ArtRes() * 170 / 1200; }
 
 std::wstring QuestParam(Board* board, const std::string& key) {
     if (board == nullptr) return L"";
@@ -62,12 +67,24 @@ void QuestHelpDialog::Resize(int x, int y, int width, int height) {
     mButtons.front()->Resize(width / 2 - A / 12, height - buttonHeight - insets, A / 6, buttonHeight);
 }
 
+void QuestHelpDialog::LinkUpAssets() {
+    Qv3Dialog::LinkUpAssets();
+    // The help wraps left of the clock instead of running under it.
+    mMessageLabel->mTextBlock.width -= ClockRoom();
+}
+
+int QuestHelpDialog::ClockRoom() const {
+    if (mQuestBoard == nullptr || mQuestBoard->GetTimeLimit() <= 0 || IMAGE_CLOCK_ICON == nullptr) return 0;
+    // From the clock's left edge, a gap of a quarter of it, to the text's usual right margin.
+    return ClockInset() + IMAGE_CLOCK_ICON->GetWidth() * 3 / 4 - DIALOGBOX_MESSAGE_PADDING_X;
+}
+
 void QuestHelpDialog::Draw(Graphics* g) {
     Qv3Dialog::Draw(g);
     const int t = mQuestBoard != nullptr ? mQuestBoard->GetTimeLimit() : 0;
     if (t <= 0) return;
     const int A = ArtRes();
-    const int x = mWidth - A * 170 / 1200;
+    const int x = mWidth - ClockInset();
     Utils::DrawImageCentered(g, IMAGE_CLOCK_ICON, static_cast<float>(x), mHeight / 2.0f, 3, 1, 1);
     if (!RES_PRESENT(FONT_DIALOG)) return;
     const std::wstring text = StrFormat(LocalisedFormat(419, L"%d:%02d").c_str(), t / 60, t % 60);

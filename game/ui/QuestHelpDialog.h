@@ -18,7 +18,13 @@ public:
     void Draw(Graphics* g) override;
     // Exactly the rectangle asked for; the OK button at the bottom centre.
     void Resize(int x, int y, int width, int height) override;
-    int GetPreferredHeight(int width) override { return Qv3Dialog::GetPreferredHeight(width); }
+    // The dialog's layout, the help's text block narrowed by ClockRoom.
+    void LinkUpAssets() override;
+    // The height of the help wrapped beside the clock, where one shows.
+    int GetPreferredHeight(int width) override { return Qv3Dialog::GetPreferredHeight(width - ClockRoom()); }
+    // The width the help text leaves free at its right for the clock of a
+    // timed quest: 0 for an untimed one.
+    int ClockRoom() const;
 
     Board* mQuestBoard; // not owned
 };

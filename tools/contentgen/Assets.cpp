@@ -310,31 +310,81 @@ std::string IceColumnBytes(int cells)
     return anim.Bytes(int(2 * (2 * left + width)), int(2 * kDepth));
 }
 
+// A colour of the style guide as a box's tint.
+uint32_t Tint(const Rgba& c)
+{
+    const auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// A bar of thickness t along the line from (ax, ay) to (bx, by), grown by
+// `grow` on every side (its outline).
+KamMove Bar(int id, float ax, float ay, float bx, float by, float t, float grow, uint32_t argb)
+{
+    const float angle = std::atan2(by - ay, bx - ax), c = std::cos(angle), sn = std::sin(angle);
+    const float half = t / 2 + grow;
+    return Box(id, ax - c * grow + sn * half, ay - sn * grow - c * half, std::hypot(bx - ax, by - ay) + 2 * grow,
+               2 * half, argb, angle);
+}
+
+// A rounded body of radius r centred on (x, y): a square and a diamond laid
+// over each other, an octagon.
+void Octagon(std::vector<KamMove>& boxes, float x, float y, float r, uint32_t argb)
+{
+    const float side = r * 1.7f;
+    boxes.push_back(Box(int(boxes.size()), x - side / 2, y - side / 2, side, side, argb));
+    boxes.push_back(Box(int(boxes.size()), x, y - side * 0.7071f, side, side, argb, 0.7854f));
+}
+
 // The spider (and, three times its size, the large spider) hanging on its
-// thread, its body's centre at (x, rest) from its origin: the small spider's
-// 300 pixels down lie in the board's web. "DROP" lets it down from above,
-// "WALK" and "GRAB" move its legs; every label ends still.
+// silver thread, its body's centre at (x, rest) from its origin: the small
+// spider's 300 pixels down lie in the board's web. Drawn in the guide's
+// manner: a round abdomen and head of the dark step of violet (hue 285),
+// lit from the upper left with a light-step sheen and a white glint, inside
+// an outline of the deep step at 90 %; eight jointed legs likewise outlined;
+// red eyes with glints. "DROP" lets it down from above, "WALK" and "GRAB"
+// move its legs; every label ends still.
 std::string SpiderBytes(float scale, float x, float rest)
 {
     const float r = 14 * scale;
+    const uint32_t outline = Tint(Hsv(285, 0.6f, 0.16f, 0.9f)), body = Tint(Hsv(285, 0.7f, 0.38f)),
+                   leg = Tint(Hsv(285, 0.6f, 0.3f)), sheen = Tint(Hsv(285, 0.35f, 0.96f, 0.45f)),
+                   glint = Tint(Hsv(45, 0.08f, 0.98f, 0.85f)), eye = Tint(Hsv(356, 0.8f, 0.92f)),
+                   thread = Tint(Hsv(220, 0.08f, 0.86f, 0.75f));
+    const float line = 1.5f * scale;
     const auto spider = [=](float y, float legSwing, float reach) {
-        std::vector<KamMove> boxes = {Box(0, x - scale, 0, 2 * scale, y - r, 0xC0E8E8E8)}; // the thread
-        // Four legs a side, each a thin bar from the body outward.
-        for (int leg = 0; leg < 4; ++leg)
-            for (int side = 0; side < 2; ++side) {
-                // From up and out to down and out; the left side mirrors the right.
-                const float angle = -0.8f + 0.5f * float(leg) + legSwing * (leg % 2 == 0 ? 1.0f : -1.0f);
-                boxes.push_back(Box(int(boxes.size()), x, y + r * 0.2f, (2.2f + reach) * r, 3 * scale, 0xFF2A1A2E,
-                                    side == 0 ? 3.1416f - angle : angle));
-            }
-        // The body and the head are squares turned by half a right angle.
-        boxes.push_back(Box(int(boxes.size()), x, y - r * 1.4f, r * 1.98f, r * 1.98f, 0xFF3A2440, 0.7854f));
-        boxes.push_back(Box(int(boxes.size()), x, y + r * 0.6f, r * 1.1f, r * 1.1f, 0xFF4E3058, 0.7854f));
-        for (float eye : {-0.35f, 0.13f})
-            boxes.push_back(Box(int(boxes.size()), x + r * eye, y + r * 0.9f, r * 0.22f, r * 0.22f, 0xFFFF3030));
+        std::vector<KamMove> boxes = {Box(0, x - scale, 0, 2 * scale, y - r, thread)};
+        // Four legs a side, each from the body out and up to its knee, then
+        // out and down to its foot; the left side mirrors the right. Outlines
+        // first, so that the legs' fills join at the body.
+        for (bool fill : {false, true})
+            for (int i = 0; i < 4; ++i)
+                for (float side : {-1.0f, 1.0f}) {
+                    const float up = -0.75f + 0.42f * float(i) + legSwing * (i % 2 == 0 ? 1.0f : -1.0f);
+                    const float down = up + 1.25f - 0.6f * reach;
+                    const float hipX = x + side * r * 0.3f, hipY = y + r * 0.2f;
+                    const float kneeX = hipX + side * std::cos(up) * 1.7f * r, kneeY = hipY + std::sin(up) * 1.7f * r;
+                    const float footX = kneeX + side * std::cos(down) * (1.9f + reach) * r,
+                                footY = kneeY + std::sin(down) * (1.9f + reach) * r;
+                    const float grow = fill ? 0 : line, t = 2.6f * scale;
+                    boxes.push_back(Bar(int(boxes.size()), hipX, hipY, kneeX, kneeY, t, grow, fill ? leg : outline));
+                    boxes.push_back(Bar(int(boxes.size()), kneeX, kneeY, footX, footY, t * 0.8f, grow, fill ? leg : outline));
+                }
+        // The abdomen above, the head below, outlined, each with its sheen.
+        Octagon(boxes, x, y - r * 0.5f, r * 1.25f + line, outline);
+        Octagon(boxes, x, y + r * 1.05f, r * 0.72f + line, outline);
+        Octagon(boxes, x, y - r * 0.5f, r * 1.25f, body);
+        Octagon(boxes, x, y + r * 1.05f, r * 0.72f, body);
+        Octagon(boxes, x - r * 0.4f, y - r * 0.95f, r * 0.5f, sheen);
+        boxes.push_back(Box(int(boxes.size()), x - r * 0.55f, y - r * 1.3f, r * 0.22f, r * 0.22f, glint, 0.7854f));
+        for (float side : {-1.0f, 1.0f}) {
+            const float ex = x + side * r * 0.3f, ey = y + r * 1.15f;
+            boxes.push_back(Box(int(boxes.size()), ex - r * 0.14f, ey - r * 0.14f, r * 0.28f, r * 0.28f, eye));
+            boxes.push_back(Box(int(boxes.size()), ex - r * 0.1f, ey - r * 0.1f, r * 0.09f, r * 0.09f, glint));
+        }
         return boxes;
     };
-    BoxAnimation anim(13);
+    BoxAnimation anim(int(spider(rest, 0, 0).size()));
     anim.Section("IDLE", 2, [&](float) { return spider(rest, 0, 0); });
     anim.Section("DROP", 20, [&](float t) { return spider(rest * (0.3f + 0.7f * t), 0, 0); });
     anim.Section("WALK", 10, [&](float t) { return spider(rest, 0.2f * std::sin(t * 6.2832f), 0); });

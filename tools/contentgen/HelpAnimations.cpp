@@ -19,11 +19,32 @@ constexpr int kFrames = 120;            // the loop, at 30 a second
 // The phases of the loop, in frames: the hand comes, the two gems swap, the
 // row clears (or gathers into the special gem), the gems above fall in.
 constexpr int kSwapFrom = 25, kSwapTo = 40, kClearTo = 55, kFallTo = 72;
+// The most boxes a mode's pieces take in a frame (Poker's hand list).
+constexpr int kModeBoxes = 128;
 
 // The gem colours in gem order: red, white, green, yellow, purple, orange, blue.
 constexpr uint32_t kColours[7] = {0xE8303A, 0xEDEDF2, 0x2FC24A, 0xF5D02A, 0xB04AE0, 0xF5842A, 0x2F7BF0};
 
 enum class Special { None, Flame, Star };
+
+// What a mode's page shows beyond the gems: the mode's own pieces.
+enum class Look {
+    Basic,
+    Butterfly,   // the swapped gem is a butterfly, freed by the match
+    Spider,      // a butterfly climbs toward the spider over the board
+    Dirt,        // the bottom row is dirt, the match beside it digs it away
+    Advance,     // the same, the white line under the dirt to dig down to
+    Gold,        // dirt holding gold, dug up by the match beside it
+    TimeGem,     // the swapped gem carries a clock ring
+    TimeBar,     // a time bar fills below the board as the match clears
+    Speed,       // a flame bar runs along the board's foot
+    Ice,         // an ice column rises in the last column, pushed down by the match
+    IceSmash,    // a vertical match in front of an ice column breaks it
+    IceMeter,    // a blue meter beside the board fills as ice clears
+    Card,        // the match deals a card over the board
+    Hands,       // the hand list, two of its hands under skulls
+    Eliminator,  // the hand list, its skulls cleared by the filling eliminator bar
+};
 
 struct Cell {
     int mRow = -1, mCol = -1;
@@ -36,9 +57,27 @@ struct Scenario {
     std::vector<Cell> mMatched; // after the swap
     Cell mMerge;                // where the special gem forms, if one does
     Special mSpecial = Special::None;
+    Look mLook = Look::Basic;
 };
 
-Scenario ScenarioOf(const std::string& name)
+Look LookOf(const std::string& name)
+{
+    static const std::pair<const char*, Look> kLooks[] = {
+        {"KELANIM_HELP_BFLY_MATCH", Look::Butterfly},       {"KELANIM_HELP_BFLY_SPIDER", Look::Spider},
+        {"KELANIM_HELP_DIAMOND_MATCH", Look::Dirt},         {"KELANIM_HELP_DIAMOND_ADVANCE", Look::Advance},
+        {"KELANIM_HELP_DIAMOND_GOLD", Look::Gold},          {"KELANIM_HELP_LIGHTNING_MATCH", Look::TimeGem},
+        {"KELANIM_HELP_LIGHTNING_TIME", Look::TimeBar},     {"KELANIM_HELP_LIGHTNING_SPEED", Look::Speed},
+        {"KELANIM_HELP_ICESTORM_HORIZ", Look::Ice},         {"KELANIM_HELP_ICESTORM_VERT", Look::IceSmash},
+        {"KELANIM_HELP_ICESTORM_METER", Look::IceMeter},    {"KELANIM_HELP_POKER_MATCH", Look::Card},
+        {"KELANIM_HELP_POKER_SKULLHAND", Look::Hands},      {"KELANIM_HELP_POKER_SKULL_CLEAR", Look::Eliminator},
+    };
+    for (const auto& [key, look] : kLooks)
+        if (name == key)
+            return look;
+    return Look::Basic;
+}
+
+Scenario BasicScenarioOf(const std::string& name)
 {
     if (name == "KELANIM_HELP_MATCH4")
         return {{{2, 6, 3, 4}, {6, 3, 0, 1}, {0, 0, 6, 0}, {3, 4, 2, 6}}, {1, 2}, {2, 2},
@@ -47,6 +86,16 @@ Scenario ScenarioOf(const std::string& name)
         return {{{0, 6, 3, 4}, {0, 3, 1, 2}, {6, 0, 0, 5}, {0, 4, 2, 6}}, {2, 0}, {3, 0},
                 {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, {2, 0}, Special::Star};
     return {{{2, 6, 3, 4}, {6, 3, 0, 1}, {0, 0, 6, 3}, {3, 4, 2, 6}}, {1, 2}, {2, 2}, {{2, 0}, {2, 1}, {2, 2}}, {}, Special::None};
+}
+
+Scenario ScenarioOf(const std::string& name)
+{
+    Scenario s = BasicScenarioOf(name);
+    s.mLook = LookOf(name);
+    if (s.mLook == Look::IceSmash) // three down the last column, in front of its ice
+        s = {{{2, 6, 3, 4}, {6, 3, 0, 1}, {4, 0, 1, 6}, {3, 4, 2, 1}}, {2, 2}, {2, 3}, {{1, 3}, {2, 3}, {3, 3}}, {},
+             Special::None, Look::IceSmash};
+    return s;
 }
 
 float Smooth(float t)
@@ -240,26 +289,223 @@ std::vector<KamMove> GlowFrame(const Scenario& s, int f)
     return moves;
 }
 
+// The gem the swap moves (from the swap's first cell): where it is drawn
+// in frame f, and how far its match has cleared it (0 to 1).
+struct Mover {
+    float x, y, cleared;
+};
+Mover MoverAt(const Scenario& s, int f)
+{
+    const float swap = Phase(f, kSwapFrom, kSwapTo);
+    const float row = float(s.mFrom.mRow) + float(s.mTo.mRow - s.mFrom.mRow) * swap;
+    const float col = float(s.mFrom.mCol) + float(s.mTo.mCol - s.mFrom.mCol) * swap;
+    return {CentreX(col), CentreY(row), Phase(f, kSwapTo, kClearTo)};
+}
+
+// A butterfly of the gem colour at (x, y): two wings either side of a dark
+// body, beating.
+void PlaceButterfly(std::vector<KamMove>& moves, float x, float y, uint32_t rgb, float alpha, int f)
+{
+    const float beat = 0.85f + 0.15f * std::cos(float(f) * 0.5f), a = 15 * beat;
+    for (float side : {-1.0f, 1.0f}) {
+        moves.push_back(Diamond(int(moves.size()), x + side * a * 0.5f, y - 4, a, WithAlpha(Scaled(rgb, 0.35f), alpha)));
+        moves.push_back(Diamond(int(moves.size()), x + side * a * 0.5f, y - 4, a * 0.8f, WithAlpha(rgb, alpha)));
+        moves.push_back(Diamond(int(moves.size()), x + side * a * 0.4f, y + 5, a * 0.6f, WithAlpha(Scaled(rgb, 0.35f), alpha)));
+        moves.push_back(Diamond(int(moves.size()), x + side * a * 0.4f, y + 5, a * 0.45f, WithAlpha(rgb, alpha)));
+        moves.push_back(Diamond(int(moves.size()), x + side * a * 0.55f, y - 5, a * 0.25f,
+                                WithAlpha(Towards(rgb, 0xFFFFFF, 0.7f), alpha)));
+    }
+    moves.push_back(SquareBox(int(moves.size()), x - 1.5f, y - 10, 3, 19, WithAlpha(0x2A1A2E, alpha)));
+}
+
+// The spider of the Butterflies board: a violet body and head, eight legs.
+void PlaceSpider(std::vector<KamMove>& moves, float x, float y)
+{
+    for (int leg = 0; leg < 4; ++leg)
+        for (float side : {-1.0f, 1.0f}) {
+            const float angle = side > 0 ? -0.6f + 0.4f * float(leg) : kPi + 0.6f - 0.4f * float(leg);
+            moves.push_back(SquareBox(int(moves.size()), x, y, 18, 2.5f, WithAlpha(0x2A1A3A, 1), angle));
+        }
+    moves.push_back(Diamond(int(moves.size()), x, y - 3, 18, WithAlpha(0x2A1A3A, 1)));
+    moves.push_back(Diamond(int(moves.size()), x, y - 3, 15, WithAlpha(0x5A2C78, 1)));
+    moves.push_back(Diamond(int(moves.size()), x - 3, y - 6, 5, WithAlpha(0xC9A0E8, 0.7f)));
+    for (float side : {-1.0f, 1.0f})
+        moves.push_back(SquareBox(int(moves.size()), x + side * 3 - 1, y + 3, 2, 2, WithAlpha(0xE8303A, 1)));
+    moves.push_back(SquareBox(int(moves.size()), x - 0.5f, kOrigin - 4, 1, y - kOrigin - 1, WithAlpha(0xD8DCE4, 0.8f)));
+}
+
+// A dirt tile of Diamond Mine over the cell: brown earth with pebbles.
+void PlaceDirt(std::vector<KamMove>& moves, int col, int row, float alpha)
+{
+    const float x = kOrigin + float(col) * kCell, y = kOrigin + float(row) * kCell;
+    moves.push_back(SquareBox(int(moves.size()), x, y, kCell, kCell, WithAlpha(0x5A3A22, alpha)));
+    moves.push_back(SquareBox(int(moves.size()), x + 2, y + 2, kCell - 4, kCell - 4, WithAlpha(0x7A5232, alpha)));
+    for (int k = 0; k < 2; ++k)
+        moves.push_back(Diamond(int(moves.size()), x + 9 + 11 * float(k), y + 10 + 8 * float(k), 5, WithAlpha(0x3A2414, alpha)));
+}
+
+// A bar along the board's foot filling to fill (0 to 1) in the colour.
+void PlaceBar(std::vector<KamMove>& moves, float fill, uint32_t rgb)
+{
+    const float x = kOrigin, y = kOrigin + kSize * kCell - 8, w = kSize * kCell;
+    moves.push_back(SquareBox(int(moves.size()), x, y, w, 7, WithAlpha(0x141024, 0.9f)));
+    moves.push_back(SquareBox(int(moves.size()), x + 1, y + 1, (w - 2) * fill, 5, WithAlpha(rgb, 1)));
+}
+
+// An ice column of Ice Storm in the column, from the board's foot up to top (pixels).
+void PlaceIce(std::vector<KamMove>& moves, int col, float top, float alpha)
+{
+    const float x = kOrigin + float(col) * kCell, bottom = kOrigin + kSize * kCell;
+    if (top >= bottom)
+        return;
+    moves.push_back(SquareBox(int(moves.size()), x + 1, top, kCell - 2, bottom - top, WithAlpha(0x7FD3EC, 0.6f * alpha)));
+    moves.push_back(SquareBox(int(moves.size()), x + 9, top + 3, 8, bottom - top - 3, WithAlpha(0xC6F1FF, 0.5f * alpha)));
+    moves.push_back(SquareBox(int(moves.size()), x + 1, top, kCell - 2, 3, WithAlpha(0xFFFFFF, 0.9f * alpha)));
+}
+
+// A card of Poker: white, with a pip of the gem colour.
+void PlaceCard(std::vector<KamMove>& moves, float x, float y, uint32_t rgb, float alpha)
+{
+    moves.push_back(SquareBox(int(moves.size()), x - 11, y - 15, 22, 30, WithAlpha(0x302018, 0.8f * alpha)));
+    moves.push_back(SquareBox(int(moves.size()), x - 10, y - 14, 20, 28, WithAlpha(0xF4F0E6, alpha)));
+    moves.push_back(Diamond(int(moves.size()), x, y, 12, WithAlpha(rgb, alpha)));
+}
+
+// A skull: a pale head with two dark eyes.
+void PlaceSkull(std::vector<KamMove>& moves, float x, float y, float alpha)
+{
+    moves.push_back(Diamond(int(moves.size()), x, y, 13, WithAlpha(0xE8E4DA, alpha)));
+    moves.push_back(SquareBox(int(moves.size()), x - 4, y + 3, 8, 4, WithAlpha(0xE8E4DA, alpha)));
+    for (float side : {-1.0f, 1.0f})
+        moves.push_back(SquareBox(int(moves.size()), x + side * 3 - 1.5f, y - 2, 3, 3, WithAlpha(0x201818, alpha)));
+}
+
+// Poker's hand list in the picture's left third, one row of gems for each
+// hand, from the pair at the foot to the flush at the top, level with the
+// hand names the help page writes beside them; skulls lie over two hands.
+// With the eliminator, a bar along the foot fills and clears the skulls.
+std::vector<KamMove> HandListFrame(bool eliminator, int f)
+{
+    static const std::vector<int> kHands[7] = {{0, 0},          {0, 2, 3, 4, 6}, {2, 2, 6, 6}, {3, 3, 3},
+                                               {4, 4, 4, 5, 5}, {6, 6, 6, 6},    {5, 5, 5, 5, 5}};
+    std::vector<KamMove> moves;
+    for (int hand = 0; hand < 7; ++hand) {
+        const float y = 107 - 16.9f * float(hand);
+        for (size_t k = 0; k < kHands[hand].size(); ++k)
+            PlaceGem(moves, 6 + 8 * float(k), y, kColours[kHands[hand][k]], 0.4f, 1);
+    }
+    const float skulls = eliminator ? 1 - Phase(f, kClearTo, kFallTo) : Phase(f, kSwapFrom, kSwapTo);
+    for (int hand : {2, 4})
+        PlaceSkull(moves, 22, 107 - 16.9f * float(hand), skulls);
+    if (eliminator) {
+        moves.push_back(SquareBox(int(moves.size()), 2, 120, 44, 6, WithAlpha(0x141024, 0.9f)));
+        moves.push_back(SquareBox(int(moves.size()), 3, 121, 42 * Phase(f, kSwapFrom, kClearTo), 4, WithAlpha(0xE8303A, 1)));
+    }
+    return moves;
+}
+
+// The mode's own pieces over the board in frame f.
+std::vector<KamMove> ModeFrame(const Scenario& s, int f)
+{
+    std::vector<KamMove> moves;
+    const Mover mover = MoverAt(s, f);
+    const float fly = Phase(f, kSwapTo, kFallTo);
+    switch (s.mLook) {
+    case Look::Butterfly:
+        // Freed by its match, it flies up and away.
+        PlaceButterfly(moves, mover.x + 20 * fly, mover.y - 70 * fly, kColours[s.mGrid[s.mFrom.mRow][s.mFrom.mCol]],
+                       1 - Phase(f, kClearTo, kFallTo), f);
+        break;
+    case Look::Spider: {
+        PlaceSpider(moves, CentreX(1.5f), kOrigin + 12);
+        const float climb = Phase(f, 30, 70);
+        PlaceButterfly(moves, CentreX(1), CentreY(2 - climb), kColours[2], 1, f);
+        break;
+    }
+    case Look::Dirt:
+    case Look::Advance:
+    case Look::Gold:
+        for (int col = 0; col < kSize; ++col) {
+            // The dirt beside the match is dug away as it clears.
+            const bool dug = col < 3;
+            PlaceDirt(moves, col, kSize - 1, dug ? 1 - mover.cleared : 1);
+        }
+        if (s.mLook == Look::Advance)
+            moves.push_back(SquareBox(int(moves.size()), kOrigin, kOrigin + kSize * kCell - 3, kSize * kCell, 3,
+                                      WithAlpha(0xFFFFFF, 0.9f)));
+        if (s.mLook == Look::Gold)
+            for (int k = 0; k < 3; ++k)
+                moves.push_back(Diamond(int(moves.size()), CentreX(1) - 6 + 6 * float(k) + 40 * fly,
+                                        CentreY(kSize - 1) + 3 * float(k % 2) - 100 * fly, 7,
+                                        WithAlpha(0xF2C640, 1 - Phase(f, kClearTo + 6, kFallTo))));
+        break;
+    case Look::TimeGem:
+        // The clock ring of the time gem, gone with its match.
+        moves.push_back(Diamond(int(moves.size()), mover.x, mover.y, 27, WithAlpha(0xFFF6E0, 0.55f * (1 - mover.cleared))));
+        moves.push_back(SquareBox(int(moves.size()), mover.x - 1, mover.y - 9, 2, 9, WithAlpha(0x201830, 1 - mover.cleared)));
+        moves.push_back(SquareBox(int(moves.size()), mover.x - 1, mover.y - 1, 7, 2, WithAlpha(0x201830, 1 - mover.cleared)));
+        break;
+    case Look::TimeBar:
+        PlaceBar(moves, 0.35f + 0.5f * Phase(f, kSwapTo, kFallTo), 0x5FD8F0);
+        break;
+    case Look::Speed:
+        PlaceBar(moves, (0.3f + 0.6f * Phase(f, kSwapTo, kFallTo)) * (0.95f + 0.05f * std::sin(float(f))), 0xF5842A);
+        break;
+    case Look::Ice:
+        PlaceIce(moves, 3, CentreY(1) - kCell / 2 + kCell * Phase(f, kSwapTo, kFallTo), 1);
+        break;
+    case Look::IceSmash:
+        PlaceIce(moves, 3, CentreY(1) - kCell / 2, 1 - mover.cleared);
+        break;
+    case Look::IceMeter:
+        PlaceIce(moves, 3, CentreY(1) - kCell / 2 + kCell * Phase(f, kSwapTo, kFallTo), 1);
+        moves.push_back(SquareBox(int(moves.size()), 0, kOrigin, 5, kSize * kCell, WithAlpha(0x141024, 0.9f)));
+        {
+            const float level = (0.25f + 0.5f * Phase(f, kSwapTo, kFallTo)) * kSize * kCell;
+            moves.push_back(SquareBox(int(moves.size()), 1, kOrigin + kSize * kCell - level, 3, level, WithAlpha(0x2F7BF0, 1)));
+        }
+        break;
+    case Look::Card:
+        PlaceCard(moves, CentreX(1), CentreY(2) - 40 * fly, kColours[s.mGrid[s.mFrom.mRow][s.mFrom.mCol]],
+                  Phase(f, kSwapTo, kClearTo));
+        break;
+    case Look::Hands:
+    case Look::Eliminator:
+        return HandListFrame(s.mLook == Look::Eliminator, f);
+    case Look::Basic:
+        break;
+    }
+    return moves;
+}
+
+// Poker's hand-list pages show the list alone: no board, no swap.
+bool ShowsBoard(const Scenario& s) { return s.mLook != Look::Hands && s.mLook != Look::Eliminator; }
+
 } // namespace
 
 std::string HelpAnimationBytes(const std::string& name)
 {
     const Scenario scenario = ScenarioOf(name);
     const std::vector<Track> tracks = TracksOf(scenario);
-    BoxAnimation board(kSize * kSize + 3 * int(tracks.size())), hand(3), glow(3, 3);
+    BoxAnimation board(kSize * kSize + 3 * int(tracks.size())), hand(3), glow(3, 3), mode(kModeBoxes);
     auto frameOf = [](float t) { return int(std::lround(t * (kFrames - 1))); };
-    board.Section("loop", kFrames, [&](float t) { return BoardFrame(scenario, tracks, frameOf(t)); }, false);
-    hand.Section("loop", kFrames, [&](float t) { return HandFrame(scenario, frameOf(t)); }, false);
+    const bool shown = ShowsBoard(scenario);
+    board.Section("loop", kFrames, [&](float t) {
+        return shown ? BoardFrame(scenario, tracks, frameOf(t)) : std::vector<KamMove>{};
+    }, false);
+    hand.Section("loop", kFrames, [&](float t) { return shown ? HandFrame(scenario, frameOf(t)) : std::vector<KamMove>{}; },
+                 false);
     glow.Section("loop", kFrames, [&](float t) { return GlowFrame(scenario, frameOf(t)); }, false);
+    mode.Section("loop", kFrames, [&](float t) { return ModeFrame(scenario, frameOf(t)); }, false);
 
     Vilo::KamFile file;
     file.mRect = Vilo::TRect<int>(0, 0, 256, 256);
     Vilo::KamImageRecord square;
     square.mName = "|" + std::string(kHelpSquare); // the image resource of that id
     file.mImages.push_back(square);
-    file.mSprites = {board.Sprite("board"), hand.Sprite("hand"), glow.Sprite("glow")};
-    // The main sprite holds the three in place for the loop: the glow over
-    // the board, the hand on top.
+    file.mSprites = {board.Sprite("board"), hand.Sprite("hand"), glow.Sprite("glow"), mode.Sprite("mode")};
+    // The main sprite holds the four in place for the loop: the glow and
+    // the mode's pieces over the board, the hand on top.
     Vilo::KamSpriteRecord main;
     main.mName = "main";
     main.mFrameRate = 30;
@@ -267,10 +513,10 @@ std::string HelpAnimationBytes(const std::string& name)
         Vilo::KamFrameRecord frame;
         if (f == 0) {
             frame.mLabel = "idle";
-            for (int child : {0, 2, 1})
+            for (int child : {0, 2, 3, 1})
                 frame.mAdds.push_back(Vilo::KamAdd{child, child, true, false, 0, std::nullopt, 1.0f});
         }
-        for (int child : {0, 2, 1}) {
+        for (int child : {0, 2, 3, 1}) {
             KamMove move;
             move.mId = child;
             move.mShape = KamMove::Shape::Matrix;

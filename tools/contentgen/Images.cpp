@@ -111,13 +111,21 @@ void DrawCard(Canvas& c, float x, float y, float fw, float fh, const std::string
 // so that tiles stacked one under the other join.
 void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
 {
-    const float rim = std::max(2.0f, float(w) * 0.15f);
+    // One side of Diamond Mine's board frame, tiled down the board's edge: a
+    // bevelled gold rail in the third of the tile on the wall side (outside
+    // the board, where the board's drawing places it), its dark outline, and
+    // the shade it casts over the board's edge in the rest.
+    const float rail = float(w) / 3;
+    const bool left = dir == "left";
     for (int x = 0; x < w; ++x) {
-        const float fromWall = dir == "left" ? float(x) : float(w - 1 - x);
-        const Rgba colour = fromWall < rim ? Rgba{0.2f, 0.13f, 0.07f, 1}
-                                           : Rgba{0, 0, 0, 0.6f * (1 - (fromWall - rim) / (float(w) - rim))};
-        for (int y = 0; y < h; ++y) c.At(x, y) = colour;
+        const float fromRail = left ? float(x) - rail : rail - 1 - float(x);
+        const float shade = fromRail < 0 ? 0 : 0.55f * (1 - fromRail / (float(w) - rail));
+        for (int y = 0; y < h; ++y) c.At(x, y) = Rgba{0, 0, 0, shade};
     }
+    const float cx = left ? rail / 2 : float(w) - rail / 2, half = rail / 2 - std::max(1.0f, rail * 0.12f);
+    const Sdf bar = [=](float x, float) { return std::fabs(x - cx) - half; };
+    c.LitShape(bar, Hsv(44, 0.62f, 0.86f), rail * 0.3f, 0.9f);
+    c.Outline(bar, std::max(1.0f, rail * 0.1f), Hsv(36, 0.75f, 0.38f, 0.9f));
 }
 
 // The union of strokes.
@@ -250,15 +258,17 @@ void DrawTile(Canvas& c, float x, float y, float s, float hue, const std::string
 }
 
 // A butterfly's left wing in the cel at (x, y) of fw x fh pixels: a large
-// forewing above a smaller hindwing, both reaching to the root at the cel's
-// right edge, half way down.
+// forewing above a smaller hindwing, both reaching to the root near the
+// cel's right edge, half way down. The board draws the cel from 23 board
+// units left of a cell to 77 right of it (the mirrored one from 54 to 154),
+// so the wings keep to their 128-unit cell from a third of the cel on.
 Sdf LeftWing(float x, float y, float fw, float fh)
 {
     const auto ellipse = [](float cx, float cy, float rx, float ry) {
         return [=](float px, float py) { return (std::hypot((px - cx) / rx, (py - cy) / ry) - 1) * std::min(rx, ry); };
     };
-    const Sdf fore = ellipse(x + fw * 0.47f, y + fh * 0.34f, fw * 0.44f, fh * 0.29f);
-    const Sdf hind = ellipse(x + fw * 0.62f, y + fh * 0.7f, fw * 0.3f, fh * 0.22f);
+    const Sdf fore = ellipse(x + fw * 0.615f, y + fh * 0.34f, fw * 0.295f, fh * 0.29f);
+    const Sdf hind = ellipse(x + fw * 0.71f, y + fh * 0.7f, fw * 0.21f, fh * 0.22f);
     return [=](float px, float py) { return std::min(fore(px, py), hind(px, py)); };
 }
 
@@ -519,7 +529,7 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                     const Rgba colour = GemColour(col % kGemColours);
                     c.LitShape(wing, colour, fw * 0.06f, 0.5f, int(x), int(y), int(x + fw), int(y + fh));
                     c.Outline(wing, fw * 0.035f, Mix(colour, Rgba{0.05f, 0.03f, 0.05f, 1}, 0.75f));
-                    c.Fill(Circle(x + fw * 0.42f, y + fh * 0.33f, fw * 0.09f),
+                    c.Fill(Circle(x + fw * 0.55f, y + fh * 0.33f, fw * 0.07f),
                            [&](float, float, float) { return Mix(colour, Rgba{1, 1, 1, 1}, 0.7f); }, int(x), int(y),
                            int(x + fw), int(y + fh));
                 } else {

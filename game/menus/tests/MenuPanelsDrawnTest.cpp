@@ -3,7 +3,8 @@
 // shows whole past its ball and the foreground hills end in slopes, not cut
 // edges, at the middle of the screen; the options' buttons show their labels
 // at a readable size, centred on their faces; the pause menu's settings lie inside
-// its panel and its three buttons wear a face under their words; the Zen
+// its panel and its three buttons wear a face under their words (Zen's two,
+// centred, with no restart drawn between them); the Zen
 // panel's description keeps its two lines whole and apart; the store prices
 // every product in its storefront's one currency and keeps each pack's icons
 // on its box.
@@ -66,9 +67,10 @@ protected:
         std::vector<uint32_t> shown;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) shown.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        const bool visible = widget->mVisible;
         widget->mVisible = false;
         app->mWidgetManager->DrawScreen();
-        widget->mVisible = true;
+        widget->mVisible = visible;
         size_t changed = 0, i = 0;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) changed += shown[i++] != screen.GetBits()[y * screen.GetWidth() + x];
@@ -197,6 +199,30 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
         EXPECT_TRUE(Inside(ScreenRect(button), panel)) << Narrow(button->mLabel) << " " << Describe(ScreenRect(button));
         EXPECT_GT(DrawnShare(button), 0.6) << Narrow(button->mLabel) << " is drawn as bare words";
     }
+}
+
+// Zen's pause menu has no restart: nothing of it shows between MAIN MENU and
+// RESUME, which stand apart, centred on the panel, the panel on the screen.
+TEST_F(MenuPanelsDrawnTest, ZensPauseMenuDrawsTwoButtonsCentredWithNoRestartBetweenThem) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    AnswerDialogs();
+    Tap(app->mBoard->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    EXPECT_EQ(DrawnShare(pause->mRestartButton), 0.0) << "the restart button shows";
+    for (const Text& text : DrawnTexts())
+        EXPECT_TRUE(text.text != pause->mRestartButton->mLabel || text.seen.width <= 0)
+            << "RESTART written at " << Describe(text.seen);
+    const TRect<int> panel = ScreenRect(pause), mainMenu = ScreenRect(pause->mMainMenuButton),
+                     resume = ScreenRect(pause->mResumeButton);
+    EXPECT_NEAR(panel.x + panel.width / 2, app->mWidth / 2, 1) << Describe(panel);
+    EXPECT_FALSE(mainMenu.Intersects(resume)) << Describe(mainMenu) << " " << Describe(resume);
+    EXPECT_NEAR((mainMenu.x + resume.x + resume.width) / 2, panel.x + panel.width / 2, 2)
+        << Describe(mainMenu) << " " << Describe(resume) << " in " << Describe(panel);
+    for (Qv3Button* button : {pause->mMainMenuButton, pause->mResumeButton})
+        EXPECT_GT(DrawnShare(button), 0.6) << Narrow(button->mLabel) << " is drawn as bare words";
 }
 
 // The description beside the tabs shows its two lines as written, each whole

@@ -124,8 +124,6 @@ public:
     void PickSpiderTarget();
     void PlaceSpiders();
     void ButterflyPass();
-    // The closing iris of the death sequence, centred on the point (pixels).
-    void DrawIris(Graphics* g, int x, int y);
     // The spider's rectangle in pixels, as last placed.
     const TRect<int>& GetSpiderRect() const { return mSpiderRect; }
 

@@ -162,6 +162,8 @@ void ButterflyBoard::DrawOverlay(Graphics* g, int layer) {
     }
     DrawOverlayPreAnnounce(g, layer);
     if (mQuestGoal) mQuestGoal->DrawScore(g);
+    // The board dims round the spider, which stays in its light: the shared
+    // board's iris.
     if (mIrisShown)
         DrawIris(g, mSpiderRect.x + Screen() * 145 / 1200,
                  static_cast<int>(std::floor((mSpiderDropOffset + 60) * static_cast<float>(Screen()) / 1200.0f +
@@ -183,27 +185,6 @@ void ButterflyBoard::DrawOverlay(Graphics* g, int layer) {
         storm->Draw(g);
         g->PopState();
     }
-}
-
-void ButterflyBoard::DrawIris(Graphics* g, int x, int y) {
-    // The dark closes in on the point over the death sequence: the hole's
-    // radius shrinks with the GameOver calls still to come.
-    const int w = gApp != nullptr ? gApp->mWidth : Screen() * 4 / 3;
-    const int h = Screen();
-    const int radius = std::max(0, mDeathCountdown) * std::max(w, h) / kDeathCalls;
-    g->PushState();
-    g->SetColor(Color(0, 0, 0, 255));
-    for (int row = 0; row < h; ++row) {
-        const int dy = row - y;
-        if (std::abs(dy) >= radius) {
-            g->FillRect(0, row, w, 1);
-            continue;
-        }
-        const int half = static_cast<int>(std::sqrt(static_cast<double>(radius) * radius - static_cast<double>(dy) * dy));
-        g->FillRect(0, row, std::max(0, x - half), 1);
-        g->FillRect(x + half, row, std::max(0, w - x - half), 1);
-    }
-    g->PopState();
 }
 
 // ---------------------------------------------------------------------------

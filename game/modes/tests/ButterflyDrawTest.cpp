@@ -141,21 +141,6 @@ TEST_F(ButterflyDrawTest, AFreezeShowsTheIceStormWhileItLasts) {
     PIEFFECT_ICE_STORMY = nullptr;
 }
 
-TEST_F(ButterflyDrawTest, TheIrisClosesOnTheSpider) {
-    auto board = StartButterflies();
-    Fill(0xFFFFFFFFu);
-    board->mDeathCountdown = 20;
-    const int radius = 20 * std::max(app->mWidth, app->mHeight) / ButterflyBoard::kDeathCalls;
-    const int x = app->mWidth / 2, y = app->mHeight / 2;
-    Graphics g(&image);
-    board->DrawIris(&g, x, y);
-    EXPECT_EQ(At(x, y), 0xFFFFFFu);
-    EXPECT_EQ(At(x + radius / 2, y), 0xFFFFFFu);
-    EXPECT_EQ(At(x + radius + 4, y), 0u);
-    EXPECT_EQ(At(x, y - radius - 4), 0u);
-    EXPECT_EQ(At(2, 2), 0u);
-}
-
 TEST_F(ButterflyDrawTest, TheMainModesBoostButtonsSitBesideTheBoard) {
     auto board = StartButterflies();
     board->InitUI();

@@ -2,13 +2,18 @@
 // launched on the built content (1024x768) on the OpenGL ES 2.0 device
 // (headless on EGL) and on the software device of a memory image, a mode's
 // game started, and the frame read back. The ice of each column is drawn in
-// its cells up to its height; a butterfly is drawn as a butterfly (coloured
+// its cells up to its height; Diamond Mine's board has a gold rail down each
+// side; a butterfly is drawn as a butterfly (coloured
 // wings either side of a dark body) in its cell and goes up with its cell;
-// the board's frame holds all eight rows; the spider hangs in the web over
-// its column, and a butterfly that reaches the web ends the game.
+// a butterfly's wings keep to its cell, and one set free flies clear of the
+// score; the board's frame holds all eight
+// rows; the spider hangs in the web over
+// its column, and a butterfly that reaches the web ends the game, the board
+// dimmed under the lit large spider.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -89,7 +94,7 @@ protected:
     void ExpectButterflyAt(const Frame& frame, int row, int col, int color) {
         SCOPED_TRACE(::testing::Message() << "butterfly at row " << row << " col " << col);
         const int x = CellX(*board, col), y = CellY(*board, row);
-        const uint32_t left = frame.Argb(x + Px(10), y + Px(55)), right = frame.Argb(x + Px(121), y + Px(55));
+        const uint32_t left = frame.Argb(x + Px(30), y + Px(55)), right = frame.Argb(x + Px(98), y + Px(55));
         const uint32_t body = frame.Argb(x + Px(64), y + Px(72));
         const auto strong = [&](uint32_t argb) {
             switch (color) {
@@ -155,6 +160,55 @@ TEST_P(ButterflyPixelsTest, ButterfliesAreDrawnAsButterfliesAndGoUp) {
     ExpectButterflyAt(Draw(), climber->mRow, climber->mCol, climberColor);
 }
 
+// A butterfly keeps to its cell as its wings beat: the cells beside it show
+// the same pixels as when it is a plain gem.
+TEST_P(ButterflyPixelsTest, AButterflysWingsKeepToItsCell) {
+    ASSERT_NO_FATAL_FAILURE(StartButterflies());
+    const int row = 4, col = 3;
+    Piece* piece = board->mGrid[row][col];
+    const int x = CellX(*board, col), y = CellY(*board, row), cell = Px(Board::kCell), beside = Px(24);
+    const Frame plain = Draw();
+    MakeButterfly(row, col, 100);
+    for (int beat = 0; beat < 6; ++beat) {
+        Steps([&] { return false; }, 7);
+        const Frame frame = Draw();
+        int changed = 0;
+        for (int dy = 0; dy < cell; ++dy)
+            for (int dx = 0; dx < beside; ++dx)
+                for (int px : {x - 1 - dx, x + cell + dx}) {
+                    const uint32_t a = plain.Argb(px, y + dy), b = frame.Argb(px, y + dy);
+                    changed += std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 24;
+                }
+        EXPECT_LE(changed, cell / 4) << changed << " pixels beside the cell at beat " << beat << ", wing phase " << piece->mSpecialAnimCurve.GetOutVal();
+    }
+}
+
+// A butterfly set free flies off the board away from the score: nothing of
+// it or its trail is drawn over the score box in the whole of its flight.
+TEST_P(ButterflyPixelsTest, AFreedButterflyFliesClearOfTheScore) {
+    ASSERT_NO_FATAL_FAILURE(StartButterflies());
+    const int id = IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC_ID;
+    const TRect<int> box(Px(ImgXOfs(id)), Px(ImgYOfs(id)), IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC->GetWidth(),
+                         IMAGE_INGAMEUI_BUTTERFLIES_SCORE_WIDGET_CLASSIC->GetHeight());
+    const Frame plain = Draw();
+    Piece* piece = MakeButterfly(2, 0, 100); // in the column beside the score
+    board->ReleaseButterfly(piece, false);
+    int flying = 0;
+    for (int step = 0; step < 400 && board->mButterflyCount > 0; step += 20, ++flying) {
+        Steps([&] { return false; }, 20);
+        const Frame frame = Draw();
+        int changed = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const uint32_t a = plain.Argb(x, y), b = frame.Argb(x, y);
+                changed += std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 24;
+            }
+        EXPECT_EQ(changed, 0) << "over the score after " << step + 20 << " steps";
+    }
+    EXPECT_GT(flying, 2) << "the butterfly never flew";
+    EXPECT_EQ(board->mButterflyCount, 0) << "the butterfly never left";
+}
+
 // The frame lies round the board: the bottom row's gems sit inside it, above
 // its lower edge; the screen under the board is the frame's, not a gem's.
 TEST_P(ButterflyPixelsTest, TheFrameHoldsTheBottomRow) {
@@ -194,6 +248,52 @@ TEST_P(ButterflyPixelsTest, TheSpiderTakesAButterflyThatReachesTheWebAndTheGameE
     Piece* escaping = MakeButterfly(0, 5, 0);
     Steps([&] { return board->mGameOverState != 0; }, 6000);
     EXPECT_NE(board->mGameOverState, 0) << "the butterfly at row " << escaping->mRow << " never escaped";
+}
+
+// Once the spider has taken its butterfly, the board stays in view, dimmed
+// round the spider's light, and the large spider coming down over it is
+// drawn lit: a light sheen on its dark violet body.
+TEST_P(ButterflyPixelsTest, TheDeathSequenceDimsTheBoardUnderTheLitLargeSpider) {
+    ASSERT_NO_FATAL_FAILURE(StartButterflies());
+    MakeButterfly(0, 5, 0);
+    // The last steps of the death sequence, the large spider come down.
+    Steps([&] { return board->mIrisShown && board->mDeathCountdown <= 2; }, 8000);
+    ASSERT_LT(board->mSpiderDropOffset, ButterflyBoard::kLargeSpiderOffset) << "the large spider never comes";
+    ASSERT_EQ(board->mGameOverState, 0);
+    const Frame frame = Draw();
+    // The bottom-left cell, far from the spider: its gem still shows.
+    int brightest = 0;
+    for (int dy = 0; dy < Px(Board::kCell); ++dy)
+        for (int dx = 0; dx < Px(Board::kCell); ++dx) {
+            const uint32_t argb = frame.Argb(CellX(*board, 0) + dx, CellY(*board, Board::kSize - 1) + dy);
+            brightest = std::max(brightest, Red(argb) + Green(argb) + Blue(argb));
+        }
+    EXPECT_GT(brightest, 90) << "the board is drawn black";
+    int sheen = 0;
+    const TRect<int>& spider = board->mLargeSpiderRect;
+    for (int y = std::max(0, spider.y); y < std::min(app->mHeight, spider.y + Px(900)); ++y)
+        for (int x = std::max(0, spider.x); x < std::min(app->mWidth, spider.x + Px(500)); ++x) {
+            const uint32_t argb = frame.Argb(x, y);
+            sheen += Red(argb) > 110 && Blue(argb) > 110 && Green(argb) < Red(argb) - 30;
+        }
+    EXPECT_GE(sheen, Px(40)) << "the large spider shows no sheen";
+}
+
+// Diamond Mine's board stands in a frame: a gold rail runs down each side of
+// it, just outside its cells, over the whole height of its rows.
+TEST_P(BoardPixelsTest, DiamondMinesBoardHasAGoldRailDownEachSide) {
+    constexpr int kDiamondMine = 2;
+    ASSERT_NO_FATAL_FAILURE(StartMode(kDiamondMine));
+    Board& board = *app->mBoard;
+    const Frame frame = Draw();
+    const int left = CellX(board, 0) - Px(6), right = CellX(board, Board::kSize) + Px(6);
+    for (int row = 0; row < Board::kSize; ++row)
+        for (int x : {left, right}) {
+            const int y = CellY(board, row) + Px(Board::kCell) / 2;
+            const uint32_t argb = frame.Argb(x, y);
+            EXPECT_TRUE(Red(argb) > 80 && Green(argb) > 60 && Blue(argb) + 25 < Green(argb))
+                << "no gold at (" << x << "," << y << "): " << std::hex << argb;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BoardPixelsTest, ::testing::Values(Device::ES20, Device::Software), DeviceName);

@@ -90,6 +90,44 @@ TEST_F(InfoDialogsTest, ATimedQuestShowsItsClock) {
     }
 }
 
+// The lines of text drawn on a target, with where each lies.
+class DrawnLines : public TextObserver {
+public:
+    explicit DrawnLines(MemoryImage* target) : mTarget(target) { Graphics::SetTextObserver(this); }
+    ~DrawnLines() { Graphics::SetTextObserver(nullptr); }
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& line,
+                   const Color&) override {
+        if (g.mDestination == mTarget) lines.push_back({text, line});
+    }
+    std::vector<std::pair<std::wstring, TRect<int>>> lines;
+    MemoryImage* mTarget;
+};
+
+// A timed quest's help wraps left of its clock: no line runs under its picture.
+TEST_F(InfoDialogsTest, ATimedQuestsHelpKeepsLeftOfItsClock) {
+    BindImage(IMAGE_CLOCK_ICON, CelImage(100, 100, 1, 1, Argb(0, 200, 0)));
+    board.mParams["HelpText"] =
+        L"Dig down through the mine by matching gems next to the dirt, and bring up gold and treasure before the "
+        L"time runs out.";
+    board.timeLimit = 90;
+    auto dialog = std::make_unique<QuestHelpDialog>();
+    Step(200); // fully open
+    MemoryImage target;
+    target.Create(dialog->mWidth, dialog->mHeight);
+    Graphics g(&target);
+    dialog->Draw(&g);
+    // The help as its label draws it, where it lies on the dialog.
+    Label* help = dialog->mMessageLabel;
+    DrawnLines drawn(&target);
+    g.Translate(help->mX, help->mY);
+    help->Draw(&g);
+    const int clockLeft = dialog->mWidth - app->mArtRes * 170 / 1200 - 50;
+    EXPECT_GT(drawn.lines.size(), 1u);
+    for (const auto& [text, line] : drawn.lines)
+        EXPECT_LE(line.x + line.width, clockLeft) << std::string(text.begin(), text.end());
+    app->KillDialog(40, true, false);
+}
+
 TEST_F(InfoDialogsTest, LocalisedFormatsAreUsedOnlyWhenTheirArgumentsMatch) {
     const struct {
         const wchar_t* localised;

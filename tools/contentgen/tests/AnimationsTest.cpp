@@ -1,11 +1,15 @@
 // The generated animations played as the game plays them: those of an event
 // (a flame gem made or exploding) end after each of their sections, so the
-// effects playing them end too; the others loop. A level backdrop covers the
-// screen the board puts it on throughout its drift.
+// effects playing them end too; the others loop. Each mode's help pictures
+// show its own pieces. A level backdrop covers the screen the board puts it
+// on throughout its drift.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/anim/tests/KelAnimTestKit.h"
 #include "framework/app/ResourceManager.h"
@@ -87,6 +91,83 @@ TEST_F(AnimationsTest, TheSwapHelpPictureSwapsTwoGems) {
     }
     EXPECT_TRUE(startsRed);
     EXPECT_TRUE(turnsBlue);
+}
+
+// Each mode's help pictures show the mode's own pieces: each differs from
+// the basic swap picture over its loop, and in a colour of the mode's
+// pieces. Poker's hand-list pages keep their right two thirds clear, where
+// the page writes the hands' names.
+TEST_F(AnimationsTest, EachModesHelpPicturesShowTheModesOwnPieces) {
+    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
+    // The picture of every tenth update of the loop.
+    const auto frames = [&](const std::string& name) {
+        contentgen::Resource res;
+        res.mKind = contentgen::Kind::KelAnim;
+        res.mName = name;
+        roots.WriteContent("anims/" + name + ".kam", contentgen::AnimationBytes(res));
+        auto anim = Load("anims/" + name + ".kam");
+        EXPECT_TRUE(anim != nullptr && anim->Play("idle", true)) << name;
+        std::vector<std::vector<uint32_t>> shots;
+        for (int step = 0; anim != nullptr && step < 400; ++step) {
+            if (step % 10 == 0) {
+                Screen screen(256, 256);
+                {
+                    Vilo::Graphics g(&screen.image);
+                    anim->Draw(&g);
+                }
+                std::vector<uint32_t>& shot = shots.emplace_back();
+                for (int y = 0; y < 256; ++y)
+                    for (int x = 0; x < 256; ++x) shot.push_back(screen.Pixel(x, y));
+            }
+            anim->Update();
+        }
+        return shots;
+    };
+    const auto basic = frames("KELANIM_HELP_SWAP3");
+    // A pixel of the mode's pieces: butterfly wings are drawn over the
+    // gems, dirt is brown, ice pale blue, a card cream.
+    const auto brown = [](uint32_t p) {
+        const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+        return r > 70 && r < 150 && g > 40 && g < 100 && b < 60 && r > g + 20;
+    };
+    const auto ice = [](uint32_t p) {
+        const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+        return b > 180 && g > 150 && r > 80 && r < 200 && b > r + 30;
+    };
+    const auto any = [](uint32_t) { return true; };
+    const struct {
+        const char* name;
+        std::function<bool(uint32_t)> piece;
+    } pages[] = {{"KELANIM_HELP_BFLY_MATCH", any},        {"KELANIM_HELP_BFLY_SPIDER", any},
+                 {"KELANIM_HELP_DIAMOND_MATCH", brown},   {"KELANIM_HELP_DIAMOND_ADVANCE", brown},
+                 {"KELANIM_HELP_DIAMOND_GOLD", brown},    {"KELANIM_HELP_LIGHTNING_MATCH", any},
+                 {"KELANIM_HELP_LIGHTNING_TIME", any},    {"KELANIM_HELP_LIGHTNING_SPEED", any},
+                 {"KELANIM_HELP_ICESTORM_HORIZ", ice},    {"KELANIM_HELP_ICESTORM_VERT", ice},
+                 {"KELANIM_HELP_ICESTORM_METER", ice},    {"KELANIM_HELP_POKER_MATCH", any},
+                 {"KELANIM_HELP_POKER_SKULLHAND", any},   {"KELANIM_HELP_POKER_SKULL_CLEAR", any}};
+    for (const auto& page : pages) {
+        const auto shots = frames(page.name);
+        ASSERT_EQ(shots.size(), basic.size()) << page.name;
+        int most = 0, pieces = 0;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            int differ = 0;
+            for (size_t p = 0; p < shots[i].size(); ++p)
+                if (shots[i][p] != basic[i][p]) {
+                    ++differ;
+                    pieces += page.piece(shots[i][p]);
+                }
+            most = std::max(most, differ);
+        }
+        EXPECT_GT(most, 300) << page.name << " shows the basic picture";
+        EXPECT_GT(pieces, 200) << page.name << " shows none of its mode's pieces";
+    }
+    for (const char* name : {"KELANIM_HELP_POKER_SKULLHAND", "KELANIM_HELP_POKER_SKULL_CLEAR"})
+        for (const auto& shot : frames(name)) {
+            int drawn = 0;
+            for (int y = 0; y < 256; ++y)
+                for (int x = 96; x < 256; ++x) drawn += shot[y * 256 + x] != shot[0];
+            EXPECT_EQ(drawn, 0) << name << " draws under the hands' names";
+        }
 }
 
 // The board places its backdrop a twentieth of the screen height left of the
