@@ -70,6 +70,12 @@ std::string OneGroupManifest(const std::string& records) {
            "  </Resources>\n</ResourceManifest>\n";
 }
 
+// Cel grids no image can hold (a ping-pong strip of 888888888 rows, an end
+// delay on a loop of as many columns), which the manifest refuses before it
+// makes their frame tables.
+const char* const kHugeRows = "    <Image id=\"ROWS\" path=\"logo\" rows=\"888888888\" anim=\"PingPong\"/>\n";
+const char* const kHugeCols = "    <Image id=\"COLS\" path=\"logo\" cols=\"888888888\" anim=\"loop\" enddelay=\"5\"/>\n";
+
 // Images that alias themselves, directly and through a chain of aliases
 // (with a sound alias cycle and an alias of a plain file).
 const char* const kSelfAlias = "    <Image id=\"SELF\" path=\"!ref:SELF\"/>\n";
@@ -94,7 +100,9 @@ rsb::Texture Texture(const std::string& path, uint32_t side, uint32_t format) {
     return texture;
 }
 
-Bytes Bundle() {
+// hugeGrid: the image's strip has more columns than an image has pixels a
+// side, with a looping animation that ends on a delay.
+Bytes Bundle(bool hugeGrid) {
     rsb::Bundle bundle;
     rsb::Group common{"Common", {{"a.txt", FromText("hello")}}, {Texture("t.ptx", 8, 0)}, true, 0};
     rsb::Group extra{"Extra", {{"b.bin", FromText("0123")}}, {Texture("tiled.ptx", 32, 21)}, false, 2};
@@ -102,6 +110,10 @@ Bytes Bundle() {
     bundle.mComposites = {{"Menu", {{"Common", 0, 0}, {"Extra", 960, 0}}}};
     rsb::Resource image{0, "IMAGE_T", "t", {{"anim", "loop"}, {"nobits", std::nullopt}}, {}};
     image.mImage = rsb::ImageRecord{1, -2, 3, 1, 2, 4, 4, 2, 2, "IMAGE_ATLAS"};
+    if (hugeGrid) {
+        image.mImage.mCols = 32767;
+        image.mAttributes.emplace_back("enddelay", "5");
+    }
     rsb::Resource sound{1, "SOUND_BOOM", "sounds/boom", {{"volume", "0.5"}}, {}};
     bundle.mManifest = {{"Common", {{"Common", 0, 0, {image, sound}}, {"Common_960", 960, 0, {}}}}};
     std::string error;
@@ -256,8 +268,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"tga", {Tga(false), Tga(true)}},
         {"font_descriptor", {Prefixed(0, FromText(kFontDescriptor)), Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
         {"font_cache", {FontCache()}},
-        {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles))}},
-        {"bundle", {Bundle()}},
+        {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles)),
+                      FromText(OneGroupManifest(kHugeRows)), FromText(OneGroupManifest(kHugeCols))}},
+        {"bundle", {Bundle(false), Bundle(true)}},
         {"effect", {Effect(true), Effect(false)}},
         {"effect_state", {EffectState(0, false), EffectState(5, false), EffectState(5, true)}},
         {"anim", anims},
