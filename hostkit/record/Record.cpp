@@ -14,8 +14,11 @@ struct Store {
 };
 
 Store& TheStore() {
-    static Store store;
-    return store;
+    // Never destroyed: the simulators record from exit handlers (the service
+    // modules' release at exit) and from the SDKs' threads until the process
+    // ends, after static objects made later than those handlers have gone.
+    static Store* const store = new Store;
+    return *store;
 }
 
 } // namespace
