@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/anim/PIEffect.h"
 #include "framework/app/ResStreams.h"
 #include "framework/foundation/Buffer.h"
@@ -19,6 +21,12 @@
 #include "fuzz/EffectKit.h"
 #include "fuzz/FontKit.h"
 #include "hostkit/audio/Audio.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/gamecenter/LocalPlayer.h"
+#include "hostkit/gamecenter/Store.h"
+#include "hostkit/keychain/Keychain.h"
+#include "hostkit/prefs/Prefs.h"
+#include "hostkit/store/Account.h"
 #include "tools/rsbpack/RsbWriter.h"
 
 namespace {
@@ -226,6 +234,45 @@ Bytes Mesh() {
     return file.Write();
 }
 
+// hostkit's store files as its services write them, each after the byte that
+// chooses it, and a host settings file.
+std::vector<Bytes> StoreFiles() {
+    fuzz::TheHost();
+    hostkit::keychain::Add({"service", "account", "group", "attr", {1, 2, 255}});
+    hostkit::prefs::Domain* domain = hostkit::prefs::Open("fuzz");
+    domain->Set("t", true);
+    domain->Set("n", int32_t{5});
+    domain->Set("s", std::string("caf\xC3\xA9"));
+    domain->Set("w", std::u16string(u"wide"));
+    domain->Set("b", std::vector<uint8_t>{0, 9, 255});
+    domain->Set("l", int64_t{1} << 40);
+    domain->Set("o", hostkit::prefs::Object{nlohmann::json{{"a", {1, 2}}, {"b", nullptr}}});
+    const std::string player = hostkit::gamecenter::LocalPlayer::PlayerId();
+    hostkit::gamecenter::detail::ChangeStore([&player](nlohmann::json& store) {
+        store = {{"signedIn", true}, {"scores", {{"fuzz", {{player, 12}}}}}, {"achievements", {{player, {{"fuzz", 25.0}}}}}};
+    });
+    hostkit::store::ChangeAccount([](hostkit::store::Account& account) {
+        account.unfinished.push_back({"1000", "com.pack", hostkit::store::TxState::Purchased, 0});
+        account.owned.push_back("com.unlock");
+        account.nextTransaction = 1001;
+    });
+    const std::string data = hostkit::fs::DataDir();
+    return {Prefixed(0, FileBytes(hostkit::keychain::FilePath())),
+            Prefixed(1, FileBytes(data + "/Library/Preferences/fuzz.json")),
+            Prefixed(2, FromText(R"({"clock":{"epoch":1766000000},"net":{"offline":false},"screen":{"scale":2.0},)"
+                                 R"("sim":{"gamecenter":{"player":{"id":"G:7"},"friends":[{"id":"G:8","alias":"Bo"}]}}})")),
+            Prefixed(3, FileBytes(hostkit::gamecenter::detail::StorePath())),
+            Prefixed(4, FileBytes(data + "/Library/StoreKit/account.json"))};
+}
+
+// Formats as the string tables hold them, for the narrow (0) and the wide (1)
+// engine.
+std::vector<Bytes> Formats() {
+    const std::string format = "%d|%5.2f|%-8s|%S|%c|%{0:switch:zero|one|two}|%{IF:yes|no}|%{pvec3:.2}|%,d|%'c|"
+                               "%^.3d|%{1:s}%{0:d}|%e|%g|%x|%#o|%lld|%m|%{@0:d:4}|%*d|%%";
+    return {Prefixed(0, FromText(format)), Prefixed(1, FromText(format))};
+}
+
 std::map<std::string, std::vector<Bytes>> Seeds() {
     using Technique = Vilo::KelFXFormat::KelFXTechnique;
     const std::vector<Technique> techniques = {
@@ -279,6 +326,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
          {FromText(mod), FromText("SetKamFile \"base.kam\"\nColorize \"dot*\" (66666666666117, 66666666666117, 0)\n")}},
         {"render_effect", {Vilo::KelFXFormat::Write(techniques, 0), Vilo::KelFXFormat::Write(techniques, 4)}},
         {"mesh", {Mesh()}},
+        {"printf_format", Formats()},
+        {"hostkit_store_files", StoreFiles()},
+        {"web_title", {FromText("\"Caf\\u00e9 & more\""), FromText("null"), FromText("\"\""), FromText("{\"title\":1}")}},
         {"sound", {hostkit::audio::EncodeCafPcm16(44100, 1, {0, 1000, -1000, 32767, -32768}),
                    hostkit::audio::EncodeCafPcm16(22050, 2, std::vector<int16_t>(64, 512))}},
     };

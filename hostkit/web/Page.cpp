@@ -318,8 +318,7 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             auto me = weak.lock();
             if (!me)
                 return;
-            const auto parsed = nlohmann::json::parse(result, nullptr, false);
-            const std::string title = parsed.is_string() ? parsed.get<std::string>() : std::string();
+            const std::string title = TitleFromScriptResult(result);
             me->Tell([&](Client& c) { c.Finished(title); });
         });
     }
@@ -369,6 +368,11 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             new Job{std::move(done)});
     }
 };
+
+std::string TitleFromScriptResult(const std::string& json) {
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    return parsed.is_string() ? parsed.get<std::string>() : std::string();
+}
 
 Page::Page(const Config& config, std::weak_ptr<Client> client) : mImpl(std::make_shared<Impl>()) {
     mImpl->config = config;
