@@ -1,6 +1,7 @@
 #include "hostkit/record/Record.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/process/ProcessWide.h"
 
 #include <mutex>
 
@@ -13,13 +14,9 @@ struct Store {
     std::vector<Call> calls;
 };
 
-Store& TheStore() {
-    // Never destroyed: the simulators record from exit handlers (the service
-    // modules' release at exit) and from the SDKs' threads until the process
-    // ends, after static objects made later than those handlers have gone.
-    static Store* const store = new Store;
-    return *store;
-}
+// The simulators record from exit handlers (the service modules' release at
+// exit) and from the SDKs' threads until the process ends.
+Store& TheStore() { return process::ProcessWide<Store>(); }
 
 } // namespace
 
