@@ -7,6 +7,20 @@ function(qv3_collect_sources out dir)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Sources that include the window system's headers (X11, EGL, SDL's window
+# manager info) compile alone, outside the unity batches: X11's macros (None,
+# Always, Bool ...) would break names of ours in the sources batched after
+# them, and a batch hides a source that includes them before one of our
+# headers when an earlier source of the batch read that header first.
+function(qv3_alone_with_window_system_headers)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} includes REGEX "^#include [<\"](X11/|EGL/|SDL2/SDL_syswm\\.h|hostkit/gl/Egl\\.h)")
+    if(includes)
+      set_source_files_properties(${source} PROPERTIES QV3_UNITY_ALONE ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Links a static library whole, so that objects which register themselves at
 # static initialisation are kept.
 function(qv3_link_whole target)

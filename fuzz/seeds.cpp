@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/anim/PIEffect.h"
 #include "framework/app/ResStreams.h"
 #include "framework/foundation/Buffer.h"
@@ -19,6 +21,12 @@
 #include "fuzz/EffectKit.h"
 #include "fuzz/FontKit.h"
 #include "hostkit/audio/Audio.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/gamecenter/LocalPlayer.h"
+#include "hostkit/gamecenter/Store.h"
+#include "hostkit/keychain/Keychain.h"
+#include "hostkit/prefs/Prefs.h"
+#include "hostkit/store/Account.h"
 #include "tools/rsbpack/RsbWriter.h"
 
 namespace {
@@ -70,6 +78,12 @@ std::string OneGroupManifest(const std::string& records) {
            "  </Resources>\n</ResourceManifest>\n";
 }
 
+// Cel grids no image can hold (a ping-pong strip of 888888888 rows, an end
+// delay on a loop of as many columns), which the manifest refuses before it
+// makes their frame tables.
+const char* const kHugeRows = "    <Image id=\"ROWS\" path=\"logo\" rows=\"888888888\" anim=\"PingPong\"/>\n";
+const char* const kHugeCols = "    <Image id=\"COLS\" path=\"logo\" cols=\"888888888\" anim=\"loop\" enddelay=\"5\"/>\n";
+
 // Images that alias themselves, directly and through a chain of aliases
 // (with a sound alias cycle and an alias of a plain file).
 const char* const kSelfAlias = "    <Image id=\"SELF\" path=\"!ref:SELF\"/>\n";
@@ -94,7 +108,9 @@ rsb::Texture Texture(const std::string& path, uint32_t side, uint32_t format) {
     return texture;
 }
 
-Bytes Bundle() {
+// hugeGrid: the image's strip has more columns than an image has pixels a
+// side, with a looping animation that ends on a delay.
+Bytes Bundle(bool hugeGrid) {
     rsb::Bundle bundle;
     rsb::Group common{"Common", {{"a.txt", FromText("hello")}}, {Texture("t.ptx", 8, 0)}, true, 0};
     rsb::Group extra{"Extra", {{"b.bin", FromText("0123")}}, {Texture("tiled.ptx", 32, 21)}, false, 2};
@@ -102,6 +118,10 @@ Bytes Bundle() {
     bundle.mComposites = {{"Menu", {{"Common", 0, 0}, {"Extra", 960, 0}}}};
     rsb::Resource image{0, "IMAGE_T", "t", {{"anim", "loop"}, {"nobits", std::nullopt}}, {}};
     image.mImage = rsb::ImageRecord{1, -2, 3, 1, 2, 4, 4, 2, 2, "IMAGE_ATLAS"};
+    if (hugeGrid) {
+        image.mImage.mCols = 32767;
+        image.mAttributes.emplace_back("enddelay", "5");
+    }
     rsb::Resource sound{1, "SOUND_BOOM", "sounds/boom", {{"volume", "0.5"}}, {}};
     bundle.mManifest = {{"Common", {{"Common", 0, 0, {image, sound}}, {"Common_960", 960, 0, {}}}}};
     std::string error;
@@ -214,6 +234,45 @@ Bytes Mesh() {
     return file.Write();
 }
 
+// hostkit's store files as its services write them, each after the byte that
+// chooses it, and a host settings file.
+std::vector<Bytes> StoreFiles() {
+    fuzz::TheHost();
+    hostkit::keychain::Add({"service", "account", "group", "attr", {1, 2, 255}});
+    hostkit::prefs::Domain* domain = hostkit::prefs::Open("fuzz");
+    domain->Set("t", true);
+    domain->Set("n", int32_t{5});
+    domain->Set("s", std::string("caf\xC3\xA9"));
+    domain->Set("w", std::u16string(u"wide"));
+    domain->Set("b", std::vector<uint8_t>{0, 9, 255});
+    domain->Set("l", int64_t{1} << 40);
+    domain->Set("o", hostkit::prefs::Object{nlohmann::json{{"a", {1, 2}}, {"b", nullptr}}});
+    const std::string player = hostkit::gamecenter::LocalPlayer::PlayerId();
+    hostkit::gamecenter::detail::ChangeStore([&player](nlohmann::json& store) {
+        store = {{"signedIn", true}, {"scores", {{"fuzz", {{player, 12}}}}}, {"achievements", {{player, {{"fuzz", 25.0}}}}}};
+    });
+    hostkit::store::ChangeAccount([](hostkit::store::Account& account) {
+        account.unfinished.push_back({"1000", "com.pack", hostkit::store::TxState::Purchased, 0});
+        account.owned.push_back("com.unlock");
+        account.nextTransaction = 1001;
+    });
+    const std::string data = hostkit::fs::DataDir();
+    return {Prefixed(0, FileBytes(hostkit::keychain::FilePath())),
+            Prefixed(1, FileBytes(data + "/Library/Preferences/fuzz.json")),
+            Prefixed(2, FromText(R"({"clock":{"epoch":1766000000},"net":{"offline":false},"screen":{"scale":2.0},)"
+                                 R"("sim":{"gamecenter":{"player":{"id":"G:7"},"friends":[{"id":"G:8","alias":"Bo"}]}}})")),
+            Prefixed(3, FileBytes(hostkit::gamecenter::detail::StorePath())),
+            Prefixed(4, FileBytes(data + "/Library/StoreKit/account.json"))};
+}
+
+// Formats as the string tables hold them, for the narrow (0) and the wide (1)
+// engine.
+std::vector<Bytes> Formats() {
+    const std::string format = "%d|%5.2f|%-8s|%S|%c|%{0:switch:zero|one|two}|%{IF:yes|no}|%{pvec3:.2}|%,d|%'c|"
+                               "%^.3d|%{1:s}%{0:d}|%e|%g|%x|%#o|%lld|%m|%{@0:d:4}|%*d|%%";
+    return {Prefixed(0, FromText(format)), Prefixed(1, FromText(format))};
+}
+
 std::map<std::string, std::vector<Bytes>> Seeds() {
     using Technique = Vilo::KelFXFormat::KelFXTechnique;
     const std::vector<Technique> techniques = {
@@ -256,8 +315,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"tga", {Tga(false), Tga(true)}},
         {"font_descriptor", {Prefixed(0, FromText(kFontDescriptor)), Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
         {"font_cache", {FontCache()}},
-        {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles))}},
-        {"bundle", {Bundle()}},
+        {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles)),
+                      FromText(OneGroupManifest(kHugeRows)), FromText(OneGroupManifest(kHugeCols))}},
+        {"bundle", {Bundle(false), Bundle(true)}},
         {"effect", {Effect(true), Effect(false)}},
         {"effect_state", {EffectState(0, false), EffectState(5, false), EffectState(5, true)}},
         {"anim", anims},
@@ -266,6 +326,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
          {FromText(mod), FromText("SetKamFile \"base.kam\"\nColorize \"dot*\" (66666666666117, 66666666666117, 0)\n")}},
         {"render_effect", {Vilo::KelFXFormat::Write(techniques, 0), Vilo::KelFXFormat::Write(techniques, 4)}},
         {"mesh", {Mesh()}},
+        {"printf_format", Formats()},
+        {"hostkit_store_files", StoreFiles()},
+        {"web_title", {FromText("\"Caf\\u00e9 & more\""), FromText("null"), FromText("\"\""), FromText("{\"title\":1}")}},
         {"sound", {hostkit::audio::EncodeCafPcm16(44100, 1, {0, 1000, -1000, 32767, -32768}),
                    hostkit::audio::EncodeCafPcm16(22050, 2, std::vector<int16_t>(64, 512))}},
     };

@@ -174,6 +174,8 @@ private:
     enum : uint32_t { kAuxResident = 0x0001, kAuxGPU = 0x0002, kAuxPlain = 0x1000, kAuxCompressed = 0x2000 };
 
     bool Fail(const std::string& text);
+    // Fails the resource manager's parse with the text, naming the bundle.
+    bool FailManifest(ResourceManager* manager, const std::string& text);
     bool ReadIndex(const std::string& path);
     bool ReadDirect(uint8_t* destination, uint32_t size);
     bool CheckIndex();

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "framework/app/ResStreamsManager.h"
+#include "framework/foundation/Common.h"
+#include "framework/graphics/Image.h"
 
 namespace Vilo {
 
@@ -50,6 +52,11 @@ std::vector<int> IntList(const char* text)
 
 } // namespace
 
+bool ResStreamsManager::FailManifest(ResourceManager* manager, const std::string& text)
+{
+    return manager->Fail("Resource stream " + mBundlePath + ": " + text);
+}
+
 const uint8_t* ResStreamsManager::HeaderAt(uint64_t offset, uint64_t size) const
 {
     return InHeader(offset, size) ? mHeader.get() + offset : nullptr;
@@ -57,9 +64,7 @@ const uint8_t* ResStreamsManager::HeaderAt(uint64_t offset, uint64_t size) const
 
 bool ResStreamsManager::LoadResourcesManifest(ResourceManager* manager)
 {
-    auto fail = [&](const std::string& text) {
-        return manager->Fail("Resource stream " + mBundlePath + ": " + text);
-    };
+    auto fail = [&](const std::string& text) { return FailManifest(manager, text); };
     if (!IsInitialized())
         return fail("no bundle is open");
     uint64_t at = mManifestGroupTableOffset;
@@ -89,8 +94,11 @@ bool ResStreamsManager::LoadResourcesManifest(ResourceManager* manager)
             composite.mSubGroups.push_back({subName, int(artRes), int(locale)});
             ManifestLoadContext context{manager, groupName, subName, &manager->mResGroupMap[subName], int(artRes),
                                         int(locale)};
+            // A record that cannot be read is left out; one that reads but
+            // asks for what no image can hold fails the manifest.
             for (uint32_t r = 0; r < resourceCount; ++r)
-                LoadResourceFromManifest(context, Read32(offsets + uint64_t(r) * 4));
+                if (!LoadResourceFromManifest(context, Read32(offsets + uint64_t(r) * 4)) && manager->HadError())
+                    return false;
         }
     }
     return true;
@@ -196,6 +204,9 @@ bool ResStreamsManager::LoadImageResourceFromManifest(ManifestLoadContext& conte
     res->mOffset = TPoint<int>(image.mOffsetX, image.mOffsetY);
     res->mRows = image.mRows;
     res->mCols = image.mCols;
+    if (!IsValidCelGrid(res->mRows, res->mCols))
+        return FailManifest(context.mManager,
+                            StrFormat("image %s: rows and cols must be at most %d", res->mId, kMaxImageSide));
     if (image.mFlags & ResStreamImageRecord::kHasParent) {
         res->mParentId = parent;
         res->mAtlasX = image.mAtlasX;
@@ -231,8 +242,9 @@ bool ResStreamsManager::LoadImageResourceFromManifest(ManifestLoadContext& conte
         }
     }
     res->mAnimInfo.mPlayMode = animType;
-    if (animType != AnimInfo::ANIM_NONE)
-        res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), beginDelay, endDelay);
+    if (animType != AnimInfo::ANIM_NONE && !res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), beginDelay, endDelay))
+        return FailManifest(context.mManager,
+                            StrFormat("image %s: the animation must have fewer than %d frames", res->mId, kMaxAnimFrames));
     res->ApplyConfig();
     return true;
 }

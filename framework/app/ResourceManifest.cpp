@@ -9,7 +9,9 @@
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/ViloAppBase.h"
+#include "framework/foundation/Common.h"
 #include "framework/foundation/XMLParser.h"
+#include "framework/graphics/Image.h"
 
 namespace Vilo {
 
@@ -314,6 +316,9 @@ bool ResourceManager::ParseImageResource(XMLElement* element)
     res->mAtlasH = IntAttr(element, L"ah", 0);
     res->ApplyConfig();
 
+    if (!IsValidCelGrid(res->mRows, res->mCols))
+        return Fail(StrFormat("Invalid image grid; rows and cols must be at most %d (check rows & cols values).",
+                              kMaxImageSide));
     const long long cels = (long long)res->mRows * res->mCols;
     if (res->mCubeMap && cels != 6)
         return Fail("Invalid CubeMap definition; must have 6 cells (check rows & cols values).");
@@ -338,8 +343,10 @@ bool ResourceManager::ParseImageResource(XMLElement* element)
             res->mAnimInfo.mFrameDelays = IntList(Attr(element, L"perframedelay"));
         if (Has(element, L"framemap"))
             res->mAnimInfo.mFrameMap = IntList(Attr(element, L"framemap"));
-        res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), IntAttr(element, L"begindelay", 0),
-                               IntAttr(element, L"enddelay", 0));
+        if (!res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), IntAttr(element, L"begindelay", 0),
+                                    IntAttr(element, L"enddelay", 0)))
+            return Fail(StrFormat("Invalid animation; must have fewer than %d frames (check framemap values).",
+                                  kMaxAnimFrames));
     }
     return true;
 }

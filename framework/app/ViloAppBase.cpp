@@ -63,10 +63,7 @@ ViloAppBase::~ViloAppBase()
     // Resources hold shared images, so they go before the shared-image map.
     delete mResourceManager;
     mResourceManager = nullptr;
-    {
-        AutoCrit lock(mCritSect);
-        mSharedImageMap.clear();
-    }
+    DeleteSharedImages();
     mSharedRenderTargetPool.reset();
     mAppDriver->Shutdown();
     // Its leaderboards may still hold reads of the leaderboard driver.

@@ -388,6 +388,11 @@ public:
 
 private:
     void DeleteDrivers();
+    // Deletes every shared image as the application ends. A record a handle
+    // still holds (an effect or animation that outlives the application)
+    // loses its image but stays for the rest of the process, so that the
+    // handle's release never touches freed memory.
+    void DeleteSharedImages();
     // Detaches and deletes the dialogs still registered.
     void DeleteDialogs();
 };

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
@@ -175,6 +178,21 @@ void ViloAppBase::CleanSharedImages() {
     if (!mCleanSharedImages) return;
     std::erase_if(mSharedImageMap, [](const auto& entry) { return entry.second.mHolders == 0; });
     mCleanSharedImages = false;
+}
+
+void ViloAppBase::DeleteSharedImages() {
+    using Record = decltype(mSharedImageMap)::node_type;
+    static auto* const held = new std::vector<Record>; // never destroyed: handles may outlive every application
+    AutoCrit lock(mCritSect);
+    for (auto entry = mSharedImageMap.begin(); entry != mSharedImageMap.end();) {
+        const auto next = std::next(entry);
+        if (entry->second.mHolders > 0) {
+            delete std::exchange(entry->second.mDeviceImage, nullptr);
+            held->push_back(mSharedImageMap.extract(entry));
+        }
+        entry = next;
+    }
+    mSharedImageMap.clear();
 }
 
 SharedRenderTarget::Pool* ViloAppBase::GetSharedRenderTargetPool() {

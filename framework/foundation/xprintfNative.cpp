@@ -482,7 +482,8 @@ template <class C>
 int ReadNumber(const C*& p) {
     int value = 0;
     while (*p >= '0' && *p <= '9') {
-        value = std::min(kMaxNumber, value * 10 + (*p - '0'));
+        // In long long: ten times the limit is past an int.
+        value = int(std::min<long long>(kMaxNumber, value * 10LL + (*p - '0')));
         ++p;
     }
     return value;

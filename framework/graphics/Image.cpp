@@ -23,13 +23,15 @@ bool IsValidImageSize(long long width, long long height) {
            static_cast<unsigned long long>(width * height) <= kMaxImagePixels;
 }
 
-void AnimInfo::SetPerFrameDelay(int frame, int delay) {
-    if (frame < 0) return;
+bool AnimInfo::SetPerFrameDelay(int frame, int delay) {
+    if (frame < 0 || frame >= kMaxAnimFrames) return false;
     if (size_t(frame) >= mFrameDelays.size()) mFrameDelays.resize(size_t(frame) + 1, 0);
     mFrameDelays[size_t(frame)] = delay;
+    return true;
 }
 
-void AnimInfo::Compute(int celCount, int beginDelay, int endDelay) {
+bool AnimInfo::Compute(int celCount, int beginDelay, int endDelay) {
+    if (celCount > kMaxImageSide || mFrameMap.size() >= size_t(kMaxAnimFrames)) return false;
     mFrameCount = celCount > 0 ? celCount : 1;
     if (mDelayPerFrame <= 0) mDelayPerFrame = 1;
 
@@ -57,6 +59,7 @@ void AnimInfo::Compute(int celCount, int beginDelay, int endDelay) {
     }
     mCycleTime = static_cast<int>(std::min<long long>(cycle, INT_MAX));
     if (!mFrameMap.empty()) mFrameMap.resize(size_t(mFrameCount));
+    return true;
 }
 
 TRect<int> Image::GetCelRect(int cel) const {

@@ -38,6 +38,17 @@ bool IsValidImageSize(long long width, long long height);
 // width x height as a size_t; only meaningful for a valid size.
 inline size_t PixelCount(int width, int height) { return size_t(width) * size_t(height); }
 
+// A cel is a pixel at least, so a sprite sheet has at most kMaxImageSide rows
+// and as many columns; ping-pong plays every cel of a strip but its two ends
+// twice, so an animation has fewer than kMaxAnimFrames frames. Grids and
+// frame tables read from files are checked against these before anything is
+// allocated for them.
+constexpr int kMaxAnimFrames = 2 * kMaxImageSide;
+
+// True when a grid of rows x cols cels fits an image (counts below 1 are
+// read as 1 elsewhere and pass).
+inline bool IsValidCelGrid(int rows, int cols) { return rows <= kMaxImageSide && cols <= kMaxImageSide; }
+
 // Frame timing of an animated cel strip.
 class AnimInfo {
 public:
@@ -52,11 +63,14 @@ public:
 
     AnimInfo() = default;
 
-    // Sets the delay of one frame, growing the per-frame list with zeros.
-    void SetPerFrameDelay(int frame, int delay);
+    // Sets the delay of one frame, growing the per-frame list with zeros;
+    // false, changing nothing, for a frame outside 0 .. kMaxAnimFrames - 1.
+    bool SetPerFrameDelay(int frame, int delay);
     // Completes the timing once the fields are parsed: frame count, ping-pong
-    // map, begin and end delays, per-frame delays and the cycle time.
-    void Compute(int celCount, int beginDelay, int endDelay);
+    // map, begin and end delays, per-frame delays and the cycle time. False,
+    // changing nothing, for more than kMaxImageSide cels or a frame map of
+    // kMaxAnimFrames entries or more.
+    bool Compute(int celCount, int beginDelay, int endDelay);
 };
 
 // The display's native pixel layout. The platform's graphics driver derives

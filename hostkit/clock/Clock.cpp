@@ -2,6 +2,7 @@
 
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/process/ProcessWide.h"
 #include "hostkit/settings/Settings.h"
 
 #include <sys/syscall.h>
@@ -39,10 +40,8 @@ struct Virtual {
 std::atomic<Mode> gMode{Mode::Undecided};
 std::atomic<testing::AdvanceHook> gAdvanceHook{nullptr};
 
-Virtual& V() {
-    static Virtual v;
-    return v;
-}
+// Read from every thread, until the process ends.
+Virtual& V() { return process::ProcessWide<Virtual>(); }
 
 void StartVirtual() {
     Virtual& v = V();

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "hostkit/process/ProcessWide.h"
+
 namespace hostkit::fault {
 namespace {
 
@@ -18,10 +20,8 @@ struct Registry {
     std::map<std::string, Armed, std::less<>> points;
 };
 
-Registry& Get() {
-    static Registry registry;
-    return registry;
-}
+// Asked from every thread, until the process ends.
+Registry& Get() { return process::ProcessWide<Registry>(); }
 
 } // namespace
 

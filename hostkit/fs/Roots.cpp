@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "hostkit/process/ProcessWide.h"
+
 namespace hostkit::fs {
 namespace {
 
@@ -16,10 +18,8 @@ struct Roots {
     std::string data;
 };
 
-Roots& Get() {
-    static Roots roots;
-    return roots;
-}
+// Read from every thread, until the process ends.
+Roots& Get() { return process::ProcessWide<Roots>(); }
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);

@@ -5,7 +5,6 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -17,6 +16,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/gl/Window.h"
+#include "hostkit/gl/XServer.h"
 
 namespace hostkit::gl {
 
@@ -34,24 +34,13 @@ EGLDisplay PlatformDisplay(EGLenum platform, void* native) {
     return d;
 }
 
-// The X server's connection EGL works on: one of our own, opened once and
-// held for the process. On a connection of its own Mesa's X11 platform
-// connects and disconnects again for each driver it tries, and an X server
-// that loses its last client resets, dropping or refusing the connections
-// that come while it does: the display then started without the X server
-// (no window could be drawn). Null when the server cannot be reached.
-Display* XServer() {
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
-}
-
 // Windowed, the X server's display, so that the window can draw the
 // contexts' renderbuffers; else, or when it cannot start, Mesa's surfaceless
 // display (windowed presents are then shown as read-back copies).
 // EGL_NO_DISPLAY when neither starts.
 EGLDisplay OpenDisplay() {
     if (!host::Headless())
-        if (Display* x = XServer())
+        if (void* x = detail::XServer())
             if (EGLDisplay window = PlatformDisplay(EGL_PLATFORM_X11_KHR, x); window != EGL_NO_DISPLAY)
                 return window;
     return PlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);

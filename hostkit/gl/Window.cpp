@@ -10,16 +10,13 @@
 
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <bit>
 #include <cerrno>
 #include <mutex>
 #include <string>
 
 #include "hostkit/fault/Fault.h"
+#include "hostkit/gl/XServer.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
@@ -237,9 +234,8 @@ bool Ready(Shown& shown, const detail::PresentedRenderbuffer& presented) {
     }
     SDL_Window* window = WindowFor(shown, presented.width, presented.height);
     if (window == nullptr) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    const uintptr_t xWindow = detail::XWindowOf(window);
+    if (xWindow == 0) {
         ShowCopies(shown, "the window is not an X11 window");
         return true;
     }
@@ -248,7 +244,7 @@ bool Ready(Shown& shown, const detail::PresentedRenderbuffer& presented) {
         return true;
     }
     shown.surface = eglCreateWindowSurface(shown.display, shown.config,
-                                           static_cast<EGLNativeWindowType>(info.info.x11.window), nullptr);
+                                           static_cast<EGLNativeWindowType>(xWindow), nullptr);
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     shown.context = eglCreateContext(shown.display, shown.config, EGL_NO_CONTEXT, contextAttribs);
     if (shown.surface == EGL_NO_SURFACE || shown.context == EGL_NO_CONTEXT ||
@@ -402,43 +398,7 @@ bool WindowSize(int& width, int& height) {
 Frame WindowPixels() {
     Shown& shown = TheWindow();
     std::lock_guard lock(shown.mutex);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (shown.window == nullptr || !SDL_GetWindowWMInfo(shown.window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return {};
-    // Read only once the server has the window mapped at its size and whole
-    // on the screen: the server answers any other read with an error.
-    Display* display = info.info.x11.display;
-    XWindowAttributes attributes;
-    int x = 0, y = 0;
-    ::Window child;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || attributes.map_state != IsViewable ||
-        attributes.width != shown.width || attributes.height != shown.height ||
-        !XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child) || x < 0 ||
-        y < 0 || x + attributes.width > WidthOfScreen(attributes.screen) ||
-        y + attributes.height > HeightOfScreen(attributes.screen))
-        return {};
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(shown.width), unsigned(shown.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    Frame frame;
-    frame.width = shown.width;
-    frame.height = shown.height;
-    frame.rgba.resize(size_t(frame.width) * size_t(frame.height) * 4);
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-        return uint8_t(mask ? (pixel & mask) >> std::countr_zero(mask) : 0);
-    };
-    uint8_t* p = frame.rgba.data();
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x, p += 4) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            p[0] = channel(pixel, image->red_mask);
-            p[1] = channel(pixel, image->green_mask);
-            p[2] = channel(pixel, image->blue_mask);
-            p[3] = 255;
-        }
-    XDestroyImage(image);
-    return frame;
+    return detail::ReadXWindow(shown.window, shown.width, shown.height);
 }
 
 } // namespace testing

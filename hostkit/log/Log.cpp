@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "hostkit/process/ProcessWide.h"
+
 namespace hostkit::log {
 namespace {
 
@@ -26,10 +28,8 @@ struct State {
     std::vector<Line> captured;
 };
 
-State& Get() {
-    static State state;
-    return state;
-}
+// Written from every thread, until the process ends.
+State& Get() { return process::ProcessWide<State>(); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "hostkit/record/Record.h"
 
 #include "hostkit/clock/Clock.h"
+#include "hostkit/process/ProcessWide.h"
 
 #include <mutex>
 
@@ -13,10 +14,9 @@ struct Store {
     std::vector<Call> calls;
 };
 
-Store& TheStore() {
-    static Store store;
-    return store;
-}
+// The simulators record from exit handlers (the service modules' release at
+// exit) and from the SDKs' threads until the process ends.
+Store& TheStore() { return process::ProcessWide<Store>(); }
 
 } // namespace
 

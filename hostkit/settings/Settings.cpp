@@ -2,6 +2,7 @@
 
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/process/ProcessWide.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,10 +19,8 @@ struct State {
     nlohmann::json doc = nlohmann::json::object();
 };
 
-State& Get() {
-    static State state;
-    return state;
-}
+// Read by the network engine's thread, which runs until the process ends.
+State& Get() { return process::ProcessWide<State>(); }
 
 std::string SettingsPath() {
     if (const char* env = std::getenv("QV3_HOST_SETTINGS"); env && *env)

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,12 @@ struct Engine::Loop {
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
     std::thread thread;
+    // The posted functions, oldest first. They pass between the threads
+    // under a mutex of ours: GLib's own locks are futexes the thread
+    // sanitizer does not see, so a function handed over inside a GLib
+    // source would read as a race.
+    std::mutex lock;
+    std::deque<std::function<void()>> posted;
 };
 
 namespace {
@@ -106,16 +114,28 @@ Engine::~Engine() {
 // Always queued on the engine's loop, never run in place: GLib's invoke
 // runs a function on the calling thread whenever that thread can take the
 // context, which the main thread can before the loop has started.
+// Each post attaches one source, which runs the oldest posted function.
 void Engine::Post(std::function<void()> fn) {
+    {
+        std::lock_guard hold(mLoop->lock);
+        mLoop->posted.push_back(std::move(fn));
+    }
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
         source,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            Loop& loop = *static_cast<Loop*>(data);
+            std::function<void()> next;
+            {
+                std::lock_guard hold(loop.lock);
+                next = std::move(loop.posted.front());
+                loop.posted.pop_front();
+            }
+            next();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        mLoop, nullptr);
     g_source_attach(source, mLoop->context);
     g_source_unref(source);
 }

@@ -82,6 +82,17 @@ std::string FolderRules(const std::string& folder) {
 
 } // namespace
 
+struct Page::Impl;
+
+// What the view's exportable calls back: the page while it lives. The engine
+// may keep the view, and its exportable, after the page has gone (a load or
+// the web process's last frames still hold it); a frame exported then is
+// released unseen.
+struct Exported {
+    std::weak_ptr<Page::Impl> page;
+    wpe_view_backend_exportable_fdo* exportable = nullptr;
+};
+
 struct Page::Impl : std::enable_shared_from_this<Impl> {
     Config config;
     std::weak_ptr<Client> client;
@@ -121,9 +132,11 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             return view;
         static const wpe_view_backend_exportable_fdo_client kExport = {
             nullptr, nullptr,
-            [](void* data, wpe_fdo_shm_exported_buffer* buffer) { static_cast<Impl*>(data)->Export(buffer); },
+            [](void* data, wpe_fdo_shm_exported_buffer* buffer) { Export(*static_cast<Exported*>(data), buffer); },
             nullptr, nullptr};
-        exportable = wpe_view_backend_exportable_fdo_create(&kExport, this, width, height);
+        auto* exported = new Exported{weak_from_this()};
+        exportable = wpe_view_backend_exportable_fdo_create(&kExport, exported, width, height);
+        exported->exportable = exportable;
         wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
         wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused |
                                                          wpe_view_activity_state_in_window);
@@ -142,10 +155,11 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
                                             webkit_web_view_backend_new(
                                                 backend,
                                                 [](gpointer data) {
-                                                    wpe_view_backend_exportable_fdo_destroy(
-                                                        static_cast<wpe_view_backend_exportable_fdo*>(data));
+                                                    auto* exported = static_cast<Exported*>(data);
+                                                    wpe_view_backend_exportable_fdo_destroy(exported->exportable);
+                                                    delete exported;
                                                 },
-                                                exportable), "web-context",
+                                                exported), "web-context",
                                             Context(), "settings", settings, "user-content-manager", content,
                                             nullptr));
         g_object_unref(settings);
@@ -258,19 +272,24 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
         g_object_unref(open);
     }
 
-    void Export(wpe_fdo_shm_exported_buffer* buffer) {
-        wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
-        auto frame = std::make_shared<Frame>();
-        wl_shm_buffer_begin_access(shm);
-        frame->width = wl_shm_buffer_get_width(shm);
-        frame->height = wl_shm_buffer_get_height(shm);
-        frame->stride = wl_shm_buffer_get_stride(shm);
-        const auto* data = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
-        frame->data.assign(data, data + size_t(frame->stride) * size_t(frame->height));
-        wl_shm_buffer_end_access(shm);
-        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(exportable, buffer);
-        wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable);
-        Tell([&](Client& c) { c.Painted(std::move(frame)); });
+    static void Export(Exported& exported, wpe_fdo_shm_exported_buffer* buffer) {
+        const std::shared_ptr<Impl> self = exported.page.lock();
+        std::shared_ptr<Frame> frame;
+        if (self) {
+            wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+            frame = std::make_shared<Frame>();
+            wl_shm_buffer_begin_access(shm);
+            frame->width = wl_shm_buffer_get_width(shm);
+            frame->height = wl_shm_buffer_get_height(shm);
+            frame->stride = wl_shm_buffer_get_stride(shm);
+            const auto* data = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
+            frame->data.assign(data, data + size_t(frame->stride) * size_t(frame->height));
+            wl_shm_buffer_end_access(shm);
+        }
+        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(exported.exportable, buffer);
+        wpe_view_backend_exportable_fdo_dispatch_frame_complete(exported.exportable);
+        if (self)
+            self->Tell([&](Client& c) { c.Painted(std::move(frame)); });
     }
 
     static gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -318,8 +337,7 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             auto me = weak.lock();
             if (!me)
                 return;
-            const auto parsed = nlohmann::json::parse(result, nullptr, false);
-            const std::string title = parsed.is_string() ? parsed.get<std::string>() : std::string();
+            const std::string title = TitleFromScriptResult(result);
             me->Tell([&](Client& c) { c.Finished(title); });
         });
     }
@@ -369,6 +387,11 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
             new Job{std::move(done)});
     }
 };
+
+std::string TitleFromScriptResult(const std::string& json) {
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    return parsed.is_string() ? parsed.get<std::string>() : std::string();
+}
 
 Page::Page(const Config& config, std::weak_ptr<Client> client) : mImpl(std::make_shared<Impl>()) {
     mImpl->config = config;

@@ -82,4 +82,8 @@ uint32_t KeysymOfKeyCode(int code);
 // benchmarks that measure a page apart from the engine's start.
 void Start();
 
+// The page's title from the engine's answer to the script "document.title"
+// (the value as JSON): the text, or empty when the answer is not a JSON text.
+std::string TitleFromScriptResult(const std::string& json);
+
 } // namespace hostkit::web::engine

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"

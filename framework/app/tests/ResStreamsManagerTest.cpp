@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -422,6 +423,38 @@ TEST_F(ResStreamsManagerTest, HostileManifestsFailNamingTheBundle)
         Vilo::ResourceManager manager(&app);
         EXPECT_FALSE(streams->LoadResourcesManifest(&manager)) << name;
         EXPECT_NE(manager.GetErrorText().find("main.rsb"), std::string::npos) << name << ": " << manager.GetErrorText();
+    }
+}
+
+// An image record asking for a grid or frame table no image can hold fails
+// the manifest, naming the bundle and the image, before anything is made for
+// it.
+TEST_F(ResStreamsManagerTest, ImageGridsPastAnImageFailTheManifest)
+{
+    std::string frameMap = "0";
+    for (int i = 1; i < Vilo::kMaxAnimFrames; ++i) frameMap += ",0";
+    struct Case {
+        int16_t rows, cols;
+        std::vector<std::pair<std::string, std::optional<std::string>>> attributes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {16385, 1, {}, "image IMAGE_GEM: rows and cols must be at most 16384"},
+        {1, 32767, {{"anim", "loop"}, {"enddelay", "5"}}, "image IMAGE_GEM: rows and cols must be at most 16384"},
+        {1, 2, {{"anim", "loop"}, {"framemap", frameMap}},
+         "image IMAGE_GEM: the animation must have fewer than 32768 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        rsb::Bundle bundle = ManifestBundle();
+        rsb::Resource& gem = bundle.mManifest[0].mSubGroups[0].mResources[0];
+        gem.mAttributes = c.attributes;
+        gem.mImage.mRows = c.rows;
+        gem.mImage.mCols = c.cols;
+        ASSERT_TRUE(Open(Write(bundle)));
+        Vilo::ResourceManager manager(&app);
+        EXPECT_FALSE(streams->LoadResourcesManifest(&manager));
+        EXPECT_EQ(manager.GetErrorText(), "Resource stream " + roots.Content() + "/main.rsb: " + c.error);
     }
 }
 

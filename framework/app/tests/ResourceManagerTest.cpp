@@ -129,6 +129,10 @@ TEST_F(ResourceManagerTest, QualifiedIdsWinForTheRunsArtResolutionAndLocale)
 
 TEST_F(ResourceManagerTest, MalformedManifestsFailNamingTheFault)
 {
+    std::string frameMap = "0";
+    for (int i = 1; i < Vilo::kMaxAnimFrames; ++i) frameMap += ",0";
+    const std::string longFrameMap = "<ResourceManifest version=\"2\"><Resources id=\"A\"><Image id=\"X\" "
+                                      "path=\"x\" anim=\"loop\" framemap=\"" + frameMap + "\"/></Resources></ResourceManifest>";
     struct Case {
         const char* text;
         const char* error; // exact text, or a part of the reader's text when partial
@@ -153,6 +157,14 @@ TEST_F(ResourceManagerTest, MalformedManifestsFailNamingTheFault)
         {"<ResourceManifest version=\"2\"><Resources id=\"A\"><Image id=\"X\" path=\"x\" rows=\"3\" cols=\"3\" "
          "volumemap=\"1\"/></Resources></ResourceManifest>",
          "Invalid VolumeMap definition; must have a pow2 cell count (check rows & cols values).", false},
+        // Grids and frame tables no image can hold, refused before they are made.
+        {"<ResourceManifest version=\"2\"><Resources id=\"A\"><Image id=\"X\" path=\"x\" rows=\"888888888\" "
+         "anim=\"PingPong\"/></Resources></ResourceManifest>",
+         "Invalid image grid; rows and cols must be at most 16384 (check rows & cols values).", false},
+        {"<ResourceManifest version=\"2\"><Resources id=\"A\"><Image id=\"X\" path=\"x\" cols=\"16385\"/>"
+         "</Resources></ResourceManifest>",
+         "Invalid image grid; rows and cols must be at most 16384 (check rows & cols values).", false},
+        {longFrameMap.c_str(), "Invalid animation; must have fewer than 32768 frames (check framemap values).", false},
         {"<ResourceManifest version=\"2\"><Resources id=\"A\"><Font id=\"F\" path=\"!sys:Arial\"/></Resources>"
          "</ResourceManifest>",
          "SysFont needs point size", false},

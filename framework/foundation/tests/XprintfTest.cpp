@@ -295,6 +295,7 @@ TEST(XprintfDriverTest, LongTextsReadTheirArgumentsAgainOnEveryAttempt) {
     EXPECT_EQ(StrFormat("%^.999999999d", 3, 5), "");
     EXPECT_EQ(StrFormat("%.999999999e", 1.5), "");
     EXPECT_EQ(StrFormat("%{@0:d:999999999}x", 1), "x");
+    EXPECT_EQ(StrFormat("%{@0:d:99999999999999999999}x", 1), "x"); // saturates, never wraps
 }
 
 TEST(XprintfWideTest, WideEngine) {

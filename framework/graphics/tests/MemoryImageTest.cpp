@@ -84,6 +84,34 @@ TEST(AnimInfo, Compute) {
     }
 }
 
+// Counts read from a file are bounded before the frame tables are grown: a
+// strip has at most an image side of cels, and a refused count leaves the
+// timing as it was.
+TEST(AnimInfo, FrameTablesStayWithinAnImage) {
+    AnimInfo widest;
+    widest.mPlayMode = AnimInfo::ANIM_PINGPONG;
+    ASSERT_TRUE(widest.Compute(kMaxImageSide, 0, 7));
+    EXPECT_EQ(widest.mFrameCount, 2 * kMaxImageSide - 2);
+    EXPECT_EQ(widest.mFrameDelays.back(), 7);
+
+    AnimInfo tooMany;
+    tooMany.mPlayMode = AnimInfo::ANIM_LOOP;
+    EXPECT_FALSE(tooMany.Compute(888888888, 0, 5));
+    EXPECT_FALSE(tooMany.Compute(kMaxImageSide + 1, 0, 0));
+    tooMany.mFrameMap.assign(size_t(kMaxAnimFrames), 0);
+    EXPECT_FALSE(tooMany.Compute(2, 0, 0));
+    EXPECT_EQ(tooMany.mFrameCount, 1);
+    EXPECT_TRUE(tooMany.mFrameDelays.empty());
+    EXPECT_EQ(tooMany.mCycleTime, 0);
+
+    AnimInfo delays;
+    EXPECT_FALSE(delays.SetPerFrameDelay(kMaxAnimFrames, 5));
+    EXPECT_FALSE(delays.SetPerFrameDelay(-1, 5));
+    EXPECT_TRUE(delays.mFrameDelays.empty());
+    EXPECT_TRUE(delays.SetPerFrameDelay(kMaxAnimFrames - 1, 5));
+    EXPECT_EQ(delays.mFrameDelays.size(), size_t(kMaxAnimFrames));
+}
+
 // ---- Storage ---------------------------------------------------------------
 
 TEST(MemoryImageStore, SetBitsCopiesReusesAndGuards) {

@@ -46,6 +46,21 @@ TEST(SharedImageRef, CopiesShareTheRecordButNeverOwnThePrivateImage) {
     EXPECT_EQ(static_cast<MemoryImage*>(owner), nullptr);
 }
 
+// A handle kept past the application's end (an effect destroyed after it)
+// finds its record without the image, which went with the application.
+TEST(SharedImageRef, AHandleOutlivingTheApplicationHoldsNoImage) {
+    SharedImageRef late;
+    {
+        ViloAppBase app;
+        late = app.SetSharedImage("late", "", new DeviceImage(&app), nullptr);
+        ASSERT_NE(static_cast<DeviceImage*>(late), nullptr);
+        app.SetSharedImage("dropped", "", new DeviceImage(&app), nullptr);
+    }
+    EXPECT_EQ(static_cast<DeviceImage*>(late), nullptr);
+    EXPECT_EQ(late.mShared->mHolders, 1);
+    late.Release(); // into a record that still exists (the sanitizer build checks)
+}
+
 class SharedImageMapTest : public hostkit::testing::HostTest {
 protected:
     SharedImageMapTest() { ViloAppBase::InitFileDriver(); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace hostkit::record {
@@ -43,6 +44,23 @@ TEST_F(RecordTest, CallsFromManyThreadsAreAllKeptAndResetForgetsThem) {
     EXPECT_EQ(Calls("ui").size(), 400u);
     hostkit::testing::Reset();
     EXPECT_TRUE(All().empty());
+}
+
+// An exit handler registered before the recorder's first use runs after the
+// static objects made later are destroyed; its calls are still kept. The
+// child process runs this test alone, so the recorder is first used in it.
+TEST(RecordAtExitTest, AnExitHandlerRegisteredBeforeTheFirstCallStillRecords) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                Add("exit", "Late");
+                std::_Exit(Calls("exit").size() == 2 ? 0 : 3);
+            });
+            Add("exit", "Early");
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
