@@ -25,8 +25,6 @@
 #include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
-#include <cstdlib>
-
 namespace hostkit::testing {
 
 void Reset() {
@@ -58,13 +56,11 @@ void Reset() {
 }
 
 TempRoots::TempRoots() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qv3-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot create a temporary folder under " << pattern;
+    mBase = fs::testing::MakeScratchFolder("qv3-test");
+    if (mBase.empty()) {
+        ADD_FAILURE() << "cannot create a temporary folder";
         return;
     }
-    mBase = pattern;
     mContent = mBase + "/content";
     mData = mBase + "/data";
     fs::MakeFolders(mContent);
