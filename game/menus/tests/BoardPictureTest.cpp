@@ -78,6 +78,8 @@ bool White(uint32_t argb) { return (argb & 0xFFFFFF) >= 0xF0F0F0 && RgbDistance(
 
 class BoardPictureTest : public PlayThroughTest, public ::testing::WithParamInterface<Device> {
 protected:
+    BoardPictureTest() { PresentOnceASecond(); } // the frame checked is drawn by DrawFrame
+
     // Played by touch, setting off a flame or star gem as soon as there is
     // one, until one has exploded or fired (well before any game's end), then
     // left until the board rests with no dialog open and the explosions'
