@@ -125,14 +125,17 @@ Scratch& TheScratch() {
 }
 
 // At the very end of the process. A child forked by a death test inherits
-// its parent's list, and the parent's folders stay.
+// its parent's list, and the parent's folders stay. A library's thread still
+// running (the web engine's, compiling a page's filters) may write into a
+// folder while it goes: the removal is tried again, for a second at most.
 [[gnu::destructor]] void RemoveScratchFolders() {
     Scratch& s = TheScratch();
     std::lock_guard lock(s.mutex);
     if (s.owner != ::getpid())
         return;
     for (const std::string& folder : s.folders)
-        RemoveTree(folder);
+        for (int tries = 0; tries < 100 && !RemoveTree(folder) && Stat(folder).exists; ++tries)
+            ::usleep(10000);
 }
 
 } // namespace

@@ -25,7 +25,24 @@
 #include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace hostkit::testing {
+namespace {
+
+// The process's own temporary folder, named in TMPDIR from the start of the
+// program: what the libraries and the programs a test starts write to the
+// system's temporary folder (the web engine's half-written filter files,
+// a virtual X server's lock) lies in it and goes with it when the process
+// ends.
+[[gnu::constructor]] void UseScratchTemporaryFolder() {
+    const std::string folder = fs::testing::MakeScratchFolder("qv3-tmp");
+    if (!folder.empty())
+        setenv("TMPDIR", folder.c_str(), 1);
+}
+
+} // namespace
 
 void Reset() {
     settings::testing::Clear();
