@@ -5,7 +5,6 @@
 // built content at 1024x768, up to the main menu with a named player: what
 // the GL frame benchmarks share.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -45,8 +44,8 @@ struct Launched {
         hostkit::testing::Reset();
         // Presented as a windowed game presents: no frame is read back.
         hostkit::gl::testing::KeepPresentedFrames(false);
-        char folder[] = "/tmp/qv3-gl-bench-XXXXXX";
-        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
+        hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"),
+                                         hostkit::fs::testing::MakeScratchFolder("qv3-gl-bench") + "/data");
         bridges::testing::ForgetCaches();
         // The shipped host settings, the App Store simulator's catalogue among them.
         hostkit::settings::testing::Reload();

@@ -21,7 +21,7 @@ constexpr int kTextures = 4;
 struct Fixture {
     Fixture()
     {
-        const std::string root = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qv3-bench-bundle";
+        const std::string root = hostkit::fs::testing::MakeScratchFolder("qv3-bench-bundle");
         hostkit::fs::MakeFolders(root + "/content");
         hostkit::fs::SetRoots(root + "/content", root + "/data");
         setenv("QV3_HEADLESS", "1", 0);

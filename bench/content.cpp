@@ -44,8 +44,7 @@ const ResourceList& List()
 
 std::string Scratch()
 {
-    const std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qv3-bench-content";
-    fs::create_directories(dir);
+    static const std::string dir = hostkit::fs::testing::MakeScratchFolder("qv3-bench-content");
     return dir;
 }
 

@@ -38,7 +38,5 @@ BENCHMARK(MainMenuWithAlertFrameGL)->Unit(benchmark::kMillisecond)->MeasureProce
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(
-        argc, argv, {{"MainMenuWithAlertFrameGL/process_time/real_time", "MainMenuFrameGL/process_time/real_time"}});
-}
+const bool kRatiosShown = qv3bench::ShowRatios(
+    {{"MainMenuWithAlertFrameGL/process_time/real_time", "MainMenuFrameGL/process_time/real_time"}});

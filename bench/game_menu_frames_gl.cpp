@@ -234,10 +234,6 @@ BENCHMARK_CAPTURE(FillScreensGL, blended, true)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"MainMenuFrameGL/process_time/real_time",
-                                     "MainMenuReferenceGL/process_time/real_time"},
-                                    {"ClassicFrameGL/process_time/real_time",
-                                     "ClassicReferenceGL/process_time/real_time"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"MainMenuFrameGL/process_time/real_time", "MainMenuReferenceGL/process_time/real_time"},
+                          {"ClassicFrameGL/process_time/real_time", "ClassicReferenceGL/process_time/real_time"}});

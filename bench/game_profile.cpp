@@ -108,7 +108,5 @@ BENCHMARK(ReadRaw)->Name("ReadRaw/21");
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"WriteProfile", "WriteFileAtomic"}, {"ReadProfileList", "ReadRaw/21"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"WriteProfile", "WriteFileAtomic"}, {"ReadProfileList", "ReadRaw/21"}});

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,9 +26,12 @@
 #include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Testing.h"
 #include "hostkit/testing/BuildPath.h"
 using hostkit::testing::BuildPath;
 
@@ -39,18 +43,21 @@ using namespace Vilo;
 const char* const kStartUpGroups[] = {"Init",         "Loader",   "Common", "Common_Common", "Profile", "Fonts",
                                       "Fonts_Common", "MainMenu", "Cat",    "GamePlay"};
 
-// The host over the built content, with a scratch data folder, on a
-// 1024x768 screen at scale 1 (the 1024x768 layout).
+// A clean host over the built content, with a scratch data folder, on a
+// 1024x768 screen at scale 1 (the 1024x768 layout). Clean for each launch:
+// Google Benchmark runs a benchmark's function more than once, and nothing
+// an earlier launch left on its way (a reply to a request of its ads)
+// reaches the next.
 void UseShippedContent() {
-    static const bool once = [] {
-        char folder[] = "/tmp/qv3-shell-bench-XXXXXX";
+    static const std::string data = [] {
         setenv("QV3_HEADLESS", "1", 1);
-        hostkit::fs::SetRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), std::string(mkdtemp(folder)) + "/data");
-        hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
-        hostkit::settings::Override("screen.scale", 1);
-        return true;
+        return hostkit::fs::testing::MakeScratchFolder("qv3-shell-bench") + "/data";
     }();
-    (void)once;
+    hostkit::testing::Reset();
+    hostkit::fs::testing::ForceRoots(BuildPath("QV3_SHIPPED_CONTENT_DIR"), data);
+    hostkit::settings::testing::Reload();
+    hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
+    hostkit::settings::Override("screen.scale", 1);
 }
 
 // The game object launched without a window: the loading thread is started by Init.
@@ -103,14 +110,24 @@ void BM_StartUpGroupsReference(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpGroupsReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Whole update steps, which move the virtual clock, until the condition
+// holds, for a minute of the clock at most: the way to the main menu waits
+// for the consent answer's time-out and the loader's fade, and a game comes
+// in through a transition, none of which update frames alone reach.
+template <class Condition>
+bool StepUntil(Qv3App& app, Condition condition) {
+    const uint64_t end = hostkit::clock::MonotonicMs() + 60000;
+    while (!condition() && hostkit::clock::MonotonicMs() < end) app.UpdateAppStep(nullptr);
+    return condition();
+}
+
 // The started game on its main menu: a named player (so that the menu stays
 // there), the consent answer delivered, and the menu updated until it has
 // entered the main-menu state.
 bool ReachMainMenu(Qv3App& app) {
     app.mProfile->mName = L"Bench";
     hostkit::runloop::RunLoop::Main().RunOnce(hostkit::runloop::Mode::Common, 0);
-    for (int step = 0; step < 5000 && app.mInterfaceState == 0; ++step) app.UpdateFrames();
-    return app.mInterfaceState != 0;
+    return StepUntil(app, [&] { return app.mInterfaceState == 1; });
 }
 
 // Frames of the screen a set-up leaves: one update step and one full drawing
@@ -152,8 +169,7 @@ void BM_ClassicFrame(benchmark::State& state) {
             app.DialogButtonDepress(20, 1001);
         }
         // The menu hands over to the board through a transition of some frames.
-        for (int step = 0; step < 5000 && app.mInterfaceState != 21; ++step) app.UpdateFrames();
-        return app.mInterfaceState == 21 && app.mBoard != nullptr;
+        return StepUntil(app, [&] { return app.mInterfaceState == 21; }) && app.mBoard != nullptr;
     });
 }
 BENCHMARK(BM_ClassicFrame)->Unit(benchmark::kMillisecond);

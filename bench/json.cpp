@@ -129,11 +129,8 @@ BENCHMARK(BM_NlohmannDump);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"BM_JsonReader", "BM_NlohmannParse"},
-                                    {"BM_JsonReader", "BM_RapidJsonParse"},
-                                    {"BM_JsonReader", "BM_RapidJsonParseInSitu"},
-                                    {"BM_JsonReader", "BM_SimdJsonParse"},
-                                    {"BM_JsonWriter", "BM_NlohmannDump"}});
-}
+const bool kRatiosShown = qv3bench::ShowRatios({{"BM_JsonReader", "BM_NlohmannParse"},
+                                                {"BM_JsonReader", "BM_RapidJsonParse"},
+                                                {"BM_JsonReader", "BM_RapidJsonParseInSitu"},
+                                                {"BM_JsonReader", "BM_SimdJsonParse"},
+                                                {"BM_JsonWriter", "BM_NlohmannDump"}});

@@ -66,9 +66,6 @@ BENCHMARK(BM_Md5_Ours)->Arg(64)->Arg(4096)->Arg(1 << 20);
 BENCHMARK(BM_Md5_OpenSSL)->Arg(64)->Arg(4096)->Arg(1 << 20);
 BENCHMARK(BM_Md5_CrossCheck)->Arg(1000)->Iterations(1);
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"BM_Md5_Ours/64", "BM_Md5_OpenSSL/64"},
-                                    {"BM_Md5_Ours/4096", "BM_Md5_OpenSSL/4096"},
-                                    {"BM_Md5_Ours/1048576", "BM_Md5_OpenSSL/1048576"}});
-}
+const bool kRatiosShown = qv3bench::ShowRatios({{"BM_Md5_Ours/64", "BM_Md5_OpenSSL/64"},
+                                                {"BM_Md5_Ours/4096", "BM_Md5_OpenSSL/4096"},
+                                                {"BM_Md5_Ours/1048576", "BM_Md5_OpenSSL/1048576"}});

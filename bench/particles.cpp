@@ -128,8 +128,7 @@ PIEffectFile HostilePreRoll(Hostile kind) {
 
 struct Fixture {
     Fixture() {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/qv3-bench-particles";
+        const std::string root = hostkit::fs::testing::MakeScratchFolder("qv3-bench-particles");
         hostkit::fs::MakeFolders(root + "/content/fx");
         hostkit::fs::SetRoots(root + "/content", root + "/data");
         setenv("QV3_HEADLESS", "1", 0);

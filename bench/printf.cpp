@@ -115,7 +115,7 @@ BENCHMARK(BM_String_Snprintf)->DenseRange(0, 3);
 BENCHMARK(BM_Wide_Xprintf);
 BENCHMARK(BM_Wide_Swprintf);
 
-int main(int argc, char** argv) {
+const bool kRatiosShown = qv3bench::ShowRatios([] {
     std::vector<qv3bench::Ratio> ratios;
     for (int i = 0; i < 4; ++i) {
         const std::string arg = "/" + std::to_string(i);
@@ -123,5 +123,5 @@ int main(int argc, char** argv) {
         ratios.push_back({"BM_String_StrFormat" + arg, "BM_String_Snprintf" + arg});
     }
     ratios.push_back({"BM_Wide_Xprintf", "BM_Wide_Swprintf"});
-    return qv3bench::RunWithRatios(argc, argv, ratios);
-}
+    return ratios;
+}());

@@ -20,7 +20,6 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
-#include <stdlib.h>
 
 #include <cstdio>
 #include <thread>
@@ -57,8 +56,7 @@ struct Fixture {
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running())
             std::this_thread::yield();
-        char pattern[] = "/tmp/qv3-bench-network-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = hostkit::fs::testing::MakeScratchFolder("qv3-bench-network");
         hostkit::fs::SetRoots(folder + "/content", folder + "/data");
         hostkit::settings::Override("tarvel.network.primaryCheckUrl", base + "/check");
         TarvelBase::setupTarvel();
@@ -210,12 +208,9 @@ BENCHMARK(BM_LargeGet_CurlFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(
-        argc, argv,
-        {{"BM_SmallGets_Portable/real_time", "BM_SmallGets_Curl/real_time"},
-         {"BM_SmallGets_Platform/real_time", "BM_SmallGets_Curl/real_time"},
-         {"BM_SmallGets_Platform/real_time", "BM_SmallGets_CurlFreshConnections/real_time"},
-         {"BM_LargeGet_PortableMemory/real_time", "BM_LargeGet_CurlMemory/real_time"},
-         {"BM_LargeGet_PlatformFile/real_time", "BM_LargeGet_CurlFile/real_time"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"BM_SmallGets_Portable/real_time", "BM_SmallGets_Curl/real_time"},
+                          {"BM_SmallGets_Platform/real_time", "BM_SmallGets_Curl/real_time"},
+                          {"BM_SmallGets_Platform/real_time", "BM_SmallGets_CurlFreshConnections/real_time"},
+                          {"BM_LargeGet_PortableMemory/real_time", "BM_LargeGet_CurlMemory/real_time"},
+                          {"BM_LargeGet_PlatformFile/real_time", "BM_LargeGet_CurlFile/real_time"}});

@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +29,7 @@ namespace {
 
 std::shared_ptr<TarvelPersistenceServiceImpl> Service() {
     static const std::shared_ptr<TarvelPersistenceServiceImpl> service = [] {
-        char pattern[] = "/tmp/qv3-bench-store-XXXXXX";
-        const std::string base = mkdtemp(pattern);
+        const std::string base = hostkit::fs::testing::MakeScratchFolder("qv3-bench-store");
         hostkit::fs::SetRoots(base + "/content", base + "/data");
         hostkit::fs::MakeFolders(base + "/content");
         const std::string info = R"({"CFBundleIdentifier":"com.tandrel.qv3","TarvelConfiguration":"live"})";
@@ -205,12 +203,10 @@ BENCHMARK(BM_RawRead)->Arg(0)->Arg(1)->ArgName("encrypted");
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"BM_StoreLoad/encrypted:0", "BM_ReadAndParseReference/encrypted:0"},
-                                    {"BM_StoreLoad/encrypted:1", "BM_ReadAndParseReference/encrypted:1"},
-                                    {"BM_StoreLoad/encrypted:0", "BM_RawRead/encrypted:0"},
-                                    {"BM_StoreLoad/encrypted:1", "BM_RawRead/encrypted:1"},
-                                    {"BM_StoreSave/encrypted:0", "BM_RawWriteFsyncRenameSyncFolder/encrypted:0"},
-                                    {"BM_StoreSave/encrypted:1", "BM_RawWriteFsyncRenameSyncFolder/encrypted:1"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"BM_StoreLoad/encrypted:0", "BM_ReadAndParseReference/encrypted:0"},
+                          {"BM_StoreLoad/encrypted:1", "BM_ReadAndParseReference/encrypted:1"},
+                          {"BM_StoreLoad/encrypted:0", "BM_RawRead/encrypted:0"},
+                          {"BM_StoreLoad/encrypted:1", "BM_RawRead/encrypted:1"},
+                          {"BM_StoreSave/encrypted:0", "BM_RawWriteFsyncRenameSyncFolder/encrypted:0"},
+                          {"BM_StoreSave/encrypted:1", "BM_RawWriteFsyncRenameSyncFolder/encrypted:1"}});

@@ -340,18 +340,16 @@ BENCHMARK(BM_HmacOpenSsl)->Arg(1024)->Arg(100 * 1024);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"BM_BusThroughput/1/real_time", "BM_PlainQueueThroughput/1/real_time"},
-                                    {"BM_BusThroughput/3/real_time", "BM_PlainQueueThroughput/3/real_time"},
-                                    {"BM_BusLatency/repeats:5/real_time", "BM_PlainQueueLatency/repeats:5/real_time"},
-                                    {"BM_DumpOurs/0", "BM_DumpNlohmann/0"},
-                                    {"BM_DumpOurs/1", "BM_DumpNlohmann/1"},
-                                    {"BM_MinifyAndParseOurs", "BM_ParseIgnoringCommentsNlohmann"},
-                                    {"BM_MergeTagsOurs", "BM_MergePatchNlohmann"},
-                                    {"BM_Sha256Ours/1024", "BM_Sha256OpenSsl/1024"},
-                                    {"BM_Sha256Ours/102400", "BM_Sha256OpenSsl/102400"},
-                                    {"BM_Sha256PortableBlocks/102400", "BM_Sha256OpenSsl/102400"},
-                                    {"BM_CryptoVerifyOurs/1024", "BM_HmacOpenSsl/1024"},
-                                    {"BM_CryptoVerifyOurs/102400", "BM_HmacOpenSsl/102400"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"BM_BusThroughput/1/real_time", "BM_PlainQueueThroughput/1/real_time"},
+                          {"BM_BusThroughput/3/real_time", "BM_PlainQueueThroughput/3/real_time"},
+                          {"BM_BusLatency/repeats:5/real_time", "BM_PlainQueueLatency/repeats:5/real_time"},
+                          {"BM_DumpOurs/0", "BM_DumpNlohmann/0"},
+                          {"BM_DumpOurs/1", "BM_DumpNlohmann/1"},
+                          {"BM_MinifyAndParseOurs", "BM_ParseIgnoringCommentsNlohmann"},
+                          {"BM_MergeTagsOurs", "BM_MergePatchNlohmann"},
+                          {"BM_Sha256Ours/1024", "BM_Sha256OpenSsl/1024"},
+                          {"BM_Sha256Ours/102400", "BM_Sha256OpenSsl/102400"},
+                          {"BM_Sha256PortableBlocks/102400", "BM_Sha256OpenSsl/102400"},
+                          {"BM_CryptoVerifyOurs/1024", "BM_HmacOpenSsl/1024"},
+                          {"BM_CryptoVerifyOurs/102400", "BM_HmacOpenSsl/102400"}});

@@ -41,9 +41,8 @@ struct TextSetup {
     MemoryImage* canvas;
 
     TextSetup() {
-        char folder[] = "/tmp/qv3-bench-text-XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        const std::string base = folder;
+        const std::string base = hostkit::fs::testing::MakeScratchFolder("qv3-bench-text");
+        if (base.empty()) std::abort();
         hostkit::fs::testing::ForceRoots(base + "/content", base + "/data");
         hostkit::fs::MakeFolders(base + "/content");
         app = new ViloAppBase();

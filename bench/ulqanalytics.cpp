@@ -81,7 +81,5 @@ BENCHMARK(DumpSameRecord);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return qv3bench::RunWithRatios(argc, argv,
-                                   {{"RecordEvent", "DumpSameRecord"}, {"BuildAndEncodeEvent", "DumpSameRecord"}});
-}
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"RecordEvent", "DumpSameRecord"}, {"BuildAndEncodeEvent", "DumpSameRecord"}});

@@ -165,6 +165,13 @@ namespace testing {
 void ForceRoots(const std::string& content, const std::string& data);
 // Forgets the roots, so the next use reads the environment again.
 void ForgetRoots();
+// A new folder "<prefix>-XXXXXX" in the system's temporary folder ($TMPDIR,
+// else /tmp); empty when it cannot be made. Each folder made so is removed
+// again, with whatever it holds then, when the process that made it ends:
+// a library's thread or a static's destructor may write into a test's
+// folder after the test removed it, and a death test's child ends by exit()
+// with its folders in place.
+std::string MakeScratchFolder(const std::string& prefix);
 } // namespace testing
 
 } // namespace hostkit::fs

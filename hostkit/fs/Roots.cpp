@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "hostkit/process/ProcessWide.h"
 
@@ -106,6 +108,52 @@ bool SetRoots(const std::string& content, const std::string& data) {
 }
 
 namespace testing {
+namespace {
+
+// The scratch folders this process made. Never destroyed: the folders are
+// removed after every static destructor has run, and those may still write
+// into them.
+struct Scratch {
+    std::mutex mutex;
+    pid_t owner = ::getpid();
+    std::vector<std::string> folders;
+};
+
+Scratch& TheScratch() {
+    static Scratch* scratch = new Scratch;
+    return *scratch;
+}
+
+// At the very end of the process. A child forked by a death test inherits
+// its parent's list, and the parent's folders stay. A library's thread still
+// running (the web engine's, compiling a page's filters) may write into a
+// folder while it goes: the removal is tried again, for a second at most.
+[[gnu::destructor]] void RemoveScratchFolders() {
+    Scratch& s = TheScratch();
+    std::lock_guard lock(s.mutex);
+    if (s.owner != ::getpid())
+        return;
+    for (const std::string& folder : s.folders)
+        for (int tries = 0; tries < 100 && !RemoveTree(folder) && Stat(folder).exists; ++tries)
+            ::usleep(10000);
+}
+
+} // namespace
+
+std::string MakeScratchFolder(const std::string& prefix) {
+    const std::string tmp = Env("TMPDIR");
+    std::string pattern = (tmp.empty() ? std::string("/tmp") : tmp) + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    Scratch& s = TheScratch();
+    std::lock_guard lock(s.mutex);
+    if (s.owner != ::getpid()) { // a forked child starts its own list
+        s.owner = ::getpid();
+        s.folders.clear();
+    }
+    s.folders.push_back(pattern);
+    return pattern;
+}
 
 void ForceRoots(const std::string& content, const std::string& data) {
     Roots& r = Get();

@@ -161,9 +161,8 @@ struct LoopbackServer::Impl {
 
 LoopbackServer::LoopbackServer(Scheme scheme) : mImpl(std::make_unique<Impl>()) {
     if (scheme == Scheme::Https) {
-        char folder[] = "/tmp/qv3-cert-XXXXXX";
-        if (mkdtemp(folder)) {
-            mImpl->certFolder = folder;
+        mImpl->certFolder = fs::testing::MakeScratchFolder("qv3-cert");
+        if (!mImpl->certFolder.empty()) {
             const std::string cert = mImpl->certFolder + "/cert.pem", key = mImpl->certFolder + "/key.pem";
             if (MakeCertificate(cert, key)) {
                 mImpl->server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());

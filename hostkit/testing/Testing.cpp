@@ -26,8 +26,23 @@
 #include "hostkit/usernotif/UserNotif.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace hostkit::testing {
+namespace {
+
+// The process's own temporary folder, named in TMPDIR from the start of the
+// program: what the libraries and the programs a test starts write to the
+// system's temporary folder (the web engine's half-written filter files,
+// a virtual X server's lock) lies in it and goes with it when the process
+// ends.
+[[gnu::constructor]] void UseScratchTemporaryFolder() {
+    const std::string folder = fs::testing::MakeScratchFolder("qv3-tmp");
+    if (!folder.empty())
+        setenv("TMPDIR", folder.c_str(), 1);
+}
+
+} // namespace
 
 void Reset() {
     settings::testing::Clear();
@@ -58,13 +73,11 @@ void Reset() {
 }
 
 TempRoots::TempRoots() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qv3-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot create a temporary folder under " << pattern;
+    mBase = fs::testing::MakeScratchFolder("qv3-test");
+    if (mBase.empty()) {
+        ADD_FAILURE() << "cannot create a temporary folder";
         return;
     }
-    mBase = pattern;
     mContent = mBase + "/content";
     mData = mBase + "/data";
     fs::MakeFolders(mContent);

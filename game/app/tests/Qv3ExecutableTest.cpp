@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "game/app/tests/ShippedContent.h"
 #include "hostkit/testing/BuildPath.h"
@@ -36,16 +37,18 @@ struct GameRun {
 enum class Display { Headless, Window };
 
 // Runs qv3 with its own data folder and the given content folder, headless or
-// in a window on a virtual X display; stops it after the given seconds.
+// in a window on a virtual X display, with the given host settings file (the
+// content's own when empty); stops it after the given seconds.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
-                Display display = Display::Headless, int seconds = 300) {
+                Display display = Display::Headless, int seconds = 300, const std::string& hostSettings = "") {
     const std::string log = folder + "/log.txt";
     const std::string launcher = display == Display::Headless
                                      ? "env QV3_HEADLESS=1"
                                      : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
-    const std::string command = "cd '" + folder + "' && " + launcher + " QV3_DATA_DIR='" + folder + "/data' QV3_CONTENT_DIR='" +
-                                content + "' timeout " + std::to_string(seconds) + " '" + BuildPath("QV3_EXECUTABLE") +
-                                "' " + args + " > '" + log + "' 2>&1";
+    const std::string settings = hostSettings.empty() ? "" : " QV3_HOST_SETTINGS='" + hostSettings + "'";
+    const std::string command = "cd '" + folder + "' && " + launcher + settings + " QV3_DATA_DIR='" + folder +
+                                "/data' QV3_CONTENT_DIR='" + content + "' timeout " + std::to_string(seconds) + " '" +
+                                BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -67,6 +70,23 @@ std::pair<int, int> PngSize(const std::string& bytes) {
                int(uint8_t(bytes[at + 3]));
     };
     return {word(16), word(20)};
+}
+
+// The content's host settings with the clock virtual, in a window as well,
+// and a display refreshed once a second, written into the folder: the game
+// runs the update steps of any run and the walk clicks where it would, and
+// one frame is drawn and presented for each second of the game where a
+// 60 Hz display takes 60. Drawing the frames on the software GL is most of
+// what a run costs; a whole game of a mode then takes seconds, not minutes.
+std::string SlowDisplaySettings(const std::string& folder, const std::string& content) {
+    std::ifstream in(content + "/host/settings.json");
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_TRUE(settings.is_object()) << content;
+    settings["clock"]["virtual"] = true;
+    settings["display"]["refreshHz"] = 1;
+    const std::string path = folder + "/settings.json";
+    std::ofstream(path) << settings.dump();
+    return path;
 }
 
 class Qv3ExecutableTest : public hostkit::testing::HostTest {
@@ -131,14 +151,15 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
 }
 
 // The walk by the mouse, headless (the same clicks go through SDL in a
-// window): the age gate answered, a new player signed in to Game Center,
+// window) with a slow display: the age gate answered, a new player signed in to Game Center,
 // Classic from its ball with its help closed, swaps dragged, the pause menu,
 // the main menu, then the store, where a pack is bought through the purchase
 // sheet; the walk ends the run itself.
 TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     const std::string folder = roots.Data() + "/walk";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    const GameRun run = RunGame(folder, Content(), "--walk --frames 6000");
+    const GameRun run =
+        RunGame(folder, Content(), "--walk --frames 6000", Display::Headless, 300, SlowDisplaySettings(folder, Content()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectAQuietConsole(run.output);
     std::string states;
@@ -198,10 +219,12 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     }
 }
 
-// A game of each mode played by the mouse on the real clock, headless and in
-// a window: the walk drags moves until the game shows its end-game menu; Zen,
-// which never ends, is left through the pause menu for the main menu. On the
-// way the walk opens the pause menu while gems fall and resumes.
+// A game of each mode played by the mouse, headless and in a window, on the
+// virtual clock with a slow display (the real clock is carried by the
+// real-time walk above): the walk drags moves until the game shows its
+// end-game menu; Zen, which never ends, is left through the pause menu for
+// the main menu. On the way the walk opens the pause menu while gems fall and
+// resumes.
 struct ModeEnd {
     const char* mode;
     const char* last; // the interface states the run ends with, after the game (21)
@@ -222,9 +245,8 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         }
         const std::string folder = roots.Data() + "/" + mode.mode + "-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
-        // A whole game on the real clock: the longest modes last minutes.
-        const GameRun run =
-            RunGame(folder, Content(), std::string("--walk ") + mode.mode, display, 1200);
+        const GameRun run = RunGame(folder, Content(), std::string("--walk ") + mode.mode, display, 300,
+                                    SlowDisplaySettings(folder, Content()));
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         std::string states;
         for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)

@@ -19,6 +19,8 @@ using playthrough::PlayThroughTest;
 
 class AutoHintPlayThroughTest : public PlayThroughTest {
 protected:
+    AutoHintPlayThroughTest() { PresentOnceASecond(); } // each frame read is drawn by the test
+
     // The hinted gem: the one whose hint curve runs.
     Piece* Hinted() {
         for (auto& row : app->mBoard->mGrid)

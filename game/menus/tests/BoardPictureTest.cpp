@@ -97,7 +97,10 @@ bool White(uint32_t argb) { return (argb & 0xFFFFFF) >= 0xF0F0F0 && RgbDistance(
 
 class BoardPictureTest : public PlayThroughTest, public ::testing::WithParamInterface<Case> {
 protected:
-    BoardPictureTest() { screenMode = GetParam().screen; }
+    BoardPictureTest() {
+        screenMode = GetParam().screen;
+        PresentOnceASecond(); // the frame checked is drawn by DrawFrame
+    }
 
     // Played by touch, setting off a flame or star gem as soon as there is
     // one, until one has exploded or fired (well before any game's end), then

@@ -16,6 +16,8 @@ using playthrough::PlayThroughTest;
 
 class DialogDimmingTest : public PlayThroughTest {
 protected:
+    DialogDimmingTest() { PresentOnceASecond(); } // each frame read is drawn by MeanBrightness
+
     enum Answer { kFirst, kSecond };
     struct Case {
         const char* name;

@@ -18,7 +18,10 @@ namespace {
 using namespace Vilo;
 using playthrough::PlayThroughTest;
 
-class LightningPlayThroughTest : public PlayThroughTest {};
+class LightningPlayThroughTest : public PlayThroughTest {
+protected:
+    LightningPlayThroughTest() { PresentOnceASecond(); } // no frame is read
+};
 
 TEST_F(LightningPlayThroughTest, TheClockRunsOutIntoTimeUpAndTheEndGameMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());

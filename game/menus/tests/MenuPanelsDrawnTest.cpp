@@ -36,6 +36,7 @@ using playthrough::ScreenRect;
 
 class MenuPanelsDrawnTest : public PlayThroughTest, public TextObserver {
 protected:
+    MenuPanelsDrawnTest() { PresentOnceASecond(); } // each frame read is drawn by the test
     ~MenuPanelsDrawnTest() override { Graphics::SetTextObserver(nullptr); }
     struct Text {
         std::wstring text;

@@ -97,7 +97,10 @@ class MenuScreensDrawnTest : public PlayThroughTest,
                              public ImageObserver,
                              public ::testing::WithParamInterface<const char*> {
 protected:
-    MenuScreensDrawnTest() { screenMode = GetParam(); }
+    MenuScreensDrawnTest() {
+        screenMode = GetParam();
+        PresentOnceASecond(); // each frame read is drawn by DrawnTexts or Pixels
+    }
     ~MenuScreensDrawnTest() override {
         Graphics::SetTextObserver(nullptr);
         Graphics::SetImageObserver(nullptr);

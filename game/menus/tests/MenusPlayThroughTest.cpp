@@ -17,7 +17,10 @@ namespace {
 using namespace Vilo;
 using playthrough::PlayThroughTest;
 
-class MenusPlayThroughTest : public PlayThroughTest {};
+class MenusPlayThroughTest : public PlayThroughTest {
+protected:
+    MenusPlayThroughTest() { PresentOnceASecond(); } // no frame is read
+};
 
 TEST_F(MenusPlayThroughTest, AFirstStartGoesFromTheLoaderThroughANewPlayerToAModeStartedByItsButton) {
     ASSERT_NO_FATAL_FAILURE(StartApp());

@@ -35,6 +35,7 @@ constexpr uint32_t kMagenta = 0xFFFF00FFu, kCyan = 0xFF00FFFFu, kYellow = 0xFFFF
 
 class MineAndPokerBoardsTest : public PlayThroughTest, public TextObserver {
 protected:
+    MineAndPokerBoardsTest() { PresentOnceASecond(); } // each frame read is drawn by the test
     ~MineAndPokerBoardsTest() override { Graphics::SetTextObserver(nullptr); }
 
     struct Text {

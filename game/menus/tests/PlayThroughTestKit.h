@@ -164,6 +164,12 @@ protected:
     // A panel that has come in and answers touches.
     static bool Settled(Qv3Widget* panel) { return panel->ButtonsEnabled() && !panel->IsTransitioning(); }
 
+    // The update steps present a frame once a second, as a display of that
+    // rate takes them, where a 60 Hz display takes 60: for a test that draws
+    // each frame it checks itself, whose steps between need no pictures
+    // (drawing a large screen in software is most of what a step costs).
+    static void PresentOnceASecond() { hostkit::settings::Override("display.refreshHz", 1); }
+
     // Update steps until the virtual clock has moved on by ms.
     void RunFor(uint64_t ms) {
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;

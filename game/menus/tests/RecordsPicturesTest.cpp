@@ -33,6 +33,7 @@ using playthrough::ScreenRect;
 
 class RecordsPicturesTest : public PlayThroughTest, public TextObserver {
 protected:
+    RecordsPicturesTest() { PresentOnceASecond(); } // each frame read is drawn by the test
     ~RecordsPicturesTest() override { Graphics::SetTextObserver(nullptr); }
 
     struct Text {

@@ -89,7 +89,10 @@ void PrintTo(const ModeSwitch& mode, std::ostream* out) { *out << mode.screenSwi
 
 class ScreenLayoutTest : public PlayThroughTest, public ::testing::WithParamInterface<ModeSwitch> {
 protected:
-    ScreenLayoutTest() { screenMode = GetParam().screenSwitch; }
+    ScreenLayoutTest() {
+        screenMode = GetParam().screenSwitch;
+        PresentOnceASecond(); // each checked frame is drawn by CheckScreen
+    }
 
     // A widget of a top-level screen with its rectangle on the screen.
     struct Placed {

@@ -95,7 +95,10 @@ protected:
         EXPECT_EQ(spawned, 0);
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        for (const auto& entry : std::filesystem::directory_iterator(temp)) mLast = entry.path().string() + "/data";
+        // The launch's temporary roots, in the temporary folder its process made.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+            if (entry.is_directory() && entry.path().filename().string().rfind("qv3-test-", 0) == 0)
+                mLast = entry.path().string() + "/data";
         if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "launch " << point << " failed";
         return false;

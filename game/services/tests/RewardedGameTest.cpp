@@ -26,6 +26,8 @@ using namespace Vilo;
 
 class RewardedGameTest : public ServicesPlayThroughTest {
 protected:
+    RewardedGameTest() { PresentOnceASecond(); } // each frame read is drawn by MeanBrightness
+
     static constexpr int kContinueOffer = 53;
 
     // The running game ended by the board; its continue offer, which comes

@@ -29,6 +29,7 @@ namespace {
 
 class ServicesGameTest : public ServicesPlayThroughTest {
 protected:
+    ServicesGameTest() { PresentOnceASecond(); } // no frame is read
     ~ServicesGameTest() override { Vilo::PellinManager::Destroy(); }
 
     // The marketing component the game started, replaced by one over a

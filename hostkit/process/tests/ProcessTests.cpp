@@ -1,7 +1,5 @@
 #include "hostkit/process/Process.h"
 
-#include "hostkit/testing/Testing.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,9 +8,9 @@
 namespace hostkit::process {
 namespace {
 
-using hostkit::testing::HostTest;
-
-class ProcessTest : public HostTest {};
+// No temporary roots: a death test's child that ends at once (Terminate)
+// runs no exit handler that could remove them.
+class ProcessTest : public ::testing::Test {};
 
 TEST_F(ProcessTest, HookTakesBothKindsAndTheCallReturns) {
     std::vector<std::pair<Kind, int>> calls;
