@@ -165,7 +165,13 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     std::string states;
     for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
         states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
-    EXPECT_EQ(states, "0 1 9 1 18 21 16 1 19 1 ") << run.output;
+    // The pause menu opened while gems fall (resumed, as often as it takes a
+    // fall to catch) comes between the game and its leaving by the pause menu.
+    EXPECT_TRUE(std::regex_match(states, std::regex("0 1 9 1 18 21 (16 21 )+16 1 19 1 "))) << states << "\n"
+                                                                                          << run.output;
+    EXPECT_NE(run.output.find("qv3: walk: the board is whole after the pause in the middle of a fall"),
+              std::string::npos)
+        << run.output;
     // The age gate and Game Center's sign-in were answered on their screens.
     EXPECT_NE(run.output.find("qv3: walk: the age gate is answered with 30"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("qv3: walk: click Game Center's Sign In"), std::string::npos) << run.output;
