@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -94,6 +95,18 @@ constexpr int kNoTimeMeasured = 1 << 20;
 
 int OptionsHelpContainer::mTutorialFlag = 21;
 
+namespace {
+
+// How many help strips hold pages built from each help group: a mode's intro
+// and the pause menu show the same pages, and a group goes only with the last
+// strip that draws from it.
+std::map<std::string, int>& GroupUsers() {
+    static std::map<std::string, int> users;
+    return users;
+}
+
+} // namespace
+
 OptionsHelpContainer::OptionsHelpContainer(int x, int y, int width) : Qv3Widget(9, false, 17) {
     mIsSlidingMenu = false;
     Resize(x, y, width, OPTIONSMENU_HELPSCROLLER_HEIGHT);
@@ -125,7 +138,10 @@ OptionsHelpContainer::OptionsHelpContainer(int x, int y, int width) : Qv3Widget(
     AddWidget(mHeading);
 }
 
-OptionsHelpContainer::~OptionsHelpContainer() { RemoveAllWidgets(true, true); }
+OptionsHelpContainer::~OptionsHelpContainer() {
+    if (mLoaded && !mLoadedGroup.empty()) --GroupUsers()[mLoadedGroup];
+    RemoveAllWidgets(true, true);
+}
 
 void OptionsHelpContainer::SetMode(int helpId) {
     if (!mLoaded) mTutorialFlag = helpId;
@@ -159,8 +175,9 @@ void OptionsHelpContainer::HideCompleted() {
             delete page;
     }
     mWindows.clear();
-    const std::string group = HelpDialog::GetContentName(mTutorialFlag);
-    if (mLoaded && !group.empty()) Qv3App::UnloadContent(group, false);
+    if (mLoaded && !mLoadedGroup.empty() && --GroupUsers()[mLoadedGroup] == 0)
+        Qv3App::UnloadContent(mLoadedGroup, false);
+    mLoadedGroup.clear();
     mPageContainer->SetNumberOfWindows(0, mWideTabs);
     mLoaded = false;
     mSelected = -1;
@@ -263,8 +280,11 @@ void OptionsHelpContainer::Update() {
         TimeLeft(mSelected) < AdvanceThreshold())
         SelectHelpItem((mSelected + 1) % mPageCount, false, false);
     if ((mWidgetState == STATE_SHOWING || mWidgetState == STATE_SHOWN) && !mLoaded) {
-        const std::string group = HelpDialog::GetContentName(mTutorialFlag);
-        if (!group.empty()) Qv3App::LoadContent(group, true);
+        mLoadedGroup = HelpDialog::GetContentName(mTutorialFlag);
+        if (!mLoadedGroup.empty()) {
+            Qv3App::LoadContent(mLoadedGroup, true);
+            ++GroupUsers()[mLoadedGroup];
+        }
         SetupHelp();
         if (!mWindows.empty()) {
             mSelected = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/anim/KelAnim.h"
@@ -63,6 +64,7 @@ public:
     Qv3ScrollWidget* mScroller = nullptr;          // child
     HelpDialogContainer* mPageContainer = nullptr; // the scroller's content
     bool mLoaded = false;
+    std::string mLoadedGroup; // the resource group the pages were built from, while loaded
     int mPageCount = 0;
     int mSelected = -1;
     Label* mCaptions[4] = {}; // children

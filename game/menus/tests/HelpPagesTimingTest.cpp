@@ -95,4 +95,25 @@ TEST_F(HelpPagesTimingTest, EachCaptionStaysWholeThroughItsPictureAndTurnsWithIt
     }
 }
 
+// The pause menu opened as soon as a mode's intro has closed shows the same
+// help pages the intro showed: the intro going leaves the pages' group loaded
+// for the pause menu's strip, which draws them.
+TEST_F(HelpPagesTimingTest, ThePauseMenuRightAfterTheIntroDrawsTheIntrosPages) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    Tap(menu->mScrollContainer->mClassicButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18; }, 5000));
+    auto* help = static_cast<HelpDialog*>(Slot(8));
+    ASSERT_TRUE(RunUntil([&] { return Settled(help); }, 3000));
+    Tap(help->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000));
+    app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(3000); // the intro's strip has gone, the pause menu's pages play
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ASSERT_FALSE(pause->mHelpContainer->mWindows.empty());
+    EXPECT_TRUE(Qv3App::IsGroupLoaded(HelpDialog::GetContentName(OptionsHelpContainer::mTutorialFlag)));
+    app->mWidgetManager->MarkAllDirty();
+    app->mWidgetManager->DrawScreen();
+}
+
 } // namespace
