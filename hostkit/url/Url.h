@@ -10,8 +10,10 @@ class Window;
 // Opening other apps and web pages. Every call is recorded (service "url");
 // the answers come from the settings "url.installedSchemes" (the schemes
 // that some app opens; default http, https and mailto) and "url.openResult"
-// (default true). A browser is started only when "url.launch" is set and the
-// host runs windowed, and only for http, https and mailto addresses.
+// (default true). The desktop's opener (xdg-open) is started only when
+// "url.launch" is set (the game's own host settings set it; tests never do)
+// and the host runs windowed, and only for http, https and mailto
+// addresses; every other address that opens shows a toast naming it.
 namespace hostkit::url {
 
 // Whether an installed app handles the address's scheme.
