@@ -73,10 +73,19 @@ void Open(const std::string& url, const std::function<void(bool)>& done) {
 
 void OpenAppSettings() { record::Add("url", "OpenAppSettings"); }
 
-void RequestReview() { record::Add("url", "RequestReview"); }
+namespace {
+// The desktop has no review prompt: the player sees that one was asked for.
+void SayReviewPrompt() { toast::Show("Opening the App Store's rating prompt"); }
+} // namespace
+
+void RequestReview() {
+    record::Add("url", "RequestReview");
+    SayReviewPrompt();
+}
 
 void RequestReviewInScene(const ui::Window& window) {
     record::Add("url", "RequestReviewInScene", Value(Dict{{"window", Value(window.name)}}));
+    SayReviewPrompt();
 }
 
 } // namespace hostkit::url

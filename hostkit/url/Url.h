@@ -22,7 +22,7 @@ bool CanOpen(const std::string& url);
 void Open(const std::string& url, const std::function<void(bool)>& done = {});
 // Opens the app's page of the system settings.
 void OpenAppSettings();
-// Asks the system to show its review prompt.
+// Asks the system to show its review prompt (a toast says so).
 void RequestReview();
 // The same for systems from version 14 on, which show it in the scene of the
 // given window (the host's one window scene). Recorded with the window's name.

@@ -47,19 +47,21 @@ TEST_F(UrlTest, InstalledSchemesAndTheOpenResultComeFromSettings) {
 }
 
 // Without a desktop opener (headless, as every test runs, or "url.launch"
-// off) an address that opens says in a toast where it would go; one that
-// does not open shows nothing.
+// off) an address that opens says in a toast where it would go, and so does
+// a review request; an address that does not open shows nothing.
 TEST_F(UrlTest, AnAddressThatOpensWithoutTheDesktopsOpenerShowsWhereItWouldGo) {
     ASSERT_TRUE(dispatch::testing::Drain()); // the toasts of the tests before
     record::Clear();
     settings::Override("url.launch", true);
     Open("https://legal.qo.example/legalapp/WEBTERMS/US/en/PC/");
     Open("gamecenter:");
+    RequestReview();
     ASSERT_TRUE(dispatch::testing::Drain());
     std::vector<std::string> shown;
     for (const record::Call& call : record::Calls("ui"))
         if (call.name == "Toast") shown.push_back(call.args.Find("text")->AsText());
-    EXPECT_EQ(shown, std::vector<std::string>{"Opening https://legal.qo.example/legalapp/WEBTERMS/US/en/PC/"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Opening https://legal.qo.example/legalapp/WEBTERMS/US/en/PC/",
+                                               "Opening the App Store's rating prompt"}));
 }
 
 TEST_F(UrlTest, SettingsAndReviewRequestsAreRecorded) {
