@@ -184,7 +184,9 @@ void MainMenu::PostLoadSteps() {
         }
         if (gApp->GetDialogCount() == 0) gApp->DoCorruptedProfileDialog();
     }
-    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !AgeGateView::IsShowing()) {
+    AskAgeOnceNoFormIsOpen();
+    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !mAgeQuestionDue &&
+        !AgeGateView::IsShowing()) {
         if (!gApp->mProfileBeforeNewUser.empty()) {
             profile->LoadProfile(gApp->mProfileBeforeNewUser, true);
             gApp->mProfileBeforeNewUser.clear();
@@ -242,8 +244,18 @@ void MainMenu::FollowLoading() {
     LoadingComplete();
     if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
-    // A player whose age nobody has asked answers it first; the new-player
-    // screen and the Game Center sign-in wait for the answer.
+    mAgeQuestionDue = true;
+    AskAgeOnceNoFormIsOpen();
+}
+
+// A player whose age nobody has asked answers it first; the new-player
+// screen and the Game Center sign-in wait for the answer. While the consent
+// form is open its answer may still bring the age (a form answered after
+// the time-out), so the question waits: the player is asked once.
+void MainMenu::AskAgeOnceNoFormIsOpen() {
+    const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    if (!mAgeQuestionDue || (wrapper != nullptr && wrapper->IsConsentFormOpen())) return;
+    mAgeQuestionDue = false;
     mSignInAfterAgeGate = AgeGateView::PresentWhenAgeUnknown();
     if (ProfileNamed() && !mSignInAfterAgeGate) gApp->ShowGameCenterLogin(false);
 }

@@ -81,7 +81,9 @@ public:
     bool mWelcomePlayed = false;
     bool mMusicSwitched = false;
     bool mLoaderGroupHeld = true;
-    // The age gate came at loading complete: the Game Center sign-in waits for its answer.
+    // Loading is complete and the age question waits for the consent form to close.
+    bool mAgeQuestionDue = false;
+    // The age gate came after loading: the Game Center sign-in waits for its answer.
     bool mSignInAfterAgeGate = false;
     MainMenuProfile* mProfileStrip = nullptr;
 
@@ -106,6 +108,7 @@ private:
     bool ConsentAllowsProgress();
     void StepPartnerLogo();
     void PostLoadSteps();
+    void AskAgeOnceNoFormIsOpen();
     void FollowLoading();
     void HoldPage();
     bool ProfileNamed() const;
