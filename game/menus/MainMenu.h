@@ -64,6 +64,12 @@ public:
     float LoaderShown();
     // Starts the title fade-in when it is requested and not yet showing.
     void ShowTitle();
+    // Whether the finished menu is on screen and a player's touch reaches
+    // it: the main-menu state with a named player, no dialog of the game's
+    // open, no age question or Game Center sign-in to come, and none of the
+    // platform's screens (the consent form, the age screen, a Game Center
+    // sheet) over it.
+    bool TakesTouches() const;
 
     MainMenuScrollWidget* mScrollWidget = nullptr;
     CurvedVal mTitleAlpha;
