@@ -53,9 +53,10 @@ public:
     bool IsConsentFlowDone() const { return mConsentFlowDone.load(std::memory_order_acquire); }
     // The restrictive default was reported (no real answer yet, or none can come).
     bool IsConsentDefaulted() const { return mConsentDefaulted.load(std::memory_order_acquire); }
-    // The consent form is on show and its answer (which may carry the
-    // player's age) has not reached the game yet.
-    bool IsConsentFormOpen() const { return mConsentFormOpen.load(std::memory_order_acquire); }
+    // The consent form is on screen and its answer (which may carry the
+    // player's age) has not reached the game yet. A form whose page never
+    // came up is not open: its flow may not answer for a long time.
+    bool IsConsentFormOpen() const;
 
     // Until the first answer the player counts as under age with nothing granted.
     bool mUnderAge = true;

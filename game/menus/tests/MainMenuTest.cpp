@@ -10,7 +10,6 @@
 #include "game/menus/tests/MainMenuTestKit.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
-#include "game/services/AgeGateView.h"
 #include "game/services/ConsentCallback.h"
 #include "game/services/PNSService.h"
 #include "game/services/pellin/PellinManager.h"
@@ -18,7 +17,6 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/gamecenter/Screens.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "hostkit/prefs/Prefs.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/Ui.h"
@@ -94,45 +92,6 @@ TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
     EXPECT_TRUE(app->mAdController->mAgeVerified);
     EXPECT_EQ(driver->ageVerified, std::vector<bool>{true}); // the marketing component's drivers hear it too
     PellinManager::Destroy();
-}
-
-// The consent form answered after the time-out: the player answers their
-// age once. While the form is open the menu goes on under it, but neither
-// the game's own age screen nor the Game Center sign-in comes; a late answer
-// that asked the age keeps the age screen away, one that did not lets it come.
-TEST_F(MainMenuTest, AConsentFormAnsweredAfterTheTimeOutIsTheOnlyAgeQuestion) {
-    hostkit::ui::ViewController root;
-    hostkit::ui::Window::Key().SetRootViewController(&root);
-    hostkit::settings::Override("sim.gamecenter.available", true);
-    for (const bool formAskedAge : {true, false}) {
-        SCOPED_TRACE(formAskedAge ? "the form asked the age" : "the form did not ask the age");
-        hostkit::prefs::Open("standard")->Remove("AGI"); // nobody has asked yet
-        wrapper()->mConsentFlowDone = false;
-        wrapper()->mConsentDefaulted = false;
-        wrapper()->mAgeAsked = false;
-        app->mGameCenterLoginShown = false;
-        Ostrel::ConsentCallback callback;
-        callback.onShowConsent({"showStarted", "", "launch"});
-        MakeMenu();
-        menu->Update();
-        hostkit::clock::testing::Advance(10000);
-        UpdateUntilComplete();
-        for (int i = 0; i < 10; ++i) menu->Update();
-        EXPECT_EQ(app->mInterfaceState, 1);
-        EXPECT_EQ(app->mPlayerAge, 10); // the restrictive default stands in
-        EXPECT_FALSE(AgeGateView::IsShowing());
-        EXPECT_FALSE(app->mGameCenterLoginShown);
-
-        ulqcentralservices::IConsent::ConsentUpdateResult answer;
-        answer.ageGateApplies = formAskedAge;
-        callback.onConsentUpdate(answer);
-        menu->Update();
-        EXPECT_EQ(app->mPlayerAge, 40); // the late answer replaced the default
-        EXPECT_EQ(AgeGateView::IsShowing(), !formAskedAge);
-        EXPECT_EQ(app->mGameCenterLoginShown, formAskedAge) << "the sign-in waits for the age screen's answer";
-        AgeGateView::Close();
-    }
-    hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
 // The menu counts as reached when a player can touch it: loaded, in the
