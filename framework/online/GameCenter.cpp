@@ -21,6 +21,11 @@ bool GameCenter_IsGameCenterAvailable() { return Available() != nullptr; }
 
 bool GameCenter_IsAuthenticated() { return ViloGameCenter::sharedInstance().isAuthenticated(); }
 
+bool GameCenter_IsSignInUnderWay() {
+    const ViloGameCenter* gameCenter = Available();
+    return gameCenter != nullptr && gameCenter->isSignInUnderWay();
+}
+
 void GameCenter_AuthenticateLocalPlayer(const std::string& category) {
     if (ViloGameCenter* gameCenter = Available()) gameCenter->authenticateLocalPlayer(category);
 }

@@ -11,6 +11,8 @@ bool GameCenter_IsGameCenterAvailable();
 bool GameCenter_IsAuthenticated();
 // Signs the player in once; the category's friends' scores are loaded then.
 void GameCenter_AuthenticateLocalPlayer(const std::string& category);
+// The sign-in asked for has not been answered yet, or its screen is up.
+bool GameCenter_IsSignInUnderWay();
 // Nothing for an empty id.
 void GameCenter_ReportAchievementIdentifier(const std::string& identifier);
 void GameCenter_ReportScore(int score, const std::string& category);

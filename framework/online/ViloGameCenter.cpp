@@ -50,6 +50,7 @@ bool ViloGameCenter::isAuthenticated() const { return hostkit::gamecenter::Local
 
 void ViloGameCenter::authenticateLocalPlayer(const std::string& category) {
     if (isAuthenticated()) return;
+    _signInAsked = true;
     hostkit::gamecenter::SetAuthenticateHandler(
         [self = weak_from_this(), category](hostkit::ui::ViewController* screen, std::optional<Error> error) {
             if (std::shared_ptr<ViloGameCenter> alive = self.lock())
@@ -62,6 +63,7 @@ void ViloGameCenter::authenticateLocalPlayer(const std::string& category) {
 void ViloGameCenter::authenticationAnswered(hostkit::ui::ViewController* screen, const std::optional<Error>& error,
                                             const std::string& category) {
     gamecenter_defaults::Write(gamecenter_defaults::kAuthError, static_cast<int32_t>(error ? error->code : 1));
+    _signInAsked = false;
     if (screen != nullptr) {
         if (error || isAuthenticated()) return;
         _isAuthInProgress = true;

@@ -44,6 +44,9 @@ public:
     // achievements and the leaderboards (the category's friends' scores).
     void authenticateLocalPlayer(const std::string& category);
     bool isAuthInProgress() const { return _isAuthInProgress; }
+    // A sign-in was asked for and the platform has not given its last
+    // answer: none yet, or its sign-in screen is up.
+    bool isSignInUnderWay() const { return _signInAsked || _isAuthInProgress; }
     hostkit::ui::ViewController* signInScreen() const { return _viewController; }
 
     // With batch reports the id waits (once) for the next sync; else it is
@@ -110,6 +113,7 @@ private:
     int GC_OS_VERSION_SUPPORTED = -1;
     std::vector<std::string> pendingAchievements;
     bool _isAuthInProgress = false;
+    bool _signInAsked = false; // until the platform's first answer
     hostkit::ui::ViewController* _viewController = nullptr;
 };
 

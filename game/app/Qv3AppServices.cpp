@@ -45,6 +45,7 @@ struct Sibling {
     int siblingIndex; // into the profile's notice flags
     const char* scheme;
     const char* storeSetting;
+    const char* storeAddress; // when the setting gives none
     const char* metricsName;
     const char* gameName;
     struct Texts {
@@ -61,6 +62,7 @@ const Sibling kTovrin = {48,
                          0,
                          "com.tandrel.ios.QvnTovrin.From.Qv3://",
                          "siblings.tovrinStoreUrl",
+                         "https://go.tandrel.example/quorvin-tovrin",
                          "QuorvinTovrin",
                          "Tovrin",
                          {3188, L"LAUNCH QUORVIN TOVRIN?", 3189, L"Minimize Quorvin and launch Quorvin Tovrin?", 3190,
@@ -73,6 +75,7 @@ const Sibling kPelvane = {49,
                           1,
                           "qvnpelvane://",
                           "siblings.pelvaneStoreUrl",
+                          "https://go.tandrel.example/quorvin-pelvane",
                           "QuorvinPelvane",
                           "Pelvane",
                           {13188, L"LAUNCH QUORVIN PELVANE?", 13189, L"Minimize Quorvin and launch Quorvin Pelvane?",
@@ -85,11 +88,16 @@ bool Installed(const Sibling& sibling) { return CanOpenURL(sibling.scheme); }
 
 void HandleSiblingDialog(Qv3App* app, const Sibling& sibling, int buttonId);
 
+// The profile's flag that the player has taken the offer (installed or
+// not), after which the button goes at once; null without a profile.
+bool* OfferTaken(Qv3App* app, const Sibling& sibling, bool installed) {
+    Profile* profile = app->mProfile;
+    return profile != nullptr ? &profile->mSiblingNotices[sibling.siblingIndex][installed ? 1 : 0] : nullptr;
+}
+
 void GoToSibling(Qv3App* app, const Sibling& sibling) {
     const bool installed = Installed(sibling);
-    Profile* profile = app->mProfile;
-    bool* noticeShown = profile != nullptr ? &profile->mSiblingNotices[sibling.siblingIndex][installed ? 1 : 0] : nullptr;
-    if (noticeShown != nullptr && *noticeShown) {
+    if (const bool* taken = OfferTaken(app, sibling, installed); taken != nullptr && *taken) {
         HandleSiblingDialog(app, sibling, 1000);
         return;
     }
@@ -102,10 +110,6 @@ void GoToSibling(Qv3App* app, const Sibling& sibling) {
         second->SetLabel(installed ? Localised(3191, L"CANCEL") : Localised(3195, L"CANCEL"));
     dialog->SetButtonPosition(first, 1);
     dialog->SizeToContent();
-    if (noticeShown != nullptr) {
-        *noticeShown = true;
-        profile->WriteProfile();
-    }
     if (app->mMetrics != nullptr)
         app->mMetrics->ReportUIBehavior(sibling.metricsName, "Click", installed ? sibling.gameName : "AppStore");
 }
@@ -120,7 +124,14 @@ void HandleSiblingDialog(Qv3App* app, const Sibling& sibling, int buttonId) {
                                         installed ? sibling.gameName : "AppStore");
     }
     if (!launch) return;
-    app->OpenURL(installed ? std::string(sibling.scheme) : hostkit::settings::Get(sibling.storeSetting, std::string()),
+    // Once the player has taken the offer the button goes at once; a player
+    // who cancelled is asked again.
+    if (bool* taken = OfferTaken(app, sibling, installed); taken != nullptr && !*taken) {
+        *taken = true;
+        app->mProfile->WriteProfile();
+    }
+    app->OpenURL(installed ? std::string(sibling.scheme)
+                           : hostkit::settings::Get(sibling.storeSetting, std::string(sibling.storeAddress)),
                  false);
 }
 

@@ -30,6 +30,7 @@
 #include "framework/render/RenderDevice3D.h"
 #include "game/app/MenuWalk.h"
 #include "game/app/Qv3App.h"
+#include "game/menus/MainMenu.h"
 #include "hostkit/app/App.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/gl/Gl.h"
@@ -178,12 +179,15 @@ public:
         if (mInterfaceState != mReportedState) {
             mReportedState = mInterfaceState;
             std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
-            // How long a player waits for the main menu, on the real clock.
-            if (mInterfaceState == 1 && !mMenuReached) {
-                mMenuReached = true;
-                const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - mStarted;
-                std::printf("qv3: main menu %.1f s after start\n", waited.count());
-            }
+            std::fflush(stdout);
+        }
+        // How long a player waits for the main menu, on the real clock: until
+        // it is on screen and takes their touches.
+        auto* menu = dynamic_cast<Vilo::MainMenu*>(mMainMenu);
+        if (!mMenuReached && menu != nullptr && menu->TakesTouches()) {
+            mMenuReached = true;
+            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - mStarted;
+            std::printf("qv3: main menu %.1f s after start\n", waited.count());
             std::fflush(stdout);
         }
         if (mWalk != nullptr && mWalk->Step()) {

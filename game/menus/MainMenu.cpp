@@ -10,6 +10,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/online/GameCenter.h"
 #include "framework/online/MetricsManager.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
@@ -19,6 +20,7 @@
 #include "game/menus/MenuSupport.h"
 #include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
+#include "game/ui/EditProfileDialog.h"
 #include "game/services/GDPRUtils.h"
 #include "game/services/PNSService.h"
 #include "game/services/pellin/PellinManager.h"
@@ -29,6 +31,8 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/ui/Input.h"
+#include "hostkit/ui/Render.h"
 
 namespace Vilo {
 
@@ -184,7 +188,9 @@ void MainMenu::PostLoadSteps() {
         }
         if (gApp->GetDialogCount() == 0) gApp->DoCorruptedProfileDialog();
     }
-    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !AgeGateView::IsShowing()) {
+    AskAgeOnceNoFormIsOpen();
+    if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !mAgeQuestionDue &&
+        !AgeGateView::IsShowing()) {
         if (!gApp->mProfileBeforeNewUser.empty()) {
             profile->LoadProfile(gApp->mProfileBeforeNewUser, true);
             gApp->mProfileBeforeNewUser.clear();
@@ -242,10 +248,35 @@ void MainMenu::FollowLoading() {
     LoadingComplete();
     if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
-    // A player whose age nobody has asked answers it first; the new-player
-    // screen and the Game Center sign-in wait for the answer.
+    mAgeQuestionDue = true;
+    AskAgeOnceNoFormIsOpen();
+}
+
+// A player whose age nobody has asked answers it first; the new-player
+// screen and the Game Center sign-in wait for the answer. While the consent
+// form is open its answer may still bring the age (a form answered after
+// the time-out), so the question waits: the player is asked once.
+void MainMenu::AskAgeOnceNoFormIsOpen() {
+    const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+    if (!mAgeQuestionDue || (wrapper != nullptr && wrapper->IsConsentFormOpen())) return;
+    mAgeQuestionDue = false;
     mSignInAfterAgeGate = AgeGateView::PresentWhenAgeUnknown();
     if (ProfileNamed() && !mSignInAfterAgeGate) gApp->ShowGameCenterLogin(false);
+}
+
+bool MainMenu::TakesTouches() const {
+    // A player to name, an age to ask or a sign-in under way comes over the menu.
+    if (!mLoadingComplete || gApp == nullptr || gApp->mInterfaceState != 1 || gApp->GetDialogCount() != 0 ||
+        !ProfileNamed() || mAgeQuestionDue || GameCenter_IsSignInUnderWay())
+        return false;
+    // The mode buttons are in and no screen slides over them (the new
+    // player's, whose close asks Game Center's sign-in).
+    const Qv3Widget* editProfile = gApp->mEditProfileDialog;
+    if (mScrollContainer == nullptr || mScrollContainer->mEntranceDelay >= 0 || !mScrollContainer->ButtonsEnabled() ||
+        mScrollContainer->IsTransitioning() || (editProfile != nullptr && editProfile->mWidgetState != STATE_HIDDEN))
+        return false;
+    const hostkit::ui::Rect screen = hostkit::ui::InterfaceBounds();
+    return !hostkit::ui::input::TakesTouchAt(screen.x + screen.w / 2, screen.y + screen.h / 2);
 }
 
 // While the loader fades out, its logo, ring and tip go to black in the

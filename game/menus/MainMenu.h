@@ -64,6 +64,12 @@ public:
     float LoaderShown();
     // Starts the title fade-in when it is requested and not yet showing.
     void ShowTitle();
+    // Whether the finished menu is on screen and a player's touch reaches
+    // it: the main-menu state with a named player, no dialog of the game's
+    // open, no age question or Game Center sign-in to come, and none of the
+    // platform's screens (the consent form, the age screen, a Game Center
+    // sheet) over it.
+    bool TakesTouches() const;
 
     MainMenuScrollWidget* mScrollWidget = nullptr;
     CurvedVal mTitleAlpha;
@@ -81,7 +87,9 @@ public:
     bool mWelcomePlayed = false;
     bool mMusicSwitched = false;
     bool mLoaderGroupHeld = true;
-    // The age gate came at loading complete: the Game Center sign-in waits for its answer.
+    // Loading is complete and the age question waits for the consent form to close.
+    bool mAgeQuestionDue = false;
+    // The age gate came after loading: the Game Center sign-in waits for its answer.
     bool mSignInAfterAgeGate = false;
     MainMenuProfile* mProfileStrip = nullptr;
 
@@ -106,6 +114,7 @@ private:
     bool ConsentAllowsProgress();
     void StepPartnerLogo();
     void PostLoadSteps();
+    void AskAgeOnceNoFormIsOpen();
     void FollowLoading();
     void HoldPage();
     bool ProfileNamed() const;

@@ -59,9 +59,10 @@ MainMenuOptions::MainMenuOptions() : Qv3Widget(5, false, 0) {
     mStoreButton->SetLabel(Localised(13205, L"Game Store"));
     if (gApp != nullptr) {
         const bool pelvane = gApp->mBehaviorControl && gApp->mBehaviorControl->IsQuorvinPelvaneAvailable();
+        // The button names the game its offer is for.
         if (pelvane)
-            mSiblingButton->SetLabel(gApp->IsPelvaneInstalled() ? Localised(13190, L"NORVATH")
-                                                                 : Localised(13194, L"GET NORVATH"));
+            mSiblingButton->SetLabel(gApp->IsPelvaneInstalled() ? Localised(13190, L"PELVANE")
+                                                                 : Localised(13194, L"GET PELVANE"));
         else
             mSiblingButton->SetLabel(gApp->IsTovrinInstalled() ? Localised(3190, L"TOVRIN")
                                                                 : Localised(3194, L"GET TOVRIN"));

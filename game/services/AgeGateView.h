@@ -17,7 +17,8 @@ public:
     // Presents the screen when nobody has asked the player's age: no answer
     // is stored and the services' consent flow asked none (its age gate did
     // not apply, or the services are off). The main menu asks once loading
-    // is complete.
+    // is complete and no consent form is open (a form answered late may
+    // still bring the age: the player is asked once).
     static bool PresentWhenAgeUnknown();
     // The screen on show, or null.
     static AgeGateViewController* Controller();

@@ -105,8 +105,9 @@ void AgeGateViewController::ViewDidLoad() {
     mPicker->dataSource = this;
     if (mask != nullptr) mask->AddSubview(mPicker.get());
     mPicker->ReloadAllComponents();
-    mPicker->SelectRow(kBandStart, 0, false);
-    if (okButton != nullptr) okButton->enabled = false;
+    // The wheel opens on an age, which its band shows, between its neighbours.
+    mPicker->SelectRow(kBandStart + kFirstAge, 0, false);
+    if (okButton != nullptr) okButton->enabled = true;
 
     PlaceLinkButtons();
     const std::string language = getPreferredLang();

@@ -35,6 +35,9 @@ public:
     // The band of rows every selection is moved into, so the wheel always
     // turns further both ways; its first row is the empty entry.
     static constexpr int kBandStart = 1030;
+    // The age the wheel opens on: the under-age value the game assumes
+    // while no answer has come, so that OK without a turn grants nothing.
+    static constexpr int kFirstAge = 10;
     // The languages with their own legal links, in the order of the
     // containers; every other language shows the English ones.
     static constexpr std::array<const char*, 5> kLanguages{"en", "de", "fr", "it", "es"};

@@ -55,6 +55,7 @@ void ApplyAnswer(const ulqcentralservices::IConsent::ConsentUpdateResult& result
         }
     }
     wrapper->mConsentFlowDone.store(true, std::memory_order_release);
+    wrapper->mConsentFormOpen.store(false, std::memory_order_release);
     LogConsent("[ConsentCallback]: onConsentUpdate " + result.where + " ,  (behavioralAdsAccepted: " +
                (ads ? "true" : "false") + "\n");
 }
@@ -62,6 +63,10 @@ void ApplyAnswer(const ulqcentralservices::IConsent::ConsentUpdateResult& result
 } // namespace
 
 void ConsentCallback::onShowConsent(const ulqcentralservices::IConsent::ShowConsentResult& result) {
+    // Until the form's answer is applied the game does not ask the age itself.
+    if (result.event == "showStarted")
+        if (WendrelWrapper* wrapper = WendrelWrapper::GetInstance())
+            wrapper->mConsentFormOpen.store(true, std::memory_order_release);
     if (!result.error.empty())
         LogConsent("[ConsentCallback]: onShowConsent  error=" + result.error + ", " + result.event + " \n");
     else

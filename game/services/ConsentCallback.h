@@ -10,6 +10,7 @@ namespace Ostrel {
 // wrapper, the application and the current profile.
 class ConsentCallback : public ulqcentralservices::IConsent::Callback {
 public:
+    // Logs; a form that starts showing marks the wrapper's form open.
     void onShowConsent(const ulqcentralservices::IConsent::ShowConsentResult& result) override;
     // Runs on the thread the consent module uses; the effects run on the main
     // thread, and the wrapper's done flag is set after them.

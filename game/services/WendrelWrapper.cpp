@@ -11,6 +11,8 @@
 #include "game/services/RootViewController.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
+#include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
 
 namespace Ostrel {
 
@@ -92,6 +94,14 @@ void WendrelWrapper::ShowFlow(const std::string& where) {
     // No central services: nothing can answer, so the game goes on with the
     // restrictive default once the caller has returned.
     hostkit::runloop::RunLoop::Main().Post([] { ReportRestrictiveConsent(); });
+}
+
+bool WendrelWrapper::IsConsentFormOpen() const {
+    if (!mConsentFormOpen.load(std::memory_order_acquire)) return false;
+    const auto platform =
+        std::dynamic_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
+    const auto form = platform ? platform->consentUI()->view() : nullptr;
+    return form && form->controller() && form->controller()->presented();
 }
 
 void WendrelWrapper::SetPrivacyStatus(wendrel::PrivacySetting setting, bool value) {

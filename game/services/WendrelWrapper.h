@@ -53,6 +53,10 @@ public:
     bool IsConsentFlowDone() const { return mConsentFlowDone.load(std::memory_order_acquire); }
     // The restrictive default was reported (no real answer yet, or none can come).
     bool IsConsentDefaulted() const { return mConsentDefaulted.load(std::memory_order_acquire); }
+    // The consent form is on screen and its answer (which may carry the
+    // player's age) has not reached the game yet. A form whose page never
+    // came up is not open: its flow may not answer for a long time.
+    bool IsConsentFormOpen() const;
 
     // Until the first answer the player counts as under age with nothing granted.
     bool mUnderAge = true;
@@ -66,6 +70,9 @@ public:
     std::string mUserId;
     std::atomic<bool> mConsentFlowDone{false};
     std::atomic<bool> mConsentDefaulted{false};
+    // Set when the consent module starts showing its form; cleared on the
+    // main thread once the form's answer has been applied.
+    std::atomic<bool> mConsentFormOpen{false};
 
 private:
     void InitWendrel();

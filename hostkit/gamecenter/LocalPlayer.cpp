@@ -8,6 +8,10 @@
 #include "hostkit/gamecenter/Store.h"
 #include "hostkit/settings/Settings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -15,9 +19,13 @@
 namespace hostkit::gamecenter {
 namespace {
 
+// After this many cancels of the sign-in screen the platform stops asking.
+constexpr int kCancelsBeforeDisabled = 3;
+
 struct SignInState : GameCenterDelegate {
     std::mutex lock;
     bool authenticated = false;
+    bool cancelledThisRun = false; // main thread only
     AuthenticateHandler handler;
     std::unique_ptr<GameCenterViewController> screen; // main thread only
 
@@ -41,6 +49,19 @@ void Answer(ui::ViewController* screen, std::optional<Error> error) {
         detail::Deliver([handler, screen, error] { handler(screen, error); });
 }
 
+// The desktop account's name: the real name of its user entry, else its
+// login name.
+std::string AccountName() {
+    if (const passwd* entry = getpwuid(getuid())) {
+        const std::string gecos = entry->pw_gecos != nullptr ? entry->pw_gecos : "";
+        const std::string real = gecos.substr(0, gecos.find(','));
+        if (!real.empty()) return real;
+        if (entry->pw_name != nullptr && *entry->pw_name != '\0') return entry->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user != nullptr && *user != '\0' ? user : LocalPlayer::PlayerId();
+}
+
 bool AccountSignedIn() {
     const nlohmann::json store = detail::ReadStore();
     const auto stored = store.find("signedIn");
@@ -49,8 +70,21 @@ bool AccountSignedIn() {
     return settings::Get("sim.gamecenter.signedIn", false);
 }
 
+// The sign-in screen's cancels, kept with the device's account.
+int Cancels(const nlohmann::json& store) {
+    const auto stored = store.find("signInCancels");
+    return stored != store.end() && stored->is_number_integer() ? stored->get<int>() : 0;
+}
+
+// Whether the player has turned the sign-in down for now: once in this
+// run, or often enough that the platform no longer asks.
+bool SignInDeclined() { return State().cancelledThisRun || Cancels(detail::ReadStore()) >= kCancelsBeforeDisabled; }
+
 void SetSignedIn(bool signedIn) {
-    detail::ChangeStore([signedIn](nlohmann::json& store) { store["signedIn"] = signedIn; });
+    detail::ChangeStore([signedIn](nlohmann::json& store) {
+        store["signedIn"] = signedIn;
+        if (signedIn) store.erase("signInCancels");
+    });
     std::lock_guard hold(State().lock);
     State().authenticated = signedIn;
 }
@@ -62,6 +96,8 @@ void DismissSignInScreen() {
 
 void SignInState::DidFinish(GameCenterViewController&) {
     DismissSignInScreen();
+    cancelledThisRun = true;
+    detail::ChangeStore([](nlohmann::json& store) { store["signInCancels"] = Cancels(store) + 1; });
     Answer(nullptr, Error{kErrorCancelled, "The requested operation has been cancelled."});
 }
 
@@ -74,7 +110,7 @@ bool LocalPlayer::IsAuthenticated() {
 
 std::string LocalPlayer::PlayerId() { return settings::Get("sim.gamecenter.player.id", "G:1000"); }
 
-std::string LocalPlayer::Alias() { return settings::Get("sim.gamecenter.player.alias", "Player"); }
+std::string LocalPlayer::Alias() { return settings::Get("sim.gamecenter.player.alias", AccountName()); }
 
 void SetAuthenticateHandler(AuthenticateHandler handler) {
     detail::Record("SetAuthenticateHandler");
@@ -90,6 +126,10 @@ void SetAuthenticateHandler(AuthenticateHandler handler) {
     }
     if (const long code = settings::Get("sim.gamecenter.authError", 0L); code != 0) {
         Answer(nullptr, Error{code, "The sign-in failed."});
+        return;
+    }
+    if (SignInDeclined()) {
+        Answer(nullptr, Error{kErrorCancelled, "The requested operation has been cancelled or disabled by the user."});
         return;
     }
     if (!State().screen) {
@@ -125,6 +165,7 @@ void Reset() {
     ForgetBanner();
     std::lock_guard hold(state.lock);
     state.authenticated = false;
+    state.cancelledThisRun = false;
     state.handler = nullptr;
 }
 

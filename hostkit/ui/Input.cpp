@@ -236,6 +236,8 @@ bool Touch(int finger, events::Phase phase, float x, float y) {
     return true;
 }
 
+bool TakesTouchAt(float x, float y) { return TopMost(x, y) != nullptr; }
+
 bool Wheel(float x, float y, float lines) {
     View* target = TopMost(x, y);
     if (auto* page = dynamic_cast<PageView*>(target))

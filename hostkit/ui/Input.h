@@ -21,6 +21,9 @@ namespace hostkit::ui::input {
 bool Route(const events::Event& event);
 
 bool Touch(int finger, events::Phase phase, float x, float y);
+// Whether a touch beginning at the point would go to a hostkit view (a
+// screen, sheet or page over the game) rather than to the game.
+bool TakesTouchAt(float x, float y);
 // A turn of the mouse wheel over the point: positive lines scroll up.
 bool Wheel(float x, float y, float lines);
 // Typed text and keys go to the first responder when it is a field shown on

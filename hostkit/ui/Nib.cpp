@@ -147,6 +147,12 @@ View* NibViewController::LoadViewIfNeeded() {
     if (!mDidLoad) {
         mDidLoad = true;
         ViewDidLoad();
+        // After the controller has placed the views it moves into others:
+        // those left on the root keep their places relative to each other.
+        for (View* child : root->Children()) {
+            child->frame.x += mLayoutShift.x;
+            child->frame.y += mLayoutShift.y;
+        }
     }
     return root;
 }
@@ -170,6 +176,11 @@ std::unique_ptr<View> NibViewController::LoadView() {
 void NibViewController::Build(const nlohmann::json& layout, Control& root) {
     if (std::optional<Color> background = ColorOf(layout, "background"))
         root.backgroundColor = *background;
+    // A layout drawn for a screen of its own size stands in the middle of this one.
+    auto size = layout.find("size");
+    if (size != layout.end() && size->is_array() && size->size() == 2 && (*size)[0].is_number() &&
+        (*size)[1].is_number())
+        mLayoutShift = {(root.frame.w - (*size)[0].get<float>()) / 2, (root.frame.h - (*size)[1].get<float>()) / 2};
     std::map<std::string, View*> named;
     auto views = layout.find("views");
     if (views != layout.end() && views->is_array()) {

@@ -21,6 +21,10 @@
 //                "cornerRadius": 10, "textColor": [r, g, b(, a)],
 //                "titleColor": [r, g, b(, a)]}, ...]
 //   "background": [r, g, b(, a)]          (the root view's colour)
+//   "size": [w, h]                        (the screen the frames were laid
+//                                          out on: on another the views left
+//                                          on the root after ViewDidLoad keep
+//                                          their size and stand in its middle)
 //   "actions": [{"control": "<view name>", "event": "touchUpInside" |
 //                "valueChanged" | "editingDidEnd", "action": "<name>"}, ...]
 //   "delegates": ["<view name>", ...]   (text fields whose delegate is the
@@ -76,6 +80,7 @@ private:
     std::vector<std::unique_ptr<View>> mNibViews;
     Control* mRoot = nullptr;
     bool mDidLoad = false;
+    Point mLayoutShift; // from the layout's "size" to the screen's middle
 };
 
 // Presents the controller over the presenter (its view is loaded first; the

@@ -10,6 +10,7 @@
 #include "hostkit/host/Mode.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/toast/Toast.h"
 #include "hostkit/ui/Ui.h"
 
 extern char** environ;
@@ -39,15 +40,18 @@ bool SchemeInstalled(const std::string& scheme) {
     return false;
 }
 
-// Hands a web or mail address to the desktop's opener, without a shell.
-void Launch(const std::string& url) {
+// Hands a web or mail address to the desktop's opener, without a shell;
+// answers whether the opener started.
+bool Launch(const std::string& url) {
     const std::string scheme = Scheme(url);
-    if (scheme != "http" && scheme != "https" && scheme != "mailto") return;
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, WNOHANG);
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    waitpid(pid, nullptr, WNOHANG);
+    return true;
 }
 
 } // namespace
@@ -61,16 +65,27 @@ bool CanOpen(const std::string& url) {
 void Open(const std::string& url, const std::function<void(bool)>& done) {
     const bool opened = SchemeInstalled(Scheme(url)) && settings::Get("url.openResult", true);
     record::Add("url", "Open", Value(Dict{{"url", Value(url)}, {"answer", Value(opened)}}));
-    if (opened && settings::Get("url.launch", false) && !host::Headless()) Launch(url);
+    // Where no opener runs, the player still sees where the address would go.
+    if (opened && !(settings::Get("url.launch", false) && !host::Headless() && Launch(url)))
+        toast::Show("Opening " + url);
     if (done) done(opened);
 }
 
 void OpenAppSettings() { record::Add("url", "OpenAppSettings"); }
 
-void RequestReview() { record::Add("url", "RequestReview"); }
+namespace {
+// The desktop has no review prompt: the player sees that one was asked for.
+void SayReviewPrompt() { toast::Show("Opening the App Store's rating prompt"); }
+} // namespace
+
+void RequestReview() {
+    record::Add("url", "RequestReview");
+    SayReviewPrompt();
+}
 
 void RequestReviewInScene(const ui::Window& window) {
     record::Add("url", "RequestReviewInScene", Value(Dict{{"window", Value(window.name)}}));
+    SayReviewPrompt();
 }
 
 } // namespace hostkit::url

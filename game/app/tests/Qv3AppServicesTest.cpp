@@ -7,6 +7,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
 
@@ -260,23 +261,50 @@ TEST_F(Qv3AppServicesTest, WithoutGameCenterTheButtonsShowTheLoginNotice) {
     EXPECT_EQ(Lines(notice), L"Unable to log into Game Center.");
 }
 
-TEST_F(Qv3AppServicesTest, ASiblingNoticeIsShownOncePerProfileThenTheButtonActs) {
+// A sibling game's offer asks until the player takes it: a cancel (or
+// Escape) asks again at the next press; once taken, each press goes to the
+// store at once, as after a restart with that profile.
+TEST_F(Qv3AppServicesTest, ASiblingOfferAsksUntilThePlayerTakesItThenTheButtonGoesAtOnce) {
+    const auto storeVisits = [] {
+        std::vector<std::string> urls;
+        for (const hostkit::record::Call& call : hostkit::record::Calls("url"))
+            if (call.name == "Open") urls.push_back(call.args.Find("url")->AsText());
+        return urls;
+    };
     hostkit::settings::Override("siblings.tovrinStoreUrl", "https://store.example/tovrin");
-    app->GoToTovrin(); // not installed
-    Qv3Dialog* notice = Open(48);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(Header(notice), L"GET QUORVIN TOVRIN FOR FREE?");
-    EXPECT_TRUE(profile.mSiblingNotices[0][0]);
+    for (const int press : {1, 2}) {
+        SCOPED_TRACE(press);
+        app->GoToTovrin(); // not installed
+        Qv3Dialog* notice = Open(48);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(Header(notice), L"GET QUORVIN TOVRIN FOR FREE?");
+        app->DialogButtonDepress(48, 1001);
+        app->KillDialog(48);
+        EXPECT_FALSE(profile.mSiblingNotices[0][0]);
+    }
+    EXPECT_TRUE(storeVisits().empty());
+
+    app->GoToTovrin();
+    ASSERT_NE(Open(48), nullptr);
     TakeReports();
     app->DialogButtonDepress(48, 1000);
     auto reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(Field(reports[0], "Subtype"), "ExitGame");
     EXPECT_EQ(Field(reports[0], "Subtype2"), "AppStore");
+    EXPECT_TRUE(profile.mSiblingNotices[0][0]);
     app->KillDialog(48);
-    app->GoToTovrin(); // the second press acts without a dialog
+    app->GoToTovrin(); // the next press goes without a dialog
     EXPECT_EQ(Open(48), nullptr);
     EXPECT_EQ(TakeReports().size(), 1u);
+    EXPECT_EQ(storeVisits(), (std::vector<std::string>{"https://store.example/tovrin", "https://store.example/tovrin"}));
+
+    // The second game's store page is there without a setting.
+    app->GoToPelvane();
+    ASSERT_NE(Open(49), nullptr);
+    EXPECT_EQ(Header(Open(49)), L"GET QUORVIN PELVANE FOR FREE?");
+    app->DialogButtonDepress(49, 1000);
+    EXPECT_EQ(storeVisits().back(), "https://go.tandrel.example/quorvin-pelvane");
 }
 
 TEST_F(Qv3AppServicesTest, TheMarketingParametersAreSetFromThePlayerAndTheDevice) {

@@ -81,7 +81,7 @@ TEST_F(DialogDimmingTest, EveryDialogLeavesTheScreenAsItFoundIt) {
     EXPECT_NEAR(MeanBrightness(), mainMenu, mainMenu * 0.05) << "the main menu after the about screen's dialogs";
 
     ExpectScreensKept({
-        {"GET NORVATH answered CANCEL", [&] { OpenAndAnswer([&] { Tap(strip->mSiblingButton); }, kSecond); }},
+        {"GET PELVANE answered CANCEL", [&] { OpenAndAnswer([&] { Tap(strip->mSiblingButton); }, kSecond); }},
         {"Edit Profile OK from the records", [&] {
              Tap(strip->mRecordsButton);
              ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));

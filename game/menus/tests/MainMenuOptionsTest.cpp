@@ -68,8 +68,9 @@ TEST_F(MainMenuOptionsTest, SiblingAndStoreLabelsShrinkForLongerLanguages) {
                                                    {"it", 0.7f}, {"en", 0.0f}, {"", 0.0f}};
     for (auto [language, scale] : table) EXPECT_EQ(MainMenuOptions::LabelScaleForLanguage(language), scale) << language;
     EXPECT_EQ(strip->mStoreButton->mLabel, L"Game Store");
-    // Without a behaviour-control document the sibling game is offered.
-    EXPECT_EQ(strip->mSiblingButton->mLabel.find(L"NORVATH") != std::wstring::npos, true);
+    // Without a behaviour-control document the second sibling game is
+    // offered, and the button names it as its offer does.
+    EXPECT_EQ(strip->mSiblingButton->mLabel, L"GET PELVANE");
 }
 
 TEST_F(MainMenuOptionsTest, ButtonsOpenTheirScreens) {

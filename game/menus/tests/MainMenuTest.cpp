@@ -15,6 +15,11 @@
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/gamecenter/Screens.h"
+#include "hostkit/runloop/RunLoop.h"
+#include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Render.h"
+#include "hostkit/ui/Ui.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -87,6 +92,54 @@ TEST_F(MainMenuTest, ARealAnswerAfterTheTimeOutReplacesAgeAndCompliance) {
     EXPECT_TRUE(app->mAdController->mAgeVerified);
     EXPECT_EQ(driver->ageVerified, std::vector<bool>{true}); // the marketing component's drivers hear it too
     PellinManager::Destroy();
+}
+
+// The menu counts as reached when a player can touch it: loaded, in the
+// main-menu state, with no dialog of the game's and no platform screen over it.
+TEST_F(MainMenuTest, TheMenuTakesTouchesOnlyWhenNothingCoversIt) {
+    MakeMenu();
+    EXPECT_FALSE(menu->TakesTouches()); // the loader
+    UpdateUntilComplete();
+    ASSERT_EQ(app->mInterfaceState, 1);
+    ASSERT_NE(menu->mScrollContainer, nullptr);
+    EXPECT_FALSE(menu->TakesTouches()) << "the mode buttons are still to come in";
+    int updates = 0;
+    for (; updates < 2000 && !menu->TakesTouches(); ++updates) {
+        menu->mScrollContainer->Update();
+        menu->Update();
+        ++app->mUpdateCount;
+    }
+    EXPECT_TRUE(menu->TakesTouches());
+    EXPECT_GT(updates, 150); // the buttons' entrance delay
+
+    // A platform screen over the window, as the consent form and Game Center's sheet are.
+    hostkit::ui::ViewController sheet;
+    hostkit::ui::Control cover(hostkit::ui::InterfaceBounds());
+    cover.backgroundColor = hostkit::ui::Color::Grey(0.95);
+    sheet.view()->frame = cover.frame;
+    sheet.view()->AddSubview(&cover);
+    hostkit::ui::PresentOverWindow(sheet);
+    EXPECT_FALSE(menu->TakesTouches());
+    hostkit::ui::DismissFromWindow(sheet);
+    EXPECT_TRUE(menu->TakesTouches());
+
+    // Game Center's sign-in, from the ask to the player's cancel.
+    hostkit::ui::ViewController root;
+    hostkit::ui::Window::Key().SetRootViewController(&root);
+    hostkit::settings::Override("sim.gamecenter.available", true);
+    app->mGameCenterLoginShown = false;
+    app->ShowGameCenterLogin(false);
+    EXPECT_FALSE(menu->TakesTouches()) << "the sheet is on its way";
+    hostkit::runloop::testing::RunUntilIdle();
+    ASSERT_NE(hostkit::gamecenter::sim::ShownScreen(), nullptr);
+    EXPECT_FALSE(menu->TakesTouches());
+    ASSERT_TRUE(hostkit::gamecenter::sim::CloseScreen());
+    hostkit::runloop::testing::RunUntilIdle();
+    EXPECT_TRUE(menu->TakesTouches());
+    hostkit::ui::Window::Key().SetRootViewController(nullptr);
+
+    app->DoDialog(27, true, L"GAME CENTER", L"Unable to log into Game Center.", L"BACK", 3, 4, 4);
+    EXPECT_FALSE(menu->TakesTouches());
 }
 
 TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndTheLoaderFadesFrom0995) {

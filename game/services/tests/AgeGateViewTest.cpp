@@ -81,13 +81,18 @@ TEST_F(AgeGateTest, TheWheelTurnsEndlesslyAndOkWaitsForAnAge) {
     hostkit::ui::Picker& picker = *gate.picker();
     EXPECT_EQ(picker.Superview(), gate.mask);
     EXPECT_EQ(picker.NumberOfRows(0), 2000);
-    EXPECT_EQ(picker.SelectedRow(0), 1030);
-    EXPECT_EQ(LabelOf(gate, 1030), "");
-    ASSERT_NE(picker.ViewForRow(1030, 0), nullptr);
-    EXPECT_EQ(picker.ViewForRow(1030, 0)->frame.h, 60);
+    // It opens on an age, shown in its band between its neighbours, that
+    // OK can take at once: the under-age value that grants nothing.
+    EXPECT_EQ(picker.SelectedRow(0), 1040);
+    EXPECT_EQ(LabelOf(gate, 1039), "09");
+    EXPECT_EQ(LabelOf(gate, 1040), "10");
+    EXPECT_EQ(LabelOf(gate, 1041), "11");
+    ASSERT_NE(picker.ViewForRow(1040, 0), nullptr);
+    EXPECT_EQ(picker.ViewForRow(1040, 0)->frame.h, 60);
+    EXPECT_EQ(picker.ViewForRow(1040, 0)->frame.y, picker.frame.h / 2 - 30); // in the middle
     EXPECT_TRUE(picker.Children()[1]->hidden); // no selection lines from system 7
     EXPECT_TRUE(picker.Children()[2]->hidden);
-    EXPECT_FALSE(gate.okButton->enabled);
+    EXPECT_TRUE(gate.okButton->enabled);
     EXPECT_EQ(gate.header->text, "Please let us know your age so we can tailor your game experience.");
 
     const struct {

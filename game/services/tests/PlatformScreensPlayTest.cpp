@@ -154,7 +154,7 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
     RunFor(300);
     EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
 
-    // The wheel dragged on by 4 rows (its rows are 60 points high), then OK.
+    // The wheel (opened on 10) dragged on by 4 rows (its rows are 60 points high), then OK.
     const hostkit::ui::Rect mask = hostkit::ui::FrameOnScreen(*gate.mask);
     Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), 4 * 60);
     EXPECT_TRUE(gate.okButton->enabled);
@@ -162,10 +162,10 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
     EXPECT_GT(DrawnOver(shot, *gate.okButton), 0.95);
     EXPECT_GT(DrawnOver(shot, *gate.mask), 0.9); // its black digits stand on the loader's black
     Click(*gate.okButton);
-    EXPECT_EQ(app->mPlayerAge, 4);
+    EXPECT_EQ(app->mPlayerAge, 14);
     const std::optional<hostkit::prefs::Value> stored = hostkit::prefs::Open("standard")->Get("AGI");
     ASSERT_TRUE(stored && std::holds_alternative<std::vector<uint8_t>>(*stored));
-    EXPECT_EQ(hostkit::archive::Decode(std::get<std::vector<uint8_t>>(*stored))->AsInt(), 4);
+    EXPECT_EQ(hostkit::archive::Decode(std::get<std::vector<uint8_t>>(*stored))->AsInt(), 14);
     ASSERT_TRUE(RunUntil([] { return !AgeGateView::IsShowing(); }, 2000));
 
     // The new player named: Game Center's sign-in comes over the main menu.

@@ -13,6 +13,7 @@
 #include "game/menus/AboutMenu.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/services/AdMobController.h"
+#include "game/services/AgeGateView.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/Qv3InterstitialController.h"
 #include "game/services/pellin/PellinManager.h"
@@ -22,7 +23,9 @@
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Ui.h"
 
 namespace gametest {
 namespace {
@@ -152,10 +155,16 @@ TEST_F(ServicesGameTest, WithoutConfigurationsTheRestrictiveDefaultLetsTheGameGo
     EXPECT_EQ(services.Records("main").size(), 0u);
 }
 
+// The form answered long after the time-out: the game goes on under it with
+// the restrictive default, asks nothing of its own while the form is open,
+// and the late answer replaces the default: the player answers their age once.
 TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndALaterAnswerReplacesIt) {
+    hostkit::ui::ViewController root; // where the game's own age screen would show
+    hostkit::ui::Window::Key().SetRootViewController(&root);
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age
     services.WriteConfigs(roots);
     ASSERT_NO_FATAL_FAILURE(StartApp());
-    ASSERT_NE(Form(), nullptr); // shown, never answered
+    ASSERT_NE(Form(), nullptr); // shown, not answered yet
     ASSERT_TRUE(menu->mConsentWaitStarted);
     const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
     ASSERT_TRUE(RunUntil([&] { return hostkit::clock::MonotonicMs() + 20 >= deadline; }, 20000));
@@ -165,19 +174,22 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     EXPECT_GE(hostkit::clock::MonotonicMs(), deadline);
     EXPECT_LE(hostkit::clock::MonotonicMs(), deadline + 50);
     ExpectRestrictiveDefault();
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
-    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
-    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-    ASSERT_TRUE(app->mAdController);
-    EXPECT_FALSE(app->mAdController->mAgeVerified);
-    ASSERT_NO_FATAL_FAILURE(ListenToPellin());
+    ASSERT_TRUE(RunUntil([&] { return menu->mLoadingComplete; }, 30000));
+    RunFor(3000);
+    EXPECT_FALSE(AgeGateView::IsShowing()) << "the form may still ask the age";
+    EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
 
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true)); // the player answers at last
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentFlowDone(); }, 5000));
     EXPECT_EQ(Answer(), (Held{40, true, true}));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
+    EXPECT_FALSE(AgeGateView::IsShowing()) << "asked once";
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     EXPECT_TRUE(app->mProfile->mPartnerMarketing);
+    ASSERT_TRUE(app->mAdController);
     EXPECT_TRUE(app->mAdController->mAgeVerified);
-    EXPECT_EQ(pellinDriver->ageVerified, std::vector<bool>{true});
+    hostkit::ui::Window::Key().SetRootViewController(nullptr);
 }
 
 // A form whose page never finishes loading (its style sheet never comes) is

@@ -176,6 +176,51 @@ TEST_F(GameCenterSimTest, ScoresAreRankedBestFirstWithinTheRangeAndTheFriends) {
     EXPECT_TRUE(invalid);
 }
 
+// As on the platform: a cancel keeps the screen away for the rest of the
+// run, and from the third cancel on every run; a sign-in starts the count
+// again.
+TEST_F(GameCenterSimTest, ACancelledSignInIsNotAskedAgainThatRunAndThreeCancelsEndTheAsking) {
+    const auto run = [this] {
+        testing::Reset();
+        answers.clear();
+        Authenticate();
+        RunUntilIdle();
+        return answers.size() == 1 ? answers[0] : Answer{nullptr, -1};
+    };
+    const auto cancel = [this](ui::ViewController* screen) {
+        root.Present(screen, true);
+        ASSERT_TRUE(sim::CloseScreen());
+        RunUntilIdle();
+    };
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        const Answer first = run();
+        ASSERT_NE(first.screen, nullptr);
+        cancel(first.screen);
+        Authenticate(); // asked again in the same run
+        RunUntilIdle();
+        ASSERT_EQ(answers.size(), 3u);
+        EXPECT_EQ(answers[2].screen, nullptr);
+        EXPECT_EQ(answers[2].error, kErrorCancelled);
+    }
+    const Answer fourth = run();
+    EXPECT_EQ(fourth.screen, nullptr);
+    EXPECT_EQ(fourth.error, kErrorCancelled);
+
+    sim::SignIn();
+    sim::SignOut();
+    RunUntilIdle();
+    EXPECT_NE(run().screen, nullptr);
+}
+
+TEST_F(GameCenterSimTest, ThePlayersAliasIsTheDesktopAccountsNameUnlessSet) {
+    const std::string alias = LocalPlayer::Alias();
+    EXPECT_FALSE(alias.empty());
+    EXPECT_NE(alias, "Player");
+    settings::Override("sim.gamecenter.player.alias", "Tess");
+    EXPECT_EQ(LocalPlayer::Alias(), "Tess");
+}
+
 TEST_F(GameCenterSimTest, CategoriesAndPlayersLoadAsConfiguredOrFailTogether) {
     settings::Override("sim.gamecenter.categories",
                        nlohmann::json::array({{{"id", "a"}, {"title", "First"}}, {{"id", "b"}, {"title", "Second"}}}));
@@ -191,7 +236,7 @@ TEST_F(GameCenterSimTest, CategoriesAndPlayersLoadAsConfiguredOrFailTogether) {
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(titles, (std::vector<std::string>{"First", "Second"}));
     ASSERT_EQ(players.size(), 2u);
-    EXPECT_EQ(players[0].alias, "Player");
+    EXPECT_EQ(players[0].alias, LocalPlayer::Alias());
     EXPECT_EQ(players[1].alias, "Seven");
 
     settings::Override("sim.gamecenter.loadError", 3);

@@ -82,6 +82,31 @@ TEST_F(ControlsTest, LayoutBuildsKnownViewsAndWiresActions) {
     EXPECT_TRUE(missing.Root().Children().empty());
 }
 
+// A layout drawn for a 100x100 screen stands in the middle of a 300x200
+// one; a view the controller moves into another keeps its place there.
+TEST_F(ControlsTest, ALayoutOfAnotherScreenSizeStandsInTheMiddle) {
+    settings::Override("screen.points", nlohmann::json::array({300, 200}));
+    struct Mover : Host {
+        using Host::Host;
+        void ViewDidLoad() override {
+            View* inner = Root().Children()[1];
+            Root().Children()[0]->AddSubview(inner);
+        }
+    };
+    const nlohmann::json layout = {{"size", {100, 100}},
+                                   {"views",
+                                    {{{"name", "box"}, {"class", "View"}, {"frame", {10, 20, 50, 50}}},
+                                     {{"name", "inner"}, {"class", "View"}, {"frame", {5, 5, 10, 10}}}}}};
+    roots.WriteContent("L.bundle/Sized.layout.json", layout.dump());
+    Mover host("Sized", ResourceBundle::Open("L.bundle"));
+    host.LoadViewIfNeeded();
+    ASSERT_EQ(host.Root().Children().size(), 1u);
+    const View& box = *host.Root().Children()[0];
+    EXPECT_EQ(box.frame, (Rect{110, 70, 50, 50}));
+    ASSERT_EQ(box.Children().size(), 1u);
+    EXPECT_EQ(box.Children()[0]->frame, (Rect{5, 5, 10, 10}));
+}
+
 TEST_F(ControlsTest, ButtonlessAlertAndModalPresentation) {
     AlertView alert;
     alert.Show();

@@ -3,6 +3,8 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/toast/Toast.h"
+#include "hostkit/dispatch/Dispatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +44,24 @@ TEST_F(UrlTest, InstalledSchemesAndTheOpenResultComeFromSettings) {
     bool heard = true;
     Open("https://example.com", [&](bool opened) { heard = opened; });
     EXPECT_FALSE(heard);
+}
+
+// Without a desktop opener (headless, as every test runs, or "url.launch"
+// off) an address that opens says in a toast where it would go, and so does
+// a review request; an address that does not open shows nothing.
+TEST_F(UrlTest, AnAddressThatOpensWithoutTheDesktopsOpenerShowsWhereItWouldGo) {
+    ASSERT_TRUE(dispatch::testing::Drain()); // the toasts of the tests before
+    record::Clear();
+    settings::Override("url.launch", true);
+    Open("https://legal.qo.example/legalapp/WEBTERMS/US/en/PC/");
+    Open("gamecenter:");
+    RequestReview();
+    ASSERT_TRUE(dispatch::testing::Drain());
+    std::vector<std::string> shown;
+    for (const record::Call& call : record::Calls("ui"))
+        if (call.name == "Toast") shown.push_back(call.args.Find("text")->AsText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Opening https://legal.qo.example/legalapp/WEBTERMS/US/en/PC/",
+                                               "Opening the App Store's rating prompt"}));
 }
 
 TEST_F(UrlTest, SettingsAndReviewRequestsAreRecorded) {

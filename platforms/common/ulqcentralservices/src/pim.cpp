@@ -366,6 +366,7 @@ Json PIM::formConfiguration(const DocumentActions& actions, bool twoPasses) cons
     return Json{{"consent_form_url", mDocURL},
                 {"app_name", mAppName},
                 {"show_terms_update", actions.notice},
+                {"notice_seen", mStatuses.notice.code != 0},
                 {"show_age_gate", actions.ageGate},
                 {"long_gate", mLongAgeGate},
                 {"aadcAge", mTeenAge},

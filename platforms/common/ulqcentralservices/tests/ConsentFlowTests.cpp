@@ -121,6 +121,7 @@ TEST_F(ConsentFlowTest, LaunchShowsTheFormAndRecordsTheAnswers) {
     EXPECT_EQ(config["consent_form_url"],
               "file://" + platform->privateFilePath("payloads/" + testing::Md5Hex("<html>remote form</html>")));
     EXPECT_EQ(config["show_terms_update"], true);
+    EXPECT_EQ(config["notice_seen"], false); // a first start: the form welcomes the player to the terms
     EXPECT_EQ(config["show_age_gate"], true);
     EXPECT_EQ(config["show_ads_consent"], true);
     EXPECT_EQ(config["twoPasses"], false);
@@ -166,6 +167,7 @@ TEST_F(ConsentFlowTest, LaunchShowsTheFormAndRecordsTheAnswers) {
     view = Form();
     ASSERT_TRUE(view);
     EXPECT_EQ(Configuration(*view)["show_terms_update"], true);
+    EXPECT_EQ(Configuration(*view)["notice_seen"], true); // answered before: the form says what changed
     EXPECT_EQ(Configuration(*view)["show_age_gate"], false);
 }
 
