@@ -61,6 +61,8 @@ constexpr int kClassicGame = 0, kZenGame = 1, kButterfliesGame = 3, kLightningGa
 constexpr int kAfterClick = 60, kAfterDrag = 10, kBetweenEvents = 3;
 // Update steps without an action after which the walk says what it sees.
 constexpr int kLongWait = 1000;
+// Steps after a click by which its screen has come (a click's own screen comes within a few).
+constexpr int kClickAnswered = 300;
 // Swaps of the walk through the menus, of a Zen game before it is left, and
 // of an Ice Storm or Lightning game before the walk lets the ice rise or the
 // clock run out.
@@ -361,6 +363,11 @@ void MenuWalk::PauseMidFall() {
     case Stage::ResumeMidFall:
         if (mApp->GetDialogCount() != 0) {
             AnswerDialog();
+        } else if (state == kInGameState && mIdleSteps >= kClickAnswered) {
+            // The click opened nothing (something over the button took it):
+            // the button is clicked again, in this fall or the next.
+            Say("the pause menu did not open; its button is clicked again");
+            mStage = Stage::PauseMidFall;
         } else if (auto* pause = dynamic_cast<PauseMenu*>(mApp->mInterfaceWidgets[kPauseMenuSlot]);
                    state == kPauseState && Settled(pause)) {
             Click(pause->mResumeButton, "the pause menu's RESUME");
