@@ -15,6 +15,7 @@
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/ServicesPlayThrough.h"
+#include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -81,11 +82,13 @@ TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEa
     EXPECT_EQ(Shows(), 1u); // refused before the SDK was asked
 }
 
-// WATCH AN AD on Ice Storm's offer: once the video is over and the game goes
-// on, the board's MENU button is as bright as before the game ended: the
-// offer's dim has faded. (The cells are shuffled by the continue, and the
-// backdrop's glow follows the ice, which the continue clears.)
+// WATCH AN AD on Ice Storm's offer: the offer leaves as the video comes in,
+// so that the game that goes on after it is not shown under the offer; once
+// the game goes on, the board's MENU button is as bright as before the game
+// ended: the offer's dim has faded. (The cells are shuffled by the continue,
+// and the backdrop's glow follows the ice, which the continue clears.)
 TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer) {
+    hostkit::settings::Override("sim.ads.ironsource.adSeconds", 2); // watched to its end
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mIceStormButton, 5));
@@ -98,6 +101,10 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
                                 board->mMenuButton->mWidth, board->mMenuButton->mHeight);
     const double before = MeanBrightness(menuButton);
     ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 3000));
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer waits behind the video";
+    ASSERT_TRUE(RunUntil([] { return !hostkit::adsim::sim::AdScreenShown(); }, 5000));
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer shows again after the video";
     ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0; }, 10000));
     RunFor(2500);
     EXPECT_EQ(app->mInterfaceState, 21);
