@@ -111,6 +111,41 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
     EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
 }
 
+// A lost game that earned a badge: its award comes first, at the end of the
+// game; the badges' CONTINUE leads on to the continue offer, which decides
+// whether the game ends, and a watched continue brings the player back to the
+// board, playing on.
+TEST_F(RewardedGameTest, ALostGamesBadgeAwardComesBeforeItsContinueOfferWhichLeadsBackToTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    EXPECT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    // The Classic score badge, earned in this game and not yet shown.
+    app->mProfile->mBadgeLevels[4] = 1;
+    app->mProfile->mUnannouncedBadges = {4};
+
+    board->GameOver(true);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 4 || app->GetDialog(kContinueOffer) != nullptr; }, 10000));
+    EXPECT_EQ(app->mInterfaceState, 4) << "the offer came before the badge award";
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+    const uint64_t end = hostkit::clock::MonotonicMs() + 20000;
+    while (app->GetDialog(kContinueOffer) == nullptr && hostkit::clock::MonotonicMs() < end) {
+        TapThroughBadges();
+        RunFor(100);
+    }
+    auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+    ASSERT_NE(offer, nullptr) << "state " << app->mInterfaceState;
+    EXPECT_TRUE(app->mProfile->mUnannouncedBadges.empty());
+    RunFor(1000);
+    Tap(offer->mFirstButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && app->GetDialogCount() == 0; }, 10000))
+        << app->mInterfaceState;
+    EXPECT_FALSE(board->mGameOver);
+    EXPECT_TRUE(SwapByTouch());
+}
+
 TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStartsItsCoolDown) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
