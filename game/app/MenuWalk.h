@@ -9,6 +9,7 @@
 
 namespace Vilo {
 
+class Board;
 class Qv3App;
 class Qv3Widget;
 class Widget;
@@ -26,7 +27,9 @@ class Widget;
 // platform's purchase sheet, answers the store's alert and goes back), or
 // moves chosen to bring the end near are dragged (in Ice Storm a few, then
 // the ice is left to rise) until the game is over and, past the badges it
-// awarded, shows its end-game menu. The consent form, wherever it shows
+// awarded, shows its end-game menu. Before it leaves its Classic game, the
+// walk through the menus rests until the automatic hint shows and says after
+// how many steps of a still, playable board it came. The consent form, wherever it shows
 // over the game, is answered as a grown-up player who takes the ads. Each step looks at the screen and, once
 // what it touches has come to rest, clicks the next control in its middle:
 // SDL mouse events in a window (the mouse's own path into the game), the
@@ -79,6 +82,8 @@ private:
     // A dialog of the game (a tip, an offer) answered by its first button;
     // an offer to play on past the end by its second.
     void AnswerDialog();
+    // Whether a gem of the board shows the hint's arrows.
+    static bool HintShown(Board& board);
     // The drags played and the moves the game counted, for the log.
     std::string Played();
     // The walk's log line when it has found nothing to do for a long time.
@@ -119,6 +124,11 @@ private:
     Stage mStage = Stage::NewPlayer;
     // The walk through the menus buys in the store before it ends.
     bool mVisitStore = false;
+    // The walk through the menus rests on its board after its last drag
+    // until the automatic hint points at a move, counting the steps in
+    // which the board stood still and playable.
+    bool mAwaitHint = false;
+    int mRestSteps = 0;
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
     int mSwaps = 0;
