@@ -3,7 +3,9 @@
 // the touch the dialog takes, its press and its release sent by the host in
 // the same frame (the frame in which the release closes the dialog), reaches
 // nothing under it: no gem of the board is selected or swapped, no crystal
-// ball of the main menu is pressed or starts its mode.
+// ball of the main menu is pressed or starts its mode. A dialog that opens
+// while a finger holds a ball takes that touch too: the next tap on the menu
+// does not reach the ball.
 
 #include <functional>
 #include <string>
@@ -89,6 +91,24 @@ TEST_F(DialogTouchesTest, ATouchOnADialogsButtonReachesNothingUnderIt) {
                        {"the sibling offer's GET", [&] { return SiblingOfferButton(strip, 1000); }}},
                       menuUntouched);
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+
+    // A dialog that opens while a finger holds the Ice Storm ball (here the
+    // website warning) takes the touch: once it is answered, a tap on an
+    // empty part of the menu, between the balls, starts no mode.
+    const TPoint<int> ball = iceStorm->GetAbsPos();
+    Touch hold = TouchAt(ball.x + iceStorm->mWidth / 2, ball.y + iceStorm->mHeight / 2);
+    app->TouchBegan(&hold);
+    RunFor(50);
+    app->OpenURLWithWarning("https://example.com");
+    RunFor(1000);
+    app->TouchEnded(&hold);
+    AnswerDialogs();
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    const int emptyX = ball.x + iceStorm->mWidth * 3 / 2, emptyY = ball.y + iceStorm->mHeight;
+    ASSERT_EQ(app->mWidgetManager->GetWidgetAt(emptyX, emptyY, nullptr, nullptr), menu->mScrollWidget);
+    TapAt(emptyX, emptyY);
+    RunFor(1000);
+    menuUntouched();
 
     // A Classic game, its tips answered, a move played.
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
