@@ -135,11 +135,7 @@ void WidgetManager::DisableWidget(Widget* widget) {
         mOverWidget = nullptr;
         MouseLeave(widget);
     }
-    if (widget == mPressedWidget) {
-        mPressedWidget = nullptr;
-        DoMouseUps(widget, mDownButtons);
-        mDownButtons = 0;
-    }
+    if (widget == mPressedWidget) TakePress();
     if (widget == mFocusWidget) {
         mFocusWidget = nullptr;
         widget->LostFocus();
@@ -166,6 +162,18 @@ void WidgetManager::DoMouseUps(Widget* widget, int buttons) {
         widget->mIsDown = false;
         widget->MouseUp(mLastMouseX - widget->mX, mLastMouseY - widget->mY, kClickCounts[bit]);
     }
+}
+
+void WidgetManager::TakePress() {
+    Widget* pressed = mPressedWidget;
+    const int buttons = mDownButtons;
+    mPressedWidget = nullptr;
+    mDownButtons = 0;
+    DoMouseUps(pressed, buttons);
+    // The touch ends here for the widget: one that follows touches itself
+    // (a scroll view passing them to the child under the finger) lets the
+    // child go, or its next touch, anywhere on it, would reach that child.
+    pressed->TouchesCanceled();
 }
 
 void WidgetManager::MousePosition(int x, int y) {
@@ -287,13 +295,7 @@ void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowMod) {
             mOverWidget = nullptr;
             MouseLeave(old);
         }
-        if (mPressedWidget != nullptr && IsBelow(mPressedWidget, widget)) {
-            Widget* pressed = mPressedWidget;
-            const int buttons = mDownButtons;
-            mDownButtons = 0;
-            mPressedWidget = nullptr;
-            DoMouseUps(pressed, buttons);
-        }
+        if (mPressedWidget != nullptr && IsBelow(mPressedWidget, widget)) TakePress();
     }
     if ((belowMod.mRemoveFlags & WIDGET_FLAG_FOCUS) && mFocusWidget != nullptr && IsBelow(mFocusWidget, widget)) {
         Widget* old = mFocusWidget;

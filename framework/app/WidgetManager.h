@@ -103,6 +103,10 @@ public:
     int mWidgetFlags = 0x3D;
 
 private:
+    // The pressed widget loses the touch it holds (it is disabled or goes
+    // below a modal widget): it gets the pending button-ups, then the
+    // touch's cancel.
+    void TakePress();
     // Rewrites the touch into the widget's own coordinates.
     void ToWidget(Touch* touch, Widget* widget);
     bool AcceptsGamepadPlayer(int player);

@@ -73,7 +73,10 @@ constexpr int kWalkAge = 30, kRowsADrag = 6;
 
 } // namespace
 
-MenuWalk::MenuWalk(Qv3App* app) : MenuWalk(app, kClassicGame, kMenuWalkSwaps) { mVisitStore = true; }
+MenuWalk::MenuWalk(Qv3App* app) : MenuWalk(app, kClassicGame, kMenuWalkSwaps) {
+    mVisitStore = true;
+    mAwaitHint = true;
+}
 
 MenuWalk::MenuWalk(Qv3App* app, int gameMode) : MenuWalk(app, gameMode, gameMode == kZenGame ? kZenSwaps : 0) {}
 
@@ -312,6 +315,8 @@ Widget* MenuWalk::ModeBall() {
 void MenuWalk::Play() {
     const int state = mApp->mInterfaceState;
     Board* board = mApp->mBoard;
+    const bool lastDragPlayed = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
+    if (mAwaitHint && lastDragPlayed && board != nullptr && board->IsBoardStill() && board->CanPlay()) ++mRestSteps;
     if (state == kEndGameState) {
         // The time is up as the clock shows it: a limit, and no time left on it.
         const bool timeUp = board != nullptr && board->GetTimeLimit() > 0 && board->GetTicksLeft() == 0;
@@ -326,15 +331,19 @@ void MenuWalk::Play() {
         auto* badges = dynamic_cast<BadgeMenu*>(mApp->mInterfaceWidgets[kBadgeMenuSlot]);
         if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
     } else if (state == kInGameState && board != nullptr && Settled(board)) {
-        const bool leave = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
         // Ice Storm's matches push its ice back down and Lightning's win
         // time: after a few the walk lets the ice rise or the clock run out.
         const bool wait =
             (mGameMode == kIceStormGame || mGameMode == kLightningGame) && mSwaps >= kSwapsBeforeWaiting;
-        if (!leave && !wait && DragAMove()) {
+        if (!lastDragPlayed && !wait && DragAMove()) {
             ++mSwaps;
             if (!mPausedMidFall) mStage = Stage::PauseMidFall;
-        } else if (leave && board->IsBoardStill()) {
+        } else if (lastDragPlayed && board->IsBoardStill()) {
+            if (mAwaitHint) {
+                if (!HintShown(*board)) return;
+                Say("the hint shows after " + std::to_string(mRestSteps) + " steps at rest");
+                mAwaitHint = false;
+            }
             Click(board->mMenuButton, "the board's menu button");
             mStage = Stage::PauseMenu;
         }
@@ -385,6 +394,13 @@ void MenuWalk::PauseMidFall() {
         }
         break;
     }
+}
+
+bool MenuWalk::HintShown(Board& board) {
+    for (const auto& row : board.mGrid)
+        for (Piece* piece : row)
+            if (piece != nullptr && piece->mAnimCurveA.GetOutVal() > 0) return true;
+    return false;
 }
 
 void MenuWalk::VisitStore() {

@@ -9,6 +9,7 @@
 
 namespace Vilo {
 
+class Board;
 class Qv3App;
 class Qv3Widget;
 class Widget;
@@ -29,7 +30,9 @@ class Widget;
 // awarded, shows its end-game menu. Once in each game, after a drag, the
 // board's menu button is clicked while gems fall, RESUME is clicked, and
 // once the board is still the walk says whether every cell holds its gem.
-// The consent form, wherever it shows
+// Before it leaves its Classic game, the walk through the menus rests until
+// the automatic hint shows and says after how many steps of a still, playable
+// board it came. The consent form, wherever it shows
 // over the game, is answered as a grown-up player who takes the ads. Each step looks at the screen and, once
 // what it touches has come to rest, clicks the next control in its middle:
 // SDL mouse events in a window (the mouse's own path into the game), the
@@ -86,6 +89,8 @@ private:
     // A dialog of the game (a tip, an offer) answered by its first button;
     // an offer to play on past the end by its second.
     void AnswerDialog();
+    // Whether a gem of the board shows the hint's arrows.
+    static bool HintShown(Board& board);
     // The drags played and the moves the game counted, for the log.
     std::string Played();
     // The walk's log line when it has found nothing to do for a long time.
@@ -126,6 +131,11 @@ private:
     Stage mStage = Stage::NewPlayer;
     // The walk through the menus buys in the store before it ends.
     bool mVisitStore = false;
+    // The walk through the menus rests on its board after its last drag
+    // until the automatic hint points at a move, counting the steps in
+    // which the board stood still and playable.
+    bool mAwaitHint = false;
+    int mRestSteps = 0;
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
     int mSwaps = 0;

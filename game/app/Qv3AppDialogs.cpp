@@ -180,8 +180,13 @@ void Qv3App::ContinueOfferAnswered(bool accepted) {
         if (mAdController != nullptr) {
             if (gAppNoAdPurchased) {
                 mAdController->ResumeSSRewardedVideo(true);
-            } else if (!mAdController->ShowSSRewardedVideo("GameOver_Boost") &&
-                       !mAdController->ShowInterstitial("GameOver_IronSource", "GameOver_IronSource", RewardAdShown)) {
+            } else if (mAdController->ShowSSRewardedVideo("GameOver_Boost") ||
+                       mAdController->ShowInterstitial("GameOver_IronSource", "GameOver_IronSource", RewardAdShown)) {
+                // The ad holds the screen and the game stands still under it:
+                // the offer's fade-out would only run once play goes on again,
+                // so the offer leaves as the ad comes in.
+                if (auto* offer = dynamic_cast<Qv3Dialog*>(GetDialog(53))) offer->CloseAtOnce();
+            } else {
                 // Nothing could be shown: the continue is granted all the same.
                 mAdController->ResumeSSRewardedVideo(true);
             }

@@ -310,9 +310,12 @@ void Board::UpdateGame() {
         CheckWin();
     }
 
-    // Hints after GetHintTime() seconds of rest (presentation only: the hint
-    // is drawn from the application's generator and moves no gem).
-    if (mHintSwitch && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
+    // A hint after GetHintTime() seconds of rest, when the player's Auto-Hint
+    // is on (presentation only: the hint is drawn from the application's
+    // generator and moves no gem).
+    const Profile* profile = boardapp::CurrentProfile();
+    const bool autoHint = profile == nullptr || profile->mAutoHint;
+    if (autoHint && mPauseFade == 0 && IsBoardStill() && CanPlay() && ++mHintTicks == GetHintTime() * 100)
         ShowHint(false);
 
     UpdateGameOverCount();

@@ -165,19 +165,30 @@ void Qv3Dialog::Update() {
     if (mSlideInDone && (mScaleCurve.mCurveType == 0 || CurveAtEnd(mScaleCurve))) return;
     if (mScaleCurve.mInIncrement != 0) mScaleCurve.IncInVal(mScaleCurve.mInIncrement);
     if (!faded && mScaleCurve.mCurveType != 0 && !CurveAtEnd(mScaleCurve)) return;
-    const Qv3ButtonType type = TopButtonType();
     if (mKilled) {
-        if (mSlideInDone) return; // the close sequence has run; the application deletes the dialog
-        Qv3Widget::NotifyCurrentDialogFinished(this, type);
-        if (mSlideCurrentMenu) Qv3Widget::SlideCurrent(false, this, type);
-        if (gApp != nullptr && gApp->mBoard != nullptr) gApp->mBoard->DialogClosed(mId);
-        KilledFinished();
-        if (gViloAppBase != nullptr) gViloAppBase->KillDialog(this);
-    } else {
-        SetMouseLock(false);
-        if (mManager != nullptr) mManager->RehupMouse();
-        SlideInFinished();
+        // Once the close sequence has run the application deletes the dialog.
+        if (!mSlideInDone) FinishClosing();
+        return;
     }
+    SetMouseLock(false);
+    if (mManager != nullptr) mManager->RehupMouse();
+    SlideInFinished();
+    Qv3Widget::NotifyCurrentDialogFinishedSlidingIn(this, TopButtonType());
+    mSlideInDone = true;
+}
+
+void Qv3Dialog::CloseAtOnce() {
+    Kill();
+    if (!mSlideInDone) FinishClosing();
+}
+
+void Qv3Dialog::FinishClosing() {
+    const Qv3ButtonType type = TopButtonType();
+    Qv3Widget::NotifyCurrentDialogFinished(this, type);
+    if (mSlideCurrentMenu) Qv3Widget::SlideCurrent(false, this, type);
+    if (gApp != nullptr && gApp->mBoard != nullptr) gApp->mBoard->DialogClosed(mId);
+    KilledFinished();
+    if (gViloAppBase != nullptr) gViloAppBase->KillDialog(this);
     Qv3Widget::NotifyCurrentDialogFinishedSlidingIn(this, type);
     mSlideInDone = true;
 }

@@ -50,6 +50,9 @@ public:
     virtual void KilledFinished();
     // Begins closing; later calls do nothing.
     virtual void Kill();
+    // Closes without the fade-out, for a dialog that something covering the
+    // whole screen (a full-screen ad) takes away: the close sequence runs now.
+    void CloseAtOnce();
     virtual void LinkUpAssets();
     // Shows (and fades in) or hides (and fades out) the dialog.
     virtual void AllowSlideIn(bool allow, Qv3Button* button);
@@ -104,6 +107,9 @@ private:
     // The button Escape presses: a close button that answers, else the
     // no/cancel button, else the only one.
     ButtonWidget* CancelButton() const;
+    // The end of the close sequence: the panel, the board and the
+    // application are told, and the application takes the dialog away.
+    void FinishClosing();
     // Makes every descendant not exempt mouse-invisible (lock) or visible again.
     void SetMouseLock(bool locked);
     bool mMouseLocked = false;

@@ -3,6 +3,7 @@
 // to have pages.
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,48 @@ TEST_F(ScrollWidgetTest, TouchesThatDoNotDragReachTheContent) {
             EXPECT_EQ(client->mY, 0) << c.name;
         EXPECT_FALSE(button->mIsDown) << c.name;
         EXPECT_EQ(view->mTracked, nullptr) << c.name;
+        manager()->RemoveWidget(view);
+    }
+}
+
+// A touch the view holds on its button and loses before its end, to a modal
+// widget opened over the view or to the view's being disabled: the view
+// lets the button go, so that its next touch, on an empty part of the
+// content, presses nothing.
+TEST_F(ScrollWidgetTest, ATouchTakenFromTheViewLeavesNoChildTracked) {
+    struct Case {
+        const char* name;
+        std::function<void(ScrollWidget*)> take, giveBack;
+    };
+    auto* modal = Add(std::make_unique<Widget>(), 400, 400, 50, 50);
+    const Case cases[] = {
+        {"a modal widget opens over the view",
+         [&](ScrollWidget*) {
+             manager()->BringToFront(modal);
+             manager()->AddBaseModal(modal);
+         },
+         [&](ScrollWidget*) { manager()->RemoveBaseModal(modal); }},
+        {"the view is disabled", [](ScrollWidget* view) { view->SetDisabled(true); },
+         [](ScrollWidget* view) { view->SetDisabled(false); }},
+    };
+    for (const Case& c : cases) {
+        log.buttons.clear();
+        ScrollWidget* view = View(200, 600, ScrollWidget::SCROLL_MODE_VERTICAL);
+        auto* button = new ButtonWidget(9, &log);
+        button->Resize(10, 10, 100, 40);
+        client->AddWidget(button);
+        Play(R"([{"t": 0, "touch": {"id": 1, "phase": "began", "x": 120, "y": 120}}])");
+        RunFor(20);
+        c.take(view);
+        Play(R"([{"t": 0, "touch": {"id": 1, "phase": "ended", "x": 120, "y": 120}}])");
+        RunFor(20);
+        c.giveBack(view);
+        EXPECT_EQ(view->mTracked, nullptr) << c.name;
+        EXPECT_FALSE(button->mIsDown) << c.name;
+        Play(R"([{"t": 0, "touch": {"id": 2, "phase": "began", "x": 250, "y": 250}},
+                 {"t": 30, "touch": {"id": 2, "phase": "ended", "x": 250, "y": 250}}])");
+        RunFor(60);
+        EXPECT_EQ(log.buttons, std::vector<std::string>{"press 9"}) << c.name;
         manager()->RemoveWidget(view);
     }
 }

@@ -194,7 +194,10 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
 // What a player does: starts the game as shipped, the consent module on, and
 // plays on the real clock, with no counted steps; the walk answers the
 // consent form, reaches the main menu, plays and ends the run itself,
-// headless and in a window, on a console as quiet as a player's. A script's
+// headless and in a window, on a console as quiet as a player's. After its
+// last move the board rests until the automatic hint shows: Classic's 15
+// seconds of a still, playable board, 1500 steps (the walk sees the arrows
+// a step or two after the board starts them). A script's
 // screenshot on the way writes the frame showing then, in a window as well,
 // where frames are drawn straight to the screen.
 TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
@@ -212,6 +215,11 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         ExpectAQuietConsole(run.output);
         EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
+        std::smatch rest;
+        ASSERT_TRUE(std::regex_search(run.output, rest, std::regex("qv3: walk: the hint shows after (\\d+) steps at rest")))
+            << name << "\n" << run.output;
+        EXPECT_GE(std::stoi(rest[1]), 1500) << name;
+        EXPECT_LE(std::stoi(rest[1]), 1505) << name;
         const std::string png = ReadFile(folder + "/on-the-way.png");
         const auto shot = hostkit::ui::DecodePng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
         ASSERT_TRUE(shot.has_value()) << name << ": no screenshot\n" << run.output;

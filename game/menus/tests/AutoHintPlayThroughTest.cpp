@@ -1,7 +1,8 @@
 // The automatic hint of a new player's Classic game, on the built content,
 // headless on the game's clock: after the hint time of rest (15 seconds in
 // Classic) a gem of a move is hinted, and its four arrows are drawn round it,
-// beside the gem and not on its middle.
+// beside the gem and not on its middle; with the player's Auto-Hint off, no
+// hint comes.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "framework/app/WidgetManager.h"
 #include "game/board/Piece.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 
 namespace {
@@ -75,6 +77,23 @@ TEST_F(AutoHintPlayThroughTest, AfterTheHintTimeOfRestArrowsAreDrawnRoundAGemOfA
         }
     EXPECT_GT(beside, static_cast<int>(cell * cell / 10)) << "the arrows are not drawn round the gem";
     EXPECT_EQ(middle, 0) << "an arrow lies on the gem's middle";
+
+    // Auto-Hint turned off in the pause menu's options: a move, then a
+    // longer rest than the hint time, and no hint.
+    board->ButtonDepress(board->mMenuButton->mId);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 3000));
+    Tap(pause->mOptionsContainer->mAutoHintCheckbox);
+    ASSERT_FALSE(app->mProfile->mAutoHint);
+    Tap(pause->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && !pause->mVisible; }, 3000)); // the menu has faded
+    const int moves = board->mMoveCounter;
+    ASSERT_TRUE(SwapByTouch());
+    ASSERT_GT(board->mMoveCounter, moves);
+    ASSERT_TRUE(RunUntil([&] { return board->IsBoardStill() && board->CanPlay() && Hinted() == nullptr; }, 8000));
+    RunFor(board->GetHintTime() * 1000 + 2000);
+    EXPECT_EQ(Hinted(), nullptr) << "a hint with Auto-Hint off";
 }
 
 } // namespace

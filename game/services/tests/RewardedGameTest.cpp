@@ -15,6 +15,7 @@
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
 #include "game/services/tests/ServicesPlayThrough.h"
+#include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -83,11 +84,13 @@ TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEa
     EXPECT_EQ(Shows(), 1u); // refused before the SDK was asked
 }
 
-// WATCH AN AD on Ice Storm's offer: once the video is over and the game goes
-// on, the board's MENU button is as bright as before the game ended: the
-// offer's dim has faded. (The cells are shuffled by the continue, and the
-// backdrop's glow follows the ice, which the continue clears.)
+// WATCH AN AD on Ice Storm's offer: the offer leaves as the video comes in,
+// so that the game that goes on after it is not shown under the offer; once
+// the game goes on, the board's MENU button is as bright as before the game
+// ended: the offer's dim has faded. (The cells are shuffled by the continue,
+// and the backdrop's glow follows the ice, which the continue clears.)
 TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer) {
+    hostkit::settings::Override("sim.ads.ironsource.adSeconds", 2); // watched to its end
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mIceStormButton, 5));
@@ -100,10 +103,49 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
                                 board->mMenuButton->mWidth, board->mMenuButton->mHeight);
     const double before = MeanBrightness(menuButton);
     ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 3000));
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer waits behind the video";
+    ASSERT_TRUE(RunUntil([] { return !hostkit::adsim::sim::AdScreenShown(); }, 5000));
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer shows again after the video";
     ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0; }, 10000));
     RunFor(2500);
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
+}
+
+// A lost game that earned a badge: its award comes first, at the end of the
+// game; the badges' CONTINUE leads on to the continue offer, which decides
+// whether the game ends, and a watched continue brings the player back to the
+// board, playing on.
+TEST_F(RewardedGameTest, ALostGamesBadgeAwardComesBeforeItsContinueOfferWhichLeadsBackToTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Board* board = app->mBoard;
+    EXPECT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    // The Classic score badge, earned in this game and not yet shown.
+    app->mProfile->mBadgeLevels[4] = 1;
+    app->mProfile->mUnannouncedBadges = {4};
+
+    board->GameOver(true);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 4 || app->GetDialog(kContinueOffer) != nullptr; }, 10000));
+    EXPECT_EQ(app->mInterfaceState, 4) << "the offer came before the badge award";
+    EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+    const uint64_t end = hostkit::clock::MonotonicMs() + 20000;
+    while (app->GetDialog(kContinueOffer) == nullptr && hostkit::clock::MonotonicMs() < end) {
+        TapThroughBadges();
+        RunFor(100);
+    }
+    auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+    ASSERT_NE(offer, nullptr) << "state " << app->mInterfaceState;
+    EXPECT_TRUE(app->mProfile->mUnannouncedBadges.empty());
+    RunFor(1000);
+    Tap(offer->mFirstButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && app->GetDialogCount() == 0; }, 10000))
+        << app->mInterfaceState;
+    EXPECT_FALSE(board->mGameOver);
+    EXPECT_TRUE(SwapByTouch());
 }
 
 TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStartsItsCoolDown) {
