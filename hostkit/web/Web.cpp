@@ -93,8 +93,7 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
 
     // Main thread only from here on.
     std::unique_ptr<engine::Page> page;
-    static inline const ui::Color kPanelGround = ui::Color::Grey(1.0);
-    std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, kPanelGround);
+    std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, ui::Color::Grey(1.0));
     std::unique_ptr<Surface> surface;
     std::unique_ptr<ui::OptionList> options;
     std::string url;
@@ -213,7 +212,6 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
     void Layout() {
         ui::Panel& p = *panel;
         p.ClearViews();
-        p.Root().backgroundColor = kPanelGround;
         const ui::Rect f = p.Root().frame;
         surface->frame = {0, 0, f.w, f.h};
         if (f.w <= 0 || f.h <= 0)
@@ -260,12 +258,6 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         image->height = frame->height;
         surface->image = std::move(image);
         surface->hidden = false;
-        // A transparent view shows the page alone, over what lies under it.
-        if (config.transparent) {
-            panel->Root().backgroundColor = ui::Color::Clear();
-            for (ui::View* part : panel->Root().Children())
-                part->hidden = part != surface.get() && part != options.get();
-        }
     }
 
     // A load the host starts: the panel shows it loading until the page paints.
