@@ -44,9 +44,7 @@ protected:
         platform->defaultConsentForm(url, nullptr);
         const std::optional<hostkit::fs::Bytes> html = hostkit::fs::ReadFile(url.substr(7));
         EXPECT_TRUE(html);
-        hostkit::web::Config config;
-        config.transparent = true;
-        auto view = std::make_unique<hostkit::web::WebView>(config);
+        auto view = std::make_unique<hostkit::web::WebView>(hostkit::web::Config{});
         view->SetDelegate(&host);
         view->SetFrame({0, 0, 1024, 768});
         hostkit::ui::Window::Key().AddSubview(&view->View());
