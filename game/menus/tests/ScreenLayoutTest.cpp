@@ -145,15 +145,19 @@ protected:
     // Draws one frame and checks it. The frame is drawn whole for its
     // picture, then once per top-level widget with the others hidden, so that each text
     // and image is known by the screen that drew it.
+    // Draws the screen whole, its texts and images recorded as one layer.
+    void DrawRecorded(layout::FrameRecorder& recorder) {
+        recorder.Start(0);
+        app->mWidgetManager->DrawScreen();
+        recorder.Stop();
+    }
     // Draws the screen: what is drawn through a scrolling view's clip shows
     // only inside the inlay drawn round the view on its panel. Hands each
     // text drawn there, with the inlay, to the caller.
     void ExpectViewInItsInlay(Widget* panel, Widget* view,
                               const std::function<void(const DrawnText&, const TRect<int>&)>& text = {}) {
         layout::FrameRecorder recorder(&screen);
-        recorder.Start(0);
-        app->mWidgetManager->DrawScreen();
-        recorder.Stop();
+        DrawRecorded(recorder);
         const auto inlay = std::find_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
             return i.image == IMAGE_DIALOG_SWIPE_AREA && Inside(i.rect, ScreenRect(panel));
         });
@@ -666,9 +670,7 @@ TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
     // The title and the row of products stand centred on the store's panel.
     {
         layout::FrameRecorder recorder(&screen);
-        recorder.Start(0);
-        app->mWidgetManager->DrawScreen();
-        recorder.Stop();
+        DrawRecorded(recorder);
         const TRect<int> panel = ScreenRect(store);
         const auto centreOf = [&](const std::wstring& prefix) {
             for (const DrawnText& t : recorder.texts)
