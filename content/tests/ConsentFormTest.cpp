@@ -44,7 +44,9 @@ protected:
         platform->defaultConsentForm(url, nullptr);
         const std::optional<hostkit::fs::Bytes> html = hostkit::fs::ReadFile(url.substr(7));
         EXPECT_TRUE(html);
-        auto view = std::make_unique<hostkit::web::WebView>(hostkit::web::Config{});
+        hostkit::web::Config config;
+        config.transparent = true; // as the consent view shows it, over the game
+        auto view = std::make_unique<hostkit::web::WebView>(config);
         view->SetDelegate(&host);
         view->SetFrame({0, 0, 1024, 768});
         hostkit::ui::Window::Key().AddSubview(&view->View());
@@ -94,6 +96,17 @@ TEST_F(ConsentFormTest, AFirstStartIsWelcomedToTheTermsAndAReturningPlayerToldTh
         auto view = ShowNotice(seenBefore);
         EXPECT_EQ(Shown(*view, ".page.shown h1"), seenBefore ? "\"Our terms have changed\"" : "\"Welcome to Quorvin\"");
         EXPECT_EQ(Shown(*view, ".page.shown a"), "\"Terms of Service | Privacy Policy\"");
+        // Round the notice the backdrop dims the game to 45%: white shows as grey 115.
+        std::vector<uint8_t> pixels(1024 * 768 * 4);
+        const auto dimmed = [&](int x, int y) {
+            const uint8_t* p = &pixels[size_t(y * 1024 + x) * 4];
+            return std::abs(p[0] - 115) <= 2 && p[0] == p[1] && p[1] == p[2] && p[3] == 255;
+        };
+        EXPECT_TRUE(WaitFor([&] {
+            std::fill(pixels.begin(), pixels.end(), 255);
+            hostkit::ui::Draw(view->View(), {pixels.data(), 1024, 768}, 1.0f);
+            return dimmed(20, 740) && dimmed(1000, 20);
+        })) << "grey " << int(pixels[size_t(740 * 1024 + 20) * 4]);
         view->View().RemoveFromSuperview();
     }
 }

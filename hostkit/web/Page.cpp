@@ -164,6 +164,10 @@ struct Page::Impl : std::enable_shared_from_this<Impl> {
                                             nullptr));
         g_object_unref(settings);
         g_object_unref(content);
+        if (config.transparent) {
+            WebKitColor clear{0, 0, 0, 0};
+            webkit_web_view_set_background_color(view, &clear);
+        }
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecide), this);
         g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);

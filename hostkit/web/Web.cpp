@@ -93,7 +93,8 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
 
     // Main thread only from here on.
     std::unique_ptr<engine::Page> page;
-    std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, ui::Color::Grey(1.0));
+    static inline const ui::Color kPanelGround = ui::Color::Grey(1.0);
+    std::unique_ptr<ui::Panel> panel = std::make_unique<ui::Panel>(ui::Rect{}, kPanelGround);
     std::unique_ptr<Surface> surface;
     std::unique_ptr<ui::OptionList> options;
     std::string url;
@@ -207,25 +208,34 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         dispatch::Main().Async([retired = std::shared_ptr<ui::OptionList>(std::move(options))] {});
     }
 
+    // Whether the view shows a frame the page painted.
+    bool PageShown() const { return surface->image && !surface->hidden; }
+
     // Lays the panel out: the heading in the middle, the detail under it, the
     // address at the top; the page's picture over them once it has painted.
+    // A transparent view showing its page has neither ground nor panel: what
+    // the page leaves clear shows what lies under the view.
     void Layout() {
         ui::Panel& p = *panel;
         p.ClearViews();
+        const bool pageAlone = config.transparent && PageShown();
+        p.Root().backgroundColor = pageAlone ? ui::Color::Clear() : kPanelGround;
         const ui::Rect f = p.Root().frame;
         surface->frame = {0, 0, f.w, f.h};
         if (f.w <= 0 || f.h <= 0)
             return;
-        p.AddBox({0, 0, f.w, std::min(f.h, 32.0f)}, ui::look::kBar);
-        p.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, url, ui::look::Regular(ui::look::kSmallSize),
-                   ui::TextAlignment::Center, ui::look::kSubtle)
-            .name = "WebAddress";
-        p.AddLabel({16, f.h / 2 - 30, f.w - 32, 34}, heading, ui::look::Bold(ui::look::kTitleSize),
-                   ui::TextAlignment::Center)
-            .name = "WebHeading";
-        p.AddLabel({16, f.h / 2 + 8, f.w - 32, 48}, detail, ui::look::Regular(ui::look::kBodySize),
-                   ui::TextAlignment::Center, ui::look::kSubtle)
-            .name = "WebDetail";
+        if (!pageAlone) {
+            p.AddBox({0, 0, f.w, std::min(f.h, 32.0f)}, ui::look::kBar);
+            p.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, url, ui::look::Regular(ui::look::kSmallSize),
+                       ui::TextAlignment::Center, ui::look::kSubtle)
+                .name = "WebAddress";
+            p.AddLabel({16, f.h / 2 - 30, f.w - 32, 34}, heading, ui::look::Bold(ui::look::kTitleSize),
+                       ui::TextAlignment::Center)
+                .name = "WebHeading";
+            p.AddLabel({16, f.h / 2 + 8, f.w - 32, 48}, detail, ui::look::Regular(ui::look::kBodySize),
+                       ui::TextAlignment::Center, ui::look::kSubtle)
+                .name = "WebDetail";
+        }
         p.Root().AddSubview(surface.get()); // over the panel's own views
         if (options)
             p.Root().AddSubview(options.get());
@@ -256,8 +266,11 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
         image->pixels = frame;
         image->width = frame->width;
         image->height = frame->height;
+        const bool shownBefore = PageShown();
         surface->image = std::move(image);
         surface->hidden = false;
+        if (config.transparent && !shownBefore)
+            Layout(); // the panel gives way to the page
     }
 
     // A load the host starts: the panel shows it loading until the page paints.
@@ -350,7 +363,7 @@ void WebView::SetFrame(ui::Rect frame) {
 
 ui::OptionList* WebView::OpenOptions() const { return mState->options.get(); }
 
-bool WebView::ShowsPage() const { return mState->surface->image && !mState->surface->hidden; }
+bool WebView::ShowsPage() const { return mState->PageShown(); }
 
 void WebView::EvaluateScript(const std::string& script, ScriptDone done) {
     record::Add(kService, "EvaluateScript", Dict{{"script", script}});

@@ -30,6 +30,10 @@ struct Config {
     bool popupsWithoutGesture = false;
     // Run at the start of every document of the page, before its own scripts.
     std::vector<std::string> injectedScripts;
+    // The view has no ground of its own: what the page leaves clear, or
+    // paints translucent, shows what lies under the view. Otherwise the page
+    // stands on white, as a browser's does.
+    bool transparent = false;
 };
 
 class Delegate {

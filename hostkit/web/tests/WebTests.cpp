@@ -195,6 +195,51 @@ TEST_F(WebTest, TheViewDrawsThePagesPixelsAndTapsReachThePage) {
     EXPECT_TRUE(WaitFor([&] { return Evaluate(*view, "document.title") == "\"Tapped\""; }));
 }
 
+// A transparent view shows what lies under it through the page's
+// translucent ground, also once it is laid out again after the page showed
+// (its load's end, a new frame); a plain one stands on white, as a browser's
+// page does.
+TEST_F(WebTest, ATransparentViewLetsThePagesTranslucentGroundShowWhatLiesUnder) {
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "transparent" : "plain");
+        Config config;
+        config.transparent = transparent;
+        auto view = Loaded("<html><body style='margin:0;background:rgba(0,0,0,0.5)'>"
+                           "<div style='width:40px;height:40px;background:#0000ff'></div></body></html>",
+                           config);
+        std::vector<uint8_t> pixels(320 * 240 * 4);
+        const auto at = [&](int x, int y) {
+            const uint8_t* p = &pixels[size_t(y * 320 + x) * 4];
+            return std::vector<int>{p[0], p[1], p[2], p[3]};
+        };
+        // Drawn over red, what lies under the view.
+        const auto draw = [&] {
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                pixels[i] = 255;
+                pixels[i + 1] = pixels[i + 2] = 0;
+                pixels[i + 3] = 255;
+            }
+            ui::Draw(view->View(), {pixels.data(), 320, 240}, 1.0f);
+        };
+        ASSERT_TRUE(WaitFor([&] {
+            draw();
+            return at(20, 20) == std::vector<int>{0, 0, 255, 255};
+        }));
+        // Half black over the red, or over the page's white.
+        const std::vector<int> expected =
+            transparent ? std::vector<int>{128, 0, 0, 255} : std::vector<int>{128, 128, 128, 255};
+        for (const char* when : {"shown", "laid out again"}) {
+            SCOPED_TRACE(when);
+            draw();
+            const std::vector<int> ground = at(200, 150);
+            for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(ground[i], expected[i], 2) << i;
+            EXPECT_EQ(at(20, 20), (std::vector<int>{0, 0, 255, 255}));
+            view->SetFrame({0, 0, 320, 240});
+        }
+        delegate.events.clear();
+    }
+}
+
 // A drop-down list opens its options as a list over the page: drawn there,
 // picked by a tap or by the keys, closed by Escape or a tap on the page.
 TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {

@@ -33,7 +33,7 @@ TEST(ConsentCommandTest, Decoding) {
 class ConsentUITest : public hostkit::testing::HostTest {
 protected:
     ConsentUITest() {
-        roots.WriteContent("UlqCentralServices.bundle/consentform.html", "<html>form</html>");
+        roots.WriteContent("UlqCentralServices.bundle/consentform.html", kForm);
         formURL = "file://" + roots.Content() + "/UlqCentralServices.bundle/consentform.html";
         facts.displayName = [] { return std::string("Qv3"); };
         facts.iconDataURL = [] { return std::string("data:image/png;base64,AA=="); };
@@ -61,6 +61,8 @@ protected:
     }
     size_t Presented() { return hostkit::record::Calls("ui").size(); }
 
+    // A form on an opaque ground of its own.
+    static constexpr const char* kForm = "<html style='background:white'>form</html>";
     std::string formURL;
     UlqConsentView::AppFacts facts;
     std::vector<std::string> opened, events;
@@ -73,7 +75,7 @@ TEST_F(ConsentUITest, FileFormLoadsInjectsPresentsAndAnswersOnce) {
     ASSERT_TRUE(Drain());
     auto view = ui->view();
     ASSERT_TRUE(view);
-    EXPECT_EQ(hostkit::web::sim::LastHTML(view->webView()), "<html>form</html>");
+    EXPECT_EQ(hostkit::web::sim::LastHTML(view->webView()), kForm);
     const Json expected = {{"app_icon", "data:image/png;base64,AA=="},
                            {"app_name", "Qv3"},
                            {"consent_form_url", formURL},
@@ -158,6 +160,26 @@ TEST_F(ConsentUITest, BrowserCommandOpensOnlyWebAddresses) {
                             "tel:123", "itms-apps://x", "file:///etc/passwd", "https://", "not a url"})
         Command(std::string("consent://?action=browser&url=") + url);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.test/privacy", "http://example.test/a?b=1"}));
+}
+
+// The game shows through where the form's page leaves its ground clear or
+// translucent: magenta under half black.
+TEST_F(ConsentUITest, TheGameShowsThroughTheFormsTranslucentBackdrop) {
+    roots.WriteContent("UlqCentralServices.bundle/consentform.html",
+                       "<html style='background:rgba(0,0,0,0.5)'><body style='margin:0'>"
+                       "<div style='width:100px;height:100px;background:#0000ff'></div></body></html>");
+    std::vector<std::string> answers;
+    Show({{"consent_form_url", formURL}}, answers);
+    ASSERT_TRUE(Drain());
+    Command("consent://?action=load_complete&status=ok");
+    ASSERT_TRUE(hostkit::testing::WaitForPaint(ui->view()->webView()));
+    hostkit::gl::testing::Frame frame;
+    ASSERT_TRUE(WaitFor([&] {
+        frame = hostkit::ui::screenkit::PresentGameFrame();
+        return hostkit::ui::screenkit::PixelsNear(frame, {40, 40, 20, 20}, 0xFF0000FFu, 2) == 400;
+    })) << "the form's own box";
+    EXPECT_EQ(hostkit::ui::screenkit::PixelsNear(frame, {500, 400, 20, 20}, 0xFF800080u, 2), 400)
+        << std::hex << frame.Argb(510, 410);
 }
 
 TEST_F(ConsentUITest, FailureAfterShowingAnswersOnce) {

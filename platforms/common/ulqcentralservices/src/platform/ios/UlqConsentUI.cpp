@@ -22,6 +22,12 @@ std::optional<std::string> percentDecode(const std::string& text) {
     return urlDecode(text);
 }
 
+hostkit::web::Config TransparentPage() {
+    hostkit::web::Config config;
+    config.transparent = true;
+    return config;
+}
+
 } // namespace
 
 std::map<std::string, std::string> parseConsentCommand(const std::string& url) {
@@ -75,9 +81,10 @@ std::shared_ptr<UlqConsentView> UlqConsentView::initWithFrame(AppFacts facts) {
     return view;
 }
 
-// The page is laid out at the screen's size from its start.
+// The page is laid out at the screen's size from its start, and the game
+// shows through where the form's own style leaves it clear or translucent.
 UlqConsentView::UlqConsentView(AppFacts facts)
-    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>()) {
+    : mFacts(std::move(facts)), mWebView(std::make_unique<hostkit::web::WebView>(TransparentPage())) {
     mWebView->SetFrame(hostkit::ui::InterfaceBounds());
 }
 
