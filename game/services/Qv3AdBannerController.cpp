@@ -40,9 +40,9 @@ constexpr int kBannerRetryCapSeconds = 10;
 constexpr int kBannerFallbackReloadSeconds = 60;
 constexpr double kOfflineBannerSeconds = 40;
 constexpr double kLoadAfterFailureSeconds = 30;
-// Where the offline banner frame and its image go.
-constexpr ui::Point kBannerFrameOrigin{15, 220};
-constexpr ui::Point kBannerImageInFrame{13, 7};
+// The offline banner's frame picture fills the banner's place; its image
+// lies inside the frame's rim, this far in from its corner (layout points).
+constexpr ui::Point kBannerImageInFrame{4, 4};
 constexpr char kBannerFrameImage[] = "banner_bg";
 // The layout's points are an iPad's: a screen 1024 points wide. Other screen
 // modes scale them by their width.
@@ -71,10 +71,6 @@ ui::View* BannerRootView() {
 std::shared_ptr<ui::Image> BannerImage(const std::string& name) {
     const std::optional<std::string> path = hostkit::bundle::PathForResource(name, "png");
     return path ? ui::Image::FromFile(*path) : nullptr;
-}
-
-ui::Rect BannerImageBounds(const std::shared_ptr<ui::Image>& image, ui::Point origin) {
-    return {origin.x, origin.y, image ? float(image->width) : 0.0f, image ? float(image->height) : 0.0f};
 }
 
 void CountBannerServed(int kind) {
@@ -285,10 +281,15 @@ void Qv3AdBannerController::updateOfflineBanner() {
     ui::View* root = BannerRootView();
     if (!InRunningGameState() || root == nullptr) return;
     mCurrentOffline = static_cast<int>(mRandom() % gOfflineBannerImages.size());
+    // In the online banner's place, which the board, its HUD and its buttons
+    // leave free; the pictures are drawn to the views' sizes.
+    const ui::Rect place = Place(CurrentGameMode(), root->frame.w);
+    const float scale = root->frame.w / kLayoutWidth;
+    const float insetX = std::round(kBannerImageInFrame.x * scale), insetY = std::round(kBannerImageInFrame.y * scale);
     mOfflineView->image = BannerImage(gOfflineBannerImages[mCurrentOffline]);
-    mOfflineView->frame = BannerImageBounds(mOfflineView->image, kBannerImageInFrame);
+    mOfflineView->frame = {insetX, insetY, place.w - 2 * insetX, place.h - 2 * insetY};
     mOfflineContainer->image = BannerImage(kBannerFrameImage);
-    mOfflineContainer->frame = BannerImageBounds(mOfflineContainer->image, kBannerFrameOrigin);
+    mOfflineContainer->frame = place;
     FadeBannerIn(*mOfflineContainer);
     mRotateTimer.Start(kOfflineBannerSeconds, [this] { hideOfflineBanner(); });
     mOfflineContainer->AddSubview(mOfflineView.get());

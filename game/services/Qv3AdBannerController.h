@@ -29,9 +29,10 @@ extern const std::vector<std::string> gOfflineBannerImages;
 // buttons leave free (Place). A shown banner
 // is reloaded on the behaviour control's interval; while a full-screen ad is
 // up, a banner that arrives is traded for a retry within 10 seconds. When a
-// load fails in Classic or Zen, one of the offline images shows for 40
-// seconds (a tap opens its promotion link); in other modes a new load
-// follows in 30 seconds. Nothing shows while banners are disabled (no-ads).
+// load fails in Classic or Zen, one of the offline images shows in its frame
+// in the same place and size for 40 seconds (a tap opens its promotion
+// link); in other modes a new load follows in 30 seconds. Nothing shows
+// while banners are disabled (no-ads).
 //
 // Main thread only: the SDK's calls are moved onto the main run loop. The
 // controller owns its views and timers: a timer is cancelled before its
@@ -64,9 +65,10 @@ public:
     // Makes an empty container unless a load is in flight; whether it did.
     bool createBannerView();
 
-    // Where the banner of the game mode stands on a screen of that size, in
-    // its points: below the left column's buttons, or where that column is
-    // full to its foot (Diamond Mine, Poker) above the board.
+    // Where the banner of the game mode, online or offline, stands on a
+    // screen of that size, in its points: below the left column's buttons,
+    // or where that column is full to its foot (Diamond Mine, Poker) above
+    // the board.
     static hostkit::ui::Rect Place(int gameMode, float screenWidth);
 
     // The SDK's banner delegate calls, on the main thread.

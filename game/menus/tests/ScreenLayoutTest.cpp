@@ -23,17 +23,21 @@
 #include "framework/app/ScrollWidget.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/platform/ios/app/GameView.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/HighScoresMenu.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
+#include "game/services/AdMobController.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/ui/Qv3ZenOptionsButton.h"
 #include "game/ui/UsageSharingDialog.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/ui/Render.h"
 
 namespace {
 
@@ -86,6 +90,16 @@ struct ModeSwitch {
 };
 
 void PrintTo(const ModeSwitch& mode, std::ostream* out) { *out << mode.screenSwitch; }
+
+// The window's root view controller while it lives, the one the
+// application's delegate sets: the banner ads stand on its view.
+struct WindowRoot {
+    WindowRoot() { hostkit::ui::Window::Key().SetRootViewController(&controller); }
+    ~WindowRoot() { hostkit::ui::Window::Key().SetRootViewController(nullptr); }
+    WindowRoot(const WindowRoot&) = delete;
+    WindowRoot& operator=(const WindowRoot&) = delete;
+    ViewContainerController controller;
+};
 
 class ScreenLayoutTest : public PlayThroughTest, public ::testing::WithParamInterface<ModeSwitch> {
 protected:
@@ -266,16 +280,16 @@ protected:
         return false;
     }
 
-    // The banner ad's place in the board's mode (where its controller puts
-    // it) lies whole on the screen and meets no cell of the board and
-    // nothing the board drew of its HUD: no text, no image short of its
-    // backdrops (those that span the screen's width or height) and no
-    // button. Read from the frame CheckScreen took last.
-    void CheckBannerPlace() {
-        const hostkit::ui::Rect at = Qv3AdBannerController::Place(app->mGameMode, static_cast<float>(app->mWidth));
+    // A banner ad (at its rectangle on the screen, in the game's pixels)
+    // lies whole on the screen and meets no cell of the board and nothing
+    // the board drew of its HUD: no text, no image short of its backdrops
+    // (those that span the screen's width or height) and no button. Read
+    // from the frame CheckScreen took last.
+    void CheckBannerPlace(const std::string& name, const hostkit::ui::Rect& at) {
         const TRect<int> banner(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w),
                                 static_cast<int>(at.h));
-        const std::string what = "the banner " + Describe(banner);
+        ASSERT_GT(Area(banner), 0) << name;
+        const std::string what = name + " " + Describe(banner);
         EXPECT_TRUE(Inside(banner, TRect<int>(0, 0, app->mWidth, app->mHeight))) << what << " leaves the screen";
         Board* board = app->mBoard;
         const auto pixel = [](int units) { return units * boardapp::ScreenHeight() / 1200; };
@@ -527,8 +541,12 @@ TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
 
 TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    WindowRoot root;
     for (const ModeBall& mode : ModeBalls()) {
         SCOPED_TRACE(mode.name);
+        // Classic and Zen show their offline banner where no banner loads.
+        const bool offline = mode.gameMode == 0 || mode.gameMode == 1;
+        hostkit::settings::Override("sim.ads.ironsource.fill", !offline);
         Tap(mode.ball);
         ASSERT_EQ(app->mGameMode, mode.gameMode);
         // The mode's intro: its help panel, or its help dialog over the board
@@ -548,7 +566,15 @@ TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
         RunFor(2000);
         AnswerDialogs();
         CheckScreen(std::string(mode.name) + "_board");
-        CheckBannerPlace();
+        // The online banner's place in the mode (where its controller puts it).
+        CheckBannerPlace("the banner",
+                         Qv3AdBannerController::Place(app->mGameMode, static_cast<float>(app->mWidth)));
+        if (offline) {
+            // The ad network answers through the main queue.
+            ASSERT_TRUE(RunServedUntil([] { return gBannerController && gBannerController->isOfflineBanner(); }, 5000));
+            CheckBannerPlace("the offline banner",
+                             hostkit::ui::FrameOnScreen(*gBannerController->offlineBannerContainer()));
+        }
         // Left through the pause menu (a control drawn over its button would take a touch).
         ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
     }

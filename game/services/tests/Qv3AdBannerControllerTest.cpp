@@ -71,9 +71,9 @@ protected:
         app->mAdController.reset();
         hostkit::adsim::testing::Reset();
         app->mAdController = std::make_unique<AdMobController>();
-        roots.WriteContent("banner_bg.png", PngOfSize(326, 264));
-        roots.WriteContent("banner_ipad_01.png", PngOfSize(300, 250));
-        roots.WriteContent("banner_ipad_02.png", PngOfSize(300, 250));
+        roots.WriteContent("banner_bg.png", PngOfSize(640, 100));
+        roots.WriteContent("banner_ipad_01.png", PngOfSize(624, 84));
+        roots.WriteContent("banner_ipad_02.png", PngOfSize(624, 84));
         hostkit::record::Clear();
     }
     ~BannerTest() override {
@@ -212,18 +212,37 @@ TEST_F(BannerTest, ABannerArrivingUnderAFullScreenAdIsTradedForARetryWithin10Sec
 }
 
 TEST_F(BannerTest, AFailureShowsTheOfflineBannerFor40SecondsInClassicAndLoadsAgainAfter30InPoker) {
-    // Classic: one of the game's own images in its frame beside the board.
+    // Classic: one of the game's own images in its frame, in the banner's
+    // place and size on the screen of each mode.
+    const struct {
+        float width, height;
+        std::vector<double> frame, image; // of the frame on the root, of the image in the frame
+    } screens[] = {
+        {800, 600, {0, 561, 250, 39}, {3, 3, 244, 33}},
+        {1024, 768, {0, 718, 320, 50}, {4, 4, 312, 42}},
+    };
     Play(kClassic);
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        ads().DestroyBanner();
+        root.view()->frame = {0, 0, screen.width, screen.height};
+        FailNextLoad();
+        AskForBanner();
+        const std::vector<Shown> views = OnScreen();
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(FileName(views[0].image), "banner_bg.png");
+        EXPECT_EQ(views[0].frame, screen.frame);
+        ASSERT_EQ(views[0].children.size(), 1u);
+        EXPECT_EQ(views[0].children[0].frame, screen.image);
+        EXPECT_EQ(FileName(views[0].children[0].image),
+                  gOfflineBannerImages.at(banners().currentOffline()) + ".png");
+    }
+    hostkit::record::Clear();
+    app->mAdsServed[4] = 0;
+    ads().DestroyBanner();
     FailNextLoad();
     AskForBanner();
-    std::vector<Shown> views = OnScreen();
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(FileName(views[0].image), "banner_bg.png");
-    EXPECT_EQ(views[0].frame, (std::vector<double>{15, 220, 326, 264}));
-    ASSERT_EQ(views[0].children.size(), 1u);
-    EXPECT_EQ(views[0].children[0].frame, (std::vector<double>{13, 7, 300, 250}));
-    EXPECT_EQ(FileName(views[0].children[0].image),
-              gOfflineBannerImages.at(banners().currentOffline()) + ".png");
+    ASSERT_EQ(OnScreen().size(), 1u);
     EXPECT_TRUE(banners().isOfflineBanner());
     EXPECT_EQ(app->mAdsServed[4], 1);
     Wait(39.5);
