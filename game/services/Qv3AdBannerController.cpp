@@ -215,7 +215,11 @@ void Qv3AdBannerController::bannerDidLoad(const std::shared_ptr<BannerView>& ban
     }
     ui::View* root = BannerRootView();
     if (!InRunningGameState() || root == nullptr) {
-        ReleaseBanner(bannerView); // dropped; the load stays marked as in flight
+        // Dropped, and no longer in flight: the board asks again once play
+        // runs. Held as in flight, a banner that arrived under the pause
+        // menu or a dialog left the rest of the game without one.
+        ReleaseBanner(bannerView);
+        mRequested = false;
         return;
     }
     if (mBannerView != bannerView) releaseBannerView(); // the banner it replaces leaves the screen

@@ -471,6 +471,26 @@ TEST_F(BannerTest, ASecondOfflineBannerKeepsItsFull40Seconds) {
     EXPECT_TRUE(OnScreen().empty());
 }
 
+TEST_F(BannerTest, ABannerArrivingUnderThePauseMenuIsDroppedAndTheNextAskInPlayLoadsAnother) {
+    for (int mode : {kClassic, kPoker}) {
+        SCOPED_TRACE(mode);
+        ads().DestroyBanner();
+        hostkit::record::Clear();
+        Play(mode);
+        ads().ShowBanner(-1);
+        ads().ShowBanners();
+        app->mInterfaceState = 16; // the pause menu opened while the banner loaded
+        Settle();
+        EXPECT_TRUE(OnScreen().empty());
+        EXPECT_TRUE(ironsource::sim::LiveBanners().empty()) << "the dropped banner went back to the SDK";
+        app->mInterfaceState = 21;
+        ads().ShowBanners(); // the board, playing again
+        Settle();
+        EXPECT_EQ(Loads(), 2);
+        EXPECT_EQ(BannerViews(OnScreen()), 1);
+    }
+}
+
 // Kept as the game has it: a load that fails out of the game stays marked as
 // in flight, so no banner loads until the main menu forgets the banners.
 TEST_F(BannerTest, AFailureOutOfTheGameHoldsTheBannersUntilTheyAreDestroyed) {
