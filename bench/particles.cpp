@@ -7,7 +7,8 @@
 //   particles/update+draw   a frame: Update, then Draw
 //   blit/plain              MemoryImage::Blt of an 8 x 8 image like the particles', 10,000 times
 // Items per second are particles (or blits) per second; the draws print
-// x_blits, their time over the plain blits', the two timed in turn.
+// x_blits, their time over the plain blits', the two timed in turn, and the
+// run ends with each draw's ratio to the plain blits.
 //
 // The first Update of small hostile effect files (a few KB) that pre-roll
 // 768 frames, each spawning far more than any pass may:
@@ -32,6 +33,8 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swrender/SWTri.h"
 #include "hostkit/fs/Fs.h"
+
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -263,3 +266,6 @@ BENCHMARK_CAPTURE(ParticlesDraw, update_draw, true)->Name("particles/update+draw
 BENCHMARK(PlainBlits)->Name("blit/plain")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+const bool kRatiosShown =
+    qv3bench::ShowRatios({{"particles/draw", "blit/plain"}, {"particles/update+draw", "blit/plain"}});

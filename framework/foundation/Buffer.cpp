@@ -449,6 +449,14 @@ std::wstring Buffer::ReadUTF8String() const {
     const char* p = reinterpret_cast<const char*>(mData.data()) + mReadBitPos / 8;
     int left = (mDataBitSize - mReadBitPos) / 8;
     while (left > 0 && static_cast<int>(text.size()) < count) {
+        // A plain ASCII byte, the usual character of a saved text, is taken
+        // as it is, without a call to the decoder.
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            text.push_back(static_cast<wchar_t>(*p++));
+            --left;
+            mReadBitPos += 8;
+            continue;
+        }
         wchar_t c;
         const int used = GetNextUTF8CharFromStream(&p, left, &c);
         if (used == 0) {

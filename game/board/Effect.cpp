@@ -163,22 +163,30 @@ void Effect::SetType(int type) {
     }
 }
 
-void Effect::Move(float divisor, bool damp) {
-    mX += mDX / divisor;
-    mY += mDY / divisor;
-    mZ += mDZ / divisor;
+namespace {
+
+// The body of Effect::Move, inlined where the divisor is known: a division
+// by 1 is exact and folds away, so an ember's step divides nothing.
+inline void MoveEffect(Effect& e, float divisor, bool damp) {
+    e.mX += e.mDX / divisor;
+    e.mY += e.mDY / divisor;
+    e.mZ += e.mDZ / divisor;
     if (!damp) return;
-    mDX *= mDXMult;
-    mDY = (mDY + mGravity) * mDYMult;
-    mDZ *= mDZMult;
+    e.mDX *= e.mDXMult;
+    e.mDY = (e.mDY + e.mGravity) * e.mDYMult;
+    e.mDZ *= e.mDZMult;
     // A delayed effect waits out its delay before it fades or scales.
-    if ((mFlags & FLAG_DELAYED) && mDelay > 0) {
-        mDelay = std::max(mDelay - 0.01f, 0.0f);
+    if ((e.mFlags & Effect::FLAG_DELAYED) && e.mDelay > 0) {
+        e.mDelay = std::max(e.mDelay - 0.01f, 0.0f);
     } else {
-        mAlpha += mDAlpha;
-        mScale += mDScale;
+        e.mAlpha += e.mDAlpha;
+        e.mScale += e.mDScale;
     }
 }
+
+} // namespace
+
+void Effect::Move(float divisor, bool damp) { MoveEffect(*this, divisor, damp); }
 
 void Effect::Integrate(int n) {
     const int d = mUpdateDiv == 0 ? 1 : mUpdateDiv;
@@ -186,7 +194,7 @@ void Effect::Integrate(int n) {
 }
 
 void Effect::UpdateEmber() {
-    Move(1, true);
+    MoveEffect(*this, 1, true);
     mScale += mDScale;
     mAngle += mDAngle;
     if (mType == TYPE_EMBER_CEL_NORMAL || mType == TYPE_EMBER_CEL) {

@@ -96,11 +96,24 @@ public:
     // Draws by the type's rule with the draw alpha a; the layer alpha goes to the cel embers.
     void DrawByType(Graphics* g, float a, float layerAlpha, int n);
 
+    // The fields every step of the layer reads and writes come first, so
+    // that stepping an effect touches the first cache lines of its block
+    // only; the curves, the image and the rest follow.
     int mType;
     bool mOverlay = false;
+    bool mDead = false;
+    bool mDoubleSpeed = false;
+    bool mHalfSpeed = false;
+    bool mHalfSpeedToggle = false;
+    bool mIsCyclingHue = false;
+    bool mIsAdditive = false;
+    bool mOwnsImage = false;
+    bool mHadPiece = false;
+    int mFlags = 0;
+    int mRefCount = 0;
+    int mUpdateDiv = 1; // 0 counts as 1
     float mX = 0, mY = 0, mZ = 0;
     float mDX = 0, mDY = 0, mDZ = 0;
-    Piece* mPieceRel = nullptr; // bound piece, not owned
     float mDXMult = 1, mDYMult = 1, mDZMult = 1;
     float mGravity = 0;
     int mFrame = 0;
@@ -109,26 +122,16 @@ public:
     float mAlpha = 1, mDAlpha = -0.01f, mMaxAlpha = 1;
     float mScale = 1, mDScale = 0;
     float mMinScale = 0, mMaxScale = 10000;
-    Color mColor = Color(255, 255, 255, 255);
-    Color mColor2;
     float mAngle = 0, mDAngle = 0;
+    Color mColor = Color(255, 255, 255, 255);
+    Piece* mPieceRel = nullptr; // bound piece, not owned
+    EffectsManager* mFXManager = nullptr;
+    Color mColor2;
+    int mHue = 0;
+    float mValue[4] = {}; // type-specific extras
+    Image* mImage = nullptr; // owned only with mOwnsImage
     CurvedVal mCurvedValA;
     CurvedVal mCurvedValB;
-    Image* mImage = nullptr; // owned only with mOwnsImage
-    bool mDoubleSpeed = false;
-    bool mHalfSpeed = false;
-    bool mHalfSpeedToggle = false;
-    int mUpdateDiv = 1; // 0 counts as 1
-    bool mIsCyclingHue = false;
-    int mHue = 0;
-    bool mIsAdditive = false;
-    float mValue[4] = {}; // type-specific extras
-    int mFlags = 0;
-    bool mDead = false;
-    int mRefCount = 0;
-    EffectsManager* mFXManager = nullptr;
-    bool mOwnsImage = false;
-    bool mHadPiece = false;
 
     static SimpleMemPool msPool;
 };

@@ -90,6 +90,8 @@ public:
     // the file cannot be read or its magic or version is wrong. A damaged body
     // resets the player to ClearCorruptedProfile's values and marks it corrupted.
     bool LoadProfileHelper(const std::wstring& name);
+    // LoadProfileHelper's work once the name's file was read (or not) from path into buffer.
+    bool LoadProfileFile(const std::wstring& name, bool read, const std::string& path, const Buffer& buffer);
     // The file bytes of the current player, as WriteProfile stores them.
     void SaveToBuffer(Buffer& buffer) const;
     void ClearCorruptedProfile();
@@ -110,6 +112,8 @@ public:
     // failed read looks the file up without regard to case, so a file that
     // is there is read without a lookup.
     static bool ReadDataFile(const std::string& relative, Buffer& buffer, std::string& path);
+    // The same with path already resolved from relative (empty when refused).
+    static bool ReadDataFileAt(const std::string& relative, Buffer& buffer, std::string& path);
     // Writes the list file and the "LastUser" setting; false when the write failed.
     bool WriteProfileList();
     void ReadProfileList(std::wstring& current);

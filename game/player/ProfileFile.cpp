@@ -400,7 +400,12 @@ bool Profile::WriteProfile() {
 bool Profile::LoadProfileHelper(const std::wstring& name) {
     std::string path;
     Buffer buffer;
-    if (!ReadDataFile(GetProfileFile(name), buffer, path)) {
+    const bool read = ReadDataFile(GetProfileFile(name), buffer, path);
+    return LoadProfileFile(name, read, path, buffer);
+}
+
+bool Profile::LoadProfileFile(const std::wstring& name, bool read, const std::string& path, const Buffer& buffer) {
+    if (!read) {
         // A player without a file yet (a fresh start) is normal; a file that
         // is there and cannot be read is not.
         const bool missing = !hostkit::fs::Stat(path).exists;

@@ -19,6 +19,7 @@ namespace Vilo {
 
 namespace {
 
+constexpr const char* kUsersFolder = "users";
 constexpr const char* kListFile = "users\\users.dat";
 
 wchar_t LowerChar(wchar_t c) {
@@ -54,13 +55,16 @@ std::string Profile::DataPath(const std::string& relative) {
 }
 
 bool Profile::ReadDataFile(const std::string& relative, Buffer& buffer, std::string& path) {
-    const std::string full = GetAppDataFolder() + relative;
-    path = hostkit::fs::UnderRoot(full, hostkit::fs::Root::Data).value_or(std::string());
+    path = hostkit::fs::UnderRoot(GetAppDataFolder() + relative, hostkit::fs::Root::Data).value_or(std::string());
+    return ReadDataFileAt(relative, buffer, path);
+}
+
+bool Profile::ReadDataFileAt(const std::string& relative, Buffer& buffer, std::string& path) {
     if (gViloAppBase == nullptr || path.empty()) return false;
     if (gViloAppBase->ReadBufferFromFile(path, &buffer)) return true;
     // Another spelling of the name may exist; without one the path stays as
     // spelt, so a failure names the file that was asked for.
-    std::optional<std::string> found = hostkit::fs::Resolve(full, hostkit::fs::Root::Data);
+    std::optional<std::string> found = hostkit::fs::Resolve(GetAppDataFolder() + relative, hostkit::fs::Root::Data);
     if (!found || *found == path) return false;
     path = std::move(*found);
     return gViloAppBase->ReadBufferFromFile(path, &buffer);
@@ -152,9 +156,20 @@ void Profile::ReadProfileList(std::wstring& current) {
     // A player whose file does not load leaves the list, never its folder:
     // the folder keeps the saved games and a later version may read the file.
     // A load lists the name it loaded.
+    // The users folder is resolved once: a player's folder name keeps no
+    // separator and no dot (GetProfileDir), so its file lies right below it.
+    // Every file is read into one buffer.
+    const std::optional<std::string> users =
+        hostkit::fs::UnderRoot(GetAppDataFolder() + kUsersFolder, hostkit::fs::Root::Data);
+    Buffer file;
     bool dropped = false;
-    for (const std::wstring& name : names)
-        if (!LoadProfileHelper(name)) dropped = true;
+    for (const std::wstring& name : names) {
+        const std::string relative = GetProfileFile(name);
+        std::string below = relative.substr(std::char_traits<char>::length(kUsersFolder));
+        std::replace(below.begin(), below.end(), '\\', '/');
+        std::string at = users ? *users + below : std::string();
+        if (!LoadProfileFile(name, ReadDataFileAt(relative, file, at), at, file)) dropped = true;
+    }
     if (dropped) WriteProfileList();
 }
 

@@ -71,3 +71,18 @@ TEST(MD5Test, EmptyDataFromANullPointer) {
     MD5Final(digest, &context);
     EXPECT_EQ(Hex(digest), "d41d8cd98f00b204e9800998ecf8427e");
 }
+
+// A block given as its 16 little-endian words compresses as its bytes do.
+TEST(MD5Test, TransformOfWordsMatchesTheBytes) {
+    unsigned char bytes[64];
+    unsigned int words[16];
+    for (int i = 0; i < 64; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (int i = 0; i < 16; ++i)
+        words[i] = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | unsigned(bytes[4 * i + 3]) << 24;
+    MD5Context context;
+    MD5Init(&context);
+    unsigned int state[4] = {context.state[0], context.state[1], context.state[2], context.state[3]};
+    MD5Update(&context, bytes, 64);
+    MD5Transform(state, words);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(state[i], context.state[i]) << i;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
@@ -379,12 +380,15 @@ bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buff
     p_fseek(file, 0, 2);
     const int length = p_ftell(file);
     p_fseek(file, 0, 0);
-    std::vector<unsigned char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
-    const int read = bytes.empty() ? 0 : p_fread(bytes.data(), 1, length, file);
+    // The bytes go straight into the buffer's own storage, which a caller
+    // reading many files into one buffer keeps from file to file.
+    buffer->Resize(static_cast<unsigned>(std::max(length, 0)));
+    const int read = buffer->GetDataLen() > 0 ? p_fread(buffer->GetDataPtr(), 1, buffer->GetDataLen(), file) : 0;
     p_fclose(file);
-    bytes.resize(static_cast<size_t>(read));
-    buffer->Clear();
-    buffer->SetData(std::move(bytes));
+    if (read != buffer->GetDataLen()) {
+        std::vector<unsigned char> kept(buffer->GetDataPtr(), buffer->GetDataPtr() + read);
+        buffer->SetData(std::move(kept));
+    }
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <random>
 
 #include "framework/app/Dialog.h"
@@ -189,6 +190,22 @@ TEST_F(ProfileListTest, LoadingPlayersKeepsTheWholeList) {
     ASSERT_TRUE(p.LoadProfile(current, false));
     EXPECT_EQ(p.mGamesFinished, 2);
     EXPECT_EQ(p.mProfileNames, (std::vector<std::wstring>{L"b", L"c"}));
+}
+
+// A listed player's folder spelt in another letter case is still found, and
+// the players read after it load their own files.
+TEST_F(ProfileListTest, ListedPlayersLoadWhateverTheLetterCaseOfTheirFolder) {
+    StorePlayer(L"Ann", 4);
+    StorePlayer(L"Bob", 5);
+    ASSERT_EQ(::rename((UsersDir() + "/Ann").c_str(), (UsersDir() + "/aNN").c_str()), 0);
+    StoreList(ProfileListFixture(L"Ann", 10, {L"Ann", L"Bob"}));
+    Profile p;
+    std::wstring current;
+    p.ReadProfileList(current);
+    EXPECT_EQ(p.mProfileNames, (std::vector<std::wstring>{L"Ann", L"Bob"}));
+    EXPECT_EQ(p.mGamesFinished, 5);
+    ASSERT_TRUE(p.LoadProfile(L"Ann", false));
+    EXPECT_EQ(p.mGamesFinished, 4);
 }
 
 TEST_F(ProfileListTest, DamagedPlayerListsNeverCrashOrLoseFolders) {
