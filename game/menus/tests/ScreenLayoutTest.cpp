@@ -179,6 +179,20 @@ protected:
             EXPECT_TRUE(Inside(shown, inlay->rect)) << "an image " << Describe(shown) << " outside " << Describe(inlay->rect);
         }
     }
+    // Of a choice of answers, the one in force wears the tick and the other
+    // none.
+    void ExpectChosenMarked(Widget* chosen, Widget* other) {
+        ASSERT_TRUE(chosen != nullptr && other != nullptr);
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const auto ticks = [&](Widget* button) {
+            return std::count_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return i.image == IMAGE_DIALOG_CHECKBOX_CHECKED && Inside(i.rect, ScreenRect(button));
+            });
+        };
+        EXPECT_EQ(ticks(chosen), 1) << "the answer in force " << Describe(ScreenRect(chosen));
+        EXPECT_EQ(ticks(other), 0) << "the other answer " << Describe(ScreenRect(other));
+    }
     // The credits roll shows only inside its inlay, its headings centred on
     // the inlay, at every point of its loop.
     void ExpectCreditsInTheirInlay(AboutMenu* about) {
@@ -236,6 +250,7 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
+        CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -449,6 +464,68 @@ protected:
         }
     }
 
+    // How far the inner border of a panel's background art lies inside the
+    // art's edges. The art's interior is one colour along its middle row (its
+    // gradient runs downwards), so the border is where that row, read from
+    // the middle outwards, first departs from the middle's colour; the border
+    // stands as far in on every side. A box drawn of the art keeps its
+    // corners' size, so the border lies as far inside the box.
+    static int InnerBorderInset(Image* art) {
+        auto* pixels = art != nullptr ? art->AsMemoryImage() : nullptr;
+        if (pixels == nullptr || pixels->GetBits() == nullptr) return 0;
+        const int w = pixels->GetWidth(), y = pixels->GetHeight() / 2;
+        const uint32_t* row = pixels->GetBits() + static_cast<size_t>(y) * w;
+        const auto departs = [&](uint32_t a) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((row[w / 2] >> shift) & 0xFF)) > 24)
+                    return true;
+            return false;
+        };
+        int x = w / 2;
+        while (x > 0 && !departs(row[x - 1])) --x;
+        return x;
+    }
+    // The inside of a panel's background as drawn: inside its inner border.
+    static TRect<int> InsideOf(const DrawnImage& background) {
+        const int inset = InnerBorderInset(background.image);
+        return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
+                          background.rect.height - 2 * inset);
+    }
+    // Each open dialog keeps its texts between the sides of the inner border
+    // of its background, and its answer buttons stand centred on it as a row or a
+    // column (the frame's close cross aside).
+    void CheckDialogInsides(const std::vector<Widget*>& tops, const std::vector<DrawnText>& texts,
+                            const std::vector<DrawnImage>& images) {
+        for (size_t layer = 0; layer < tops.size(); ++layer) {
+            Widget* dialog = tops[layer];
+            if (!IsDialog(dialog)) continue;
+            const TRect<int> rect = ScreenRect(dialog);
+            const auto background = std::find_if(images.begin(), images.end(), [&](const DrawnImage& i) {
+                return i.layer == layer && i.image == IMAGE_DIALOG_DIALOG_BG && i.rect == rect;
+            });
+            if (background == images.end()) continue;
+            const TRect<int> inside = InsideOf(*background);
+            // Its heading stands on the background's top band, above the border.
+            for (const DrawnText& t : texts)
+                if (t.layer == layer && !t.fading)
+                    EXPECT_TRUE(t.rect.x >= inside.x && t.rect.x + t.rect.width <= inside.x + inside.width) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
+                                                        << " leaves the inside " << Describe(inside) << " of "
+                                                        << TypeName(dialog);
+            int left = rect.x + rect.width, right = rect.x;
+            for (Widget* child : dialog->mChildren) {
+                auto* button = dynamic_cast<Qv3Button*>(child);
+                if (button == nullptr || !button->mVisible || button->mType == kFrameTopButton) continue;
+                const TRect<int> at = ScreenRect(button);
+                left = std::min(left, at.x);
+                right = std::max(right, at.x + at.width);
+            }
+            if (left >= right) continue;
+            const int dx = (left + right) - (2 * rect.x + rect.width);
+            EXPECT_LE(std::abs(dx), 1) << "the buttons of " << TypeName(dialog) << " stand " << dx / 2.0
+                                       << " px off its centre";
+        }
+    }
+
     // Each text from the layer firstRead up is legible: at least 11 points
     // (of the 1024x768 screen) large, and standing out from what is around
     // its glyphs by at least the small texts' contrast, or 3:1 for large
@@ -608,6 +685,28 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);
     CheckScreen("usage_sharing");
+    // The answer in force wears the tick: OFF at first, ON once chosen.
+    const auto usageSharing = [&] { return dynamic_cast<UsageSharingDialog*>(app->GetDialog(52)); };
+    ASSERT_NE(usageSharing(), nullptr);
+    ASSERT_FALSE(app->mProfile->mUsageSharing);
+    ExpectChosenMarked(usageSharing()->mButton2, usageSharing()->mButton1);
+    Tap(usageSharing()->mButton1);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 3000));
+    ASSERT_TRUE(app->mProfile->mUsageSharing);
+    Tap(FindButton(Slot(19), AboutMenu::LINK_USAGE));
+    ASSERT_TRUE(RunUntil([&] { return usageSharing() != nullptr; }, 3000));
+    RunFor(1500);
+    ExpectChosenMarked(usageSharing()->mButton1, usageSharing()->mButton2);
+    Tap(usageSharing()->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 3000));
+    Tap(FindButton(Slot(19), AboutMenu::LINK_QO_MARKETING));
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(79) != nullptr; }, 3000));
+    RunFor(1500);
+    CheckScreen("qo_marketing");
+    auto* marketing = static_cast<Qv3Dialog*>(app->GetDialog(79));
+    const bool marketingOn = app->mProfile->mPublisherMarketing;
+    ExpectChosenMarked(marketingOn ? marketing->mFirstButton : marketing->mSecondButton,
+                       marketingOn ? marketing->mSecondButton : marketing->mFirstButton);
 }
 
 TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
