@@ -179,6 +179,24 @@ protected:
             EXPECT_TRUE(Inside(shown, inlay->rect)) << "an image " << Describe(shown) << " outside " << Describe(inlay->rect);
         }
     }
+    // The swipe arrow and its shadow stand centred under the strip they mark,
+    // at its bottom edge, clear of every text.
+    void ExpectSwipeArrowUnder(Widget* strip) {
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const TRect<int> at = ScreenRect(strip);
+        int arrows = 0;
+        for (const DrawnImage& i : recorder.images) {
+            if (i.image != IMAGE_DIALOG_SWIPE_AREA_ARROW && i.image != IMAGE_DIALOG_SWIPE_AREA_ARROW_BG) continue;
+            ++arrows;
+            const std::string what = "the swipe arrow " + Describe(i.rect) + " of the strip " + Describe(at);
+            EXPECT_NEAR(i.rect.x + i.rect.width / 2.0, at.x + at.width / 2.0, i.rect.width / 4.0) << what;
+            EXPECT_NEAR(i.rect.y + i.rect.height, at.y + at.height, i.rect.height / 2.0) << what;
+            for (const DrawnText& t : recorder.texts)
+                EXPECT_FALSE(Meets(i.rect, t.rect)) << what << " covers \"" << Narrow(t.text) << "\" " << Describe(t.rect);
+        }
+        EXPECT_EQ(arrows, 2) << "the arrow and its shadow";
+    }
     // Of a choice of answers, the one in force wears the tick and the other
     // none.
     void ExpectChosenMarked(Widget* chosen, Widget* other) {
@@ -640,6 +658,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     RunFor(1500);
     CheckScreen("pause_menu");
     auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ExpectSwipeArrowUnder(pause->mHelpContainer);
     Tap(pause->mRestartButton);
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);
@@ -675,6 +694,7 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
         SCOPED_TRACE("the help strip");
         auto* options = static_cast<OptionsMenu*>(Slot(9));
         ExpectViewInItsInlay(options, options->mHelpContainer);
+        ExpectSwipeArrowUnder(options->mHelpContainer);
     }
     Tap(static_cast<OptionsMenu*>(Slot(9))->mAboutButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
