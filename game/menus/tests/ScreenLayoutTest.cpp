@@ -26,6 +26,8 @@
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/HighScoresMenu.h"
+#include "game/ui/MoreGamesDialog.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
@@ -760,6 +762,32 @@ TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     ASSERT_NO_FATAL_FAILURE(visit(4, 4, "badges"));
+}
+
+TEST_P(ScreenLayoutTest, TheHeartsPanel) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    TapStripButton(2);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 20; }, 3000));
+    RunFor(1500);
+    CheckScreen("more_games");
+    // Its body (the message, the support lines and their link) is written
+    // in one size, and the link's letters stand out from the panel under them.
+    auto* panel = static_cast<MoreGamesDialog*>(Slot(4));
+    const TRect<int> body(ScreenRect(panel).x, ScreenRect(panel->mMessageLabel).y, panel->mWidth,
+                          ScreenRect(panel).y + panel->mHeight - ScreenRect(panel->mMessageLabel).y);
+    std::vector<const DrawnText*> texts;
+    for (const DrawnText& t : drawnTexts)
+        if (Inside(t.rect, body) && !Inside(t.rect, ScreenRect(panel->mRateButton))) texts.push_back(&t);
+    ASSERT_GE(texts.size(), 4u);
+    for (const DrawnText* t : texts)
+        EXPECT_NEAR(t->points, texts.front()->points, 0.5) << Narrow(t->text) << " beside " << Narrow(texts.front()->text);
+    const auto link = std::find_if(texts.begin(), texts.end(), [&](const DrawnText* t) { return t->text == panel->mSupportLink->mLabel; });
+    ASSERT_NE(link, texts.end());
+    const layout::Pixels frame = Grab();
+    panel->mSupportLink->mVisible = false;
+    const layout::Pixels ground = Grab();
+    panel->mSupportLink->mVisible = true;
+    EXPECT_GE(layout::GroundContrast(frame, ground, **link), 3.0) << "the link's letters on the panel";
 }
 
 TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
