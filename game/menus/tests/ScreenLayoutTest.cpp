@@ -271,6 +271,7 @@ protected:
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
         CheckDialogInsides(tops, recorder.texts, recorder.images);
+        CheckStripsInsidePanels(recorder.images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -510,6 +511,22 @@ protected:
         const int inset = InnerBorderInset(background.image);
         return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
                           background.rect.height - 2 * inset);
+    }
+    // Each swipe strip drawn on a panel lies between the sides of the inner
+    // border of the panel's background.
+    void CheckStripsInsidePanels(const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& strip : images) {
+            if (strip.image != IMAGE_DIALOG_SWIPE_AREA) continue;
+            for (const DrawnImage& background : images) {
+                if (background.image != IMAGE_DIALOG_DIALOG_BG || background.layer != strip.layer ||
+                    !background.rect.Contains(Middle(strip.rect)))
+                    continue;
+                const TRect<int> inside = InsideOf(background);
+                EXPECT_TRUE(strip.rect.x >= inside.x && strip.rect.x + strip.rect.width <= inside.x + inside.width)
+                    << "the strip " << Describe(strip.rect) << " leaves the inside " << Describe(inside)
+                    << " of its panel";
+            }
+        }
     }
     // Each open dialog keeps its texts between the sides of the inner border
     // of its background, and its answer buttons stand centred on it as a row or a
