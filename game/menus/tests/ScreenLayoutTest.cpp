@@ -7,7 +7,9 @@
 // has its value beside it; a button's label lies on its button's face; a
 // dialog is centred on what it covers; and each text is legible: 11 points
 // large at least, and standing out from the pixels around its glyphs by a
-// contrast of at least 4.5:1 (3:1 from 24 points).
+// contrast of at least 4.5:1 (3:1 from 24 points). The cards beside a swiped
+// strip's selected one show dimmed and cut by the strip's sides: their texts
+// are not read, and the selected card's are.
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -25,8 +27,10 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/EndGameMenu.h"
 #include "game/menus/HighScoresMenu.h"
 #include "game/ui/MoreGamesDialog.h"
+#include "game/ui/PageScroller.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
@@ -113,9 +117,34 @@ protected:
             if (label == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
                 panels.push_back({child, ScreenRect(child), layer});
             if (label != nullptr && label->mGreyedOut) inactive.push_back({child, ScreenRect(child), layer});
+            if (auto* strip = dynamic_cast<ScrollWidget*>(child)) CollectBeside(strip, layer);
             if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
             CollectWidgets(child->mChildren, layer);
         }
+    }
+    // A swiped strip shows the cards beside its selected one (the card under
+    // the middle of its view), dimmed and cut by the view's sides as they
+    // pass through it: the parts of the view those cards stand on.
+    void CollectBeside(ScrollWidget* strip, size_t layer) {
+        const TRect<int> view = ScreenRect(strip);
+        if (strip->mClient == nullptr || strip->mClient->mWidth <= view.width) return;
+        Widget* selected = nullptr;
+        for (Widget* card : strip->mClient->mChildren)
+            if (card->mVisible && ScreenRect(card).Contains(Middle(view))) selected = card;
+        if (selected == nullptr) return;
+        const TRect<int> middle = ScreenRect(selected);
+        beside.push_back({strip, TRect<int>(view.x, view.y, middle.x - view.x, view.height), layer});
+        beside.push_back({strip, TRect<int>(middle.x + middle.width, view.y, view.x + view.width - middle.x - middle.width,
+                                            view.height),
+                          layer});
+    }
+    // Whether a text stands on a card beside a strip's selected one, drawn
+    // through the strip's view.
+    bool Beside(const DrawnText& t) const {
+        return std::any_of(beside.begin(), beside.end(), [&](const Placed& b) {
+            return b.layer == t.layer && b.rect.Contains(Middle(t.rect.Intersection(t.clip))) &&
+                   Inside(t.clip, ScreenRect(b.widget));
+        });
     }
     // The smallest widget of the layer under a point whose area is at least
     // least (a panel holds what is drawn on it), or null.
@@ -199,6 +228,52 @@ protected:
         }
         EXPECT_EQ(arrows, 2) << "the arrow and its shadow";
     }
+    // A swiped strip shows the cards it holds beside its selected one on
+    // each side of it: pictures of those cards drawn there through its view
+    // (the screens over it left out); on a side with no card the strip itself ends within half that
+    // side (no bare strip).
+    void ExpectStripSidesShowTheirCards(ScrollWidget* strip) {
+        // Drawn alone with the screen that holds it.
+        Widget* screenOfStrip = strip;
+        while (screenOfStrip->mParent != app->mWidgetManager) screenOfStrip = static_cast<Widget*>(screenOfStrip->mParent);
+        std::vector<Widget*> hidden;
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top != screenOfStrip && top->mVisible) hidden.push_back(top);
+        for (Widget* top : hidden) top->mVisible = false;
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        for (Widget* top : hidden) top->mVisible = true;
+        const TRect<int> view = ScreenRect(strip);
+        Widget* selected = nullptr;
+        for (Widget* card : strip->mClient->mChildren)
+            if (card->mVisible && ScreenRect(card).Contains(Middle(view))) selected = card;
+        ASSERT_NE(selected, nullptr) << "no card in the middle of the strip " << Describe(view);
+        const TRect<int> middle = ScreenRect(selected);
+        const TRect<int> sides[] = {TRect<int>(view.x, view.y, middle.x - view.x, view.height),
+                                    TRect<int>(middle.x + middle.width, view.y,
+                                               view.x + view.width - middle.x - middle.width, view.height)};
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "left" : "right");
+            const bool held = std::any_of(strip->mClient->mChildren.begin(), strip->mClient->mChildren.end(), [&](Widget* c) {
+                const TRect<int> r = ScreenRect(c);
+                return c != selected && (side == 0 ? r.x < middle.x : r.x > middle.x);
+            });
+            const auto onACardBeside = [&](const DrawnImage& i) {
+                return std::any_of(strip->mClient->mChildren.begin(), strip->mClient->mChildren.end(), [&](Widget* c) {
+                    return c != selected && c->mVisible && ScreenRect(c).Contains(Middle(i.rect));
+                });
+            };
+            const bool shown = std::any_of(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return Inside(i.clip, view) && onACardBeside(i) && ShowsIn(i, sides[side].Intersection(i.clip));
+            });
+            EXPECT_EQ(shown, held) << "the side " << Describe(sides[side]) << " of the strip " << Describe(view);
+            if (held) continue;
+            for (const DrawnImage& i : recorder.images)
+                if (i.image == IMAGE_DIALOG_SWIPE_AREA && i.rect.Intersects(view))
+                    EXPECT_LE(i.rect.Intersection(sides[side]).width * 2, sides[side].width)
+                        << "the bare strip " << Describe(i.rect) << " beside the last card " << Describe(middle);
+        }
+    }
     // Of a choice of answers, the one in force wears the tick and the other
     // none.
     void ExpectChosenMarked(Widget* chosen, Widget* other) {
@@ -237,6 +312,7 @@ protected:
         panels.clear();
         buttons.clear();
         inactive.clear();
+        beside.clear();
         std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -354,7 +430,8 @@ protected:
     // inside its panel (the smallest widget of its screen under its middle),
     // and overlaps no other text. A text drawn again in its place through a
     // narrower clip after it was drawn whole is a highlight over a part of it
-    // (a selection), not a cut.
+    // (a selection), not a cut; a card beside a strip's selected one passes
+    // through the strip's view and is cut by its sides.
     void CheckTexts(const std::vector<DrawnText>& texts, const TRect<int>& bounds) {
         for (auto at = texts.begin(); at != texts.end(); ++at) {
             const DrawnText& t = *at;
@@ -364,7 +441,7 @@ protected:
             });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Beside(t) && !Inside(t.rect, t.clip))
                 << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
             const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
             EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
@@ -572,7 +649,8 @@ protected:
     // drawn again over it) are not read: the text is read where it is drawn
     // last, on top. Nor is the greyed-out label of a control switched off:
     // it is drawn to look inactive (inactive controls are exempt from the
-    // contrast minimum).
+    // contrast minimum), nor a text on a card beside a strip's selected one
+    // (the strip dims them).
     void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
         constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 4.5;
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -583,7 +661,7 @@ protected:
                 return o.fading && o.text != t.text && Meets(o.rect, t.rect);
             });
             const bool switchedOff = Smallest(inactive, t.layer, Middle(t.rect)) != nullptr;
-            if (t.fading || crossFaded || drawnAgain || switchedOff || t.layer < firstRead) continue;
+            if (t.fading || crossFaded || drawnAgain || switchedOff || Beside(t) || t.layer < firstRead) continue;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
             EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
             const double wanted = t.points >= kLarge ? 3.0 : kSmallContrast;
@@ -623,6 +701,7 @@ protected:
     std::vector<DrawnText> drawnTexts;
     std::vector<DrawnImage> drawnImages;
     std::vector<Placed> inactive; // the greyed-out labels of controls switched off
+    std::vector<Placed> beside;   // where the cards beside a strip's selected one show
 };
 
 TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
@@ -701,6 +780,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 TEST_P(ScreenLayoutTest, TheEndGameMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     CheckScreen("end_game_menu");
+    ExpectStripSidesShowTheirCards(static_cast<EndGameMenu*>(Slot(6))->mPageScroller->mScrollWidget);
 }
 
 TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
@@ -755,6 +835,7 @@ TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     CheckScreen("records");
+    ExpectStripSidesShowTheirCards(static_cast<ProfileMenu*>(Slot(14))->mScrollWidget);
     auto* records = Slot(14);
     // Each page of the records is left by its back button (id 0) for the records.
     const auto visit = [&](int button, int state, const std::string& name) {
