@@ -130,7 +130,6 @@ void BadgeMenuContainer::Draw(Graphics* g) {
     const int w = PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH;
     const int alpha = g->GetColor().mAlpha;
     for (int card = 0; card < BadgeMenu::kCards; ++card) {
-        if (!mCardShown[card]) continue;
         const int grey = CardGrey(card);
         g->SetColor(Color(grey, grey, grey, alpha));
         DrawSwipeCard(g, TRect<int>(CardX(card), 0, w, mHeight), true);
@@ -167,7 +166,7 @@ void BadgeMenuContainer::RenderBadges(Graphics* g, bool grayPass, int section) {
     g->SetColorizeImages(true);
     for (int id = 0; id < BadgeMenu::kShownBadges; ++id) {
         const int card = mMenu->BadgeCard(id);
-        if ((section != -1 && card != section) || !mCardShown[card]) continue;
+        if (section != -1 && card != section) continue;
         const int grey = CardGrey(card);
         g->SetColor(Color(grey, grey, grey, before.mAlpha));
         const int level = mMenu->mShownLevels[id];

@@ -54,7 +54,6 @@ public:
 
     BadgeMenu* mMenu; // the owner
     float mSectionFade[3] = {1, 1, 1};
-    bool mCardShown[3] = {true, true, true}; // the profile hides a card cut by its view
     float mSectionFadeRate[3] = {};
 };
 

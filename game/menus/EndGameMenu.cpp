@@ -85,8 +85,12 @@ void EndGameMenu::Init() {
     mMainMenuButton->SetLabel(Localised(3293, L"MAIN MENU"));
     AddWidget(mMainMenuButton);
     mPageScroller = new PageScroller();
+    // The pages' view spans the swipe strip the scroller draws, so the pages
+    // beside the selected one show on the strip only; the first page's
+    // offset keeps the selected page where it stood on the whole width.
+    mPageScroller->mInsets.left = mPageScroller->mInsets.right = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
     mPageScroller->Resize(0, QV3WIDGET_HEADER_IMAGE_HEIGHT_SWIPE, ENDGAMEMENU_WIDTH, ENDGAMEMENU_INLAY_HEIGHT);
-    mPageScroller->SetOffsets(ENDGAMEMENU_PAGE_DISTANCE, ENDGAMEMENU_PAGE_GAP);
+    mPageScroller->SetOffsets(ENDGAMEMENU_PAGE_DISTANCE - MENU_INSIDE_CLIPPING_OFFSET_LEFT, ENDGAMEMENU_PAGE_GAP);
     mPokerStatsContainer = new EndGameMenuPokerStatsContainer();
     mLightningStatsWidget = new EndGameMenuLightningStatsWidget();
     mModePage = new PageWidget(mPageScroller);

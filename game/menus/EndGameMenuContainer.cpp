@@ -225,7 +225,14 @@ void EndGameMenuContainer::HideCompleted() {
 
 void EndGameMenuContainer::Draw(Graphics* g) {
     g->SetFont(FONT_DIALOG);
-    if (auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(font, 0, COLOR_DIALOG_4_FILL);
+    // The counts take the dialog font's fill over a white outline and glow:
+    // the font's layers keep whatever the text drawn in it last set (a card
+    // beside this one draws its own colours).
+    if (auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG)) {
+        for (int layer = 1; layer < Utils::GetFontLayerCount(font); ++layer)
+            Utils::SetFontLayerColor(font, layer, Color::White);
+        Utils::SetFontLayerColor(font, 0, COLOR_DIALOG_4_FILL);
+    }
     if (mMode != 4) DrawDividerCentered(g, ENDGAMEMENU_DIVIDER_2_X, ENDGAMEMENU_DIVIDER_2_Y, false);
     struct Icon {
         Image* image;

@@ -130,17 +130,6 @@ ProfileMenuContainer::ProfileMenuContainer() : Qv3Widget(14, false, 17) {
 void ProfileMenuContainer::Update() {
     mTargetX = mX; // the scroll view places the strip
     Qv3Widget::Update();
-    auto* view = dynamic_cast<Qv3ScrollWidget*>(mParent);
-    if (view == nullptr) return;
-    view->ShowWholeCardsOnly(mProfileSection);
-    for (HighScoresWidget* scores : mHighScores) view->ShowWholeCardsOnly(scores);
-    BadgeMenuContainer* badges = mBadgeMenu->mContainer;
-    const TPoint<int> at = badges->GetAbsPos();
-    for (int card = 0; card < BadgeMenu::kCards; ++card)
-        badges->mCardShown[card] =
-            view->InMotion() ||
-            view->ShowsWhole(TRect<int>(at.x + badges->CardX(card), at.y, PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH,
-                                        badges->mHeight));
 }
 
 void ProfileMenuContainer::LinkUpAssets() {

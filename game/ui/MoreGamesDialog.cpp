@@ -128,7 +128,8 @@ MoreGamesDialog::MoreGamesDialog() : Qv3Widget(4, true, 20), mListener(this) {
         label->SetTextBlockEnabled(true);
         return label;
     };
-    mMessageLabel = block(FONT_DIALOG,
+    // The message is written in the support lines' size: one body text size on the panel.
+    mMessageLabel = block(FONT_SUBHEADER,
                           Localised(3587, L"We think Quorvin is a gem of a game. If you agree why not rate the game "
                                           L"or give the game as a gift?"),
                           MOREGAMES_MESSAGE_1_X, MOREGAMES_MESSAGE_1_Y, MOREGAMES_MESSAGE_1_W, MOREGAMES_MESSAGE_1_H)
@@ -154,6 +155,11 @@ MoreGamesDialog::MoreGamesDialog() : Qv3Widget(4, true, 20), mListener(this) {
 
     mSupportLink = new Qv3HyperlinkWidget(2, this);
     mSupportLink->SetFont(FONT_SUBHEADER);
+    // The link reads in the light link colour with a dark outline, as the
+    // about menu's links do: the subheading's link blue is the panel's own depth.
+    mSupportLink->SetLayerColor(1, COLOR_HYPERLINK_FILL);
+    mSupportLink->SetLayerColor(0, COLOR_SUBHEADING_4_STROKE);
+    mSupportLink->mLinkColor = COLOR_HYPERLINK_FILL;
     if (gViloAppBase != nullptr) mSupportLink->mLabel = gViloAppBase->mStringProperties["SupportHyperLinkText"];
 
     mRateButton = new Qv3Button(0, this, 3, false);

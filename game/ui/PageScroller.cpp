@@ -135,7 +135,6 @@ void PageScroller::ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) {
 
 void PageScroller::Update() {
     Widget::Update();
-    for (PageWidget* page : PagesOf(mContainer)) mScrollWidget->ShowWholeCardsOnly(page);
     if (mScrollWidget->mIsDown || mScrollWidget->mTouchActive) {
         mTouchSeen = true;
         return;
@@ -162,7 +161,16 @@ void PageScroller::Draw(Graphics* g) {
     mArrowColor = g->GetFinalColor();
     g->ClearClipRect();
     g->SetColorizeImages(true);
-    Qv3Widget::DrawSwipeInlay(g, 0, mHeight, mWidth, false);
+    // The strip spans the view where pages stand, to half a gap past the
+    // first and the last: no bare strip beside a page with none after it.
+    int left = mScrollWidget->mX, right = mScrollWidget->mX + mScrollWidget->mWidth;
+    const std::vector<PageWidget*> pages = PagesOf(mContainer);
+    if (!pages.empty()) {
+        const int here = GetAbsPos().x, margin = mContainer->mGap / 2;
+        left = std::max(left, pages.front()->GetAbsPos().x - here - margin);
+        right = std::min(right, pages.back()->GetAbsPos().x + pages.back()->mWidth - here + margin);
+    }
+    Qv3Widget::DrawSwipeInlaySpan(g, left, right - left, 0, mHeight, mWidth / 2);
     Qv3Widget::DrawSwipeArrow(g, mWidth / 2, mHeight, true);
     DeferOverlay(0);
 }

@@ -125,6 +125,14 @@ void Qv3Button::ShowAsChosen() {
     SetDisabled(true);
     SetType(6);
     mHighlighted = true;
+    mChosen = true;
+}
+
+TRect<int> Qv3Button::ChosenMarkRect() const {
+    // A square of three fifths of the face's height, a quarter of the height
+    // in from the rounded left end.
+    const int size = mHeight * 3 / 5;
+    return TRect<int>(mHeight / 4, (mHeight - size) / 2, size, size);
 }
 
 bool Qv3Button::ApplyStyleImage() {
@@ -421,7 +429,9 @@ void Qv3Button::DrawDock(Graphics* g) {
 
 Font* Qv3Button::LabelFont(Graphics* g, float* scale) {
     const int labelWidth = mFont != nullptr ? mFont->StringWidth(mLabel) : 0;
-    const double room = kLabelRoom * mWidth;
+    // A chosen answer's label stays centred and clear of the tick on its left.
+    const TRect<int> mark = ChosenMarkRect();
+    const double room = mChosen ? mWidth - 2.0 * (mark.x + mark.width + mark.x / 2) : kLabelRoom * mWidth;
     if (labelWidth == 0 || labelWidth * *scale <= room) return mFont;
     float fit = static_cast<float>(room / (labelWidth * *scale));
     Font* font = FontAtScale(g, mFont, &fit);
@@ -508,6 +518,9 @@ void Qv3Button::DrawGeneric(Graphics* g) {
                       (IsLargeStyle(mType) ? QV3BUTTON_TEXT_OFFSET_Y : 0) + mContentOffsetY;
         DrawLabelAt(g, font, x, y);
         if (scaled) Utils::PopScale(g);
+        if (mChosen && RES_PRESENT(IMAGE_DIALOG_CHECKBOX_CHECKED))
+            g->DrawImage(IMAGE_DIALOG_CHECKBOX_CHECKED, ChosenMarkRect(),
+                         TRect<int>(0, 0, IMAGE_DIALOG_CHECKBOX_CHECKED->GetWidth(), IMAGE_DIALOG_CHECKBOX_CHECKED->GetHeight()));
         if (ButtonWidget::mIconImage != nullptr) {
             Image* icon = ButtonWidget::mIconImage;
             g->DrawImage(icon, (mWidth - icon->GetWidth()) / 2 + mContentOffsetX,

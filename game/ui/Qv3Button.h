@@ -41,8 +41,11 @@ public:
 
     void SetType(Qv3ButtonType type);
     // The button of the answer already in force in a choice of answers: it
-    // cannot be given again, and shows held down on the chosen face (type 6).
+    // cannot be given again, and shows held down on the chosen face (type 6)
+    // with a tick at its left end, so that the answer in force reads at a glance.
     void ShowAsChosen();
+    // Where the chosen answer's tick stands on the button.
+    TRect<int> ChosenMarkRect() const;
     Qv3ButtonType GetType() const { return mType; }
     // Makes the image the component image: cel 0 normal, cel 1 (when there
     // is one) for over, down and disabled; a negative size takes the cel's.
@@ -76,6 +79,7 @@ public:
     float mTextOffsetY = 0;
     bool mSelected = false;
     bool mHighlighted = false;
+    bool mChosen = false; // shown as the answer in force (ShowAsChosen)
     // An icon tile drawn smaller than its picture: its box keeps the size
     // asked for, shorter than the picture's cel, and shows the whole picture
     // scaled to fit.

@@ -296,16 +296,19 @@ void Qv3Dialog::LinkUpAssets() {
         const int w2 = W / 2 - (m + g);
         place(mButtons[0], m, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);
         place(mButtons[1], W - m - w2, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);
-    } else if (n == 2) {
-        place(mButtons[0], W / 2 - widest / 2, DIALOGBOX_BUTTON_1_Y_2_BUTTONS, H, widest);
-        place(mButtons[1], W / 2 - widest / 2, DIALOGBOX_BUTTON_2_Y_2_BUTTONS, H, widest);
-    } else if (n == 3) {
-        place(mButtons[0], W / 2 - widest / 2, DIALOGBOX_BUTTON_1_Y_3_BUTTONS, H, widest);
-        place(mButtons[1], W / 2 - widest / 2, DIALOGBOX_BUTTON_2_Y_3_BUTTONS, H, widest);
-        place(mButtons[2], W / 2 - mButtons[2]->mWidth / 2, DIALOGBOX_BUTTON_3_Y_3_BUTTONS, H, widest);
+    } else if (n == 2 || n == 3) {
+        // A column of answers, each centred on the dialog at the width it
+        // takes (a button style may widen a button past the widest label).
+        auto centred = [&](DialogButton* button, int yFromBottom) {
+            place(button, 0, yFromBottom, H, widest);
+            button->Resize(W / 2 - button->mWidth / 2, button->mY, button->mWidth, button->mHeight);
+        };
+        centred(mButtons[0], n == 2 ? DIALOGBOX_BUTTON_1_Y_2_BUTTONS : DIALOGBOX_BUTTON_1_Y_3_BUTTONS);
+        centred(mButtons[1], n == 2 ? DIALOGBOX_BUTTON_2_Y_2_BUTTONS : DIALOGBOX_BUTTON_2_Y_3_BUTTONS);
+        if (n == 3) centred(mButtons[2], DIALOGBOX_BUTTON_3_Y_3_BUTTONS);
     }
     const int top = DIALOGBOX_MESSAGE_PADDING_TOP + (mExtraPadding ? QV3DIALOG_TEXT_BODY_OFFSET_Y : 0);
-    mMessageLabel->SetTextBlock(TRect<int>(DIALOGBOX_MESSAGE_PADDING_X, top, W - 2 * DIALOGBOX_MESSAGE_PADDING_X,
+    mMessageLabel->SetTextBlock(TRect<int>(DIALOGBOX_TEXT_INSET_X, top, W - 2 * DIALOGBOX_TEXT_INSET_X,
                                            H - DIALOGBOX_MESSAGE_PADDING_TOP),
                                 false);
     for (DialogButton* button : mButtons)
@@ -320,8 +323,8 @@ int Qv3Dialog::GetPreferredHeight(int width) {
     const int w = std::max(width, DIALOGBOX_MIN_WIDTH);
     LinkUpAssets();
     const int saved = mMessageLabel->mTextBlock.width;
-    mMessageLabel->mTextBlock.width = w - 2 * DIALOGBOX_MESSAGE_PADDING_X;
-    const int t = mMessageLabel->GetVisibleHeight(w - 2 * DIALOGBOX_MESSAGE_PADDING_X);
+    mMessageLabel->mTextBlock.width = w - 2 * DIALOGBOX_TEXT_INSET_X;
+    const int t = mMessageLabel->GetVisibleHeight(w - 2 * DIALOGBOX_TEXT_INSET_X);
     mMessageLabel->mTextBlock.width = saved;
     int n = static_cast<int>(mButtons.size());
     if (mHorizontalButtons && n == 2) n = 1;

@@ -133,14 +133,4 @@ Widget* Qv3ScrollWidget::GetDirectChildAt(Touch* touch) {
     return widget == mClient ? nullptr : widget;
 }
 
-bool Qv3ScrollWidget::ShowsWhole(const TRect<int>& r) {
-    const TPoint<int> at = GetAbsPos();
-    return r.x >= at.x && r.y >= at.y && r.x + r.width <= at.x + mWidth && r.y + r.height <= at.y + mHeight;
-}
-
-void Qv3ScrollWidget::ShowWholeCardsOnly(Widget* card) {
-    const TPoint<int> at = card->GetAbsPos();
-    card->SetVisible(InMotion() || ShowsWhole(TRect<int>(at.x, at.y, card->mWidth, card->mHeight)));
-}
-
 } // namespace Vilo

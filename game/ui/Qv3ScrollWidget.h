@@ -43,14 +43,6 @@ public:
     // Whether the content still moves: an animated scroll, or momentum
     // faster than kRestSpeed.
     bool IsScrolling() const;
-    // Held by a touch or still moving.
-    bool InMotion() const { return mTouchActive || mDragging || IsScrolling(); }
-    // Whether a rectangle in screen coordinates lies wholly inside the view.
-    bool ShowsWhole(const TRect<int>& screenRect);
-    // A card of a strip that lies only partly in the view is hidden while
-    // the strip rests (its texts and pictures would be cut by the view's
-    // edge); in motion every card shows.
-    void ShowWholeCardsOnly(Widget* card);
 
     // Pixels per second below which coasting content counts as at rest (it
     // keeps its direction, which a page scroller reads on settling).

@@ -110,6 +110,9 @@ public:
     static void DrawInlayBox(Graphics* g, TRect<int> rect, int unused, bool card);
     static void DrawBorderInlay(Graphics* g, TRect<int> rect);
     static void DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool unused);
+    // The swipe inlay over the columns x to x + w only (a strip whose cards
+    // do not fill the panel's width), its gap for the arrow at arrowX.
+    static void DrawSwipeInlaySpan(Graphics* g, int x, int w, int y, int h, int arrowX);
     static void DrawSwipeArrow(Graphics* g, int x, int y, bool shadow);
     static void DrawSwipeCard(Graphics* g, TRect<int> rect, bool withShadow);
     static void DrawDividerCentered(Graphics* g, int x, int y, bool unused);

@@ -306,11 +306,14 @@ void Qv3Widget::DrawBorderInlay(Graphics* g, TRect<int> r) {
 }
 
 void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool) {
-    Image* area = IMAGE_DIALOG_SWIPE_AREA;
-    if (area == nullptr) return;
     // The inlay keeps the same margin on both sides of the panel it is drawn on.
     const int x = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
-    const int w = panelWidth - 2 * x;
+    DrawSwipeInlaySpan(g, x, panelWidth - 2 * x, y, h, panelWidth / 2);
+}
+
+void Qv3Widget::DrawSwipeInlaySpan(Graphics* g, int x, int w, int y, int h, int arrowX) {
+    Image* area = IMAGE_DIALOG_SWIPE_AREA;
+    if (area == nullptr || w <= 0) return;
     const TRect<int> inlay(x, y + MENU_INLAY_OFFSET_TOP, w, h - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
     if (IsOpaque(g)) {
         g->DrawImageBox(inlay, area);
@@ -320,10 +323,10 @@ void Qv3Widget::DrawSwipeInlay(Graphics* g, int y, int h, int panelWidth, bool) 
     Color faint = before;
     faint.mAlpha = static_cast<int>(255 * std::pow(before.mAlpha / 255.0, 10));
     g->SetColor(faint);
-    const int c = x + w / 2, k = MENU_SWIPE_ARROW_CLIP_OFFSET;
+    const int c = arrowX, k = MENU_SWIPE_ARROW_CLIP_OFFSET;
     const int gap = h - MENU_SWIPE_ARROW_CLIP_OFFSET_Y_1 - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM;
-    const TRect<int> pieces[] = {TRect<int>(x, inlay.y, w / 2 - k, inlay.height),
-                                 TRect<int>(c + k, inlay.y, w / 2 + k, inlay.height),
+    const TRect<int> pieces[] = {TRect<int>(x, inlay.y, c - k - x, inlay.height),
+                                 TRect<int>(c + k, inlay.y, x + w - c + k, inlay.height),
                                  TRect<int>(c - k, inlay.y, 2 * k, gap),
                                  TRect<int>(c - k, y + gap + MENU_INLAY_OFFSET_TOP + MENU_SWIPE_ARROW_CLIP_OFFSET_Y_2, 2 * k, h)};
     ClipScope clip(g);

@@ -69,18 +69,23 @@ int UsageSharingDialog::GetPreferredHeight(int) { return USAGE_SHARING_DIALOG_HE
 void UsageSharingDialog::Resize(int x, int y, int width, int height) {
     Qv3Dialog::Resize(x, y, width, height);
     if (mBodyBottomLabel == nullptr) return;
-    const int px = DIALOGBOX_MESSAGE_PADDING_X / 2, tw = mWidth - DIALOGBOX_MESSAGE_PADDING_X;
+    // The three parts of the body stack without gaps, wrapped inside the
+    // background's inner border as every dialog's message is.
+    const int tx = DIALOGBOX_TEXT_INSET_X, tw = mWidth - 2 * DIALOGBOX_TEXT_INSET_X;
     const int topHeight = mBodyTopLabel->GetVisibleHeight(tw);
-    mBodyTopLabel->SetTextBlock(TRect<int>(px, DIALOGBOX_MESSAGE_PADDING_TOP, tw, topHeight), false);
+    mBodyTopLabel->SetTextBlock(TRect<int>(tx, DIALOGBOX_MESSAGE_PADDING_TOP, tw, topHeight), false);
     const int linkY = DIALOGBOX_MESSAGE_PADDING_TOP + topHeight, linkHeight = mBodyLinkLabel->GetVisibleHeight(tw);
-    mBodyLinkLabel->SetTextBlock(TRect<int>(px, linkY, tw, linkHeight), false);
-    mLink->Resize(px, linkY, tw, linkHeight);
+    mBodyLinkLabel->SetTextBlock(TRect<int>(tx, linkY, tw, linkHeight), false);
+    mLink->Resize(tx, linkY, tw, linkHeight);
     const int bottomY = linkY + linkHeight, bottomHeight = mBodyBottomLabel->GetVisibleHeight(tw);
-    mBodyBottomLabel->SetTextBlock(TRect<int>(px, bottomY, tw, bottomHeight), false);
+    mBodyBottomLabel->SetTextBlock(TRect<int>(tx, bottomY, tw, bottomHeight), false);
     if (mButton1 == nullptr || mButton2 == nullptr) return;
+    // The two answers stand side by side under the text, across the dialog
+    // less its padding.
+    const int px = DIALOGBOX_MESSAGE_PADDING_X / 2, span = mWidth - DIALOGBOX_MESSAGE_PADDING_X;
     const int buttonY = bottomY + bottomHeight + CCPA_DIALOG_OBJECT_OFFSET_Y;
     mButton1->Resize(px + CCPA_DIALOG_OBJECT_OFFSET_X, buttonY, 0, 0);
-    mButton2->Resize(px + tw - (CCPA_DIALOG_OBJECT_OFFSET_X + mButton1->mWidth), buttonY, 0, 0);
+    mButton2->Resize(px + span - (CCPA_DIALOG_OBJECT_OFFSET_X + mButton1->mWidth), buttonY, 0, 0);
 }
 
 void UsageSharingDialog::ButtonDepress(int id) {

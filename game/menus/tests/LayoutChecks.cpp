@@ -152,6 +152,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Whether the text's fill covers the pixel as a glyph's: by at least half as
+// much as it covers any.
+bool IsGlyph(const DrawnText& text, int most, int x, int y) {
+    const TRect<int>& area = text.inkArea;
+    return text.ink[static_cast<size_t>(y - area.y) * area.width + (x - area.x)] * 2 >= most && most > 0;
+}
+
 } // namespace
 
 double TextContrast(const Pixels& frame, const DrawnText& text) {
@@ -163,7 +170,7 @@ double TextContrast(const Pixels& frame, const DrawnText& text) {
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) {
             if (ink(x, y) > 0) {
-                if (ink(x, y) * 2 >= most) glyphs.push_back(Luminance(frame.At(x, y)));
+                if (IsGlyph(text, most, x, y)) glyphs.push_back(Luminance(frame.At(x, y)));
                 continue;
             }
             bool next = false;
@@ -174,6 +181,21 @@ double TextContrast(const Pixels& frame, const DrawnText& text) {
         }
     if (glyphs.empty() || around.empty()) return 1.0;
     return ContrastRatio(Median(glyphs), Median(around));
+}
+
+double GroundContrast(const Pixels& frame, const Pixels& ground, const DrawnText& text) {
+    const TRect<int>& area = text.inkArea;
+    if (text.ink.empty()) return 1.0;
+    const int most = *std::max_element(text.ink.begin(), text.ink.end());
+    std::vector<double> glyphs, under;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (IsGlyph(text, most, x, y)) {
+                glyphs.push_back(Luminance(frame.At(x, y)));
+                under.push_back(Luminance(ground.At(x, y)));
+            }
+    if (glyphs.empty()) return 1.0;
+    return ContrastRatio(Median(glyphs), Median(under));
 }
 
 } // namespace layout

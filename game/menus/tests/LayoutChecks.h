@@ -99,4 +99,9 @@ double ContrastRatio(double a, double b);
 // text with no glyph or nothing around them in sight has the contrast 1.
 double TextContrast(const Pixels& frame, const DrawnText& text);
 
+// The contrast of a text's glyphs (as TextContrast reads them) with the
+// ground they are drawn on: the same pixels of a frame drawn without the
+// text. Letters of the ground's own shade read poorly whatever their outline.
+double GroundContrast(const Pixels& frame, const Pixels& ground, const DrawnText& text);
+
 } // namespace layout

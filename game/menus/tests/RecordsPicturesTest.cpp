@@ -1,7 +1,7 @@
 // The records screens as drawn on the built content, reached by touch: the
 // records strip, the top scores, the statistics, the badges and the end-game
 // menu. What is drawn is checked against the widgets it is drawn in and the
-// player's data: no text cut by the edge of the view that clips it, values
+// player's data: no text of the selected card cut by the edge of the view that clips it, values
 // beside their labels, legible colours, badges that tell what they are.
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "game/menus/StatsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/ui/HighScoresWidget.h"
+#include "game/ui/PageWidget.h"
 #include "game/ui/RankBarWidget.h"
 #include "game/ui/Tooltip.h"
 
@@ -68,15 +69,18 @@ protected:
             if (t.text == text) return &t;
         return nullptr;
     }
-    // No text lies across the view's edge: each one drawn is wholly inside it
-    // or wholly outside.
-    void ExpectNoTextCutBy(Widget* view) {
+    // A text across the view's edge stands on a card beside the selected one
+    // (the strip's cards pass through its view): none of the selected card's
+    // texts is cut.
+    void ExpectOnlyCardsBesideCutBy(Widget* view, const TRect<int>& selected) {
         const TRect<int> r = ScreenRect(view);
         for (const Text& t : texts) {
             const TRect<int> in = t.rect.Intersection(r);
-            if (in.width <= 0 || in.height <= 0) continue;
-            EXPECT_TRUE(Inside(t.rect, r)) << "\"" << Narrow(t.text) << "\" " << Describe(t.rect) << " cut by "
-                                           << Describe(r);
+            if (in.width <= 0 || in.height <= 0 || Inside(t.rect, r)) continue;
+            const TRect<int> onSelected = t.rect.Intersection(selected);
+            EXPECT_FALSE(onSelected.width > 0 && onSelected.height > 0)
+                << "\"" << Narrow(t.text) << "\" " << Describe(t.rect) << " of the selected card " << Describe(selected)
+                << " cut by " << Describe(r);
         }
     }
     Color Pixel(int x, int y) {
@@ -97,13 +101,12 @@ protected:
 TEST_F(RecordsPicturesTest, TheRecordsStripShowsWholeCardsAndTheStatisticsValues) {
     ASSERT_NO_FATAL_FAILURE(OpenRecords());
     app->mProfile->mStats[0][4] = 1234; // raze matched, shown with its separator
-    // Every card selected in turn: at rest no text is cut by the strip's view.
+    // Every card selected in turn: at rest none of its texts is cut by the strip's view.
     for (int section = 0; section < ProfileMenuContainer::kSections; ++section) {
         SCOPED_TRACE(section);
         records->SelectSection(section, true, false);
         RunFor(1200);
         Draw("records_" + std::to_string(section));
-        ExpectNoTextCutBy(records->mScrollWidget);
         // The selected card lies whole and centred in the view (a badge card
         // also inside the badge area's own view, which clips it).
         const TRect<int> view = ScreenRect(records->mScrollWidget);
@@ -117,6 +120,7 @@ TEST_F(RecordsPicturesTest, TheRecordsStripShowsWholeCardsAndTheStatisticsValues
         }
         EXPECT_TRUE(Inside(card, view)) << Describe(card);
         EXPECT_LE(std::abs((card.x + card.width / 2) - (view.x + view.width / 2)), 2) << Describe(card);
+        ExpectOnlyCardsBesideCutBy(records->mScrollWidget, card);
     }
     // The player's card: each statistic's value is drawn on its label's line,
     // inside the card.
@@ -180,7 +184,8 @@ TEST_F(RecordsPicturesTest, TheTopScoresShowTenWholeRowsPerColumnOnEachPage) {
         // Only the arrows that lead somewhere show.
         EXPECT_EQ(scores->mPageButtons[0]->mVisible, page > 0);
         EXPECT_EQ(scores->mPageButtons[1]->mVisible, page < scores->PageCount() - 1);
-        ExpectNoTextCutBy(scores->mScrollWidget);
+        // The page's three columns are all shown: none of their texts is cut.
+        ExpectOnlyCardsBesideCutBy(scores->mScrollWidget, ScreenRect(scores->mScrollWidget));
         for (int column = 3 * page; column < 3 * page + 3; ++column) {
             HighScoresWidget* table = scores->mContainer->mColumns[column];
             const TRect<int> list = ScreenRect(table->mScrollWidget);
@@ -318,7 +323,7 @@ TEST_F(RecordsPicturesTest, TheEndGameMenuShowsItsScoreRankAndButtonsWhole) {
         AnswerDialogs(); // a tip the board queued in the game may open over the menu
         RunFor(500);
         Draw("end_game_" + std::to_string(page));
-        ExpectNoTextCutBy(end->mPageScroller);
+        ExpectOnlyCardsBesideCutBy(end->mPageScroller, ScreenRect(page == 1 ? end->mStatsPage : end->mHighScoresPage));
     }
     // The score in the large font on the line of "FINAL SCORE", just after it.
     const Text* title = Find(L"FINAL SCORE");

@@ -7,7 +7,9 @@
 // has its value beside it; a button's label lies on its button's face; a
 // dialog is centred on what it covers; and each text is legible: 11 points
 // large at least, and standing out from the pixels around its glyphs by a
-// contrast of at least 4.5:1 (3:1 from 24 points).
+// contrast of at least 4.5:1 (3:1 from 24 points). The cards beside a swiped
+// strip's selected one show dimmed and cut by the strip's sides: their texts
+// are not read, and the selected card's are.
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -26,7 +28,11 @@
 #include "framework/platform/ios/app/GameView.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/EndGameMenu.h"
 #include "game/menus/HighScoresMenu.h"
+#include "game/ui/MoreGamesDialog.h"
+#include "game/ui/PageScroller.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
@@ -125,9 +131,34 @@ protected:
             if (label == nullptr && dynamic_cast<CrystalBall*>(child) == nullptr)
                 panels.push_back({child, ScreenRect(child), layer});
             if (label != nullptr && label->mGreyedOut) inactive.push_back({child, ScreenRect(child), layer});
+            if (auto* strip = dynamic_cast<ScrollWidget*>(child)) CollectBeside(strip, layer);
             if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
             CollectWidgets(child->mChildren, layer);
         }
+    }
+    // A swiped strip shows the cards beside its selected one (the card under
+    // the middle of its view), dimmed and cut by the view's sides as they
+    // pass through it: the parts of the view those cards stand on.
+    void CollectBeside(ScrollWidget* strip, size_t layer) {
+        const TRect<int> view = ScreenRect(strip);
+        if (strip->mClient == nullptr || strip->mClient->mWidth <= view.width) return;
+        Widget* selected = nullptr;
+        for (Widget* card : strip->mClient->mChildren)
+            if (card->mVisible && ScreenRect(card).Contains(Middle(view))) selected = card;
+        if (selected == nullptr) return;
+        const TRect<int> middle = ScreenRect(selected);
+        beside.push_back({strip, TRect<int>(view.x, view.y, middle.x - view.x, view.height), layer});
+        beside.push_back({strip, TRect<int>(middle.x + middle.width, view.y, view.x + view.width - middle.x - middle.width,
+                                            view.height),
+                          layer});
+    }
+    // Whether a text stands on a card beside a strip's selected one, drawn
+    // through the strip's view.
+    bool Beside(const DrawnText& t) const {
+        return std::any_of(beside.begin(), beside.end(), [&](const Placed& b) {
+            return b.layer == t.layer && b.rect.Contains(Middle(t.rect.Intersection(t.clip))) &&
+                   Inside(t.clip, ScreenRect(b.widget));
+        });
     }
     // The smallest widget of the layer under a point whose area is at least
     // least (a panel holds what is drawn on it), or null.
@@ -193,6 +224,84 @@ protected:
             EXPECT_TRUE(Inside(shown, inlay->rect)) << "an image " << Describe(shown) << " outside " << Describe(inlay->rect);
         }
     }
+    // The swipe arrow and its shadow stand centred under the strip they mark,
+    // at its bottom edge, clear of every text.
+    void ExpectSwipeArrowUnder(Widget* strip) {
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const TRect<int> at = ScreenRect(strip);
+        int arrows = 0;
+        for (const DrawnImage& i : recorder.images) {
+            if (i.image != IMAGE_DIALOG_SWIPE_AREA_ARROW && i.image != IMAGE_DIALOG_SWIPE_AREA_ARROW_BG) continue;
+            ++arrows;
+            const std::string what = "the swipe arrow " + Describe(i.rect) + " of the strip " + Describe(at);
+            EXPECT_NEAR(i.rect.x + i.rect.width / 2.0, at.x + at.width / 2.0, i.rect.width / 4.0) << what;
+            EXPECT_NEAR(i.rect.y + i.rect.height, at.y + at.height, i.rect.height / 2.0) << what;
+            for (const DrawnText& t : recorder.texts)
+                EXPECT_FALSE(Meets(i.rect, t.rect)) << what << " covers \"" << Narrow(t.text) << "\" " << Describe(t.rect);
+        }
+        EXPECT_EQ(arrows, 2) << "the arrow and its shadow";
+    }
+    // A swiped strip shows the cards it holds beside its selected one on
+    // each side of it: pictures of those cards drawn there through its view
+    // (the screens over it left out); on a side with no card the strip itself ends within half that
+    // side (no bare strip).
+    void ExpectStripSidesShowTheirCards(ScrollWidget* strip) {
+        // Drawn alone with the screen that holds it.
+        Widget* screenOfStrip = strip;
+        while (screenOfStrip->mParent != app->mWidgetManager) screenOfStrip = static_cast<Widget*>(screenOfStrip->mParent);
+        std::vector<Widget*> hidden;
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top != screenOfStrip && top->mVisible) hidden.push_back(top);
+        for (Widget* top : hidden) top->mVisible = false;
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        for (Widget* top : hidden) top->mVisible = true;
+        const TRect<int> view = ScreenRect(strip);
+        Widget* selected = nullptr;
+        for (Widget* card : strip->mClient->mChildren)
+            if (card->mVisible && ScreenRect(card).Contains(Middle(view))) selected = card;
+        ASSERT_NE(selected, nullptr) << "no card in the middle of the strip " << Describe(view);
+        const TRect<int> middle = ScreenRect(selected);
+        const TRect<int> sides[] = {TRect<int>(view.x, view.y, middle.x - view.x, view.height),
+                                    TRect<int>(middle.x + middle.width, view.y,
+                                               view.x + view.width - middle.x - middle.width, view.height)};
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "left" : "right");
+            const bool held = std::any_of(strip->mClient->mChildren.begin(), strip->mClient->mChildren.end(), [&](Widget* c) {
+                const TRect<int> r = ScreenRect(c);
+                return c != selected && (side == 0 ? r.x < middle.x : r.x > middle.x);
+            });
+            const auto onACardBeside = [&](const DrawnImage& i) {
+                return std::any_of(strip->mClient->mChildren.begin(), strip->mClient->mChildren.end(), [&](Widget* c) {
+                    return c != selected && c->mVisible && ScreenRect(c).Contains(Middle(i.rect));
+                });
+            };
+            const bool shown = std::any_of(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return Inside(i.clip, view) && onACardBeside(i) && ShowsIn(i, sides[side].Intersection(i.clip));
+            });
+            EXPECT_EQ(shown, held) << "the side " << Describe(sides[side]) << " of the strip " << Describe(view);
+            if (held) continue;
+            for (const DrawnImage& i : recorder.images)
+                if (i.image == IMAGE_DIALOG_SWIPE_AREA && i.rect.Intersects(view))
+                    EXPECT_LE(i.rect.Intersection(sides[side]).width * 2, sides[side].width)
+                        << "the bare strip " << Describe(i.rect) << " beside the last card " << Describe(middle);
+        }
+    }
+    // Of a choice of answers, the one in force wears the tick and the other
+    // none.
+    void ExpectChosenMarked(Widget* chosen, Widget* other) {
+        ASSERT_TRUE(chosen != nullptr && other != nullptr);
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const auto ticks = [&](Widget* button) {
+            return std::count_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return i.image == IMAGE_DIALOG_CHECKBOX_CHECKED && Inside(i.rect, ScreenRect(button));
+            });
+        };
+        EXPECT_EQ(ticks(chosen), 1) << "the answer in force " << Describe(ScreenRect(chosen));
+        EXPECT_EQ(ticks(other), 0) << "the other answer " << Describe(ScreenRect(other));
+    }
     // The credits roll shows only inside its inlay, its headings centred on
     // the inlay, at every point of its loop.
     void ExpectCreditsInTheirInlay(AboutMenu* about) {
@@ -217,6 +326,7 @@ protected:
         panels.clear();
         buttons.clear();
         inactive.clear();
+        beside.clear();
         std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -250,6 +360,8 @@ protected:
         CheckLabelValues(texts);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
+        CheckDialogInsides(tops, recorder.texts, recorder.images);
+        CheckStripsInsidePanels(recorder.images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -332,7 +444,8 @@ protected:
     // inside its panel (the smallest widget of its screen under its middle),
     // and overlaps no other text. A text drawn again in its place through a
     // narrower clip after it was drawn whole is a highlight over a part of it
-    // (a selection), not a cut.
+    // (a selection), not a cut; a card beside a strip's selected one passes
+    // through the strip's view and is cut by its sides.
     void CheckTexts(const std::vector<DrawnText>& texts, const TRect<int>& bounds) {
         for (auto at = texts.begin(); at != texts.end(); ++at) {
             const DrawnText& t = *at;
@@ -342,7 +455,7 @@ protected:
             });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Beside(t) && !Inside(t.rect, t.clip))
                 << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
             const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
             EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
@@ -463,6 +576,84 @@ protected:
         }
     }
 
+    // How far the inner border of a panel's background art lies inside the
+    // art's edges. The art's interior is one colour along its middle row (its
+    // gradient runs downwards), so the border is where that row, read from
+    // the middle outwards, first departs from the middle's colour; the border
+    // stands as far in on every side. A box drawn of the art keeps its
+    // corners' size, so the border lies as far inside the box.
+    static int InnerBorderInset(Image* art) {
+        auto* pixels = art != nullptr ? art->AsMemoryImage() : nullptr;
+        if (pixels == nullptr || pixels->GetBits() == nullptr) return 0;
+        const int w = pixels->GetWidth(), y = pixels->GetHeight() / 2;
+        const uint32_t* row = pixels->GetBits() + static_cast<size_t>(y) * w;
+        const auto departs = [&](uint32_t a) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((row[w / 2] >> shift) & 0xFF)) > 24)
+                    return true;
+            return false;
+        };
+        int x = w / 2;
+        while (x > 0 && !departs(row[x - 1])) --x;
+        return x;
+    }
+    // The inside of a panel's background as drawn: inside its inner border.
+    static TRect<int> InsideOf(const DrawnImage& background) {
+        const int inset = InnerBorderInset(background.image);
+        return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
+                          background.rect.height - 2 * inset);
+    }
+    // Each swipe strip drawn on a panel lies between the sides of the inner
+    // border of the panel's background.
+    void CheckStripsInsidePanels(const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& strip : images) {
+            if (strip.image != IMAGE_DIALOG_SWIPE_AREA) continue;
+            for (const DrawnImage& background : images) {
+                if (background.image != IMAGE_DIALOG_DIALOG_BG || background.layer != strip.layer ||
+                    !background.rect.Contains(Middle(strip.rect)))
+                    continue;
+                const TRect<int> inside = InsideOf(background);
+                EXPECT_TRUE(strip.rect.x >= inside.x && strip.rect.x + strip.rect.width <= inside.x + inside.width)
+                    << "the strip " << Describe(strip.rect) << " leaves the inside " << Describe(inside)
+                    << " of its panel";
+            }
+        }
+    }
+    // Each open dialog keeps its texts between the sides of the inner border
+    // of its background, and its answer buttons stand centred on it as a row or a
+    // column (the frame's close cross aside).
+    void CheckDialogInsides(const std::vector<Widget*>& tops, const std::vector<DrawnText>& texts,
+                            const std::vector<DrawnImage>& images) {
+        for (size_t layer = 0; layer < tops.size(); ++layer) {
+            Widget* dialog = tops[layer];
+            if (!IsDialog(dialog)) continue;
+            const TRect<int> rect = ScreenRect(dialog);
+            const auto background = std::find_if(images.begin(), images.end(), [&](const DrawnImage& i) {
+                return i.layer == layer && i.image == IMAGE_DIALOG_DIALOG_BG && i.rect == rect;
+            });
+            if (background == images.end()) continue;
+            const TRect<int> inside = InsideOf(*background);
+            // Its heading stands on the background's top band, above the border.
+            for (const DrawnText& t : texts)
+                if (t.layer == layer && !t.fading)
+                    EXPECT_TRUE(t.rect.x >= inside.x && t.rect.x + t.rect.width <= inside.x + inside.width) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
+                                                        << " leaves the inside " << Describe(inside) << " of "
+                                                        << TypeName(dialog);
+            int left = rect.x + rect.width, right = rect.x;
+            for (Widget* child : dialog->mChildren) {
+                auto* button = dynamic_cast<Qv3Button*>(child);
+                if (button == nullptr || !button->mVisible || button->mType == kFrameTopButton) continue;
+                const TRect<int> at = ScreenRect(button);
+                left = std::min(left, at.x);
+                right = std::max(right, at.x + at.width);
+            }
+            if (left >= right) continue;
+            const int dx = (left + right) - (2 * rect.x + rect.width);
+            EXPECT_LE(std::abs(dx), 1) << "the buttons of " << TypeName(dialog) << " stand " << dx / 2.0
+                                       << " px off its centre";
+        }
+    }
+
     // Each text from the layer firstRead up is legible: at least 11 points
     // (of the 1024x768 screen) large, and standing out from what is around
     // its glyphs by at least the small texts' contrast, or 3:1 for large
@@ -472,7 +663,8 @@ protected:
     // drawn again over it) are not read: the text is read where it is drawn
     // last, on top. Nor is the greyed-out label of a control switched off:
     // it is drawn to look inactive (inactive controls are exempt from the
-    // contrast minimum).
+    // contrast minimum), nor a text on a card beside a strip's selected one
+    // (the strip dims them).
     void CheckLegibility(const std::vector<DrawnText>& texts, const layout::Pixels& frame, size_t firstRead) {
         constexpr double kSmallest = 11, kLarge = 24, kSmallContrast = 4.5;
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -483,7 +675,7 @@ protected:
                 return o.fading && o.text != t.text && Meets(o.rect, t.rect);
             });
             const bool switchedOff = Smallest(inactive, t.layer, Middle(t.rect)) != nullptr;
-            if (t.fading || crossFaded || drawnAgain || switchedOff || t.layer < firstRead) continue;
+            if (t.fading || crossFaded || drawnAgain || switchedOff || Beside(t) || t.layer < firstRead) continue;
             const std::string what = "\"" + Narrow(t.text) + "\" at " + Describe(t.rect);
             EXPECT_GE(t.points, kSmallest) << what << " is only " << t.points << " points large";
             const double wanted = t.points >= kLarge ? 3.0 : kSmallContrast;
@@ -523,6 +715,7 @@ protected:
     std::vector<DrawnText> drawnTexts;
     std::vector<DrawnImage> drawnImages;
     std::vector<Placed> inactive; // the greyed-out labels of controls switched off
+    std::vector<Placed> beside;   // where the cards beside a strip's selected one show
 };
 
 TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
@@ -589,6 +782,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     RunFor(1500);
     CheckScreen("pause_menu");
     auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ExpectSwipeArrowUnder(pause->mHelpContainer);
     Tap(pause->mRestartButton);
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);
@@ -612,6 +806,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 TEST_P(ScreenLayoutTest, TheEndGameMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
     CheckScreen("end_game_menu");
+    ExpectStripSidesShowTheirCards(static_cast<EndGameMenu*>(Slot(6))->mPageScroller->mScrollWidget);
 }
 
 TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
@@ -624,6 +819,7 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
         SCOPED_TRACE("the help strip");
         auto* options = static_cast<OptionsMenu*>(Slot(9));
         ExpectViewInItsInlay(options, options->mHelpContainer);
+        ExpectSwipeArrowUnder(options->mHelpContainer);
     }
     Tap(static_cast<OptionsMenu*>(Slot(9))->mAboutButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));
@@ -634,6 +830,28 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);
     CheckScreen("usage_sharing");
+    // The answer in force wears the tick: OFF at first, ON once chosen.
+    const auto usageSharing = [&] { return dynamic_cast<UsageSharingDialog*>(app->GetDialog(52)); };
+    ASSERT_NE(usageSharing(), nullptr);
+    ASSERT_FALSE(app->mProfile->mUsageSharing);
+    ExpectChosenMarked(usageSharing()->mButton2, usageSharing()->mButton1);
+    Tap(usageSharing()->mButton1);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 3000));
+    ASSERT_TRUE(app->mProfile->mUsageSharing);
+    Tap(FindButton(Slot(19), AboutMenu::LINK_USAGE));
+    ASSERT_TRUE(RunUntil([&] { return usageSharing() != nullptr; }, 3000));
+    RunFor(1500);
+    ExpectChosenMarked(usageSharing()->mButton1, usageSharing()->mButton2);
+    Tap(usageSharing()->mCloseButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() == 0; }, 3000));
+    Tap(FindButton(Slot(19), AboutMenu::LINK_QO_MARKETING));
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(79) != nullptr; }, 3000));
+    RunFor(1500);
+    CheckScreen("qo_marketing");
+    auto* marketing = static_cast<Qv3Dialog*>(app->GetDialog(79));
+    const bool marketingOn = app->mProfile->mPublisherMarketing;
+    ExpectChosenMarked(marketingOn ? marketing->mFirstButton : marketing->mSecondButton,
+                       marketingOn ? marketing->mSecondButton : marketing->mFirstButton);
 }
 
 TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
@@ -643,6 +861,7 @@ TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     CheckScreen("records");
+    ExpectStripSidesShowTheirCards(static_cast<ProfileMenu*>(Slot(14))->mScrollWidget);
     auto* records = Slot(14);
     // Each page of the records is left by its back button (id 0) for the records.
     const auto visit = [&](int button, int state, const std::string& name) {
@@ -667,6 +886,32 @@ TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 5; }, 3000));
     RunFor(1500);
     ASSERT_NO_FATAL_FAILURE(visit(4, 4, "badges"));
+}
+
+TEST_P(ScreenLayoutTest, TheHeartsPanel) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    TapStripButton(2);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 20; }, 3000));
+    RunFor(1500);
+    CheckScreen("more_games");
+    // Its body (the message, the support lines and their link) is written
+    // in one size, and the link's letters stand out from the panel under them.
+    auto* panel = static_cast<MoreGamesDialog*>(Slot(4));
+    const TRect<int> body(ScreenRect(panel).x, ScreenRect(panel->mMessageLabel).y, panel->mWidth,
+                          ScreenRect(panel).y + panel->mHeight - ScreenRect(panel->mMessageLabel).y);
+    std::vector<const DrawnText*> texts;
+    for (const DrawnText& t : drawnTexts)
+        if (Inside(t.rect, body) && !Inside(t.rect, ScreenRect(panel->mRateButton))) texts.push_back(&t);
+    ASSERT_GE(texts.size(), 4u);
+    for (const DrawnText* t : texts)
+        EXPECT_NEAR(t->points, texts.front()->points, 0.5) << Narrow(t->text) << " beside " << Narrow(texts.front()->text);
+    const auto link = std::find_if(texts.begin(), texts.end(), [&](const DrawnText* t) { return t->text == panel->mSupportLink->mLabel; });
+    ASSERT_NE(link, texts.end());
+    const layout::Pixels frame = Grab();
+    panel->mSupportLink->mVisible = false;
+    const layout::Pixels ground = Grab();
+    panel->mSupportLink->mVisible = true;
+    EXPECT_GE(layout::GroundContrast(frame, ground, **link), 3.0) << "the link's letters on the panel";
 }
 
 TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
