@@ -37,9 +37,11 @@ struct Host {
     std::map<int, std::unique_ptr<Touch>> touches; // by finger
 };
 
+// Made once and never destroyed: background tasks begin and end on worker
+// threads that may still run while the process's statics are destroyed.
 Host& H() {
-    static Host host;
-    return host;
+    static Host* host = new Host;
+    return *host;
 }
 
 // The notification the system posts beside each lifecycle call of the

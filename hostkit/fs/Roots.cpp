@@ -1,8 +1,13 @@
 #include "hostkit/fs/Fs.h"
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -124,6 +129,46 @@ Scratch& TheScratch() {
     return *scratch;
 }
 
+// The processes this one started that have not been waited for.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return children;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        std::string stat;
+        std::getline(std::ifstream("/proc/" + std::string(entry->d_name) + "/stat"), stat);
+        const size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid())
+            children.push_back(pid);
+    }
+    ::closedir(proc);
+    return children;
+}
+
+// The web engine's network and page processes end only after this one, and
+// until then they write into the data folder's caches (the network process
+// opens its stores there as it starts): they are ended and waited for, a
+// second at most, before the folders go.
+void EndChildren() {
+    const std::vector<pid_t> children = Children();
+    for (const pid_t child : children)
+        ::kill(child, SIGTERM);
+    for (const pid_t child : children) {
+        int waited = 0;
+        while (::waitpid(child, nullptr, WNOHANG) == 0 && waited++ < 100)
+            ::usleep(10000);
+    }
+}
+
 // At the very end of the process. A child forked by a death test inherits
 // its parent's list, and the parent's folders stay. A library's thread still
 // running (the web engine's, compiling a page's filters) may write into a
@@ -131,8 +176,9 @@ Scratch& TheScratch() {
 [[gnu::destructor]] void RemoveScratchFolders() {
     Scratch& s = TheScratch();
     std::lock_guard lock(s.mutex);
-    if (s.owner != ::getpid())
+    if (s.owner != ::getpid() || s.folders.empty())
         return;
+    EndChildren();
     for (const std::string& folder : s.folders)
         for (int tries = 0; tries < 100 && !RemoveTree(folder) && Stat(folder).exists; ++tries)
             ::usleep(10000);

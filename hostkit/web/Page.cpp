@@ -82,8 +82,6 @@ std::string FolderRules(const std::string& folder) {
 
 } // namespace
 
-struct Page::Impl;
-
 // What the view's exportable calls back: the page while it lives. The engine
 // may keep the view, and its exportable, after the page has gone (a load or
 // the web process's last frames still hold it); a frame exported then is

@@ -218,8 +218,8 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         std::smatch rest;
         ASSERT_TRUE(std::regex_search(run.output, rest, std::regex("qv3: walk: the hint shows after (\\d+) steps at rest")))
             << name << "\n" << run.output;
-        EXPECT_GE(std::stoi(rest[1]), 1500) << name;
-        EXPECT_LE(std::stoi(rest[1]), 1505) << name;
+        EXPECT_GE(std::stoi(rest[1]), 1500) << name << "\n" << run.output;
+        EXPECT_LE(std::stoi(rest[1]), 1505) << name << "\n" << run.output;
         const std::string png = ReadFile(folder + "/on-the-way.png");
         const auto shot = hostkit::ui::DecodePng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
         ASSERT_TRUE(shot.has_value()) << name << ": no screenshot\n" << run.output;

@@ -19,7 +19,13 @@ public:
     std::vector<std::pair<int, int>> taps;
 };
 
-class Qv3ScrollWidgetTest : public GameAppTest {
+// The recorder outlives the application and its widgets: an area removed
+// while it still holds a touch reports its page as it lets the touch go.
+struct WithRecorder {
+    Recorder log;
+};
+
+class Qv3ScrollWidgetTest : protected WithRecorder, public GameAppTest {
 protected:
     // A 200 x 200 area at (0, 0) scrolling a 200 x 600 client (or wider,
     // for horizontal areas) with a button at (10, 10, 100, 40).
@@ -66,7 +72,6 @@ protected:
         manager()->TouchEnded(&touch);
     }
 
-    Recorder log;
     Touch touch;
     double time = 1;
     int lastX = 0, lastY = 0;

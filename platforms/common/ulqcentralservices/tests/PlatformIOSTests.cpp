@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "hostkit/appevents/AppEvents.h"
@@ -13,6 +15,7 @@
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 #include "hostkit/testing/WebPage.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
@@ -215,6 +218,35 @@ TEST_F(PlatformIOSTest, EventsSchedulingAndWebPages) {
     platform->defaultConsentForm(url, &meta);
     EXPECT_EQ(url, "file://" + roots.Content() + "/UlqCentralServices.bundle/consentform.html");
     EXPECT_EQ(meta, R"({"noticeVersion": 1})");
+}
+
+// A request's callback holds the platform, as the services' callbacks do; it
+// ends on the URL-loading thread after the rest of the application let the
+// platform go. The page the platform shows still belongs to the main queue.
+TEST_F(PlatformIOSTest, APlatformEndedOnTheUrlThreadLetsItsPagesGoOnTheMainQueue) {
+    hostkit::testing::LoopbackServer server;
+    hostkit::testing::Reply held;
+    held.hold = true;
+    server.Route("GET", "/slow", held);
+    auto platform = Make();
+    roots.WriteContent("p/index.html", "<html><head><title>P</title></head></html>");
+    platform->showWebView("file://" + roots.Content() + "/p/index.html", R"({"scheme": "close://"})", nullptr);
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return platform->openWebViews() == 1u; }));
+    const std::weak_ptr<UCS_WebView> page = platform->webViews().front();
+    platform->sendHTTPRequest(server.Url("/slow"), "GET", {}, "", HTTPOptions{},
+                              [holder = std::shared_ptr<Platform>(platform)](int, const auto&, const auto&) {});
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return server.Held() == 1; }));
+
+    const std::weak_ptr<IOSPlatform> ended = platform;
+    platform.reset();
+    server.Release();
+    // The main queue does not run meanwhile.
+    for (int waited = 0; !ended.expired() && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended.expired());
+    EXPECT_FALSE(page.expired()) << "the page went with the platform on the URL-loading thread";
+    ASSERT_TRUE(Drain());
+    EXPECT_TRUE(page.expired());
 }
 
 } // namespace

@@ -146,6 +146,13 @@ IOSPlatform::IOSPlatform(std::function<void*()> rootViewControllerGetter)
     startCMPDetection();
 }
 
+// The pages and the consent form live on the main queue, but the platform's
+// last holder may be a network callback ending on the URL-loading thread:
+// their web views are let go on the main queue's next turn.
+IOSPlatform::~IOSPlatform() {
+    Main().Async([views = std::move(mWebViews), consentUI = std::move(mConsentUI)] {});
+}
+
 bool IOSPlatform::isNewInstall() const { return !hostkit::fs::Stat(privateFilePath("tags")).isDir; }
 
 void IOSPlatform::sendHTTPRequest(const std::string& url, const std::string& method, const Headers& headers,

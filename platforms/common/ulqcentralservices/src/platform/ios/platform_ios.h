@@ -42,6 +42,7 @@ using DownloadTask = std::function<void(const std::string& url, int64_t timeoutM
 class IOSPlatform : public Platform, public std::enable_shared_from_this<IOSPlatform> {
 public:
     explicit IOSPlatform(std::function<void*()> rootViewControllerGetter);
+    ~IOSPlatform() override;
 
     std::string platformName() const override { return "ios"; }
     bool isNewInstall() const override;
