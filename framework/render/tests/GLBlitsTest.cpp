@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -344,6 +345,44 @@ TEST_P(GLBlits, TransformStackAppliesToBlits) {
     EXPECT_EQ(gl.Pixel(pixels, 12, 7), 0xFF445566u);
     EXPECT_EQ(gl.Pixel(pixels, 1, 1), 0xFF445566u);
     EXPECT_EQ(gl.Pixel(pixels, 13, 8) & 0xFFFFFF, 0u);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// A blit that lands each texel on one pixel (plainly, or through a whole-pixel
+// translation) draws the texels themselves, sampled nearest; placed half a
+// pixel off or stretched, and after such a blit, it still filters between
+// neighbouring texels.
+TEST_P(GLBlits, TexelsLandedOnPixelsAreExactAndOtherPlacingsStillFilter) {
+    GLDevice gl(GetParam(), 64, 32);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> columns(8 * 8);
+    for (size_t i = 0; i < columns.size(); ++i) columns[i] = i % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(columns.data(), 8, 8, true);
+    const TRect<int> source(0, 0, 8, 8), all(0, 0, 64, 32);
+    gl.device().Blt(image.get(), 0, 0, source, Color::White, 0);
+    gl.device().BltF(image.get(), 16.5f, 0, source, all, Color::White, 0);
+    gl.device().BltStretched(image.get(), TRect<int>(32, 0, 16, 8), source, all, Color::White, 0, false, false);
+    ViloTransform2D down;
+    down.Translate(0, 16);
+    gl.device().PushTransform(down, false);
+    gl.device().Blt(image.get(), 0, 0, source, Color::White, 0);
+    gl.device().PopTransform();
+    gl.device().BltF(image.get(), 16.5f, 16, source, all, Color::White, 0);
+
+    const auto pixels = gl.Pixels();
+    const auto grey = [&](int x, int y) { return gl.Pixel(pixels, x, y) & 0xFF; };
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(gl.Pixel(pixels, x, 4), columns[size_t(x)]) << "plain, column " << x;
+        EXPECT_EQ(gl.Pixel(pixels, x, 20), columns[size_t(x)]) << "translated, column " << x;
+    }
+    for (const int y : {4, 20})
+        for (int x = 17; x < 24; ++x) EXPECT_NEAR(int(grey(x, y)), 128, 2) << "half a pixel off at " << x << ", " << y;
+    // Stretched twice as wide, pixel centres fall a quarter of the way between texel centres.
+    for (int x = 33; x < 47; ++x) {
+        const int value = int(grey(x, 4));
+        EXPECT_TRUE(std::abs(value - 64) <= 3 || std::abs(value - 191) <= 3) << "stretched at " << x << ": " << value;
+    }
     gl.device().RemoveImageRenderData(image.get());
 }
 
