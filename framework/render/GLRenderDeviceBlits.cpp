@@ -144,7 +144,8 @@ void ForEachPiece(Record& record, Device* device, Image* image, const TRect<int>
 
 // ForEachPiece over the parts of the source rectangle that can show (all of
 // it without cells), each part's corner handed on relative to the source's;
-// opaque parts drawn without blending where the blit allows it.
+// opaque parts of kOpaquePartPixels or more drawn without blending where the
+// blit allows it.
 template <class Record, class Device, class Quad>
 void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRect<int>& source,
                          const GLBlitParts& parts, Quad&& quad) {
@@ -163,7 +164,7 @@ void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRe
         device->SetupDrawMode(0);
     };
     parts.cells->ForEachVisiblePart(source, [&](const TRect<int>& part, bool opaque) {
-        replace(opaque && parts.opaqueParts);
+        replace(opaque && parts.opaqueParts && int64_t(part.width) * int64_t(part.height) >= gldevice::kOpaquePartPixels);
         const float px = float(part.x - source.x), py = float(part.y - source.y);
         ForEachPiece(record, device, image, part,
                      [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {

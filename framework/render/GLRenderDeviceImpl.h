@@ -37,6 +37,11 @@ inline uint32_t PackColor(const Color& color) {
 // around them is not broken for the few pixels they save.
 inline constexpr int64_t kOpaqueDrawPixels = 40000;
 
+// Opaque parts of a blit smaller than this many pixels are drawn blended with
+// the rest of it: switching the blend off and on again breaks the batch, which
+// costs more than the blending of so few pixels.
+inline constexpr int64_t kOpaquePartPixels = 4096;
+
 // Whether a draw may replace what it covers where its pixels are opaque:
 // drawn normally at full alpha under the draw modes' own blend (a blend the
 // caller set may do anything with them).
