@@ -3,7 +3,9 @@
 // The game launched as the platform layer launches it, on the OpenGL ES
 // device headless on EGL (Mesa's llvmpipe renders it on the CPU), over the
 // built content at 1024x768, up to the main menu with a named player: what
-// the GL frame benchmarks share.
+// the GL frame benchmarks share, and the loop that runs their frames.
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
+#include "framework/render/RenderDevice3D.h"
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/board/Board.h"
@@ -155,5 +158,33 @@ struct Launched {
     std::unique_ptr<ViloApplicationDelegate> delegate;
     bool onMainMenu = false;
 };
+
+// Frames until the state ends, `between` run after each, with the overdraw
+// of those frames as a counter: the pixels they covered (the drawn
+// primitives' areas after clipping, as the device counts them) over the
+// screen's, and "blended" the part of them drawn blended (each read and
+// written).
+template <class BetweenFrames>
+void RunFrames(benchmark::State& state, Launched& l, BetweenFrames between) {
+    RenderDevice3D* device = l.driver->mGraphicsDriver->GetRenderDevice3D();
+    l.Frame(); // what the set-up drew offscreen is not the frames'
+    const RenderDevice3D::Overdraw before = device->GetOverdraw();
+    for (auto _ : state) {
+        l.Frame();
+        between();
+    }
+    const RenderDevice3D::Overdraw after = device->GetOverdraw();
+    const double frames = double(after.frames - before.frames);
+    if (frames > 0) {
+        state.counters["overdraw"] = (after.mean * double(after.frames) - before.mean * double(before.frames)) / frames;
+        state.counters["blended"] =
+            (after.meanBlended * double(after.frames) - before.meanBlended * double(before.frames)) / frames;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+inline void RunFrames(benchmark::State& state, Launched& l) {
+    RunFrames(state, l, [] {});
+}
 
 } // namespace benchgl

@@ -22,7 +22,8 @@
 // Each prints "overdraw": the pixels its frames covered (the drawn
 // primitives' areas after clipping, as the device counts them) over the
 // screen's, and "blended" the part of them drawn blended (each read and
-// written). The frames are presented as a windowed game presents them: not
+// written). The ratios printed at the end set each game frame against its
+// reference. The frames are presented as a windowed game presents them: not
 // read back. The budget of a frame at 60 frames a second is 16.7 ms.
 
 #include <benchmark/benchmark.h>
@@ -33,39 +34,19 @@
 #include "bench/GlGameLaunch.h"
 #include "bench/Ratios.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/render/RenderDevice3D.h"
 #include "game/app/Res.h"
 #include "game/board/Background.h"
 
 namespace {
 
 using benchgl::Launched;
+using benchgl::RunFrames;
 using namespace Vilo;
-
-// Frames until the state ends, with the overdraw of those frames as a counter.
-template <class BetweenFrames>
-void RunFrames(benchmark::State& state, Launched& l, BetweenFrames between) {
-    RenderDevice3D* device = l.driver->mGraphicsDriver->GetRenderDevice3D();
-    l.Frame(); // what the set-up drew offscreen is not the frames'
-    const RenderDevice3D::Overdraw before = device->GetOverdraw();
-    for (auto _ : state) {
-        l.Frame();
-        between();
-    }
-    const RenderDevice3D::Overdraw after = device->GetOverdraw();
-    const double frames = double(after.frames - before.frames);
-    if (frames > 0) {
-        state.counters["overdraw"] = (after.mean * double(after.frames) - before.mean * double(before.frames)) / frames;
-        state.counters["blended"] =
-            (after.meanBlended * double(after.frames) - before.meanBlended * double(before.frames)) / frames;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
 
 void MainMenuFrameGL(benchmark::State& state) {
     Launched l;
     if (!l.onMainMenu) return state.SkipWithError("the main menu was not reached on a GL context");
-    RunFrames(state, l, [] {});
+    RunFrames(state, l);
 }
 BENCHMARK(MainMenuFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -133,7 +114,7 @@ void MainMenuReferenceGL(benchmark::State& state) {
     screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
     l.app->mWidgetManager->AddWidget(&screen);
-    RunFrames(state, l, [] {});
+    RunFrames(state, l);
     l.app->mWidgetManager->RemoveWidget(&screen);
     state.counters["pieces"] = double(frame.mPieces.size());
 }
@@ -143,7 +124,7 @@ void EmptyFrameGL(benchmark::State& state) {
     Launched l;
     if (!l.onMainMenu) return state.SkipWithError("the main menu was not reached on a GL context");
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
-    RunFrames(state, l, [] {});
+    RunFrames(state, l);
 }
 BENCHMARK(EmptyFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -194,7 +175,7 @@ void ClassicReferenceGL(benchmark::State& state) {
     screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
     l.app->mWidgetManager->AddWidget(&screen);
-    RunFrames(state, l, [] {});
+    RunFrames(state, l);
     l.app->mWidgetManager->RemoveWidget(&screen);
 }
 BENCHMARK(ClassicReferenceGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -226,7 +207,7 @@ void FillScreensGL(benchmark::State& state, bool blended) {
     screen.Resize(0, 0, l.app->mWidth, l.app->mHeight);
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
     l.app->mWidgetManager->AddWidget(&screen);
-    RunFrames(state, l, [] {});
+    RunFrames(state, l);
     l.app->mWidgetManager->RemoveWidget(&screen);
 }
 BENCHMARK_CAPTURE(FillScreensGL, opaque, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -3,17 +3,20 @@
 // built content reaches the main menu, opens the store and waits for the
 // product list; each iteration runs one update step (the store's labels
 // with their nine price texts, formatted anew every update), one drawing of
-// the whole screen, the present and glFinish. Beside it, in the same run,
-// the same application with every screen hidden.
+// the whole screen, the present and glFinish. Time is the wall clock, CPU
+// the process's over all its threads (llvmpipe's among them).
 //   StoreFrameGL          the store screen with its prices on the Unlockables tab
 //   StoreBackdropFrameGL  the same frame without the store panel: what it
 //                         is drawn over (the menu backdrop)
-//   EmptyFrameGL          the reference: nothing shown
-// The budget of a frame at 60 frames a second is 16.7 ms; the aim is under half.
+//   EmptyFrameGL          every screen hidden: the update and present alone
+// Each prints "overdraw" and "blended" as bench/game_menu_frames_gl.cpp's
+// frames do. The ratio printed at the end is the panel's cost over its
+// backdrop. The budget of a frame at 60 frames a second is 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/GlGameLaunch.h"
+#include "bench/Ratios.h"
 #include "game/services/StoreMenu.h"
 #include "game/ui/Qv3Button.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -21,6 +24,7 @@
 namespace {
 
 using benchgl::Launched;
+using benchgl::RunFrames;
 using Vilo::StoreMenu;
 using Vilo::Widget;
 
@@ -43,27 +47,27 @@ bool OpenStore(Launched& l) {
 void StoreFrameGL(benchmark::State& state) {
     Launched l;
     if (!OpenStore(l)) return state.SkipWithError("the store with its prices was not reached on a GL context");
-    for (auto _ : state) l.Frame();
-    state.SetItemsProcessed(state.iterations());
+    RunFrames(state, l);
 }
-BENCHMARK(StoreFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void StoreBackdropFrameGL(benchmark::State& state) {
     Launched l;
     if (!OpenStore(l)) return state.SkipWithError("the store with its prices was not reached on a GL context");
     l.app->mInterfaceWidgets[23]->SetVisible(false);
-    for (auto _ : state) l.Frame();
-    state.SetItemsProcessed(state.iterations());
+    RunFrames(state, l);
 }
-BENCHMARK(StoreBackdropFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreBackdropFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void EmptyFrameGL(benchmark::State& state) {
     Launched l;
     if (!OpenStore(l)) return state.SkipWithError("the store with its prices was not reached on a GL context");
     for (Widget* widget : l.app->mWidgetManager->mChildren) widget->SetVisible(false);
-    for (auto _ : state) l.Frame();
-    state.SetItemsProcessed(state.iterations());
+    RunFrames(state, l);
 }
-BENCHMARK(EmptyFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyFrameGL)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
+
+const bool kRatiosShown = qv3bench::ShowRatios(
+    {{"StoreFrameGL/process_time/real_time", "StoreBackdropFrameGL/process_time/real_time"}});

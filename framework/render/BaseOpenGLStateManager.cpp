@@ -278,6 +278,12 @@ void BaseOpenGLStateManager<V>::SetTextureMagFilter(int stage, bool linear) {
 }
 
 template <OPENGL_VERSION V>
+bool BaseOpenGLStateManager<V>::IsTextureLinear(int stage) const {
+    return Misc(MISC_TEXTURE_MIN_FILTER, stage).GetDword() == GL_LINEAR &&
+           Misc(MISC_TEXTURE_MAG_FILTER, stage).GetDword() == GL_LINEAR;
+}
+
+template <OPENGL_VERSION V>
 void BaseOpenGLStateManager<V>::SetTextureScale(int stage, ViloVector2 scale) {
     Misc(MISC_TEXSCALE, stage).SetValue(scale.x, scale.y, 1.0f, 1.0f);
 }

@@ -116,6 +116,8 @@ public:
     void SetTextureVWrap(int stage, bool repeat);
     void SetTextureMinFilter(int stage, bool linear);
     void SetTextureMagFilter(int stage, bool linear);
+    // Whether the stage samples linearly, both minifying and magnifying.
+    bool IsTextureLinear(int stage) const;
     void SetTextureScale(int stage, ViloVector2 scale);
     ViloVector2 GetTextureScale(int stage) const;
     void SetVertexFormat(unsigned format, unsigned size);

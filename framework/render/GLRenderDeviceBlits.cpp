@@ -4,12 +4,15 @@
 // transformed path, which clips against a clip rectangle. The device's 2D
 // transform stack applies to every blit as the outermost transform.
 
+#include <cmath>
+
 #include "framework/foundation/ViloTransform.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/render/GLRenderDeviceImpl.h"
 
 namespace Vilo {
 
+using gldevice::MayReplace;
 using gldevice::PackColor;
 using gldevice::TransformPoint;
 
@@ -31,6 +34,47 @@ bool ClipCounts(const Device& device, const TRect<int>* clip) {
 bool OutsideClip(const TRect<int>& clip, float x, float y) {
     return x < float(clip.x) || x >= float(clip.x + clip.width) || y < float(clip.y) || y >= float(clip.y + clip.height);
 }
+
+// Whether a quad drawn one texel to a unit, its corner at (x, y) in 2D
+// positions, puts each texel on exactly one pixel: the projection and the
+// viewport take a unit to one pixel along each axis, unturned, and the corner
+// to a pixel corner. Every pixel centre then falls on a texel centre, where
+// the linear filter reads that texel alone.
+template <class StateManager>
+bool LandsOnPixels(StateManager& state, float x, float y) {
+    if (state.Is3DMode()) return false;
+    unsigned long left, bottom, width, height;
+    state.GetViewport(left, bottom, width, height);
+    const ViloMatrix4 clip = state.GetClipTransform();
+    const auto& m = clip.m;
+    const double halfW = double(width) / 2, halfH = double(height) / 2;
+    // Closer than any filter's weights resolve: the linear filter would read the one texel too.
+    const auto unit = [](double scale) { return std::fabs(std::fabs(scale) - 1) < 1e-6; };
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+    return m[0][1] == 0 && m[1][0] == 0 && m[2][0] == 0 && m[2][1] == 0 && m[0][3] == 0 && m[1][3] == 0 &&
+           m[2][3] == 0 && m[3][3] == 1 && unit(m[0][0] * halfW) && unit(m[1][1] * halfH) &&
+           whole((double(x) * m[0][0] + m[3][0] + 1) * halfW) && whole((double(y) * m[1][1] + m[3][1] + 1) * halfH);
+}
+
+// Samples the nearest texel for the life of a blit that lands its texels on
+// pixels under linear sampling: the same picture for one texel read a pixel
+// in place of four, which a rasteriser on the CPU feels in every frame.
+template <class Device>
+class NearestOnPixels {
+public:
+    NearestOnPixels(Device* device, bool onPixels)
+        : mDevice(onPixels && device->GetStateManager()->IsTextureLinear(0) ? device : nullptr) {
+        if (mDevice) mDevice->SetTextureLinearFilter(0, false);
+    }
+    ~NearestOnPixels() {
+        if (mDevice) mDevice->SetTextureLinearFilter(0, true);
+    }
+    NearestOnPixels(const NearestOnPixels&) = delete;
+    NearestOnPixels& operator=(const NearestOnPixels&) = delete;
+
+private:
+    Device* mDevice;
+};
 
 } // namespace
 
@@ -100,7 +144,8 @@ void ForEachPiece(Record& record, Device* device, Image* image, const TRect<int>
 
 // ForEachPiece over the parts of the source rectangle that can show (all of
 // it without cells), each part's corner handed on relative to the source's;
-// opaque parts drawn without blending where the blit allows it.
+// opaque parts of kOpaquePartPixels or more drawn without blending where the
+// blit allows it.
 template <class Record, class Device, class Quad>
 void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRect<int>& source,
                          const GLBlitParts& parts, Quad&& quad) {
@@ -119,7 +164,7 @@ void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRe
         device->SetupDrawMode(0);
     };
     parts.cells->ForEachVisiblePart(source, [&](const TRect<int>& part, bool opaque) {
-        replace(opaque && parts.opaqueParts);
+        replace(opaque && parts.opaqueParts && int64_t(part.width) * int64_t(part.height) >= gldevice::kOpaquePartPixels);
         const float px = float(part.x - source.x), py = float(part.y - source.y);
         ForEachPiece(record, device, image, part,
                      [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
@@ -136,6 +181,7 @@ void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, floa
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
     const float depth = device->GetBltDepth();
+    const NearestOnPixels<Device> sampling(device, LandsOnPixels(*device->GetStateManager(), x, y));
     ForEachVisiblePiece(*this, device, image, source, parts,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      const float dx = x + lx, dy = y + ly;
@@ -157,6 +203,9 @@ void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, co
     const float ox = centre ? -float(source.width) / 2 : 0.0f, oy = centre ? -float(source.height) / 2 : 0.0f;
     const bool clipped = ClipCounts(*device, clip);
     const auto& m = matrix.m;
+    const bool translation = m[0][0] == 1 && m[1][1] == 1 && m[0][1] == 0 && m[1][0] == 0;
+    const NearestOnPixels<Device> sampling(
+        device, translation && LandsOnPixels(*device->GetStateManager(), ox + m[0][2] + x, oy + m[1][2] + y));
     ForEachVisiblePiece(*this, device, image, source, parts,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      // TL, TR, BL, BR of the piece, landed by the matrix and moved by (x, y).
@@ -217,22 +266,11 @@ void GLTextureData<Device>::BltTriangles(Device* device, Image*, const ViloVerte
 
 namespace {
 
-// Whether a draw may replace what it covers where its pixels are opaque:
-// drawn normally at full alpha under the draw modes' own blend (a blend the
-// caller set may do anything with them).
-template <class StateManager>
-bool MayReplace(const StateManager& state, const Color& color, int drawMode) {
-    Graphics3D::EBlendMode source, destination;
-    state.GetBlendOverride(source, destination);
-    return drawMode == 0 && color.mAlpha >= 255 && source == Graphics3D::BLEND_DEFAULT &&
-           destination == Graphics3D::BLEND_DEFAULT;
-}
-
 // Large images whose pixels are all opaque, drawn so that they may replace
 // what they cover, need no blending, and the rasteriser skips reading back.
 bool DrawsOpaque(const MemoryImage& pixels, const Image& source, bool mayReplace) {
     return mayReplace && !pixels.mAnyTranslucent && !pixels.mAnyTransparent &&
-           int64_t(source.mWidth) * int64_t(source.mHeight) > 40000;
+           int64_t(source.mWidth) * int64_t(source.mHeight) > gldevice::kOpaqueDrawPixels;
 }
 
 // The parts of a source rectangle of 64 x 64 pixels or more, drawn from the

@@ -9,6 +9,7 @@
 
 namespace Vilo {
 
+using gldevice::MayReplace;
 using gldevice::PackColor;
 using gldevice::TransformPoint;
 
@@ -28,6 +29,12 @@ void BaseOpenGLRenderDevice<V, S, D>::FillScanLinesWithCoverage(RenderDevice::Sp
 template <class V, class S, class D>
 void BaseOpenGLRenderDevice<V, S, D>::FillRect(const TRect<int>& rect, const Color& color, int drawMode) {
     if (!PreDraw()) return;
+    // A large fill at full alpha replaces what it covers: drawn without
+    // blending, the rasteriser writes its pixels without reading any back.
+    // Small fills keep the blend, so that they stay in the batch around them.
+    const bool opaque = MayReplace(*mStateManager, color, drawMode) &&
+                        int64_t(rect.width) * int64_t(rect.height) > gldevice::kOpaqueDrawPixels;
+    if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     SetupDrawMode(drawMode);
     const uint32_t packed = PackColor(color);
     const float x = float(rect.x), y = float(rect.y), w = float(rect.width), h = float(rect.height);
@@ -43,6 +50,7 @@ void BaseOpenGLRenderDevice<V, S, D>::FillRect(const TRect<int>& rect, const Col
     }
     SetTextureDirect(0, GLTexHolder(), ViloVector2(1, 1));
     BufferedDrawPrimitive(5, 2, v, int(this->mBatchVertexSize), this->mBatchVertexFormat);
+    if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
 template <class V, class S, class D>

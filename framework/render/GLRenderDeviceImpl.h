@@ -9,6 +9,7 @@
 #include "framework/foundation/Color.h"
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/foundation/ViloVector.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/render/iPhoneOSGL11RenderDevice.h"
 #include "framework/render/iPhoneOSGL20RenderDevice.h"
 #include "framework/render/tn_ES_Common.h"
@@ -29,6 +30,27 @@ inline ViloVector2 TransformPoint(const std::vector<ViloMatrix3>& stack, float x
 
 inline uint32_t PackColor(const Color& color) {
     return GLPackColor(color.mRed, color.mGreen, color.mBlue, color.mAlpha);
+}
+
+// Draws larger than this many pixels that may replace what they cover are
+// drawn with blending off; smaller ones keep the blend, so that the batch
+// around them is not broken for the few pixels they save.
+inline constexpr int64_t kOpaqueDrawPixels = 40000;
+
+// Opaque parts of a blit smaller than this many pixels are drawn blended with
+// the rest of it: switching the blend off and on again breaks the batch, which
+// costs more than the blending of so few pixels.
+inline constexpr int64_t kOpaquePartPixels = 4096;
+
+// Whether a draw may replace what it covers where its pixels are opaque:
+// drawn normally at full alpha under the draw modes' own blend (a blend the
+// caller set may do anything with them).
+template <class StateManager>
+bool MayReplace(const StateManager& state, const Color& color, int drawMode) {
+    Graphics3D::EBlendMode source, destination;
+    state.GetBlendOverride(source, destination);
+    return drawMode == 0 && color.mAlpha >= 255 && source == Graphics3D::BLEND_DEFAULT &&
+           destination == Graphics3D::BLEND_DEFAULT;
 }
 
 // Primitive types: 1 point list, 2 line list, 3 line strip, 4 triangle list,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -211,8 +212,6 @@ TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
             gl.With([](auto& device) { device.FramePresented(); });
             covered[withCells] = gl.device().GetOverdraw().lastFrame;
         }
-        { int worst=0, n=0; for (size_t i=0;i<pixels[0].size();++i){int d=RgbDistance(pixels[0][i],pixels[1][i]); worst=std::max(worst,d); n+=d>0;} printf("DBG %s worst %d differing %d\n", d.name, worst, n);
-          if (n > 100) for (int by = 0; by < 260; by += 10) { for (int bx = 0; bx < 320; bx += 5) { int m = 0; for (int yy = by; yy < by + 10 && yy < 260; ++yy) for (int xx = bx; xx < bx + 5; ++xx) m = std::max(m, RgbDistance(pixels[0][size_t(yy) * 320 + size_t(xx)], pixels[1][size_t(yy) * 320 + size_t(xx)])); putchar(m == 0 ? '.' : m < 4 ? 'o' : '#'); } putchar('\n'); } }
         EXPECT_EQ(CountDifferences(pixels[1], pixels[0].data(), gl.width(), gl.height(), 3), 0);
         if (trims)
             EXPECT_LT(covered[1], covered[0] * 0.5);
@@ -220,6 +219,42 @@ TEST_P(GLBlits, OnlyTheVisibleCellsOfALargeImageAreDrawn) {
             EXPECT_EQ(covered[1], covered[0]);
     }
     gl.device().RemoveImageRenderData(image.get());
+}
+
+// The opaque part of a large image is drawn without blending only when it is
+// large itself: a small one is blended with the rest of the image, in the
+// same batch. Either way the pixels are the image's.
+TEST_P(GLBlits, OnlyLargeOpaquePartsAreDrawnWithoutBlending) {
+    if (GetParam() != GLApi::ES2) GTEST_SKIP() << "the ES 1.1 device draws the whole rectangle";
+    constexpr int kW = 256, kH = 200;
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    const double screen = double(kW) * kH;
+    // Opaque squares on cell edges: their opaque cells (the square less the ring
+    // of cells a filtered sample reaches past it) are 32 x 32 and 96 x 96.
+    for (const int patch : {64, 128}) {
+        SCOPED_TRACE(patch);
+        std::vector<uint32_t> bits(size_t(kW) * kH, 0x00000000u);
+        for (int y = 0; y < patch; ++y)
+            for (int x = 0; x < patch; ++x) bits[size_t(y + 48) * kW + size_t(x + 64)] = 0xFF000000u | uint32_t(x) << 16 | uint32_t(y);
+        auto image = FilledImage(1, 1, 0);
+        image->SetBits(bits.data(), kW, kH, true);
+        auto cells = std::make_shared<VisibleCells>(kW, kH, true);
+        cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
+        image->mVisibleCells = cells;
+        const RenderDevice3D::Overdraw before = gl.device().GetOverdraw();
+        gl.Clear(0xFF204060);
+        gl.device().Blt(image.get(), 0, 0, TRect<int>(0, 0, kW, kH), Color::White, 0);
+        const auto pixels = gl.Pixels();
+        gl.With([](auto& device) { device.FramePresented(); });
+        const RenderDevice3D::Overdraw after = gl.device().GetOverdraw();
+        const double blended = after.meanBlended * double(after.frames) - before.meanBlended * double(before.frames);
+        const double unblended = after.lastFrame - blended;
+        EXPECT_NEAR(unblended, patch == 128 ? 96.0 * 96.0 / screen : 0.0, 1e-6);
+        EXPECT_EQ(gl.Pixel(pixels, 64 + patch / 2, 48 + patch / 2), bits[size_t(48 + patch / 2) * kW + size_t(64 + patch / 2)]);
+        EXPECT_EQ(gl.Pixel(pixels, 10, 190), 0xFF204060u);
+        gl.device().RemoveImageRenderData(image.get());
+    }
 }
 
 // A blend the caller set holds for large opaque images too: an additive
@@ -344,6 +379,44 @@ TEST_P(GLBlits, TransformStackAppliesToBlits) {
     EXPECT_EQ(gl.Pixel(pixels, 12, 7), 0xFF445566u);
     EXPECT_EQ(gl.Pixel(pixels, 1, 1), 0xFF445566u);
     EXPECT_EQ(gl.Pixel(pixels, 13, 8) & 0xFFFFFF, 0u);
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// A blit that lands each texel on one pixel (plainly, or through a whole-pixel
+// translation) draws the texels themselves, sampled nearest; placed half a
+// pixel off or stretched, and after such a blit, it still filters between
+// neighbouring texels.
+TEST_P(GLBlits, TexelsLandedOnPixelsAreExactAndOtherPlacingsStillFilter) {
+    GLDevice gl(GetParam(), 64, 32);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> columns(8 * 8);
+    for (size_t i = 0; i < columns.size(); ++i) columns[i] = i % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(columns.data(), 8, 8, true);
+    const TRect<int> source(0, 0, 8, 8), all(0, 0, 64, 32);
+    gl.device().Blt(image.get(), 0, 0, source, Color::White, 0);
+    gl.device().BltF(image.get(), 16.5f, 0, source, all, Color::White, 0);
+    gl.device().BltStretched(image.get(), TRect<int>(32, 0, 16, 8), source, all, Color::White, 0, false, false);
+    ViloTransform2D down;
+    down.Translate(0, 16);
+    gl.device().PushTransform(down, false);
+    gl.device().Blt(image.get(), 0, 0, source, Color::White, 0);
+    gl.device().PopTransform();
+    gl.device().BltF(image.get(), 16.5f, 16, source, all, Color::White, 0);
+
+    const auto pixels = gl.Pixels();
+    const auto grey = [&](int x, int y) { return gl.Pixel(pixels, x, y) & 0xFF; };
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(gl.Pixel(pixels, x, 4), columns[size_t(x)]) << "plain, column " << x;
+        EXPECT_EQ(gl.Pixel(pixels, x, 20), columns[size_t(x)]) << "translated, column " << x;
+    }
+    for (const int y : {4, 20})
+        for (int x = 17; x < 24; ++x) EXPECT_NEAR(int(grey(x, y)), 128, 2) << "half a pixel off at " << x << ", " << y;
+    // Stretched twice as wide, pixel centres fall a quarter of the way between texel centres.
+    for (int x = 33; x < 47; ++x) {
+        const int value = int(grey(x, 4));
+        EXPECT_TRUE(std::abs(value - 64) <= 3 || std::abs(value - 191) <= 3) << "stretched at " << x << ": " << value;
+    }
     gl.device().RemoveImageRenderData(image.get());
 }
 

@@ -39,6 +39,23 @@ TEST_P(GLFills, FillRectInBothDrawModes) {
     EXPECT_EQ(gl.Pixel(pixels, 20, 20) & 0xFFFFFF, 0x204060u);
 }
 
+// A large fill at full alpha replaces what it covers: it is drawn without
+// blending, exactly its colour, and a translucent fill after it still blends.
+TEST_P(GLFills, ALargeFullAlphaFillIsDrawnUnblendedAndTheNextFillStillBlends) {
+    GLDevice gl(GetParam(), 256, 200);
+    ASSERT_TRUE(gl.ok());
+    gl.Clear(0xFF204060);
+    gl.device().FillRect(TRect<int>(0, 0, 256, 200), Color(200, 40, 10, 255), 0);
+    gl.device().FillRect(TRect<int>(0, 0, 128, 100), Color(0, 0, 255, 128), 0);
+    const auto pixels = gl.Pixels();
+    gl.device().FramePresented();
+    EXPECT_EQ(gl.Pixel(pixels, 200, 150), 0xFFC8280Au);
+    EXPECT_LE(RgbDistance(gl.Pixel(pixels, 10, 10), 0xFF641485), 2); // half blue over the fill
+    const RenderDevice3D::Overdraw overdraw = gl.device().GetOverdraw();
+    EXPECT_NEAR(overdraw.lastFrame, 1.25, 1e-6);
+    EXPECT_NEAR(overdraw.meanBlended, 0.25, 1e-6); // the translucent quarter alone
+}
+
 // The state table starts with an 800x600 viewport: a frame of that very size
 // still sends its viewport, so the fill reaches every corner (and a context
 // left with its surface's own rectangle would draw nothing).
