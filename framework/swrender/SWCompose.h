@@ -61,6 +61,20 @@ template <typename P, bool kPremultiplied, typename CodesFn>
     for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
 }
 
+// The span's pixels of format P covered by codes that all have alpha 255,
+// four at a time: P::CoverFour(codes) gives the four pixels, codes(k, n) as
+// for ComposeByFour. The destination is not read.
+template <typename P, typename CodesFn>
+[[gnu::always_inline]] inline void CoverByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    using Pixel = typename P::Pixel;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) StoreFour(pixels + k, P::CoverFour(codes(k, 4)));
+    const int rest = count - k;
+    if (rest == 0) return;
+    const ComposeLanes result = P::CoverFour(codes(k, rest));
+    for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+}
+
 // The codes of a span read from an array, for ComposeByFour.
 struct CodesFrom {
     const uint32_t* codes;

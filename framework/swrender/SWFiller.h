@@ -37,8 +37,9 @@
 //                                     the same with the codes of pixels k to
 //                                     k + n - 1 from codes(k, n), asked for in
 //                                     turn, in the first n lanes of a vector
-// Then the fillers that can blend first form a run of codes, then hand it
-// over; the others send every pixel to the operations above.
+// Then the fillers first form a run of codes, then hand it over (but a
+// format's saturating additive members); on other formats they send every
+// pixel to the operations above.
 namespace Vilo::SWRaster {
 
 constexpr unsigned kFlagBlend = 1;
@@ -146,14 +147,15 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typen
 [[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
                                             ShadeFn& shade, const CodesFn& codesOf) {
     if constexpr (kByCodes) {
-        while (count > 0) {
+        for (;;) {
             const int n = std::min(count, kSpanBlock);
             const RowPiece<Values> piece{values, &step, n};
             codesOf.template Compose<kPremultiplied>(first, &piece, 1);
+            count -= n;
+            if (count == 0) return;
             // n steps at once: the lanes wrap around as n additions do.
             values.lanes += step.lanes * static_cast<uint32_t>(n);
             first += n;
-            count -= n;
         }
     } else {
         for (int k = 0; k < count; ++k) {
@@ -218,13 +220,12 @@ template <bool kScaleByGlobal>
         return {ua >> 16, ur >> 16, ug >> 16, ub >> 16};
 }
 
-// Whether the member of those flags can blend and so, on a format that
-// composites spans, forms codes and hands them over (a format that adds
-// with saturation stores its textured additive members pixel by pixel).
+// Whether the member of those flags, on a format that composites spans,
+// forms codes and hands them over (a format that adds with saturation stores
+// its textured additive members pixel by pixel).
 template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
-    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob))) &&
-    !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
+    ComposesSpans<P> && !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
 
 // Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
@@ -255,10 +256,11 @@ public:
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
         // Pieces whose every fetch (the lanes past their ends too) stays
         // inside the texture read it unchecked.
-        if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
-                return TexelSpanInside<kFiltered>(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
-                                                  (*piece.step)[1], piece.count + 3);
-            }))
+        bool inside = true;
+        for (int i = 0; i < count; ++i)
+            inside &= TexelSpanInside<kFiltered>(mTexture, pieces[i].values[0], pieces[i].values[1],
+                                                 (*pieces[i].step)[0], (*pieces[i].step)[1], pieces[i].count + 3);
+        if (inside)
             ComposePieces<kPremultiplied, true>(first, pieces, count);
         else
             ComposePieces<kPremultiplied, false>(first, pieces, count);
@@ -318,6 +320,18 @@ public:
 private:
     using Words = uint16_t __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
+
+    // An opaque texture's texels, unscaled, cover their pixels: their codes
+    // are stored without reading the destination.
+    static constexpr bool kCovers = !kTexAlpha && !kScaled;
+
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodes(typename P::Pixel* first, int count, CodesFn&& codes) {
+        if constexpr (kCovers)
+            CoverByFour<P>(first, count, codes);
+        else
+            P::template ComposeCodes<kPremultiplied>(first, count, codes);
+    }
 
     // What makes a rectangle's rows read their nearest texels as a blit
     // reads its source: every row covers the same columns, and the texel
@@ -412,7 +426,7 @@ private:
     // texels[count - 1].
     template <bool kPremultiplied>
     [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
-        P::template ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
             Lanes four;
             std::memcpy(&four, texels + k, sizeof four);
             return Code(four);
@@ -486,7 +500,7 @@ private:
 
     template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
-        P::template ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
             const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
@@ -498,7 +512,7 @@ private:
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
-        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
@@ -628,8 +642,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
     using Values = WalkValues<kValues>;
     // The colour channels at a pixel.
     auto channels = [&](const Values& c, int i) { return kWalkColours ? c[i] : flat[i]; };
-    // Members that only cover pixels store them directly. Filtered colours
-    // are premultiplied, untextured codes where the format shades them so.
+    // Filtered colours are premultiplied, untextured codes where the format
+    // shades them so.
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
     constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;

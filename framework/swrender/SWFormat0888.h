@@ -43,12 +43,15 @@ struct Format0888 {
         ComposeByFour<Format0888, kPremultiplied>(pixels, count, codes);
     }
 
+    // Four pixels covered by codes of alpha 255.
+    [[gnu::always_inline]] static ComposeLanes CoverFour(ComposeLanes code) { return code; }
+
     template <bool kPremultiplied>
     [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
         using Words = uint16_t __attribute__((vector_size(16)));
         const ComposeLanes alpha = code >> 24;
         const ComposeLanes opaque = ComposeLanes(alpha == 255u);
-        if (!AnyLane(~opaque)) return code; // all covered
+        if (!AnyLane(~opaque)) return CoverFour(code); // all covered
         const Words pairAlpha = Words(alpha | alpha << 16);
         const Words weight = Words(ComposeLanes{} + 0xFF00FFu) - pairAlpha;
         auto scaled = [](ComposeLanes pairs, Words factor) { return ComposeLanes((Words(pairs) * factor) >> 8); };

@@ -161,13 +161,16 @@ private:
     }
 
 public:
+    // Four pixels covered by codes of alpha 255.
+    [[gnu::always_inline]] static Lanes CoverFour(Lanes code) { return code; }
+
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
     // the others blend.
     template <bool kPremultiplied>
     [[gnu::always_inline]] static Lanes ComposeFour(Lanes code, Lanes dest) {
         const Lanes alpha = code >> 24;
         const Lanes opaque = Lanes(alpha == 255), left = Lanes(alpha == 0);
-        if (!AnyLane(~opaque)) return code; // all covered
+        if (!AnyLane(~opaque)) return CoverFour(code); // all covered
         const bool destOpaque = !AnyLane(~(opaque | left) & Lanes((dest >> 24) != 255));
         return SelectLanes(opaque, code, SelectLanes(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
     }

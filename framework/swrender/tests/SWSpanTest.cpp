@@ -338,10 +338,10 @@ TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
                     ASSERT_EQ(twice.At(x, y), paired.At(x, y))
                         << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
         }
-    // The members that composite spans have pair fillers, the others (those
-    // that only cover, a saturating format's textured additive ones) none.
+    // The members that composite spans have pair fillers (those that only
+    // cover too), a saturating format's textured additive ones none.
     EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex | SWRaster::kFlagTexAlpha], nullptr);
-    EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
+    EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
     EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::TableIndex(SWRaster::Format0888::kSlot,
                                                          SWRaster::kFlagTex | SWRaster::kFlagAdditive)],
               nullptr);
