@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,37 @@ template <typename P, typename CodesFn>
     for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
 }
 
+// Whether the processor runs the formats' eight-pixel compose steps (it has
+// AVX2); set before main.
+extern const bool gComposesEight;
+
+// A 32-bit format's span compose step eight pixels at a time, compiled for
+// AVX2 in its own translation unit; called only where gComposesEight holds.
+using ComposeEightFn = void (*)(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
+
+// The span's 32-bit pixels of format P take their source codes, eight at a
+// time through kComposeEight where the processor can (the codes formed
+// first, a block at a time), else four at a time (ComposeByFour); both give
+// the same pixels. Short spans go four at a time: storing their codes would
+// cost more than it saves.
+template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight, typename CodesFn>
+[[gnu::always_inline]] inline void ComposeByEight(uint32_t* pixels, int count, CodesFn&& codes) {
+    if (!gComposesEight || count < 32) {
+        ComposeByFour<P, kPremultiplied>(pixels, count, codes);
+        return;
+    }
+    constexpr int kBlock = 64;
+    uint32_t block[kBlock + 4];
+    for (int k = 0; k < count; k += kBlock) {
+        const int n = std::min(count - k, kBlock);
+        for (int i = 0; i < n; i += 4) {
+            const ComposeLanes four = codes(k + i, std::min(n - i, 4));
+            std::memcpy(block + i, &four, sizeof four);
+        }
+        kComposeEight(pixels + k, block, n, kPremultiplied);
+    }
+}
+
 // The codes of a span read from an array, for ComposeByFour.
 struct CodesFrom {
     const uint32_t* codes;
@@ -88,6 +120,16 @@ struct CodesFrom {
         return four;
     }
 };
+
+// A span's codes read from an array, eight at a time where the processor
+// can, else four at a time (as ComposeByEight).
+template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight>
+inline void ComposeArrayByEight(uint32_t* pixels, const uint32_t* codes, int count) {
+    if (gComposesEight)
+        kComposeEight(pixels, codes, count, kPremultiplied);
+    else
+        ComposeByFour<P, kPremultiplied>(pixels, count, CodesFrom{codes});
+}
 
 // Whether any lane of the mask is set.
 [[gnu::always_inline]] inline bool AnyLane(ComposeLanes mask) {

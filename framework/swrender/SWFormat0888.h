@@ -13,6 +13,10 @@ VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 0888, )
 
 namespace SWRaster {
 
+// Format0888's span compositing eight pixels at a time; only where
+// gComposesEight holds.
+void ComposeSpanEight0888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
+
 // 32-bit pixels of a target without alpha: colour in the ARGB8888 places.
 // Covered and blended pixels get 0xFF in bits 24-31; additive draws keep them.
 struct Format0888 {
@@ -36,11 +40,12 @@ struct Format0888 {
         *pixel = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
     }
 
-    // Spans of codes, four pixels at a time with Blend's arithmetic: red and
-    // blue, and green, as 16-bit words (no product reaches 65536).
+    // Spans of codes with Blend's arithmetic, eight pixels at a time where
+    // the processor can, else four: red and blue, and green, as 16-bit words
+    // (no product reaches 65536).
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        ComposeByFour<Format0888, kPremultiplied>(pixels, count, codes);
+        ComposeByEight<Format0888, kPremultiplied, ComposeSpanEight0888>(pixels, count, codes);
     }
 
     // Four pixels covered by codes of alpha 255.
@@ -64,7 +69,7 @@ struct Format0888 {
 
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        ComposeCodes<kPremultiplied>(pixels, count, CodesFrom{codes});
+        ComposeArrayByEight<Format0888, kPremultiplied, ComposeSpanEight0888>(pixels, codes, count);
     }
 
     static void StoreAdditive(Pixel* pixel, uint32_t source) {
