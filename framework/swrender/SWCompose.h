@@ -42,24 +42,40 @@ template <typename Pixel>
     }
 }
 
-// The span's pixels of format P take their source codes, four at a time:
-// P::ComposeFour<kPremultiplied>(codes, pixels) gives the four results,
-// codes(k, n) the codes of pixels k to k + n - 1 (n is 4 but for the last
-// one to three) in its first n lanes. The last pixels go through the same
-// step as four, the missing ones with code 0.
-template <typename P, bool kPremultiplied, typename CodesFn>
-[[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+// The span's pixels of format P through step(codes, pixels), which gives
+// the four results, four at a time: codes(k, n) gives the codes of pixels k
+// to k + n - 1 (n is 4 but for the last one to three) in its first n lanes.
+// The last pixels go through the same step as four, the missing ones with
+// code 0 (which must leave a pixel as it is).
+template <typename P, typename CodesFn, typename StepFn>
+[[gnu::always_inline]] inline void StepByFour(typename P::Pixel* pixels, int count, CodesFn&& codes, StepFn step) {
     using Pixel = typename P::Pixel;
     int k = 0;
-    for (; k + 4 <= count; k += 4)
-        StoreFour(pixels + k, P::template ComposeFour<kPremultiplied>(codes(k, 4), LoadFour(pixels + k)));
+    for (; k + 4 <= count; k += 4) StoreFour(pixels + k, step(codes(k, 4), LoadFour(pixels + k)));
     const int rest = count - k;
     if (rest == 0) return;
     const ComposeLanes present = ComposeLanes{0, 1, 2, 3} < uint32_t(rest);
     ComposeLanes dest{};
     for (int i = 0; i < rest; ++i) dest[i] = pixels[k + i];
-    const ComposeLanes result = P::template ComposeFour<kPremultiplied>(codes(k, rest) & present, dest);
+    const ComposeLanes result = step(codes(k, rest) & present, dest);
     for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+}
+
+// The span's pixels take their source codes through
+// P::ComposeFour<kPremultiplied>(codes, pixels).
+template <typename P, bool kPremultiplied, typename CodesFn>
+[[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) [[gnu::always_inline]] {
+        return P::template ComposeFour<kPremultiplied>(code, dest);
+    });
+}
+
+// The span's pixels add sources with saturation through P::AddFour(sources,
+// pixels).
+template <typename P, typename CodesFn>
+[[gnu::always_inline]] inline void AddByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    StepByFour<P>(pixels, count, codes,
+                  [](ComposeLanes source, ComposeLanes dest) [[gnu::always_inline]] { return P::AddFour(source, dest); });
 }
 
 // The span's pixels of format P covered by codes that all have alpha 255,

@@ -237,7 +237,7 @@ constexpr bool kComposesByCodes =
 // additions do; the channels and their factors are 16-bit words, so the
 // factors must be at most 255 (then no product leaves its word) and the
 // texture not empty.
-template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered>
+template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered, bool kAdditive = false>
 class TexelCodes {
 public:
     using Lanes = TexelLanes;
@@ -323,14 +323,42 @@ private:
 
     // An opaque texture's texels, unscaled, cover their pixels: their codes
     // are stored without reading the destination.
-    static constexpr bool kCovers = !kTexAlpha && !kScaled;
+    static constexpr bool kCovers = !kAdditive && !kTexAlpha && !kScaled;
 
+    // Additive members' codes are the sources they add.
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(typename P::Pixel* first, int count, CodesFn&& codes) {
-        if constexpr (kCovers)
+        if constexpr (kAdditive)
+            AddByFour<P>(first, count, codes);
+        else if constexpr (kCovers)
             CoverByFour<P>(first, count, codes);
         else
             P::template ComposeCodes<kPremultiplied>(first, count, codes);
+    }
+
+    // What an additive member adds for four texels: the colour (scaled by
+    // the factors) times its alpha (which a filtered colour already
+    // carries), nothing where the texel's own alpha is at most 8.
+    [[gnu::always_inline]] Lanes AdditiveSource(Lanes texel) const {
+        Words rb = Words(texel & 0xFF00FFu), g = Words((texel >> 8) & 0xFFu);
+        Words alpha = Words(kTexAlpha ? texel >> 24 : Lanes{} + 255u);
+        if constexpr (kScaled) {
+            rb = (rb * mRedBlue) >> 8;
+            g = (g * mAlphaGreen) >> 8;
+            alpha = (alpha * mAlphaOfRedBlue) >> 8;
+            if constexpr (kFiltered) {
+                rb = (rb * mAlphaOfRedBlue) >> 8;
+                g = (g * mAlphaOfRedBlue) >> 8;
+            }
+        }
+        if constexpr (!kFiltered) {
+            const Words pairAlpha = Words(Lanes(alpha) | Lanes(alpha) << 16);
+            rb = (rb * pairAlpha) >> 8;
+            g = (g * pairAlpha) >> 8;
+        }
+        Lanes source = Lanes(rb) | Lanes(g) << 8;
+        if constexpr (kTexAlpha) source &= (texel >> 24) > 8u;
+        return source;
     }
 
     // What makes a rectangle's rows read their nearest texels as a blit
@@ -539,6 +567,7 @@ private:
     }
 
     [[gnu::always_inline]] Lanes Code(Lanes texel) const {
+        if constexpr (kAdditive) return AdditiveSource(texel);
         if constexpr (!kScaled) {
             // The texel is the code of a blend; alpha 240 and above covers.
             if constexpr (!kTexAlpha) return texel | 0xFF000000u;
@@ -647,11 +676,13 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
     constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;
-    // Codes come from shade pixel by pixel unless codesOf makes them.
+    // Codes come from shade pixel by pixel unless codesOf makes them; a
+    // member that does not compose by codes draws by them only from codesOf.
     auto fill = [&](auto shade, const auto&... codesOf) {
+        constexpr bool kCodes = kByCodes || sizeof...(codesOf) == 1;
         const auto draw = [&](const auto& codes) {
             const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
-                DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
+                DrawRuns<P, kCodes, kPremultiplied>(row, runs, count, shade, codes);
             };
             // A rectangle's halves are walked together, their steps set up once,
             // and composed row by row where the codes can.
@@ -672,7 +703,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
             } else {
                 WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
                              [&](Pixel* first, int count, const Values& values, const Values& step) {
-                                 DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
+                                 DrawSpan<P, kCodes, kPremultiplied>(first, count, values, step, shade, codes);
                              });
             }
         };
@@ -712,9 +743,11 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
                 if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
             }
         };
-        // Texels under one colour: their codes four at a time.
-        if constexpr (kByCodes && !kWalkColours && !kAdditive) {
-            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend>;
+        // Texels under one colour: their codes four at a time, or, on a
+        // format that adds four pixels at a time, the sources they add.
+        constexpr bool kAddsByFour = kAdditive && requires(ComposeLanes l) { P::AddFour(l, l); };
+        if constexpr ((kByCodes || kAddsByFour) && !kWalkColours) {
+            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend, kAdditive>;
             if (ByFour::Serves(tex, flatFactors)) {
                 fill(shade, ByFour{tex, flatFactors});
                 return;

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/swrender/SWCompose.h"
 #include "framework/swrender/SWFillerNames.h"
 #include "framework/swrender/SWSaturate.h"
@@ -70,6 +74,18 @@ struct Format0888 {
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
         ComposeArrayByEight<Format0888, kPremultiplied, ComposeSpanEight0888>(pixels, codes, count);
+    }
+
+    // Four pixels add the channels of four sources with saturation; their
+    // top bytes stay.
+    [[gnu::always_inline]] static ComposeLanes AddFour(ComposeLanes source, ComposeLanes dest) {
+#if defined(__SSE2__)
+        return ComposeLanes(_mm_adds_epu8(__m128i(dest), __m128i(source & 0xFFFFFFu)));
+#else
+        using Bytes = uint8_t __attribute__((vector_size(16)));
+        const Bytes sum = Bytes(dest) + Bytes(source & 0xFFFFFFu);
+        return ComposeLanes(sum | Bytes(sum < Bytes(dest)));
+#endif
     }
 
     static void StoreAdditive(Pixel* pixel, uint32_t source) {
