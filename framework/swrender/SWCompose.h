@@ -74,8 +74,9 @@ template <typename P, bool kPremultiplied, typename CodesFn>
 // pixels).
 template <typename P, typename CodesFn>
 [[gnu::always_inline]] inline void AddByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    StepByFour<P>(pixels, count, codes,
-                  [](ComposeLanes source, ComposeLanes dest) [[gnu::always_inline]] { return P::AddFour(source, dest); });
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes source, ComposeLanes dest) [[gnu::always_inline]] {
+        return P::AddFour(source, dest);
+    });
 }
 
 // The span's pixels of format P covered by codes that all have alpha 255,
