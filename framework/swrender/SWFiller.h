@@ -143,26 +143,39 @@ struct PixelCodes {
     }
 };
 
+// Spans shorter than the codes' kPixelSpan (none without it) go pixel by
+// pixel: forming their lanes would cost more than it saves.
+template <typename CodesFn>
+constexpr int kPixelSpanOf = [] {
+    if constexpr (requires { CodesFn::kPixelSpan; })
+        return CodesFn::kPixelSpan;
+    else
+        return 0;
+}();
+
 template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typename ShadeFn, typename CodesFn>
 [[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
                                             ShadeFn& shade, const CodesFn& codesOf) {
+    constexpr int kPixelSpan = kPixelSpanOf<CodesFn>;
     if constexpr (kByCodes) {
-        for (;;) {
-            const int n = std::min(count, kSpanBlock);
-            const RowPiece<Values> piece{values, &step, n};
-            codesOf.template Compose<kPremultiplied>(first, &piece, 1);
-            count -= n;
-            if (count == 0) return;
-            // n steps at once: the lanes wrap around as n additions do.
-            values.lanes += step.lanes * static_cast<uint32_t>(n);
-            first += n;
+        if (count >= kPixelSpan) {
+            for (;;) {
+                const int n = std::min(count, kSpanBlock);
+                const RowPiece<Values> piece{values, &step, n};
+                codesOf.template Compose<kPremultiplied>(first, &piece, 1);
+                count -= n;
+                if (count == 0) return;
+                // n steps at once: the lanes wrap around as n additions do.
+                values.lanes += step.lanes * static_cast<uint32_t>(n);
+                first += n;
+            }
         }
-    } else {
+    }
+    if constexpr (!kByCodes || kPixelSpan > 0)
         for (int k = 0; k < count; ++k) {
             shade(PixelSink<P>{first + k}, values);
             values.Step(step);
         }
-    }
 }
 
 // A row's runs of a triangle pair in their order. By codes, two runs that
@@ -176,7 +189,8 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Run, typename
             const bool inOrder = runs[0].end == runs[1].start;
             const Run& left = runs[inOrder ? 0 : 1];
             const Run& right = runs[inOrder ? 1 : 0];
-            if (left.end == right.start && right.end - left.start <= kSpanBlock) {
+            const int64_t total = right.end - left.start;
+            if (left.end == right.start && total <= kSpanBlock && total >= kPixelSpanOf<CodesFn>) {
                 using Values = decltype(left.values);
                 const RowPiece<Values> pieces[2] = {{left.values, left.step, static_cast<int>(left.end - left.start)},
                                                     {right.values, right.step, static_cast<int>(right.end - right.start)}};
@@ -322,9 +336,14 @@ private:
     using Ints = int32_t __attribute__((vector_size(16)));
 
     // An opaque texture's texels, unscaled, cover their pixels: their codes
-    // are stored without reading the destination.
+    // are stored without reading the destination, but on short spans, which
+    // store their pixels one by one.
     static constexpr bool kCovers = !kAdditive && !kTexAlpha && !kScaled;
 
+public:
+    static constexpr int kPixelSpan = kCovers ? 16 : 0;
+
+private:
     // Additive members' codes are the sources they add.
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(typename P::Pixel* first, int count, CodesFn&& codes) {
