@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -41,24 +42,86 @@ template <typename Pixel>
     }
 }
 
-// The span's pixels of format P take their source codes, four at a time:
-// P::ComposeFour<kPremultiplied>(codes, pixels) gives the four results,
-// codes(k, n) the codes of pixels k to k + n - 1 (n is 4 but for the last
-// one to three) in its first n lanes. The last pixels go through the same
-// step as four, the missing ones with code 0.
-template <typename P, bool kPremultiplied, typename CodesFn>
-[[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+// The span's pixels of format P through step(codes, pixels), which gives
+// the four results, four at a time: codes(k, n) gives the codes of pixels k
+// to k + n - 1 (n is 4 but for the last one to three) in its first n lanes.
+// The last pixels go through the same step as four, the missing ones with
+// code 0 (which must leave a pixel as it is).
+template <typename P, typename CodesFn, typename StepFn>
+[[gnu::always_inline]] inline void StepByFour(typename P::Pixel* pixels, int count, CodesFn&& codes, StepFn step) {
     using Pixel = typename P::Pixel;
     int k = 0;
-    for (; k + 4 <= count; k += 4)
-        StoreFour(pixels + k, P::template ComposeFour<kPremultiplied>(codes(k, 4), LoadFour(pixels + k)));
+    for (; k + 4 <= count; k += 4) StoreFour(pixels + k, step(codes(k, 4), LoadFour(pixels + k)));
     const int rest = count - k;
     if (rest == 0) return;
     const ComposeLanes present = ComposeLanes{0, 1, 2, 3} < uint32_t(rest);
     ComposeLanes dest{};
     for (int i = 0; i < rest; ++i) dest[i] = pixels[k + i];
-    const ComposeLanes result = P::template ComposeFour<kPremultiplied>(codes(k, rest) & present, dest);
+    const ComposeLanes result = step(codes(k, rest) & present, dest);
     for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+}
+
+// The span's pixels take their source codes through
+// P::ComposeFour<kPremultiplied>(codes, pixels).
+template <typename P, bool kPremultiplied, typename CodesFn>
+[[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) [[gnu::always_inline]] {
+        return P::template ComposeFour<kPremultiplied>(code, dest);
+    });
+}
+
+// The span's pixels add sources with saturation through P::AddFour(sources,
+// pixels).
+template <typename P, typename CodesFn>
+[[gnu::always_inline]] inline void AddByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes source, ComposeLanes dest) [[gnu::always_inline]] {
+        return P::AddFour(source, dest);
+    });
+}
+
+// The span's pixels of format P covered by codes that all have alpha 255,
+// four at a time: P::CoverFour(codes) gives the four pixels, codes(k, n) as
+// for ComposeByFour. The destination is not read.
+template <typename P, typename CodesFn>
+[[gnu::always_inline]] inline void CoverByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
+    using Pixel = typename P::Pixel;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) StoreFour(pixels + k, P::CoverFour(codes(k, 4)));
+    const int rest = count - k;
+    if (rest == 0) return;
+    const ComposeLanes result = P::CoverFour(codes(k, rest));
+    for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+}
+
+// Whether the processor runs the formats' eight-pixel compose steps (it has
+// AVX2); set before main.
+extern const bool gComposesEight;
+
+// A 32-bit format's span compose step eight pixels at a time, compiled for
+// AVX2 in its own translation unit; called only where gComposesEight holds.
+using ComposeEightFn = void (*)(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
+
+// The span's 32-bit pixels of format P take their source codes, eight at a
+// time through kComposeEight where the processor can (the codes formed
+// first, a block at a time), else four at a time (ComposeByFour); both give
+// the same pixels. Short spans go four at a time: storing their codes would
+// cost more than it saves.
+template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight, typename CodesFn>
+[[gnu::always_inline]] inline void ComposeByEight(uint32_t* pixels, int count, CodesFn&& codes) {
+    if (!gComposesEight || count < 32) {
+        ComposeByFour<P, kPremultiplied>(pixels, count, codes);
+        return;
+    }
+    constexpr int kBlock = 64;
+    uint32_t block[kBlock + 4];
+    for (int k = 0; k < count; k += kBlock) {
+        const int n = std::min(count - k, kBlock);
+        for (int i = 0; i < n; i += 4) {
+            const ComposeLanes four = codes(k + i, std::min(n - i, 4));
+            std::memcpy(block + i, &four, sizeof four);
+        }
+        kComposeEight(pixels + k, block, n, kPremultiplied);
+    }
 }
 
 // The codes of a span read from an array, for ComposeByFour.
@@ -74,6 +137,16 @@ struct CodesFrom {
         return four;
     }
 };
+
+// A span's codes read from an array, eight at a time where the processor
+// can, else four at a time (as ComposeByEight).
+template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight>
+inline void ComposeArrayByEight(uint32_t* pixels, const uint32_t* codes, int count) {
+    if (gComposesEight)
+        kComposeEight(pixels, codes, count, kPremultiplied);
+    else
+        ComposeByFour<P, kPremultiplied>(pixels, count, CodesFrom{codes});
+}
 
 // Whether any lane of the mask is set.
 [[gnu::always_inline]] inline bool AnyLane(ComposeLanes mask) {

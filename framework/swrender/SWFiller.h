@@ -37,8 +37,9 @@
 //                                     the same with the codes of pixels k to
 //                                     k + n - 1 from codes(k, n), asked for in
 //                                     turn, in the first n lanes of a vector
-// Then the fillers that can blend first form a run of codes, then hand it
-// over; the others send every pixel to the operations above.
+// Then the fillers first form a run of codes, then hand it over (but a
+// format's saturating additive members); on other formats they send every
+// pixel to the operations above.
 namespace Vilo::SWRaster {
 
 constexpr unsigned kFlagBlend = 1;
@@ -142,25 +143,39 @@ struct PixelCodes {
     }
 };
 
+// Spans shorter than the codes' kPixelSpan (none without it) go pixel by
+// pixel: forming their lanes would cost more than it saves.
+template <typename CodesFn>
+constexpr int kPixelSpanOf = [] {
+    if constexpr (requires { CodesFn::kPixelSpan; })
+        return CodesFn::kPixelSpan;
+    else
+        return 0;
+}();
+
 template <typename P, bool kByCodes, bool kPremultiplied, typename Values, typename ShadeFn, typename CodesFn>
 [[gnu::always_inline]] inline void DrawSpan(typename P::Pixel* first, int count, Values values, const Values& step,
                                             ShadeFn& shade, const CodesFn& codesOf) {
+    constexpr int kPixelSpan = kPixelSpanOf<CodesFn>;
     if constexpr (kByCodes) {
-        while (count > 0) {
-            const int n = std::min(count, kSpanBlock);
-            const RowPiece<Values> piece{values, &step, n};
-            codesOf.template Compose<kPremultiplied>(first, &piece, 1);
-            // n steps at once: the lanes wrap around as n additions do.
-            values.lanes += step.lanes * static_cast<uint32_t>(n);
-            first += n;
-            count -= n;
+        if (count >= kPixelSpan) {
+            for (;;) {
+                const int n = std::min(count, kSpanBlock);
+                const RowPiece<Values> piece{values, &step, n};
+                codesOf.template Compose<kPremultiplied>(first, &piece, 1);
+                count -= n;
+                if (count == 0) return;
+                // n steps at once: the lanes wrap around as n additions do.
+                values.lanes += step.lanes * static_cast<uint32_t>(n);
+                first += n;
+            }
         }
-    } else {
+    }
+    if constexpr (!kByCodes || kPixelSpan > 0)
         for (int k = 0; k < count; ++k) {
             shade(PixelSink<P>{first + k}, values);
             values.Step(step);
         }
-    }
 }
 
 // A row's runs of a triangle pair in their order. By codes, two runs that
@@ -174,7 +189,8 @@ template <typename P, bool kByCodes, bool kPremultiplied, typename Run, typename
             const bool inOrder = runs[0].end == runs[1].start;
             const Run& left = runs[inOrder ? 0 : 1];
             const Run& right = runs[inOrder ? 1 : 0];
-            if (left.end == right.start && right.end - left.start <= kSpanBlock) {
+            const int64_t total = right.end - left.start;
+            if (left.end == right.start && total <= kSpanBlock && total >= kPixelSpanOf<CodesFn>) {
                 using Values = decltype(left.values);
                 const RowPiece<Values> pieces[2] = {{left.values, left.step, static_cast<int>(left.end - left.start)},
                                                     {right.values, right.step, static_cast<int>(right.end - right.start)}};
@@ -218,13 +234,12 @@ template <bool kScaleByGlobal>
         return {ua >> 16, ur >> 16, ug >> 16, ub >> 16};
 }
 
-// Whether the member of those flags can blend and so, on a format that
-// composites spans, forms codes and hands them over (a format that adds
-// with saturation stores its textured additive members pixel by pixel).
+// Whether the member of those flags, on a format that composites spans,
+// forms codes and hands them over (a format that adds with saturation stores
+// its textured additive members pixel by pixel).
 template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
-    ComposesSpans<P> && (!(kFlags & kFlagTex) || (kFlags & (kFlagTexAlpha | kFlagMod | kFlagGlob))) &&
-    !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
+    ComposesSpans<P> && !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
 
 // Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
@@ -236,7 +251,7 @@ constexpr bool kComposesByCodes =
 // additions do; the channels and their factors are 16-bit words, so the
 // factors must be at most 255 (then no product leaves its word) and the
 // texture not empty.
-template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered>
+template <typename P, bool kTexAlpha, bool kScaled, bool kFiltered, bool kAdditive = false>
 class TexelCodes {
 public:
     using Lanes = TexelLanes;
@@ -255,10 +270,11 @@ public:
     [[gnu::always_inline]] void Compose(typename P::Pixel* first, const RowPiece<Values>* pieces, int count) const {
         // Pieces whose every fetch (the lanes past their ends too) stays
         // inside the texture read it unchecked.
-        if (std::all_of(pieces, pieces + count, [&](const RowPiece<Values>& piece) {
-                return TexelSpanInside<kFiltered>(mTexture, piece.values[0], piece.values[1], (*piece.step)[0],
-                                                  (*piece.step)[1], piece.count + 3);
-            }))
+        bool inside = true;
+        for (int i = 0; i < count; ++i)
+            inside &= TexelSpanInside<kFiltered>(mTexture, pieces[i].values[0], pieces[i].values[1],
+                                                 (*pieces[i].step)[0], (*pieces[i].step)[1], pieces[i].count + 3);
+        if (inside)
             ComposePieces<kPremultiplied, true>(first, pieces, count);
         else
             ComposePieces<kPremultiplied, false>(first, pieces, count);
@@ -318,6 +334,51 @@ public:
 private:
     using Words = uint16_t __attribute__((vector_size(16)));
     using Ints = int32_t __attribute__((vector_size(16)));
+
+    // An opaque texture's texels, unscaled, cover their pixels: their codes
+    // are stored without reading the destination, but on short spans, which
+    // store their pixels one by one.
+    static constexpr bool kCovers = !kAdditive && !kTexAlpha && !kScaled;
+
+public:
+    static constexpr int kPixelSpan = kCovers ? 16 : 0;
+
+private:
+    // Additive members' codes are the sources they add.
+    template <bool kPremultiplied, typename CodesFn>
+    [[gnu::always_inline]] static void ComposeCodes(typename P::Pixel* first, int count, CodesFn&& codes) {
+        if constexpr (kAdditive)
+            AddByFour<P>(first, count, codes);
+        else if constexpr (kCovers)
+            CoverByFour<P>(first, count, codes);
+        else
+            P::template ComposeCodes<kPremultiplied>(first, count, codes);
+    }
+
+    // What an additive member adds for four texels: the colour (scaled by
+    // the factors) times its alpha (which a filtered colour already
+    // carries), nothing where the texel's own alpha is at most 8.
+    [[gnu::always_inline]] Lanes AdditiveSource(Lanes texel) const {
+        Words rb = Words(texel & 0xFF00FFu), g = Words((texel >> 8) & 0xFFu);
+        Words alpha = Words(kTexAlpha ? texel >> 24 : Lanes{} + 255u);
+        if constexpr (kScaled) {
+            rb = (rb * mRedBlue) >> 8;
+            g = (g * mAlphaGreen) >> 8;
+            alpha = (alpha * mAlphaOfRedBlue) >> 8;
+            if constexpr (kFiltered) {
+                rb = (rb * mAlphaOfRedBlue) >> 8;
+                g = (g * mAlphaOfRedBlue) >> 8;
+            }
+        }
+        if constexpr (!kFiltered) {
+            const Words pairAlpha = Words(Lanes(alpha) | Lanes(alpha) << 16);
+            rb = (rb * pairAlpha) >> 8;
+            g = (g * pairAlpha) >> 8;
+        }
+        Lanes source = Lanes(rb) | Lanes(g) << 8;
+        if constexpr (kTexAlpha) source &= (texel >> 24) > 8u;
+        return source;
+    }
 
     // What makes a rectangle's rows read their nearest texels as a blit
     // reads its source: every row covers the same columns, and the texel
@@ -412,7 +473,7 @@ private:
     // texels[count - 1].
     template <bool kPremultiplied>
     [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
-        P::template ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
             Lanes four;
             std::memcpy(&four, texels + k, sizeof four);
             return Code(four);
@@ -486,7 +547,7 @@ private:
 
     template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
-        P::template ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
             const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
@@ -498,7 +559,7 @@ private:
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
-        P::template ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
@@ -525,6 +586,7 @@ private:
     }
 
     [[gnu::always_inline]] Lanes Code(Lanes texel) const {
+        if constexpr (kAdditive) return AdditiveSource(texel);
         if constexpr (!kScaled) {
             // The texel is the code of a blend; alpha 240 and above covers.
             if constexpr (!kTexAlpha) return texel | 0xFF000000u;
@@ -628,16 +690,18 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
     using Values = WalkValues<kValues>;
     // The colour channels at a pixel.
     auto channels = [&](const Values& c, int i) { return kWalkColours ? c[i] : flat[i]; };
-    // Members that only cover pixels store them directly. Filtered colours
-    // are premultiplied, untextured codes where the format shades them so.
+    // Filtered colours are premultiplied, untextured codes where the format
+    // shades them so.
     constexpr bool kCanBlend = !kTex || kTexAlpha || kMod || kGlob;
     constexpr bool kByCodes = kComposesByCodes<P, kFlags>;
     constexpr bool kPremultiplied = kTex ? kBlend : kShadesPremultiplied<P>;
-    // Codes come from shade pixel by pixel unless codesOf makes them.
+    // Codes come from shade pixel by pixel unless codesOf makes them; a
+    // member that does not compose by codes draws by them only from codesOf.
     auto fill = [&](auto shade, const auto&... codesOf) {
+        constexpr bool kCodes = kByCodes || sizeof...(codesOf) == 1;
         const auto draw = [&](const auto& codes) {
             const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
-                DrawRuns<P, kByCodes, kPremultiplied>(row, runs, count, shade, codes);
+                DrawRuns<P, kCodes, kPremultiplied>(row, runs, count, shade, codes);
             };
             // A rectangle's halves are walked together, their steps set up once,
             // and composed row by row where the codes can.
@@ -658,7 +722,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
             } else {
                 WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
                              [&](Pixel* first, int count, const Values& values, const Values& step) {
-                                 DrawSpan<P, kByCodes, kPremultiplied>(first, count, values, step, shade, codes);
+                                 DrawSpan<P, kCodes, kPremultiplied>(first, count, values, step, shade, codes);
                              });
             }
         };
@@ -698,9 +762,11 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
                 if (alpha != 0) out.template Blend<kBlend>(colour, alpha);
             }
         };
-        // Texels under one colour: their codes four at a time.
-        if constexpr (kByCodes && !kWalkColours && !kAdditive) {
-            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend>;
+        // Texels under one colour: their codes four at a time, or, on a
+        // format that adds four pixels at a time, the sources they add.
+        constexpr bool kAddsByFour = kAdditive && requires(ComposeLanes l) { P::AddFour(l, l); };
+        if constexpr ((kByCodes || kAddsByFour) && !kWalkColours) {
+            using ByFour = TexelCodes<P, kTexAlpha, kMod || kGlob, kBlend, kAdditive>;
             if (ByFour::Serves(tex, flatFactors)) {
                 fill(shade, ByFour{tex, flatFactors});
                 return;

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/swrender/SWCompose.h"
 #include "framework/swrender/SWFillerNames.h"
 #include "framework/swrender/SWSaturate.h"
@@ -12,6 +16,10 @@ namespace Vilo {
 VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 0888, )
 
 namespace SWRaster {
+
+// Format0888's span compositing eight pixels at a time; only where
+// gComposesEight holds.
+void ComposeSpanEight0888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
 
 // 32-bit pixels of a target without alpha: colour in the ARGB8888 places.
 // Covered and blended pixels get 0xFF in bits 24-31; additive draws keep them.
@@ -36,19 +44,23 @@ struct Format0888 {
         *pixel = 0xFF000000u | ((sourceRB | sourceG) + (destRB | destG));
     }
 
-    // Spans of codes, four pixels at a time with Blend's arithmetic: red and
-    // blue, and green, as 16-bit words (no product reaches 65536).
+    // Spans of codes with Blend's arithmetic, eight pixels at a time where
+    // the processor can, else four: red and blue, and green, as 16-bit words
+    // (no product reaches 65536).
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        ComposeByFour<Format0888, kPremultiplied>(pixels, count, codes);
+        ComposeByEight<Format0888, kPremultiplied, ComposeSpanEight0888>(pixels, count, codes);
     }
+
+    // Four pixels covered by codes of alpha 255.
+    [[gnu::always_inline]] static ComposeLanes CoverFour(ComposeLanes code) { return code; }
 
     template <bool kPremultiplied>
     [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
         using Words = uint16_t __attribute__((vector_size(16)));
         const ComposeLanes alpha = code >> 24;
         const ComposeLanes opaque = ComposeLanes(alpha == 255u);
-        if (!AnyLane(~opaque)) return code; // all covered
+        if (!AnyLane(~opaque)) return CoverFour(code); // all covered
         const Words pairAlpha = Words(alpha | alpha << 16);
         const Words weight = Words(ComposeLanes{} + 0xFF00FFu) - pairAlpha;
         auto scaled = [](ComposeLanes pairs, Words factor) { return ComposeLanes((Words(pairs) * factor) >> 8); };
@@ -61,7 +73,19 @@ struct Format0888 {
 
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        ComposeCodes<kPremultiplied>(pixels, count, CodesFrom{codes});
+        ComposeArrayByEight<Format0888, kPremultiplied, ComposeSpanEight0888>(pixels, codes, count);
+    }
+
+    // Four pixels add the channels of four sources with saturation; their
+    // top bytes stay.
+    [[gnu::always_inline]] static ComposeLanes AddFour(ComposeLanes source, ComposeLanes dest) {
+#if defined(__SSE2__)
+        return ComposeLanes(_mm_adds_epu8(__m128i(dest), __m128i(source & 0xFFFFFFu)));
+#else
+        using Bytes = uint8_t __attribute__((vector_size(16)));
+        const Bytes sum = Bytes(dest) + Bytes(source & 0xFFFFFFu);
+        return ComposeLanes(sum | Bytes(sum < Bytes(dest)));
+#endif
     }
 
     static void StoreAdditive(Pixel* pixel, uint32_t source) {

@@ -18,12 +18,8 @@ VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 8888, )
 
 namespace SWRaster {
 
-// Whether the processor runs Format8888's eight-pixel step (it has AVX2);
-// set before main.
-extern const bool gComposesEight8888;
-
 // Format8888's span compositing eight pixels at a time; only where
-// gComposesEight8888 holds.
+// gComposesEight holds.
 void ComposeSpanEight8888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
 
 // 32-bit pixels with straight alpha in bits 24-31. Additive draws fill as
@@ -50,34 +46,16 @@ struct Format8888 {
 
     using Lanes = ComposeLanes;
 
-    // The span's pixels take their source codes, eight at a time where the
-    // processor can (the codes formed first, a block at a time), else four
-    // at a time (ComposeByFour); both give the same pixels. Short spans
-    // go four at a time: storing their codes would cost more than it saves.
+    // Spans of codes eight pixels at a time where the processor can, else
+    // four at a time.
     template <bool kPremultiplied, typename CodesFn>
     [[gnu::always_inline]] static void ComposeCodes(Pixel* pixels, int count, CodesFn&& codes) {
-        if (!gComposesEight8888 || count < 32) {
-            ComposeCodesByFour<kPremultiplied>(pixels, count, codes);
-            return;
-        }
-        constexpr int kBlock = 64;
-        uint32_t block[kBlock + 4];
-        for (int k = 0; k < count; k += kBlock) {
-            const int n = std::min(count - k, kBlock);
-            for (int i = 0; i < n; i += 4) {
-                const Lanes four = codes(k + i, std::min(n - i, 4));
-                std::memcpy(block + i, &four, sizeof four);
-            }
-            ComposeSpanEight8888(pixels + k, block, n, kPremultiplied);
-        }
+        ComposeByEight<Format8888, kPremultiplied, ComposeSpanEight8888>(pixels, count, codes);
     }
 
     template <bool kPremultiplied>
     static void ComposeSpan(Pixel* pixels, const uint32_t* codes, int count) {
-        if (gComposesEight8888)
-            ComposeSpanEight8888(pixels, codes, count, kPremultiplied);
-        else
-            ComposeCodesByFour<kPremultiplied>(pixels, count, CodesFrom{codes});
+        ComposeArrayByEight<Format8888, kPremultiplied, ComposeSpanEight8888>(pixels, codes, count);
     }
 
     template <bool kPremultiplied, typename CodesFn>
@@ -161,13 +139,16 @@ private:
     }
 
 public:
+    // Four pixels covered by codes of alpha 255.
+    [[gnu::always_inline]] static Lanes CoverFour(Lanes code) { return code; }
+
     // Four pixels take their codes: 0 leaves a pixel, alpha 255 covers it,
     // the others blend.
     template <bool kPremultiplied>
     [[gnu::always_inline]] static Lanes ComposeFour(Lanes code, Lanes dest) {
         const Lanes alpha = code >> 24;
         const Lanes opaque = Lanes(alpha == 255), left = Lanes(alpha == 0);
-        if (!AnyLane(~opaque)) return code; // all covered
+        if (!AnyLane(~opaque)) return CoverFour(code); // all covered
         const bool destOpaque = !AnyLane(~(opaque | left) & Lanes((dest >> 24) != 255));
         return SelectLanes(opaque, code, SelectLanes(left, dest, OverFour<kPremultiplied>(code, dest, alpha, destOpaque)));
     }

@@ -52,13 +52,16 @@ struct FormatRGB16 {
         ComposeByFour<FormatRGB16, kPremultiplied>(pixels, count, codes);
     }
 
+    // Four pixels covered by codes of alpha 255.
+    [[gnu::always_inline]] static ComposeLanes CoverFour(ComposeLanes code) { return Pack(code); }
+
     template <bool kPremultiplied>
     [[gnu::always_inline]] static ComposeLanes ComposeFour(ComposeLanes code, ComposeLanes dest) {
         using Words = uint16_t __attribute__((vector_size(16)));
         auto times = [](ComposeLanes a, ComposeLanes b) { return ComposeLanes(Words(a) * Words(b)); };
         const ComposeLanes alpha = code >> 24;
         const ComposeLanes opaque = ComposeLanes(alpha == 255u);
-        if (!AnyLane(~opaque)) return Pack(code); // all covered
+        if (!AnyLane(~opaque)) return CoverFour(code); // all covered
         const ComposeLanes pairAlpha = alpha | alpha << 16;
         const ComposeLanes source =
             kPremultiplied ? code : (times(code & 0xFF00FFu, pairAlpha) >> 8 & 0xFF00FFu) |

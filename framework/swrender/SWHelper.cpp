@@ -185,6 +185,37 @@ private:
 #endif
 };
 
+// Whole triangles inside the clip rectangle, waiting in twos for the pair
+// filler (which draws them as the filler does one after the other). A
+// triangle that must be clipped first lets the one waiting go, so that
+// triangles keep their order.
+class InsideTriangles {
+public:
+    explicit InsideTriangles(ShapeDraw& draw) : mDraw(draw) {}
+
+    // Where the next whole triangle's vertices go.
+    SWVertex* Next() { return mPending + 3 * mWaiting; }
+
+    // The triangle in Next() waits, or goes with the one waiting as a pair.
+    void Add() {
+        if (++mWaiting == 2) {
+            mDraw.Fill(mPending, 2);
+            mWaiting = 0;
+        }
+    }
+
+    // The triangle waiting, if any, is drawn alone.
+    void Flush() {
+        if (mWaiting == 1) mDraw.Fill(mPending, 1);
+        mWaiting = 0;
+    }
+
+private:
+    ShapeDraw& mDraw;
+    SWVertex mPending[6];
+    int mWaiting = 0;
+};
+
 } // namespace
 
 void SWDrawShape(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
@@ -192,12 +223,32 @@ void SWDrawShape(XYZStruct* vertices, int count, MemoryImage* texture, const Col
     ClipEdges edges;
     if (count < 3 || destPitch <= 0 || !ClipEdgesFor(clip, destPitch, format, edges)) return;
     ShapeDraw draw(texture, color, drawMode, edges, destBits, destPitch, format, blend, vertexColours);
+    InsideTriangles inside(draw);
+    // Each vertex is converted once: the last three, by vertex number modulo 3.
+    SWVertex fixed[3];
+    ShapeDraw::Kind kinds[3];
+    for (int k = 0; k < 2; ++k) kinds[k] = draw.Convert(vertices[k], fixed[k]);
     for (int i = 0; i + 3 <= count; ++i) {
+        kinds[(i + 2) % 3] = draw.Convert(vertices[i + 2], fixed[(i + 2) % 3]);
         // Odd steps swap the last two vertices so every triangle keeps the first one's winding.
-        XYZStruct* triangle[3] = {&vertices[i], &vertices[i + 1 + (i & 1)], &vertices[i + 2 - (i & 1)]};
-        if (std::all_of(triangle, triangle + 3, [&](XYZStruct* v) { return draw.Finite(*v); }))
-            draw.DrawClipped(triangle);
+        const int corners[3] = {i, i + 1 + (i & 1), i + 2 - (i & 1)};
+        bool finite = true, whole = true;
+        for (int k : corners) {
+            finite &= kinds[k % 3] != ShapeDraw::Kind::NotFinite;
+            whole &= kinds[k % 3] == ShapeDraw::Kind::Inside;
+        }
+        if (!finite) continue;
+        if (whole) {
+            SWVertex* next = inside.Next();
+            for (int k = 0; k < 3; ++k) next[k] = fixed[corners[k] % 3];
+            inside.Add();
+            continue;
+        }
+        inside.Flush();
+        XYZStruct* triangle[3] = {&vertices[corners[0]], &vertices[corners[1]], &vertices[corners[2]]};
+        draw.DrawClipped(triangle);
     }
+    inside.Flush();
 }
 
 void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const Color& color, int drawMode,
@@ -206,17 +257,15 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
     ClipEdges edges;
     if (count < 1 || destPitch <= 0 || !ClipEdgesFor(clip, destPitch, format, edges)) return;
     ShapeDraw draw(texture, color, drawMode, edges, destBits, destPitch, format, blend, vertexColours);
-    // Up to two whole triangles waiting for the pair filler.
-    SWVertex pending[6];
-    int waiting = 0;
+    InsideTriangles inside(draw);
     // The last whole triangle, and where its vertices went: a triangle that
     // starts with its last two (as a quad's second half does) takes theirs.
     const XYZStruct* lastWhole = nullptr;
     const SWVertex* lastFixed = nullptr;
     for (int t = 0; t < count; ++t) {
         XYZStruct* triangle[3] = {&vertices[3 * t], &vertices[3 * t + 1], &vertices[3 * t + 2]};
-        SWVertex* fixed = pending + 3 * waiting;
-        bool finite = true, inside = true;
+        SWVertex* fixed = inside.Next();
+        bool finite = true, whole = true;
         int k = 0;
         if (lastWhole != nullptr && std::memcmp(triangle[0], lastWhole + 1, 2 * sizeof(XYZStruct)) == 0) {
             fixed[0] = lastFixed[1];
@@ -226,24 +275,19 @@ void SWDrawTriangles(XYZStruct* vertices, int count, MemoryImage* texture, const
         for (; k < 3; ++k) {
             const ShapeDraw::Kind kind = draw.Convert(*triangle[k], fixed[k]);
             finite &= kind != ShapeDraw::Kind::NotFinite;
-            inside &= kind == ShapeDraw::Kind::Inside;
+            whole &= kind == ShapeDraw::Kind::Inside;
         }
-        lastWhole = finite && inside ? triangle[0] : nullptr;
+        lastWhole = finite && whole ? triangle[0] : nullptr;
         lastFixed = fixed;
         if (!finite) continue;
-        if (inside) {
-            if (++waiting == 2) {
-                draw.Fill(pending, 2);
-                waiting = 0;
-            }
+        if (whole) {
+            inside.Add();
             continue;
         }
-        // Triangles keep their order: the one waiting goes first.
-        if (waiting == 1) draw.Fill(pending, 1);
-        waiting = 0;
+        inside.Flush();
         draw.DrawClipped(triangle);
     }
-    if (waiting == 1) draw.Fill(pending, 1);
+    inside.Flush();
 }
 
 void SWDrawQuad(const XYZStruct (&corners)[4], MemoryImage* texture, const Color& color, int drawMode,

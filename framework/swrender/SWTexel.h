@@ -110,24 +110,21 @@ using TexelLanes = uint32_t __attribute__((vector_size(16)));
 // when kFiltered, the four around the point. Rows, columns and width must
 // also fit signed 16-bit words. The positions (less half a texel when
 // filtered, as signed numbers; else as unsigned ones) then run without
-// wrapping, so rows and columns run between those of the ends.
+// wrapping, so rows and columns run between those of the ends. Formed
+// without branches but at the end: spans ask it one by one.
 template <bool kFiltered>
-bool TexelSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
-    int64_t low[2], high[2];
-    const int32_t start[2] = {u, v}, step[2] = {du, dv};
-    for (int i = 0; i < 2; ++i) {
-        const int64_t first = kFiltered ? int64_t(WrapSub(start[i], 0x8000)) : int64_t(uint32_t(start[i]));
-        const int64_t last = first + int64_t(step[i]) * n;
-        if (std::min(first, last) < (kFiltered ? INT32_MIN : 0) ||
-            std::max(first, last) > (kFiltered ? INT32_MAX : UINT32_MAX))
-            return false;
-        low[i] = std::min(first, last) >> 16;
-        high[i] = std::max(first, last) >> 16;
-        if (low[i] < INT16_MIN || high[i] > INT16_MAX) return false;
-    }
+[[gnu::always_inline]] inline bool TexelSpanInside(const SWHelper::SWTextureInfo& texture, int32_t u, int32_t v,
+                                                   int32_t du, int32_t dv, int n) {
+    auto start = [](int32_t p) { return kFiltered ? int64_t(WrapSub(p, 0x8000)) : int64_t(uint32_t(p)); };
+    const int64_t u0 = start(u), v0 = start(v);
+    const int64_t u1 = u0 + int64_t(du) * n, v1 = v0 + int64_t(dv) * n;
+    // Filtered, the ends stay signed 32-bit numbers (whose integer parts fit
+    // 16 bits); else they lie in [0, 2^31), whose integer parts do.
+    const bool inRange = kFiltered ? int32_t(u1) == u1 && int32_t(v1) == v1 : ((u0 | u1 | v0 | v1) >> 31) == 0;
     const int64_t width = texture.width, reach = kFiltered ? width + 1 : 0;
-    return width <= INT16_MAX && low[1] * width + low[0] >= 0 &&
-           high[1] * width + high[0] + reach < int64_t(texture.texelCount);
+    const int64_t low = (std::min(v0, v1) >> 16) * width + (std::min(u0, u1) >> 16);
+    const int64_t high = (std::max(v0, v1) >> 16) * width + (std::max(u0, u1) >> 16) + reach;
+    return inRange & (width <= INT16_MAX) & (low >= 0) & (high < int64_t(texture.texelCount));
 }
 
 // The factors of TexelIndices for a texture: 1 and the width in the low and

@@ -153,7 +153,12 @@ void WalkTriangle(const WalkVertex<kValues>& v0, const WalkVertex<kValues>& v1, 
     while (rows.Row() < rows.EndRow()) {
         int64_t start, end;
         rows.Next(start, end, values);
-        if (start < end) span(row + start, static_cast<int>(end - start), values, rows.Step());
+        if (start < end) {
+            // The row below mostly starts near this one: ask for it while
+            // this one is drawn (a prefetch past the destination is harmless).
+            __builtin_prefetch(row + stride + start, 1);
+            span(row + start, static_cast<int>(end - start), values, rows.Step());
+        }
         row += stride;
     }
 }

@@ -163,12 +163,9 @@ TEST_F(ShapeFrontEnd, TrianglesWithAVertexThatIsNotANumberAreSkipped) {
 // on and outside the clip rectangle, texture positions whose 16.16 form
 // overflows either way, textures of odd sizes or none, vertex colours with
 // bits above the low 32, vertices that are not numbers, and quads (triangles
-// sharing two vertices with the one before).
-TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
-    // Without pair fillers every triangle reaches the filler table alone.
-    DrawTriangleFunc pairs[256];
-    std::copy(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), pairs);
-    std::fill(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), nullptr);
+// sharing two vertices with the one before). A strip of the same vertices
+// gives the calls of its triangles drawn alone, in their order.
+TEST_F(ShapeFrontEnd, SeparateTrianglesAndStripsReachTheFillersAsEachAlone) {
     auto wide = Image(7, 5, 0x80FFFFFF), tall = Image(1, 300, 0xFFFFFFFF);
     MemoryImage* textures[] = {nullptr, wide.get(), tall.get()};
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -181,6 +178,14 @@ TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
     const TRect<int> clip(2, 3, 18, 17);
     uint32_t dest[1];
     int whole = 0;
+    auto expectSameCalls = [](const std::vector<Call>& expected, const std::vector<Call>& calls, int round) {
+        ASSERT_EQ(expected.size(), calls.size()) << round;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(expected[i].index, calls[i].index) << round;
+            EXPECT_EQ(0, std::memcmp(expected[i].vertices, calls[i].vertices, sizeof calls[i].vertices))
+                << round << " call " << i;
+        }
+    };
     for (int round = 0; round < 400; ++round) {
         std::vector<XYZStruct> triangles(3 * 8);
         for (XYZStruct& v : triangles) {
@@ -201,15 +206,20 @@ TEST_F(ShapeFrontEnd, SeparateTrianglesReachTheFillersAsEachAlone) {
         for (int t = 0; t < 8; ++t)
             SWDrawShape(&triangles[size_t(3 * t)], 3, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888,
                         filtered, colours);
-        ASSERT_EQ(sCalls.size(), together.size()) << round;
-        for (size_t i = 0; i < sCalls.size(); ++i) {
-            EXPECT_EQ(sCalls[i].index, together[i].index) << round;
-            EXPECT_EQ(0, std::memcmp(sCalls[i].vertices, together[i].vertices, sizeof sCalls[i].vertices))
-                << round << " call " << i;
-        }
+        expectSameCalls(sCalls, together, round);
         whole += int(sCalls.size());
+
+        sCalls.clear();
+        SWDrawShape(triangles.data(), 24, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888, filtered,
+                    colours);
+        const std::vector<Call> strip = sCalls;
+        sCalls.clear();
+        for (size_t i = 0; i + 3 <= 24; ++i) {
+            XYZStruct alone[3] = {triangles[i], triangles[i + 1 + (i & 1)], triangles[i + 2 - (i & 1)]};
+            SWDrawShape(alone, 3, texture, Color(255, 200, 100, 50), 0, clip, dest, 400, 0x8888, filtered, colours);
+        }
+        expectSameCalls(sCalls, strip, round);
     }
-    std::copy(std::begin(pairs), std::end(pairs), gDrawTrianglePairFunc);
     EXPECT_GT(whole, 1000);
 }
 

@@ -51,7 +51,7 @@ void FourAtATime(uint32_t* pixels, const uint32_t* codes, int count, bool premul
 
 std::vector<SpanStep> SpanSteps() {
     std::vector<SpanStep> steps{FourAtATime};
-    if (SWRaster::gComposesEight8888) steps.push_back(SWRaster::ComposeSpanEight8888);
+    if (SWRaster::gComposesEight) steps.push_back(SWRaster::ComposeSpanEight8888);
     return steps;
 }
 
@@ -88,6 +88,48 @@ TEST(SpanCompositing, ShortSpansAndTailsTouchOnlyTheirPixels) {
                     << count << " " << i;
             }
         }
+}
+
+// The RGB888 span steps, four pixels at a time and eight (where the
+// processor has AVX2), against the format's one-pixel blend: every alpha
+// over channels of every value, with codes that leave or cover mixed in, on
+// spans of every length from one pixel to beyond a block, whose neighbours
+// stay as they were.
+TEST(SpanCompositing, Rgb888StepsMatchTheOnePixelBlend) {
+    using SWRaster::Format0888;
+    std::vector<SpanStep> steps{[](uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied) {
+        if (premultiplied)
+            SWRaster::ComposeByFour<Format0888, true>(pixels, count, SWRaster::CodesFrom{codes});
+        else
+            SWRaster::ComposeByFour<Format0888, false>(pixels, count, SWRaster::CodesFrom{codes});
+    }};
+    if (SWRaster::gComposesEight) steps.push_back(SWRaster::ComposeSpanEight0888);
+    std::vector<uint32_t> pixels(258), codes(256), before(258);
+    for (SpanStep step : steps)
+        for (bool premultiplied : {false, true})
+            for (uint32_t alpha = 1; alpha < 255; ++alpha) {
+                for (uint32_t i = 0; i < 258; ++i)
+                    before[i] = (i * 13 & 0xFF) << 24 | i << 16 | (255 - i) << 8 | ((i * 37 + alpha) & 0xFF);
+                for (uint32_t i = 0; i < 256; ++i) {
+                    const uint32_t colour = ((i * 11 + alpha) & 0xFF) << 16 | ((i * 5) & 0xFF) << 8 | (255 - i);
+                    codes[i] = (i % 16 == 3 ? 0u : i % 16 == 7 ? 255u : alpha) << 24 | colour;
+                }
+                const int count = alpha % 5 == 0 ? 256 : int(alpha % 70) + 1;
+                pixels = before;
+                step(pixels.data() + 1, codes.data(), count, premultiplied);
+                for (int i = 0; i < 258; ++i) {
+                    const uint32_t code = i >= 1 && i <= count ? codes[i - 1] : 0, a = code >> 24;
+                    uint32_t expected = a == 255 ? code : before[i];
+                    if (a != 0 && a != 255) {
+                        if (premultiplied)
+                            Format0888::Blend<true>(&expected, code & 0xFFFFFF, a);
+                        else
+                            Format0888::Blend<false>(&expected, code & 0xFFFFFF, a);
+                    }
+                    ASSERT_EQ(expected, pixels[i]) << std::hex << "code " << code << " over " << before[i]
+                                                   << " premultiplied " << premultiplied << " count " << count;
+                }
+            }
 }
 
 // ARGB8888 with the fillers' per-pixel path: every pixel goes through the
@@ -338,10 +380,10 @@ TEST(SpanCompositing, PairFillersDrawAsTheFillerTwice) {
                     ASSERT_EQ(twice.At(x, y), paired.At(x, y))
                         << "entry " << index << " diffuse alpha " << diffuse.a << " at " << x << "," << y;
         }
-    // The members that composite spans have pair fillers, the others (those
-    // that only cover, a saturating format's textured additive ones) none.
+    // The members that composite spans have pair fillers (those that only
+    // cover too), a saturating format's textured additive ones none.
     EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex | SWRaster::kFlagTexAlpha], nullptr);
-    EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
+    EXPECT_NE(gDrawTrianglePairFunc[SWRaster::kFlagTex], nullptr);
     EXPECT_EQ(gDrawTrianglePairFunc[SWRaster::TableIndex(SWRaster::Format0888::kSlot,
                                                          SWRaster::kFlagTex | SWRaster::kFlagAdditive)],
               nullptr);

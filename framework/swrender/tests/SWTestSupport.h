@@ -120,12 +120,21 @@ protected:
     };
     static inline std::vector<Call> sCalls;
 
+    // Without pair and rectangle fillers every triangle reaches the table alone.
     void SetUp() override {
         std::copy(std::begin(gDrawTriFunc), std::end(gDrawTriFunc), mSaved);
+        std::copy(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), mSavedPairs);
+        std::copy(std::begin(gDrawRectangleFunc), std::end(gDrawRectangleFunc), mSavedRectangles);
+        std::fill(std::begin(gDrawTrianglePairFunc), std::end(gDrawTrianglePairFunc), nullptr);
+        std::fill(std::begin(gDrawRectangleFunc), std::end(gDrawRectangleFunc), nullptr);
         Install(std::make_integer_sequence<int, 256>());
         sCalls.clear();
     }
-    void TearDown() override { std::copy(std::begin(mSaved), std::end(mSaved), gDrawTriFunc); }
+    void TearDown() override {
+        std::copy(std::begin(mSaved), std::end(mSaved), gDrawTriFunc);
+        std::copy(std::begin(mSavedPairs), std::end(mSavedPairs), gDrawTrianglePairFunc);
+        std::copy(std::begin(mSavedRectangles), std::end(mSavedRectangles), gDrawRectangleFunc);
+    }
 
 private:
     template <int kIndex>
@@ -137,7 +146,7 @@ private:
         ((gDrawTriFunc[kIndices] = &Record<kIndices>), ...);
     }
 
-    DrawTriangleFunc mSaved[256] = {};
+    DrawTriangleFunc mSaved[256] = {}, mSavedPairs[256] = {}, mSavedRectangles[256] = {};
 };
 
 // Draws triangle v with filler into canvas; checks the records and the border.

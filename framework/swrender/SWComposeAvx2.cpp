@@ -1,8 +1,9 @@
-// The ARGB8888 over operator eight pixels at a time, compiled for AVX2 (the
-// filler calls it only where the processor has AVX2). The arithmetic is
-// Format8888's four-pixel step, each channel's quotient in its own 32-bit
-// lane; this file uses nothing but the intrinsics, so no function of a
-// shared header is compiled here with other instructions.
+// The 32-bit formats' compose steps eight pixels at a time, compiled for
+// AVX2 (the fillers call them only where the processor has AVX2). The
+// arithmetic is each format's four-pixel step: the ARGB8888 over operator
+// with each channel's quotient in its own 32-bit lane, the RGB888 blend on
+// the same 16-bit words. This file uses nothing but the intrinsics, so no
+// function of a shared header is compiled here with other instructions.
 
 #include <immintrin.h>
 
@@ -11,6 +12,7 @@
 namespace Vilo::SWRaster {
 
 void ComposeSpanEight8888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
+void ComposeSpanEight0888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied);
 
 namespace {
 
@@ -65,10 +67,10 @@ template <bool kPremultiplied>
                            _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
 }
 
-// Eight pixels take their codes: 0 leaves a pixel, alpha 255 covers it, the
-// others blend.
+// Eight ARGB8888 pixels take their codes: 0 leaves a pixel, alpha 255
+// covers it, the others blend.
 template <bool kPremultiplied>
-[[gnu::always_inline]] inline __m256i ComposeEight(__m256i code, __m256i dest) {
+[[gnu::always_inline]] inline __m256i ComposeEight8888(__m256i code, __m256i dest) {
     const __m256i alpha = _mm256_srli_epi32(code, 24), destAlpha = _mm256_srli_epi32(dest, 24);
     const __m256i full = _mm256_set1_epi32(255);
     const __m256i opaque = _mm256_cmpeq_epi32(alpha, full);
@@ -81,13 +83,39 @@ template <bool kPremultiplied>
     return _mm256_blendv_epi8(_mm256_blendv_epi8(over, dest, left), code, opaque);
 }
 
+// Eight RGB888 pixels take their codes: see Format0888::ComposeFour.
 template <bool kPremultiplied>
+[[gnu::always_inline]] inline __m256i ComposeEight0888(__m256i code, __m256i dest) {
+    const __m256i alpha = _mm256_srli_epi32(code, 24);
+    const __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255));
+    if (_mm256_movemask_epi8(opaque) == -1) return code; // all covered
+    const __m256i pairs = _mm256_set1_epi32(0xFF00FF), low = _mm256_set1_epi32(0xFF);
+    const __m256i pairAlpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i weight = _mm256_sub_epi16(pairs, pairAlpha);
+    auto scaled = [](__m256i words, __m256i factor) { return _mm256_srli_epi16(_mm256_mullo_epi16(words, factor), 8); };
+    const __m256i sourceRB = kPremultiplied ? _mm256_and_si256(code, pairs)
+                                            : scaled(_mm256_and_si256(code, pairs), pairAlpha);
+    const __m256i sourceG =
+        kPremultiplied ? _mm256_and_si256(code, _mm256_set1_epi32(0xFF00))
+                       : _mm256_slli_epi32(scaled(_mm256_and_si256(_mm256_srli_epi32(code, 8), low), pairAlpha), 8);
+    const __m256i destRB = scaled(_mm256_and_si256(dest, pairs), weight);
+    const __m256i destG = _mm256_slli_epi32(scaled(_mm256_and_si256(_mm256_srli_epi32(dest, 8), low), weight), 8);
+    const __m256i blended =
+        _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                        _mm256_add_epi32(_mm256_or_si256(sourceRB, sourceG), _mm256_or_si256(destRB, destG)));
+    const __m256i left = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(blended, dest, left), code, opaque);
+}
+
+// A span's pixels take their codes through kComposeEight, eight at a time;
+// the last one to seven go through it with the missing ones' codes 0.
+template <auto kComposeEight>
 void ComposeSpan(uint32_t* pixels, const uint32_t* codes, int count) {
     int k = 0;
     for (; k + 8 <= count; k += 8) {
         auto* at = reinterpret_cast<__m256i*>(pixels + k);
         const __m256i code = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + k));
-        _mm256_storeu_si256(at, ComposeEight<kPremultiplied>(code, _mm256_loadu_si256(at)));
+        _mm256_storeu_si256(at, kComposeEight(code, _mm256_loadu_si256(at)));
     }
     const int rest = count - k;
     if (rest == 0) return;
@@ -97,7 +125,7 @@ void ComposeSpan(uint32_t* pixels, const uint32_t* codes, int count) {
         dest[i] = pixels[k + i];
     }
     _mm256_store_si256(reinterpret_cast<__m256i*>(result),
-                       ComposeEight<kPremultiplied>(_mm256_load_si256(reinterpret_cast<const __m256i*>(code)),
+                       kComposeEight(_mm256_load_si256(reinterpret_cast<const __m256i*>(code)),
                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(dest))));
     for (int i = 0; i < rest; ++i) pixels[k + i] = result[i];
 }
@@ -106,9 +134,16 @@ void ComposeSpan(uint32_t* pixels, const uint32_t* codes, int count) {
 
 void ComposeSpanEight8888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied) {
     if (premultiplied)
-        ComposeSpan<true>(pixels, codes, count);
+        ComposeSpan<ComposeEight8888<true>>(pixels, codes, count);
     else
-        ComposeSpan<false>(pixels, codes, count);
+        ComposeSpan<ComposeEight8888<false>>(pixels, codes, count);
+}
+
+void ComposeSpanEight0888(uint32_t* pixels, const uint32_t* codes, int count, bool premultiplied) {
+    if (premultiplied)
+        ComposeSpan<ComposeEight0888<true>>(pixels, codes, count);
+    else
+        ComposeSpan<ComposeEight0888<false>>(pixels, codes, count);
 }
 
 } // namespace Vilo::SWRaster
