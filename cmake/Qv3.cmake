@@ -45,9 +45,9 @@ function(qv3_module_tests name dir)
   endif()
   add_executable(${name}_tests ${test_sources})
   qv3_unity(${name}_tests)
-  # The tests' own code is checked, not timed: compiled with less
-  # optimisation, in a fifth less time, against libraries optimised as shipped.
-  target_compile_options(${name}_tests PRIVATE -O1)
+  # The tests' own code is checked, not timed: compiled with -Og, in about a
+  # third less time than -O1, against libraries optimised as shipped.
+  target_compile_options(${name}_tests PRIVATE -Og)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} hostkit_testing GTest::gmock GTest::gtest_main)
   qv3_link_whole(${name}_tests ${ARG_WHOLE})
   # Tests run (and are listed) with their own data and content folders and
