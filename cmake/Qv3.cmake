@@ -1,5 +1,3 @@
-include(GoogleTest)
-
 # Collects the sources of a library folder: every .cpp below it except tests/.
 function(qv3_collect_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -73,11 +71,40 @@ function(qv3_module_tests name dir)
   # Tests named "Windowed" need a display: they run as their own entries
   # under xvfb-run (hostkit_gl_windowed, vilodemo_windowed_tests), never
   # skipped here.
-  gtest_discover_tests(${name}_tests
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TEST_FILTER "-*Windowed*"
-    ${properties})
+  qv3_add_test_suites(${name}_tests FILTER "-*Windowed*" ${properties})
+endfunction()
+
+# Registers each test suite of a Google Test program as one CTest test named
+# <target>:<suite> (cmake/TestSuites.cmake). The suites are listed when CTest
+# starts, once the program is built, and again whenever it or the listing
+# script changed.
+function(qv3_add_test_suites target)
+  cmake_parse_arguments(ARG "" "FILTER" "PROPERTIES" ${ARGN})
+  get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+  set(listed ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"if(NOT EXISTS [==[$<TARGET_FILE:${target}>]==])
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS [==[${listed}]==] OR
+   NOT [==[${listed}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
+   NOT [==[${listed}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE} OR
+   NOT [==[${listed}]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+  qv3_write_suite_tests(
+    TARGET ${target}
+    EXECUTABLE [==[$<TARGET_FILE:${target}>]==]
+    EMULATOR [==[${emulator}]==]
+    WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    FILTER [==[${ARG_FILTER}]==]
+    PROPERTIES [==[${ARG_PROPERTIES}]==]
+    OUTPUT [==[${listed}]==])
+endif()
+include([==[${listed}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # Gives a target the build's absolute paths (NAME VALUE pairs; generator
