@@ -148,15 +148,16 @@ ${entries}    };
   target_sources(${target} PRIVATE ${file})
 endfunction()
 
-# Compiles a target's own sources in batches: each batch is one generated
-# file that includes QV3_UNITY_BATCH sources by their path from the source
-# root, so the headers they share are read and their templates instantiated
-# once a batch. (CMake's own unity build names the sources by absolute path,
-# which differs from clone to clone and would defeat ccache.) A source can
-# keep to itself with the source property QV3_UNITY_ALONE. A test program's
-# sources share more of what they include (the game, its test kits), so their
-# batches are larger: each batch pays once for headers that take most of a
-# test source's compile time.
+# qv3_unity(target [size]) compiles a target's own sources in batches: each
+# batch is one generated file that includes QV3_UNITY_BATCH sources (or the
+# size given) by their path from the source root, so the headers they share
+# are read and their templates instantiated once a batch. (CMake's own unity
+# build names the sources by absolute path, which differs from clone to clone
+# and would defeat ccache.) A source can keep to itself with the source
+# property QV3_UNITY_ALONE; QV3_UNITY_BATCH 1 compiles every source alone. A
+# test program's sources share more of what they include (the game, its test
+# kits), so their batches are larger: each batch pays once for headers that
+# take most of a test source's compile time.
 set(QV3_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unity file (1: each alone)")
 set(QV3_TEST_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one unity file")
 function(qv3_unity target)
