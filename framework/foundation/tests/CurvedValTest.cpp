@@ -24,13 +24,13 @@ char Encode(int value) {
     return static_cast<char>(code >= 92 ? code + 1 : code);
 }
 
-struct Point {
+struct CurvePoint {
     float x, y;
 };
 
 // Writes a version-b curve text through the points (x ascending from 0,
 // heights 0..1, no angles unless hermite).
-std::string EncodeCurve(int flags, const std::string& numbers, const std::vector<Point>& points) {
+std::string EncodeCurve(int flags, const std::string& numbers, const std::vector<CurvePoint>& points) {
     std::string text = "b";
     text += Encode(flags);
     text += numbers;
@@ -87,15 +87,15 @@ TEST(CurvedValTest, RampTableAndOutput) {
 TEST(CurvedValTest, EncodedShapesRoundTrip) {
     // A rise and fall encoded by the helper reproduces its points: exactly
     // at the table entries they land on, and on the Hermite spline.
-    std::vector<Point> points = {{0, 0}, {0.25f, 0.5f}, {0.5f, 1}, {1, 0}};
+    std::vector<CurvePoint> points = {{0, 0}, {0.25f, 0.5f}, {0.5f, 1}, {1, 0}};
     CurvedVal v(EncodeCurve(0, "0,10,0.01,1,", points), nullptr);
-    for (const Point& p : points) {
+    for (const CurvePoint& p : points) {
         float entry = std::trunc(p.x * 63 + 0.5f);
         EXPECT_NEAR(v.GetOutVal(entry / 63), 10 * p.y, 1e-4f) << p.x;
     }
 
     CurvedVal h(EncodeCurve(CurvedVal::FlagHermite, "0,10,0.01,1,", points), nullptr);
-    for (const Point& p : points) EXPECT_NEAR(h.GetOutVal(p.x), 10 * p.y, 0.12f) << p.x;
+    for (const CurvePoint& p : points) EXPECT_NEAR(h.GetOutVal(p.x), 10 * p.y, 0.12f) << p.x;
 }
 
 TEST(CurvedValTest, TimeDrivenValueRunsFromTheUpdateCounter) {

@@ -11,7 +11,7 @@ using namespace Vilo;
 
 namespace {
 
-std::string DigestInPieces(const std::string& text, size_t piece) {
+std::string Sha256InPieces(const std::string& text, size_t piece) {
     SHA256Context context;
     SHA256Init(&context);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -40,7 +40,7 @@ TEST(SHA256Test, StandardVectors) {
          "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DigestInPieces(c.text, 4096), c.digest) << c.text.substr(0, 20);
+    for (const Case& c : cases) EXPECT_EQ(Sha256InPieces(c.text, 4096), c.digest) << c.text.substr(0, 20);
 }
 
 // Lengths around the 56- and 64-byte padding boundaries, fed whole and in
@@ -51,7 +51,7 @@ TEST(SHA256Test, PieceSizesAndBlockBoundariesAgreeWithThePlatform) {
         for (size_t i = 0; i < length; ++i) text += static_cast<char>('!' + (i * 7) % 90);
         const std::string expected = hostkit::crypto::Hex(hostkit::crypto::Sha256(text));
         for (size_t piece : {1u, 3u, 63u, 64u, 65u, 2000u})
-            EXPECT_EQ(DigestInPieces(text, piece), expected) << length << "/" << piece;
+            EXPECT_EQ(Sha256InPieces(text, piece), expected) << length << "/" << piece;
     }
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 using FontDataTest = FontTest;
 
-FontLayer& MainLayer(ImageFont& font) { return *font.mFontData->mLayerMap.at("MAIN"); }
 
 TEST_F(FontDataTest, DescriptorCommandsAcceptOrRefuseTheirArguments) {
     struct Case {

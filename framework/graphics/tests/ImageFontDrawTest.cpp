@@ -11,7 +11,6 @@ namespace {
 
 using ImageFontDrawTest = FontTest;
 
-FontLayer& MainLayer(ImageFont& font) { return *font.mFontData->mLayerMap.at("MAIN"); }
 
 const TRect<int> kClip(0, 0, 1000, 1000);
 

@@ -16,6 +16,8 @@
 
 namespace Vilo::testing {
 
+inline FontLayer& MainLayer(ImageFont& font) { return *font.mFontData->mLayerMap.at("MAIN"); }
+
 // Glyph sheet art: '#' opaque white, '+' half-transparent white, anything
 // else transparent; one string per row.
 using SheetArt = std::vector<std::string>;

@@ -12,7 +12,6 @@ namespace {
 
 using ImageFontTest = FontTest;
 
-FontLayer& MainLayer(ImageFont& font) { return *font.mFontData->mLayerMap.at("MAIN"); }
 
 TEST_F(ImageFontTest, MeasuringAddsSpacingAndKerningBetweenCharacters) {
     auto font = LetterFont("LayerSetSpacing Main 1;\nLayerSetKerningPairs Main ('AV') (-3);");

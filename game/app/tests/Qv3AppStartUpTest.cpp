@@ -174,9 +174,9 @@ void CheckLayout(int pixelHeight, int artRes, Font* const& dialogFont, Font* con
 
 TEST(Qv3AppLayoutStartUpDeathTest, EachLayoutGetsItsArtResolutionFontsAndTooltipLayer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CheckLayout(1024, 768, FONT_LOWRES_DIALOG, FONT_LOWRES_HEADER), testing::ExitedWithCode(0),
+    EXPECT_EXIT(CheckLayout(1024, 768, FONT_LOWRES_DIALOG, FONT_LOWRES_HEADER), ::testing::ExitedWithCode(0),
                 "art 768 fonts 1 layer 1024x768");
-    EXPECT_EXIT(CheckLayout(2048, 1536, FONT_HIRES_DIALOG, FONT_HIRES_HEADER), testing::ExitedWithCode(0),
+    EXPECT_EXIT(CheckLayout(2048, 1536, FONT_HIRES_DIALOG, FONT_HIRES_HEADER), ::testing::ExitedWithCode(0),
                 "art 1536 fonts 1 layer 2048x1536");
 }
 

@@ -18,6 +18,7 @@ constexpr int kEnter = 13, kEscape = 27;
 
 class DialogKeysTest : public PlayThroughTest {
 protected:
+    DialogKeysTest() { PresentOnceASecond(); } // no frame is read
     // The key pressed and released, as a keyboard sends it.
     void Press(int key) {
         ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array(

@@ -20,6 +20,7 @@ using playthrough::PlayThroughTest;
 
 class DialogTouchesTest : public PlayThroughTest {
 protected:
+    DialogTouchesTest() { PresentOnceASecond(); } // no frame is read
     struct Case {
         std::string name;
         std::function<Widget*()> open; // opens the dialog or menu by touch; the button to touch

@@ -45,6 +45,7 @@ protected:
 };
 
 TEST_F(HelpPagesTimingTest, EachCaptionStaysWholeThroughItsPictureAndTurnsWithItsLastSecond) {
+    PresentOnceASecond(); // each frame read is drawn by WholeCaption
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     Tap(menu->mScrollContainer->mClassicButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 18; }, 5000));

@@ -19,7 +19,10 @@ using playthrough::PlayThroughTest;
 
 class HudTextPlacesTest : public PlayThroughTest, public TextObserver, public ::testing::WithParamInterface<const char*> {
 protected:
-    HudTextPlacesTest() { screenMode = GetParam(); }
+    HudTextPlacesTest() {
+        screenMode = GetParam();
+        PresentOnceASecond(); // the frame read is drawn by the test
+    }
     ~HudTextPlacesTest() override { Graphics::SetTextObserver(nullptr); }
     void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& line,
                    const Color& color) override {

@@ -19,6 +19,7 @@ using playthrough::PlayThroughTest;
 
 class NewPlayerScreenTest : public PlayThroughTest {
 protected:
+    NewPlayerScreenTest() { PresentOnceASecond(); } // each frame read is drawn by Frame
     void OpenNewPlayerScreen() {
         ASSERT_NO_FATAL_FAILURE(StartApp());
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));

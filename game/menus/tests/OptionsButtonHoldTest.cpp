@@ -17,6 +17,7 @@ using playthrough::PlayThroughTest;
 
 class OptionsButtonHoldTest : public PlayThroughTest {
 protected:
+    OptionsButtonHoldTest() { PresentOnceASecond(); } // no frame is read
     static constexpr int kInGame = 21, kPauseMenu = 16, kZenOptions = 17;
 
     // A touch on the button while the board holds: the game goes on; once

@@ -26,6 +26,7 @@ constexpr ScreenMode kModes[] = {{"-768", 768, 1024, 768}, {"-600", 600, 800, 60
 
 class ScreenModesTest : public PlayThroughTest {
 protected:
+    ScreenModesTest() { PresentOnceASecond(); } // each frame read is drawn by MeanBrightness
     // The game ended as the fixture ends it, ready to start again with the
     // player already made.
     void StopApp() {

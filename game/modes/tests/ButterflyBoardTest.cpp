@@ -16,10 +16,6 @@
 namespace gametest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const Serialiser& s) { return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataLen()); }
-
 // A resting board without matches: rows of four colours, shifted by two.
 void Rest(ButterflyBoard& board) {
     LayOut(board, {kA, kB, kA, kB, kA, kB, kA, kB});

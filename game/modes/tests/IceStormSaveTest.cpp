@@ -12,10 +12,6 @@
 namespace gametest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const Serialiser& s) { return Bytes(s.GetDataPtr(), s.GetDataPtr() + s.GetDataLen()); }
-
 class IceSaveTest : public IceStormTest {
 protected:
     // Plays the main mode by script from the seeds until the board may be

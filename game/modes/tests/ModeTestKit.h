@@ -2,12 +2,15 @@
 
 // What the mode tests share: the game application run headless with a
 // player (tutorials off), the board in the playing interface state, boards
-// of any mode dealing from a fixed seed, and entries of the configuration
-// format parsed from text.
+// of any mode dealing from a fixed seed, entries of the configuration
+// format parsed from text, and the bytes a board saved.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/board/Serialiser.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/modes/quest/QuestDataParser.h"
@@ -16,6 +19,10 @@
 #include "game/ui/tests/GameTestKit.h"
 
 namespace gametest {
+
+inline std::vector<uint8_t> BytesOf(const Serialiser& s) {
+    return std::vector<uint8_t>(s.GetDataPtr(), s.GetDataPtr() + s.GetDataLen());
+}
 
 // The entry of one configuration line.
 inline QuestData ParseEntry(const std::wstring& line) {

@@ -30,6 +30,7 @@ using namespace Vilo;
 class InterstitialPacingPlayTest : public gametest::ServicesPlayThroughTest {
 protected:
     InterstitialPacingPlayTest() {
+        PresentOnceASecond(); // no frame is read
         hostkit::settings::Override("screen.points", nlohmann::json::array({1024, 768}));
         hostkit::settings::Override("sim.gamecenter.available", false);
         hostkit::ui::Window::Key().SetRootViewController(&root);

@@ -11,9 +11,9 @@ namespace gametest {
 namespace {
 
 // A panel that records the releases its buttons report.
-class Panel : public Qv3Widget {
+class ButtonPanel : public Qv3Widget {
 public:
-    Panel() : Qv3Widget(7, false, 0) {}
+    ButtonPanel() : Qv3Widget(7, false, 0) {}
     void ButtonDepress(int id) override { depressed.push_back(id); }
     std::vector<int> depressed;
 };
@@ -30,8 +30,8 @@ protected:
     }
 
     // A shown panel holding a button of the style at (100, 100).
-    std::pair<Panel*, Qv3Button*> ShownPanelWithButton(Qv3ButtonType style) {
-        Panel* panel = Add(std::make_unique<Panel>());
+    std::pair<ButtonPanel*, Qv3Button*> ShownPanelWithButton(Qv3ButtonType style) {
+        ButtonPanel* panel = Add(std::make_unique<ButtonPanel>());
         panel->Resize(0, 0, 400, 400);
         auto* button = new Qv3Button(77, panel, style, false);
         button->Resize(100, 100, 120, 40);

@@ -96,7 +96,7 @@ TEST_F(TouchTest, FocusWithholdsTouchesButKeepsTrackingThem) {
 }
 
 // The focused widget's keys and characters.
-class KeyWidget : public Widget {
+class KeyTakingWidget : public Widget {
 public:
     void KeyDown(KeyCode code) override { seen.push_back("down " + std::to_string(code)); }
     void KeyChar(wchar_t ch) override { seen.push_back(std::string("char ") + static_cast<char>(ch)); }
@@ -104,7 +104,7 @@ public:
 };
 
 TEST_F(TouchTest, ScriptedTextTypesAFullStopAsACharacter) {
-    KeyWidget field;
+    KeyTakingWidget field;
     app.mWidgetManager->AddWidget(&field);
     app.mWidgetManager->SetFocus(&field);
     ASSERT_TRUE(hostkit::events::Play(nlohmann::json::parse(R"([{"t": 0, "text": "a."}, {"t": 0, "key": 8}])")));

@@ -17,7 +17,7 @@ using hostkit::testing::LoopbackServer;
 using hostkit::testing::Reply;
 
 // One HTTP answer, waited for with a bounded real-time deadline.
-struct Answer {
+struct CapturedReply {
     std::mutex mutex;
     std::condition_variable wake;
     bool done = false;
@@ -62,7 +62,7 @@ TEST_F(HttpTest, StatusBodyAndHeadersBothWays) {
     LoopbackServer server;
     server.Route("POST", "/echo", Answering(201, "made", {{"X-Reply-Case", "Yes"}}));
     server.Route("GET", "/missing", Answering(404, "no"));
-    Answer posted, missing;
+    CapturedReply posted, missing;
     platform->sendHTTPRequest(server.Url("/echo"), "POST", {{"X-Mixed-Case", "v"}, {"X-Empty", ""}}, "body",
                               HTTPOptions{}, posted.Callback());
     platform->sendHTTPRequest(server.Url("/missing"), "GET", {}, "", HTTPOptions{}, missing.Callback());
@@ -80,7 +80,7 @@ TEST_F(HttpTest, StatusBodyAndHeadersBothWays) {
     EXPECT_EQ(request.Header("x-mixed-case"), "v");
     // Header case and empty values, as the bytes went out.
     hostkit::testing::RawCapture raw;
-    Answer captured;
+    CapturedReply captured;
     platform->sendHTTPRequest(raw.Url("/raw"), "GET", {{"X-Mixed-Case", "v"}, {"X-Empty", ""}}, "", HTTPOptions{},
                               captured.Callback());
     const std::string bytes = raw.Request();
@@ -97,7 +97,7 @@ TEST_F(HttpTest, FailedTransfersGiveMinusOne) {
     const std::string urls[] = {"http://127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()) + "/",
                                 server.Url("/cut"), "file:///etc/hostname", "ftp://127.0.0.1/x"};
     for (const std::string& url : urls) {
-        Answer answer;
+        CapturedReply answer;
         platform->sendHTTPRequest(url, "GET", {}, "", HTTPOptions{}, answer.Callback());
         ASSERT_TRUE(answer.Wait()) << url;
         EXPECT_EQ(answer.status, -1) << url;
@@ -111,7 +111,7 @@ TEST_F(HttpTest, HeldReplyTimesOutOnTheVirtualClock) {
     Reply held = Answering(200, "late");
     held.hold = true;
     server.Route("GET", "/held", held);
-    Answer answer;
+    CapturedReply answer;
     platform->sendHTTPRequest(server.Url("/held"), "GET", {}, "", HTTPOptions{5000}, answer.Callback());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (server.Held() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();

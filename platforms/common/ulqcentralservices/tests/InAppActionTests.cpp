@@ -54,9 +54,9 @@ private:
     std::shared_ptr<ITagsExt> mInner;
 };
 
-class GameCallback : public IUlqCentralServices::TriggerEventCallback {
+class TriggerCallback : public IUlqCentralServices::TriggerEventCallback {
 public:
-    explicit GameCallback(std::shared_ptr<testing::Journal> j) : journal(std::move(j)) {}
+    explicit TriggerCallback(std::shared_ptr<testing::Journal> j) : journal(std::move(j)) {}
     void onShowTriggerEvent(const std::string& e) override { journal->Add("game.show " + e); }
     void onDismissTriggerEvent(const std::string& e) override { journal->Add("game.dismiss " + e); }
     std::shared_ptr<testing::Journal> journal;
@@ -77,7 +77,7 @@ protected:
                                                       parts.account, parts.payment, 2.0, false);
         facade->start("u1", cb);
         facade->setAnalyticsID("a1");
-        facade->setTriggerEventCallback(std::make_shared<GameCallback>(parts.journal));
+        facade->setTriggerEventCallback(std::make_shared<TriggerCallback>(parts.journal));
         parts.journal->Clear();
     }
     ~InAppActionTest() override {
