@@ -113,6 +113,7 @@ void MenuWalk::Say(const std::string& line) {
 
 bool MenuWalk::Step() {
     ++mSteps;
+    CountRest();
     if (!mPending.empty()) {
         mIdleSteps = 0;
         if (--mPending.front().delay <= 0) {
@@ -316,7 +317,6 @@ void MenuWalk::Play() {
     const int state = mApp->mInterfaceState;
     Board* board = mApp->mBoard;
     const bool lastDragPlayed = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
-    if (mAwaitHint && lastDragPlayed && board != nullptr && board->IsBoardStill() && board->CanPlay()) ++mRestSteps;
     if (state == kEndGameState) {
         // The time is up as the clock shows it: a limit, and no time left on it.
         const bool timeUp = board != nullptr && board->GetTimeLimit() > 0 && board->GetTicksLeft() == 0;
@@ -394,6 +394,14 @@ void MenuWalk::PauseMidFall() {
         }
         break;
     }
+}
+
+// Counted in every step, also while the walk waits after a click: the board's
+// hint clock runs on while the walk waits out a dialog it has just answered.
+void MenuWalk::CountRest() {
+    Board* board = mApp->mBoard;
+    const bool lastDragPlayed = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
+    if (mAwaitHint && lastDragPlayed && board != nullptr && board->IsBoardStill() && board->CanPlay()) ++mRestSteps;
 }
 
 bool MenuWalk::HintShown(Board& board) {

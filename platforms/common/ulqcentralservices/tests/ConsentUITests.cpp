@@ -92,7 +92,12 @@ TEST_F(ConsentUITest, FileFormLoadsInjectsPresentsAndAnswersOnce) {
     // With no root view controller the form's page goes on the window by
     // itself, filling the screen.
     EXPECT_EQ(hostkit::ui::FrameOnScreen(view->webView().View()), hostkit::ui::InterfaceBounds());
-    EXPECT_GT(hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}), 0.99);
+    // The view is transparent: the page's white covers the screen once the
+    // engine has painted it.
+    ASSERT_TRUE(hostkit::testing::WaitForPaint(view->webView()));
+    EXPECT_TRUE(WaitFor([] {
+        return hostkit::ui::screenkit::Covered(hostkit::ui::screenkit::PresentGameFrame(), {0, 0, 1024, 768}) > 0.99;
+    }));
     Command("consent://?action=event&status=NOTICE_ACCEPTED");
     EXPECT_EQ(events, std::vector<std::string>{"NOTICE_ACCEPTED"});
 
