@@ -396,12 +396,18 @@ void MenuWalk::PauseMidFall() {
     }
 }
 
-// Counted in every step, also while the walk waits after a click: the board's
-// hint clock runs on while the walk waits out a dialog it has just answered.
+// Counted in every step, also while the walk waits after a click (the board's
+// hint clock runs on while the walk waits out a dialog it has just answered),
+// up to the step in which the hint shows.
 void MenuWalk::CountRest() {
     Board* board = mApp->mBoard;
     const bool lastDragPlayed = mSwapsBeforeMenu > 0 && mSwaps >= mSwapsBeforeMenu;
-    if (mAwaitHint && lastDragPlayed && board != nullptr && board->IsBoardStill() && board->CanPlay()) ++mRestSteps;
+    // The board's hint clock starts again with the swap a drag makes: the
+    // steps before the drag's last event has gone out are not rest.
+    if (mPending.empty()) mDragInFlight = false;
+    if (!mAwaitHint || mHintCounted || !lastDragPlayed || mDragInFlight || board == nullptr) return;
+    if (board->IsBoardStill() && board->CanPlay()) ++mRestSteps;
+    mHintCounted = HintShown(*board);
 }
 
 bool MenuWalk::HintShown(Board& board) {
@@ -512,6 +518,7 @@ bool MenuWalk::DragAMove() {
     mPending.push_back({1, 0, x, y});
     for (int i = 1; i <= 4; ++i) mPending.push_back({kBetweenEvents, 1, x + dx * i / 4, y + dy * i / 4});
     mPending.push_back({kBetweenEvents, 2, x + dx, y + dy});
+    mDragInFlight = true;
     mWait = kAfterDrag;
     return true;
 }

@@ -136,6 +136,8 @@ private:
     // which the board stood still and playable.
     bool mAwaitHint = false;
     int mRestSteps = 0;
+    bool mHintCounted = false;
+    bool mDragInFlight = false;
     void CountRest();
     std::vector<MouseEvent> mPending;
     int mWait = 0; // update steps until the walk looks again
