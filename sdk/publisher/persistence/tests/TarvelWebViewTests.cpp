@@ -26,6 +26,7 @@ protected:
             return Page(again ? "Again" : "Sign in");
         });
         server.Route("GET", "/help", Page("Help"));
+        server.Route("GET", "/cbevil", Page("Elsewhere"));
     }
     static hostkit::testing::Reply Page(const std::string& title) {
         hostkit::testing::Reply reply;
@@ -71,7 +72,10 @@ TEST_F(TarvelWebViewTest, RedirectPopupsAndTitles) {
     EXPECT_EQ(page.pageCount(), 1u);
     // A path that merely begins like the redirect's is not it either.
     Navigate(page.mainWebView(), redirect + "evil");
-    EXPECT_TRUE(WaitFor([&] { return server.Requests().back().target == "/cbevil"; }));
+    // Its page is shown before the next navigation, which would otherwise run
+    // its script in a page already being replaced.
+    EXPECT_TRUE(WaitFor([&] { return page.title() == "Elsewhere"; }));
+    EXPECT_EQ(server.Requests().back().target, "/cbevil");
     EXPECT_TRUE(answers.empty());
 
     Navigate(page.mainWebView(), redirect + "?code=42");
