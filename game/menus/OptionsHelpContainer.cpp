@@ -373,16 +373,7 @@ void OptionsHelpContainer::Draw(Graphics* g) {
 }
 
 void OptionsHelpContainer::DrawOverlay(Graphics* g, int priority) {
-    // The overlay pass draws in screen space: the strip's own place there
-    // (it is a child of the panel, so its position is the panel's plus its own).
-    const TPoint<int> at = GetAbsPos();
-    const int originX = mManager != nullptr ? mManager->mWidgetSpaceRect.x : 0;
-    const int originY = mManager != nullptr ? mManager->mWidgetSpaceRect.y : 0;
-    g->mTransX = static_cast<float>(at.x - originX);
-    g->mTransY = static_cast<float>(at.y - originY);
-    g->SetColor(mOverlayColor);
-    g->SetColorizeImages(true);
-    DrawSwipeArrow(g, mWidth / 2, mHeight, false);
+    DrawSwipeArrowOverlay(g, *this, mOverlayColor);
     Qv3Widget::DrawOverlay(g, priority);
 }
 

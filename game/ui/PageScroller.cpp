@@ -176,13 +176,7 @@ void PageScroller::Draw(Graphics* g) {
 }
 
 void PageScroller::DrawOverlay(Graphics* g, int) {
-    const TPoint<int> abs = GetAbsPos();
-    const TRect<int> origin = mManager != nullptr ? mManager->mWidgetSpaceRect : TRect<int>();
-    g->mTransX = static_cast<float>(abs.x - origin.x);
-    g->mTransY = static_cast<float>(abs.y - origin.y);
-    g->SetColor(mArrowColor);
-    g->SetColorizeImages(true);
-    Qv3Widget::DrawSwipeArrow(g, mWidth / 2, mHeight, false);
+    Qv3Widget::DrawSwipeArrowOverlay(g, *this, mArrowColor);
 }
 
 } // namespace Vilo

@@ -114,6 +114,9 @@ public:
     // do not fill the panel's width), its gap for the arrow at arrowX.
     static void DrawSwipeInlaySpan(Graphics* g, int x, int w, int y, int h, int arrowX);
     static void DrawSwipeArrow(Graphics* g, int x, int y, bool shadow);
+    // The arrow (no shadow) at a widget's bottom centre, drawn in the overlay
+    // pass, which draws in screen space: the widget's own place there.
+    static void DrawSwipeArrowOverlay(Graphics* g, Widget& widget, const Color& color);
     static void DrawSwipeCard(Graphics* g, TRect<int> rect, bool withShadow);
     static void DrawDividerCentered(Graphics* g, int x, int y, bool unused);
     static void DrawDividerLine(Graphics* g, int width, int y, bool flipped);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/app/WidgetManager.h"
 #include "framework/foundation/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
@@ -335,6 +336,16 @@ void Qv3Widget::DrawSwipeInlaySpan(Graphics* g, int x, int w, int y, int h, int 
         g->DrawImageBox(inlay, area);
     }
     g->SetColor(before);
+}
+
+void Qv3Widget::DrawSwipeArrowOverlay(Graphics* g, Widget& widget, const Color& color) {
+    const TPoint<int> at = widget.GetAbsPos();
+    const TRect<int> origin = widget.mManager != nullptr ? widget.mManager->mWidgetSpaceRect : TRect<int>();
+    g->mTransX = static_cast<float>(at.x - origin.x);
+    g->mTransY = static_cast<float>(at.y - origin.y);
+    g->SetColor(color);
+    g->SetColorizeImages(true);
+    DrawSwipeArrow(g, widget.mWidth / 2, widget.mHeight, false);
 }
 
 void Qv3Widget::DrawSwipeArrow(Graphics* g, int x, int y, bool shadow) {
