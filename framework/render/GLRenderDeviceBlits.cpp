@@ -273,6 +273,14 @@ bool DrawsOpaque(const MemoryImage& pixels, const Image& source, bool mayReplace
            int64_t(source.mWidth) * int64_t(source.mHeight) > gldevice::kOpaqueDrawPixels;
 }
 
+// Whether a blend adds a source's colour weighted by its alpha onto what it
+// keeps of the screen: where the source's alpha is zero the screen stays
+// exactly as it was.
+bool KeepsUnderZeroAlpha(unsigned sourceBlend, unsigned destinationBlend) {
+    return sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
+           (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA || destinationBlend == Graphics3D::BLEND_ONE);
+}
+
 // The parts of a source rectangle of 64 x 64 pixels or more, drawn from the
 // image's own texture under a blend that adds its colour weighted by its
 // alpha onto what is kept: where the image's alpha is zero the screen stays
@@ -285,13 +293,20 @@ template <class Device>
 GLBlitParts PartsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
                         const TRect<int>& sourceRect, bool mayReplace, unsigned sourceBlend,
                         unsigned destinationBlend) {
-    const bool keepsUnderZeroAlpha = sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
-                                     (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
-                                      destinationBlend == Graphics3D::BLEND_ONE);
-    if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
-        int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
+    if (!KeepsUnderZeroAlpha(sourceBlend, destinationBlend) || (device.mBatchVertexFormat & FVF_XY_FIXED) ||
+        &pixels != &source || int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
         return {};
     return {pixels.mVisibleCells.get(), mayReplace};
+}
+
+// A source rectangle of any size drawn from the image's own texture under
+// such a blend, all of whose cells are empty, leaves the screen as it was:
+// it is not drawn at all (the centre tiles of a frame around a transparent
+// middle, for one).
+bool ShowsNothing(const MemoryImage& pixels, const Image& source, const TRect<int>& sourceRect,
+                  unsigned sourceBlend, unsigned destinationBlend) {
+    return KeepsUnderZeroAlpha(sourceBlend, destinationBlend) && &pixels == &source &&
+           pixels.mVisibleCells != nullptr && !pixels.mVisibleCells->AnyVisible(sourceRect);
 }
 
 } // namespace
@@ -318,9 +333,10 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     unsigned sourceBlend, destinationBlend;
     SetupDrawMode(drawMode, sourceBlend, destinationBlend);
-    static_cast<TextureData*>(pixels->GetRenderData())
-        ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
-              PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
+    if (!ShowsNothing(*pixels, *source, sourceRect, sourceBlend, destinationBlend))
+        static_cast<TextureData*>(pixels->GetRenderData())
+            ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
+                  PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -419,9 +435,10 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
             m = stack.back() * matrix;
         }
     }
-    static_cast<TextureData*>(pixels->GetRenderData())
-        ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
-                         PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
+    if (!ShowsNothing(*pixels, *source, sourceRect, sourceBlend, destinationBlend))
+        static_cast<TextureData*>(pixels->GetRenderData())
+            ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
+                             PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 

@@ -83,6 +83,16 @@ TEST(VisibleCells, OpaqueCellsMakeOpaqueParts) {
     EXPECT_EQ(parts, want);
 }
 
+// Whether a rectangle can show anything, judged by the cells it touches;
+// outside the image nothing is known.
+TEST(VisibleCells, RectanglesAreJudgedByTheCellsTheyTouch) {
+    const VisibleCells shown = Noted({{40, 40}});
+    EXPECT_TRUE(shown.AnyVisible(TRect<int>(20, 20, 50, 50)));
+    EXPECT_FALSE(shown.AnyVisible(TRect<int>(50, 50, 28, 28)));
+    EXPECT_FALSE(shown.AnyVisible(TRect<int>(50, 50, 0, 28)));
+    EXPECT_TRUE(shown.AnyVisible(TRect<int>(80, 80, 20, 10))); // past the edge
+}
+
 TEST(VisibleCells, NothingIsEmptyUntilEveryPixelIsKnownOnce) {
     constexpr int kW = 6 * kSide, kH = 6 * kSide;
     std::vector<uint32_t> bits(size_t(kW) * kH, 0);
