@@ -296,6 +296,31 @@ TEST_P(GLBlits, SourcesInEmptyCellsAreNotDrawn) {
     gl.device().RemoveImageRenderData(image.get());
 }
 
+// Triangles drawn to the screen wholly inside the occluded rectangle are
+// left out; those reaching past it are drawn whole, and once the rectangle
+// is cleared every triangle shows again on the next frame.
+TEST_P(GLBlits, TrianglesInsideTheOccludedRectangleAreLeftOut) {
+    if (GetParam() != GLApi::ES2) GTEST_SKIP() << "the ES 1.1 device's screen takes the screen matrix of a driver";
+    constexpr int kW = 64, kH = 48;
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    gl.With([&](auto& device) { device.SetBackbufferImage(&gl.target()); });
+    const TRect<int> inside(12, 10, 20, 16), across(30, 10, 20, 16);
+    for (const bool occluded : {true, false}) {
+        SCOPED_TRACE(occluded ? "occluded" : "cleared");
+        gl.device().SetOccluded(occluded ? TRect<int>(8, 8, 32, 24) : TRect<int>());
+        gl.Clear(0xFF000000);
+        gl.device().FillRect(inside, Color(200, 40, 40, 128), 0);
+        gl.device().FillRect(across, Color(40, 200, 40, 128), 0);
+        const auto pixels = gl.Pixels();
+        EXPECT_EQ(gl.Pixel(pixels, 20, 18) == 0xFF000000u, occluded);
+        EXPECT_NE(gl.Pixel(pixels, 35, 18), 0xFF000000u);
+        EXPECT_NE(gl.Pixel(pixels, 45, 18), 0xFF000000u);
+        gl.With([](auto& device) { device.FramePresented(); });
+    }
+    gl.device().SetOccluded({});
+}
+
 // A blend the caller set holds for large opaque images too: an additive
 // one adds them onto what they cover instead of replacing it.
 TEST_P(GLBlits, ABlendTheCallerSetAppliesToLargeOpaqueImages) {
