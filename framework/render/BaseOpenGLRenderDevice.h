@@ -201,8 +201,10 @@ public:
     void FramePresented() override;
     RenderDevice3D::Overdraw GetOverdraw() override;
     void SetOccluded(const TRect<int>& rect) override { mOccluded = rect; }
-    // Whether count vertices of the batch's type lie wholly inside the
-    // occluded rectangle while 2D triangles are drawn to the screen.
+    // The occluded rectangle while 2D triangles are drawn to the screen
+    // under the committed state, else empty.
+    TRect<int> OccludedRect();
+    // Whether count vertices of the batch's type lie wholly inside it.
     bool Occluded(const Vertex* vertices, unsigned long count);
     // Counts the pixels a draw of count vertices (or indices) in the bound
     // vertex format covers under the committed transform, viewport and scissor.

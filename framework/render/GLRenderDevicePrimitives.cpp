@@ -53,13 +53,20 @@ void BaseOpenGLRenderDevice<V, S, D>::DrawPrimitiveInternal(unsigned long type, 
 }
 
 template <class V, class S, class D>
-bool BaseOpenGLRenderDevice<V, S, D>::Occluded(const Vertex* vertices, unsigned long count) {
+TRect<int> BaseOpenGLRenderDevice<V, S, D>::OccludedRect() {
+    if (mOccluded.width <= 0 || mOccluded.height <= 0 || mCurrentRenderTarget != mBackBufferImage) return {};
+    CheckBatchAndCommit();
     // Under a depth test triangles may write the depth mask, which later draws test: they are kept.
-    if (mOccluded.width <= 0 || mOccluded.height <= 0 || mCurrentRenderTarget != mBackBufferImage ||
-        mStateManager->Is3DMode() || tn_glIsEnabled(GL_DEPTH_TEST))
-        return false;
-    const float left = float(mOccluded.x), top = float(mOccluded.y);
-    const float right = left + float(mOccluded.width), bottom = top + float(mOccluded.height);
+    if (mStateManager->Is3DMode() || tn_glIsEnabled(GL_DEPTH_TEST)) return {};
+    return mOccluded;
+}
+
+template <class V, class S, class D>
+bool BaseOpenGLRenderDevice<V, S, D>::Occluded(const Vertex* vertices, unsigned long count) {
+    const TRect<int> occluded = OccludedRect();
+    if (occluded.width <= 0 || occluded.height <= 0) return false;
+    const float left = float(occluded.x), top = float(occluded.y);
+    const float right = left + float(occluded.width), bottom = top + float(occluded.height);
     // A triangle inside the rectangle covers only pixels whose centres lie inside it.
     return std::all_of(vertices, vertices + count, [&](const Vertex& v) {
         const float x = V::GetCoord(v, 0), y = V::GetCoord(v, 1);
@@ -416,6 +423,7 @@ QV3_GL_RENDER_BASES(QV3_INSTANTIATE_BATCH)
     template void B::CheckBatchAndCommit();                                                                        \
     template void B::DrawPrimitiveInternal(unsigned long, unsigned long, const void*, unsigned long, unsigned long, \
                                            bool);                                                                  \
+    template TRect<int> B::OccludedRect();                                                                         \
     template bool B::Occluded(const B::Vertex*, unsigned long);                                                   \
     template void B::BufferedDrawPrimitive(int, unsigned long, const B::Vertex*, int, unsigned long);              \
     template void B::SetupDrawMode(int);                                                                           \

@@ -16,6 +16,7 @@
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/render/RenderDevice3D.h"
 #include "game/app/Qv3App.h"
+#include "game/app/Res.h"
 #include "game/app/tests/GameOnDeviceKit.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/player/Profile.h"
@@ -82,13 +83,18 @@ protected:
     StoreMenu* store = nullptr;
 };
 
-// A backdrop that draws the same every frame: black, then translucent
-// squares over the whole screen, each a triangle pair of its own.
+// A backdrop that draws the same every frame: black, images across each of
+// the panel's edges, each texel on a pixel and all on the screen, then translucent squares over the
+// whole screen, each a triangle pair of its own.
 class Squares : public Widget {
 public:
     void Draw(Graphics* g) override {
         g->SetColor(Color(0, 0, 0, 255));
         g->FillRect(0, 0, mWidth, mHeight);
+        g->SetColor(Color::White);
+        g->DrawImage(IMAGE_DIALOG_DIALOG_BG, 0, 0);
+        g->DrawImage(IMAGE_DIALOG_DIALOG_BG, mWidth - IMAGE_DIALOG_DIALOG_BG->GetWidth() - 10, mHeight - IMAGE_DIALOG_DIALOG_BG->GetHeight() - 40);
+        g->DrawImage(IMAGE_DIALOG_FRAME, mWidth - IMAGE_DIALOG_FRAME->GetWidth() - 20, mHeight - IMAGE_DIALOG_FRAME->GetHeight() - 10);
         for (int y = 0; y < mHeight; y += 32)
             for (int x = 0; x < mWidth; x += 32) {
                 g->SetColor(Color(x % 256, y % 256, 160, 96 + (x + y) % 128));
