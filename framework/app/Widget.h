@@ -39,6 +39,10 @@ public:
     virtual void Resize(const TRect<int>& rect) { Resize(rect.x, rect.y, rect.width, rect.height); }
     virtual void Move(int x, int y) { Resize(x, y, mWidth, mHeight); }
     virtual bool WantsFocus() { return mWantsFocus; }
+    // The rectangle, in the widget's own coordinates, that its drawing of
+    // this frame replaces with opaque pixels: what the widgets before it draw
+    // there cannot show. Empty: none known.
+    virtual TRect<int> GetOpaqueRect() { return {}; }
     virtual void DrawOverlay(Graphics*) {}
     virtual void DrawOverlay(Graphics* g, int) { DrawOverlay(g); }
     virtual void GotFocus() { mHasFocus = true; }

@@ -5,6 +5,7 @@
 
 #include "framework/app/ViloAppBase.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/render/RenderDevice3D.h"
 #include "framework/platform/ios/Touch.h"
 
 namespace Vilo {
@@ -51,22 +52,45 @@ bool WidgetManager::DrawScreen() {
 
     Graphics screen(mScreenImage);
     mCurrentGraphics = &screen;
+    RenderDevice3D* device = screen.Get3D() != nullptr ? screen.Get3D()->GetRenderDevice() : nullptr;
     {
         Graphics g(screen);
         g.Translate(-mWidgetSpaceRect.x, -mWidgetSpaceRect.y);
         const bool accelerated = mApp->Is3DAccelerated();
-        const WidgetList children = mChildren;
-        for (Widget* widget : children) {
+        const std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+        const std::vector<TRect<int>> opaque = device != nullptr ? OpaqueRects(children) : std::vector<TRect<int>>();
+        for (size_t i = 0; i < children.size(); ++i) {
+            Widget* widget = children[i];
             if (widget == mBaseModalWidget) flags.mIsOver = true;
             if (!widget->mVisible) continue;
+            if (device != nullptr) device->SetOccluded(opaque[i]);
             DrawTopLevel(widget, &flags, g, accelerated, 0, 0);
             drew = true;
             widget->mDirty = false;
         }
+        if (device != nullptr) device->SetOccluded({});
     }
     FlushDeferredOverlayWidgets(INT_MAX);
     mCurrentGraphics = nullptr;
     return drew;
+}
+
+// For each top-level widget, the largest of the opaque rectangles (on the
+// screen) of the visible widgets drawn after it, which hides what it draws
+// there.
+std::vector<TRect<int>> WidgetManager::OpaqueRects(const std::vector<Widget*>& children) {
+    std::vector<TRect<int>> hidden(children.size());
+    TRect<int> largest;
+    for (size_t i = children.size(); i-- > 0;) {
+        hidden[i] = largest;
+        Widget* widget = children[i];
+        if (!widget->mVisible) continue;
+        TRect<int> own = widget->GetOpaqueRect();
+        own.x += widget->mX - mWidgetSpaceRect.x;
+        own.y += widget->mY - mWidgetSpaceRect.y;
+        if (int64_t(own.width) * own.height > int64_t(largest.width) * largest.height) largest = own;
+    }
+    return hidden;
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* target) {

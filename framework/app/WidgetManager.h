@@ -103,6 +103,8 @@ public:
     int mWidgetFlags = 0x3D;
 
 private:
+    // Per top-level widget, what the widgets drawn after it hide of it.
+    std::vector<TRect<int>> OpaqueRects(const std::vector<Widget*>& children);
     // The pressed widget loses the touch it holds (it is disabled or goes
     // below a modal widget): it gets the pending button-ups, then the
     // touch's cancel.

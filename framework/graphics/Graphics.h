@@ -435,6 +435,11 @@ public:
     // Nine-grid boxes: corners at their own size, edges and centre tiled or stretched.
     void DrawImageBox(const TRect<int>& dest, Image* image);
     void DrawImageBox(const TRect<int>& source, const TRect<int>& dest, Image* image);
+    // The part of dest that DrawImageBox(dest, image) at full alpha replaces
+    // with the image's opaque pixels, as far as the image's visible cells
+    // tell: dest inset by as much as the image is opaque inside. Empty when
+    // unknown, or when the box is narrower than the image's corners.
+    static TRect<int> ImageBoxOpaqueRect(const TRect<int>& dest, Image* image);
     void DrawImageBoxStretch(const TRect<int>& dest, Image* image);
     void DrawImageBoxStretch(const TRect<int>& source, const TRect<int>& dest, Image* image);
     void DrawTriangleTex(Image* image, const ViloVertex2D& first, const ViloVertex2D& second,

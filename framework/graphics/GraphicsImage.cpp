@@ -8,6 +8,8 @@
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/VisibleCells.h"
 
 namespace Vilo {
 
@@ -354,6 +356,22 @@ void Graphics::DrawImageBox(const TRect<int>& S, const TRect<int>& D, Image* ima
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) DrawImage(image, D.x + dw + i * g.mw, D.y + dh + j * g.mh, center);
     mClipRect = savedClip;
+}
+
+TRect<int> Graphics::ImageBoxOpaqueRect(const TRect<int>& dest, Image* image) {
+    const MemoryImage* pixels = image != nullptr ? image->AsMemoryImage() : nullptr;
+    const VisibleCells* cells = pixels != nullptr ? pixels->mVisibleCells.get() : nullptr;
+    if (cells == nullptr) return {};
+    const TRect<int> source = WholeImage(image);
+    const BoxGrid g(source, dest);
+    if (g.squeezed) return {};
+    // Each pixel of the box is the image's pixel as far in from the nearest
+    // edges (the corners in place, the edge and middle slices repeated), so
+    // the box inset by as much as the image is opaque inside is opaque.
+    for (int inset = 0; inset <= std::min(g.cw, g.ch); inset += VisibleCells::kSide)
+        if (cells->AllOpaque(TRect<int>(inset, inset, source.width - 2 * inset, source.height - 2 * inset)))
+            return TRect<int>(dest.x + inset, dest.y + inset, dest.width - 2 * inset, dest.height - 2 * inset);
+    return {};
 }
 
 void Graphics::DrawImageBoxStretch(const TRect<int>& dest, Image* image) {

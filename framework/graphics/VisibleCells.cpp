@@ -55,6 +55,26 @@ bool VisibleCells::IsEmpty(int column, int row) const { return Known(column, row
 
 bool VisibleCells::IsOpaque(int column, int row) const { return Known(column, row) && !At(column, row).seeThrough; }
 
+bool VisibleCells::AnyVisible(const TRect<int>& area) const {
+    if (area.width <= 0 || area.height <= 0) return false;
+    const int right = area.x + area.width, bottom = area.y + area.height;
+    if (area.x < 0 || area.y < 0 || right > mWidth || bottom > mHeight) return true;
+    for (int row = area.y / kSide; row <= (bottom - 1) / kSide; ++row)
+        for (int column = area.x / kSide; column <= (right - 1) / kSide; ++column)
+            if (!IsEmpty(column, row)) return true;
+    return false;
+}
+
+bool VisibleCells::AllOpaque(const TRect<int>& area) const {
+    const int right = area.x + area.width, bottom = area.y + area.height;
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || right > mWidth || bottom > mHeight)
+        return false;
+    for (int row = area.y / kSide; row <= (bottom - 1) / kSide; ++row)
+        for (int column = area.x / kSide; column <= (right - 1) / kSide; ++column)
+            if (!IsOpaque(column, row)) return false;
+    return true;
+}
+
 void VisibleCells::Runs(int row, int first, int last, std::vector<Run>& runs) const {
     runs.clear();
     for (int c = first; c <= last; ++c) {

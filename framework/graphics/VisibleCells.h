@@ -35,6 +35,11 @@ public:
     int Rows() const { return mRows; }
     bool IsEmpty(int column, int row) const;
     bool IsOpaque(int column, int row) const;
+    // Whether any pixel of `area` (pixels of the image) can show: false only
+    // when every cell it touches is empty.
+    bool AnyVisible(const TRect<int>& area) const;
+    // Whether every cell `area` touches is opaque (false for an empty area).
+    bool AllOpaque(const TRect<int>& area) const;
 
     // Calls part(rect, opaque) with rectangles covering the visible cells of
     // `area` (pixels of the image), clipped to it: bands of cell rows from

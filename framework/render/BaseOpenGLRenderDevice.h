@@ -200,6 +200,12 @@ public:
     bool Flush(unsigned long flags) override;
     void FramePresented() override;
     RenderDevice3D::Overdraw GetOverdraw() override;
+    void SetOccluded(const TRect<int>& rect) override { mOccluded = rect; }
+    // The occluded rectangle while 2D triangles are drawn to the screen
+    // under the committed state, else empty.
+    TRect<int> OccludedRect();
+    // Whether count vertices of the batch's type lie wholly inside it.
+    bool Occluded(const Vertex* vertices, unsigned long count);
     // Counts the pixels a draw of count vertices (or indices) in the bound
     // vertex format covers under the committed transform, viewport and scissor.
     void CountCoverage(unsigned mode, const void* vertices, int count, const uint16_t* indices = nullptr);
@@ -323,6 +329,8 @@ public:
     Image* mBackBufferImage = nullptr;       // not owned
     // The pixels the frame's draws covered so far, and the frames before.
     PixelCoverage mCoverage;
+    // The screen's rectangle that the frame will paint over (SetOccluded).
+    TRect<int> mOccluded;
     // Vertex format and data address of the last array binding; -1: nothing bound.
     int mBoundVertexFormat = -1;
     const void* mBoundVertexData = nullptr;

@@ -142,15 +142,42 @@ void ForEachPiece(Record& record, Device* device, Image* image, const TRect<int>
     }
 }
 
+// ForEachPiece over the bands of a part of the source rectangle that lie
+// outside `hidden` (source pixels), each band's corner handed on relative to
+// the source's.
+template <class Record, class Device, class Quad>
+void ForEachPieceOutside(Record& record, Device* device, Image* image, const TRect<int>& source,
+                         const TRect<int>& part, const TRect<int>& hidden, Quad& quad) {
+    auto band = [&](const TRect<int>& r) {
+        if (r.width <= 0 || r.height <= 0) return;
+        const float px = float(r.x - source.x), py = float(r.y - source.y);
+        ForEachPiece(record, device, image, r, [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
+            quad(px + lx, py + ly, w, h, uL, vT, uR, vB);
+        });
+    };
+    const TRect<int> inside = part.Intersection(hidden);
+    if (inside.width <= 0 || inside.height <= 0) {
+        band(part);
+        return;
+    }
+    const int right = part.x + part.width, bottom = part.y + part.height;
+    const int insideRight = inside.x + inside.width, insideBottom = inside.y + inside.height;
+    band(TRect<int>(part.x, part.y, part.width, inside.y - part.y));
+    band(TRect<int>(part.x, inside.y, inside.x - part.x, inside.height));
+    band(TRect<int>(insideRight, inside.y, right - insideRight, inside.height));
+    band(TRect<int>(part.x, insideBottom, part.width, bottom - insideBottom));
+}
+
 // ForEachPiece over the parts of the source rectangle that can show (all of
-// it without cells), each part's corner handed on relative to the source's;
+// it without cells) and that the frame does not paint over later (hidden,
+// in source pixels), each part's corner handed on relative to the source's;
 // opaque parts of kOpaquePartPixels or more drawn without blending where the
 // blit allows it.
 template <class Record, class Device, class Quad>
 void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRect<int>& source,
-                         const GLBlitParts& parts, Quad&& quad) {
+                         const GLBlitParts& parts, const TRect<int>& hidden, Quad&& quad) {
     if (parts.cells == nullptr) {
-        ForEachPiece(record, device, image, source, quad);
+        ForEachPieceOutside(record, device, image, source, source, hidden, quad);
         return;
     }
     bool replacing = false;
@@ -165,11 +192,7 @@ void ForEachVisiblePiece(Record& record, Device* device, Image* image, const TRe
     };
     parts.cells->ForEachVisiblePart(source, [&](const TRect<int>& part, bool opaque) {
         replace(opaque && parts.opaqueParts && int64_t(part.width) * int64_t(part.height) >= gldevice::kOpaquePartPixels);
-        const float px = float(part.x - source.x), py = float(part.y - source.y);
-        ForEachPiece(record, device, image, part,
-                     [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
-                         quad(px + lx, py + ly, w, h, uL, vT, uR, vB);
-                     });
+        ForEachPieceOutside(record, device, image, source, part, hidden, quad);
     });
     replace(false);
 }
@@ -181,8 +204,17 @@ void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, floa
     const uint32_t packed = PackColor(color);
     if (source.width <= 0 || source.height <= 0) return;
     const float depth = device->GetBltDepth();
-    const NearestOnPixels<Device> sampling(device, LandsOnPixels(*device->GetStateManager(), x, y));
-    ForEachVisiblePiece(*this, device, image, source, parts,
+    const bool onPixels = LandsOnPixels(*device->GetStateManager(), x, y);
+    const NearestOnPixels<Device> sampling(device, onPixels);
+    // Landing each texel on a pixel at a whole position, the blit leaves out
+    // the source's pixels that the frame paints over later (not with
+    // fixed-point positions, which round each band's corners on their own).
+    TRect<int> hidden;
+    if (onPixels && x == std::floor(x) && y == std::floor(y) && !(device->mBatchVertexFormat & FVF_XY_FIXED)) {
+        const TRect<int> occluded = device->OccludedRect();
+        hidden = TRect<int>(occluded.x - int(x) + source.x, occluded.y - int(y) + source.y, occluded.width, occluded.height);
+    }
+    ForEachVisiblePiece(*this, device, image, source, parts, hidden,
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      const float dx = x + lx, dy = y + ly;
                      const Vertex v[4] = {Vertex(dx, dy, depth, uL, vT, packed), Vertex(dx + w, dy, depth, uR, vT, packed),
@@ -206,7 +238,7 @@ void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, co
     const bool translation = m[0][0] == 1 && m[1][1] == 1 && m[0][1] == 0 && m[1][0] == 0;
     const NearestOnPixels<Device> sampling(
         device, translation && LandsOnPixels(*device->GetStateManager(), ox + m[0][2] + x, oy + m[1][2] + y));
-    ForEachVisiblePiece(*this, device, image, source, parts,
+    ForEachVisiblePiece(*this, device, image, source, parts, TRect<int>(),
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      // TL, TR, BL, BR of the piece, landed by the matrix and moved by (x, y).
                      const float left = ox + lx, top = oy + ly;
@@ -273,6 +305,14 @@ bool DrawsOpaque(const MemoryImage& pixels, const Image& source, bool mayReplace
            int64_t(source.mWidth) * int64_t(source.mHeight) > gldevice::kOpaqueDrawPixels;
 }
 
+// Whether a blend adds a source's colour weighted by its alpha onto what it
+// keeps of the screen: where the source's alpha is zero the screen stays
+// exactly as it was.
+bool KeepsUnderZeroAlpha(unsigned sourceBlend, unsigned destinationBlend) {
+    return sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
+           (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA || destinationBlend == Graphics3D::BLEND_ONE);
+}
+
 // The parts of a source rectangle of 64 x 64 pixels or more, drawn from the
 // image's own texture under a blend that adds its colour weighted by its
 // alpha onto what is kept: where the image's alpha is zero the screen stays
@@ -285,13 +325,20 @@ template <class Device>
 GLBlitParts PartsToDraw(const Device& device, const MemoryImage& pixels, const Image& source,
                         const TRect<int>& sourceRect, bool mayReplace, unsigned sourceBlend,
                         unsigned destinationBlend) {
-    const bool keepsUnderZeroAlpha = sourceBlend == Graphics3D::BLEND_SRC_ALPHA &&
-                                     (destinationBlend == Graphics3D::BLEND_INV_SRC_ALPHA ||
-                                      destinationBlend == Graphics3D::BLEND_ONE);
-    if (!keepsUnderZeroAlpha || (device.mBatchVertexFormat & FVF_XY_FIXED) || &pixels != &source ||
-        int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
+    if (!KeepsUnderZeroAlpha(sourceBlend, destinationBlend) || (device.mBatchVertexFormat & FVF_XY_FIXED) ||
+        &pixels != &source || int64_t(sourceRect.width) * int64_t(sourceRect.height) < 4096)
         return {};
     return {pixels.mVisibleCells.get(), mayReplace};
+}
+
+// A source rectangle of any size drawn from the image's own texture under
+// such a blend, all of whose cells are empty, leaves the screen as it was:
+// it is not drawn at all (the centre tiles of a frame around a transparent
+// middle, for one).
+bool ShowsNothing(const MemoryImage& pixels, const Image& source, const TRect<int>& sourceRect,
+                  unsigned sourceBlend, unsigned destinationBlend) {
+    return KeepsUnderZeroAlpha(sourceBlend, destinationBlend) && &pixels == &source &&
+           pixels.mVisibleCells != nullptr && !pixels.mVisibleCells->AnyVisible(sourceRect);
 }
 
 } // namespace
@@ -318,9 +365,10 @@ void BaseOpenGLRenderDevice<V, S, D>::BltNoClipF(Image* source, float x, float y
     if (opaque) SetBlend(Graphics3D::BLEND_ONE, Graphics3D::BLEND_ZERO);
     unsigned sourceBlend, destinationBlend;
     SetupDrawMode(drawMode, sourceBlend, destinationBlend);
-    static_cast<TextureData*>(pixels->GetRenderData())
-        ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
-              PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
+    if (!ShowsNothing(*pixels, *source, sourceRect, sourceBlend, destinationBlend))
+        static_cast<TextureData*>(pixels->GetRenderData())
+            ->Blt(&Self(), source, drawMode, x, y, sourceRect, color,
+                  PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 
@@ -419,9 +467,10 @@ void BaseOpenGLRenderDevice<V, S, D>::BltTransformed(Image* source, const TRect<
             m = stack.back() * matrix;
         }
     }
-    static_cast<TextureData*>(pixels->GetRenderData())
-        ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
-                         PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
+    if (!ShowsNothing(*pixels, *source, sourceRect, sourceBlend, destinationBlend))
+        static_cast<TextureData*>(pixels->GetRenderData())
+            ->BltTransformed(&Self(), source, drawMode, m, sourceRect, color, clip, mx, my, mcentre,
+                             PartsToDraw(Self(), *pixels, *source, sourceRect, mayReplace, sourceBlend, destinationBlend));
     if (opaque) SetBlend(Graphics3D::BLEND_DEFAULT, Graphics3D::BLEND_DEFAULT);
 }
 

@@ -53,6 +53,28 @@ void BaseOpenGLRenderDevice<V, S, D>::DrawPrimitiveInternal(unsigned long type, 
 }
 
 template <class V, class S, class D>
+TRect<int> BaseOpenGLRenderDevice<V, S, D>::OccludedRect() {
+    if (mOccluded.width <= 0 || mOccluded.height <= 0 || mCurrentRenderTarget != mBackBufferImage) return {};
+    CheckBatchAndCommit();
+    // Under a depth test triangles may write the depth mask, which later draws test: they are kept.
+    if (mStateManager->Is3DMode() || tn_glIsEnabled(GL_DEPTH_TEST)) return {};
+    return mOccluded;
+}
+
+template <class V, class S, class D>
+bool BaseOpenGLRenderDevice<V, S, D>::Occluded(const Vertex* vertices, unsigned long count) {
+    const TRect<int> occluded = OccludedRect();
+    if (occluded.width <= 0 || occluded.height <= 0) return false;
+    const float left = float(occluded.x), top = float(occluded.y);
+    const float right = left + float(occluded.width), bottom = top + float(occluded.height);
+    // A triangle inside the rectangle covers only pixels whose centres lie inside it.
+    return std::all_of(vertices, vertices + count, [&](const Vertex& v) {
+        const float x = V::GetCoord(v, 0), y = V::GetCoord(v, 1);
+        return x >= left && x <= right && y >= top && y <= bottom;
+    });
+}
+
+template <class V, class S, class D>
 void BaseOpenGLRenderDevice<V, S, D>::BufferedDrawPrimitive(int type, unsigned long primitiveCount,
                                                             const Vertex* vertices, int vertexSize,
                                                             unsigned long format) {
@@ -65,6 +87,8 @@ void BaseOpenGLRenderDevice<V, S, D>::BufferedDrawPrimitive(int type, unsigned l
         return;
     }
     CheckBatchAndCommit();
+    // Checked under the committed state of the triangles.
+    if (Occluded(vertices, PrimitiveVertexCount(static_cast<unsigned long>(type), primitiveCount))) return;
 
     Vertex* batch = this->mBatchVertices.get();
     uint64_t& count = this->mBatchCount;
@@ -399,6 +423,8 @@ QV3_GL_RENDER_BASES(QV3_INSTANTIATE_BATCH)
     template void B::CheckBatchAndCommit();                                                                        \
     template void B::DrawPrimitiveInternal(unsigned long, unsigned long, const void*, unsigned long, unsigned long, \
                                            bool);                                                                  \
+    template TRect<int> B::OccludedRect();                                                                         \
+    template bool B::Occluded(const B::Vertex*, unsigned long);                                                   \
     template void B::BufferedDrawPrimitive(int, unsigned long, const B::Vertex*, int, unsigned long);              \
     template void B::SetupDrawMode(int);                                                                           \
     template void B::SetupDrawMode(int, unsigned&, unsigned&);                                                     \

@@ -59,6 +59,10 @@ public:
     virtual Overdraw GetOverdraw() { return {}; }
     // The frame drawn so far was presented: it closes the count of its pixels.
     virtual void FramePresented() {}
+    // A rectangle of the screen that the frame will cover with opaque pixels
+    // after what is drawn next: 2D triangles drawn to the screen wholly inside
+    // it would be painted over and are left out. Empty: nothing is left out.
+    virtual void SetOccluded(const TRect<int>&) {}
 
     // The image's texture record: built when missing, dropped, or read back
     // into the image's pixel store (true when the pixels were recovered).

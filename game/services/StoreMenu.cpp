@@ -250,6 +250,13 @@ void StoreMenu::Update() {
 
 void StoreMenu::Draw(Graphics* g) { DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, false, false, nullptr); }
 
+// The panel at full alpha hides the menu behind it; faded in or out, or
+// left undrawn while a frame is left, it hides nothing.
+TRect<int> StoreMenu::GetOpaqueRect() {
+    if (GetCurveAlpha() != 1.0f || mLeaveFrame || !RES_PRESENT(IMAGE_DIALOG_DIALOG_BG)) return {};
+    return Graphics::ImageBoxOpaqueRect(TRect<int>(0, 0, mWidth, mHeight), IMAGE_DIALOG_DIALOG_BG);
+}
+
 void StoreMenu::KeyDown(KeyCode key) {
     if (key == kBackKey) ButtonDepress(kBackButton);
 }

@@ -54,6 +54,7 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    TRect<int> GetOpaqueRect() override;
     void KeyDown(KeyCode key) override;
     void LinkUpAssets() override;
     void Show() override;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "framework/foundation/Transform.h"
 #include "framework/foundation/ViloMatrix.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/VisibleCells.h"
 #include "framework/graphics/tests/RecordingDevice.h"
 
 namespace Vilo::testing {
@@ -265,6 +269,25 @@ TEST_F(GraphicsImageTest, TrianglesTakeTheContextStateUnlessGivenTheirOwn) {
     mG.DrawTrianglesTex(&image, triangles, 2, Color::Red, 0, 7, 8, true, nullptr);
     EXPECT_EQ(Device().Calls(), (Calls{"BltTriangles 1 first(3,4) (1,2,3,4) 1 1.5,2.5 0 (0,0,100,100)",
                                        "BltTriangles 2 first(9,9) (255,0,0,255) 0 7,8 1 null"}));
+}
+
+// A box of an image with a transparent margin of 20 pixels round an opaque
+// middle is opaque inside, inset by the first whole number of cells past
+// the margin and the step a filtered sample reaches; without its cells
+// known, or squeezed narrower than its corners, nothing is known opaque.
+TEST_F(GraphicsImageTest, TiledBoxIsOpaqueInsideTheImagesOpaqueMiddle) {
+    constexpr int kSize = 96;
+    std::vector<uint32_t> bits(size_t(kSize) * kSize, 0);
+    for (int y = 20; y < kSize - 20; ++y)
+        for (int x = 20; x < kSize - 20; ++x) bits[size_t(y) * kSize + size_t(x)] = 0xFF405060u;
+    MemoryImage image;
+    image.Create(kSize, kSize);
+    EXPECT_EQ(Graphics::ImageBoxOpaqueRect(TRect<int>(10, 10, 300, 200), &image), TRect<int>());
+    auto cells = std::make_shared<VisibleCells>(kSize, kSize, true);
+    cells->NotePixels(0, 0, kSize, kSize, bits.data(), kSize);
+    image.mVisibleCells = cells;
+    EXPECT_EQ(Graphics::ImageBoxOpaqueRect(TRect<int>(10, 10, 300, 200), &image), TRect<int>(42, 42, 236, 136));
+    EXPECT_EQ(Graphics::ImageBoxOpaqueRect(TRect<int>(10, 10, 50, 200), &image), TRect<int>());
 }
 
 } // namespace

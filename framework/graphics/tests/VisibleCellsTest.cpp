@@ -83,6 +83,26 @@ TEST(VisibleCells, OpaqueCellsMakeOpaqueParts) {
     EXPECT_EQ(parts, want);
 }
 
+// Whether a rectangle can show anything, and whether all of it is opaque,
+// judged by the cells it touches; outside the image nothing is known.
+TEST(VisibleCells, RectanglesAreJudgedByTheCellsTheyTouch) {
+    const VisibleCells shown = Noted({{40, 40}});
+    EXPECT_TRUE(shown.AnyVisible(TRect<int>(20, 20, 50, 50)));
+    EXPECT_FALSE(shown.AnyVisible(TRect<int>(50, 50, 28, 28)));
+    EXPECT_FALSE(shown.AnyVisible(TRect<int>(50, 50, 0, 28)));
+    EXPECT_TRUE(shown.AnyVisible(TRect<int>(80, 80, 20, 10))); // past the edge
+
+    constexpr int kW = 6 * kSide, kH = 6 * kSide;
+    std::vector<uint32_t> bits(size_t(kW) * kH, 0xFF102030u);
+    bits[size_t(20) * kW + 20] = 0x80102030u; // one translucent pixel in cell (1, 1)
+    VisibleCells cells(kW, kH, true);
+    cells.NotePixels(0, 0, kW, kH, bits.data(), kW);
+    EXPECT_TRUE(cells.AllOpaque(TRect<int>(32, 32, 64, 64)));
+    EXPECT_FALSE(cells.AllOpaque(TRect<int>(31, 31, 64, 64))); // touches the pixel's cell
+    EXPECT_FALSE(cells.AllOpaque(TRect<int>(32, 32, 65, 64))); // past the edge
+    EXPECT_FALSE(cells.AllOpaque(TRect<int>(40, 40, 0, 0)));
+}
+
 TEST(VisibleCells, NothingIsEmptyUntilEveryPixelIsKnownOnce) {
     constexpr int kW = 6 * kSide, kH = 6 * kSide;
     std::vector<uint32_t> bits(size_t(kW) * kH, 0);

@@ -257,6 +257,70 @@ TEST_P(GLBlits, OnlyLargeOpaquePartsAreDrawnWithoutBlending) {
     }
 }
 
+// A frame's ring round a transparent middle: a source rectangle of any size
+// wholly in its empty cells, plain or turned, covers no pixel and leaves the
+// screen as it was; one that reaches the ring is drawn.
+TEST_P(GLBlits, SourcesInEmptyCellsAreNotDrawn) {
+    constexpr int kW = 96, kH = 96;
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    std::vector<uint32_t> bits(size_t(kW) * kH, 0x00FFFFFFu);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (std::min({x, y, kW - 1 - x, kH - 1 - y}) < 12) bits[size_t(y) * kW + size_t(x)] = 0xFF8040C0u;
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(bits.data(), kW, kH, true);
+    auto cells = std::make_shared<VisibleCells>(kW, kH, true);
+    cells->NotePixels(0, 0, kW, kH, bits.data(), kW);
+    image->mVisibleCells = cells;
+    ViloTransform2D turned;
+    turned.RotateRad(0.4f);
+    const struct {
+        TRect<int> source;
+        bool transformed;
+        bool drawn;
+    } cases[] = {{{36, 36, 20, 20}, false, false}, {{36, 36, 20, 20}, true, false},
+                 {{16, 32, 64, 32}, false, false}, {{4, 36, 20, 20}, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.source.x << ", " << c.source.width << (c.transformed ? " turned" : ""));
+        gl.Clear(0xFF204060);
+        if (c.transformed)
+            gl.device().BltMatrix(image.get(), 48, 48, turned, TRect<int>(0, 0, kW, kH), Color::White, 0, c.source, true);
+        else
+            gl.device().Blt(image.get(), 30, 30, c.source, Color::White, 0);
+        const auto pixels = gl.Pixels();
+        gl.With([](auto& device) { device.FramePresented(); });
+        EXPECT_EQ(gl.device().GetOverdraw().lastFrame > 0, c.drawn);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF204060u) == long(pixels.size()), !c.drawn);
+    }
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// Triangles drawn to the screen wholly inside the occluded rectangle are
+// left out; those reaching past it are drawn whole, and once the rectangle
+// is cleared every triangle shows again on the next frame.
+TEST_P(GLBlits, TrianglesInsideTheOccludedRectangleAreLeftOut) {
+    if (GetParam() != GLApi::ES2) GTEST_SKIP() << "the ES 1.1 device's screen takes the screen matrix of a driver";
+    constexpr int kW = 64, kH = 48;
+    GLDevice gl(GetParam(), kW, kH);
+    ASSERT_TRUE(gl.ok());
+    gl.With([&](auto& device) { device.SetBackbufferImage(&gl.target()); });
+    const TRect<int> inside(12, 10, 20, 16), across(30, 10, 20, 16);
+    for (const bool occluded : {true, false}) {
+        SCOPED_TRACE(occluded ? "occluded" : "cleared");
+        gl.device().SetOccluded(occluded ? TRect<int>(8, 8, 32, 24) : TRect<int>());
+        gl.Clear(0xFF000000);
+        gl.device().FillRect(inside, Color(200, 40, 40, 128), 0);
+        gl.device().FillRect(across, Color(40, 200, 40, 128), 0);
+        const auto pixels = gl.Pixels();
+        EXPECT_EQ(gl.Pixel(pixels, 20, 18) == 0xFF000000u, occluded);
+        EXPECT_NE(gl.Pixel(pixels, 35, 18), 0xFF000000u);
+        EXPECT_NE(gl.Pixel(pixels, 45, 18), 0xFF000000u);
+        gl.With([](auto& device) { device.FramePresented(); });
+    }
+    gl.device().SetOccluded({});
+}
+
 // A blend the caller set holds for large opaque images too: an additive
 // one adds them onto what they cover instead of replacing it.
 TEST_P(GLBlits, ABlendTheCallerSetAppliesToLargeOpaqueImages) {
