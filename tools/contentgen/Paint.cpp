@@ -8,8 +8,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 void Blend(Rgba& dst, const Rgba& src, float coverage)
