@@ -156,10 +156,11 @@ endfunction()
 # and would defeat ccache.) A source can keep to itself with the source
 # property QV3_UNITY_ALONE; QV3_UNITY_BATCH 1 compiles every source alone. A
 # test program's sources share more of what they include (the game, its test
-# kits), so their batches are larger: each batch pays once for headers that
-# take most of a test source's compile time.
+# kits), so their batches are larger: a program of up to 48 sources compiles
+# as one batch, which pays once for headers that take most of a test source's
+# compile time.
 set(QV3_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unity file (1: each alone)")
-set(QV3_TEST_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one unity file")
+set(QV3_TEST_UNITY_BATCH 48 CACHE STRING "Test sources compiled together in one unity file")
 function(qv3_unity target)
   set(size ${QV3_UNITY_BATCH})
   if(ARGC GREATER 1 AND QV3_UNITY_BATCH GREATER 1)

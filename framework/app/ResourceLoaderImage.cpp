@@ -13,7 +13,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr const char* kCacheKind = "ResMan";
 constexpr int kDefaultAlphaColor = 0xFFFFFF;
 
 // The alpha source decoded, or null with the manager's failure recorded.

@@ -15,8 +15,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr const char* kCacheKind = "ResMan";
-
 // The tags of a font's tag list, split at commas and white space.
 std::vector<std::string> SplitTags(const std::string& tags)
 {

@@ -131,6 +131,9 @@ public:
     class RenderEffectRes;
     class GenericResFileRes;
 
+    // The kind the manager's images and fonts are kept under in the image cache.
+    static constexpr const char* kCacheKind = "ResMan";
+
     struct SubGroup {
         std::string mName;
         int mArtRes = 0;

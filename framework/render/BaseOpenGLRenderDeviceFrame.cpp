@@ -17,8 +17,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr unsigned long kImageFlagRenderTarget = 0x10;
-
 GLContext* ContextOf(const HRenderContext& handle) { return static_cast<GLContext*>(handle.GetPointer()); }
 
 std::string GLString(GLenum name) {
@@ -42,7 +40,7 @@ BaseOpenGLRenderDevice<V, S, D>::~BaseOpenGLRenderDevice() {
 template <class V, class S, class D>
 HRenderContext BaseOpenGLRenderDevice<V, S, D>::CreateContext(Image* image, const HRenderContext& parent) {
     DeviceImage* deviceImage = image ? image->AsDeviceImage() : nullptr;
-    if (!deviceImage || !deviceImage->HasImageFlag(kImageFlagRenderTarget)) return HRenderContext();
+    if (!deviceImage || !deviceImage->HasImageFlag(IMGFLAG_RENDERTARGET)) return HRenderContext();
     if (parent.IsValid()) {
         SetCurrentContext(parent);
         return HRenderContext(static_cast<void*>(new GLContext(ContextOf(parent))));

@@ -9,8 +9,6 @@ namespace Vilo {
 
 namespace {
 
-const hostkit::gl::Functions& GL() { return hostkit::gl::Fn(); }
-
 // Float positions and texture coordinates.
 const char vertShaderUnpackedText[] =
     "attribute vec4 position;\nattribute vec4 color;\nattribute vec2 texcoord0;\nattribute vec2 texcoord1;\n"
@@ -51,7 +49,7 @@ std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
 } // namespace
 
 bool CompileShader(GLuint* shader, GLenum type, const char* source, std::string* log) {
-    const hostkit::gl::Functions& gl = GL();
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
     *shader = gl.glCreateShader(type);
     gl.glShaderSource(*shader, 1, &source, nullptr);
     gl.glCompileShader(*shader);
@@ -68,7 +66,7 @@ namespace {
 // Runs a step on the program (link, validate) and reads its status.
 template <class Step>
 bool ProgramStep(GLuint program, Step step, GLenum statusName, std::string* log) {
-    const hostkit::gl::Functions& gl = GL();
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
     step(program);
     GLint status = 0;
     gl.glGetProgramiv(program, statusName, &status);
@@ -80,16 +78,16 @@ bool ProgramStep(GLuint program, Step step, GLenum statusName, std::string* log)
 } // namespace
 
 bool LinkProgram(GLuint program, std::string* log) {
-    return ProgramStep(program, GL().glLinkProgram, GL_LINK_STATUS, log);
+    return ProgramStep(program, hostkit::gl::Fn().glLinkProgram, GL_LINK_STATUS, log);
 }
 
 bool ValidateProgram(GLuint program, std::string* log) {
-    return ProgramStep(program, GL().glValidateProgram, GL_VALIDATE_STATUS, log);
+    return ProgramStep(program, hostkit::gl::Fn().glValidateProgram, GL_VALIDATE_STATUS, log);
 }
 
 bool iPhoneOSGL20StateManager::BuildProgram(ShaderInfo::ShaderLayout& layout, const char* vertexText,
                                              const char* fragmentText, bool twoTextureSets) {
-    const hostkit::gl::Functions& gl = GL();
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
     std::string log;
     GLuint vertex = 0, fragment = 0;
     bool built = CompileShader(&vertex, GL_VERTEX_SHADER, vertexText, &log) &&
@@ -115,7 +113,7 @@ void iPhoneOSGL20StateManager::Init() {
     mScreenMatrix.LoadIdentity();
     mMatrixVersion = 0;
 
-    const hostkit::gl::Functions& gl = GL();
+    const hostkit::gl::Functions& gl = hostkit::gl::Fn();
     ShaderInfo::ShaderLayout& packed = mBuiltInShader.mLayouts[0];
     ShaderInfo::ShaderLayout& unpacked = mBuiltInShader.mLayouts[1];
     packed.program = gl.glCreateProgram();
@@ -171,7 +169,7 @@ bool iPhoneOSGL20StateManager::DoCommitGL20State(State* state) {
         m.mCurrentLayout = nullptr;
         if (shader) {
             ShaderInfo::ShaderLayout& layout = shader->LayoutFor(m.GetVertexFormat());
-            GL().glUseProgram(layout.program);
+            hostkit::gl::Fn().glUseProgram(layout.program);
             tn_glUniformMatrix4fv(layout.screenMatrixLocation, 1, GL_FALSE, &m.mScreenMatrix.m[0][0]);
             layout.matrixVersion = m.mMatrixVersion;
             m.mCurrentLayout = &layout;

@@ -241,6 +241,19 @@ template <typename P, unsigned kFlags>
 constexpr bool kComposesByCodes =
     ComposesSpans<P> && !((kFlags & kFlagTex) && (kFlags & kFlagAdditive) && P::kAddsSaturated);
 
+// The flags a member of family P draws by: the fillers read the blend and
+// texture-alpha flags only when textured, and the additive flag only when
+// textured on a format that adds with saturation, so members that differ in
+// flags they do not read are the same filler.
+template <typename P>
+constexpr unsigned DrawnFlags(unsigned flags) {
+    const bool textured = flags & kFlagTex;
+    unsigned drawn = flags & (kFlagTex | kFlagMod | kFlagGlob);
+    if (textured) drawn |= flags & (kFlagBlend | kFlagTexAlpha);
+    if (textured && P::kAddsSaturated) drawn |= flags & kFlagAdditive;
+    return drawn;
+}
+
 // Composes textured pixels under one set of colour factors, their codes
 // formed four pixels at a time: what the per-pixel shading of such a filler
 // makes from the nearest texel or, when kFiltered, the bilinear sample (its
@@ -825,14 +838,16 @@ constexpr DrawTriangleFunc JoinedFiller() {
 } // namespace Vilo::SWRaster
 
 // Defines a filler name as the filler for pixel format P with those flags.
-#define VILO_SW_DEFINE_FILLER(name, P, flags) const DrawTriangleFunc name = &SWRaster::DrawTriangle<P, flags>;
+// Members whose flags draw alike share one filler (DrawnFlags), compiled once.
+#define VILO_SW_DEFINE_FILLER(name, P, flags)                                                                          \
+    const DrawTriangleFunc name = &SWRaster::DrawTriangle<P, SWRaster::DrawnFlags<P>(flags)>;
 // Stores a filler and its pair and rectangle fillers in their table entries.
 #define VILO_SW_REGISTER_FILLER(name, P, flags)                                                                        \
     gDrawTriFunc[SWRaster::TableIndex(P::kSlot, flags)] = name;                                                        \
     gDrawTrianglePairFunc[SWRaster::TableIndex(P::kSlot, flags)] =                                                     \
-        SWRaster::JoinedFiller<P, flags, SWRaster::Primitive::Pair>();                                                 \
+        SWRaster::JoinedFiller<P, SWRaster::DrawnFlags<P>(flags), SWRaster::Primitive::Pair>();                        \
     gDrawRectangleFunc[SWRaster::TableIndex(P::kSlot, flags)] =                                                        \
-        SWRaster::JoinedFiller<P, flags, SWRaster::Primitive::Rectangle>();
+        SWRaster::JoinedFiller<P, SWRaster::DrawnFlags<P>(flags), SWRaster::Primitive::Rectangle>();
 // Defines the 64 filler names of family F (pixel format P) and
 // SWTri_Add<F>DrawTriFuncs, which stores them in the table (namespace Vilo).
 #define VILO_SW_DEFINE_FAMILY(F, P)                                                                                    \

@@ -11,6 +11,7 @@
 
 #include "framework/app/Dialog.h"
 #include "game/app/BoardReading.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
@@ -48,8 +49,6 @@ namespace {
 // The interface states and panel slots the walk passes through.
 constexpr int kMainMenuState = 1, kEndGameState = 3, kBadgeState = 4, kNewPlayerState = 9, kPauseState = 16,
               kHelpState = 18, kStoreState = 19, kInGameState = 21;
-constexpr int kOptionsStripSlot = 5, kEndGameMenuSlot = 6, kPauseMenuSlot = 7, kHelpSlot = 8, kBadgeMenuSlot = 10,
-              kStoreSlot = 23;
 // The dialogs that offer to play on past the end (the continue, a scramble
 // when no move is left, a time bonus when the time is up): the walk, out to
 // reach the end, declines them.
@@ -323,7 +322,7 @@ void MenuWalk::Play() {
         Say(std::string(timeUp ? "the time is up" : "the game is over") + Played());
         mStage = Stage::EndGameMenu;
     } else if (state == kHelpState) {
-        auto* help = dynamic_cast<HelpDialog*>(mApp->mInterfaceWidgets[kHelpSlot]);
+        auto* help = dynamic_cast<HelpDialog*>(mApp->mInterfaceWidgets[kHelpDialogSlot]);
         if (Settled(help)) Click(help->mCloseButton, "the help's close button");
     } else if (mApp->GetDialogCount() != 0) {
         AnswerDialog();

@@ -6,6 +6,7 @@
 #include "framework/app/WidgetManager.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
@@ -28,9 +29,6 @@ namespace Vilo {
 namespace {
 
 constexpr int kPlayingState = 21;
-constexpr int kProfileMenuSlot = 14;
-constexpr int kEditProfileSlot = 17;
-constexpr int kAboutMenuSlot = 19;
 
 void SetButtonTypes(Qv3Dialog* dialog, Qv3ButtonType first, Qv3ButtonType second) {
     for (auto [button, type] : {std::pair{dialog->mFirstButton, first}, std::pair{dialog->mSecondButton, second}})

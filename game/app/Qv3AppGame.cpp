@@ -3,6 +3,7 @@
 // game with its continue offer.
 
 #include "framework/app/WidgetManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BinauralManager.h"
@@ -29,13 +30,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kEndGameMenuSlot = 6;
-constexpr int kHelpDialogSlot = 8;
-constexpr int kZen = 1;
-constexpr int kDiamondMine = 2;
-
-int64_t Now() { return static_cast<int64_t>(hostkit::clock::WallSeconds()); }
 
 // The board of a configuration entry's "Challenge" value (upper-cased), or
 // null when it names none. Modes whose own board is not part of the game yet
@@ -193,22 +187,23 @@ void Qv3App::StartSetupGame(bool newGame) {
     }
     if (newGame) {
         mContinueRounds = 0;
-        if (mMetrics != nullptr) mMetrics->GetGameModeSessionId(mGameMode, Now());
+        if (mMetrics != nullptr)
+            mMetrics->GetGameModeSessionId(mGameMode, static_cast<int64_t>(hostkit::clock::WallSeconds()));
     } else if (mMetrics != nullptr) {
         mMetrics->LoadMetrics();
     }
-    if (mMetrics != nullptr) mMetrics->mGameStartTime = Now();
+    if (mMetrics != nullptr) mMetrics->mGameStartTime = static_cast<int64_t>(hostkit::clock::WallSeconds());
     mGameOver = false;
     StartAdTimer();
     if (newGame) {
         if (mRewardedVideoController != nullptr) mRewardedVideoController->ResetContinues();
-        if (mGameMode != kZen && mBoard != nullptr) mBoard->DeleteSavedGame();
+        if (mGameMode != ZenBoard::kGameMode && mBoard != nullptr) mBoard->DeleteSavedGame();
     }
     if (mBoard != nullptr) SendMusicEvents(UTF8StringToViloString(mBoard->GetMusicName()));
 
     const int tutorial = GetTutorialFlagsForMode(mGameMode);
     bool showHelp = !HasClearedTutorial(tutorial);
-    if (mGameMode == kDiamondMine && showHelp) mDigTutorialPending = true;
+    if (mGameMode == DigBoard::kGameMode && showHelp) mDigTutorialPending = true;
     auto* help = dynamic_cast<HelpDialog*>(mInterfaceWidgets[kHelpDialogSlot]);
     if (showHelp && help != nullptr) {
         help->SetMode(tutorial, true);
@@ -228,7 +223,7 @@ void Qv3App::StartSetupGame(bool newGame) {
         mLastStartedMode = mGameMode;
         if (mBoard != nullptr) {
             mBoard->NewGame(false);
-            if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == kZen) {
+            if (auto* zen = dynamic_cast<ZenBoard*>(mBoard); zen != nullptr && mGameMode == ZenBoard::kGameMode) {
                 zen->LoadAffirmations();
                 zen->LoadAmbientSound();
                 zen->PlayZenNoise();
@@ -284,7 +279,7 @@ void Qv3App::DoHelpDialog(int helpMode, int helpState) {
 }
 
 void Qv3App::DoEndGameMenu(int gameMode) {
-    if (mGameMode != kZen && mRewardedVideoController != nullptr && mAdController != nullptr &&
+    if (mGameMode != ZenBoard::kGameMode && mRewardedVideoController != nullptr && mAdController != nullptr &&
         mRewardedVideoController->ContinuesAvailable() && mAdController->IsEligibleForContinue() &&
         (mRewardedVideoController->IsRVAdAvailable() || PellinManager::Ready())) {
         DoDigBoardGameOverIAPDialog(0);

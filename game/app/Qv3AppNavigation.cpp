@@ -3,6 +3,7 @@
 // disabling panels while another one is in front.
 
 #include "framework/app/WidgetManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/menus/AboutMenu.h"
@@ -21,13 +22,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kMainMenuOptionsSlot = 5;
-constexpr int kPauseMenuSlot = 7;
-constexpr int kOptionsMenuSlot = 9;
-constexpr int kBadgeMenuSlot = 10;
-constexpr int kEditProfileSlot = 17;
-constexpr int kAboutMenuSlot = 19;
 
 template <class Panel>
 Panel* SlotPanel(Qv3App* app, int slot) {
@@ -121,7 +115,7 @@ void Qv3App::DoMainMenu(bool) {
     mGameSetUp = false;
     Qv3Widget::SetOverlayType(0);
     mShowBackgroundSlot = true;
-    if (auto* options = SlotPanel<MainMenuOptions>(this, kMainMenuOptionsSlot)) options->mExpanded = false;
+    if (auto* options = SlotPanel<MainMenuOptions>(this, kOptionsStripSlot)) options->mExpanded = false;
     if (mAdController != nullptr) {
         mAdController->HideBanner();
         mAdController->DestroyBanner();

@@ -10,6 +10,7 @@
 #include "framework/online/GameCenter.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/BadgeMenu.h"
@@ -28,11 +29,8 @@ namespace Vilo {
 
 namespace {
 
-constexpr int kBadgeMenuSlot = 10;
 // No charge counter may pass this: beyond it the profile counts as corrupted.
 constexpr int64_t kMaxCharges = 1000000;
-
-int64_t Now() { return static_cast<int64_t>(hostkit::clock::WallSeconds()); }
 
 // The leaderboard of each GameMode; Zen has none.
 const char* const kLeaderboards[] = {"Leaderboard_Classic_HD",   nullptr, "Leaderboard_DiamondMine_HD",
@@ -283,7 +281,7 @@ void Qv3App::HandlePelvaneDialog(int buttonId) { HandleSiblingDialog(this, kPelv
 // ---- Marketing and crash reports ----
 
 void Qv3App::_SetPellinParams() {
-    const int64_t now = Now();
+    const int64_t now = static_cast<int64_t>(hostkit::clock::WallSeconds());
     std::map<std::string, std::string> params;
     params["HasNoAds"] = gAppNoAdPurchased ? "TRUE" : "FALSE";
     params["HasPoker"] = "TRUE";

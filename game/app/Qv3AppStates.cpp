@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "framework/app/WidgetManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/menus/BadgeMenu.h"
@@ -13,8 +14,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kBadgeMenuSlot = 10;
 
 // The Menu_Types each state lists, state 0 to 22, as the table stores them
 // (duplicates are harmless; only membership counts).

@@ -18,8 +18,6 @@ namespace {
 constexpr int kLineStep = 140; // line spacing in board units
 constexpr int kBaseline = 175;
 
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 1200; }
-
 void Advance(CurvedVal& curve) {
     if (curve.mCurveType != 0 && curve.mInIncrement != 0) curve.IncInVal(curve.mInIncrement);
 }
@@ -68,7 +66,7 @@ void Announcement::Draw(Graphics* g) {
         Utils::SetFontLayerColor(font, 0, Qv3Widget::COLOR_INGAME_ANNOUNCEMENT);
         Utils::SetFontLayerColor(font, 1, Color::White);
     }
-    const int R = ArtRes();
+    const int R = boardapp::ArtRes(1200);
     const float sx = static_cast<float>(mX) * static_cast<float>(R) / 1200;
     const float sy = static_cast<float>(mY) * static_cast<float>(R) / 1200;
     const int lines = 1 + static_cast<int>(std::count(mText.begin(), mText.end(), L'\n'));

@@ -17,6 +17,10 @@ int ScreenHeight() { return gApp != nullptr ? gApp->mHeight : 0; }
 
 int ScreenWidth() { return gApp != nullptr ? gApp->mWidth : 0; }
 
+int ArtRes(int withoutApplication) { return gApp != nullptr ? gApp->mArtRes : withoutApplication; }
+
+float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
+
 int FromLayout768(int pixels768) { return gApp != nullptr ? pixels768 * gApp->mArtRes / 768 : 0; }
 
 int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }

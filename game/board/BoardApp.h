@@ -23,6 +23,12 @@ void PlaySound(int soundId, int pan = 0, double volume = 1.0, double pitch = 0);
 // The application's screen height and width in pixels; 0 without an application.
 int ScreenHeight();
 int ScreenWidth();
+// The screen mode's art height (600, 768, 1200 or 1536); the given height
+// without an application.
+int ArtRes(int withoutApplication = 768);
+// The art height over the board's 1200 units: the scale of the board's
+// effects; 1 without an application.
+float UnitScale();
 // Pixels of the 1024x768 layout at the screen mode's art height (doubled on
 // the 2048x1536 screen), truncating; 0 without an application.
 int FromLayout768(int pixels768);

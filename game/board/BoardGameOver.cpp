@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/app/WidgetManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Announcement.h"
 #include "game/board/Board.h"
@@ -28,7 +29,6 @@ constexpr int kZenMode = 1;
 constexpr int kPokerMode = 6;
 constexpr int kBadgeMenuDialog = 34;
 constexpr int kBadgeMenuOverBoard = 1;
-constexpr int kBadgeMenuSlot = 10;
 constexpr int kNoMovesDialog = 70;
 
 // A Diamond Mine game that may still be continued keeps its score out of the

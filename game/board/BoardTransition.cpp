@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/graphics/Image.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
@@ -20,11 +21,8 @@ namespace {
 // The curve-table entries of the board's show and of its fade out.
 constexpr int kShowCurve = 24;
 constexpr int kFadeOutCurve = 27;
-constexpr int kZenMode = 1;
 // The ease of the HUD sliding away for a menu and back.
 constexpr int kHUDSlideCurve = 41;
-// The application's panel slot of the pause menu.
-constexpr int kPauseMenuSlot = 7;
 
 } // namespace
 
@@ -103,7 +101,7 @@ void Board::PlaceHUD(float away) {
         button->Resize(restX - offset, button->mY, button->mWidth, button->mHeight);
     };
     const auto imageX = [&](int imageId) { return static_cast<int>(ImgXOfs(imageId) * height / 1200.0f); };
-    if (boardapp::CurrentMode() == kZenMode) {
+    if (boardapp::CurrentMode() == ZenBoard::kGameMode) {
         auto* zen = dynamic_cast<ZenBoard*>(this);
         if (zen == nullptr) return;
         slide(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, IMAGE_INGAMEUI_ZEN_FRAME,

@@ -11,6 +11,7 @@
 #include "framework/graphics/Image.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/GraphicsRecorder.h"
 #include "game/board/Utils.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The art resolution over the 1200 board units of the screen height.
-float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
 
 bool Is3D() { return gApp != nullptr && gApp->Is3DAccelerated(); }
 
@@ -84,7 +84,7 @@ void Effect::Update() {
 
 void Effect::SetType(int type) {
     mType = type;
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     switch (type) {
     case TYPE_EMBER_NORMAL:
     case TYPE_EMBER_CEL_NORMAL:
@@ -280,7 +280,7 @@ void Effect::ApplyTypeRule(int n, EffectsManager* layer) {
             smoke->mDAngle = GetEffectsRandFloat() * kPi * 0.1f;
             smoke->mIsAdditive = false;
             smoke->mGravity = 0;
-            smoke->mDY = -UnitScale();
+            smoke->mDY = -boardapp::UnitScale();
             layer->AddEffect(smoke);
         }
         if (mScale < 0.02f) mDead = true;
@@ -306,7 +306,7 @@ void Effect::ApplyTypeRule(int n, EffectsManager* layer) {
     case TYPE_FALLING_FRAGMENT: {
         mDX *= mVelDecay;
         const int screenHeight = gApp != nullptr ? gApp->mHeight : 768;
-        if (mY > static_cast<float>(screenHeight) / UnitScale()) mDead = true;
+        if (mY > static_cast<float>(screenHeight) / boardapp::UnitScale()) mDead = true;
         break;
     }
     case TYPE_FADE_IN_IMAGE:
@@ -342,7 +342,7 @@ void Effect::ApplyLimits(bool curveTest) {
 }
 
 void Effect::DrawByType(Graphics* g, float a, float layerAlpha, int n) {
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     const float px = mX * unit, py = mY * unit;
     switch (mType) {
     case TYPE_SPRITE:

@@ -8,6 +8,7 @@
 #include "framework/graphics/Image.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/Effect.h"
 #include "game/board/Piece.h"
 #include "game/board/Utils.h"
@@ -15,8 +16,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 bool IsEmberType(int type) { return type >= Effect::TYPE_EMBER_NORMAL && type <= Effect::TYPE_EMBER_CEL; }
 
@@ -32,8 +31,6 @@ bool FollowsPieceItself(int type) { return type == Effect::TYPE_SELF_DRAWN || ty
 // lowers the count but leaves its pointer set, and may be deleted before the
 // effect is: only a counted pointer is known to be live.
 bool IsHeldByPiece(const Effect& effect) { return effect.mPieceRel != nullptr && effect.mRefCount > 0; }
-
-float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
 
 } // namespace
 
@@ -258,7 +255,7 @@ std::vector<Effect*> EffectsManager::GetEffects() const {
 }
 
 void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     auto place = [x, y](Effect* effect, float a) {
         effect->mX = x + 25 * std::cos(a);
         effect->mY = y + 25 * std::sin(a);
@@ -266,7 +263,7 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
     };
     for (int i = 0; i < 30; ++i) {
         Effect* trail = AllocEffect(Effect::TYPE_STEAM_TRAIL);
-        const float a = GetEffectsRandFloat() * kPi;
+        const float a = GetEffectsRandFloat() * std::numbers::pi_v<float>;
         const float speed = std::fabs(GetEffectsRandFloat()) * 4 * unit;
         trail->mDX = std::cos(a) * speed;
         trail->mDY = std::sin(a) * speed;
@@ -277,7 +274,7 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
     }
     for (int i = 0; i < 30; ++i) {
         Effect* drip = AllocEffect(Effect::TYPE_DRIP);
-        const float a = GetEffectsRandFloat() * kPi;
+        const float a = GetEffectsRandFloat() * std::numbers::pi_v<float>;
         const float speed = unit + std::fabs(GetEffectsRandFloat()) * 5 * unit;
         drip->mDX = std::cos(a) * speed;
         drip->mDY = std::sin(a) * speed - 1.5f;
@@ -292,7 +289,7 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
         Effect* puff = AllocEffect(Effect::TYPE_STEAM_PUFF);
         puff->mValue[0] = x;
         puff->mValue[1] = y;
-        const float a = static_cast<float>(k) * kPi / 3 + GetEffectsRandFloat() * 0.2f;
+        const float a = static_cast<float>(k) * std::numbers::pi_v<float> / 3 + GetEffectsRandFloat() * 0.2f;
         const float speed = 6 * unit + std::fabs(GetEffectsRandFloat()) * 2 * unit;
         puff->mDX = std::cos(a) * speed;
         puff->mDY = std::sin(a) * speed;
@@ -317,8 +314,8 @@ void EffectsManager::AddSteamExplosion(float x, float y, const Color& color) {
         shard->mAngle = b;
         shard->mDAngle = GetEffectsRandFloat() * 0.05f;
         shard->mGravity = 0.06f;
-        shard->mValue[0] = GetEffectsRandFloat() * 2 * kPi;
-        shard->mValue[1] = GetEffectsRandFloat() * 2 * kPi;
+        shard->mValue[0] = GetEffectsRandFloat() * 2 * std::numbers::pi_v<float>;
+        shard->mValue[1] = GetEffectsRandFloat() * 2 * std::numbers::pi_v<float>;
         shard->mValue[2] = (std::fabs(GetEffectsRandFloat()) * 3 + 1) * 0.045f;
         shard->mValue[3] = (std::fabs(GetEffectsRandFloat()) * 3 + 1) * 0.045f;
         shard->mDAlpha = (std::fabs(GetEffectsRandFloat()) * 2 + 4) * -0.0025f;

@@ -6,16 +6,12 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/HyperspaceWhirlpool.h"
 #include "game/board/LayoutConstants.h"
+#include "game/modes/zen/ZenBoard.h"
 
 namespace Vilo {
-
-namespace {
-constexpr int kZenMode = 1;
-
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 1200; }
-} // namespace
 
 void HyperspaceWhirlpool::InitPortal() {
     mFadeCounter = WHIRLPOOL_TO_HYPERSPACE_FADE_TIME;
@@ -89,7 +85,7 @@ void HyperspaceWhirlpool::Update3dPortal() {
     mCamera1.x += (mRings[1].mPos.x - mCamera1.x) * 0.08f;
     mCamera1.y += (mRings[1].mPos.y - mCamera1.y) * 0.08f;
     if (mTunnelProgress < 1) {
-        const float R = static_cast<float>(ArtRes());
+        const float R = static_cast<float>(boardapp::ArtRes(1200));
         const float cx = static_cast<float>(mWidth) * 1200 / R / 2, cy = static_cast<float>(mHeight) * 1200 / R / 2;
         const float p = mRingPhase, r = 1 - mTunnelProgress;
         for (int k = 0; k < kRings; ++k) {
@@ -120,7 +116,7 @@ void HyperspaceWhirlpool::Update3dPortal() {
 }
 
 void HyperspaceWhirlpool::Draw3dPortal(Graphics* g) {
-    const float toPixels = static_cast<float>(ArtRes()) / 1200;
+    const float toPixels = static_cast<float>(boardapp::ArtRes(1200)) / 1200;
     const Ring& far = mRings[kRings - 1];
     auto square = [&](float side) {
         const float s = side * far.mScreenRadius * toPixels;
@@ -132,7 +128,7 @@ void HyperspaceWhirlpool::Draw3dPortal(Graphics* g) {
         g->DrawImageCel(IMAGE_HYPERSPACE_WHIRLPOOL_TUNNELEND, square(2.5f), 0);
     }
     Image* texture = !mPortalActive ? IMAGE_HYPERSPACE_WHIRLPOOL_INITIAL
-                     : gApp != nullptr && gApp->mGameMode == kZenMode ? IMAGE_HYPERSPACE_WHIRLPOOL_HYPERSPACE_ZEN
+                     : boardapp::CurrentMode() == ZenBoard::kGameMode ? IMAGE_HYPERSPACE_WHIRLPOOL_HYPERSPACE_ZEN
                                                                        : IMAGE_HYPERSPACE_WHIRLPOOL_HYPERSPACE_NORMAL;
     if (mTunnelProgress < 1 && texture != nullptr) {
         const int mode = mPortalActive ? DRAW_MODE_NORMAL : DRAW_MODE_ADDITIVE;

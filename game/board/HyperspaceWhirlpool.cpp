@@ -10,6 +10,7 @@
 #include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
+#include "game/modes/zen/ZenBoard.h"
 
 namespace Vilo {
 
@@ -18,8 +19,8 @@ float COS_TAB[4096];
 bool gTableInitialized = false;
 
 namespace {
-constexpr float kTwoPi = 6.28318f;
-constexpr int kZenMode = 1;
+// A whole turn, as the angle tables measure it.
+constexpr float kTableTurn = 6.28318f;
 
 // The slides of states 1 and 2 (board, then HUD, out) and 5 and 6 (HUD,
 // then board, back in): the whirlpool's flag, the board's curve with its
@@ -76,7 +77,7 @@ HyperspaceWhirlpool::~HyperspaceWhirlpool() {
 }
 
 const char* HyperspaceWhirlpool::GroupOfMode() const {
-    return gApp != nullptr && gApp->mGameMode == kZenMode ? "HyperspaceWhirlpool_Zen" : "HyperspaceWhirlpool_Normal";
+    return boardapp::CurrentMode() == ZenBoard::kGameMode ? "HyperspaceWhirlpool_Zen" : "HyperspaceWhirlpool_Normal";
 }
 
 bool HyperspaceWhirlpool::BoardSuspended() const { return mBoard != nullptr && mBoard->mSuspended; }
@@ -94,7 +95,7 @@ void HyperspaceWhirlpool::DoWhirlpool() {
                 p.mU = static_cast<float>(x) / W;
                 p.mV = static_cast<float>(y) / H;
                 const float dx = static_cast<float>(x - W / 2), dy = static_cast<float>(y - H / 2);
-                p.mAngle = std::atan2(dy, dx) + kTwoPi;
+                p.mAngle = std::atan2(dy, dx) + kTableTurn;
                 p.mRadius = std::sqrt(dx * dx + dy * dy);
             }
         mSpin = 0;
@@ -234,9 +235,9 @@ void HyperspaceWhirlpool::UpdateWhirlpool() {
                 p.mRadius = std::max(p.mRadius - 0.35f * m * mSpin, 0.0f);
                 p.mAngle += 0.001f * m * mSpin;
             }
-            while (p.mAngle > kTwoPi) p.mAngle -= kTwoPi;
-            while (p.mAngle < 0) p.mAngle += kTwoPi;
-            const int index = static_cast<int>(std::floor(p.mAngle * 4096 / kTwoPi)) & 4095;
+            while (p.mAngle > kTableTurn) p.mAngle -= kTableTurn;
+            while (p.mAngle < 0) p.mAngle += kTableTurn;
+            const int index = static_cast<int>(std::floor(p.mAngle * 4096 / kTableTurn)) & 4095;
             p.mX = COS_TAB[index] * p.mRadius * mGridScale + static_cast<float>(cx);
             p.mY = SIN_TAB[index] * p.mRadius * mGridScale + static_cast<float>(cy);
         }

@@ -18,8 +18,6 @@ const Color LightningStorm::gStormColors[8] = {};
 
 namespace {
 
-float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
-
 // Advances a curve by its own increment (when it has one).
 void Advance(CurvedVal& curve) {
     if (curve.mInIncrement != 0) curve.IncInVal(curve.mInIncrement);
@@ -226,7 +224,7 @@ void LightningStorm::UpdateLightning() {
 }
 
 void LightningStorm::Draw(Graphics* g) {
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     const float cx = static_cast<float>(mBoard->GetBoardX() + mX) * unit;
     const float cy = static_cast<float>(mBoard->GetBoardY() + mY) * unit;
     if (mNovaAlphaCurve.mCurveType != 0) {
@@ -242,7 +240,7 @@ void LightningStorm::Draw(Graphics* g) {
 }
 
 void LightningStorm::DrawLightning(Graphics* g) {
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     const float ox = static_cast<float>(mBoard->GetBoardX()) * unit, oy = static_cast<float>(mBoard->GetBoardY()) * unit;
     const Color& storm = gStormColors[mColor >= 0 && mColor < 7 ? mColor : 7];
     for (const auto& arc : mArcs) {

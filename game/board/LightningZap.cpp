@@ -9,13 +9,12 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 
 namespace Vilo {
 
 namespace {
-
-float ArtRes() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) : 1200.0f; }
 
 int Jitter(int range) { return range / 2 - static_cast<int>(EffectsRand() % static_cast<unsigned long>(range)); }
 
@@ -51,7 +50,8 @@ void LightningZap::Update() {
         int n = 2;
         const int celHeight = IMAGE_LIGHTNING != nullptr ? IMAGE_LIGHTNING->GetCelHeight() : 0;
         if (celHeight > 0) {
-            const float segments = mLength * ArtRes() / 1200 * 0.5f / static_cast<float>(celHeight);
+            const float artRes = static_cast<float>(boardapp::ArtRes(1200));
+            const float segments = mLength * artRes / 1200 * 0.5f / static_cast<float>(celHeight);
             if (segments >= 1) n = static_cast<int>(std::floor(segments + 1));
         }
         const float dx = mX2 - mX1, dy = mY2 - mY1;
@@ -81,7 +81,7 @@ void LightningZap::Draw(Graphics* g) {
     const int a = std::min(static_cast<int>(std::floor(h * 800)), 255);
     const Color glow(mColor.mRed, mColor.mGreen, mColor.mBlue, a);
     const Color core((mColor.mRed + 255) / 2, (mColor.mGreen + 255) / 2, (mColor.mBlue + 255) / 2, a);
-    const float unit = ArtRes() / 1200;
+    const float unit = static_cast<float>(boardapp::ArtRes(1200)) / 1200;
     const float originX = mBoard != nullptr ? static_cast<float>(mBoard->GetBoardX()) * unit : 0;
     const float originY = mBoard != nullptr ? static_cast<float>(mBoard->GetBoardY()) * unit : 0;
     const int segments = std::min(static_cast<int>(mLeft.size()) - 1, 16);

@@ -6,13 +6,12 @@
 #include "framework/foundation/Transform.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
 
 namespace Vilo {
 
 namespace {
-
-float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
 
 // Whether the piece the effect follows still counts it (it may be gone).
 bool HasLivePiece(const Effect& effect) { return effect.mPieceRel != nullptr && effect.mRefCount > 0; }
@@ -61,7 +60,7 @@ void ParticleEffect::SetPIEffectTransform() {
         mY = mPieceRel->CY();
     }
     transform.Translate(mX, mY);
-    const float unit = UnitScale();
+    const float unit = boardapp::UnitScale();
     if (mWholeTransform) {
         transform.Scale(unit, unit);
         mPIEffect->mEffectTransform = transform.GetMatrix();

@@ -3,6 +3,7 @@
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/CreditsMenu.h"
 #include "game/menus/RecordsLinks.h"
@@ -17,8 +18,6 @@
 namespace Vilo {
 
 namespace {
-
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
 bool AgeCompliant() { return gApp != nullptr && gApp->mAgeCompliant; }
 
@@ -149,7 +148,7 @@ void AboutMenu::PlaceLink(Qv3HyperlinkWidget* link, const std::wstring& text, bo
 }
 
 void AboutMenu::UpdateUsageSharingButtons() {
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     const bool on = profile != nullptr && profile->mUsageSharing;
     PlaceLink(mUsageSharingLink,
               ChoiceText("UsageSharingParentButtonText", "UsageSharingButton1Text", "UsageSharingButton2Text", on), true,
@@ -158,7 +157,7 @@ void AboutMenu::UpdateUsageSharingButtons() {
 
 void AboutMenu::UpdatePlayerMarketingButtons() {
     if (mPartnerAdsLink == nullptr) return;
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     PlaceLink(mPartnerAdsLink,
               ChoiceText("ThirdPartyPlayerMarketingHeaderText", "ThirdPartyPlayerMarketingButton1Text",
                          "ThirdPartyPlayerMarketingButton2Text", profile != nullptr && profile->mPartnerMarketing),
@@ -167,7 +166,7 @@ void AboutMenu::UpdatePlayerMarketingButtons() {
 
 void AboutMenu::UpdateQoPlayerMarketingButtons() {
     if (mQoMarketingLink == nullptr) return;
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     PlaceLink(mQoMarketingLink,
               ChoiceText("QoPlayerMarketingHeaderText", "QoPlayerMarketingButton1Text", "QoPlayerMarketingButton2Text",
                          profile != nullptr && profile->mPublisherMarketing),
@@ -176,7 +175,7 @@ void AboutMenu::UpdateQoPlayerMarketingButtons() {
 
 void AboutMenu::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     const bool sharing = profile != nullptr && profile->mUsageSharing;
     mUsageSharingCheckbox->SetChecked(sharing, false);
     mUsageSharingHeading->SetText(Localised(3530, L"USER SHARING"));
@@ -241,7 +240,7 @@ void AboutMenu::ButtonDepress(int id) {
 }
 
 void AboutMenu::CheckboxChecked(int id, bool checked) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (id != 2 || profile == nullptr || checked == profile->mUsageSharing) return;
     SetUsageSharingFlags(checked);
     LinkUpAssets();

@@ -8,6 +8,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
@@ -24,9 +25,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kProfileMenuSlot = 14;
-constexpr int kOptionsStripSlot = 5;
 
 Image** const kBigBadges[BadgeMenu::kShownBadges] = {
     &IMAGE_BADGES_BIG_INFERNO,          &IMAGE_BADGES_BIG_STELLAR,         &IMAGE_BADGES_BIG_CHROMATIC,

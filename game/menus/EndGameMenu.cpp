@@ -5,6 +5,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
@@ -25,7 +26,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr int kPauseMenuSlot = 7;
 constexpr int kLightning = 4;
 constexpr int kPoker = 6;
 

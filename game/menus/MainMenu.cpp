@@ -14,6 +14,7 @@
 #include "framework/online/MetricsManager.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
@@ -44,8 +45,6 @@ namespace {
 // The vertex format of the loader ring: ViloVertex2D (position, colour, texture).
 constexpr unsigned long kRingVertexFormat = 0x11C0;
 constexpr int kRingSteps = 50;
-
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 
 // The mode-button pager's target position of a page.
 int PageTarget(int page) {
@@ -390,7 +389,7 @@ void MainMenu::Draw(Graphics* g) {
             std::clamp(2 * mSmoothedProgress - 0.15f, 0.0f, 1.0f) * mTipAlpha.GetOutVal() * LoaderShown();
         g->SetFont(FONT_DIALOG);
         g->SetColor(Color(255, 255, 255, static_cast<int>(shown * 255)));
-        g->WriteString(tip, mWidth / 2 - FONT_DIALOG->StringWidth(tip) / 2, ArtRes() * 1165 / 1200);
+        g->WriteString(tip, mWidth / 2 - FONT_DIALOG->StringWidth(tip) / 2, boardapp::ArtRes() * 1165 / 1200);
         if (font != nullptr) {
             font->PopLayerColor("OUTLINE");
             font->PopLayerColor("GLOW");
@@ -413,7 +412,7 @@ void MainMenu::DrawLoadingBar(Graphics* g) {
     if (g3d == nullptr || IMAGE_LOADER_WHITEDOT == nullptr) return;
     const float centreX = g->mTransX + static_cast<float>(mWidth) / 2;
     const float centreY = g->mTransY + static_cast<float>(mHeight) / 2;
-    const int inner = ArtRes() * 180 / 1200, outer = inner + ArtRes() / 20;
+    const int inner = boardapp::ArtRes() * 180 / 1200, outer = inner + boardapp::ArtRes() / 20;
     ViloVertex2D strip[2 * kRingSteps];
     float turns = 0;
     for (int i = 0; i < kRingSteps; ++i) {

@@ -1,5 +1,6 @@
 #include "game/menus/MainMenuButtons.h"
 
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
@@ -12,8 +13,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kOptionsStripSlot = 5;
 
 // The picture a mode's ball shows inside its glass.
 Image* ModePicture(int gameMode) {

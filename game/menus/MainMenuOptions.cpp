@@ -4,6 +4,7 @@
 #include "framework/foundation/CritSect.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
@@ -17,7 +18,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr int kEditProfileSlot = 17;
 constexpr int kNoNetworkDialog = 56;
 
 bool ShowingOrShown(const Qv3Widget& widget) {

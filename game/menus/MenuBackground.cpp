@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
@@ -21,7 +22,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr int kHelpDialogSlot = 8;
 constexpr int kDiamondMineMode = 2;
 
 // A random whole number below n (n at least 1).

@@ -9,6 +9,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/modes/zen/ZenBoard.h"
@@ -24,7 +25,6 @@ namespace Vilo {
 
 namespace {
 
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 bool Muted() { return gApp != nullptr && gApp->IsMuted(); }
 
 Label* AddLabel(Widget* parent, int id, const wchar_t* text, int alignment, int x, int y) {
@@ -53,7 +53,7 @@ Qv3Slider* AddSlider(Qv3Widget* parent, SliderListener* listener, int id, int y)
 
 void SaveSettingsOnLeaving() {
     if (gApp == nullptr) return;
-    if (Profile* profile = CurrentProfile(); profile != nullptr && !profile->WriteProfile())
+    if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr && !profile->WriteProfile())
         hostkit::log::Write(hostkit::log::Stream::Err, "Could not write the profile " + profile->GetProfilePath());
     gApp->WriteToRegistry();
 }
@@ -123,7 +123,7 @@ void OptionsContainer::SetDisabled(bool disabled) {
 void OptionsContainer::LinkUpAssets() {
     for (Qv3Checkbox* box : {mAutoHintCheckbox, mMuteCheckbox, mPromotionsCheckbox}) box->LinkUpAssets();
     for (Qv3Slider* slider : {mMusicSlider, mSoundSlider, mVoiceSlider}) slider->LinkUpAssets();
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     mMuteCheckbox->SetChecked(Muted(), false);
     mHelpCheckbox->SetChecked(profile == nullptr || !profile->HasClearedTutorial(19), false);
     UpdateControls();
@@ -162,7 +162,7 @@ void OptionsContainer::UpdateControls() {
 }
 
 void OptionsContainer::CheckboxChecked(int id, bool checked) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     switch (id) {
     case 0:
         if (profile != nullptr) profile->mAutoHint = checked;

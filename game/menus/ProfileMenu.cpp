@@ -10,6 +10,7 @@
 #include "framework/platform/ios/Touch.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/StatsMenu.h"
@@ -40,10 +41,8 @@ struct CommandButton {
 constexpr CommandButton kCommandButtons[] = {
     {0, 3674, L"EDIT PROFILE"}, {2, 3439, L"STATS"}, {3, 3346, L"TOP SCORES"}, {4, 3083, L"BADGES"}};
 
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
-
 bool HasUnshownBadges() {
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr && !profile->mUnannouncedBadges.empty();
 }
 
@@ -89,7 +88,7 @@ void ProfileMenuSection::Show() {
     mStats->Show();
     mStats->mRestX = mStats->mTargetX = 0;
     Qv3Widget::Show();
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     mRankLabel->SetText(RankBarWidget::GetRankName(profile != nullptr ? profile->mRank : 0, false));
     if (!wasShown) mRankBar->Shown(nullptr);
     Transition_FadeIn();
@@ -343,7 +342,7 @@ void ProfileMenu::LinkUpAssets() {
         button->SetupCustomButton(image, 0, 0, -1, -1);
         CenterWidgetAt(x, PROFILEMENU_GAMECENTER_Y, button, true, true);
     }
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     mNameLabel->SetText(profile != nullptr ? profile->mName : std::wstring());
     // The picture stays empty until its group has loaded (assets are linked again after every load).
     const int picture = ValidPictureId(profile != nullptr ? profile->GetProfilePictureId() : 0);
@@ -358,7 +357,7 @@ void ProfileMenu::Show() {
     ProfileMenuBase::Show();
     Transition_FadeIn();
     if (wasShown) return;
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (!HasUnshownBadges()) {
         SelectSection(3, true, true);
         mContainer->mBadgeMenu->SetMode(0, nullptr);

@@ -4,15 +4,10 @@
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/modes/quest/QuestDataParser.h"
 
 namespace Vilo {
-
-namespace {
-
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
-
-} // namespace
 
 SecretMenu::SecretMenu() : Qv3Widget(0, false, 0) {
     // Outside the interface states: always drawn at full strength.
@@ -25,7 +20,7 @@ SecretMenu::SecretMenu() : Qv3Widget(0, false, 0) {
 SecretMenu::~SecretMenu() { RemoveAllWidgets(true, true); }
 
 void SecretMenu::InitWidgets() {
-    const int a = ArtRes(), w = gApp != nullptr ? gApp->mWidth : mWidth;
+    const int a = boardapp::ArtRes(), w = gApp != nullptr ? gApp->mWidth : mWidth;
     auto add = [this](int id, const std::wstring& label, int x, int y, int width, int height) {
         auto* button = new ButtonWidget(id, this);
         button->mLabel = label;
@@ -42,7 +37,7 @@ void SecretMenu::InitWidgets() {
 }
 
 void SecretMenu::Draw(Graphics* g) {
-    const int a = ArtRes();
+    const int a = boardapp::ArtRes();
     g->SetColor(Color(64, 64, 64));
     g->FillRect(0, 0, mWidth, mHeight);
     g->SetColor(Color(32, 32, 32));

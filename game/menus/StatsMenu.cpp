@@ -1,8 +1,10 @@
 #include "game/menus/StatsMenu.h"
 
 #include "framework/foundation/Common.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/menus/RecordsLinks.h"
 #include "game/menus/ProfileMenu.h"
@@ -13,8 +15,6 @@
 namespace Vilo {
 
 namespace {
-
-constexpr int kProfileMenuSlot = 14;
 
 struct GemColour {
     int mTextId;
@@ -30,8 +30,6 @@ const GemColour kGemColourTable[StatsMenuContainer::kGemColours] = {
 
 // The statistic slot each count row shows (the larger of the two blocks).
 constexpr int kRowStat[StatsMenuContainer::kRows] = {4, 12, 13, 14, -1, 2, 25, -1};
-
-const Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
 } // namespace
 
@@ -68,7 +66,7 @@ void StatsMenuContainer::Resize(int x, int y, int width, int height) {
 
 std::wstring StatsMenuContainer::GetFavouriteGemColour(Color& colour, bool& found) {
     found = false;
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     int best = -1, bestCount = 0;
     if (profile != nullptr) {
         const int* stats = profile->GetLiveStats();
@@ -86,7 +84,7 @@ std::wstring StatsMenuContainer::GetFavouriteGemColour(Color& colour, bool& foun
 
 void StatsMenuContainer::LinkUpAssets() {
     Qv3Widget::LinkUpAssets();
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     for (int row = 0; row < kRows; ++row)
         if (kRowStat[row] >= 0)
             mValueLabels[row]->SetText(CommaSeperate(profile != nullptr ? profile->GetMaxStat(kRowStat[row]) : 0));

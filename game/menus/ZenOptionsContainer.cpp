@@ -5,6 +5,7 @@
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
@@ -61,7 +62,6 @@ bool IsTableFile(const Choice* choices, int count, const std::string& file) {
     return std::any_of(choices, choices + count, [&](const Choice& choice) { return file == choice.file; });
 }
 
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 ZenBoard* CurrentZenBoard() { return gApp != nullptr ? dynamic_cast<ZenBoard*>(gApp->mBoard) : nullptr; }
 
 void SetGroupVolume(int group, double volume) {
@@ -190,7 +190,7 @@ void ZenOptionsContainer::SetMode(int mode) {
 }
 
 void ZenOptionsContainer::GrayOutOptions() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr) return;
     switch (mMode) {
     case 0: {
@@ -244,7 +244,7 @@ void ZenOptionsContainer::ButtonDepress(int id) {
 }
 
 bool ZenOptionsContainer::AmbientLoadSound(int id) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr || AmbientChoice(id) == nullptr) return false;
     profile->mAmbientSoundIdx = id;
     if (id != kAmbientNone) profile->mAmbientSoundFile = AmbientFile(id);
@@ -256,13 +256,13 @@ bool ZenOptionsContainer::AmbientLoadSound(int id) {
 
 void ZenOptionsContainer::LoadAndPlayAmbient(int id) {
     const bool loaded = AmbientLoadSound(id);
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     if (!loaded || profile == nullptr || !profile->mAmbientSoundOn || gApp == nullptr || gApp->IsMuted()) return;
     if (ZenBoard* board = CurrentZenBoard()) board->PlayZenNoise();
 }
 
 void ZenOptionsContainer::AmbientSoundChanged(int id) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr || AmbientChoice(id) == nullptr) return;
     const bool on = id != kAmbientNone;
     if (on != profile->mAmbientSoundOn) {
@@ -283,7 +283,7 @@ void ZenOptionsContainer::AmbientSoundChanged(int id) {
 }
 
 void ZenOptionsContainer::MantraSelected(int id) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr || MantraChoice(id) == nullptr) return;
     const bool on = id != kMantraNone;
     if (on != profile->mAffirmationsOn) {
@@ -314,7 +314,7 @@ void ZenOptionsContainer::Update() {
 
 void ZenOptionsContainer::SliderVal(int id, double value) {
     const float v = static_cast<float>(value);
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     switch (id) {
     case 7:
         if (profile != nullptr) profile->mBreathSpeed = v;
@@ -338,7 +338,7 @@ void ZenOptionsContainer::SliderVal(int id, double value) {
 }
 
 void ZenOptionsContainer::ShowAffirmationSliderValue(int labelIdVisibility, int labelIdSpeed) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr) return;
     const bool subliminal = profile->mSubliminalAffirmations;
     mAffirmationSliderLabel->SetText(subliminal ? Localised(labelIdVisibility, L"Visibility")
@@ -347,7 +347,7 @@ void ZenOptionsContainer::ShowAffirmationSliderValue(int labelIdVisibility, int 
 }
 
 void ZenOptionsContainer::CheckboxChecked(int id, bool checked) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile != nullptr) {
         switch (id) {
         case 11:
@@ -371,7 +371,7 @@ void ZenOptionsContainer::CheckboxChecked(int id, bool checked) {
 }
 
 void ZenOptionsContainer::LinkUpAssets() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if (profile != nullptr) {
         // Ids out of range are repaired, and the stored file names always
         // follow the table entry of the (repaired) id.

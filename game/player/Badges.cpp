@@ -4,6 +4,7 @@
 
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
@@ -112,9 +113,8 @@ std::wstring Title(const Board* board) {
 bool TitleIs(const Board* board, const wchar_t* mode) { return Title(board) == mode; }
 bool TitleHas(const Board* board, const wchar_t* mode) { return Title(board).find(mode) != std::wstring::npos; }
 
-const Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 // The larger value of a profile statistic in its two blocks.
-int ProfileStat(int stat) { return CurrentProfile() != nullptr ? CurrentProfile()->GetMaxStat(stat) : 0; }
+int ProfileStat(int stat) { return boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->GetMaxStat(stat) : 0; }
 int GameStat(const Board* board, int stat) { return board != nullptr ? board->mGameStats[stat] : 0; }
 int Score(const Board* board) { return board != nullptr ? board->mPoints : 0; }
 
@@ -202,7 +202,7 @@ bool ButterfliesBigMoveBadge::WantsMidGameCalc() { return true; }
 bool ButterfliesBigMoveBadge::DoesBadgeApply() { return TitleHas(mBoard, L"Butterflies"); }
 
 int LuckyStreakBadge::GetStat() {
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr ? *std::min_element(std::begin(profile->mRecentScores), std::end(profile->mRecentScores))
                               : 0;
 }
@@ -235,7 +235,7 @@ bool PokerScoreBadge::WantsMidGameCalc() { return true; }
 bool PokerScoreBadge::DoesBadgeApply() { return TitleHas(mBoard, L"Poker"); }
 
 int PokerFlushesBadge::GetStat() {
-    return CurrentProfile() != nullptr ? CurrentProfile()->GetLiveStats()[32] : 0;
+    return boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->GetLiveStats()[32] : 0;
 }
 bool PokerFlushesBadge::WantsMidGameCalc() { return true; }
 bool PokerFlushesBadge::DoesBadgeApply() { return TitleHas(mBoard, L"Poker") && GameStat(mBoard, 32) > 0; }

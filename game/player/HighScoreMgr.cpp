@@ -7,6 +7,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/MTRand.h"
 #include "game/app/Qv3App.h"
+#include "game/board/BoardApp.h"
 #include "game/player/FieldReader.h"
 #include "game/player/HighScoreNames.h"
 #include "game/player/Profile.h"
@@ -25,8 +26,6 @@ constexpr uint32_t kCheckFactor = 0x01000193;
 constexpr int kEntryBytes = 2 + 4 + 4 + 2 + 4 + 1 + 4;
 // The smallest stored table: id, name, mode, entry count.
 constexpr int kTableBytes = 2 + 2 + 2 + 4;
-
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 
 bool SameName(const std::wstring& a, const std::wstring& b) { return Profile::NamesEqual(a, b); }
 
@@ -53,7 +52,7 @@ HighScoreTable::HighScoreTable(const std::wstring& name, HighScoreMgr* manager)
     : mName(name), mMode(gApp != nullptr ? gApp->ModeHeadingToGameMode(name) : 7), mManager(manager) {}
 
 bool HighScoreTable::Submit(const std::wstring& name, int score, int picture) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     // Only the seven game modes have best scores; quest tables have mode 7.
     if (profile != nullptr && mMode >= 0 && mMode < Profile::kNumModes) {
         profile->mBestScores[mMode] = std::max(profile->mBestScores[mMode], score);
@@ -104,7 +103,7 @@ bool HighScoreTable::Load(FieldReader& in, int version) {
     mName = in.Utf8();
     mMode = in.Int16();
     const int count = version == 1 ? kEntries : in.Count(kEntryBytes);
-    const int64_t currentId = CurrentProfile() != nullptr ? CurrentProfile()->GetProfileId() : 0;
+    const int64_t currentId = boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->GetProfileId() : 0;
     for (int i = 0; i < count; ++i) {
         Entry entry;
         entry.mName = in.Utf8();

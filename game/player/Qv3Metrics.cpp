@@ -10,6 +10,7 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/Serialiser.h"
 #include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/quest/QuestBoard.h"
@@ -30,9 +31,8 @@ constexpr const char* kTovrinScheme = "com.tandrel.ios.QvnTovrin.From.Qv3://";
 int64_t Now() { return static_cast<int64_t>(hostkit::clock::WallSeconds()); }
 
 MetricsManager* Manager() { return gApp != nullptr ? gApp->mMetricsManager.get() : nullptr; }
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
 int64_t Age() { return gApp != nullptr ? gApp->mPlayerAge : 0; }
-int64_t RankPoints() { return CurrentProfile() != nullptr ? CurrentProfile()->mRankPoints : 0; }
+int64_t RankPoints() { return boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->mRankPoints : 0; }
 std::string YesNo(bool yes) { return yes ? "Y" : "N"; }
 
 std::string GamePlayModeName(int mode) {
@@ -89,7 +89,7 @@ void Qv3Metrics::GetGameModeSessionId(int mode, int64_t time) {
 
 void Qv3Metrics::ReportSessionStart(bool) {
     Send("SessionStart", [&](MetricsManager& m) {
-        const Profile* profile = CurrentProfile();
+        const Profile* profile = boardapp::CurrentProfile();
         m.ReportString("Environment", "Live");
         m.ReportString("iOSVersion", SysGetOSVersionString());
         m.ReportString("HardwareVersion", SysGetHardwareInfoString());
@@ -154,7 +154,7 @@ void Qv3Metrics::ReportEComm(const std::string& skuType, float dollarAmount, boo
         m.ReportBoolean("Restored", restored);
         m.ReportNumber("DollarAmount", dollarAmount);
         m.ReportInteger("TotalXP", RankPoints());
-        m.ReportInteger("TransactionCount", CurrentProfile() != nullptr ? CurrentProfile()->mPurchaseCount : 0);
+        m.ReportInteger("TransactionCount", boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->mPurchaseCount : 0);
         m.ReportString("Country", country);
         m.ReportInteger("Age", Age());
     });
@@ -170,7 +170,7 @@ void Qv3Metrics::ReportGamePlay(const std::string& sessionId, const std::string&
         m.ReportInteger("Level", level);
         m.ReportInteger("GameLength", gameLength);
         m.ReportInteger("Score", score);
-        m.ReportInteger("RankPoints", CurrentProfile() != nullptr ? CurrentProfile()->mRank + 1 : 1);
+        m.ReportInteger("RankPoints", boardapp::CurrentProfile() != nullptr ? boardapp::CurrentProfile()->mRank + 1 : 1);
         m.ReportInteger("ObjectiveCount", objectiveCount);
         m.ReportInteger("TotalXP", totalXP);
         m.ReportInteger("Age", Age());
@@ -208,7 +208,7 @@ void Qv3Metrics::ReportBoostUsed(int mode, bool super) {
 }
 
 void Qv3Metrics::PostBadgeMetrics(int badgeId, int level) {
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     if (profile == nullptr || !profile->mUsageSharing) return;
     Send("Badges", [&](MetricsManager& m) {
         m.ReportDeviceId("DeviceID");
@@ -218,7 +218,7 @@ void Qv3Metrics::PostBadgeMetrics(int badgeId, int level) {
 }
 
 bool Qv3Metrics::LoadMetrics() {
-    const Profile* profile = CurrentProfile();
+    const Profile* profile = boardapp::CurrentProfile();
     if (gApp == nullptr || profile == nullptr) return false;
     const std::string path = Profile::DataPath(Profile::GetProfileDir(profile->mName) + "\\metrics.dat");
     Serialiser file;

@@ -9,6 +9,7 @@
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/http/CoreFoundationHttpDriver.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
@@ -62,7 +63,6 @@ void AdMobController::DisableAd(bool disable) {
 namespace {
 
 constexpr int kZen = 1;
-constexpr int kPauseMenuSlot = 7;
 constexpr Qv3ButtonType kPauseTopButtonStyle = static_cast<Qv3ButtonType>(19);
 
 // Back in the game after a video, with the music on and both boost flags cleared.

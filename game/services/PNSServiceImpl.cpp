@@ -22,7 +22,7 @@ namespace {
 
 // The registration's working and its failures (an offline network's, a build
 // without the push entitlement) are the service's working.
-void Log(const std::string& line) {
+void LogPush(const std::string& line) {
     hostkit::log::Write(hostkit::log::Stream::System, line, hostkit::log::Level::Info);
 }
 
@@ -61,7 +61,7 @@ void PNSServiceImpl::registerForRemoteNotifications() {
     hostkit::usernotif::RequestAuthorization(
         hostkit::usernotif::kBadge | hostkit::usernotif::kSound | hostkit::usernotif::kAlert,
         [](bool, const hostkit::Value& error) {
-            if (!error.IsNull()) Log("Request notification error: " + Describe(error));
+            if (!error.IsNull()) LogPush("Request notification error: " + Describe(error));
         });
     Vilo::RegisterForRemoteNotifications();
 }
@@ -84,16 +84,16 @@ bool PNSServiceImpl::RespondsTo(Callback callback) const {
 }
 
 void PNSServiceImpl::didReceiveRegistrationToken(const std::string& token) {
-    Log("FCM registration token: " + hostkit::log::Redacted(token));
+    LogPush("FCM registration token: " + hostkit::log::Redacted(token));
     hostkit::notify::Center::Default().Post(kFCMTokenNotification, nullptr,
                                             hostkit::Value(hostkit::Dict{{"token", hostkit::Value(token)}}));
 }
 
 void PNSServiceImpl::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token) {
-    Log("Push Notification Token: " + hostkit::log::Redacted(DeviceTokenText(token)));
+    LogPush("Push Notification Token: " + hostkit::log::Redacted(DeviceTokenText(token)));
 }
 
-void PNSServiceImpl::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) { Log(error); }
+void PNSServiceImpl::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) { LogPush(error); }
 
 void PNSServiceImpl::didReceiveRemoteNotification(const hostkit::Value& userInfo) { LogNotification(userInfo); }
 
@@ -106,8 +106,9 @@ void PNSServiceImpl::handleNotificationAppForeground(const hostkit::Value& userI
 void PNSServiceImpl::handleNotificationUserTap(const hostkit::Value& userInfo) { LogNotification(userInfo); }
 
 void PNSServiceImpl::LogNotification(const hostkit::Value& userInfo) {
-    if (const hostkit::Value* messageId = userInfo.Find("gcm.message_id")) Log("Message ID: " + Describe(*messageId));
-    Log(Describe(userInfo));
+    if (const hostkit::Value* messageId = userInfo.Find("gcm.message_id"))
+        LogPush("Message ID: " + Describe(*messageId));
+    LogPush(Describe(userInfo));
 }
 
 std::string PNSServiceImpl::getDepoymentId() const {

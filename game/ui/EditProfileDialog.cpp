@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 #include "game/player/Profile.h"
@@ -23,10 +24,8 @@ namespace {
 
 constexpr int kPictureButtonBase = 100000;
 
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
-
 int ProfilePicture() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr ? profile->GetProfilePictureId() : 0;
 }
 
@@ -199,7 +198,7 @@ void EditProfileDialog::SetupForFirstShow(bool firstTime) {
 }
 
 void EditProfileDialog::Show() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     mDisplayedName = profile != nullptr ? profile->mName : L"";
     mSelectedPicture = -1;
     mImageContainer->Show();
@@ -228,7 +227,7 @@ void EditProfileDialog::SetUpPlayerImage(int n) {
     if (mWidgetState == STATE_HIDDEN || mPlayerImage == nullptr) return;
     const bool wasSettingUp = mSettingUpImage;
     mSettingUpImage = true;
-    if (n != 0 || CurrentProfile() == nullptr || CurrentProfile()->UsesPresetProfilePicture()) {
+    if (n != 0 || boardapp::CurrentProfile() == nullptr || boardapp::CurrentProfile()->UsesPresetProfilePicture()) {
         if (n < 0) n = ProfilePicture();
         // Indexes from stored data outside the 30 pictures show none.
         if (n >= 0 && n < EditProfileDialogImageContainer::kPictures) {
@@ -289,7 +288,7 @@ void EditProfileDialog::ButtonDepress(int id) {
 
 void EditProfileDialog::Save() {
     mDisplayedName = Trim(mNameEdit->mText);
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     const bool blank = mDisplayedName.empty();
     if (!blank && profile != nullptr && !profile->RenameProfile(profile->mName, mDisplayedName)) {
         // A name the profile refuses: nothing is stored and the panel stays.

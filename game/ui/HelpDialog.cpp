@@ -25,9 +25,6 @@ namespace {
 
 ImageFont* AsImageFont(Font* font) { return dynamic_cast<ImageFont*>(font); }
 
-// The board-height unit: screen pixels per 1200 board units.
-int BoardUnit() { return gViloAppBase != nullptr ? gViloAppBase->mHeight : 768; }
-
 } // namespace
 
 CurvedVal HelpWindow::mHelpAlpha;
@@ -173,7 +170,8 @@ void HelpWindow::DrawPokerHands(Graphics* g) {
     g->SetColor(Color::White);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 0, Color::Black);
     Utils::SetFontLayerColor(AsImageFont(FONT_SUBHEADER), 1, Color::White);
-    const double H = BoardUnit();
+    // The board-height unit: screen pixels per 1200 board units.
+    const double H = gViloAppBase != nullptr ? gViloAppBase->mHeight : 768;
     const double x = (mWidth / 2.0 - 23 * H / 1200) / kScale;
     const double step = H * (mHelpExtra == 3 ? 178 : 176) / 1200 * 0.3;
     const double base = (mHeight / 2.0 + 59 * H / 1200 + (mHelpExtra == 3 ? 6 * H / 1200 : 0)) / kScale;

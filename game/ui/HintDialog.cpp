@@ -7,6 +7,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
 #include "game/ui/Label.h"
@@ -17,7 +18,6 @@ namespace Vilo {
 
 namespace {
 
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 int ScreenHeight() { return gViloAppBase != nullptr ? gViloAppBase->mHeight : 0; }
 
 } // namespace
@@ -72,7 +72,7 @@ HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, boo
     // A scrolled text is as high as its scroller, so the box stays on the screen.
     const int h = (mTextScroller != nullptr ? HINTDIALOG_TEXT_HEIGHT : textHeight) + HINTDIALOG_HEIGHT_OFFSET;
     int anchor = board != nullptr ? board->GetRowY(1) : 0;
-    if (piece != nullptr) anchor = static_cast<int>((piece->GetScreenY() + 64) * ArtRes() / 1200);
+    if (piece != nullptr) anchor = static_cast<int>((piece->GetScreenY() + 64) * boardapp::ArtRes() / 1200);
     int y = anchor - HINTDIALOG_Y - h;
     if (ScreenHeight() - (HINTDIALOG_Y + anchor + h) >= HINTDIALOG_Y_BOTTOM) y = anchor + HINTDIALOG_Y;
     // Within the margins; a box taller than the screen keeps its top on it.

@@ -8,6 +8,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/Utils.h"
 #include "game/ui/Label.h"
@@ -17,10 +18,8 @@ namespace Vilo {
 
 namespace {
 
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
-
 // The clock's centre, this far left of the dialog's right edge.
-int ClockInset() { return ArtRes() * 170 / 1200; }
+int ClockInset() { return boardapp::ArtRes() * 170 / 1200; }
 
 std::wstring QuestParam(Board* board, const std::string& key) {
     if (board == nullptr) return L"";
@@ -44,7 +43,7 @@ QuestHelpDialog::QuestHelpDialog()
         if (auto* ok = dynamic_cast<Qv3Button*>(mButtons.front())) ok->SetLabel(Localised(418, L"OK"));
     mScaleCurve.SetCurve("b+0,1,0.025,1,####         ~~###", nullptr);
     if (gApp != nullptr) gApp->AddDialog(this);
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     const int w = A * 1000 / 1200;
     Resize(mX, mY, w, GetPreferredHeight(w));
     if (mQuestBoard != nullptr) {
@@ -61,7 +60,7 @@ void QuestHelpDialog::Resize(int x, int y, int width, int height) {
     mTargetX = x;
     LinkUpAssets();
     if (mButtons.empty()) return;
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     const int buttonHeight = mButtonRowHeight;
     const int insets = A * 45 / 1200 + mBackgroundInsets.bottom;
     mButtons.front()->Resize(width / 2 - A / 12, height - buttonHeight - insets, A / 6, buttonHeight);
@@ -83,7 +82,7 @@ void QuestHelpDialog::Draw(Graphics* g) {
     Qv3Dialog::Draw(g);
     const int t = mQuestBoard != nullptr ? mQuestBoard->GetTimeLimit() : 0;
     if (t <= 0) return;
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     const int x = mWidth - ClockInset();
     Utils::DrawImageCentered(g, IMAGE_CLOCK_ICON, static_cast<float>(x), mHeight / 2.0f, 3, 1, 1);
     if (!RES_PRESENT(FONT_DIALOG)) return;

@@ -11,6 +11,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/ui/Label.h"
@@ -23,7 +24,6 @@ namespace Vilo {
 
 namespace {
 
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 int ScreenWidth() { return gViloAppBase != nullptr ? gViloAppBase->mWidth : 0; }
 int ScreenHeight() { return gViloAppBase != nullptr ? gViloAppBase->mHeight : 0; }
 
@@ -73,7 +73,7 @@ Qv3Dialog::Qv3Dialog(int id, bool modal, const std::wstring& header, const std::
     mClip = false;
     SetColor(0, Color::White);
     SetColor(1, Color::Black);
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     mHeaderGap = A * 45 / 1200;
     mTextInsets = Insets(A * 90 / 1200, A * 22 / 1200, A * 90 / 1200, A * 45 / 1200);
     mButtonGap = A / 120;

@@ -12,10 +12,6 @@
 
 namespace Vilo {
 
-namespace {
-constexpr KeyCode kEscapeKey = 27;
-} // namespace
-
 Qv3EditWidget::Qv3EditWidget(int id, Qv3EditListener* listener) : EditWidget(id, listener), mQv3Listener(listener) {
     if (FONT_SUBHEADER != nullptr) SetFont(FONT_SUBHEADER);
     SetColor(0, Color(0, 0, 0, 0));
@@ -38,6 +34,7 @@ void Qv3EditWidget::MouseDown(int x, int y, int button, int clickCount) {
 }
 
 void Qv3EditWidget::KeyDown(KeyCode key) {
+    constexpr KeyCode kEscapeKey = 27;
     EditWidget::KeyDown(key);
     // Escape is not the field's: the dialog around it answers it.
     if (key == kEscapeKey)

@@ -6,6 +6,7 @@
 #include "framework/graphics/Graphics.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Widget.h"
@@ -14,7 +15,6 @@ namespace Vilo {
 
 namespace {
 
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 int CelW(Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
 
 // While the frame or the swipe arrow is "left" in place between two screens:
@@ -72,8 +72,8 @@ bool Qv3Widget::IsOpaque(Graphics* g) {
     return alpha >= 255;
 }
 
-int Qv3Widget::ArtOffsetX(int a, int b) { return static_cast<int>((ImgXOfs(a) - ImgXOfs(b)) * ArtRes() / 1200); }
-int Qv3Widget::ArtOffsetY(int a, int b) { return static_cast<int>((ImgYOfs(a) - ImgYOfs(b)) * ArtRes() / 1200); }
+int Qv3Widget::ArtOffsetX(int a, int b) { return static_cast<int>((ImgXOfs(a) - ImgXOfs(b)) * boardapp::ArtRes() / 1200); }
+int Qv3Widget::ArtOffsetY(int a, int b) { return static_cast<int>((ImgYOfs(a) - ImgYOfs(b)) * boardapp::ArtRes() / 1200); }
 
 void Qv3Widget::DrawImageBoxTileCenter(Graphics* g, const TRect<int>& r, Image* image, bool small, int extraX,
                                        int extraY) {

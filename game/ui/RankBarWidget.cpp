@@ -9,6 +9,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/board/Utils.h"
@@ -21,10 +22,8 @@ namespace Vilo {
 
 namespace {
 
-Profile* CurrentProfile() { return gApp != nullptr ? gApp->mProfile : nullptr; }
-
 int64_t RankPoints(int rank) {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr && rank >= 0 ? profile->GetRankPoints(static_cast<unsigned>(rank)) : 0;
 }
 
@@ -47,7 +46,7 @@ RankBarWidget::RankBarWidget(int width, Board* board, RankUpDialog* dialog, EndG
 RankBarWidget::~RankBarWidget() = default;
 
 void RankBarWidget::TakeProfileValues() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     mRank = profile != nullptr ? profile->mRank : 0;
     mPoints = profile != nullptr ? profile->mRankPoints : 0;
 }
@@ -83,7 +82,7 @@ void RankBarWidget::Shown(Board* board) {
 
 int RankBarWidget::GetRank() {
     if (mBoard != nullptr) return mRank;
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     return profile != nullptr ? profile->mRank : 0;
 }
 
@@ -98,7 +97,7 @@ std::wstring RankBarWidget::GetRankName(int rank, bool withNumber) {
 }
 
 bool RankBarWidget::FinishedRankUp() {
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     return profile == nullptr || mPoints >= profile->mRankPoints;
 }
 
@@ -107,7 +106,7 @@ void RankBarWidget::Update() {
     if (!mStarted) return;
     ++mTicks;
     if (mEffect) mEffect->Update();
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     if ((gApp != nullptr && gApp->GetDialog(39) != nullptr) || mBoard == nullptr || profile == nullptr) return;
     if (mPulse.mInIncrement != 0) mPulse.IncInVal(mPulse.mInIncrement);
     if (mHoldTicks > 0) {
@@ -136,7 +135,7 @@ void RankBarWidget::Update() {
 void RankBarWidget::Draw(Graphics* g) {
     g->SetFont(FONT_DIALOG);
     g->SetColor(Color::White);
-    Profile* profile = CurrentProfile();
+    Profile* profile = boardapp::CurrentProfile();
     const int r = mBoard != nullptr ? mRank : profile != nullptr ? profile->mRank : 0;
     const int64_t p = mBoard != nullptr ? mPoints : profile != nullptr ? profile->mRankPoints : 0;
     const bool holding = mHoldTicks > 0;

@@ -9,6 +9,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
+#include "game/board/BoardApp.h"
 #include "game/board/LayoutConstants.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/board/Utils.h"
@@ -19,8 +20,6 @@ namespace Vilo {
 const std::wstring Tooltip::mBodyTextColour = L"9B1062";
 
 namespace {
-
-int ArtRes() { return gApp != nullptr ? gApp->mArtRes : 768; }
 
 int WrappedHeight(Font* font, int width, const std::wstring& text) {
     if (font == nullptr || text.empty()) return 0;
@@ -65,7 +64,7 @@ void TooltipManager::RequestTooltip(Widget* widget, std::wstring header, std::ws
     tooltip.mBodyFont = bodyFont != nullptr ? bodyFont : FONT_DIALOG;
     tooltip.mWidth = width;
     tooltip.mArrowDir = arrowDir;
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     const int wrapWidth = width - A / 15;
     int textHeight = WrappedHeight(tooltip.mHeaderFont, wrapWidth, tooltip.mHeader);
     if (!body.empty()) textHeight += WrappedHeight(tooltip.mBodyFont, wrapWidth, tooltip.mBody);
@@ -120,7 +119,7 @@ void TooltipManager::Draw(Graphics* g) {
 }
 
 void TooltipManager::DrawTooltip(Graphics* g, const Tooltip& tooltip) {
-    const int A = ArtRes();
+    const int A = boardapp::ArtRes();
     const float opacity = mFadeCurve.GetOutVal(tooltip.mAlpha);
     const float bob = mArrowBob.GetOutVal() * A / 1200;
     int ax = tooltip.mPoint.x - TOOLTIP_ARROW_SIZE / 2, ay = tooltip.mPoint.y - TOOLTIP_ARROW_SIZE / 2;

@@ -56,7 +56,7 @@ int SizeOf(const std::string& kind)
     return 18;
 }
 
-struct Glyph {
+struct FontGlyph {
     unsigned mCode = 0;
     int mAdvance = 0, mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
     std::vector<uint8_t> mCoverage;
@@ -123,7 +123,7 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
     const int descent = int(-face->size->metrics.descender >> 6);
     const int height = ascent + descent;
 
-    std::vector<Glyph> glyphs;
+    std::vector<FontGlyph> glyphs;
     std::vector<unsigned> codes;
     for (unsigned c = 32; c <= 126; ++c)
         codes.push_back(c);
@@ -143,7 +143,7 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
             FT_Outline_Embolden(&slot->outline, embolden);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             continue;
-        Glyph g;
+        FontGlyph g;
         g.mCode = code;
         g.mAdvance = int(slot->advance.x >> 6);
         g.mLeft = slot->bitmap_left;
@@ -158,8 +158,8 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
     // Kerning of the ASCII letters and digits, as the face gives it.
     std::vector<std::string> kernPairs, kernOffsets;
     if (FT_HAS_KERNING(face))
-        for (const Glyph& a : glyphs)
-            for (const Glyph& b : glyphs) {
+        for (const FontGlyph& a : glyphs)
+            for (const FontGlyph& b : glyphs) {
                 if (a.mCode > 126 || b.mCode > 126 || !std::isalnum(int(a.mCode)) || !std::isalnum(int(b.mCode)))
                     continue;
                 FT_Vector delta{};
@@ -181,7 +181,7 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
     const int cellH = height + 2 * pad;
     std::vector<int> widths;
     int sheetW = 0;
-    for (const Glyph& g : glyphs) {
+    for (const FontGlyph& g : glyphs) {
         widths.push_back(std::max(1, g.mWidth + 2 * pad));
         sheetW += widths.back();
     }
@@ -212,7 +212,7 @@ bool WriteFont(const Resource& res, int artRes, const FontFaces& faces, const st
         Canvas sheet(sheetW, cellH);
         int x0 = 0;
         for (size_t i = 0; i < glyphs.size(); ++i) {
-            const Glyph& g = glyphs[i];
+            const FontGlyph& g = glyphs[i];
             const int top = pad + ascent - g.mTop;
             for (int y = 0; y < g.mHeight; ++y)
                 for (int x = 0; x < g.mWidth; ++x)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/contentgen/BoxAnimation.h"
+#include "tools/contentgen/Paint.h"
 
 namespace contentgen {
 
@@ -12,7 +13,6 @@ namespace {
 
 using Vilo::KamMove;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSize = 4;                // cells a side
 constexpr float kCell = 30, kOrigin = 4; // pixels of the 1024x768 screen
 constexpr int kFrames = 120;            // the loop, at 30 a second
@@ -96,12 +96,6 @@ Scenario ScenarioOf(const std::string& name)
         s = {{{2, 6, 3, 4}, {6, 3, 0, 1}, {4, 0, 1, 6}, {3, 4, 2, 1}}, {2, 2}, {2, 3}, {{1, 3}, {2, 3}, {3, 3}}, {},
              Special::None, Look::IceSmash};
     return s;
-}
-
-float Smooth(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
 }
 
 float Phase(int frame, int from, int to) { return Smooth(float(frame - from) / float(to - from)); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/paint/Avatars.h"
 #include "tools/contentgen/paint/Backdrops.h"
 #include "tools/contentgen/paint/Emblems.h"
@@ -18,8 +19,6 @@
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 struct GemLook {
     const char* mName;

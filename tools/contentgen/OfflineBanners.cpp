@@ -1,4 +1,5 @@
 #include "tools/contentgen/OfflineBanners.h"
+#include "tools/contentgen/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace contentgen {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 }
 
 Canvas OfflineBannerFrame()

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -66,12 +66,15 @@ Sdf Circle(float cx, float cy, float radius)
 Sdf Polygon(float cx, float cy, float r, int sides, float angle)
 {
     const float apothem = r * std::cos(kPi / float(sides));
+    // The sides' outward normals, worked out once rather than at every sample.
+    std::vector<std::pair<float, float>> normals;
+    for (int i = 0; i < sides; ++i) {
+        const float a = angle + (float(i) + 0.5f) * 2 * kPi / float(sides);
+        normals.emplace_back(std::cos(a), std::sin(a));
+    }
     return [=](float x, float y) {
         float best = -1e9f;
-        for (int i = 0; i < sides; ++i) {
-            const float a = angle + (float(i) + 0.5f) * 2 * kPi / float(sides);
-            best = std::max(best, (x - cx) * std::cos(a) + (y - cy) * std::sin(a) - apothem);
-        }
+        for (const auto& [c, s] : normals) best = std::max(best, (x - cx) * c + (y - cy) * s - apothem);
         return best;
     };
 }

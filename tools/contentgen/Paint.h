@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -9,6 +10,15 @@
 // given as signed distance functions with 4x4 supersampled edges, lit height
 // fields, gradients, blurred shadows, outlines and seeded noise.
 namespace contentgen {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The smooth step of t (clamped to 0..1): 3t² - 2t³.
+inline float Smooth(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;

@@ -15,8 +15,6 @@ struct Event;
 enum class KeyAction;
 }
 
-class ViloURL;
-
 namespace Vilo {
 
 class DeviceImage;
@@ -24,6 +22,7 @@ class EAGLView;
 class GameView;
 class iPhoneOSGraphicsDriver;
 class MemoryImage;
+class ViloURL;
 
 // The app driver on this host: fixed update steps on the program's clock,
 // scripted input when headless, the settings store in the host's

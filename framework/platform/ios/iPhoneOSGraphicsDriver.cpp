@@ -5,6 +5,7 @@
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/CritSect.h"
+#include "framework/graphics/Image.h"
 #include "framework/platform/ios/EAGLView.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/render/DeviceImage.h"
@@ -14,12 +15,6 @@
 #include "framework/render/tn_ES_Common.h"
 
 namespace Vilo {
-
-namespace {
-
-constexpr unsigned long kImageFlagRenderTarget = 0x10;
-
-} // namespace
 
 iPhoneOSGraphicsDriver::iPhoneOSGraphicsDriver(iPhoneOSAppDriver* appDriver, ViloAppBase* app) {
     if (IsOpenGLES20(appDriver))
@@ -100,7 +95,7 @@ void iPhoneOSGraphicsDriver::ReleaseScreenImages() {
 
 std::unique_ptr<DeviceImage> iPhoneOSGraphicsDriver::NewScreenImage() {
     auto image = std::make_unique<DeviceImage>(mApp);
-    image->AddImageFlags(kImageFlagRenderTarget);
+    image->AddImageFlags(IMGFLAG_RENDERTARGET);
     image->mWidth = mGLViewWidth;
     image->mHeight = mGLViewHeight;
     image->SetImageMode(false, false);
@@ -116,7 +111,7 @@ void iPhoneOSGraphicsDriver::ReInitForDeviceRotation(int) {
 
     const bool fits = mScreenImage && mScreenImage->GetWidth() == mGLViewWidth &&
                       mScreenImage->GetHeight() == mGLViewHeight && !mScreenImage->mAnyTransparent &&
-                      !mScreenImage->mAnyTranslucent && (mScreenImage->GetImageFlags() & ~kImageFlagRenderTarget) == 0;
+                      !mScreenImage->mAnyTranslucent && (mScreenImage->GetImageFlags() & ~IMGFLAG_RENDERTARGET) == 0;
     if (!fits) {
         ReleaseScreenImages();
         mScreenImage = NewScreenImage();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,19 +35,36 @@ int IndexFromName(const std::string& name) {
     return index;
 }
 
+// What a table entry's filler draws by: its family and the flags it reads.
+// Untextured members read neither the blend, the texture-alpha nor the
+// additive flag, and only the families that add with saturation (all but
+// 8888) read the additive flag.
+int DrawnKey(int index) {
+    const int family = index % 128 / 32;
+    int flags = index & 31;
+    if (!(flags & 16)) flags &= ~(8 | 1);
+    const bool readsAdditive = (flags & 16) && family != 0;
+    return family * 64 + flags + (index >= 128 && readsAdditive ? 32 : 0);
+}
+
 TEST(FillerTable, EveryEntryHoldsTheFillerItsNameSpells) {
     FillTable();
     ASSERT_EQ(256u, std::size(kNamedFillers));
     std::set<int> indices;
+    std::map<int, std::set<DrawTriangleFunc>> fillersByKey;
     std::set<DrawTriangleFunc> fillers;
     for (const NamedFiller& named : kNamedFillers) {
         int index = IndexFromName(named.name);
         indices.insert(index);
+        fillersByKey[DrawnKey(index)].insert(named.filler);
         fillers.insert(named.filler);
         EXPECT_EQ(gDrawTriFunc[index], named.filler) << named.name;
     }
     EXPECT_EQ(256u, indices.size());
-    EXPECT_EQ(256u, fillers.size());
+    // Members that draw alike share one filler; members that draw apart never do.
+    for (const auto& [key, shared] : fillersByKey) EXPECT_EQ(1u, shared.size()) << "drawn key " << key;
+    EXPECT_EQ(fillersByKey.size(), fillers.size());
+    EXPECT_EQ(128u, fillers.size());
     EXPECT_EQ(gDrawTriFunc[155], DrawTriangle_8888_TEX1_TALPHA1_MOD0_GLOB1_BLEND1_ADDITIVE);
     EXPECT_EQ(gDrawTriFunc[85], DrawTriangle_0565_TEX1_TALPHA0_MOD1_GLOB0_BLEND1);
 }

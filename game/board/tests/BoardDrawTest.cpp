@@ -15,7 +15,7 @@
 namespace gametest {
 namespace {
 
-constexpr uint32_t kGemArgb[7] = {0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00, 0xFFFFFF00, 0xFF800080, 0xFFFF8000, 0xFF0000FF};
+constexpr uint32_t kPlainGemArgb[7] = {0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00, 0xFFFFFF00, 0xFF800080, 0xFFFF8000, 0xFF0000FF};
 constexpr uint32_t kSelectorArgb = 0xFFFF00FF;
 
 // Channels within two steps: blending rounds differently by one or two.
@@ -44,7 +44,7 @@ protected:
         board->mCheckerColor2 = Color(0, 0, 255, 255);
         const int cell = 128 * 480 / 1200;
         for (int color = 0; color < 7; ++color)
-            app->mPreScaledGems[color][7] = BindOwned(widgettest::SolidImage(cell, cell, kGemArgb[color]));
+            app->mPreScaledGems[color][7] = BindOwned(widgettest::SolidImage(cell, cell, kPlainGemArgb[color]));
         BindImage(IMAGE_SELECTOR, widgettest::SolidImage(cell, cell, kSelectorArgb));
     }
     ~BoardDrawTest() override { board.reset(); }
@@ -65,7 +65,7 @@ protected:
         const int d = inset < 0 ? 25 : inset;
         return image.GetBits()[(y + d) * 800 + x + d];
     }
-    uint32_t Gem(int row, int col) { return kGemArgb[board->mGrid[row][col]->mColor]; }
+    uint32_t Gem(int row, int col) { return kPlainGemArgb[board->mGrid[row][col]->mColor]; }
     // Turn cels of one colour: cel k of n filled with colours[k].
     void BindTurnCels(Image*& global, std::vector<uint32_t> colours) {
         const int cell = 128 * 480 / 1200, n = static_cast<int>(colours.size());

@@ -256,7 +256,7 @@ TEST_F(BoardRevealTest, AFailedSwapExplainsItselfToANewPlayerBesideTheGem) {
     app->mProfile = nullptr;
 }
 
-class TimedBoard : public Board {
+class LimitedBoard : public Board {
 public:
     int GetTimeLimit() override { return mLimit; }
     int mLimit = 60;
@@ -267,7 +267,7 @@ public:
 // steady half red once it has.
 TEST_F(BoardRevealTest, TheCountdownBarsPlaceAndTheWarningGlow) {
     BindImage(IMAGE_INGAMEUI_PROGRESS_BAR_BACK, CelImage(200, 20, 1, 1, 0xFF000000));
-    TimedBoard timed;
+    LimitedBoard timed;
     const int height = app->mHeight;
     const TRect<int> bar = timed.GetCountdownBarRect();
     EXPECT_EQ(bar.width, 200);
@@ -294,7 +294,7 @@ TEST_F(BoardRevealTest, DiamondMineWaitsThenOffersATimeBonus) {
     app->mGameMode = 2;
     for (bool tools : {false, true}) {
         *profile.ToolCounter(2) = tools ? 1 : 0;
-        TimedBoard timed;
+        LimitedBoard timed;
         LayOut(timed, {kA, kB, kA, kB, kA, kB, kA, kB});
         timed.mGameTicks = 60 * 100 + 50;
         for (int i = 0; i < 41; ++i) timed.CheckCountdownBar();

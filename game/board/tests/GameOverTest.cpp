@@ -103,9 +103,9 @@ public:
     std::vector<std::wstring> events;
 };
 
-class TimedBoard : public SavingBoard {
+class TimedSavingBoard : public SavingBoard {
 public:
-    TimedBoard() : SavingBoard(3) {}
+    TimedSavingBoard() : SavingBoard(3) {}
     int GetTimeLimit() override { return mLimit; }
     void GameOverExit() override { ++mExits; }
     int mLimit = 0;
@@ -155,7 +155,7 @@ TEST_F(GameEndTest, TheEndAnnouncementSaysTimeUpOnlyWhenTheTimeRanOut) {
         {0, 0, false, 6, L"GAME OVER", 51, 150},  // Poker's text stands higher
     };
     for (const Case& c : cases) {
-        TimedBoard timed;
+        TimedSavingBoard timed;
         NoMoves(timed);
         timed.mLimit = c.limit;
         timed.mGameTicks = c.gameTicks;
@@ -171,7 +171,7 @@ TEST_F(GameEndTest, TheEndAnnouncementSaysTimeUpOnlyWhenTheTimeRanOut) {
 }
 
 TEST_F(GameEndTest, AGameEndsOnceWithItsLogLineAndTheModesLosingTrack) {
-    TimedBoard board;
+    TimedSavingBoard board;
     NoMoves(board);
     board.mParams["Title"] = L"Round \"%s\"";
     board.mGameStats[0] = 12;
@@ -197,7 +197,7 @@ TEST_F(GameEndTest, AGameEndsOnceWithItsLogLineAndTheModesLosingTrack) {
 }
 
 TEST_F(GameEndTest, AContinuePlaysOnAndSavesTheGameAgain) {
-    TimedBoard board;
+    TimedSavingBoard board;
     NoMoves(board);
     ASSERT_TRUE(board.SaveGame(false));
     board.GameOver(false);
@@ -210,7 +210,7 @@ TEST_F(GameEndTest, AContinuePlaysOnAndSavesTheGameAgain) {
 }
 
 TEST_F(GameEndTest, TheCountRunsInTheGameAndShowsNewBadgesBeforeTheExit) {
-    TimedBoard board;
+    TimedSavingBoard board;
     NoMoves(board);
     const auto stepUntilCount = [&](int count) {
         for (int i = 0; i < 2000 && board.mGameOverCount < count && board.mExits == 0; ++i) board.Update();
@@ -245,7 +245,7 @@ TEST_F(GameEndTest, TheCountRunsInTheGameAndShowsNewBadgesBeforeTheExit) {
 }
 
 TEST_F(GameEndTest, APendingRankUpOpensItsDialogAndHoldsTheGame) {
-    TimedBoard board;
+    TimedSavingBoard board;
     LayOut(board, {kA, kB, kA, kB, kA, kB, "rwpyrwgy", "ppobobob"});
     board.mGameStats[1] = 500;
     board.mRankUpPending = true;
@@ -263,7 +263,7 @@ TEST_F(GameEndTest, APendingRankUpOpensItsDialogAndHoldsTheGame) {
 
 TEST_F(GameEndTest, AnAutoplayOfModeThreeNeverLeavesTheEndedGame) {
     for (int mode : {3, 0}) {
-        TimedBoard board;
+        TimedSavingBoard board;
         NoMoves(board);
         app->mAutoplayMode = mode;
         app->mInterfaceState = Board::kInGameInterfaceState;
@@ -276,7 +276,7 @@ TEST_F(GameEndTest, AnAutoplayOfModeThreeNeverLeavesTheEndedGame) {
 }
 
 TEST_F(GameEndTest, AClassicPlayerWithScramblesIsAskedBeforeTheEnd) {
-    TimedBoard board;
+    TimedSavingBoard board;
     NoMoves(board);
     *profile.ToolCounter(0) = 2;
     for (int i = 0; i < 5; ++i) board.Update();

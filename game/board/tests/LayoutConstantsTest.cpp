@@ -100,7 +100,7 @@ void ScaleAndCheck() {
 }
 
 TEST(LayoutConstantsDeathTest, LargeLayoutDoublesTheScaledSetOnceThenSetsTheOverrides) {
-    EXPECT_EXIT(ScaleAndCheck(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ScaleAndCheck(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(BOARD_X, 344); // the parent keeps the base values
 }
 

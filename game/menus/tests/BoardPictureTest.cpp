@@ -35,6 +35,7 @@
 namespace {
 
 using namespace Vilo;
+using layout::Meets;
 using playthrough::Describe;
 using playthrough::PlayThroughTest;
 using Vilo::testing::GLApi;
@@ -48,11 +49,6 @@ struct Case {
     const char* screen;
     Device device;
 };
-
-bool Meets(const TRect<int>& a, const TRect<int>& b) {
-    const TRect<int> overlap = a.Intersection(b);
-    return overlap.width > 0 && overlap.height > 0;
-}
 
 // The mean colour of the 5 x 5 pixels round (x, y) of a picture, and whether
 // they are all one colour.

@@ -40,7 +40,7 @@ TEST_F(MainMenuProfileTest, TheGreetingFollowsPlayTimeAndTheWidthFollowsTheLonge
         {L"Bartholomew Featherstonehaugh-Smythe the Third, Esquire", 3600, L"Welcome Back,", 247 - 10 + 135},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.timePlayed);
+        SCOPED_TRACE(::testing::Message() << c.timePlayed);
         profile.mName = c.name;
         profile.GetLiveStats()[0] = c.timePlayed;
         strip->LinkUpAssets();

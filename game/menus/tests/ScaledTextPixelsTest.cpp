@@ -44,7 +44,7 @@ using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 using Vilo::testing::RgbDistance;
 
-enum class Device { Software, ES2 };
+enum class TextDevice { Software, ES2 };
 
 // A curve that holds value and counts as running.
 void Hold(CurvedVal& curve, float value) {
@@ -88,12 +88,12 @@ Fill FillOf(const std::vector<uint32_t>& pixels, int width) {
     return fill;
 }
 
-class ScaledTextPixelsTest : public PlayThroughTest, public ::testing::WithParamInterface<Device> {
+class ScaledTextPixelsTest : public PlayThroughTest, public ::testing::WithParamInterface<TextDevice> {
 protected:
     // What draw draws on its own over black, on the device under test.
     std::vector<uint32_t> DrawnAlone(const std::function<void(Graphics&)>& draw) {
         const int w = app->mWidth, h = app->mHeight;
-        if (GetParam() == Device::Software) {
+        if (GetParam() == TextDevice::Software) {
             MemoryImage target;
             target.Create(w, h);
             std::fill(target.GetBits(), target.GetBits() + w * h, 0xFF000000u);
@@ -194,9 +194,9 @@ TEST_P(ScaledTextPixelsTest, TheBoardsScaledTextsShowTheirColours) {
     ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ScaledTextPixelsTest, ::testing::Values(Device::Software, Device::ES2),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                             return info.param == Device::ES2 ? std::string("ES2") : std::string("Software");
+INSTANTIATE_TEST_SUITE_P(Devices, ScaledTextPixelsTest, ::testing::Values(TextDevice::Software, TextDevice::ES2),
+                         [](const ::testing::TestParamInfo<TextDevice>& info) {
+                             return info.param == TextDevice::ES2 ? std::string("ES2") : std::string("Software");
                          });
 
 } // namespace

@@ -50,6 +50,7 @@ namespace {
 using namespace Vilo;
 using layout::DrawnImage;
 using layout::DrawnText;
+using layout::Meets;
 using playthrough::Describe;
 using playthrough::Inside;
 using playthrough::Narrow;
@@ -70,10 +71,6 @@ bool IsKey(const std::wstring& text) {
 
 TPoint<int> Middle(const TRect<int>& r) { return TPoint<int>(r.x + r.width / 2, r.y + r.height / 2); }
 long long Area(const TRect<int>& r) { return static_cast<long long>(r.width) * r.height; }
-bool Meets(const TRect<int>& a, const TRect<int>& b) {
-    const TRect<int> overlap = a.Intersection(b);
-    return overlap.width > 0 && overlap.height > 0;
-}
 
 // A rectangle cut by a clip: it reaches past the clip on one side of an axis
 // but not on the other. One that reaches past both sides spans the clip (a

@@ -30,8 +30,6 @@ namespace Vilo {
 
 namespace {
 
-constexpr int kNeighbours[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}}; // right, left, below, above (row, col)
-
 Color FromRGB(int rgb, int alpha = 255) { return Color((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, alpha); }
 
 int Pixels(float units) { return static_cast<int>(units * static_cast<float>(boardapp::ScreenHeight()) / 1200.0f); }

@@ -108,6 +108,9 @@ public:
     static constexpr int kMaxChestItems = 150;
     static constexpr int kHintTicks = 120;
     static constexpr int kFirstGameSeed = 40000000;
+    // A tile's four neighbours in the order the rules visit them: right,
+    // left, below, above (row, col).
+    static constexpr int kNeighbours[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 
     explicit DigGoal(QuestBoard* board);
     ~DigGoal() override;
@@ -304,6 +307,8 @@ public:
     CurvedVal mLineTextColorCurves[2]; // "CLEARED!", "ALL CLEAR"
 
 private:
+    // A draw of the game's generator below n; 0 when n is not positive.
+    static int RandBelow(int n);
     void ReadConfiguration();
     void ReadArtifacts();
     void PickArtifactCandidates(int depthRows);

@@ -37,8 +37,6 @@ constexpr int kDarkRockTutorial = 16;
 constexpr int kLineHitTicks = 301, kMegaHitTicks = 601;
 constexpr int kStatPoints = 1, kStatBestMove = 25, kStatArtifacts = 36;
 
-int RandBelow(int n) { return n > 0 ? static_cast<int>(Rand(n)) : 0; }
-
 // Adds an item's points to the move's statistic 1 and raises the best move to it.
 void CreditMove(QuestBoard* board, Piece* source, Piece* target, int value) {
     const int move = (source != nullptr ? source : target)->mMoveCreditId;

@@ -25,17 +25,14 @@ constexpr int kDarkRock = 4;
 
 int RoundInt(float value) { return static_cast<int>(Utils::Round(value)); }
 
-int RandBelow(int n) { return n > 0 ? static_cast<int>(Rand(n)) : 0; }
-
-// The four neighbours in the order the rules visit them: right, left, below, above (row, col).
-constexpr int kNeighbours[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-
 bool OnBoard(int row, int col) { return static_cast<unsigned>(row) < 8 && static_cast<unsigned>(col) < 8; }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Tile records
+
+int DigGoal::RandBelow(int n) { return n > 0 ? static_cast<int>(Rand(n)) : 0; }
 
 DigGoal::TileData::~TileData() { ClearEffects(); }
 

@@ -12,6 +12,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/board/BinauralManager.h"
 #include "game/board/BoardApp.h"
@@ -40,7 +41,6 @@ int ScreenH() { return boardapp::ScreenHeight(); }
 // The mantra line's baseline below the level bar's centre line.
 constexpr int kMantraTextOffsetY = 3;
 // The interface slot of the Zen options panel.
-constexpr int kZenOptionsSlot = 21;
 // The Zen introduction's tutorial and dialog.
 constexpr int kZenInfoTutorial = 23;
 constexpr int kZenInfoDialog = 44;

@@ -25,9 +25,9 @@ public:
 };
 
 // A panel recording what the dialog family tells the current sliding menu.
-class Panel : public Qv3Widget {
+class DialogPanel : public Qv3Widget {
 public:
-    Panel() : Qv3Widget(6, false, 0) {}
+    DialogPanel() : Qv3Widget(6, false, 0) {}
     void DialogFinished(Qv3Dialog*, Qv3ButtonType) override { ++finished; }
     int finished = 0;
 };
@@ -122,7 +122,7 @@ TEST_F(Qv3DialogTest, OnlyTheFirstAnswerCounts) {
 TEST_F(Qv3DialogTest, TheDialogOpensLockedAndClosesOnceTellingEveryone) {
     TestBoard board;
     app->mBoard = &board;
-    Panel* panel = Add(std::make_unique<Panel>());
+    DialogPanel* panel = Add(std::make_unique<DialogPanel>());
     panel->Show();
     EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, panel);
     CountingDialog* dialog = Open(34);
@@ -149,7 +149,7 @@ TEST_F(Qv3DialogTest, TheDialogOpensLockedAndClosesOnceTellingEveryone) {
 }
 
 TEST_F(Qv3DialogTest, APanelMakesWayAndForgetsADialogThatGoes) {
-    Panel* panel = Add(std::make_unique<Panel>());
+    DialogPanel* panel = Add(std::make_unique<DialogPanel>());
     panel->Show();
     CountingDialog* dialog = Open(35);
     panel->SlideForDialog(true, dialog, 17);

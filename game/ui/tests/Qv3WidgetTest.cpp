@@ -10,9 +10,9 @@ namespace gametest {
 namespace {
 
 // A panel that counts its completion hooks and can ask for any show curve.
-class Panel : public Qv3Widget {
+class CountingPanel : public Qv3Widget {
 public:
-    explicit Panel(bool topButton = false) : Qv3Widget(7, topButton, 4) {}
+    explicit CountingPanel(bool topButton = false) : Qv3Widget(7, topButton, 4) {}
     void ShowCompleted() override { ++shown; }
     void HideCompleted() override { ++hidden; }
     int GetShowCurve() override { return showCurve; }
@@ -27,7 +27,7 @@ public:
 
 class Qv3WidgetTest : public GameAppTest {
 protected:
-    Panel* NewPanel(bool topButton = false) { return Add(std::make_unique<Panel>(topButton)); }
+    CountingPanel* NewPanel(bool topButton = false) { return Add(std::make_unique<CountingPanel>(topButton)); }
     // Updates through the widget tree until the predicate holds; the number of updates.
     template <class Pred>
     int StepUntil(Pred done, int limit = 500) {
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(Qv3WidgetTest, ANewPanelIsHiddenInvisibleTransparentAndRefusesButtons) {
-    Panel* panel = NewPanel(true);
+    CountingPanel* panel = NewPanel(true);
     EXPECT_EQ(panel->GetWidgetState(), Qv3Widget::STATE_HIDDEN);
     EXPECT_FALSE(panel->mVisible);
     EXPECT_EQ(panel->GetCurveAlpha(), 0.0f);
@@ -54,7 +54,7 @@ TEST_F(Qv3WidgetTest, ANewPanelIsHiddenInvisibleTransparentAndRefusesButtons) {
 }
 
 TEST_F(Qv3WidgetTest, ShowRunsTheShowCurveToShownOnce) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->Show();
     // A sliding menu waits for its slide-in to be allowed; other panels run at once.
     Step(5);
@@ -76,7 +76,7 @@ TEST_F(Qv3WidgetTest, ShowRunsTheShowCurveToShownOnce) {
     Step(5);
     EXPECT_EQ(panel->shown, 1);
 
-    Panel* container = NewPanel();
+    CountingPanel* container = NewPanel();
     container->mIsSlidingMenu = false;
     container->Show();
     EXPECT_EQ(Qv3Widget::mCurrentSlidingMenu, panel);
@@ -84,7 +84,7 @@ TEST_F(Qv3WidgetTest, ShowRunsTheShowCurveToShownOnce) {
 }
 
 TEST_F(Qv3WidgetTest, ShowAndHideOnTheirOwnEndStatesOnlyTouchTheRequest) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->Hide();
     EXPECT_TRUE(panel->mHideRequested);
     EXPECT_EQ(panel->GetWidgetState(), Qv3Widget::STATE_HIDDEN);
@@ -100,7 +100,7 @@ TEST_F(Qv3WidgetTest, ShowAndHideOnTheirOwnEndStatesOnlyTouchTheRequest) {
 }
 
 TEST_F(Qv3WidgetTest, HideRunsToHiddenAndShowWhileHidingEndsShownWithoutHideCompleted) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->mIsSlidingMenu = false;
     panel->Show();
     StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
@@ -120,7 +120,7 @@ TEST_F(Qv3WidgetTest, HideRunsToHiddenAndShowWhileHidingEndsShownWithoutHideComp
 }
 
 TEST_F(Qv3WidgetTest, AHideUnderWayRunsToItsEndThroughTheNextStateChange) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->mIsSlidingMenu = false;
     panel->Show();
     StepUntil([&] { return panel->GetWidgetState() == Qv3Widget::STATE_SHOWN; });
@@ -136,7 +136,7 @@ TEST_F(Qv3WidgetTest, AHideUnderWayRunsToItsEndThroughTheNextStateChange) {
 
 TEST_F(Qv3WidgetTest, AShowCurveOutsideTheTableKeepsTheCurrentCurve) {
     for (int curve : {381, -1}) {
-        Panel* panel = NewPanel();
+        CountingPanel* panel = NewPanel();
         panel->showCurve = curve;
         panel->Show();
         EXPECT_EQ(panel->GetWidgetState(), Qv3Widget::STATE_SHOWING) << curve;
@@ -148,7 +148,7 @@ TEST_F(Qv3WidgetTest, AShowCurveOutsideTheTableKeepsTheCurrentCurve) {
 }
 
 TEST_F(Qv3WidgetTest, AnInvisiblePanelWithAFinishedCurveIsNotUpdated) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     Step(3);
     EXPECT_EQ(panel->updates, 0);
     panel->mAlwaysUpdate = true;
@@ -203,7 +203,7 @@ TEST_F(Qv3WidgetTest, StaticHelpersPlaceAndDisableWidgets) {
 }
 
 TEST_F(Qv3WidgetTest, SetTopButtonTypeNeedsALinkedButton) {
-    Panel* panel = NewPanel(true);
+    CountingPanel* panel = NewPanel(true);
     panel->SetTopButtonType(5);
     EXPECT_EQ(panel->mTopButton->GetType(), 23);
     Qv3Button linked(3, panel, 4, false);
@@ -214,7 +214,7 @@ TEST_F(Qv3WidgetTest, SetTopButtonTypeNeedsALinkedButton) {
 }
 
 TEST_F(Qv3WidgetTest, TransitionsCopyTheirCurvesKeepingTheInputWhereAsked) {
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->Show();
     panel->AllowSlideIn(true, nullptr);
     Step(10);
@@ -239,7 +239,7 @@ TEST_F(Qv3WidgetTest, DrawingFadesThePanelAndItsChildrenWithTheCurve) {
             g->FillRect(0, 0, mWidth, mHeight);
         }
     };
-    Panel* panel = NewPanel();
+    CountingPanel* panel = NewPanel();
     panel->Resize(0, 0, 40, 40);
     auto* child = new Filler;
     child->Resize(0, 0, 40, 40);

@@ -114,7 +114,7 @@ TEST_F(TooltipTest, BoxesSitAgainstTheirArrowOnTheScreenAndNeverShrinkBelowTheIm
                  {2, {screenW - 10, 200}, {screenW - 300, 200 - h / 2}},
                  {1, {400, 10}, {250, 0}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "arrow " << c.arrow << " at " << c.point.x << "," << c.point.y);
+        SCOPED_TRACE(::testing::Message() << "arrow " << c.arrow << " at " << c.point.x << "," << c.point.y);
         tips()->mTooltips.clear();
         tips()->RequestTooltip(nullptr, L"", L"b" + std::to_wstring(c.arrow), c.point, 300, c.arrow, 5, &font, &font,
                                0, 0);

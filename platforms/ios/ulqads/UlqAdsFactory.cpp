@@ -31,8 +31,6 @@ using C = UlqAdsConfigUtil;
 // A neutral scheme of ours; the configuration names the game's own.
 constexpr char kDefaultAnzuUrlScheme[] = "qv3ads";
 
-void logLine(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
-
 bool flag(const Json& config, const std::string& key, bool def = false) { return C::getBoolean(config, key, def); }
 
 // The module's start-up working, printed when the system log shows info.
@@ -88,7 +86,7 @@ Json redacted(const Json& value) {
 UlqAdsPrivacyStatus privacyStatusFrom(const Json& runtime) {
     for (const char* key : {"gdprApplies", "hasConsent", "ccpaApplies", "ccpaOptOut", "underAgeUser"})
         if (!UlqAdsFactory::checkRuntimeConfig(runtime, key))
-            logLine(std::string("[UlqAds] Missing '") + key + "' in runtime config.");
+            UlqAds_logLine(std::string("[UlqAds] Missing '") + key + "' in runtime config.");
     UlqAdsPrivacyStatus status;
     status.gdprApplies = flag(runtime, "gdprApplies");
     // Consent is never assumed: a missing flag reads as no consent.
@@ -159,7 +157,7 @@ void UlqAdsFactory::doCreateQueuingAdvertising(const std::shared_ptr<UlqAdsQueui
                                                ViewControllerGetter getter, const Json& config,
                                                const Json& runtimeConfig) {
     if (static_cast<int64_t>(hostkit::device::FoundationVersion()) < 1299) {
-        logLine("[ulqads] Error: Unsupported OS version. UlqAds requires iOS 10 or higher");
+        UlqAds_logLine("[ulqads] Error: Unsupported OS version. UlqAds requires iOS 10 or higher");
         return;
     }
     hostkit::dispatch::Main().Async([wrapper, getter = std::move(getter), config, runtimeConfig] {
@@ -171,9 +169,9 @@ std::shared_ptr<UlqAdsAdvertisingRouter> UlqAdsFactory::createAdvertisingInterna
                                                                                   const Json& config,
                                                                                   const Json& runtimeConfig) {
     if (flag(config, "csdk.ulqAds.debug.all"))
-        logLine("[UlqAds] Initialized with config: \n" + UlqAds_redactedConfigText(config));
+        UlqAds_logLine("[UlqAds] Initialized with config: \n" + UlqAds_redactedConfigText(config));
     if (!config.is_object() || flag(config, "csdk.disabled.ulqAds")) {
-        logLine("UlqAdsAdvertising is disabled");
+        UlqAds_logLine("UlqAdsAdvertising is disabled");
         return UlqAdsAdvertisingRouter::initWithHandlers({}, {}, nullptr, {}, std::vector<PrivacyHandler>{});
     }
     UlqAdsMPMediationSettings& settings = UlqAdsMPMediationSettings::sharedInstance();

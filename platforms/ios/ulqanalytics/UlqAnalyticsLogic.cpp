@@ -17,8 +17,6 @@ void copyText(Json& to, const char* key, const Json& from, const char* fromKey) 
     UlqAnalytics_setStringIfNotEmpty(to, key, Util::getString(from, fromKey));
 }
 
-bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
-
 } // namespace
 
 // A record's members in key order, as nlohmann's objects keep their keys; a
@@ -43,7 +41,7 @@ public:
     }
     void putText(std::string_view key, const std::string& text) { put({key, Member::Text, nullptr, &text}); }
     void putTextIfNotEmpty(std::string_view key, const std::optional<std::string>& text) {
-        if (nonEmpty(text))
+        if (UlqAnalytics_nonEmpty(text))
             putText(key, *text);
     }
     void putInteger(std::string_view key, int64_t value) { put({key, Member::Integer, nullptr, nullptr, value}); }
@@ -317,7 +315,7 @@ void UlqAnalyticsLogic::logEventWithTimestamp(int64_t ts, const std::optional<st
     if (l)
         own["l"] = *l;
     std::optional<std::string> uid = userIdentifier();
-    if (!nonEmpty(uid) && data)
+    if (!UlqAnalytics_nonEmpty(uid) && data)
         uid = Util::getString(*data, "ulqCentralServicesUserID");
     saveRecord("evt", ts, own, data, source, uid);
 }

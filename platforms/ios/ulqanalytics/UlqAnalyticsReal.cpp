@@ -27,8 +27,6 @@ namespace {
 
 using Util = UlqAnalyticsConfigUtil;
 
-bool nonEmpty(const Text& text) { return text && !text->empty(); }
-
 std::string setting(const std::string& key) { return hostkit::settings::Get("ulqanalytics.defaults." + key, ""); }
 
 // Escapes every byte outside the unreserved set, so an outside value can
@@ -342,7 +340,7 @@ void UlqAnalyticsReal::establishRevID(const Json& config) {
     if (Util::getBoolean(config, "csdk.ulqAnalytics.disabled.revID", false))
         return;
     Text revID = prefs::getText("revid");
-    if (!nonEmpty(revID)) {
+    if (!UlqAnalytics_nonEmpty(revID)) {
         revID = mAnalyticsDeviceIdentifier + "_" + std::to_string(UlqAnalytics_timestamp());
         prefs::setText("revid", *revID);
         prefs::setText("revidSynced", "false");
@@ -351,7 +349,7 @@ void UlqAnalyticsReal::establishRevID(const Json& config) {
 }
 
 void UlqAnalyticsReal::internal_setRevID(const Text& revID, const Text& initialPlatform, bool synced) {
-    if (!nonEmpty(revID))
+    if (!UlqAnalytics_nonEmpty(revID))
         return;
     mUlqFirebase->setUserID(*revID);
     const Text old = mLogic->revID();
@@ -362,7 +360,7 @@ void UlqAnalyticsReal::internal_setRevID(const Text& revID, const Text& initialP
     prefs::setText("revid", *revID);
     prefs::setText("revidSynced", synced ? "true" : "false");
     const int64_t sessionCount = prefs::getInteger("ulqSessionCount").value_or(0);
-    if (nonEmpty(old) && !wasSynced && synced && sessionCount <= mSessionLimitForOrphanEvent) {
+    if (UlqAnalytics_nonEmpty(old) && !wasSynced && synced && sessionCount <= mSessionLimitForOrphanEvent) {
         ulqLog("Sending orphaned event for: " + hostkit::log::Redacted(*old) + " -> " + hostkit::log::Redacted(*revID));
         Json data = {{"revid", *old}};
         if (initialPlatform)
@@ -432,7 +430,7 @@ std::string UlqAnalyticsReal::buildGeoURL(const std::string& endpoint) const {
     std::string url = endpoint;
     bool first = true;
     auto add = [&](const char* key, const Text& value) {
-        if (!nonEmpty(value))
+        if (!UlqAnalytics_nonEmpty(value))
             return;
         url += first ? "?" : "&";
         url += escape(key) + "=" + escape(*value);
@@ -580,7 +578,7 @@ void UlqAnalyticsReal::sendPSValue(const std::string& name, const Text& value, c
 void UlqAnalyticsReal::internal_updatePSValue(const Text& val, const Text& name, const Text& mapKey,
                                               const Text& fullType, const Text& op, const Text& reqId,
                                               bool isDeviceValue, const Text& userID) {
-    const Text user = nonEmpty(userID) ? userID : mLogic->userIdentifier();
+    const Text user = UlqAnalytics_nonEmpty(userID) ? userID : mLogic->userIdentifier();
     doUpdatePSValue(val, name, mapKey, fullType, op, reqId, isDeviceValue ? "DPS" : "PPS", "p_eng", user, std::nullopt);
     if (mPpsRecorder)
         mPpsRecorder->submitRecords();
@@ -588,7 +586,7 @@ void UlqAnalyticsReal::internal_updatePSValue(const Text& val, const Text& name,
 
 void UlqAnalyticsReal::internal_pinpointAttribute(const Text& attribute, const Text& value, const Text& userID,
                                                   const std::optional<Json>& extra) {
-    const Text user = nonEmpty(userID) ? userID : mLogic->userIdentifier();
+    const Text user = UlqAnalytics_nonEmpty(userID) ? userID : mLogic->userIdentifier();
     doUpdatePSValue(value, attribute, std::nullopt, std::string("string"), std::string("upsert"), std::nullopt, "MKT",
                     attribute == "event" ? "mkt_event" : "mkt", user, extra);
     if (mPpsRecorder)
@@ -601,9 +599,9 @@ void UlqAnalyticsReal::updateStandardPPSValues(const Json& runtime, const Text& 
         const long long n = Util::getLongLong(runtime, key, 0);
         return n != 0 ? Text(std::to_string(n)) : std::nullopt;
     };
-    if (nonEmpty(userID)) {
+    if (UlqAnalytics_nonEmpty(userID)) {
         sendPSValue("iOSPlayer", std::string("true"), "bool", "insert", false, userID);
-        if (const Text v = text("applicationVersion"); nonEmpty(v))
+        if (const Text v = text("applicationVersion"); UlqAnalytics_nonEmpty(v))
             sendPSValue("AppVersion", v, "version", "upsert", false, userID);
         if (const Text v = number("installTimestamp"))
             sendPSValue("installTimestamp", v, "timestamp", "insert", false, userID);
@@ -619,7 +617,7 @@ void UlqAnalyticsReal::updateStandardPPSValues(const Json& runtime, const Text& 
             {"deviceLastLaunchTimestamp", number("lastLaunchTimestamp"), "timestamp", "upsert"},
             {"deviceLaunchTimestamp", number("launchTimestamp"), "timestamp", "upsert"}};
         for (const auto& [name, value, type, op] : values)
-            if (nonEmpty(value))
+            if (UlqAnalytics_nonEmpty(value))
                 sendPSValue(name, value, type, op, true, userID);
     }
     if (mPpsRecorder)
@@ -640,7 +638,7 @@ void UlqAnalyticsReal::logATTStatusToKestrum() {
 void UlqAnalyticsReal::doAddUlqIDIdentity(const Text& key, const Text& value, const Text& sessionID,
                                           bool isAccountLink) {
     Json data = Json::object();
-    if (nonEmpty(key) && nonEmpty(value)) {
+    if (UlqAnalytics_nonEmpty(key) && UlqAnalytics_nonEmpty(value)) {
         if (isAccountLink) {
             data["srcBundleID"] = *key;
             data["srcUserID"] = *value;
@@ -674,7 +672,7 @@ void UlqAnalyticsReal::doAddUlqIDIdentity(const Text& key, const Text& value, co
     put("s", mAnalyticsDeviceIdentifier);
     put("revid", mLogic->revID());
     put("uid", mLogic->userIdentifier());
-    if (nonEmpty(sessionID))
+    if (UlqAnalytics_nonEmpty(sessionID))
         record["sess_id"] = *sessionID;
     put("os", mMarketplace);
     put("env", mAnalyticsEnvironment);

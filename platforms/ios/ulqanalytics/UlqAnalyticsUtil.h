@@ -29,6 +29,8 @@ bool UlqAnalytics_configIsDevelopmentBuild(const Json& config);
 std::string UlqAnalytics_configGetAnalyticsEnvironment(const Json& config);
 
 // Values.
+// Whether the text is present and not empty.
+inline bool UlqAnalytics_nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 int64_t UlqAnalytics_timestamp();
 int64_t UlqAnalytics_timestampMilliseconds();
 // usd × 100 + 0.5, truncated towards zero (so -0.25 gives -24); 0 for a value

@@ -18,8 +18,6 @@ using Util = UlqAnalyticsConfigUtil;
 
 bool has(int64_t type, PerfType bit) { return (type & static_cast<int64_t>(bit)) != 0; }
 
-int64_t nowMs() { return UlqAnalytics_timestampMilliseconds(); }
-
 } // namespace
 
 double UlqPerformance::getUsedMemory() {
@@ -174,7 +172,7 @@ void UlqPerformance::perfSampleStart(const std::string& name, int64_t type, cons
     sample.userData = data;
     sample.startMemory = mDevBuild ? getUsedMemory() : 0;
     sample.minFPS = mTargetFrameRate;
-    sample.startTimeStamp = nowMs();
+    sample.startTimeStamp = UlqAnalytics_timestampMilliseconds();
     std::lock_guard lock(mMutex);
     if (mPerfSamples.count(name)) {
         ulqLog("[PerfSampleStart] placement(" + name + ") has already exist, ignored.");
@@ -199,13 +197,13 @@ bool UlqPerformance::perfSampleAction(const std::string& name, int action) {
         if (!sample.isPaused)
             return false;
         sample.isPaused = false;
-        sample.pausedTimeTotal += nowMs() - sample.startPausedTimeStamp;
+        sample.pausedTimeTotal += UlqAnalytics_timestampMilliseconds() - sample.startPausedTimeStamp;
         return true;
     case static_cast<int>(PerfAction::Pause):
         if (sample.isPaused)
             return false;
         sample.isPaused = true;
-        sample.startPausedTimeStamp = nowMs();
+        sample.startPausedTimeStamp = UlqAnalytics_timestampMilliseconds();
         return true;
     default:
         ulqLog("[perfSampleAction] unrecognized action type.");
@@ -261,7 +259,7 @@ void UlqPerformance::report(const PerfSample& sample) {
         data["target_fps"] = mTargetFrameRate;
     }
     if (has(sample.type, PerfType::Time)) {
-        data["time_ms"] = nowMs() - sample.startTimeStamp - sample.pausedTimeTotal;
+        data["time_ms"] = UlqAnalytics_timestampMilliseconds() - sample.startTimeStamp - sample.pausedTimeTotal;
         if (sample.isSuspended)
             data["is_suspended"] = true;
     }
@@ -290,7 +288,7 @@ UlqPerfMeasure UlqPerformance::perfGetValues() {
         measure.currentMemory = getUsedMemory();
     }
     if (has(s.type, PerfType::Time) && !s.isPaused)
-        measure.elapsedMs = static_cast<double>(nowMs() - s.startTimeStamp - s.pausedTimeTotal);
+        measure.elapsedMs = static_cast<double>(UlqAnalytics_timestampMilliseconds() - s.startTimeStamp - s.pausedTimeTotal);
     return measure;
 }
 
@@ -308,7 +306,7 @@ void UlqPerformance::suspended() {
         if (sample.userData && sample.userData->is_object() && sample.userData->contains("autoPause") &&
             !sample.isPaused) {
             sample.isPaused = true;
-            sample.startPausedTimeStamp = nowMs();
+            sample.startPausedTimeStamp = UlqAnalytics_timestampMilliseconds();
         }
     }
 }

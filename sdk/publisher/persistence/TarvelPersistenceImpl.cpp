@@ -13,10 +13,6 @@
 
 namespace {
 
-TarvelLog& Log() {
-    return TarvelLog::getComponent();
-}
-
 hostkit::Bytes ArchiveOf(const hostkit::Value& value) {
     return hostkit::archive::Encode(value);
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-TarvelLog& Log() {
-    return TarvelLog::getComponent();
-}
-
 void Console(const std::string& line) {
     hostkit::log::Write(hostkit::log::Stream::System, line);
 }

@@ -2,6 +2,7 @@
 
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/persistence/TarvelPersistenceService.h"
 #include "sdk/publisher/persistence/TarvelUtility.h"
 #include "sdk/publisher/veltra/TarvelVeltraEnvironment.h"
@@ -11,8 +12,6 @@ namespace {
 constexpr char kMainStore[] = "com.qo.tarvel.veltraidmanager";
 constexpr char kAnonymousStore[] = "com.qo.tarvel.veltraidmanager.anonymousId";
 constexpr char kDataVersion[] = "1.0.0";
-
-TarvelLog& Log() { return TarvelLog::getComponent(); }
 
 bool Valid(const std::optional<std::string>& id) { return id && TarvelUtility::validString(*id); }
 

@@ -2,6 +2,7 @@
 
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/network/TarvelNetwork.h"
 #include "sdk/publisher/persistence/TarvelPersistenceService.h"
 #include "sdk/publisher/veltra/TarvelVeltraEnvironmentUpdater.h"
@@ -9,8 +10,6 @@
 #include "hostkit/clock/Clock.h"
 
 namespace {
-
-TarvelLog& Log() { return TarvelLog::getComponent(); }
 
 void Post(const char* name, std::optional<hostkit::Dict> info = std::nullopt) {
     hostkit::notify::Center::Default().Post(name, nullptr, info ? hostkit::Value(std::move(*info)) : hostkit::Value());

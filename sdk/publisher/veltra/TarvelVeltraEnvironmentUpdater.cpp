@@ -3,6 +3,7 @@
 #include "sdk/publisher/iOS/Base/TarvelApplicationEnvironment.h"
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/network/TarvelNetwork.h"
 #include "sdk/publisher/persistence/TarvelUtility.h"
 #include "sdk/publisher/persistence/TarvelVeltraIdManager.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr char kTitle[] = "VeltraEnvironmentUpdater";
 constexpr char kApiVersion[] = "1.0.0";
-
-TarvelLog& Log() { return TarvelLog::getComponent(); }
 
 std::optional<std::string> UserDefault(const std::string& key) {
     hostkit::prefs::Domain* defaults = hostkit::prefs::Open("standard");

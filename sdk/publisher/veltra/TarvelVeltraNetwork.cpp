@@ -3,6 +3,7 @@
 #include "sdk/publisher/iOS/Base/TarvelApplicationEnvironment.h"
 #include "sdk/publisher/iOS/Base/TarvelBaseCore.h"
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 #include "sdk/publisher/network/TarvelNetwork.h"
 #include "sdk/publisher/persistence/TarvelUtility.h"
 #include "sdk/publisher/persistence/TarvelVeltraIdManager.h"
@@ -11,8 +12,6 @@
 #include "hostkit/locale/Locale.h"
 
 namespace {
-
-TarvelLog& Log() { return TarvelLog::getComponent(); }
 
 bool NonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 

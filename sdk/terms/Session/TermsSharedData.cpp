@@ -13,8 +13,6 @@ namespace {
 
 const char* const kTermsDataKey = "termsData";
 
-hostkit::Value Flag(bool b) { return field::OfFlag(b); }
-
 } // namespace
 
 std::string DefaultUserAgreementPage() {
@@ -118,18 +116,18 @@ hostkit::Dict TermsSharedData::Encode() const {
         out["countryCode"] = *countryCode;
     if (versionUserAccepted)
         out["versionUserAccepted"] = *versionUserAccepted;
-    out["hasAcceptedOnFirstRun"] = Flag(hasAcceptedOnFirstRun);
-    out["reacceptIsPending"] = Flag(reacceptIsPending);
+    out["hasAcceptedOnFirstRun"] = field::OfFlag(hasAcceptedOnFirstRun);
+    out["reacceptIsPending"] = field::OfFlag(reacceptIsPending);
     if (ageOfUserOnAccept)
         out["ageOfUserOnAccept"] = *ageOfUserOnAccept;
     out["dateLastCheckedDate"] = field::Of(dateLastCheckedDate);
     out["lastTermsConfig"] = lastTermsConfig ? lastTermsConfig->Archive() : hostkit::Value();
-    out["ageGateRequired"] = Flag(ageGateRequired);
-    out["termAcceptanceRequired"] = Flag(termAcceptanceRequired);
-    out["canPassUnderAge"] = Flag(canPassUnderAge);
+    out["ageGateRequired"] = field::OfFlag(ageGateRequired);
+    out["termAcceptanceRequired"] = field::OfFlag(termAcceptanceRequired);
+    out["canPassUnderAge"] = field::OfFlag(canPassUnderAge);
     if (previousTermsComplianceLevel)
         out["previousTermsComplianceLevel"] = *previousTermsComplianceLevel;
-    out["euDialogText"] = Flag(euDialogText);
+    out["euDialogText"] = field::OfFlag(euDialogText);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
@@ -14,7 +15,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSubjects = 15;
 
 // A triangle through three points.

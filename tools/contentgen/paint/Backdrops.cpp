@@ -1,4 +1,5 @@
 #include "tools/contentgen/paint/Backdrops.h"
+#include "tools/contentgen/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 struct Hsvf {
     float h, s, v;
@@ -96,12 +95,6 @@ const Scene& SceneOf(const Resource& res)
 }
 
 Rgba Colour(const Hsvf& c, float alpha = 1) { return Hsv(c.h, c.s, c.v, alpha); }
-
-float Smooth(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
 
 // Smooth value noise over a lattice of the given pitch (pixels), 0..1.
 float ValueNoise(uint32_t seed, float x, float y)

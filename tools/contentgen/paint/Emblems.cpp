@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/paint/Avatars.h"
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/GemMotif.h"
@@ -14,8 +15,6 @@
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // A shape with a dark rim of its hue under its lit body.
 void Body(Canvas& c, const Sdf& shape, const Rgba& colour, float rim, float bevel, float shine)

@@ -1,4 +1,5 @@
 #include "tools/contentgen/paint/GemMotif.h"
+#include "tools/contentgen/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@ namespace contentgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSides = 8;
 
 } // namespace

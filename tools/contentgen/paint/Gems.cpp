@@ -1,4 +1,5 @@
 #include "tools/contentgen/paint/Gems.h"
+#include "tools/contentgen/Paint.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +8,6 @@
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 struct Vec3 {
     float x, y, z;

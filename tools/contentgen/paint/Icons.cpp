@@ -6,14 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/paint/Shapes.h"
 #include "tools/contentgen/paint/Style.h"
 
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 Sdf Gear(float cx, float cy, float s)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/paint/GemMotif.h"
 #include "tools/contentgen/paint/Lettering.h"
 #include "tools/contentgen/paint/Shapes.h"
@@ -11,8 +12,6 @@
 namespace contentgen {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 using style::Step;
 

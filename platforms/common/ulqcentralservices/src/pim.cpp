@@ -5,9 +5,6 @@
 namespace ulqcentralservices {
 namespace {
 
-const char* flag(bool value) { return value ? "true" : "false"; }
-std::string bit(bool value) { return value ? "1" : "0"; }
-
 const char* const kTypes[] = {"NOTICE", "AGE_GATE", "BEHAVIORAL_ADS_CONSENT"};
 
 PIM::VersionedStatus* part(PIM::ConsentStatuses& statuses, const std::string& type) {

@@ -141,6 +141,9 @@ public:
     static bool passesMask(const std::string& text, const std::string& mask);
 
 private:
+    // A flag in the manager's logs and properties: "true" or "false"; "1" or "0".
+    static const char* flag(bool value) { return value ? "true" : "false"; }
+    static std::string bit(bool value) { return value ? "1" : "0"; }
     struct ShowResult {
         bool shown = false;
         ConsentUpdateResult result;

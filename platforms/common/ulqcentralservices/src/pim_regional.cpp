@@ -10,9 +10,6 @@
 namespace ulqcentralservices {
 namespace {
 
-const char* flag(bool value) { return value ? "true" : "false"; }
-std::string bit(bool value) { return value ? "1" : "0"; }
-
 std::string trackingResultText(IDFAPermission permission) {
     static const char* const kTexts[] = {"NOT_APPLICABLE", "MISSING_FRAMEWORK", "NOT_DETERMINED",
                                          "RESTRICTED",     "DENIED",            "AUTHORIZED"};

@@ -8,7 +8,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr char kAnalytics[] = "#csdk.ulqAnalytics.evt";
-constexpr char kCS[] = "#csdk.ulqCentralServices.evt";
+using testing::kCS;
 
 class AnalyticsRulesTest : public testing::RuleTest {
 protected:

@@ -7,7 +7,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr char kCS[] = "#csdk.ulqCentralServices.evt";
+using testing::kCS;
 constexpr char kConsent[] =
     R"({"GDPRApplies": true, "targetedAdsAccepted": true, "ccpaAppliesForAds": false, "ccpaAppliesOutsideOfAds": true,
         "AgeGateApplies": false, "UnderAge": false, "AgeOfUser": 20, "Teen": false, "ATTApplies": true,

@@ -12,6 +12,9 @@
 
 namespace ulqcentralservices::testing {
 
+// The central services' own event channel, where the rules' inputs arrive.
+inline constexpr char kCS[] = "#csdk.ulqCentralServices.evt";
+
 // The routing logic on a bus of its own; one recorder stands in for every
 // module and records the requests published on their channels. Events are
 // published on the bus as modules publish them; between events the bus is

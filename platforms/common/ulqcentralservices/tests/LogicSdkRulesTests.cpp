@@ -9,7 +9,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RuleTest;
 
-constexpr char kCS[] = "#csdk.ulqCentralServices.evt";
+using testing::kCS;
 
 std::string Version(const std::string& name, const std::string& version, const std::string& wendrel) {
     return R"(#csdk.ulqAnalytics logEvent {"data": {"WendrelVersion": ")" + wendrel + R"(", "version": ")" + version +

@@ -28,7 +28,7 @@ struct Process {
     std::string appKey;
 };
 
-Process& State() {
+Process& ProcessState() {
     static Process process;
     return process;
 }
@@ -49,8 +49,8 @@ UlqAdsIronSourceAsMediation::PrivacyHandler UlqAdsIronSourceAsMediation::initial
                                                                                    bool adQualityEnabled,
                                                                                    const UlqAdsPrivacyStatus&) {
     {
-        std::lock_guard lock(State().lock);
-        State().appKey = appKey;
+        std::lock_guard lock(ProcessState().lock);
+        ProcessState().appKey = appKey;
     }
     gAdQualityEnabled = adQualityEnabled;
     auto initialised = std::make_shared<std::atomic<bool>>(false);
@@ -85,8 +85,8 @@ UlqAdsIronSourceAsMediation::PrivacyHandler UlqAdsIronSourceAsMediation::initial
         });
         std::string key;
         {
-            std::lock_guard lock(State().lock);
-            key = State().appKey;
+            std::lock_guard lock(ProcessState().lock);
+            key = ProcessState().appKey;
         }
         if (!initialised->exchange(true)) is::InitWithAppKey(key);
         if (adQualityEnabled) {

@@ -28,9 +28,9 @@ const MAXGate kGates[] = {
     {"Vungle", &UlqAdsMPMediationSettings::vungleEnabled, "[ulqads][MAX][Vungle disabled]"},
 };
 
-class GatedAdapter : public max::Adapter {
+class MAXGatedAdapter : public max::Adapter {
 public:
-    GatedAdapter(std::shared_ptr<max::Adapter> inner, const MAXGate& gate)
+    MAXGatedAdapter(std::shared_ptr<max::Adapter> inner, const MAXGate& gate)
         : max::Adapter(inner->Network()), mInner(std::move(inner)), mGate(gate) {}
 
     void initialize(const hostkit::Value& parameters, const InitCompletion& completion) override {
@@ -77,7 +77,7 @@ void LogInstalled(bool debug, const std::string& adapter, const char* operation)
 void UlqAds_installMAXAdapterGates(bool debug) {
     for (const MAXGate& gate : kGates) {
         max::Adapters().Decorate(gate.adapter, [&gate](std::shared_ptr<max::Adapter> inner) {
-            return std::make_shared<GatedAdapter>(std::move(inner), gate);
+            return std::make_shared<MAXGatedAdapter>(std::move(inner), gate);
         });
         LogInstalled(debug, gate.adapter, "initialize");
     }

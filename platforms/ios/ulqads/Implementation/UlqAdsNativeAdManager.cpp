@@ -37,8 +37,6 @@ float measure(const Json& lower, const std::string& key) {
     return std::isfinite(value) && std::fabs(value) < 3.0e38 ? static_cast<float>(value) : 0.0f;
 }
 
-void logLine(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
-
 } // namespace
 
 int64_t UlqAds_nativeAdPermissions(const Json& extra) {
@@ -58,15 +56,15 @@ UlqAdsNativeAdManager::~UlqAdsNativeAdManager() { UlqAdsAnzu::sharedInstance().s
 void UlqAdsNativeAdManager::load(const std::string&, const std::string& placement, const Json& extra) {
     UlqAdsAnzu& anzu = UlqAdsAnzu::sharedInstance();
     anzu.setUlqAdsAnzuDelegate(shared_from_this());
-    if (!extra.is_object()) return logLine("[UlqAds][Anzu] Parameters for creating Channel missing");
+    if (!extra.is_object()) return UlqAds_logLine("[UlqAds][Anzu] Parameters for creating Channel missing");
     const Json lower = UlqAdsConfigUtil::changeAllKeysToLowerCase(extra);
     anzu.createChannel(placement, integer(lower, "width"), integer(lower, "height"), UlqAds_nativeAdPermissions(extra),
                        flag(lower, "shrinkToFit", true));
 }
 
 void UlqAdsNativeAdManager::show(const std::string&, const std::string& placement, const Json& extra) {
-    if (!extra.is_object()) return logLine("[UlqAds][Anzu] Parameters for Visibility Score missing");
-    logLine("[UlqAds][Anzu] setting visibility score from Native Ads Manager");
+    if (!extra.is_object()) return UlqAds_logLine("[UlqAds][Anzu] Parameters for Visibility Score missing");
+    UlqAds_logLine("[UlqAds][Anzu] setting visibility score from Native Ads Manager");
     const Json lower = UlqAdsConfigUtil::changeAllKeysToLowerCase(extra);
     UlqAdsAnzu::sharedInstance().setVisibilityScore(placement, measure(lower, "screenSum"), measure(lower, "planeSum"),
                                                     measure(lower, "minAngle"));

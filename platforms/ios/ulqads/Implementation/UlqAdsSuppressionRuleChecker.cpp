@@ -27,8 +27,6 @@ constexpr char kEvaluatorName[] = "suppressionRules";
 // engine's collections short, so a run that hoards memory ends quickly.
 constexpr size_t kEvaluatorMemoryBytes = size_t(2) << 20;
 
-void logLine(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
-
 // The one engine of the module, made at the first check with the evaluator
 // loaded and console.log bound to the module's log.
 struct EvaluatorEngine {
@@ -40,7 +38,7 @@ struct EvaluatorEngine {
         std::lock_guard lock(mutex);
         if (!engine) {
             engine = std::make_unique<hostkit::script::Engine>(kEvaluatorMemoryBytes);
-            engine->SetConsoleSink([](const std::string& line) { logLine("JS log for Suppression rules " + line); });
+            engine->SetConsoleSink([](const std::string& line) { UlqAds_logLine("JS log for Suppression rules " + line); });
             load(UlqAdsSuppressionRuleChecker::kEvaluatorSource);
         }
         return *engine;
@@ -48,7 +46,7 @@ struct EvaluatorEngine {
     void load(const std::string& source) {
         loadError.clear();
         if (!engine->Load(kEvaluatorName, source, &loadError))
-            logLine("JS log for Suppression rules, Exception: " + loadError);
+            UlqAds_logLine("JS log for Suppression rules, Exception: " + loadError);
     }
 };
 
@@ -170,7 +168,7 @@ void UlqAdsSuppressionRuleChecker::check(bool forShow, const std::string& advert
             } else {
                 const std::string reason =
                     result.kind == hostkit::script::Kind::Failed ? result.error : "the result is no truth value";
-                logLine("JS log for Suppression rules, Exception: " + reason);
+                UlqAds_logLine("JS log for Suppression rules, Exception: " + reason);
             }
             hostkit::dispatch::Main().Async([completion, suppress] { completion(suppress); });
         });

@@ -28,6 +28,8 @@ void UlqUtilLog(bool enabled, const std::string& message) {
     if (enabled) hostkit::log::Write(hostkit::log::Stream::System, "[UlqAds] " + message);
 }
 
+void UlqAds_logLine(const std::string& line) { hostkit::log::Write(hostkit::log::Stream::System, line); }
+
 std::string UlqAds_uuid() { return hostkit::crypto::NewUuid().value_or(""); }
 
 void UlqAds_sendPlacementEvent(const std::shared_ptr<UlqAdsAdvertisingDelegate>& delegate,

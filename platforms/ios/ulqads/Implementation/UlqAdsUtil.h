@@ -27,6 +27,8 @@ inline constexpr char UlqAds_ErrorDomain[] = "csdk.ulqads";
 std::string UlqAds_lowerCase(std::string text);
 // Writes "[UlqAds] <message>" when enabled. The message is data, never a format.
 void UlqUtilLog(bool enabled, const std::string& message);
+// Writes the line to the system log as it is.
+void UlqAds_logLine(const std::string& line);
 // A new random UUID in upper-case text form.
 std::string UlqAds_uuid();
 // Hands the event to the delegate when there is one.

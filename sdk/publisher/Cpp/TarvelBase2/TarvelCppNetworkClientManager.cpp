@@ -14,7 +14,7 @@ namespace Qo::Tarvel::Base {
 
 namespace {
 
-const char* const kTitle = "NetworkClientManager";
+const char* const kClientManagerTitle = "NetworkClientManager";
 const char* const kComponentId = "com.qo.tarvel.cpp.networkclientmanager";
 
 // The managers alive in the process, for the exit handler.
@@ -86,7 +86,7 @@ std::string TarvelCppNetworkClientManager::libraryReport() {
 void TarvelCppNetworkClientManager::restore() {
     curl_global_init(CURL_GLOBAL_ALL | CURL_GLOBAL_ACK_EINTR);
     if (Log::getComponent().getThresholdLevel() <= TARVEL_LOG_DEBUG)
-        Log::getComponent().write(TARVEL_LOG_DEBUG, kTitle, libraryReport().c_str());
+        Log::getComponent().write(TARVEL_LOG_DEBUG, kClientManagerTitle, libraryReport().c_str());
     startWorkThread();
 }
 
@@ -152,7 +152,7 @@ void TarvelCppNetworkClientManager::startWorkThread() {
     std::lock_guard lock(m_mutex);
     if (m_runState != RUN_STATE_IDLE)
         return;
-    Log::getComponent().write2(TARVEL_LOG_DEBUG, kTitle, "Starting work thread");
+    Log::getComponent().write2(TARVEL_LOG_DEBUG, kClientManagerTitle, "Starting work thread");
     static const bool endsAtExit = std::atexit(EndWorkAtExit) == 0;
     (void)endsAtExit;
     m_runState = RUN_STATE_RUNNING;
@@ -160,7 +160,7 @@ void TarvelCppNetworkClientManager::startWorkThread() {
 }
 
 void TarvelCppNetworkClientManager::runLoop() {
-    Log::getComponent().write2(TARVEL_LOG_DEBUG, kTitle, "Work thread started");
+    Log::getComponent().write2(TARVEL_LOG_DEBUG, kClientManagerTitle, "Work thread started");
     int emptyWaits = 0;
     while (m_runState & RUN_STATE_RUNNING) {
         std::vector<ClientRef> adding;
@@ -190,7 +190,7 @@ void TarvelCppNetworkClientManager::runLoop() {
             for (const ClientRef& client : ready) {
                 const CURLMcode code = curl_multi_add_handle(m_multi, client->easyHandle());
                 if (code != CURLM_OK)
-                    Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "Error code %d adding curl easy handle.", code);
+                    Log::getComponent().write2(TARVEL_LOG_ERROR, kClientManagerTitle, "Error code %d adding curl easy handle.", code);
                 else
                     m_curlClientMap[client->easyHandle()] = client;
             }
@@ -210,7 +210,7 @@ void TarvelCppNetworkClientManager::runLoop() {
         int sockets = 0;
         const CURLMcode waited = curl_multi_poll(m_multi, nullptr, 0, 1000, &sockets);
         if (waited != CURLM_OK) {
-            Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "curl_multi_wait() failed, code %d.", waited);
+            Log::getComponent().write2(TARVEL_LOG_ERROR, kClientManagerTitle, "curl_multi_wait() failed, code %d.", waited);
             break;
         }
         if (sockets == 0) {
@@ -226,7 +226,7 @@ void TarvelCppNetworkClientManager::runLoop() {
             performed = curl_multi_perform(m_multi, &running);
         while (performed == CURLM_CALL_MULTI_PERFORM);
         if (performed != CURLM_OK)
-            Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "curl_multi_perform() failed, code %d.", performed);
+            Log::getComponent().write2(TARVEL_LOG_ERROR, kClientManagerTitle, "curl_multi_perform() failed, code %d.", performed);
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
@@ -242,7 +242,7 @@ void TarvelCppNetworkClientManager::runLoop() {
             if (client)
                 client->onCurlMsg(message);
             else
-                Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "Null client object in m_curlClientMap");
+                Log::getComponent().write2(TARVEL_LOG_ERROR, kClientManagerTitle, "Null client object in m_curlClientMap");
         }
     }
     std::lock_guard lock(m_mutex);
@@ -253,7 +253,7 @@ void TarvelCppNetworkClientManager::runLoop() {
     m_pendingRemove.clear();
     m_runState = RUN_STATE_IDLE;
     m_task.reset();
-    Log::getComponent().write2(TARVEL_LOG_DEBUG, kTitle, "Work thread stopped");
+    Log::getComponent().write2(TARVEL_LOG_DEBUG, kClientManagerTitle, "Work thread stopped");
 }
 
 } // namespace Qo::Tarvel::Base

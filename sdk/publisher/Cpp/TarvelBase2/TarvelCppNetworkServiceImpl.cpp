@@ -10,7 +10,7 @@
 namespace Qo::Tarvel::Base {
 
 namespace {
-const char* const kTitle = "TarvelCppNetworkServiceImpl";
+const char* const kServiceTitle = "TarvelCppNetworkServiceImpl";
 }
 
 std::shared_ptr<TarvelCppNetworkService> TarvelCppNetworkService::getService() {
@@ -19,7 +19,7 @@ std::shared_ptr<TarvelCppNetworkService> TarvelCppNetworkService::getService() {
 }
 
 std::shared_ptr<TarvelCppSocketClient> TarvelCppNetworkServiceImpl::send(const TarvelCppSocketRequest& request) {
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "%s [Line %d] called...", __func__, __LINE__);
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kServiceTitle, "%s [Line %d] called...", __func__, __LINE__);
     auto client = std::make_shared<TarvelCppSocketClientImpl>(request);
     client->setup();
     std::lock_guard lock(m_mutex);
@@ -29,7 +29,7 @@ std::shared_ptr<TarvelCppSocketClient> TarvelCppNetworkServiceImpl::send(const T
 }
 
 std::shared_ptr<TarvelCppHttpClient> TarvelCppNetworkServiceImpl::send(const TarvelCppHttpRequest& request) {
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "%s [Line %d] called...", __func__, __LINE__);
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kServiceTitle, "%s [Line %d] called...", __func__, __LINE__);
     auto client = std::make_shared<TarvelCppHttpClientImpl>(request);
     if (auto manager = TarvelCppNetworkClientManager::getComponent())
         manager->addClient(client);

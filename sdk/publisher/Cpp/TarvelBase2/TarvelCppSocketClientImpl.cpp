@@ -16,11 +16,11 @@ namespace Qo::Tarvel::Base {
 
 namespace {
 
-const char* const kTitle = "SocketClient";
+const char* const kSocketTitle = "SocketClient";
 
 template <class... Args>
 void Write(int64_t level, const char* format, Args... args) {
-    Log::getComponent().write2(level, kTitle, format, args...);
+    Log::getComponent().write2(level, kSocketTitle, format, args...);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace Qo::Tarvel::Base {
 
 namespace {
 
-const char* const kTitle = "TarvelCppThread";
+const char* const kThreadTitle = "TarvelCppThread";
 
 std::string ThreadIdText(std::thread::id id) {
     std::ostringstream out;
@@ -34,20 +34,20 @@ void TarvelCppTaskImpl::wait() {
     const std::string caller = ThreadIdText(std::this_thread::get_id());
     std::shared_ptr<TarvelCppThreadImpl> thread = m_thread.lock();
     if (m_complete || !thread) {
-        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] No task to wait on.", caller.c_str());
+        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "[Thread %s] No task to wait on.", caller.c_str());
         return;
     }
     const std::string threadName = thread->name();
     thread.reset();
     if (threadName == caller) {
-        Log::getComponent().write2(TARVEL_LOG_ERROR, kTitle, "[Thread %s] Cannot wait on same thread %s [%s].",
+        Log::getComponent().write2(TARVEL_LOG_ERROR, kThreadTitle, "[Thread %s] Cannot wait on same thread %s [%s].",
                                    caller.c_str(), threadName.c_str(), m_name.c_str());
         return;
     }
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] Wait on thread %s [%s] begins", caller.c_str(),
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "[Thread %s] Wait on thread %s [%s] begins", caller.c_str(),
                                threadName.c_str(), m_name.c_str());
     m_condition.wait(lock, [&] { return m_complete || m_thread.expired(); });
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "[Thread %s] Wait on thread %s [%s] over", caller.c_str(),
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "[Thread %s] Wait on thread %s [%s] over", caller.c_str(),
                                threadName.c_str(), m_name.c_str());
 }
 
@@ -113,7 +113,7 @@ void TarvelCppThreadImpl::release() {
 
 void TarvelCppThreadImpl::threadMain() {
     const std::string me = name();
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Initiating thread %s", me.c_str());
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Initiating thread %s", me.c_str());
     for (;;) {
         std::shared_ptr<TarvelCppTaskImpl> task;
         {
@@ -121,10 +121,10 @@ void TarvelCppThreadImpl::threadMain() {
             task = std::exchange(m_task, nullptr);
         }
         if (task) {
-            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Executing task [%s] on thread %s",
+            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Executing task [%s] on thread %s",
                                        task->name().c_str(), me.c_str());
             task->run();
-            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Finished task [%s] on thread %s",
+            Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Finished task [%s] on thread %s",
                                        task->name().c_str(), me.c_str());
             task->onTaskComplete();
             task.reset();
@@ -135,19 +135,19 @@ void TarvelCppThreadImpl::threadMain() {
                 break;
         }
         TarvelCppThreadPoolImpl::getInstance().addIdleThread(shared_from_this());
-        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Thread %s is now idle.", me.c_str());
+        Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Thread %s is now idle.", me.c_str());
         std::unique_lock condition(m_conditionMutex);
         m_condition.wait(condition, [&] { return m_task || m_releasing; });
         // A task handed over before the release still runs.
         if (m_releasing && !m_task)
             break;
     }
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Releasing thread %s.", me.c_str());
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Releasing thread %s.", me.c_str());
     TarvelCppThreadPoolImpl::getInstance().removeThread(shared_from_this());
 }
 
 TarvelCppThreadPoolImpl::TarvelCppThreadPoolImpl() {
-    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kTitle, "Hardware concurrency hint: %u",
+    Log::getComponent().write2(TARVEL_LOG_VERBOSE, kThreadTitle, "Hardware concurrency hint: %u",
                                std::thread::hardware_concurrency());
 }
 

@@ -26,10 +26,6 @@ namespace {
 constexpr char kGameSpecifiedIdKey[] = "tarvel_applicationenvironment_game_specified_id";
 constexpr char kGamePlayerId[] = "gamePlayerId";
 
-TarvelLog& Log() {
-    return TarvelLog::getComponent();
-}
-
 std::string PadTo3(std::string code) {
     while (code.size() < 3)
         code.insert(code.begin(), '0');

@@ -32,10 +32,6 @@ std::recursive_mutex& CoreLock() {
 
 constexpr std::array<const char*, 5> kConfigurationNames{"int", "stage", "live", "custom", "manual"};
 
-TarvelLog& Log() {
-    return TarvelLog::getComponent();
-}
-
 } // namespace
 
 TarvelBaseCore::TarvelBaseCore() = default;

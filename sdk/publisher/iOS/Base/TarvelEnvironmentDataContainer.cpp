@@ -3,13 +3,12 @@
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
 
 #include "hostkit/settings/Settings.h"
+#include "sdk/publisher/iOS/Base/TarvelLog.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-TarvelLog& Log() { return TarvelLog::getComponent(); }
 
 // Decimal text of a number; integral floating values without a fraction.
 std::string NumberText(const hostkit::Number& n) {

@@ -15,10 +15,6 @@ namespace {
 
 constexpr char kTrackingNotification[] = "tarvel.notification.tracking2.logEvent";
 
-TarvelLog& Log() {
-    return TarvelLog::getComponent();
-}
-
 } // namespace
 
 std::shared_ptr<TarvelLocalNotificationsImpl> TarvelLocalNotifications::getComponent() {

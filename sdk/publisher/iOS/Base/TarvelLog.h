@@ -66,6 +66,9 @@ protected:
                       va_list args);
 };
 
+// The log, as the SDK's sources write to it.
+inline TarvelLog& Log() { return TarvelLog::getComponent(); }
+
 template <class Source>
 void TarvelLog::writeSource(int64_t level, const Source& source, const char* format, ...) {
     va_list args;

@@ -31,7 +31,7 @@ using hostkit::testing::LoggedRequest;
 using hostkit::testing::LoopbackServer;
 using hostkit::testing::Reply;
 
-Reply R(int status, std::string body = "", hostkit::testing::HeaderList headers = {}) {
+Reply Answer(int status, std::string body = "", hostkit::testing::HeaderList headers = {}) {
     Reply reply;
     reply.status = status;
     reply.body = std::move(body);
@@ -40,7 +40,7 @@ Reply R(int status, std::string body = "", hostkit::testing::HeaderList headers 
 }
 
 Reply Held(int status = 200) {
-    Reply reply = R(status, "late");
+    Reply reply = Answer(status, "late");
     reply.hold = true;
     return reply;
 }
@@ -74,8 +74,8 @@ protected:
     NetworkServiceTest() {
         hostkit::settings::Override("tarvel.network.primaryCheckUrl", server.Url("/primary"));
         hostkit::settings::Override("tarvel.network.secondaryCheckUrl", server.Url("/secondary"));
-        server.Route("HEAD", "/primary", R(200));
-        server.Route("HEAD", "/secondary", R(200));
+        server.Route("HEAD", "/primary", Answer(200));
+        server.Route("HEAD", "/secondary", Answer(200));
         token = hostkit::notify::Center::Default().Observe(TARVEL_NOTIFICATION_NETWORK_STATUS_CHANGE, nullptr,
                                                             [this](const hostkit::notify::Note& note) {
                                                                 std::lock_guard lock(mutex);
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(NetworkServiceTest, PresumedOkIsVerifiedAndRequestsRun) {
-    server.Route("GET", "/data", R(200, "payload"));
+    server.Route("GET", "/data", Answer(200, "payload"));
     network->startWork();
     EXPECT_EQ(network->getNetworkStatus(), TARVEL_NETWORK_OK); // presumed at once
     ASSERT_TRUE(Settled());
@@ -136,8 +136,8 @@ TEST_F(NetworkServiceTest, PresumedOkIsVerifiedAndRequestsRun) {
 }
 
 TEST_F(NetworkServiceTest, FailedChecksGoDeadAndPingWithBackOff) {
-    server.Route("HEAD", "/primary", R(404));
-    server.Route("HEAD", "/secondary", R(503));
+    server.Route("HEAD", "/primary", Answer(404));
+    server.Route("HEAD", "/secondary", Answer(503));
     network->startWork();
     ASSERT_TRUE(WaitFor([&] { return network->getNetworkStatus() == TARVEL_NETWORK_DEAD; }));
     ASSERT_TRUE(Settled());
@@ -161,7 +161,7 @@ TEST_F(NetworkServiceTest, FailedChecksGoDeadAndPingWithBackOff) {
         ASSERT_TRUE(Settled());
     }
     // Recovery: the next ping succeeds.
-    server.Route("HEAD", "/primary", R(200));
+    server.Route("HEAD", "/primary", Answer(200));
     hostkit::clock::testing::Advance(60000);
     ASSERT_TRUE(WaitFor([&] { return network->getNetworkStatus() == TARVEL_NETWORK_OK; }));
     EXPECT_EQ(Statuses(), (std::vector<int>{TARVEL_NETWORK_OK, TARVEL_NETWORK_DEAD, TARVEL_NETWORK_OK}));
@@ -169,7 +169,7 @@ TEST_F(NetworkServiceTest, FailedChecksGoDeadAndPingWithBackOff) {
 
 TEST_F(NetworkServiceTest, NoRouteSettlesOnNoneAndAReachabilityChangeDetectsAgain) {
     hostkit::net::sim::SetReachability(0);
-    server.Route("HEAD", "/primary", R(500));
+    server.Route("HEAD", "/primary", Answer(500));
     network->startWork();
     EXPECT_EQ(network->getNetworkStatus(), TARVEL_NETWORK_NONE);
     ASSERT_TRUE(Settled());
@@ -196,7 +196,7 @@ TEST_F(NetworkServiceTest, AHeldCheckTimesOutOnTheVirtualClock) {
 }
 
 TEST_F(NetworkServiceTest, ASupersededCheckIsIgnored) {
-    server.Route("HEAD", "/primary", std::vector<Reply>{Held(), R(404)});
+    server.Route("HEAD", "/primary", std::vector<Reply>{Held(), Answer(404)});
     network->startWork();
     ASSERT_TRUE(WaitFor([&] { return server.Held() == 1; }));
     // The held check is cancelled; had its failure counted, it would have
@@ -289,7 +289,7 @@ std::optional<std::string> OnNetworkThread(TarvelNetworkImpl& network, std::func
 // joins it: the thread ends by itself once that work returns, and a later
 // start begins afresh.
 TEST_F(NetworkServiceTest, AStopOnTheNetworkThreadLetsTheThreadEndByItself) {
-    server.Route("GET", "/data", R(200, "payload"));
+    server.Route("GET", "/data", Answer(200, "payload"));
     network->startWork();
     ASSERT_TRUE(Settled());
     const std::optional<std::string> stopped = OnNetworkThread(*network, [this] { network->stopWork(); });
