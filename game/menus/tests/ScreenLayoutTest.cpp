@@ -28,6 +28,7 @@
 #include "framework/platform/ios/app/GameView.h"
 #include "game/app/Res.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/CreditsMenu.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/HighScoresMenu.h"
 #include "game/ui/MoreGamesDialog.h"
