@@ -473,7 +473,7 @@ private:
     // texels[count - 1].
     template <bool kPremultiplied>
     [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
-        ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int k, int) {
             Lanes four;
             std::memcpy(&four, texels + k, sizeof four);
             return Code(four);
@@ -547,7 +547,7 @@ private:
 
     template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
-        ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int, int) {
             const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
@@ -559,7 +559,7 @@ private:
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
-        ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, total, [&] [[gnu::always_inline]] (int, int) {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
@@ -732,7 +732,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
             draw(PixelCodes<P, decltype(shade)>{shade});
     };
     if constexpr (!kTex) {
-        fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
+        fill([&] [[gnu::always_inline]] (const auto& out, const Values& c) {
             ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
         });
     } else {
@@ -740,7 +740,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
         const SWHelper::SWTextureInfo tex = *texture;
         [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
         if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
-        auto shade = [&](const auto& out, const Values& c) [[gnu::always_inline]] {
+        auto shade = [&] [[gnu::always_inline]] (const auto& out, const Values& c) {
             const int32_t u = c[kColours], v = c[kColours + 1];
             const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
             uint32_t alpha = kTexAlpha ? sample >> 24 : 255;
