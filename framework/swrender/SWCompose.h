@@ -115,11 +115,10 @@ using ComposeEightFn = void (*)(uint32_t* pixels, const uint32_t* codes, int cou
 // The span's 32-bit pixels of format P take their source codes, eight at a
 // time through kComposeEight where the processor can (the codes formed
 // first, a block at a time), else four at a time (ComposeByFour); both give
-// the same pixels. Short spans go four at a time: storing their codes would
-// cost more than it saves.
+// the same pixels. Spans shorter than eight go four at a time.
 template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight, typename CodesFn>
 [[gnu::always_inline]] inline void ComposeByEight(uint32_t* pixels, int count, CodesFn&& codes) {
-    if (!gComposesEight || count < 32) {
+    if (!gComposesEight || count < 8) {
         ComposeByFour<P, kPremultiplied>(pixels, count, codes);
         return;
     }
