@@ -260,7 +260,8 @@ public:
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
           mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaOfRedBlue(Words(Lanes{} + (f.a << 16 | f.a))),
           mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))), mIndexFactors(TexelIndexFactors(texture)),
-          mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
+          mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)),
+          mSpansInside(texture) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || (f.a | f.r | f.g | f.b) <= 255);
@@ -272,8 +273,8 @@ public:
         // inside the texture read it unchecked.
         bool inside = true;
         for (int i = 0; i < count; ++i)
-            inside &= TexelSpanInside<kFiltered>(mTexture, pieces[i].values[0], pieces[i].values[1],
-                                                 (*pieces[i].step)[0], (*pieces[i].step)[1], pieces[i].count + 3);
+            inside &= mSpansInside(pieces[i].values[0], pieces[i].values[1], (*pieces[i].step)[0],
+                                   (*pieces[i].step)[1], pieces[i].count + 3);
         if (inside)
             ComposePieces<kPremultiplied, true>(first, pieces, count);
         else
@@ -630,6 +631,7 @@ private:
     mutable const void* mStepsOf = nullptr;
     Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
     Lanes mAlphaCode, mDrawn;
+    TexelSpansInside<kFiltered> mSpansInside;
 };
 
 // What a filler is given: one triangle (vertices 0-2), two (0-2, then 3-5),
