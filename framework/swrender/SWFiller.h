@@ -702,7 +702,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
     auto fill = [&](auto shade, const auto&... codesOf) {
         constexpr bool kCodes = kByCodes || sizeof...(codesOf) == 1;
         const auto draw = [&](const auto& codes) {
-            const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
+            // Inlined into the walks, which call them row by row.
+            const auto drawRuns = [&] [[gnu::always_inline]] (Pixel* row, const RowRun<kValues>* runs, int count) {
                 DrawRuns<P, kCodes, kPremultiplied>(row, runs, count, shade, codes);
             };
             // A rectangle's halves are walked together, their steps set up once,
@@ -723,7 +724,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
                     WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
             } else {
                 WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                             [&](Pixel* first, int count, const Values& values, const Values& step) {
+                             [&] [[gnu::always_inline]] (Pixel* first, int count, const Values& values,
+                                                         const Values& step) {
                                  DrawSpan<P, kCodes, kPremultiplied>(first, count, values, step, shade, codes);
                              });
             }
