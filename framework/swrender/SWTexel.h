@@ -223,8 +223,8 @@ template <bool kInside>
 
     // Odd fractions 1..0xFFFF in both words of each lane.
     auto fraction = [](TexelLanes position) {
-        const TexelLanes f = (position & 0xFFFFu) | 1u;
-        return TexelWords(f | f << 16);
+        const TexelWords words = TexelWords(position);
+        return __builtin_shufflevector(words, words, 0, 0, 2, 2, 4, 4, 6, 6) | 1u;
     };
     const TexelWords fx = fraction(uu), fy = fraction(vv);
     const TexelWords gx = TexelWords{} - fx, gy = TexelWords{} - fy;
@@ -238,8 +238,10 @@ template <bool kInside>
         sumGA += ga * weight;
         sumWeights += weight;
     }
-    return (TexelLanes(sumRB >> 8) & 0xFF00FFu) | (TexelLanes(sumGA >> 8) & 0xFFu) << 8 |
-           (TexelLanes(sumWeights) & 0xFFFFu) << 24;
+    // Each word's sum over 256 is its high byte: blue and red shift down
+    // within their words, green stays in place; the weights' sum (at most
+    // 254, in both words) shifts up to alpha.
+    return TexelLanes(sumRB >> 8) | (TexelLanes(sumGA) & 0xFF00u) | TexelLanes(sumWeights) << 24;
 }
 
 // Each channel of a colour scaled by its own factor; the alpha byte drops out.
