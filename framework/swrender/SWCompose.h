@@ -42,6 +42,23 @@ template <typename Pixel>
     }
 }
 
+// The last one to three pixels of a span, rest of them from pixels on, in
+// the first lanes: lanes past them repeat the last one. Loads and stores
+// go by index, not by loops over rest: short spans end at every count, so
+// loops there would mispredict.
+template <typename Pixel>
+[[gnu::always_inline]] inline ComposeLanes LoadRest(const Pixel* pixels, int rest) {
+    const int last = rest - 1;
+    return ComposeLanes{pixels[0], pixels[std::min(1, last)], pixels[std::min(2, last)], 0};
+}
+
+template <typename Pixel>
+[[gnu::always_inline]] inline void StoreRest(Pixel* pixels, int rest, ComposeLanes four) {
+    const int last = rest - 1;
+    // From the highest lane down, so the last pixel ends with its own lane.
+    for (int i = 2; i >= 0; --i) pixels[std::min(i, last)] = static_cast<Pixel>(four[std::min(i, last)]);
+}
+
 // The span's pixels of format P through step(codes, pixels), which gives
 // the four results, four at a time: codes(k, n) gives the codes of pixels k
 // to k + n - 1 (n is 4 but for the last one to three) in its first n lanes.
@@ -49,23 +66,19 @@ template <typename Pixel>
 // code 0 (which must leave a pixel as it is).
 template <typename P, typename CodesFn, typename StepFn>
 [[gnu::always_inline]] inline void StepByFour(typename P::Pixel* pixels, int count, CodesFn&& codes, StepFn step) {
-    using Pixel = typename P::Pixel;
     int k = 0;
     for (; k + 4 <= count; k += 4) StoreFour(pixels + k, step(codes(k, 4), LoadFour(pixels + k)));
     const int rest = count - k;
     if (rest == 0) return;
     const ComposeLanes present = ComposeLanes{0, 1, 2, 3} < uint32_t(rest);
-    ComposeLanes dest{};
-    for (int i = 0; i < rest; ++i) dest[i] = pixels[k + i];
-    const ComposeLanes result = step(codes(k, rest) & present, dest);
-    for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+    StoreRest(pixels + k, rest, step(codes(k, rest) & present, LoadRest(pixels + k, rest)));
 }
 
 // The span's pixels take their source codes through
 // P::ComposeFour<kPremultiplied>(codes, pixels).
 template <typename P, bool kPremultiplied, typename CodesFn>
 [[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    StepByFour<P>(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) [[gnu::always_inline]] {
+    StepByFour<P>(pixels, count, codes, [] [[gnu::always_inline]] (ComposeLanes code, ComposeLanes dest) {
         return P::template ComposeFour<kPremultiplied>(code, dest);
     });
 }
@@ -74,7 +87,7 @@ template <typename P, bool kPremultiplied, typename CodesFn>
 // pixels).
 template <typename P, typename CodesFn>
 [[gnu::always_inline]] inline void AddByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    StepByFour<P>(pixels, count, codes, [](ComposeLanes source, ComposeLanes dest) [[gnu::always_inline]] {
+    StepByFour<P>(pixels, count, codes, [] [[gnu::always_inline]] (ComposeLanes source, ComposeLanes dest) {
         return P::AddFour(source, dest);
     });
 }
@@ -84,13 +97,11 @@ template <typename P, typename CodesFn>
 // for ComposeByFour. The destination is not read.
 template <typename P, typename CodesFn>
 [[gnu::always_inline]] inline void CoverByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    using Pixel = typename P::Pixel;
     int k = 0;
     for (; k + 4 <= count; k += 4) StoreFour(pixels + k, P::CoverFour(codes(k, 4)));
     const int rest = count - k;
     if (rest == 0) return;
-    const ComposeLanes result = P::CoverFour(codes(k, rest));
-    for (int i = 0; i < rest; ++i) pixels[k + i] = static_cast<Pixel>(result[i]);
+    StoreRest(pixels + k, rest, P::CoverFour(codes(k, rest)));
 }
 
 // Whether the processor runs the formats' eight-pixel compose steps (it has
@@ -104,11 +115,10 @@ using ComposeEightFn = void (*)(uint32_t* pixels, const uint32_t* codes, int cou
 // The span's 32-bit pixels of format P take their source codes, eight at a
 // time through kComposeEight where the processor can (the codes formed
 // first, a block at a time), else four at a time (ComposeByFour); both give
-// the same pixels. Short spans go four at a time: storing their codes would
-// cost more than it saves.
+// the same pixels. Spans shorter than eight go four at a time.
 template <typename P, bool kPremultiplied, ComposeEightFn kComposeEight, typename CodesFn>
 [[gnu::always_inline]] inline void ComposeByEight(uint32_t* pixels, int count, CodesFn&& codes) {
-    if (!gComposesEight || count < 32) {
+    if (!gComposesEight || count < 8) {
         ComposeByFour<P, kPremultiplied>(pixels, count, codes);
         return;
     }

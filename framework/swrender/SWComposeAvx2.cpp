@@ -107,8 +107,10 @@ template <bool kPremultiplied>
     return _mm256_blendv_epi8(_mm256_blendv_epi8(blended, dest, left), code, opaque);
 }
 
-// A span's pixels take their codes through kComposeEight, eight at a time;
-// the last one to seven go through it with the missing ones' codes 0.
+// A span's pixels take their codes through kComposeEight, eight at a time.
+// The last one to seven go through it as the span's last eight, those
+// already composed with code 0 (which leaves a pixel as it is); in a span
+// shorter than eight, with the missing ones' codes 0.
 template <auto kComposeEight>
 void ComposeSpan(uint32_t* pixels, const uint32_t* codes, int count) {
     int k = 0;
@@ -119,6 +121,14 @@ void ComposeSpan(uint32_t* pixels, const uint32_t* codes, int count) {
     }
     const int rest = count - k;
     if (rest == 0) return;
+    if (count >= 8) {
+        const int at = count - 8;
+        const __m256i fresh = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 - rest));
+        const __m256i code = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + at)), fresh);
+        auto* last = reinterpret_cast<__m256i*>(pixels + at);
+        _mm256_storeu_si256(last, kComposeEight(code, _mm256_loadu_si256(last)));
+        return;
+    }
     alignas(32) uint32_t code[8] = {}, dest[8] = {}, result[8];
     for (int i = 0; i < rest; ++i) {
         code[i] = codes[k + i];

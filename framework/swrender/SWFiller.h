@@ -273,7 +273,8 @@ public:
         : mTexture(texture), mRedBlue(Words(Lanes{} + (f.r << 16 | f.b))),
           mAlphaGreen(Words(Lanes{} + (f.a << 16 | f.g))), mAlphaOfRedBlue(Words(Lanes{} + (f.a << 16 | f.a))),
           mAlphaOfGreen(Words(Lanes{} + (256u << 16 | f.a))), mIndexFactors(TexelIndexFactors(texture)),
-          mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)) {}
+          mAlphaCode(Lanes{} + OpaqueAlphaCode(f)), mDrawn(Lanes{} + (OpaqueAlphaCode(f) != 0 ? ~0u : 0u)),
+          mSpansInside(texture) {}
 
     static bool Serves(const SWHelper::SWTextureInfo& texture, const ColourFactors& f) {
         return texture.texelCount > 0 && (!kScaled || (f.a | f.r | f.g | f.b) <= 255);
@@ -285,8 +286,8 @@ public:
         // inside the texture read it unchecked.
         bool inside = true;
         for (int i = 0; i < count; ++i)
-            inside &= TexelSpanInside<kFiltered>(mTexture, pieces[i].values[0], pieces[i].values[1],
-                                                 (*pieces[i].step)[0], (*pieces[i].step)[1], pieces[i].count + 3);
+            inside &= mSpansInside(pieces[i].values[0], pieces[i].values[1], (*pieces[i].step)[0],
+                                   (*pieces[i].step)[1], pieces[i].count + 3);
         if (inside)
             ComposePieces<kPremultiplied, true>(first, pieces, count);
         else
@@ -486,7 +487,7 @@ private:
     // texels[count - 1].
     template <bool kPremultiplied>
     [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
-        ComposeCodes<kPremultiplied>(first, count, [&](int k, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int k, int) {
             Lanes four;
             std::memcpy(&four, texels + k, sizeof four);
             return Code(four);
@@ -560,7 +561,7 @@ private:
 
     template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
-        ComposeCodes<kPremultiplied>(first, count, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int, int) {
             const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
@@ -572,7 +573,7 @@ private:
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
-        ComposeCodes<kPremultiplied>(first, total, [&](int, int) [[gnu::always_inline]] {
+        ComposeCodes<kPremultiplied>(first, total, [&] [[gnu::always_inline]] (int, int) {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
@@ -643,6 +644,7 @@ private:
     mutable const void* mStepsOf = nullptr;
     Words mRedBlue, mAlphaGreen, mAlphaOfRedBlue, mAlphaOfGreen, mIndexFactors;
     Lanes mAlphaCode, mDrawn;
+    TexelSpansInside<kFiltered> mSpansInside;
 };
 
 // What a filler is given: one triangle (vertices 0-2), two (0-2, then 3-5),
@@ -713,7 +715,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
     auto fill = [&](auto shade, const auto&... codesOf) {
         constexpr bool kCodes = kByCodes || sizeof...(codesOf) == 1;
         const auto draw = [&](const auto& codes) {
-            const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs, int count) {
+            // Inlined into the walks, which call them row by row.
+            const auto drawRuns = [&] [[gnu::always_inline]] (Pixel* row, const RowRun<kValues>* runs, int count) {
                 DrawRuns<P, kCodes, kPremultiplied>(row, runs, count, shade, codes);
             };
             // A rectangle's halves are walked together, their steps set up once,
@@ -734,7 +737,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
                     WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
             } else {
                 WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                             [&](Pixel* first, int count, const Values& values, const Values& step) {
+                             [&] [[gnu::always_inline]] (Pixel* first, int count, const Values& values,
+                                                         const Values& step) {
                                  DrawSpan<P, kCodes, kPremultiplied>(first, count, values, step, shade, codes);
                              });
             }
@@ -745,7 +749,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
             draw(PixelCodes<P, decltype(shade)>{shade});
     };
     if constexpr (!kTex) {
-        fill([&](const auto& out, const Values& c) [[gnu::always_inline]] {
+        fill([&] [[gnu::always_inline]] (const auto& out, const Values& c) {
             ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
         });
     } else {
@@ -753,7 +757,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
         const SWHelper::SWTextureInfo tex = *texture;
         [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
         if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
-        auto shade = [&](const auto& out, const Values& c) [[gnu::always_inline]] {
+        auto shade = [&] [[gnu::always_inline]] (const auto& out, const Values& c) {
             const int32_t u = c[kColours], v = c[kColours + 1];
             const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
             uint32_t alpha = kTexAlpha ? sample >> 24 : 255;

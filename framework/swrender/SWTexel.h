@@ -127,6 +127,44 @@ template <bool kFiltered>
     return inRange & (width <= INT16_MAX) & (low >= 0) & (high < int64_t(texture.texelCount));
 }
 
+// TexelSpanInside asked span by span of one texture, most spans answered by
+// a cheaper test set up once: whether the positions at both ends (as
+// TexelSpanInside forms them) lie in the box of those whose texels (the
+// nearest, or the four around) sit in the texture's whole rows and columns.
+// The box is a rectangle, so the positions between the ends lie in it too;
+// their rows and columns then keep every index inside the whole rows, and
+// the box is smaller than 2^31 on each side. So where it holds,
+// TexelSpanInside holds as well; spans that leave it take that test.
+template <bool kFiltered>
+class TexelSpansInside {
+public:
+    explicit TexelSpansInside(const SWHelper::SWTextureInfo& texture) : mTexture(texture) {
+        const int64_t width = texture.width, rows = width > 0 ? texture.texelCount / width : 0;
+        // Filtered, a point's four texels reach one column and row further.
+        const int64_t reach = kFiltered ? 1 : 0;
+        if (width <= INT16_MAX) {
+            mEndU = std::min(std::max(width - reach, int64_t(0)) << 16, int64_t(1) << 31);
+            mEndV = std::min(std::max(rows - reach, int64_t(0)) << 16, int64_t(1) << 31);
+        }
+    }
+
+    [[gnu::always_inline]] bool operator()(int32_t u, int32_t v, int32_t du, int32_t dv, int n) const {
+        const int64_t u0 = Start(u), v0 = Start(v);
+        const int64_t u1 = u0 + int64_t(du) * n, v1 = v0 + int64_t(dv) * n;
+        // Negative positions wrap to large unsigned ones, outside the box.
+        const bool inBox = (uint64_t(u0) < mEndU) & (uint64_t(u1) < mEndU) & (uint64_t(v0) < mEndV) &
+                           (uint64_t(v1) < mEndV);
+        return inBox || TexelSpanInside<kFiltered>(mTexture, u, v, du, dv, n);
+    }
+
+private:
+    static int64_t Start(int32_t p) { return kFiltered ? int64_t(WrapSub(p, 0x8000)) : int64_t(uint32_t(p)); }
+
+    SWHelper::SWTextureInfo mTexture;
+    // The box: positions from 0 to below these.
+    uint64_t mEndU = 0, mEndV = 0;
+};
+
 // The factors of TexelIndices for a texture: 1 and the width in the low and
 // high words of each lane.
 inline TexelWords TexelIndexFactors(const SWHelper::SWTextureInfo& texture) {
@@ -185,8 +223,8 @@ template <bool kInside>
 
     // Odd fractions 1..0xFFFF in both words of each lane.
     auto fraction = [](TexelLanes position) {
-        const TexelLanes f = (position & 0xFFFFu) | 1u;
-        return TexelWords(f | f << 16);
+        const TexelWords words = TexelWords(position);
+        return __builtin_shufflevector(words, words, 0, 0, 2, 2, 4, 4, 6, 6) | 1u;
     };
     const TexelWords fx = fraction(uu), fy = fraction(vv);
     const TexelWords gx = TexelWords{} - fx, gy = TexelWords{} - fy;
@@ -200,8 +238,10 @@ template <bool kInside>
         sumGA += ga * weight;
         sumWeights += weight;
     }
-    return (TexelLanes(sumRB >> 8) & 0xFF00FFu) | (TexelLanes(sumGA >> 8) & 0xFFu) << 8 |
-           (TexelLanes(sumWeights) & 0xFFFFu) << 24;
+    // Each word's sum over 256 is its high byte: blue and red shift down
+    // within their words, green stays in place; the weights' sum (at most
+    // 254, in both words) shifts up to alpha.
+    return TexelLanes(sumRB >> 8) | (TexelLanes(sumGA) & 0xFF00u) | TexelLanes(sumWeights) << 24;
 }
 
 // Each channel of a colour scaled by its own factor; the alpha byte drops out.

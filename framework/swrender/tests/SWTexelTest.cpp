@@ -13,6 +13,7 @@ using SWRaster::FetchTexelNearest;
 using SWRaster::TexelIndexFactors;
 using SWRaster::TexelLanes;
 using SWRaster::TexelSpanInside;
+using SWRaster::TexelSpansInside;
 
 // Row 0: four opaque colours; row 1: opaque black, opaque white, white of
 // alpha 0x80, white of alpha 0; row 2: opaque white.
@@ -131,9 +132,12 @@ TEST(TexelFetch, BilinearAtFourPointsMatchesOnePointAtATime) {
 // direction and size: where TexelSpanInside holds, every point's texels lie
 // inside (so the fetch's bounds checks never apply) and the unchecked fetch
 // samples what the checked one does; it holds for most spans well inside.
+// TexelSpansInside, with its box in front, answers as it does.
 TEST(TexelFetch, SpansInsideTheTextureReadOnlyTexelsInsideIt) {
     const std::vector<uint32_t> texels = RandomTexels();
     const SWTextureInfo texture{texels.data(), 7, uint32_t(texels.size())};
+    const TexelSpansInside<false> nearestSpans(texture);
+    const TexelSpansInside<true> filteredSpans(texture);
     const int32_t steps[] = {0, 0x4000, -0x4000, 0x13333, -0x13333, 0x7FFFFFFF};
     int inside[2] = {};
     for (int32_t v = -0x28000; v < 0x70000; v += 0x3F35)
@@ -142,6 +146,8 @@ TEST(TexelFetch, SpansInsideTheTextureReadOnlyTexelsInsideIt) {
                 for (int32_t dv : steps) {
                     const TexelLanes ramp{0, 1, 2, 3};
                     const TexelLanes us = uint32_t(u) + ramp * uint32_t(du), vs = uint32_t(v) + ramp * uint32_t(dv);
+                    ASSERT_EQ(TexelSpanInside<true>(texture, u, v, du, dv, 3), filteredSpans(u, v, du, dv, 3));
+                    ASSERT_EQ(TexelSpanInside<false>(texture, u, v, du, dv, 3), nearestSpans(u, v, du, dv, 3));
                     if (TexelSpanInside<true>(texture, u, v, du, dv, 3)) {
                         ++inside[1];
                         const TexelLanes four = FetchTexelBilinearFour<true>(texture, TexelIndexFactors(texture), us, vs);
