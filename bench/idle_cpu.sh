@@ -35,7 +35,7 @@ trap cleanup EXIT
 # the measuring window are counted too; CPU over presents is the cost of a
 # frame, which a loaded machine changes less than it changes the cores.
 if command -v perf >/dev/null &&
-    perf probe -q -x "$GAME" --add "idlecpu$$=_ZN7hostkit2gl7Context19PresentRenderbufferEv" 2>/dev/null; then
+    perf probe -q -x "$GAME" --add "idlecpu$$=hostkit\:\:gl\:\:Context\:\:PresentRenderbuffer" 2>/dev/null; then
     probe=probe_qv3:idlecpu$$
 fi
 
