@@ -79,7 +79,6 @@ void View::SetScale(float scale) {
 bool Context::RenderbufferStorageFromLayer(const Layer& layer) {
     if (fault::Hit("gl.storage") || Current() != this || layer.pixelW <= 0 || layer.pixelH <= 0) return false;
     const bool rgb565 = layer.format == Layer::Format::RGB565;
-    detail::ForgetRenderbuffers(mEgl->context);
     DrainErrors();
     FramebufferFunctionsFor(mApi).renderbufferStorage(GL_RENDERBUFFER, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
                                                       layer.pixelW, layer.pixelH);
@@ -100,8 +99,7 @@ bool Context::PresentRenderbuffer() {
     // driver holding every frame drawn since, all drawn at the next finish.
     gl.glFlush();
     detail::Composition::Get().Present(
-        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); },
-        {mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
+        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); });
     return true;
 }
 
