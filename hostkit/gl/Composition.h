@@ -10,11 +10,10 @@
 // What the screen shows: the game's last presented frame, read back, with
 // the platform's views drawn over it in memory, in the window and in the
 // frame kept for tests and screenshots where frames are kept. While the game
-// presents no frame (it
-// stands, or it has stopped its frames under a screen of the platform's),
-// the host clock composes the views again over the last game frame whenever
-// they change or move, so an alert, a spinner or a sliding banner still
-// shows.
+// presents no frame (it stands, or it has stopped its frames under a screen
+// of the platform's), the host clock composes the views again over the last
+// game frame whenever they change or move, so an alert, a spinner or a
+// sliding banner still shows.
 namespace hostkit::gl::detail {
 
 class Composition {
