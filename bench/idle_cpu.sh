@@ -3,7 +3,8 @@
 # under xvfb-run (1024x768), waits for the main menu, lets its entrance settle
 # and reads the utime and stime of the process (all its threads) from /proc
 # over a measuring window. Prints the cores used, the presents a second and
-# the CPU each cost (where perf can count them) and the busiest threads.
+# the CPU each cost (where perf can count them), the busiest threads and the
+# cores the X server spent putting the frames on its screen.
 # Run by hand from the project's root after scripts/build:
 #   bench/idle_cpu.sh [seconds]      (default 20)
 # QV3_BUILD_DIR picks the build folder (default build; its game and
@@ -35,7 +36,7 @@ trap cleanup EXIT
 # the measuring window are counted too; CPU over presents is the cost of a
 # frame, which a loaded machine changes less than it changes the cores.
 if command -v perf >/dev/null &&
-    perf probe -q -x "$GAME" --add "idlecpu$$=_ZN7hostkit2gl7Context19PresentRenderbufferEv" 2>/dev/null; then
+    perf probe -q -x "$GAME" --add "idlecpu$$=hostkit\:\:gl\:\:Context\:\:PresentRenderbuffer" 2>/dev/null; then
     probe=probe_qv3:idlecpu$$
 fi
 
@@ -76,6 +77,8 @@ hz=$(getconf CLK_TCK)
 ticks() { sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'; }
 declare -A before
 for t in /proc/"$pid"/task/*; do before[${t##*/}]=$(ticks "$t/stat"); done
+server=$(ps -o pid=,comm= --ppid "$runner" | awk '$2 == "Xvfb" { print $1 }')
+server_start=$(ticks /proc/"$server"/stat)
 start_ticks=$(ticks /proc/"$pid"/stat)
 start_ns=$(date +%s%N)
 if [[ -n $probe ]]; then
@@ -84,6 +87,7 @@ else
     sleep "$SECONDS_MEASURED"
 fi
 end_ticks=$(ticks /proc/"$pid"/stat)
+server_end=$(ticks /proc/"$server"/stat)
 end_ns=$(date +%s%N)
 
 awk -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v ns="$((end_ns - start_ns))" \
@@ -101,3 +105,5 @@ for t in /proc/"$pid"/task/*; do
     ((used > 0)) || continue
     printf '%s %s\n' "$used" "$(cat "$t/comm")"
 done | sort -rn | head -12 | awk -v hz="$hz" -v s="$SECONDS_MEASURED" '{ c = $1; $1 = ""; printf "  %5.2f %s\n", c / hz / s, $0 }'
+awk -v t="$((server_end - server_start))" -v hz="$hz" -v ns="$((end_ns - start_ns))" \
+    'BEGIN { printf "X server: %.2f cores\n", t / hz / (ns / 1e9) }'

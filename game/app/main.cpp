@@ -179,6 +179,13 @@ public:
         if (mInterfaceState != mReportedState) {
             mReportedState = mInterfaceState;
             std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
+            // The first screen after the main menu took touches: in a walk,
+            // the answer to its first click, so that a run shows how soon the
+            // menu was of use.
+            if (mMenuReached && !mMenuLeft) {
+                mMenuLeft = true;
+                std::printf("qv3: main menu left %.1f s after start\n", SecondsSinceStart());
+            }
             std::fflush(stdout);
         }
         // How long a player waits for the main menu, on the real clock: until
@@ -186,8 +193,7 @@ public:
         auto* menu = dynamic_cast<Vilo::MainMenu*>(mMainMenu);
         if (!mMenuReached && menu != nullptr && menu->TakesTouches()) {
             mMenuReached = true;
-            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - mStarted;
-            std::printf("qv3: main menu %.1f s after start\n", waited.count());
+            std::printf("qv3: main menu %.1f s after start\n", SecondsSinceStart());
             std::fflush(stdout);
         }
         if (mWalk != nullptr && mWalk->Step()) {
@@ -220,6 +226,10 @@ private:
         PrintOverdraw();
         if (!mScreenshot.empty() && !WriteScreenshot()) mExitCode = 1;
         hostkit::app::Quit(mExitCode);
+    }
+
+    double SecondsSinceStart() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStarted).count();
     }
 
     // The pixels the frames covered over the screen's, as the render device counted them.
@@ -258,6 +268,7 @@ private:
     int mReportedState = -1;
     const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
     bool mMenuReached = false;
+    bool mMenuLeft = false;
     std::string mScreenshot;
     std::unique_ptr<Vilo::MenuWalk> mWalk;
     int mExitCode = 0;

@@ -332,8 +332,8 @@ bool Play(const nlohmann::json& script) {
     }
     if (!input.empty() && !events::Play(input))
         return false;
-    // A window draws its frames itself and reads nothing back; a script that
-    // takes screenshots needs every frame kept to write whichever is showing.
+    // Headless, presents read nothing back; a script that takes screenshots
+    // needs every frame kept to write whichever is showing.
     if (screenshots)
         gl::testing::KeepPresentedFrames(true);
     for (auto& [t, action] : actions)

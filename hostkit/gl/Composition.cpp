@@ -1,5 +1,7 @@
 #include "hostkit/gl/Composition.h"
 
+#include "hostkit/gl/Window.h"
+#include "hostkit/host/Mode.h"
 #include "hostkit/ui/Animate.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/Tree.h"
@@ -20,18 +22,18 @@ Composition& Composition::Get() {
     return composition;
 }
 
-void Composition::Present(const std::function<void(testing::Frame&)>& read, const PresentedRenderbuffer& presented) {
+void Composition::Present(const std::function<void(testing::Frame&)>& read) {
     std::lock_guard lock(mMutex);
     const bool main = OnMainThread();
+    const bool windowed = !host::Headless();
     mComposed = false;
-    mCopies = !ShowInWindow(presented);
-    if (mKeep || mCopies) {
+    if (mKeep || windowed) {
         read(mGame);
         if (main)
             Compose();
     }
-    if (mCopies)
-        ShowCopyInWindow(Showing());
+    if (windowed)
+        ShowInWindow(Showing());
     if (main)
         NoteViews();
     ++mCount;
@@ -83,12 +85,11 @@ void Composition::Refresh() {
     }
     if (!mMovesWithClock && ViewsShown() == mViewsShown)
         return;
-    if (mKeep || mCopies)
+    const bool windowed = !host::Headless();
+    if (mKeep || windowed)
         Compose();
-    if (mCopies)
-        ShowCopyInWindow(Showing());
-    else
-        ShowAgainInWindow();
+    if (windowed)
+        ShowInWindow(Showing());
     NoteViews();
 }
 
@@ -113,7 +114,6 @@ void Composition::Forget() {
     mGame = testing::Frame{};
     mComposite = testing::Frame{};
     mComposed = false;
-    mCopies = false;
     mCount = 0;
     mViewsShown = Value();
     mViewsUp = false;

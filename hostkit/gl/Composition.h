@@ -4,30 +4,27 @@
 #include <mutex>
 
 #include "hostkit/gl/Gl.h"
-#include "hostkit/gl/Window.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/value/Value.h"
 
-// What the screen shows: the game's last presented frame with the
-// platform's views over it, in the window (drawn there by GL, or a copy of
-// the kept frame where the window cannot draw it) and in the frame kept for
-// tests and screenshots (read back, the views drawn over it in memory) where
-// frames are kept. While the game presents no frame (it
-// stands, or it has stopped its frames under a screen of the platform's),
-// the host clock composes the views again over the last game frame whenever
-// they change or move, so an alert, a spinner or a sliding banner still
-// shows.
+// What the screen shows: the game's last presented frame, read back, with
+// the platform's views drawn over it in memory, in the window and in the
+// frame kept for tests and screenshots where frames are kept. While the game
+// presents no frame (it stands, or it has stopped its frames under a screen
+// of the platform's), the host clock composes the views again over the last
+// game frame whenever they change or move, so an alert, a spinner or a
+// sliding banner still shows.
 namespace hostkit::gl::detail {
 
 class Composition {
 public:
     static Composition& Get();
 
-    // Presents the renderbuffer: where frames are kept, or the window shows
-    // copies, read fills the game's frame (its storage is reused) and the
-    // views are drawn over a copy; the window shows it with the views over
-    // it. On the main thread only the views are drawn.
-    void Present(const std::function<void(testing::Frame&)>& read, const PresentedRenderbuffer& presented);
+    // Presents the renderbuffer: where frames are kept or a window shows
+    // them, read fills the game's frame (its storage is reused) and, on the
+    // main thread only, the views are drawn over a copy; the window shows
+    // the result.
+    void Present(const std::function<void(testing::Frame&)>& read);
     void Keep(bool keep);
     testing::Frame Shown();
     int Count();
@@ -51,7 +48,6 @@ private:
     testing::Frame mGame;
     testing::Frame mComposite;
     bool mComposed = false; // the composite holds views over the game
-    bool mCopies = false;   // the window shows read-back copies of the composite
     int mCount = 0;
     Value mViewsShown;   // what the views showed at the last composition
     bool mViewsUp = false; // any view drew then

@@ -1,7 +1,7 @@
-// OpenGL ES contexts on EGL: a display while any context lives (the X
-// server's when the host runs windowed, so that the window can draw their
-// renderbuffers, else Mesa's surfaceless one), one 1 x 1 pbuffer per
-// context, share groups, the current context per thread and loss.
+// OpenGL ES contexts on EGL: a display while any context lives (Mesa's
+// surfaceless one, windowed as well: the window shows frames read back), one
+// 1 x 1 pbuffer per context, share groups, the current context per thread
+// and loss.
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -14,36 +14,21 @@
 #include <string_view>
 
 #include "hostkit/fault/Fault.h"
-#include "hostkit/host/Mode.h"
-#include "hostkit/gl/Window.h"
-#include "hostkit/gl/XServer.h"
+#include "hostkit/gl/Egl.h"
 
 namespace hostkit::gl {
 
 namespace {
 
-// The platform's display on `native` (its default when null), initialised,
-// or EGL_NO_DISPLAY.
-EGLDisplay PlatformDisplay(EGLenum platform, void* native) {
+// Mesa's surfaceless display, initialised, or EGL_NO_DISPLAY.
+EGLDisplay OpenDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
-    EGLDisplay d = getPlatformDisplay(platform, native, nullptr);
+    EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) return EGL_NO_DISPLAY;
     return d;
-}
-
-// Windowed, the X server's display, so that the window can draw the
-// contexts' renderbuffers; else, or when it cannot start, Mesa's surfaceless
-// display (windowed presents are then shown as read-back copies).
-// EGL_NO_DISPLAY when neither starts.
-EGLDisplay OpenDisplay() {
-    if (!host::Headless())
-        if (void* x = detail::XServer())
-            if (EGLDisplay window = PlatformDisplay(EGL_PLATFORM_X11_KHR, x); window != EGL_NO_DISPLAY)
-                return window;
-    return PlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
 }
 
 // Keeps the driver modules EGL loaded (Mesa's *_dri.so) loaded for the rest
@@ -96,7 +81,6 @@ struct Registry {
     // Ends the display when no context is left (called under the mutex).
     void EndDisplayIfUnused() {
         if (!live.empty() || display == EGL_NO_DISPLAY) return;
-        detail::EndWindowDisplay(display);
         eglTerminate(display);
         eglReleaseThread();
         display = EGL_NO_DISPLAY;
@@ -158,7 +142,6 @@ Context::~Context() {
     Registry& registry = Live();
     std::lock_guard lock(registry.mutex);
     registry.live.erase(this);
-    detail::ForgetRenderbuffers(mEgl->context);
     eglDestroySurface(mEgl->display, mEgl->surface);
     if (mEgl->context != EGL_NO_CONTEXT) eglDestroyContext(mEgl->display, mEgl->context);
     registry.EndDisplayIfUnused();
@@ -189,7 +172,6 @@ void SimulateContextLoss() {
         if (context->IsLost()) continue;
         context->ClearCurrent();
         context->mEgl->lost = true;
-        detail::ForgetRenderbuffers(context->mEgl->context);
         // Destruction waits while another thread still has the context current.
         eglDestroyContext(context->mEgl->display, context->mEgl->context);
         context->mEgl->context = EGL_NO_CONTEXT;

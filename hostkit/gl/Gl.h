@@ -4,15 +4,12 @@
 // share groups for a loading context), the GL view's layer, renderbuffer
 // storage from the layer, presenting, and the table of GL entry points.
 //
-// Contexts run on EGL (on the X server's display when the host runs
-// windowed, else on Mesa's surfaceless platform): every context has a 1 x 1
-// pbuffer, and drawing goes to the framebuffer objects the caller makes, as
-// on a device. Windowed, each present draws the frame into an SDL window of
-// the frame's size, with the platform's views over it, and swaps; nothing is
-// read back unless asked for (testing::KeepPresentedFrames) or the window
-// cannot draw the frames itself (then it shows copies read back; the fault
-// "gl.windowsurface" stands for a window surface that cannot be made, with
-// one log line). Entry points are
+// Contexts run on EGL on Mesa's surfaceless platform: every context has a
+// 1 x 1 pbuffer, and drawing goes to the framebuffer objects the caller
+// makes, as on a device. Windowed, each present reads the frame back and
+// shows it, with the platform's views over it, in an SDL window of the
+// frame's size; headless, nothing is read back unless asked for
+// (testing::KeepPresentedFrames). Entry points are
 // resolved through eglGetProcAddress, never linked, so the ES 1.1 and the
 // ES 2.0 libraries never clash; code above hostkit calls GL only through Fn().
 

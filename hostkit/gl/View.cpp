@@ -3,6 +3,7 @@
 // screenshots read back.
 
 #include <algorithm>
+#include <cstring>
 
 #include "hostkit/fault/Fault.h"
 #include "hostkit/gl/Composition.h"
@@ -38,10 +39,21 @@ void ReadBound(int x, int y, int w, int h, testing::Frame& frame) {
     frame.rgba.resize(size_t(w) * size_t(h) * 4);
     // RGBA rows are whole words, so GL's default pack alignment of 4 fits.
     Fn().glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    // Rows change places by blocks copied through a little room on the
+    // stack: a byte-wise swap costs a windowed present, which reads every
+    // frame, more than the read itself.
     const size_t row = size_t(w) * 4;
-    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(frame.rgba.data() + size_t(top) * row, frame.rgba.data() + size_t(top + 1) * row,
-                         frame.rgba.data() + size_t(bottom) * row);
+    uint8_t room[4096];
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        uint8_t* upper = frame.rgba.data() + size_t(top) * row;
+        uint8_t* lower = frame.rgba.data() + size_t(bottom) * row;
+        for (size_t at = 0; at < row; at += sizeof room) {
+            const size_t n = std::min(sizeof room, row - at);
+            std::memcpy(room, upper + at, n);
+            std::memcpy(upper + at, lower + at, n);
+            std::memcpy(lower + at, room, n);
+        }
+    }
 }
 
 // The presented renderbuffer read back into frame, through a framebuffer of
@@ -79,7 +91,6 @@ void View::SetScale(float scale) {
 bool Context::RenderbufferStorageFromLayer(const Layer& layer) {
     if (fault::Hit("gl.storage") || Current() != this || layer.pixelW <= 0 || layer.pixelH <= 0) return false;
     const bool rgb565 = layer.format == Layer::Format::RGB565;
-    detail::ForgetRenderbuffers(mEgl->context);
     DrainErrors();
     FramebufferFunctionsFor(mApi).renderbufferStorage(GL_RENDERBUFFER, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
                                                       layer.pixelW, layer.pixelH);
@@ -100,8 +111,7 @@ bool Context::PresentRenderbuffer() {
     // driver holding every frame drawn since, all drawn at the next finish.
     gl.glFlush();
     detail::Composition::Get().Present(
-        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); },
-        {mEgl->display, mEgl->context, mEgl->surface, GLuint(renderbuffer), w, h});
+        [&](testing::Frame& game) { ReadRenderbuffer(fb, GLuint(renderbuffer), w, h, game); });
     return true;
 }
 

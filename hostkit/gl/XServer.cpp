@@ -19,16 +19,6 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 
 } // namespace
 
-void* XServer() {
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
-}
-
-uintptr_t XWindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    return X11Info(window, info) ? uintptr_t(info.info.x11.window) : 0;
-}
-
 testing::Frame ReadXWindow(SDL_Window* window, int width, int height) {
     SDL_SysWMinfo info;
     if (!X11Info(window, info)) return {};

@@ -213,7 +213,16 @@ TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --script shot.json", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         ExpectAQuietConsole(run.output);
-        EXPECT_NE(run.output.find("qv3: main menu "), std::string::npos) << name << "\n" << run.output;
+        // How soon the menu took touches, and how soon after it answered the
+        // walk's first click by leaving for the next screen (printed, not
+        // held to a time: the machine's load sets both).
+        std::smatch reached, left;
+        ASSERT_TRUE(std::regex_search(run.output, reached, std::regex("qv3: main menu ([0-9.]+) s after start")))
+            << name << "\n" << run.output;
+        ASSERT_TRUE(std::regex_search(run.output, left, std::regex("qv3: main menu left ([0-9.]+) s after start")))
+            << name << "\n" << run.output;
+        std::printf("%s: the main menu took touches %s s after start and answered the walk's first click at %s s\n",
+                    name, reached[1].str().c_str(), left[1].str().c_str());
         EXPECT_NE(run.output.find("qv3: walk: done"), std::string::npos) << name << "\n" << run.output;
         std::smatch rest;
         ASSERT_TRUE(std::regex_search(run.output, rest, std::regex("qv3: walk: the hint shows after (\\d+) steps at rest")))

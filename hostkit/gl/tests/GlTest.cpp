@@ -146,9 +146,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
     return true;
 }
 
-// The window's pixel at (x, y) once the X server shows `expected` there (the
-// swap reaches the server on EGL's own connection), or what it shows after
-// two seconds.
+// The window's pixel at (x, y) once the X server shows `expected` there, or
+// what it shows after two seconds.
 uint32_t WindowPixelBecomes(int x, int y, uint32_t expected) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
@@ -160,63 +159,54 @@ uint32_t WindowPixelBecomes(int x, int y, uint32_t expected) {
 }
 
 // Run windowed by its own CTest case under a virtual display: the window
-// shows the frame GL drew and the platform's views blended over it, the
-// composite the kept frame holds; with the views gone, the frame alone. So
-// it does where the window cannot draw the frames itself (no window surface)
-// and shows copies read back.
+// shows the frame GL drew with the platform's views over it, the composite
+// the kept frame holds; with the views gone, the frame alone.
 TEST_F(GlTest, WindowedPresentsShowThePlatformViewsOverTheFrame) {
     if (host::Headless()) GTEST_SKIP() << "headless: no window";
     const ui::Rect screen = ui::InterfaceBounds();
-    for (const bool copies : {false, true}) {
-        SCOPED_TRACE(copies ? "read-back copies" : "drawn by the window");
-        if (copies) fault::Arm("gl.windowsurface");
-        // Each round starts a display of its own (the last context ended the one before).
-        auto context = Context::Create(Api::ES2);
-        ASSERT_TRUE(context);
-        ASSERT_TRUE(context->MakeCurrent());
-        auto view = View::Create({int(screen.w), int(screen.h), 1.0f});
-        const int w = view->layer().pixelW, h = view->layer().pixelH;
-        bool stored = false;
-        ViewFramebuffer target(*context, view->layer(), stored);
-        ASSERT_TRUE(stored);
-        Fn().glViewport(0, 0, w, h);
-        Fn().glClearColor(1, 0, 0, 1);
-        Fn().glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_TRUE(context->PresentRenderbuffer());
-        EXPECT_EQ(WindowPixelBecomes(w / 2, h / 2, 0xFFFF0000u), 0xFFFF0000u);
-        EXPECT_EQ(fault::Fired("gl.windowsurface"), copies ? 1 : 0);
+    auto context = Context::Create(Api::ES2);
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    auto view = View::Create({int(screen.w), int(screen.h), 1.0f});
+    const int w = view->layer().pixelW, h = view->layer().pixelH;
+    bool stored = false;
+    ViewFramebuffer target(*context, view->layer(), stored);
+    ASSERT_TRUE(stored);
+    Fn().glViewport(0, 0, w, h);
+    Fn().glClearColor(1, 0, 0, 1);
+    Fn().glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(WindowPixelBecomes(w / 2, h / 2, 0xFFFF0000u), 0xFFFF0000u);
 
-        // An opaque blue box in the top left quarter, a half-black one in the
-        // bottom right quarter.
-        ui::Control blue(ui::Rect{0, 0, screen.w / 2, screen.h / 2});
-        blue.backgroundColor = ui::Color::Rgb(0, 0, 1);
-        ui::Control dim(ui::Rect{screen.w / 2, screen.h / 2, screen.w / 2, screen.h / 2});
-        dim.backgroundColor = ui::Color::Grey(0, 0.5);
-        ui::SystemLayer().AddSubview(&blue);
-        ui::SystemLayer().AddSubview(&dim);
-        ASSERT_TRUE(context->PresentRenderbuffer());
-        const testing::Frame kept = testing::LastPresentedFrame();
-        struct Probe {
-            int x, y;
-            uint32_t expected;
-        };
-        for (const Probe& probe : {Probe{w / 4, h / 4, 0xFF0000FFu}, Probe{w * 3 / 4, h * 3 / 4, 0xFF800000u},
-                                   Probe{w * 3 / 4, h / 4, 0xFFFF0000u}, Probe{w / 4, h * 3 / 4, 0xFFFF0000u}}) {
-            SCOPED_TRACE(::testing::Message() << "at " << probe.x << ", " << probe.y);
-            const uint32_t shown = WindowPixelBecomes(probe.x, probe.y, probe.expected);
-            EXPECT_TRUE(Near(shown, probe.expected)) << std::hex << shown;
-            EXPECT_TRUE(Near(shown, kept.Argb(probe.x, probe.y)))
-                << std::hex << shown << " kept " << kept.Argb(probe.x, probe.y);
-        }
-
-        blue.RemoveFromSuperview();
-        dim.RemoveFromSuperview();
-        ASSERT_TRUE(context->PresentRenderbuffer());
-        EXPECT_EQ(WindowPixelBecomes(w / 4, h / 4, 0xFFFF0000u), 0xFFFF0000u);
-        EXPECT_EQ(WindowPixelBecomes(w * 3 / 4, h * 3 / 4, 0xFFFF0000u), 0xFFFF0000u);
-        context->ClearCurrent();
-        fault::DisarmAll();
+    // An opaque blue box in the top left quarter, a half-black one in the
+    // bottom right quarter.
+    ui::Control blue(ui::Rect{0, 0, screen.w / 2, screen.h / 2});
+    blue.backgroundColor = ui::Color::Rgb(0, 0, 1);
+    ui::Control dim(ui::Rect{screen.w / 2, screen.h / 2, screen.w / 2, screen.h / 2});
+    dim.backgroundColor = ui::Color::Grey(0, 0.5);
+    ui::SystemLayer().AddSubview(&blue);
+    ui::SystemLayer().AddSubview(&dim);
+    ASSERT_TRUE(context->PresentRenderbuffer());
+    const testing::Frame kept = testing::LastPresentedFrame();
+    struct Probe {
+        int x, y;
+        uint32_t expected;
+    };
+    for (const Probe& probe : {Probe{w / 4, h / 4, 0xFF0000FFu}, Probe{w * 3 / 4, h * 3 / 4, 0xFF800000u},
+                               Probe{w * 3 / 4, h / 4, 0xFFFF0000u}, Probe{w / 4, h * 3 / 4, 0xFFFF0000u}}) {
+        SCOPED_TRACE(::testing::Message() << "at " << probe.x << ", " << probe.y);
+        const uint32_t shown = WindowPixelBecomes(probe.x, probe.y, probe.expected);
+        EXPECT_TRUE(Near(shown, probe.expected)) << std::hex << shown;
+        EXPECT_TRUE(Near(shown, kept.Argb(probe.x, probe.y)))
+            << std::hex << shown << " kept " << kept.Argb(probe.x, probe.y);
     }
+
+    blue.RemoveFromSuperview();
+    dim.RemoveFromSuperview();
+    ASSERT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(WindowPixelBecomes(w / 4, h / 4, 0xFFFF0000u), 0xFFFF0000u);
+    EXPECT_EQ(WindowPixelBecomes(w * 3 / 4, h * 3 / 4, 0xFFFF0000u), 0xFFFF0000u);
+    context->ClearCurrent();
 }
 
 TEST_F(GlTest, LoadingContextSharesTexturesAcrossThreads) {
