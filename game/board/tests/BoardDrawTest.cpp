@@ -170,8 +170,9 @@ TEST_F(BoardDrawTest, AGemSwappedIntoAnEmptyCellLandsThereAndEveryGemIsDrawnOnIt
     DrawField();
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            if (board->mGrid[row][col] != nullptr && board->mGrid[row][col]->mFlags == 0)
+            if (board->mGrid[row][col] != nullptr && board->mGrid[row][col]->mFlags == 0) {
                 EXPECT_TRUE(Near(At(row, col), Gem(row, col))) << row << "," << col;
+            }
 }
 
 TEST_F(BoardDrawTest, TheKeyCursorAndABoardAtAlphaZero) {

@@ -281,9 +281,10 @@ protected:
             EXPECT_EQ(shown, held) << "the side " << Describe(sides[side]) << " of the strip " << Describe(view);
             if (held) continue;
             for (const DrawnImage& i : recorder.images)
-                if (i.image == IMAGE_DIALOG_SWIPE_AREA && i.rect.Intersects(view))
+                if (i.image == IMAGE_DIALOG_SWIPE_AREA && i.rect.Intersects(view)) {
                     EXPECT_LE(i.rect.Intersection(sides[side]).width * 2, sides[side].width)
                         << "the bare strip " << Describe(i.rect) << " beside the last card " << Describe(middle);
+                }
         }
     }
     // Of a choice of answers, the one in force wears the tick and the other
@@ -633,10 +634,11 @@ protected:
             const TRect<int> inside = InsideOf(*background);
             // Its heading stands on the background's top band, above the border.
             for (const DrawnText& t : texts)
-                if (t.layer == layer && !t.fading)
+                if (t.layer == layer && !t.fading) {
                     EXPECT_TRUE(t.rect.x >= inside.x && t.rect.x + t.rect.width <= inside.x + inside.width) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
                                                         << " leaves the inside " << Describe(inside) << " of "
                                                         << TypeName(dialog);
+                }
             int left = rect.x + rect.width, right = rect.x;
             for (Widget* child : dialog->mChildren) {
                 auto* button = dynamic_cast<Qv3Button*>(child);
