@@ -34,6 +34,10 @@ endfunction()
 # The tests that need a display run on a virtual X display (scripts/setup
 # installs xvfb).
 find_program(XVFB_RUN xvfb-run REQUIRED)
+# The sound library the window's audio output tries first makes its runtime
+# folder in the system's temporary folder when the session has none; tests
+# keep it in the build's own test data.
+set(QV3_TEST_PULSE_RUNTIME "PULSE_RUNTIME_PATH=${PROJECT_BINARY_DIR}/test-data/pulse")
 
 function(qv3_module_tests name dir)
   cmake_parse_arguments(ARG "THREADED" "" "LIBS;WHOLE" ${ARGN})
@@ -52,7 +56,7 @@ function(qv3_module_tests name dir)
   # without a display; the variables go through `env` because a list given
   # as a test property would be split.
   set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
+    "env;${QV3_TEST_PULSE_RUNTIME};QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
   # The sanitizers make the longest play-through tests run for tens of
   # minutes, past CTest's default limit of 1500 s.
   set(properties "")
