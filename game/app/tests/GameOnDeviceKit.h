@@ -3,7 +3,8 @@
 // The fixture of tests that launch the whole game on a render device: the
 // shipped content (consent off) on a 1024 x 768 screen, the application, its
 // driver and the platform's delegate for a GL view, or a memory image for
-// the software device. Each test launches the game its own way.
+// the software device. A test makes the application, launches it on the
+// device it draws with and completes its loading.
 
 #include <memory>
 
@@ -12,7 +13,9 @@
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/Qv3App.h"
+#include "game/app/tests/LoadingWait.h"
 #include "game/app/tests/ShippedContent.h"
+#include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
 #include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
@@ -32,6 +35,35 @@ protected:
         delegate.reset();
         Vilo::SetAppDriver(nullptr);
         Vilo::AgeGateView::Close(); // the age gate its first start put on show
+    }
+
+    // The application with its driver, ready to launch; its loading thread
+    // waits to be started by the launch.
+    void MakeApp() {
+        app = std::make_unique<Vilo::Qv3App>();
+        app->mAutoStartLoadingThread = false;
+        driver = static_cast<Vilo::iPhoneOSAppDriver*>(app->mAppDriver);
+        driver->InitPreAppLaunch();
+    }
+    // Launched through the platform's delegate on a GL view; false when the
+    // delegate failed or made no graphics driver.
+    bool LaunchOnGLView() {
+        Vilo::SetAppDriver(driver);
+        delegate = std::make_unique<ViloApplicationDelegate>();
+        return delegate->initApplicaion() && driver->mGraphicsDriver != nullptr;
+    }
+    // Launched on the software device, drawing into `screen`.
+    void LaunchOnSoftware() {
+        app->Init();
+        screen.Create(app->mWidth, app->mHeight);
+        app->mWidgetManager->mScreenImage = &screen;
+    }
+    // The loading thread's work done and handed over, with a named player.
+    void CompleteLoading(const wchar_t* player) {
+        WaitForLoadingThread(*app);
+        app->mLoaded = true;
+        app->LoadingThreadCompleted();
+        app->mProfile->mName = player;
     }
 
     std::unique_ptr<Vilo::Qv3App> app;

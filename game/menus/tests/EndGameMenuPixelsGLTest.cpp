@@ -57,26 +57,16 @@ protected:
     // layer launches the game (ES 1.1 when ES 2.0 is refused); the software
     // device draws into a memory image, as a headless run does.
     void LaunchToEndGameMenu(Device device) {
-        app = std::make_unique<Qv3App>();
-        app->mAutoStartLoadingThread = false;
-        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
-        driver->InitPreAppLaunch();
+        MakeApp();
         if (device == Device::Software) {
-            app->Init();
-            screen.Create(app->mWidth, app->mHeight);
-            app->mWidgetManager->mScreenImage = &screen;
+            LaunchOnSoftware();
         } else {
-            SetAppDriver(driver);
+            // The ES 2.0 context refused, the view falls back to ES 1.1.
             if (device == Device::ES11) hostkit::fault::Arm("gl.context");
-            delegate = std::make_unique<ViloApplicationDelegate>();
-            ASSERT_TRUE(delegate->initApplicaion());
-            ASSERT_NE(driver->mGraphicsDriver, nullptr);
+            ASSERT_TRUE(LaunchOnGLView());
             ASSERT_EQ(driver->mGraphicsDriver->IsES20(), device == Device::ES20);
         }
-        WaitForLoadingThread(*app);
-        app->mLoaded = true;
-        app->LoadingThreadCompleted();
-        app->mProfile->mName = L"Pixels";
+        CompleteLoading(L"Pixels");
         // The posted work: the consent answer, the behaviour control's failed
         // download and the metrics' replies.
         hostkit::runloop::testing::RunUntilIdle();

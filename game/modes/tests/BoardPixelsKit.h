@@ -54,24 +54,14 @@ protected:
     // mode started and run until its board has come in; with a seed, the
     // game deals from it.
     void StartMode(int gameMode, unsigned long seed = 0) {
-        app = std::make_unique<Qv3App>();
-        app->mAutoStartLoadingThread = false;
-        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
-        driver->InitPreAppLaunch();
+        MakeApp();
         if (GetParam() == Device::Software) {
-            app->Init();
-            screen.Create(app->mWidth, app->mHeight);
-            app->mWidgetManager->mScreenImage = &screen;
+            LaunchOnSoftware();
         } else {
-            SetAppDriver(driver);
-            delegate = std::make_unique<ViloApplicationDelegate>();
-            ASSERT_TRUE(delegate->initApplicaion());
-            ASSERT_TRUE(driver->mGraphicsDriver != nullptr && driver->mGraphicsDriver->IsES20());
+            ASSERT_TRUE(LaunchOnGLView());
+            ASSERT_TRUE(driver->mGraphicsDriver->IsES20());
         }
-        WaitForLoadingThread(*app);
-        app->mLoaded = true;
-        app->LoadingThreadCompleted();
-        app->mProfile->mName = L"Pixels";
+        CompleteLoading(L"Pixels");
         // Every tutorial seen: no box opens over the board.
         app->mProfile->SetTutorialCleared(19, true);
         hostkit::runloop::testing::RunUntilIdle();

@@ -35,18 +35,10 @@ protected:
     // The game on the ES 2.0 device with a named player, on the main menu
     // with the store opened over it and come to rest.
     void OpenStore() {
-        app = std::make_unique<Qv3App>();
-        app->mAutoStartLoadingThread = false;
-        driver = static_cast<iPhoneOSAppDriver*>(app->mAppDriver);
-        driver->InitPreAppLaunch();
-        SetAppDriver(driver);
-        delegate = std::make_unique<ViloApplicationDelegate>();
-        ASSERT_TRUE(delegate->initApplicaion());
-        ASSERT_TRUE(driver->mGraphicsDriver != nullptr && driver->mGraphicsDriver->IsES20());
-        WaitForLoadingThread(*app);
-        app->mLoaded = true;
-        app->LoadingThreadCompleted();
-        app->mProfile->mName = L"Cover";
+        MakeApp();
+        ASSERT_TRUE(LaunchOnGLView());
+        ASSERT_TRUE(driver->mGraphicsDriver->IsES20());
+        CompleteLoading(L"Cover");
         hostkit::runloop::testing::RunUntilIdle();
         Steps([&] { return app->mInterfaceState == 1; }, 5000);
         ASSERT_EQ(app->mInterfaceState, 1);
