@@ -173,12 +173,18 @@ bool Qv3AdBannerController::createBannerView() {
 
 ui::Rect Qv3AdBannerController::Place(int gameMode, float screenWidth) {
     // In the layout's points. Below the left column's MENU the screen's foot
-    // is free in most modes; Diamond Mine's and Poker's buttons reach down
-    // to it, and their boards leave the top edge free.
+    // is free in most modes. Diamond Mine's and Poker's buttons reach down
+    // to it: Diamond Mine leaves the rock above its shaft free, Poker the top
+    // corner right of the hand it asks for. Ice Storm's frame reaches the
+    // foot's corner beside the column, and leaves the top-left corner free.
     constexpr ui::Point kBelowTheButtons{0, 718};
     constexpr ui::Point kAboveTheDiamondMine{486, 12};
-    constexpr ui::Point kAboveThePokerBoard{520, 1};
-    const ui::Point at = gameMode == 2 ? kAboveTheDiamondMine : gameMode == 6 ? kAboveThePokerBoard : kBelowTheButtons;
+    constexpr ui::Point kTopRightCorner{kLayoutWidth - kBannerWidth, 0};
+    constexpr ui::Point kTopLeftCorner{0, 0};
+    const ui::Point at = gameMode == 2   ? kAboveTheDiamondMine
+                         : gameMode == 5 ? kTopLeftCorner
+                         : gameMode == 6 ? kTopRightCorner
+                                         : kBelowTheButtons;
     const float scale = screenWidth / kLayoutWidth;
     return {std::round(at.x * scale), std::round(at.y * scale), std::round(kBannerWidth * scale),
             std::round(kBannerHeight * scale)};

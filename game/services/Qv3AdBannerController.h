@@ -66,9 +66,9 @@ public:
     bool createBannerView();
 
     // Where the banner of the game mode, online or offline, stands on a
-    // screen of that size, in its points: below the left column's buttons,
-    // or where that column is full to its foot (Diamond Mine, Poker) above
-    // the board.
+    // screen of that size, in its points: over the bare backdrop, below the
+    // left column's buttons, or where that column or the board's frame
+    // reaches the screen's foot (Diamond Mine, Ice Storm, Poker) at the top.
     static hostkit::ui::Rect Place(int gameMode, float screenWidth);
 
     // The SDK's banner delegate calls, on the main thread.

@@ -36,7 +36,9 @@
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/ProfileMenu.h"
+#include "game/board/Background.h"
 #include "game/menus/ZenOptionsMenu.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/services/AdMobController.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/menus/tests/LayoutChecks.h"
@@ -391,40 +393,57 @@ protected:
         return false;
     }
 
+    // Where the game draws over its backdrop in the frame as it stands, one
+    // flag per pixel of the screen: the pixels of the frame drawn whole that
+    // differ from the frame drawn with the board's backdrop alone. Each text
+    // and picture of the board, its HUD, its buttons and its effects counts,
+    // whoever draws it. A board that paints its scene itself (Diamond Mine's
+    // mine) has no backdrop of its own to draw alone; the bare scene where a
+    // banner goes is one fill, there anything of another colour than the
+    // place's first pixel is drawn over it.
+    std::vector<bool> DrawnOverBackdrop(const TRect<int>& place) {
+        const layout::Pixels whole = Grab();
+        std::vector<bool> drawn(whole.bits.size());
+        Widget* backdropWidget = app->mBoard->mBackground;
+        if (backdropWidget == nullptr) {
+            const uint32_t bare = whole.At(place.x, place.y);
+            for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = whole.bits[i] != bare;
+            return drawn;
+        }
+        std::vector<Widget*> over;
+        for (Widget* top : app->mWidgetManager->mChildren)
+            if (top->mVisible && top != backdropWidget) over.push_back(top);
+        for (Widget* top : over) top->mVisible = false;
+        const layout::Pixels backdrop = Grab();
+        for (Widget* top : over) top->mVisible = true;
+        for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = whole.bits[i] != backdrop.bits[i];
+        return drawn;
+    }
+    static void AddDrawn(std::vector<bool>& into, const std::vector<bool>& drawn) {
+        for (size_t i = 0; i < into.size(); ++i) into[i] = into[i] || drawn[i];
+    }
+    static TRect<int> PixelRect(const hostkit::ui::Rect& at) {
+        return TRect<int>(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w), static_cast<int>(at.h));
+    }
+
     // A banner ad (at its rectangle on the screen, in the game's pixels)
-    // lies whole on the screen and meets no cell of the board and nothing
-    // the board drew of its HUD: no text, no image short of its backdrops
-    // (those that span the screen's width or height) and no button. Read
-    // from the frame CheckScreen took last.
-    void CheckBannerPlace(const std::string& name, const hostkit::ui::Rect& at) {
-        const TRect<int> banner(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w),
-                                static_cast<int>(at.h));
+    // lies whole on the screen and over no pixel the game draws (drawn, from
+    // DrawnOverBackdrop).
+    void CheckBannerPlace(const std::string& name, const TRect<int>& banner, const std::vector<bool>& drawn) {
         ASSERT_GT(Area(banner), 0) << name;
         const std::string what = name + " " + Describe(banner);
-        EXPECT_TRUE(Inside(banner, TRect<int>(0, 0, app->mWidth, app->mHeight))) << what << " leaves the screen";
-        Board* board = app->mBoard;
-        const auto pixel = [](int units) { return units * boardapp::ScreenHeight() / 1200; };
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const TRect<int> cell(pixel(board->GetBoardX() + Board::GetColX(col)),
-                                      pixel(board->GetBoardY() + Board::GetRowY(row)), pixel(Board::kCell),
-                                      pixel(Board::kCell));
-                EXPECT_FALSE(Meets(banner, cell)) << what << " meets the cell " << col << "," << row;
+        const TRect<int> bounds(0, 0, app->mWidth, app->mHeight);
+        EXPECT_TRUE(Inside(banner, bounds)) << what << " leaves the screen";
+        const TRect<int> seen = banner.Intersection(bounds);
+        int covered = 0, left = bounds.width, top = bounds.height, right = 0, bottom = 0;
+        for (int y = seen.y; y < seen.y + seen.height; ++y)
+            for (int x = seen.x; x < seen.x + seen.width; ++x) {
+                if (!drawn[static_cast<size_t>(y) * app->mWidth + x]) continue;
+                ++covered;
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
             }
-        size_t boardLayer = 0;
-        for (Widget* top : app->mWidgetManager->mChildren)
-            if (top->mVisible && top != board) ++boardLayer;
-            else if (top == board) break;
-        for (const DrawnText& t : drawnTexts)
-            EXPECT_FALSE(t.layer == boardLayer && Meets(banner, t.rect))
-                << what << " covers \"" << Narrow(t.text) << "\" " << Describe(t.rect);
-        for (const DrawnImage& i : drawnImages) {
-            const bool backdrop = i.rect.width >= app->mWidth || i.rect.height >= app->mHeight;
-            EXPECT_FALSE(i.layer == boardLayer && !backdrop && ShowsIn(i, banner.Intersection(i.clip)))
-                << what << " covers an image " << Describe(i.rect) << " " << (i.image != nullptr ? i.image->mSourcePath : "");
-        }
-        for (const Placed& b : buttons)
-            EXPECT_FALSE(b.layer == boardLayer && Meets(banner, b.rect)) << what << " covers " << Name(b);
+        EXPECT_EQ(covered, 0) << what << " covers " << covered << " pixels the game draws, within "
+                              << Describe(TRect<int>(left, top, right - left + 1, bottom - top + 1));
     }
 
     // A panel that draws its frame (over its own drawing) shows it: the
@@ -759,14 +778,26 @@ TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
         RunFor(2000);
         AnswerDialogs();
         CheckScreen(std::string(mode.name) + "_board");
+        const TRect<int> place =
+            PixelRect(Qv3AdBannerController::Place(app->mGameMode, static_cast<float>(app->mWidth)));
+        std::vector<bool> drawn = DrawnOverBackdrop(place);
+        if (auto* poker = dynamic_cast<PokerBoard*>(app->mBoard)) {
+            // Once skulls stand on the hand list, a losing hand on the table
+            // shows the hand to make above the board: each of its texts.
+            const int skulls = poker->mSkullLevel, hand = poker->mCurHand;
+            poker->mCurHand = -1;
+            for (poker->mSkullLevel = 0; poker->mSkullLevel < PokerBoard::kHands - 1; ++poker->mSkullLevel)
+                AddDrawn(drawn, DrawnOverBackdrop(place));
+            poker->mSkullLevel = skulls;
+            poker->mCurHand = hand;
+        }
         // The online banner's place in the mode (where its controller puts it).
-        CheckBannerPlace("the banner",
-                         Qv3AdBannerController::Place(app->mGameMode, static_cast<float>(app->mWidth)));
+        CheckBannerPlace("the banner", place, drawn);
         if (offline) {
             // The ad network answers through the main queue.
             ASSERT_TRUE(RunServedUntil([] { return gBannerController && gBannerController->isOfflineBanner(); }, 5000));
             CheckBannerPlace("the offline banner",
-                             hostkit::ui::FrameOnScreen(*gBannerController->offlineBannerContainer()));
+                             PixelRect(hostkit::ui::FrameOnScreen(*gBannerController->offlineBannerContainer())), drawn);
         }
         // Left through the pause menu (a control drawn over its button would take a touch).
         ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());

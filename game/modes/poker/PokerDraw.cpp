@@ -42,8 +42,9 @@ void DrawAtOffset(Graphics* g, Image* image, int id, float dx = 0, float dy = 0)
 // Text in a layered font: the two counted layers take their colours for the
 // text and give them back after it. Justification as Graphics::WriteString
 // (0 centred on x, 1 ending at x, -1 from x).
-// A text wider than maxWidth board units (when above 0) is scaled down about
-// its start to that width, so that it keeps clear of what follows it.
+// A text wider than maxWidth board units (when above 0) is scaled down to
+// that width about the point it is justified on, so that it keeps clear of
+// what stands beside it.
 void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, float y, int justification,
                   const Color& layer0, const Color& layer1, float maxWidth = 0) {
     if (font == nullptr) return;
@@ -60,7 +61,8 @@ void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, fl
     const bool fitted = maxWidth > 0 && width > S(maxWidth);
     if (fitted) {
         const float scale = SF(maxWidth) / static_cast<float>(width);
-        g->SetScale(scale, scale, static_cast<float>(px), static_cast<float>(S(y) - font->GetAscent() / 2));
+        const int anchor = justification == -1 ? px : S(x);
+        g->SetScale(scale, scale, static_cast<float>(anchor), static_cast<float>(S(y) - font->GetAscent() / 2));
     }
     WriteScaledString(g, text, px, S(y));
     if (fitted) g->SetScale(1, 1, 0, 0);
@@ -213,8 +215,8 @@ void PokerBoard::DrawGameElements(Graphics* g) {
     const int need = std::min(mSkullLevel + 1, kHands - 1);
     const std::wstring text =
         StrFormat(Localised(5036, L"Need %s or better").c_str(), PokerHandNames[need].c_str());
-    WriteLayered(g, FONT_SUBHEADER, text, static_cast<float>(GetBoardCenterX()),
-                 static_cast<float>(POKER_NEED_MESSAGE_Y), 0, kBlack, kWhite);
+    WriteLayered(g, FONT_SUBHEADER, text, static_cast<float>(POKER_NEED_MESSAGE_X),
+                 static_cast<float>(POKER_NEED_MESSAGE_Y), 0, kBlack, kWhite, static_cast<float>(POKER_NEED_MESSAGE_MAX_WIDTH));
 }
 
 void PokerBoard::DrawScoreWidget(Graphics* g) {

@@ -26,7 +26,7 @@ namespace {
 namespace ironsource = hostkit::adsim::ironsource;
 using hostkit::Value;
 
-constexpr int kClassic = 0, kZen = 1, kDiamondMine = 2, kLightning = 4, kPoker = 6;
+constexpr int kClassic = 0, kZen = 1, kDiamondMine = 2, kLightning = 4, kIceStorm = 5, kPoker = 6;
 
 // The header of a PNG of that size: all the platform image loader reads.
 std::string PngOfSize(uint32_t width, uint32_t height) {
@@ -134,8 +134,9 @@ TEST_F(BannerTest, EachModeStandsItsBannerWhereItsBoardAndHUDLeaveRoom) {
         {kClassic, {0, 718, 320, 50}}, // on the bottom edge, under the left column's buttons
         {kZen, {0, 718, 320, 50}},
         {kLightning, {0, 718, 320, 50}},
-        {kPoker, {520, 1, 320, 50}}, // above the board: the left column is full to its foot
+        {kPoker, {704, 0, 320, 50}}, // in the top-right corner: the left column is full to its foot
         {kDiamondMine, {486, 12, 320, 50}},
+        {kIceStorm, {0, 0, 320, 50}}, // in the top-left corner: the frame reaches the foot's
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
