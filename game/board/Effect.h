@@ -109,6 +109,7 @@ public:
     bool mIsAdditive = false;
     bool mOwnsImage = false;
     bool mHadPiece = false;
+    bool mInField = false; // given off by a gem: drawn only inside the board's field
     int mFlags = 0;
     int mRefCount = 0;
     int mUpdateDiv = 1; // 0 counts as 1

@@ -32,6 +32,39 @@ bool FollowsPieceItself(int type) { return type == Effect::TYPE_SELF_DRAWN || ty
 // effect is: only a counted pointer is known to be live.
 bool IsHeldByPiece(const Effect& effect) { return effect.mPieceRel != nullptr && effect.mRefCount > 0; }
 
+// What rests on a gem or rises from one (a flame gem's flames and sparks, a
+// star gem's rays, a hypercube's glow, a time gem's marker) stays inside
+// the field's rims, as the gems do.
+bool StaysInField(const Effect& effect) { return effect.mInField || IsHeldByPiece(effect); }
+
+// The clip to the board's field while effects that stay in it are drawn:
+// set for a run of them and lifted before any other effect and at the end.
+class FieldClip {
+public:
+    FieldClip(Graphics* g, Board* board) : mGraphics(g), mBoard(board) {}
+    ~FieldClip() { Set(false); }
+    FieldClip(const FieldClip&) = delete;
+    FieldClip& operator=(const FieldClip&) = delete;
+
+    void For(const Effect& effect) { Set(mBoard != nullptr && StaysInField(effect)); }
+
+private:
+    void Set(bool on) {
+        if (on == mOn) return;
+        mOn = on;
+        if (!on) {
+            mGraphics->PopState();
+            return;
+        }
+        mGraphics->PushState();
+        mGraphics->ClipRect(mBoard->GetFieldInsideRims());
+    }
+
+    Graphics* mGraphics;
+    Board* mBoard;
+    bool mOn = false;
+};
+
 } // namespace
 
 void Utils::MyDrawImageRotated(Graphics* g, Image* image, const TRect<int>& src, float x, float y, double angle,
@@ -138,8 +171,10 @@ bool EffectsManager::PieceHidden(Effect* effect) {
 void EffectsManager::DrawTypeEmber(int type, Graphics* g, bool overlay, float layerAlpha) {
     g->SetDrawMode(type == Effect::TYPE_EMBER || type == Effect::TYPE_EMBER_CEL ? DRAW_MODE_ADDITIVE
                                                                                 : DRAW_MODE_NORMAL);
+    FieldClip field(g, mBoard);
     for (Effect* effect : mEffectLists[type]) {
         if (effect->mOverlay != overlay || effect->mDead || PieceHidden(effect)) continue;
+        field.For(*effect);
         const float x = effect->mX, y = effect->mY;
         if (IsHeldByPiece(*effect)) {
             effect->mX += std::trunc(effect->mPieceRel->GetScreenX());
@@ -160,12 +195,14 @@ void EffectsManager::DoDraw(Graphics* g, bool overlay) {
     mDeferred.clear();
     for (int type = 0; type < Effect::NUM_TYPES; ++type) {
         if (IsEmberType(type)) continue;
+        FieldClip field(g, mBoard);
         for (Effect* effect : mEffectLists[type]) {
             if (effect->mOverlay != overlay || effect->mDead || PieceHidden(effect)) continue;
             if (IsDeferredType(type)) {
                 mDeferred.push_back(effect);
                 continue;
             }
+            field.For(*effect);
             const bool offset = IsHeldByPiece(*effect) && !FollowsPieceItself(type);
             const float x = effect->mX, y = effect->mY;
             if (offset) {
@@ -182,18 +219,13 @@ void EffectsManager::DoDraw(Graphics* g, bool overlay) {
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
     // The deferred list grows as needed and keeps the order of the pass.
-    // What rests on a gem (a star gem's rays, a hypercube's glow, a time
-    // gem's marker) stays inside the field's rims, as the gems do.
-    for (void (Effect::*draw)(Graphics*) : {&Effect::Draw, &Effect::Draw2})
+    for (void (Effect::*draw)(Graphics*) : {&Effect::Draw, &Effect::Draw2}) {
+        FieldClip field(g, mBoard);
         for (Effect* effect : mDeferred) {
-            const bool resting = IsHeldByPiece(*effect) && mBoard != nullptr;
-            if (resting) {
-                g->PushState();
-                g->ClipRect(mBoard->GetFieldInsideRims());
-            }
+            field.For(*effect);
             (effect->*draw)(g);
-            if (resting) g->PopState();
         }
+    }
     mDeferred.clear();
 }
 

@@ -198,6 +198,7 @@ void Piece::EmitFlameParticle() {
     const bool calm = mBoard->WantsCalmEffects();
     const float calmFactor = calm ? 0.67f : 1.0f;
     Effect* effect = layer->AllocEffect(spark ? kSparkKind : kFlameKind);
+    effect->mInField = true;
     if (spark) {
         effect->mAlpha = 1;
         effect->mDScale = -0.01f;
@@ -259,6 +260,7 @@ void Piece::EmitCounterSpark() {
     const float reach = (0.6f + 0.1f * GetEffectsRandFloat()) * 128;
     const float speed = f * (0.25f + 0.05f * std::fabs(GetEffectsRandFloat()));
     Effect* effect = layer->AllocEffect(kCounterSparkKind);
+    effect->mInField = true;
     effect->mX = CX() + mShakeX + dx * reach;
     effect->mY = CY() + mShakeY + dy * reach;
     effect->mDX = dx * speed;

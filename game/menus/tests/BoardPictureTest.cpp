@@ -8,7 +8,9 @@
 // the layout puts them, and no control, HUD picture or text lies over the
 // gem grid or off the screen. One move later, the gems falling in are drawn
 // only under the top frame's rim; in Ice Storm, a column's mountain and
-// frost crown rising over the top frame stay on the screen and off the grid.
+// frost crown rising behind the top frame stay on the screen, off the grid
+// and not above the frame, and the ice shows only inside the rims; a flame
+// gem's flames in the top and bottom rows show only inside the rims.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +26,7 @@
 #include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
+#include "game/board/Effect.h"
 #include "game/board/Piece.h"
 #include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
@@ -229,6 +232,50 @@ protected:
         return {left, top, right - left, bottom - top};
     }
 
+    // How many pixels outside the gem grid's part inside the rims differ
+    // between two frames, and the box round them.
+    std::string ChangedOutsideTheRims(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        const TRect<int> inside = GridInsideRims();
+        int changed = 0, left = app->mWidth, top = app->mHeight, right = -1, bottom = -1;
+        for (int y = 0; y < app->mHeight; ++y)
+            for (int x = 0; x < app->mWidth; ++x) {
+                const size_t i = size_t(y * app->mWidth + x);
+                if (inside.Contains(TPoint<int>(x, y)) || RgbDistance(a[i], b[i]) <= 2) continue;
+                ++changed;
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        if (changed == 0) return std::string();
+        return std::to_string(changed) + " pixels within " +
+               Describe(TRect<int>(left, top, right - left + 1, bottom - top + 1)) + " outside the rims " +
+               Describe(inside);
+    }
+
+    // A flame gem in the top row and one in the bottom row, burning for two
+    // seconds: their flames and sparks, and whatever else rests on a gem,
+    // show only inside the rims, as the gems do (the frame drawn again
+    // without the board's effects differs nowhere outside them).
+    void CheckGemEffectsInsideTheRims() {
+        Board* board = app->mBoard;
+        int flames = 0;
+        for (int row : {0, Board::kSize - 1})
+            for (Piece* piece : board->mGrid[row])
+                if (piece != nullptr && piece->mColor >= 0 && piece->mColor <= 6 && piece->mFlags == 0) {
+                    board->Flamify(piece);
+                    ++flames;
+                    break;
+                }
+        ASSERT_EQ(flames, 2) << "no plain gem in the top or the bottom row";
+        RunFor(2000);
+        const std::vector<uint32_t> with = DrawFrame("flames");
+        board->mPreFXManager->mAlpha = board->mPostFXManager->mAlpha = 0;
+        const std::vector<uint32_t> without = DrawFrame();
+        board->mPreFXManager->mAlpha = board->mPostFXManager->mAlpha = 1;
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_NE(with, without) << "no flame is drawn";
+        const std::string outside = ChangedOutsideTheRims(with, without);
+        EXPECT_TRUE(outside.empty()) << "the gems' effects draw " << outside;
+    }
+
     // The board's controls, its HUD pictures and its texts lie whole on
     // the screen and off the gem grid inside the rims (a control there
     // would take the grid's touches; the gems, drawn after the HUD, would
@@ -290,7 +337,8 @@ protected:
 
     // Ice Storm left without moves until a column's ice has topped the
     // board and its mountain has risen nearly whole: the mountain and the
-    // frost crown lie on the screen and off the grid.
+    // frost crown lie on the screen and off the grid, and stand on the top
+    // frame, not above it; the ice shows only inside the rims.
     void CheckIceStormCaps() {
         auto* board = dynamic_cast<InfernoBoard*>(app->mBoard);
         ASSERT_NE(board, nullptr);
@@ -328,6 +376,41 @@ protected:
                                 [&](const layout::DrawnImage& drawn) { return isCap(drawn.image); }))
             << "no mountain or crown is drawn";
         CheckHudOffTheGrid(recorder);
+        // The columns' ice, the topped one's cap too, shows only inside the
+        // rims: the frame drawn again without the columns' animations
+        // differs nowhere outside them.
+        const std::vector<uint32_t> with = DrawFrame();
+        std::vector<std::unique_ptr<KelAnim>> held;
+        for (ColData& col : board->mCols) {
+            held.push_back(std::move(col.mColumnAnim1));
+            held.push_back(std::move(col.mColumnAnim2));
+        }
+        const std::vector<uint32_t> without = DrawFrame();
+        for (size_t i = 0; i < held.size(); i += 2) {
+            board->mCols[i / 2].mColumnAnim1 = std::move(held[i]);
+            board->mCols[i / 2].mColumnAnim2 = std::move(held[i + 1]);
+        }
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_NE(with, without) << "no column is drawn";
+        const std::string outside = ChangedOutsideTheRims(with, without);
+        EXPECT_TRUE(outside.empty()) << "the columns draw " << outside;
+        // Nor do the mountain and the crown stand above the top frame: the
+        // frame drawn again without them is the same above the frame's top.
+        std::vector<CurvedVal> shown;
+        for (ColData& col : board->mCols) {
+            shown.push_back(col.mSkullShow);
+            col.mSkullShow.SetConstant(0);
+        }
+        const std::vector<uint32_t> bare = DrawFrame();
+        for (size_t i = 0; i < shown.size(); ++i) board->mCols[i].mSkullShow = shown[i];
+        ASSERT_EQ(with.size(), bare.size());
+        EXPECT_NE(with, bare) << "no mountain or crown shows";
+        const int frameTop = board->mY + boardapp::ImagePixelsY(IMAGE_QUEST_INFERNO_LAVA_UI_TOP_FRAME_ID);
+        int above = 0;
+        for (int y = 0; y < frameTop; ++y)
+            for (int x = 0; x < app->mWidth; ++x)
+                above += RgbDistance(with[size_t(y * app->mWidth + x)], bare[size_t(y * app->mWidth + x)]) > 2;
+        EXPECT_EQ(above, 0) << "pixels of the mountains and crowns above the top frame's top at y " << frameTop;
     }
 
     // The colour of each still gem as the board shows it: the middle of its
@@ -512,6 +595,7 @@ TEST_P(BoardPictureTest, TheDrawnBoardAgreesWithTheBoardsStateInEveryMode) {
         CheckFrame(pixels);
         CheckMenuButton(pixels);
         CheckHudOffTheGrid(recorder);
+        ASSERT_NO_FATAL_FAILURE(CheckGemEffectsInsideTheRims());
         ASSERT_NO_FATAL_FAILURE(CheckGemsFallingIn());
         if (entry.gameMode == InfernoBoard::kGameMode) {
             ASSERT_NO_FATAL_FAILURE(CheckIceStormCaps());

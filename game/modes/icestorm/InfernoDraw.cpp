@@ -105,10 +105,12 @@ void InfernoBoard::DrawLava(Graphics* g, int pass) {
         if (col.mOwner != i || col.mCrushing != (pass == 1)) continue;
         KelAnim* anim = col.ColumnAnim();
         g->PushState();
+        // The ice shows inside the field's rims only, as the gems do: its cap
+        // stays under the top frame when the column tops the board, and
+        // nothing shows below the board's bottom.
+        g->ClipRect(GetFieldInsideRims());
         g->Translate(Px(GetBoardX() + 128 * i) + (col.mSize == 2 ? INFERNOBOARD_ICEANIM_OFFSET_X_2 : INFERNOBOARD_ICEANIM_OFFSET_X_1),
                      Px(GetBoardY()));
-        // Nothing below the bottom of the board.
-        g->ClipRect(-mWidth, -mHeight, mWidth + Px(1024), mHeight + Px(1024));
         g->Translate(Screen() / (col.mSize == 2 ? -50 : -30), ColumnTopY(i) - Px(GetBoardY()));
         DrawDangerPulse(g, col);
         if (anim != nullptr) anim->Draw(g);
@@ -138,20 +140,23 @@ void InfernoBoard::DrawTopSkullFrame(Graphics* g) {
         if (col.mOwner != i || show <= 0) continue;
         const float k = 0.5f + 0.5f * show;
         g->PushState();
-        g->ClipRect(0, 0, mWidth, frameY + INFERNOBOARD_TOPSKULL_RISE_OFFSET_1);
-        g->Translate(Px(GetBoardX() + (i + 0.5 * col.mSize) * 128), frameY);
+        // The mountain and the crown rise from behind the top frame and
+        // stand on it, never above it at the screen's top.
+        g->ClipRect(0, frameY, mWidth, mHeight - frameY);
+        const int centreX = Px(GetBoardX() + (i + 0.5 * col.mSize) * 128);
+        g->Translate(centreX, frameY);
         if (show < 1) {
             g->SetColor(Color(255, 255, 255, static_cast<int>(show * 255)));
             g->SetColorizeImages(true);
         }
         g->PushState();
+        g->ClipRect(-centreX, -frameY, mWidth, frameY + INFERNOBOARD_TOPSKULL_RISE_OFFSET_1);
         g->Translate(0, Px(col.mSkullRise.GetOutVal()));
         const float grown = std::min(1.0f, std::max(0.0f, ColDanger(col) - 0.4f) / 0.53f);
         Image* mountain = col.mSize == 1 ? IMAGE_QUEST_INFERNO_LAVA_MOUNTAINSINGLE : IMAGE_QUEST_INFERNO_LAVA_MOUNTAINDOUBLE;
         if (grown > 0 && mountain != nullptr)
             Utils::DrawImageCentered(g, mountain, 0, static_cast<float>(Screen() / 16) - grown * mountain->GetHeight());
         g->PopState();
-        g->ClearClipRect();
 
         g->Translate(0, INFERNOBOARD_TOPSKULL_OFFSET_Y_0);
         const float crownY = static_cast<float>(static_cast<int>(
