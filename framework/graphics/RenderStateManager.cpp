@@ -152,6 +152,12 @@ void State::SetValue(const StateValue& value) {
     Apply(value);
 }
 
+void State::SetValueUnrecorded(const StateValue& value) {
+    if (value == mValue) return;
+    mManager->Flush();
+    Apply(value);
+}
+
 void State::SetDirty() {
     if (IsDirty()) return;
     State& head = mManager->mDirtyListHead;

@@ -85,6 +85,10 @@ public:
         void SetValue(float value) { SetValue(StateValue(value)); }
         void SetValue(float a, float b, float c, float d) { SetValue(StateValue(a, b, c, d)); }
         void SetValue(void* value) { SetValue(StateValue(value)); }
+        // Sets the value as SetValue does, without recording the change in the
+        // current context: for a change its caller undoes before it returns,
+        // which a record would only make every switch of contexts replay.
+        void SetValueUnrecorded(const StateValue& value);
 
         unsigned long GetDword() const { return mValue.GetDword(); }
         float GetFloat() const { return mValue.GetFloat(); }

@@ -284,6 +284,13 @@ bool BaseOpenGLStateManager<V>::IsTextureLinear(int stage) const {
 }
 
 template <OPENGL_VERSION V>
+void BaseOpenGLStateManager<V>::SetTextureFilterUnrecorded(int stage, bool linear) {
+    const StateValue filter(static_cast<unsigned long>(linear ? GL_LINEAR : GL_NEAREST));
+    Misc(MISC_TEXTURE_MIN_FILTER, stage).SetValueUnrecorded(filter);
+    Misc(MISC_TEXTURE_MAG_FILTER, stage).SetValueUnrecorded(filter);
+}
+
+template <OPENGL_VERSION V>
 void BaseOpenGLStateManager<V>::SetTextureScale(int stage, ViloVector2 scale) {
     Misc(MISC_TEXSCALE, stage).SetValue(scale.x, scale.y, 1.0f, 1.0f);
 }

@@ -118,6 +118,10 @@ public:
     void SetTextureMagFilter(int stage, bool linear);
     // Whether the stage samples linearly, both minifying and magnifying.
     bool IsTextureLinear(int stage) const;
+    // Sets both of the stage's filters without recording the change in the
+    // current context: for a draw that samples by a filter of its own and
+    // sets the one it found back before it returns.
+    void SetTextureFilterUnrecorded(int stage, bool linear);
     void SetTextureScale(int stage, ViloVector2 scale);
     ViloVector2 GetTextureScale(int stage) const;
     void SetVertexFormat(unsigned format, unsigned size);

@@ -58,22 +58,24 @@ bool LandsOnPixels(StateManager& state, float x, float y) {
 
 // Samples the nearest texel for the life of a blit that lands its texels on
 // pixels under linear sampling: the same picture for one texel read a pixel
-// in place of four, which a rasteriser on the CPU feels in every frame.
-template <class Device>
+// in place of four, which a rasteriser on the CPU feels in every frame. The
+// change stays out of the context's record of changes, which would grow by
+// four entries a blit; the filter committed for one such blit serves the
+// next, so a run of them stays in one batch.
+template <class StateManager>
 class NearestOnPixels {
 public:
-    NearestOnPixels(Device* device, bool onPixels)
-        : mDevice(onPixels && device->GetStateManager()->IsTextureLinear(0) ? device : nullptr) {
-        if (mDevice) mDevice->SetTextureLinearFilter(0, false);
+    NearestOnPixels(StateManager* state, bool onPixels) : mState(onPixels && state->IsTextureLinear(0) ? state : nullptr) {
+        if (mState) mState->SetTextureFilterUnrecorded(0, false);
     }
     ~NearestOnPixels() {
-        if (mDevice) mDevice->SetTextureLinearFilter(0, true);
+        if (mState) mState->SetTextureFilterUnrecorded(0, true);
     }
     NearestOnPixels(const NearestOnPixels&) = delete;
     NearestOnPixels& operator=(const NearestOnPixels&) = delete;
 
 private:
-    Device* mDevice;
+    StateManager* mState;
 };
 
 } // namespace
@@ -205,7 +207,7 @@ void GLTextureData<Device>::Blt(Device* device, Image* image, int, float x, floa
     if (source.width <= 0 || source.height <= 0) return;
     const float depth = device->GetBltDepth();
     const bool onPixels = LandsOnPixels(*device->GetStateManager(), x, y);
-    const NearestOnPixels<Device> sampling(device, onPixels);
+    const NearestOnPixels sampling(device->GetStateManager(), onPixels);
     // Landing each texel on a pixel at a whole position, the blit leaves out
     // the source's pixels that the frame paints over later (not with
     // fixed-point positions, which round each band's corners on their own).
@@ -236,8 +238,8 @@ void GLTextureData<Device>::BltTransformed(Device* device, Image* image, int, co
     const bool clipped = ClipCounts(*device, clip);
     const auto& m = matrix.m;
     const bool translation = m[0][0] == 1 && m[1][1] == 1 && m[0][1] == 0 && m[1][0] == 0;
-    const NearestOnPixels<Device> sampling(
-        device, translation && LandsOnPixels(*device->GetStateManager(), ox + m[0][2] + x, oy + m[1][2] + y));
+    const NearestOnPixels sampling(device->GetStateManager(), translation && LandsOnPixels(*device->GetStateManager(),
+                                                                                           ox + m[0][2] + x, oy + m[1][2] + y));
     ForEachVisiblePiece(*this, device, image, source, parts, TRect<int>(),
                  [&](float lx, float ly, float w, float h, float uL, float vT, float uR, float vB) {
                      // TL, TR, BL, BR of the piece, landed by the matrix and moved by (x, y).

@@ -852,8 +852,8 @@ constexpr DrawTriangleFunc JoinedFiller() {
         SWRaster::JoinedFiller<P, SWRaster::DrawnFlags<P>(flags), SWRaster::Primitive::Pair>();                        \
     gDrawRectangleFunc[SWRaster::TableIndex(P::kSlot, flags)] =                                                        \
         SWRaster::JoinedFiller<P, SWRaster::DrawnFlags<P>(flags), SWRaster::Primitive::Rectangle>();
-// Defines the 64 filler names of family F (pixel format P) and
-// SWTri_Add<F>DrawTriFuncs, which stores them in the table (namespace Vilo).
-#define VILO_SW_DEFINE_FAMILY(F, P)                                                                                    \
-    VILO_SW_FOR_EACH_FILLER(VILO_SW_DEFINE_FILLER, F, P)                                                               \
-    void SWTri_Add##F##DrawTriFuncs() { VILO_SW_FOR_EACH_FILLER(VILO_SW_REGISTER_FILLER, F, P) }
+// Defines the eight filler names of a group of family F (pixel format P) and
+// the group's adder, which stores them in the table (namespace Vilo).
+#define VILO_SW_DEFINE_GROUP(F, P, t, a, b)                                                                            \
+    VILO_SW_FILLER_GROUP(VILO_SW_DEFINE_FILLER, F, P, t, a, b)                                                         \
+    void VILO_SW_GROUP_ADDER(F, t, a, b)() { VILO_SW_FILLER_GROUP(VILO_SW_REGISTER_FILLER, F, P, t, a, b) }

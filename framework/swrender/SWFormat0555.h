@@ -6,7 +6,7 @@
 namespace Vilo {
 
 // The RGB555 family, table entries 96-127 and 224-255.
-VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 0555, )
+VILO_SW_DECLARE_FAMILY(0555)
 
 namespace SWRaster {
 

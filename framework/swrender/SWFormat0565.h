@@ -6,7 +6,7 @@
 namespace Vilo {
 
 // The RGB565 family, table entries 64-95 and 192-223.
-VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 0565, )
+VILO_SW_DECLARE_FAMILY(0565)
 
 namespace SWRaster {
 

@@ -13,7 +13,7 @@
 namespace Vilo {
 
 // The RGB888 family, table entries 32-63 and 160-191.
-VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 0888, )
+VILO_SW_DECLARE_FAMILY(0888)
 
 namespace SWRaster {
 

@@ -14,7 +14,7 @@
 namespace Vilo {
 
 // The ARGB8888 family, table entries 0-31 and 128-159.
-VILO_SW_FOR_EACH_FILLER(VILO_SW_DECLARE_FILLER, 8888, )
+VILO_SW_DECLARE_FAMILY(8888)
 
 namespace SWRaster {
 

@@ -1,5 +1,10 @@
 #include "framework/swrender/SWTri.h"
 
+#include "framework/swrender/SWFormat0555.h"
+#include "framework/swrender/SWFormat0565.h"
+#include "framework/swrender/SWFormat0888.h"
+#include "framework/swrender/SWFormat8888.h"
+
 namespace Vilo {
 
 DrawTriangleFunc gDrawTriFunc[256] = {};
@@ -18,6 +23,13 @@ int SWTri_FormatSlot(int format) {
         return 0;
     }
 }
+
+// Each family's groups of fillers compile in units of their own
+// (framework/CMakeLists.txt).
+VILO_SW_DEFINE_FAMILY(8888)
+VILO_SW_DEFINE_FAMILY(0888)
+VILO_SW_DEFINE_FAMILY(0565)
+VILO_SW_DEFINE_FAMILY(0555)
 
 void SWTri_AddAllDrawTriFuncs() {
     SWTri_Add8888DrawTriFuncs();

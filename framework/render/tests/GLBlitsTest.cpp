@@ -446,6 +446,18 @@ TEST_P(GLBlits, TransformStackAppliesToBlits) {
     gl.device().RemoveImageRenderData(image.get());
 }
 
+// The texels of ColumnsImage: 8 x 8 in columns of black and white, black
+// first, so that filtering between neighbouring texels shows as grey.
+uint32_t ColumnTexel(int x) { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; }
+
+std::unique_ptr<DeviceImage> ColumnsImage() {
+    std::vector<uint32_t> texels(8 * 8);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = ColumnTexel(int(i % 8));
+    auto image = FilledImage(1, 1, 0);
+    image->SetBits(texels.data(), 8, 8, true);
+    return image;
+}
+
 // A blit that lands each texel on one pixel (plainly, or through a whole-pixel
 // translation) draws the texels themselves, sampled nearest; placed half a
 // pixel off or stretched, and after such a blit, it still filters between
@@ -453,10 +465,7 @@ TEST_P(GLBlits, TransformStackAppliesToBlits) {
 TEST_P(GLBlits, TexelsLandedOnPixelsAreExactAndOtherPlacingsStillFilter) {
     GLDevice gl(GetParam(), 64, 32);
     ASSERT_TRUE(gl.ok());
-    std::vector<uint32_t> columns(8 * 8);
-    for (size_t i = 0; i < columns.size(); ++i) columns[i] = i % 2 ? 0xFFFFFFFFu : 0xFF000000u;
-    auto image = FilledImage(1, 1, 0);
-    image->SetBits(columns.data(), 8, 8, true);
+    auto image = ColumnsImage();
     const TRect<int> source(0, 0, 8, 8), all(0, 0, 64, 32);
     gl.device().Blt(image.get(), 0, 0, source, Color::White, 0);
     gl.device().BltF(image.get(), 16.5f, 0, source, all, Color::White, 0);
@@ -471,8 +480,8 @@ TEST_P(GLBlits, TexelsLandedOnPixelsAreExactAndOtherPlacingsStillFilter) {
     const auto pixels = gl.Pixels();
     const auto grey = [&](int x, int y) { return gl.Pixel(pixels, x, y) & 0xFF; };
     for (int x = 0; x < 8; ++x) {
-        EXPECT_EQ(gl.Pixel(pixels, x, 4), columns[size_t(x)]) << "plain, column " << x;
-        EXPECT_EQ(gl.Pixel(pixels, x, 20), columns[size_t(x)]) << "translated, column " << x;
+        EXPECT_EQ(gl.Pixel(pixels, x, 4), ColumnTexel(x)) << "plain, column " << x;
+        EXPECT_EQ(gl.Pixel(pixels, x, 20), ColumnTexel(x)) << "translated, column " << x;
     }
     for (const int y : {4, 20})
         for (int x = 17; x < 24; ++x) EXPECT_NEAR(int(grey(x, y)), 128, 2) << "half a pixel off at " << x << ", " << y;
@@ -481,6 +490,31 @@ TEST_P(GLBlits, TexelsLandedOnPixelsAreExactAndOtherPlacingsStillFilter) {
         const int value = int(grey(x, 4));
         EXPECT_TRUE(std::abs(value - 64) <= 3 || std::abs(value - 191) <= 3) << "stretched at " << x << ": " << value;
     }
+    gl.device().RemoveImageRenderData(image.get());
+}
+
+// A run of blits landed on pixels samples nearest for each of them, the
+// filter committed for one serving the next, and keeps the change out of the
+// context's record of state changes, which every switch of contexts replays:
+// the record stays as it was and the stage still reads as filtered.
+TEST_P(GLBlits, BlitsLandedOnPixelsKeepTheirNearestSamplingOutOfTheContextsRecord) {
+    GLDevice gl(GetParam(), 64, 32);
+    ASSERT_TRUE(gl.ok());
+    auto image = ColumnsImage();
+    const TRect<int> source(0, 0, 8, 8);
+    gl.With([&](auto& device) {
+        auto& state = *device.GetStateManager();
+        // The first blit binds the image's texture and the blit's vertex format.
+        device.Blt(image.get(), 0, 0, source, Color::White, 0);
+        const size_t recorded = state.GetContext()->mJournal.size();
+        for (int i = 1; i < 4; ++i) device.Blt(image.get(), 8 * i, 8 * (i % 2), source, Color::White, 0);
+        EXPECT_EQ(state.GetContext()->mJournal.size(), recorded);
+        EXPECT_TRUE(state.IsTextureLinear(0));
+    });
+    const auto pixels = gl.Pixels();
+    for (int i = 0; i < 4; ++i)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(gl.Pixel(pixels, 8 * i + x, 8 * (i % 2) + 4), ColumnTexel(x)) << "blit " << i << ", column " << x;
     gl.device().RemoveImageRenderData(image.get());
 }
 
