@@ -244,8 +244,10 @@ bool MenuWalk::AnswerConsentForm() {
         "(function(){var page = document.querySelector('.page.shown'); if (!page) return null;"
         "var year = document.getElementById('year'), target = page.querySelector('button.main');"
         "if (page.id === 'age_gate' && Number(year.value) > new Date().getFullYear() - 25) target = year;"
-        "var r = target.getBoundingClientRect();"
-        "return [r.left + r.width / 2, r.top + r.height / 2, page.id + ' ' + (target.id || target.textContent)];})()";
+        "var r = target.getBoundingClientRect(), heading = Array.from(page.querySelectorAll('h1'))"
+        ".filter(function(e) { return e.offsetParent !== null; })[0];"
+        "return [r.left + r.width / 2, r.top + r.height / 2, page.id + ' ' + (target.id || target.textContent) +"
+        "(heading ? ' under \\'' + heading.textContent.trim() + '\\'' : '')];})()";
     page.EvaluateScript(kNextControl, [weak = std::weak_ptr<FormControl>(mFormControl)](const std::string& result,
                                                                                           const std::string&) {
         const auto control = weak.lock();

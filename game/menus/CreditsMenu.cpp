@@ -28,31 +28,44 @@ struct CreditsSection {
 // The roll's sections in order; the names are the defaults of their text ids.
 const CreditsSection kSections[] = {
     {3245, L"iOS Team", -1, L""},
-    {3246, L"Production", 3265, L"Mara Quillfeather,Tobiah Renwick"},
-    {3247, L"Game Design", 3266, L"Isolde Varga,Pim Achterberg,Noor Haddad"},
-    {3248, L"Programming", 3267, L"Lars Ottoson,Wenna Pryce,Dario Fenwick,Ulla Brandt,Kofi Mensah"},
-    {3249, L"Art", 3268, L"Selma Ruiz,Jory Bellamy,Tamsin Hale,Oskar Lind"},
-    {3250, L"Writing", 3269, L"Hedda Morrow"},
-    {3251, L"Quality Assurance", 3270, L"Rafe Dunmore,Ines Calloway,Bo Lindgren,Esme Tarrant,Yuri Volkov,Ada Pell"},
-    {3252, L"Localization", 3271, L"Clea Fontaine,Matteo Rinaldi"},
-    {3253, L"Special Thanks", 3272, L"The Tandrel Family"},
+    {3246, L"Production", 3265, L"Mara Quillfeather,Tobiah Renwick,Elin Sorby,Caspian Hollis"},
+    {3247, L"Game Design", 3266, L"Isolde Varga,Pim Achterberg,Noor Haddad,Juniper Abernathy"},
+    {3248, L"Programming", 3267, L"Lars Ottoson,Wenna Pryce,Dario Fenwick,Ulla Brandt,Kofi Mensah,Brigid Nolan,Anselm Kray,Talia Dorsey,"
+     L"Ruben Ekdahl,Sunniva Holt,Marek Zielny,Priya Lanford,Gideon Sato,Hollis Marsh"},
+    {3249, L"Art", 3268, L"Selma Ruiz,Jory Bellamy,Tamsin Hale,Oskar Lind,Wren Calder,Ilse Maartens,Dmitri Oban,Flora Nyquist,"
+     L"Emeric Vale,Rosa Tindall"},
+    {3250, L"Writing", 3269, L"Hedda Morrow,Silas Penhallow"},
+    {3251, L"Quality Assurance", 3270, L"Rafe Dunmore,Ines Calloway,Bo Lindgren,Esme Tarrant,Yuri Volkov,Ada Pell,Cormac Reddy,Liesel Haan,"
+     L"Tobias Quint,Mirela Dascalu,Ned Harcourt,Svea Lund,Omar Belhaj,Greta Voss,Paavo Rinne,Cleo Ashdown"},
+    {3252, L"Localization", 3271, L"Clea Fontaine,Matteo Rinaldi,Lotte Brenner,Alba Serrano,Yannick Roux,Giulia Ferro,Henrike Adler,"
+     L"Ines Montero,Baptiste Leclerc,Carla Bassi"},
+    {3253, L"Special Thanks", 3272, L"The Tandrel Family,The Kestrel Lane Studio,Our Beta Testers,The Late Night Crew,Our Friends and Families,"
+     L"The Office Cat,The Coffee Machine,You"},
     {3254, L"PC/Mac Team", -1, L""},
-    {3255, L"Production", 3273, L"Greer Ashby"},
-    {3256, L"Game Design", 3274, L"Fenn Maddox,Ria Solano"},
-    {3257, L"Programming", 3275, L"Hugo Strand,Lina Okoye,Per Halvorsen"},
-    {3258, L"Art", 3276, L"Cato Birch,Nell Harrow"},
-    {3259, L"Audio", 3277, L"Otto Lindqvist"},
-    {3260, L"Writing", 3278, L"Juno Fairweather"},
-    {3261, L"Quality Assurance", 3279, L"Vic Arden,Saskia Moll,Teo Brandvold,Liv Sand,Abe Cortland"},
-    {3262, L"Localization", 3280, L"Amelie Roux"},
-    {3263, L"Release Management", 3281, L"Dov Kessler"},
-    {3264, L"Special Thanks", 3282, L"Our players"},
+    {3255, L"Production", 3273, L"Greer Ashby,Mattias Forde,Leona Pike"},
+    {3256, L"Game Design", 3274, L"Fenn Maddox,Ria Solano,Aurelio Brandt,Kaja Sievers"},
+    {3257, L"Programming", 3275, L"Hugo Strand,Lina Okoye,Per Halvorsen,Tess Morland,Viggo Aalto,Renata Kowal,Isaac Thorne,Mina Delacroix,"
+     L"Benedikt Rau,Yara Chaudry,Lukas Weir,Odile Marchetti,Felix Brannock,Saoirse Keane"},
+    {3258, L"Art", 3276, L"Cato Birch,Nell Harrow,Ilya Voronin,Marit Solheim,Jasper Wyld,Noemi Castro,Rune Halden,Iris Carrow,"
+     L"Desmond Achebe,Linnea Berg"},
+    {3259, L"Audio", 3277, L"Otto Lindqvist,Maren Holloway,Teodor Vass"},
+    {3260, L"Writing", 3278, L"Juno Fairweather,Elias Crane"},
+    {3261, L"Quality Assurance", 3279, L"Vic Arden,Saskia Moll,Teo Brandvold,Liv Sand,Abe Cortland,Petra Novak,Jonah Ellery,Ada Winslow,"
+     L"Kasimir Lenz,Oona Falk,Harriet Greave,Milo Santangelo,Freya Dalgaard,Bram Oosterhuis,Lucia Varela,"
+     L"Edwin Maybury,Sigrid Moen,Tariq Haddad"},
+    {3262, L"Localization", 3280, L"Amelie Roux,Jonas Heller,Chiara Lombardi,Diego Paredes,Margot Vidal,Anke Schroder,Pietro Galli,"
+     L"Lucia Navarro,Remy Laurent,Frieda Kuhn"},
+    {3263, L"Release Management", 3281, L"Dov Kessler,Agnes Whitlock"},
+    {3264, L"Special Thanks", 3282, L"Our players,The Community Forum,Everyone at the Harbour Office,The Weekend Testers,Our Partners,"
+     L"The Night Owls,The Early Birds,Our Families"},
     {2051, L"Further Development Team", -1, L""},
-    {3246, L"Production", 2052, L"Mina Castell"},
-    {3247, L"Game Design", 2053, L"Rolf Eberly"},
-    {3257, L"Programming", 2054, L"Tova Ingram,Basil Okonkwo"},
-    {3261, L"Quality Assurance", 2055, L"Kit Marlowe (Lead),Ola Nygaard"},
-    {3264, L"Special Thanks", 2056, L"Everyone who played"},
+    {3246, L"Production", 2052, L"Mina Castell,Roderick Amsel,Tilde Sandvik"},
+    {3247, L"Game Design", 2053, L"Rolf Eberly,Ysolde Marr,Caius Wenham"},
+    {3257, L"Programming", 2054, L"Tova Ingram,Basil Okonkwo,Alvar Lindahl,Nadia Kerrigan,Eamon Royce,Hana Kobayashi,Pascal Brune,"
+     L"Vesna Horvat,Quentin Mallory,Solveig Aas"},
+    {3261, L"Quality Assurance", 2055, L"Kit Marlowe (Lead),Ola Nygaard,Bettina Krause,Lorcan Fay,Mireille Dubois,Anders Holm,Celia Wardell,"
+     L"Niko Salo,Verity Blake,Gustav Ek,Rosalind Hume,Emil Dahl"},
+    {3264, L"Special Thanks", 2056, L"Everyone who played,Our Studio Neighbours,The Tuesday Lunch Club,Our Testers,The Support Team,Our Families"},
 };
 // The team titles among the sections, last first.
 constexpr int kTeamTitleSections[] = {20, 9, 0};

@@ -135,9 +135,7 @@ bool AdMobController::ShowInterstitial(const std::string& placement, const std::
         disabled = gInterstitialController != nullptr && gInterstitialController->disabled;
     }
     if (disabled) return false;
-    const bool paced =
-        gInterstitialController == nullptr || gInterstitialController->IntervalHasRun(hostkit::clock::WallSeconds());
-    if (placement == mPlacement && PellinManager::Ready() && paced) {
+    if (placement == mPlacement && PellinManager::Ready()) {
         mAdShowing = true;
         if (gInterstitialController != nullptr) gInterstitialController->interstitialWillPresentScreen();
         PellinManager::Show(_adShown);

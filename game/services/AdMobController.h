@@ -46,8 +46,8 @@ public:
     virtual bool PrerollInterstitial(const std::string& placement, InterstitialLoadCallback onLoaded);
     // Switches interstitials and banners off (or on again).
     virtual void DisableAd(bool disable);
-    // Shows the interstitial prerolled for placement when it is ready, ads
-    // are on and the interstitial controller's interval has run (true); onComplete then hears its result on the update after
+    // Shows the interstitial prerolled for placement when it is ready and
+    // ads are on (true); onComplete then hears its result on the update after
     // it closes. Otherwise, unless a full-screen ad is up, prerolls
     // nextPlacement (false). onComplete replaces the last one either way.
     virtual bool ShowInterstitial(const std::string& placement, const std::string& nextPlacement,

@@ -34,7 +34,7 @@ std::mutex& Qv3InterstitialController::ClassLock() {
 void Qv3InterstitialController::startTimer(int id, int seconds) {
     if (!ValidTimer(id) || seconds < 0) return;
     if (sessionTimers[id] < 0) sessionTimers[id] = seconds * 1000.0;
-    duration = mInterval = seconds;
+    duration = seconds;
     currentTimerId = id;
     timestamp = hostkit::clock::WallSeconds();
 }
@@ -46,8 +46,6 @@ void Qv3InterstitialController::resetTimer(int id) {
 }
 
 void Qv3InterstitialController::resetTimestamp() { timestamp = hostkit::clock::WallSeconds(); }
-
-bool Qv3InterstitialController::IntervalHasRun(double now) const { return mInterval <= 0 || now - timestamp >= mInterval; }
 
 void Qv3InterstitialController::PauseGameAndMusic() {
     if (ViloApplicationDelegate* delegate = AppDelegate()) delegate->pauseTheGame();
@@ -68,11 +66,9 @@ void Qv3InterstitialController::interstitialDidDismissScreen(int code) {
     fullScreen = false;
     if (ViloApplicationDelegate* delegate = AppDelegate()) delegate->resumeTheGame();
     // The timer of the running game counts afresh from its current duration;
-    // with none running (an interstitial in the menus) the interval still
-    // counts from this close.
+    // with none running (an interstitial in the menus) nothing changes.
     resetTimer(currentTimerId);
     startTimer(currentTimerId, duration);
-    resetTimestamp();
     if (gApp == nullptr) return;
     gApp->ForceEnableMusic();
     if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->ResumeAllMusic();

@@ -37,13 +37,6 @@ public:
     // The slot id (0 to 5) is no longer armed.
     void resetTimer(int id);
     void resetTimestamp();
-    // Whether an interstitial may show at now (seconds since 1970): the
-    // interval of the timer started last has run since the timestamp (that
-    // start, the last interstitial's close or the return to the
-    // foreground). The interval outlives stopTimer, so leaving a game does
-    // not let the next game's start show one early. Before any timer has
-    // started, or with an interval of 0, it may.
-    bool IntervalHasRun(double now) const;
 
     // An interstitial is about to cover the screen: counted, the game and
     // its music paused.
@@ -70,8 +63,6 @@ public:
     std::string cid;
 
 private:
-    int mInterval = -1; // seconds of the timer started last, -1 before any
-
     // Stops the frames and the music (the music is not resumed on focus).
     static void PauseGameAndMusic();
 };

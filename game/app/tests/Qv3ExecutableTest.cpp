@@ -302,6 +302,65 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
+// A returning player as the game meets them at its start: the data folder a
+// first run wrote when its player accepted the terms (the consent log's
+// notice entry, on the terms' version then), started again under the same
+// terms, under newer ones, and as a hand-edited folder whose entry names
+// version 0, which is no version: the consent form's notice says what the
+// log holds.
+TEST_F(Qv3ExecutableTest, AReturningPlayerIsToldTheTermsChangedOnlyWhenTheyAcceptedAnOlderVersion) {
+    const std::string shipped = BuildPath("QV3_SHIPPED_CONTENT");
+    const std::string first = roots.Data() + "/first";
+    std::system(("mkdir -p '" + first + "'").c_str());
+    const std::string notice = "qv3: walk: click the consent form's notice Accept under ";
+    const GameRun run = RunGame(first, shipped, "--walk --frames 300");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(run.output.find(notice + "'Welcome to Quorvin'"), std::string::npos) << run.output;
+    const std::string prefs = "/data/Library/Preferences/standard.json";
+    const nlohmann::json written = nlohmann::json::parse(ReadFile(first + prefs), nullptr, false);
+    ASSERT_TRUE(written.is_object()) << ReadFile(first + prefs);
+    const std::string log = written["pim_log"].value("v", "");
+    ASSERT_NE(log.find(R"("type": "NOTICE", "version": 1})"), std::string::npos) << log;
+
+    // The shipped terms again, with their version raised, or the log's notice at 0.
+    const std::string newer = roots.Data() + "/newer-terms";
+    std::system(("mkdir -p '" + newer + "' && cp -rs '" + shipped + "/.' '" + newer + "/'").c_str());
+    const std::string meta = "/UlqCentralServices.bundle/consentformMeta.json";
+    nlohmann::json versions = nlohmann::json::parse(ReadFile(shipped + meta), nullptr, false);
+    ASSERT_EQ(versions.value("noticeVersion", 0), 1);
+    versions["noticeVersion"] = 2;
+    std::filesystem::remove(newer + meta); // the link, not the built file
+    std::ofstream(newer + meta) << versions.dump();
+    nlohmann::json edited = written;
+    const std::string entry = R"("type": "NOTICE", "version": )";
+    edited["pim_log"]["v"] = std::regex_replace(log, std::regex(entry + "1"), entry + "0");
+
+    struct Case {
+        const char* what;
+        std::string content;
+        const nlohmann::json& data;
+        const char* heading; // none: the notice is not shown
+    };
+    const Case cases[] = {
+        {"the same terms", shipped, written, nullptr},
+        {"newer terms", newer, written, "'Our terms have changed'"},
+        {"version 0 in the log", shipped, edited, "'Welcome to Quorvin'"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = roots.Data() + "/again" + std::to_string(n++);
+        std::system(("mkdir -p '" + folder + "' && cp -r '" + first + "/data' '" + folder + "/'").c_str());
+        std::ofstream(folder + prefs) << c.data.dump();
+        const GameRun again = RunGame(folder, c.content, "--walk --frames 300");
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+        if (c.heading != nullptr)
+            EXPECT_NE(again.output.find(notice + c.heading), std::string::npos) << again.output;
+        else
+            EXPECT_EQ(again.output.find("the consent form's notice"), std::string::npos) << again.output;
+    }
+}
+
 TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     const std::string folder = roots.Data() + "/options";
     std::system(("mkdir -p '" + folder + "'").c_str());

@@ -1,5 +1,6 @@
 #include "game/app/tests/ShellTestKit.h"
 #include "game/board/LayoutConstants.h"
+#include "game/menus/AboutMenu.h"
 #include "game/menus/CreditsMenu.h"
 
 namespace gametest {
@@ -128,6 +129,56 @@ TEST_F(CreditsMenuTest, TheMenuStaysVisibleAndItsBackButtonReturnsToTheOptions) 
     app->mInterfaceState = 10;
     menu.ButtonDepress(0);
     EXPECT_EQ(app->mInterfaceState, 2);
+}
+
+// The about menu's roll watched through a whole loop and into the next: at
+// every update some of the credits show in its view, from the names down to
+// the closing line, over the jump back to the top and on to the logo and the
+// notice; never an empty inlay for more than a moment.
+TEST_F(CreditsMenuTest, TheAboutRollShowsCreditsAtEveryMomentOfALoop) {
+    AboutMenu about;
+    about.Show();
+    about.SetDisabled(false);
+    CreditsMenuContainer& roll = *about.mCredits;
+    CreditsMenuScrollWidget& view = *about.mCreditsView;
+    // Each item's rows, a font height either side of its point.
+    std::vector<std::pair<int, int>> items;
+    const auto add = [&](const std::vector<TPoint<int>>& points, Font* used) {
+        const int h = used != nullptr ? used->GetHeight() : 0;
+        for (const TPoint<int>& p : points) items.emplace_back(p.y - h, p.y + h);
+    };
+    add(roll.mTeamTitlePositions, FONT_HUGE);
+    add(roll.mHeadingPositions, FONT_SUBHEADER);
+    add(roll.mLinePositions, FONT_DIALOG);
+    add(roll.mFooterPositions, FONT_DIALOG);
+    const int logoY = CREDITSMENU_LOGO_Y + CREDITSMENU_SCROLL_START;
+    items.emplace_back(logoY, logoY + CREDITSMENU_LOGO_FADE_OFFSET_BOTTOM);
+    const auto anythingShows = [&] {
+        const int top = static_cast<int>(-view.mOffset.y), bottom = top + view.mHeight;
+        for (const auto& [from, to] : items)
+            if (to > top && from < bottom) return true;
+        return false;
+    };
+    // The names stand whole inside the roll, the two of a row apart.
+    for (size_t i = 0; i < roll.mLines.size(); ++i) {
+        const TPoint<int>& p = roll.mLinePositions[i];
+        const int right = p.x + FONT_DIALOG->StringWidth(roll.mLines[i]);
+        EXPECT_GE(p.x, 0) << i;
+        EXPECT_LE(right, roll.mWidth) << WStringToString(roll.mLines[i]);
+        for (const TPoint<int>& q : roll.mLinePositions)
+            if (q.y == p.y && q.x > p.x) EXPECT_LT(right, q.x) << WStringToString(roll.mLines[i]);
+    }
+    int loops = 0, blank = 0, longestBlank = 0;
+    for (int update = 0; update < 20000; ++update) {
+        const float before = view.mOffset.y;
+        roll.Update();
+        view.Update();
+        loops += view.mOffset.y > before + 1000;
+        blank = anythingShows() ? 0 : blank + 1;
+        longestBlank = std::max(longestBlank, blank);
+    }
+    EXPECT_EQ(loops, 1);
+    EXPECT_LT(longestBlank, 150) << "updates (100 a second) with nothing in the view";
 }
 
 } // namespace

@@ -150,7 +150,6 @@ TEST_F(InterstitialTest, AnIronSourceInterstitialHoldsTheGameUntilItClosesOrIsRe
         gResults.clear();
         adController->StartTimer(0, 180);
         adController->StartTimer(0, 60);
-        hostkit::clock::testing::Advance(60000); // the mode's interval has run
         ASSERT_NO_FATAL_FAILURE(PrerollIronSource(kStart));
         EXPECT_EQ(PellinManager::GetParams().at("HD_Device"), "True"); // the session's targeting went with it
 

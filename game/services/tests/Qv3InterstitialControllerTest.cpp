@@ -42,8 +42,7 @@ TEST_F(InterstitialControllerTest, TimersArmOnceTakeOnlyTheModesAndADismissalReA
         {Op::Start, 5, 0, {60000, n, n, n, n, 0}, 5, 0, true},
         {Op::Start, 3, 240, {60000, n, n, 240000, n, 0}, 3, 240, true},
         {Op::Stop, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, false},
-        // No current timer: the slots stay, and the interval counts from the close.
-        {Op::Dismiss, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, true},
+        {Op::Dismiss, 0, 0, {60000, n, n, 240000, n, 0}, -1, -1, false}, // no current timer: nothing changes
     };
     int count = 0;
     const double* copied = adController->GetTimers(count);
