@@ -36,6 +36,7 @@
 #include "hostkit/store/PurchaseSheet.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/OptionList.h"
+#include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/SystemPanel.h"
 #include "hostkit/web/Web.h"
@@ -261,6 +262,14 @@ bool MenuWalk::AnswerConsentForm() {
 }
 
 bool MenuWalk::AnswerPlatformScreen() {
+    // The system's question whether the game may track: allowed, as the
+    // walk's grown-up player who takes the ads answers it.
+    for (hostkit::ui::SystemPanel* prompt : hostkit::ui::ShownPrompts())
+        if (const hostkit::ui::View* allow = FindButton(*prompt, "Allow")) {
+            Say("the system asks: " + prompt->TitleLabel().text);
+            Click(*allow, "the tracking question's Allow");
+            return true;
+        }
     if (AgeGateViewController* gate = AgeGateView::Controller()) {
         // Shown and not yet answered: the wheel turned to the walk's age by
         // drags, then OK.
