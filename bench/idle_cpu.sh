@@ -65,9 +65,9 @@ until grep -q "main menu .* after start" "$work/game.log" 2>/dev/null; do
 done
 pid=$(cat "$work/pid")
 sleep "$SETTLE"
-if grep -q "interface state [^1]$" <(sed -n '/main menu .* after start/,$p' "$work/game.log"); then
+if grep -q "main menu left" "$work/game.log"; then
     echo "idle_cpu: the game left the main menu:" >&2
-    grep "interface state" "$work/game.log" >&2
+    tail -20 "$work/game.log" >&2
     exit 1
 fi
 

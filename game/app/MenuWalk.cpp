@@ -113,6 +113,10 @@ void MenuWalk::Say(const std::string& line) {
 
 bool MenuWalk::Step() {
     ++mSteps;
+    if (mApp->mInterfaceState != mSeenState) {
+        mSeenState = mApp->mInterfaceState;
+        Say("interface state " + std::to_string(mSeenState));
+    }
     CountRest();
     if (!mPending.empty()) {
         mIdleSteps = 0;

@@ -36,7 +36,8 @@ class Widget;
 // player who takes the ads. Each step looks at the screen and, once what it
 // touches has come to rest, clicks the next control in its middle: SDL mouse
 // events in a window (the mouse's own path into the game), the host's scripted
-// touches headless. Each action is printed ("qv3: walk: ...").
+// touches headless. Each action and each screen it comes to (its interface
+// state) is printed ("qv3: walk: ...").
 class MenuWalk {
 public:
     // The walk through the menus: Classic, three swaps, back to the main menu.
@@ -144,6 +145,7 @@ private:
     int mSwaps = 0;
     bool mPausedMidFall = false; // the pause in the middle of a fall has been taken
     int mSteps = 0;     // update steps since the walk began
+    int mSeenState = -1; // the interface state the walk last said it saw
     int mIdleSteps = 0; // update steps since the last action
     // The consent form's next control, as its page answers: its middle in
     // the page's points and what it is; asked is set while the page thinks.
