@@ -49,8 +49,10 @@ std::optional<int> ReadTrackingAnswer() {
 void StoreTrackingAnswer(int status) {
     const std::string text = nlohmann::json{{"status", status}}.dump();
     fs::Status written = fs::MakeFolders(TrackingAnswerFolder());
-    if (written) written = fs::WriteFileAtomic(TrackingAnswerPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-    if (!written) log::Write(log::Stream::Err, "privacy: the tracking answer could not be stored; it holds until the app ends");
+    if (written)
+        written = fs::WriteFileAtomic(TrackingAnswerPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!written)
+        log::Write(log::Stream::Err, "privacy: the tracking answer could not be stored; it holds until the app ends");
 }
 
 // The status: the answer given (in this run or stored by an earlier one),

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -75,6 +77,25 @@ TEST_F(PrivacyTest, ThePlayersAnswerToTheQuestionHoldsAcrossStarts) {
             EXPECT_EQ(ui::PromptsShown(), 0) << "asked once only";
             EXPECT_EQ(answered, a.status);
         }
+    }
+}
+
+// A stored answer that is not one of the two answers counts as none: the
+// status is not determined and the question is asked again.
+TEST_F(PrivacyTest, ADamagedStoredAnswerIsAskedAgain) {
+    for (const char* stored : {"", "{\"status\": 3", "[3]", "{\"status\": \"3\"}", "{\"status\": 1}"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(fs::MakeFolders(roots.Data() + "/Library/Privacy"));
+        const std::string text = stored;
+        ASSERT_TRUE(fs::WriteFileAtomic(roots.Data() + "/Library/Privacy/tracking.json",
+                                        {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
+        testing::Reset();
+        log::Capture(true);
+        EXPECT_EQ(TrackingAuthorizationStatus(), 0);
+        const std::vector<log::Line> lines = log::Take();
+        log::Capture(false);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, "privacy: the stored tracking answer is damaged; the question is asked again");
     }
 }
 
