@@ -41,13 +41,17 @@ if command -v perf >/dev/null &&
 fi
 
 # A player saved beforehand, so the game opens on the main menu rather than
-# on the new player's profile: one headless walk through the game saves one.
+# on the new player's profile: one headless walk through the game saves one,
+# a second answers the system's tracking question, which the start after the
+# consent form asks.
 export QV3_DATA_DIR=$work/data
-QV3_HEADLESS=1 "$GAME" --walk >"$work/walk.log" 2>&1 || {
-    echo "idle_cpu: the walk that saves a player failed (see below)" >&2
-    tail -20 "$work/walk.log" >&2
-    exit 1
-}
+for walk in 1 2; do
+    QV3_HEADLESS=1 "$GAME" --walk >"$work/walk.log" 2>&1 || {
+        echo "idle_cpu: walk $walk before the measure failed (see below)" >&2
+        tail -20 "$work/walk.log" >&2
+        exit 1
+    }
+done
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$GAME" \
     >"$work/game.log" 2>&1 &
@@ -65,9 +69,9 @@ until grep -q "main menu .* after start" "$work/game.log" 2>/dev/null; do
 done
 pid=$(cat "$work/pid")
 sleep "$SETTLE"
-if grep -q "interface state [^1]$" <(sed -n '/main menu .* after start/,$p' "$work/game.log"); then
+if grep -q "main menu left" "$work/game.log"; then
     echo "idle_cpu: the game left the main menu:" >&2
-    grep "interface state" "$work/game.log" >&2
+    tail -20 "$work/game.log" >&2
     exit 1
 fi
 

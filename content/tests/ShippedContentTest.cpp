@@ -30,6 +30,10 @@ TEST_F(ShippedContentTest, InfoDictionaryAndLogSettings) {
         std::optional<hostkit::Value> value = hostkit::bundle::Info(key);
         ASSERT_TRUE(value && value->Text() && !value->Text()->empty()) << key;
     }
+    // One version: the about menu shows the short version (with the
+    // bundle's integer version), -version the bundle version.
+    EXPECT_EQ(hostkit::bundle::Info("CFBundleShortVersionString")->AsText(),
+              hostkit::bundle::Info("CFBundleVersion")->AsText());
     EXPECT_EQ(hostkit::bundle::Info("TarvelConfiguration")->AsText(), "live");
     std::optional<hostkit::Value> childDirected = hostkit::bundle::Info("TarvelGameIsChildDirected");
     ASSERT_TRUE(childDirected && childDirected->Bool());

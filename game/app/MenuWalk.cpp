@@ -36,6 +36,7 @@
 #include "hostkit/store/PurchaseSheet.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/OptionList.h"
+#include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/SystemPanel.h"
 #include "hostkit/web/Web.h"
@@ -112,6 +113,10 @@ void MenuWalk::Say(const std::string& line) {
 
 bool MenuWalk::Step() {
     ++mSteps;
+    if (mApp->mInterfaceState != mSeenState) {
+        mSeenState = mApp->mInterfaceState;
+        Say("interface state " + std::to_string(mSeenState));
+    }
     CountRest();
     if (!mPending.empty()) {
         mIdleSteps = 0;
@@ -263,6 +268,14 @@ bool MenuWalk::AnswerConsentForm() {
 }
 
 bool MenuWalk::AnswerPlatformScreen() {
+    // The system's question whether the game may track: allowed, as the
+    // walk's grown-up player who takes the ads answers it.
+    for (hostkit::ui::SystemPanel* prompt : hostkit::ui::ShownPrompts())
+        if (const hostkit::ui::View* allow = FindButton(*prompt, "Allow")) {
+            Say("the system asks: " + prompt->TitleLabel().text);
+            Click(*allow, "the tracking question's Allow");
+            return true;
+        }
     if (AgeGateViewController* gate = AgeGateView::Controller()) {
         // Shown and not yet answered: the wheel turned to the walk's age by
         // drags, then OK.

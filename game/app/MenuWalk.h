@@ -15,29 +15,29 @@ class Qv3Widget;
 class Widget;
 
 // A walk through the game played by the mouse, for the executable's --walk
-// flag. The first player is saved under the offered name and a mode is
-// started by its crystal ball; the mode's help is closed and the dialogs met
-// on the way are answered by their first button (the offers to play on past
-// the end are declined), the platform's screens that ask the player as a
-// player answers them (the age gate with an age, Game Center's sign-in by
-// signing in). Then either a few swaps are dragged on the gems and
-// the game is left through the board's menu button, the pause menu and "MAIN
-// MENU" (the walk through the menus, and Zen, whose game has no end; the
-// walk through the menus then opens the store, buys a pack through the
-// platform's purchase sheet, answers the store's alert and goes back), or
-// moves chosen to bring the end near are dragged (in Ice Storm a few, then
-// the ice is left to rise) until the game is over and, past the badges it
+// flag. The first player is saved under the offered name and a mode is started
+// by its crystal ball; the mode's help is closed and the dialogs met on the way
+// are answered by their first button (the offers to play on past the end are
+// declined), the platform's screens that ask the player as a player answers
+// them (the age gate with an age, Game Center's sign-in by signing in, the
+// system's tracking question by allowing it). Then either a few swaps are
+// dragged on the gems and the game is left through the board's menu button, the
+// pause menu and "MAIN MENU" (the walk through the menus, and Zen, whose game
+// has no end; the walk through the menus then opens the store, buys a pack
+// through the platform's purchase sheet, answers the store's alert and goes
+// back), or moves chosen to bring the end near are dragged (in Ice Storm a few,
+// then the ice is left to rise) until the game is over and, past the badges it
 // awarded, shows its end-game menu. Once in each game, after a drag, the
-// board's menu button is clicked while gems fall, RESUME is clicked, and
-// once the board is still the walk says whether every cell holds its gem.
-// Before it leaves its Classic game, the walk through the menus rests until
-// the automatic hint shows and says after how many steps of a still, playable
-// board it came. The consent form, wherever it shows
-// over the game, is answered as a grown-up player who takes the ads. Each step looks at the screen and, once
-// what it touches has come to rest, clicks the next control in its middle:
-// SDL mouse events in a window (the mouse's own path into the game), the
-// host's scripted touches headless. Each action is printed ("qv3: walk:
-// ...").
+// board's menu button is clicked while gems fall, RESUME is clicked, and once
+// the board is still the walk says whether every cell holds its gem. Before it
+// leaves its Classic game, the walk through the menus rests until the automatic
+// hint shows and says after how many steps of a still, playable board it came.
+// The consent form, wherever it shows over the game, is answered as a grown-up
+// player who takes the ads. Each step looks at the screen and, once what it
+// touches has come to rest, clicks the next control in its middle: SDL mouse
+// events in a window (the mouse's own path into the game), the host's scripted
+// touches headless. Each action and each screen it comes to (its interface
+// state) is printed ("qv3: walk: ...").
 class MenuWalk {
 public:
     // The walk through the menus: Classic, three swaps, back to the main menu.
@@ -82,8 +82,9 @@ private:
     // answered by a click on its lowest row. False while no form shows.
     bool AnswerConsentForm();
     // The platform's screens that ask the player, answered as a player
-    // would: the age gate (the wheel dragged to an age, then OK) and Game
-    // Center's sign-in (Sign In). True when one took the step.
+    // would: the system's tracking question (Allow), the age gate (the wheel
+    // dragged to an age, then OK) and Game Center's sign-in (Sign In). True
+    // when one took the step.
     bool AnswerPlatformScreen();
     static const hostkit::ui::View* FindButton(const hostkit::ui::View& view, const std::string& title);
     // A dialog of the game (a tip, an offer) answered by its first button;
@@ -144,6 +145,7 @@ private:
     int mSwaps = 0;
     bool mPausedMidFall = false; // the pause in the middle of a fall has been taken
     int mSteps = 0;     // update steps since the walk began
+    int mSeenState = -1; // the interface state the walk last said it saw
     int mIdleSteps = 0; // update steps since the last action
     // The consent form's next control, as its page answers: its middle in
     // the page's points and what it is; asked is set while the page thinks.

@@ -173,7 +173,11 @@ void Qv3App::RetireSecretMenu() {
 
 void Qv3App::UpdateAboutMenu() {
     if (gApp == nullptr) return;
-    if (auto* about = SlotPanel<AboutMenu>(gApp, kAboutMenuSlot)) about->UpdatePlayerMarketingButtons();
+    // The consent's answer sets the usage-sharing choice as well as the marketing ones.
+    if (auto* about = SlotPanel<AboutMenu>(gApp, kAboutMenuSlot)) {
+        about->UpdatePlayerMarketingButtons();
+        about->UpdateUsageSharingButtons();
+    }
 }
 
 void Qv3App::DisableOptionsButtons(bool disable) {

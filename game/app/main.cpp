@@ -175,10 +175,15 @@ public:
         }
         Qv3App::UpdateFrames();
         ++mSteps;
-        // Each change of screen, so that a run shows where it went and when.
+        // Each change of screen, so that a run shows where it went and when:
+        // a debug line, the console shows it only when asked for
+        // (QV3_LOG_LEVEL=debug).
         if (mInterfaceState != mReportedState) {
             mReportedState = mInterfaceState;
-            std::printf("qv3: step %d interface state %d\n", mSteps, mInterfaceState);
+            hostkit::log::Write(hostkit::log::Stream::Out,
+                                "qv3: step " + std::to_string(mSteps) + " interface state " +
+                                    std::to_string(mInterfaceState),
+                                hostkit::log::Level::Debug);
             // The first screen after the main menu took touches: in a walk,
             // the answer to its first click, so that a run shows how soon the
             // menu was of use.

@@ -178,6 +178,9 @@ void AboutMenu::LinkUpAssets() {
     const Profile* profile = boardapp::CurrentProfile();
     const bool sharing = profile != nullptr && profile->mUsageSharing;
     mUsageSharingCheckbox->SetChecked(sharing, false);
+    // The link reads the stored choice as the usage-sharing dialog does: the
+    // menu is made before a profile is loaded or the consent answered.
+    UpdateUsageSharingButtons();
     mUsageSharingHeading->SetText(Localised(3530, L"USER SHARING"));
     mUsageSharingText->SetText(
         sharing ? Localised(3531, L"If you no longer wish to send anonymous game play information to Tandrel, uncheck "

@@ -1,6 +1,7 @@
 #include "hostkit/adsim/IronSourceBanner.h"
 
 #include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/ui/Controls.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace hostkit::adsim::ironsource {
@@ -33,16 +36,37 @@ struct BannerState {
     }
 };
 
-// The simulator's banner creatives; none when its content has no list.
-std::vector<BannerCreative> Creatives() {
+// One creative of the list: each field given is a text. None when one is
+// not, or the entry is no object: that creative is left out.
+std::optional<BannerCreative> CreativeFrom(const nlohmann::json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    BannerCreative creative;
+    const std::pair<const char*, std::string BannerCreative::*> fields[] = {
+        {"picture", &BannerCreative::picture}, {"text", &BannerCreative::text}, {"landing", &BannerCreative::landing}};
+    for (const auto& [key, field] : fields) {
+        const auto found = entry.find(key);
+        if (found == entry.end()) continue;
+        if (!found->is_string()) return std::nullopt;
+        creative.*field = found->get<std::string>();
+    }
+    return creative;
+}
+
+// The simulator's banner creatives, those well-formed; none when its content
+// has no list. A creative that is not well-formed is left out with a warning.
+std::optional<std::vector<BannerCreative>> Creatives() {
     const std::optional<std::string> path = fs::Resolve(kCreativesFile, fs::Root::Content);
     const std::optional<Bytes> bytes = path ? fs::ReadFile(*path) : std::nullopt;
     const nlohmann::json list = nlohmann::json::parse(bytes.value_or(Bytes{}), nullptr, false);
+    if (!list.is_array()) return std::nullopt;
     std::vector<BannerCreative> creatives;
-    if (!list.is_array()) return creatives;
-    for (const nlohmann::json& entry : list)
-        if (entry.is_object())
-            creatives.push_back({entry.value("picture", ""), entry.value("text", ""), entry.value("landing", "")});
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (std::optional<BannerCreative> creative = CreativeFrom(list[i]))
+            creatives.push_back(std::move(*creative));
+        else
+            log::Write(log::Stream::Err, std::string("ironSource: banner creative ") + std::to_string(i + 1) + " of " +
+                                             kCreativesFile + " is not an object of texts; left out");
+    }
     return creatives;
 }
 
@@ -79,12 +103,10 @@ bool BannerAction(void (BannerDelegate::*call)()) {
 
 } // namespace
 
-BannerView::BannerView(BannerSize size, int serial)
-    : ui::View(ui::Rect{0, 0, float(size.width), float(size.height)}), mSize(std::move(size)), mSerial(serial) {
+BannerView::BannerView(BannerSize size, int serial, BannerCreative creative)
+    : ui::View(ui::Rect{0, 0, float(size.width), float(size.height)}), mSize(std::move(size)), mSerial(serial),
+      mCreativeShown(std::move(creative)) {
     name = "ISBannerView";
-    const std::vector<BannerCreative> creatives = Creatives();
-    mCreativeShown = creatives.empty() ? BannerCreative{"", "ironSource", ""}
-                                       : creatives[size_t(serial - 1) % creatives.size()];
     const float w = frame.w, h = frame.h;
     mCreative = std::make_unique<ui::Panel>(ui::Rect{0, 0, w, h}, ui::look::kCard);
     mCreative->Root().name = "BannerCreative";
@@ -135,10 +157,21 @@ void LoadBanner(ui::ViewController* viewController, const BannerSize& size) {
         TellBannerDelegate([error](BannerDelegate& d) { d.bannerDidFailToLoad(error); });
         return;
     }
+    // Without a list in the content the banner shows the network's name; a
+    // list with no well-formed creative has nothing to show.
+    const std::optional<std::vector<BannerCreative>> creatives = Creatives();
+    if (creatives && creatives->empty()) {
+        Network().SetState(kBannerUnit, UnitState::Failed);
+        TellBannerDelegate([](BannerDelegate& d) { d.bannerDidFailToLoad(Error{"", 509, "No ads to show"}); });
+        return;
+    }
     std::shared_ptr<BannerView> banner;
     {
         std::lock_guard lock(Banners().mutex);
-        banner = std::make_shared<BannerView>(size, ++Banners().serial);
+        const int serial = ++Banners().serial;
+        banner = std::make_shared<BannerView>(size, serial,
+                                              creatives ? (*creatives)[size_t(serial - 1) % creatives->size()]
+                                                        : BannerCreative{"", "ironSource", ""});
         Banners().live.push_back(banner);
     }
     Network().SetState(kBannerUnit, UnitState::Ready);

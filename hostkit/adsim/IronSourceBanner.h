@@ -36,12 +36,13 @@ struct BannerCreative {
 
 // A loaded banner: a view of the requested size at (0, 0), named
 // "ISBannerView", showing its creative as an ad looks (the picture at its
-// left, the line of text beside it, a small "Ad" mark); the creatives take
-// turns by the banner's serial. A tap on it is the player's click, which
+// left, the line of text beside it, a small "Ad" mark); the creatives of the
+// content take turns by the banner's serial, and one whose fields are not all
+// texts is left out with a warning. A tap on it is the player's click, which
 // opens the creative's landing page.
 class BannerView : public ui::View {
 public:
-    BannerView(BannerSize size, int serial);
+    BannerView(BannerSize size, int serial, BannerCreative creative);
     ~BannerView() override;
     const BannerSize& Size() const { return mSize; }
     // 1 for the first banner loaded since the last reset, and so on.
@@ -72,7 +73,9 @@ void SetBannerDelegate(const std::shared_ptr<BannerDelegate>& delegate);
 // Main thread. A filled load hands a new view to bannerDidLoad, then reports
 // bannerDidShow; an unfilled one calls bannerDidFailToLoad. Without a view
 // controller, or with a size that is not positive, the load fails with code
-// 606 "Banner load failed" and no outcome is taken.
+// 606 "Banner load failed" and no outcome is taken. A filled load whose
+// content lists creatives none of which is well-formed fails with 509 "No
+// ads to show": no banner shows.
 void LoadBanner(ui::ViewController* viewController, const BannerSize& size);
 // Main thread. The SDK lets the banner go: it leaves its superview and no
 // longer counts as live. A banner destroyed before, or not the SDK's, is

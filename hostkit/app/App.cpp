@@ -188,8 +188,10 @@ std::function<void()> ParseAction(const nlohmann::json& e) {
     if (e.contains("fetch"))
         return [] { sim::PerformFetch(); };
     if (e.contains("interruption") && e["interruption"].is_number_integer()) {
+        if (e.contains("options") && !e["options"].is_number_integer())
+            return {};
         const int type = e["interruption"].get<int>();
-        const int options = e.value("options", 0);
+        const int options = e.contains("options") ? e["options"].get<int>() : 0;
         return [type, options] {
             // An audio-session interruption: the session's observers hear it
             // on the main loop as well.

@@ -56,7 +56,9 @@ std::optional<Gpu> DefaultGpu() {
     if (!set->is_object())
         return std::nullopt;
     Gpu gpu;
-    gpu.name = set->value("name", "");
+    const auto name = set->find("name");
+    if (name != set->end() && name->is_string())
+        gpu.name = name->get<std::string>();
     const auto astc = set->find("astc");
     gpu.supportsAstc = astc != set->end() && astc->is_boolean() && astc->get<bool>();
     return gpu;

@@ -130,11 +130,13 @@ void TimerThread() {
             r.timerWake.wait_for(lock, std::chrono::milliseconds(wait));
             continue;
         }
-        Task fire = std::move(first->second);
-        r.timers.erase(first);
-        ++r.firing; // busy until the task sits in its queue
-        lock.unlock();
-        fire();
+        {
+            Task fire = std::move(first->second);
+            r.timers.erase(first);
+            ++r.firing; // busy until the task sits in its queue
+            lock.unlock();
+            fire();
+        } // what the task held goes before the lock is taken again: its destructors may queue work
         lock.lock();
         --r.firing;
         r.changed.notify_all();

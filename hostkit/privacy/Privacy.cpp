@@ -7,6 +7,8 @@
 
 #include "hostkit/bundle/Bundle.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -19,6 +21,7 @@ constexpr const char* kService = "sim.privacy";
 
 struct State {
     std::mutex mutex;
+    bool answerRead = false; // the stored answer has been looked for
     std::optional<int> trackingAnswer;
     bool formAnswered = false;
 };
@@ -26,6 +29,40 @@ struct State {
 State& S() {
     static State* state = new State;
     return *state;
+}
+
+// The player's answer to the tracking question stays in the data folder, as
+// the system keeps it per app: {"status": 2} or {"status": 3}.
+std::string TrackingAnswerFolder() { return fs::DataDir() + "/Library/Privacy"; }
+std::string TrackingAnswerPath() { return TrackingAnswerFolder() + "/tracking.json"; }
+
+std::optional<int> ReadTrackingAnswer() {
+    const std::optional<fs::Bytes> bytes = fs::ReadFile(TrackingAnswerPath());
+    if (!bytes) return std::nullopt;
+    const nlohmann::json stored = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const auto status = stored.is_object() ? stored.find("status") : stored.end();
+    if (stored.is_object() && status != stored.end() && (*status == 2 || *status == 3)) return status->get<int>();
+    log::Write(log::Stream::Err, "privacy: the stored tracking answer is damaged; the question is asked again");
+    return std::nullopt;
+}
+
+void StoreTrackingAnswer(int status) {
+    const std::string text = nlohmann::json{{"status", status}}.dump();
+    fs::Status written = fs::MakeFolders(TrackingAnswerFolder());
+    if (written)
+        written = fs::WriteFileAtomic(TrackingAnswerPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!written)
+        log::Write(log::Stream::Err, "privacy: the tracking answer could not be stored; it holds until the app ends");
+}
+
+// The status: the answer given (in this run or stored by an earlier one),
+// else the device's own, "privacy.att". Under the lock.
+int StatusLocked() {
+    if (!S().answerRead) {
+        S().answerRead = true;
+        S().trackingAnswer = ReadTrackingAnswer();
+    }
+    return S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
 }
 
 bool InRegion() { return settings::Get("privacy.cmpRegion", false); }
@@ -63,7 +100,7 @@ bool TrackingUsageDescribed() { return settings::Get("privacy.attUsageDescriptio
 
 int TrackingAuthorizationStatus() {
     std::lock_guard lock(S().mutex);
-    return S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
+    return StatusLocked();
 }
 
 void RequestTrackingAuthorization(std::function<void(int status)> done) {
@@ -71,28 +108,29 @@ void RequestTrackingAuthorization(std::function<void(int status)> done) {
     int status;
     {
         std::lock_guard lock(S().mutex);
-        status = S().trackingAnswer.value_or(int(settings::Get<int64_t>("privacy.att", 0)));
+        status = StatusLocked();
     }
-    const auto answer = [done = std::move(done)](int given) {
+    const auto answer = [done = std::move(done)](int given, bool asked) {
         {
             std::lock_guard lock(S().mutex);
             S().trackingAnswer = given;
         }
+        if (asked) StoreTrackingAnswer(given);
         if (done) dispatch::Global().Async([done, given] { done(given); });
     };
     if (status != 0) {
-        answer(status);
+        answer(status, false);
         return;
     }
-    // Not determined: the prompt asks. "privacy.attAnswer" is the answer a
-    // script gives (3 allow, 2 not to track; any other status is the
-    // device's own, with no prompt); "player" leaves it to the player.
+    // Not determined: the question is asked, and the player answers it.
+    // "privacy.attAnswer" is the answer a script gives in the player's place
+    // (3 allow, 2 not to track; any other status is the device's own, with
+    // no question); without it, or with "player", the player answers.
     const std::optional<nlohmann::json> setting = settings::Find("privacy.attAnswer");
-    std::optional<int> scripted = 3;
+    std::optional<int> scripted;
     if (setting && setting->is_number_integer()) scripted = setting->get<int>();
-    else if (setting && setting->is_string() && *setting == "player") scripted.reset();
     if (scripted && *scripted != 2 && *scripted != 3) {
-        answer(*scripted);
+        answer(*scripted, false);
         return;
     }
     dispatch::Main().Async([answer, scripted] {
@@ -102,7 +140,7 @@ void RequestTrackingAuthorization(std::function<void(int status)> done) {
                       "Your data will be used to deliver personalised ads to you.",
                       {"Ask App Not to Track", "Allow"},
                       scripted ? std::optional<int>(*scripted == 3 ? 1 : 0) : std::nullopt,
-                      [answer](int index) { answer(index == 1 ? 3 : 2); });
+                      [answer](int index) { answer(index == 1 ? 3 : 2, true); });
     });
 }
 
@@ -133,8 +171,14 @@ namespace testing {
 
 void Reset() {
     std::lock_guard lock(S().mutex);
+    S().answerRead = false;
     S().trackingAnswer.reset();
     S().formAnswered = false;
+}
+
+void Uninstall() {
+    Reset();
+    fs::Remove(TrackingAnswerPath());
 }
 
 } // namespace testing

@@ -13,9 +13,15 @@ namespace hostkit::privacy {
 // 2 denied, 3 authorized.
 bool TrackingFrameworkPresent();   // "privacy.attPresent" (true)
 bool TrackingUsageDescribed();     // "privacy.attUsageDescription" (true): the Info key is there
-int TrackingAuthorizationStatus(); // the answer given, else "privacy.att" (0)
-// While not determined the user answers "privacy.attAnswer" (3), which is
-// kept; done gets the status on a global queue.
+// The answer given, else "privacy.att" (0). The answer to the question is
+// kept in the data folder: later starts report it without asking again.
+int TrackingAuthorizationStatus();
+// While not determined the system's tracking question shows on the system
+// layer (ui::AskPlayer) and the player answers it: "Allow" authorises (3),
+// "Ask App Not to Track" denies (2). A script answers in the player's place
+// with "privacy.attAnswer" 3 or 2 (the question shows and that button is
+// tapped); another number is the device's own status, given without a
+// question. done gets the status on a global queue.
 void RequestTrackingAuthorization(std::function<void(int status)> done);
 // "privacy.idfa", upper case (all zeros by default).
 std::string AdvertisingIdentifier();
@@ -40,8 +46,11 @@ void LoadAndPresentIfRequired(FormDone done);
 void PresentPrivacyOptionsForm(FormDone done);
 
 namespace testing {
-// Forgets answers given.
+// Forgets what this run knows of the answers (as a new start does); the
+// data folder keeps the stored one.
 void Reset();
+// As a new install: the answer kept in the data folder goes as well.
+void Uninstall();
 } // namespace testing
 
 } // namespace hostkit::privacy

@@ -47,6 +47,12 @@ void AskPlayer(const std::string& title, const std::string& message, const std::
         });
 }
 
+std::vector<SystemPanel*> ShownPrompts() {
+    std::vector<SystemPanel*> shown;
+    for (const auto& prompt : Prompts()) shown.push_back(prompt.get());
+    return shown;
+}
+
 int PromptsShown() { return static_cast<int>(Prompts().size()); }
 
 namespace testing {

@@ -12,10 +12,13 @@
 // next turn of the main queue. Main thread only.
 namespace hostkit::ui {
 
+class SystemPanel;
+
 // done runs once, with the index of the button tapped; the prompt goes.
 void AskPlayer(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                std::optional<int> scripted, std::function<void(int index)> done);
-// The prompts waiting for an answer.
+// The prompts waiting for an answer, oldest first.
+std::vector<SystemPanel*> ShownPrompts();
 int PromptsShown();
 
 namespace testing {

@@ -38,14 +38,17 @@ enum class Display { Headless, Window };
 
 // Runs qv3 with its own data folder and the given content folder, headless or
 // in a window on a virtual X display, with the given host settings file (the
-// content's own when empty); stops it after the given seconds.
+// content's own when empty) and console threshold (QV3_LOG_LEVEL, the
+// default when empty); stops it after the given seconds.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
-                Display display = Display::Headless, int seconds = 300, const std::string& hostSettings = "") {
+                Display display = Display::Headless, int seconds = 300, const std::string& hostSettings = "",
+                const std::string& logLevel = "") {
     const std::string log = folder + "/log.txt";
     const std::string launcher = display == Display::Headless
                                      ? "env QV3_HEADLESS=1"
                                      : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
-    const std::string settings = hostSettings.empty() ? "" : " QV3_HOST_SETTINGS='" + hostSettings + "'";
+    const std::string settings = (hostSettings.empty() ? "" : " QV3_HOST_SETTINGS='" + hostSettings + "'") +
+                                 (logLevel.empty() ? "" : " QV3_LOG_LEVEL=" + logLevel);
     const std::string command = "cd '" + folder + "' && " + launcher + settings + " QV3_DATA_DIR='" + folder +
                                 "/data' QV3_CONTENT_DIR='" + content + "' timeout " + std::to_string(seconds) + " '" +
                                 BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
@@ -117,7 +120,7 @@ void ExpectAQuietConsole(const std::string& output) {
 }
 
 
-// The lines a run printed for its changes of interface state, in order.
+// The debug lines a run printed for its changes of interface state, in order.
 std::string StateLines(const std::string& output) {
     std::string lines;
     size_t at = 0;
@@ -129,25 +132,40 @@ std::string StateLines(const std::string& output) {
     return lines;
 }
 
+// The interface states a walk said it came to, in order, each followed by a space.
+std::string WalkStates(const std::string& output) {
+    static const std::regex said("qv3: walk: interface state (\\d+) \\(step");
+    std::string states;
+    for (std::sregex_iterator it(output.begin(), output.end(), said), end; it != end; ++it)
+        states += (*it)[1].str() + " ";
+    return states;
+}
+
 TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameStepWithTheSamePicture) {
-    std::string shots[2], states[2];
-    for (int i = 0; i < 2; ++i) {
+    // A run at the console's own threshold, then two that print their debug
+    // lines, the changes of screen among them.
+    std::string shots[3], states[3];
+    for (int i = 0; i < 3; ++i) {
         const std::string folder = roots.Data() + "/run" + std::to_string(i);
         std::system(("mkdir -p '" + folder + "'").c_str());
-        const GameRun run = RunGame(folder, Content(), "--frames 700 --screenshot shot.png");
+        const GameRun run = RunGame(folder, Content(), "--frames 700 --screenshot shot.png", Display::Headless, 300,
+                                    "", i == 0 ? "" : "debug");
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        ExpectAQuietConsole(run.output);
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
+        if (i == 0) {
+            ExpectAQuietConsole(run.output);
+            EXPECT_EQ(states[0], "") << "a change of screen is a debug line";
+        }
     }
     // The loader, then the main menu once loading shows complete, where the
     // age gate asks the age first: the new-player screen waits for it.
-    EXPECT_NE(states[0].find("interface state 0\n"), std::string::npos) << states[0];
-    EXPECT_NE(states[0].find("interface state 1\n"), std::string::npos) << states[0];
-    EXPECT_EQ(states[0].find("interface state 9\n"), std::string::npos) << states[0];
-    EXPECT_EQ(states[0], states[1]);
+    EXPECT_NE(states[1].find("interface state 0\n"), std::string::npos) << states[1];
+    EXPECT_NE(states[1].find("interface state 1\n"), std::string::npos) << states[1];
+    EXPECT_EQ(states[1].find("interface state 9\n"), std::string::npos) << states[1];
+    EXPECT_EQ(states[1], states[2]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
-    EXPECT_TRUE(shots[0] == shots[1]) << "the two runs drew different pictures";
+    EXPECT_TRUE(shots[0] == shots[1] && shots[1] == shots[2]) << "the runs drew different pictures";
 }
 
 // The walk by the mouse, headless (the same clicks go through SDL in a
@@ -162,9 +180,7 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
         RunGame(folder, Content(), "--walk --frames 6000", Display::Headless, 300, SlowDisplaySettings(folder, Content()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectAQuietConsole(run.output);
-    std::string states;
-    for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
-        states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
+    const std::string states = WalkStates(run.output);
     // The pause menu opened while gems fall (resumed, as often as it takes a
     // fall to catch) comes between the game and its leaving by the pause menu.
     EXPECT_TRUE(std::regex_match(states, std::regex("0 1 9 1 18 21 (16 21 )+16 1 19 1 "))) << states << "\n"
@@ -271,9 +287,7 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         const GameRun run = RunGame(folder, Content(), std::string("--walk ") + mode.mode, display, 300,
                                     SlowDisplaySettings(folder, Content()));
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
-        std::string states;
-        for (size_t at = 0; (at = run.output.find("interface state ", at)) != std::string::npos; at += 16)
-            states += run.output.substr(at + 16, run.output.find('\n', at) - at - 16) + " ";
+        const std::string states = WalkStates(run.output);
         // The game, then its end (the badges it awarded may come between).
         EXPECT_NE(states.find(" 21 "), std::string::npos) << name << ": " << states;
         EXPECT_TRUE(states.ends_with(mode.last)) << name << ": " << states << "\n" << run.output;
@@ -389,7 +403,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
                             {"-wide", "unknown option -wide"}, // no 16:10 layout to show
                             {"stray", "unexpected argument stray"}};
     for (const Case& c : refused) {
-        const GameRun run = RunGame(folder, Content(), c.args);
+        const GameRun run = RunGame(folder, Content(), c.args, Display::Headless, 300, "", "debug");
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
@@ -397,7 +411,7 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
     EXPECT_EQ(help.output.find("-wide"), std::string::npos) << help.output;
 
     // "-version" shows its four lines and ends the run before the game starts.
-    const GameRun version = RunGame(folder, Content(), "-version");
+    const GameRun version = RunGame(folder, Content(), "-version", Display::Headless, 300, "", "debug");
     EXPECT_EQ(version.exitCode, 0) << version.output;
     EXPECT_NE(version.output.find("Version Info\nProduct: Quorvin3 iOS\nVersion: "), std::string::npos)
         << version.output;

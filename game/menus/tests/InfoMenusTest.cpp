@@ -4,7 +4,9 @@
 #include "game/menus/CreditsMenu.h"
 #include "game/menus/LegalMenu.h"
 #include "game/ui/Qv3Checkbox.h"
+#include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
+#include "game/ui/UsageSharingDialog.h"
 #include "hostkit/settings/SettingsJson.h"
 
 #include <nlohmann/json.hpp>
@@ -33,6 +35,28 @@ TEST_F(InfoMenusTest, TheUsageSharingLinkShowsTheChoiceAndFollowsTheRefresh) {
     Qv3App::englishInfo_map.erase("UsageSharingParentButtonText");
     about.UpdateUsageSharingButtons();
     EXPECT_EQ(about.mUsageSharingLink->mLabel, L" : OFF");
+}
+
+// The menu is made while loading, before the player's choice is known; when
+// it opens, its link and the usage-sharing dialog it opens read the one
+// stored choice.
+TEST_F(InfoMenusTest, OnItsFirstOpeningTheUsageSharingLinkAndItsDialogReadTheStoredChoice) {
+    for (const bool sharing : {true, false}) {
+        SCOPED_TRACE(sharing);
+        profile.mUsageSharing = !sharing;
+        AboutMenu about;
+        profile.mUsageSharing = sharing; // the profile loaded, the consent answered
+        about.InterfaceStateChanged(14); // opened
+        EXPECT_EQ(about.mUsageSharingLink->mLabel, sharing ? L"Share Usage : ON" : L"Share Usage : OFF");
+        EXPECT_EQ(about.mUsageSharingCheckbox->IsChecked(), sharing);
+        about.ButtonDepress(about.mUsageSharingLink->mId);
+        auto* dialog = dynamic_cast<UsageSharingDialog*>(app->GetDialog(52));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mButton1->mChosen, sharing) << "ON shown as the answer in force";
+        EXPECT_EQ(dialog->mButton2->mChosen, !sharing);
+        app->KillDialog(52);
+        app->ProcessSafeDeleteList();
+    }
 }
 
 TEST_F(InfoMenusTest, MarketingLinksShowOnlyOnceTheAgeIsConfirmedAndTheImprintOnlyInGermany) {

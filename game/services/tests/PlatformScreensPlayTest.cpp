@@ -5,10 +5,12 @@
 // is named, Game Center's sign-in and its welcome banner; at a second start
 // the banner alone; in a Classic game the banner ad beside the board; an
 // interstitial when a game is left; in the store, the busy indicator of a
-// purchase under the purchase sheet's dimming.
+// purchase under the purchase sheet's dimming; with the services on, the
+// system's tracking question at the start after the consent form.
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "game/board/Board.h"
 #include "game/services/AgeGateView.h"
 #include "game/services/AgeGateViewController.h"
+#include "game/menus/AboutMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/PauseMenu.h"
 #include "game/services/AdMobController.h"
@@ -26,6 +29,7 @@
 #include "game/services/StoreMenu.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/HelpDialog.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/archive/Archive.h"
@@ -35,11 +39,17 @@
 #include "hostkit/gamecenter/LocalPlayer.h"
 #include "hostkit/gamecenter/Screens.h"
 #include "hostkit/prefs/Prefs.h"
+#include "hostkit/privacy/Privacy.h"
+#include "hostkit/record/Record.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Png.h"
+#include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/SystemPanel.h"
+#include "platforms/common/ulqcentralservices/src/pim.h"
+#include "platforms/ios/ulqads/Implementation/UlqAdsUtil.h"
+#include "platforms/ios/ulqanalytics/UlqAnalyticsUtil.h"
 
 namespace {
 
@@ -319,5 +329,133 @@ TEST_F(PlatformScreensPlayTest, AGameLeftFiveMinutesOnIsFollowedByAnInterstitial
     EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
 }
+
+// The tracking question in a player's run with the services on, as play has
+// them (the terms and the age asked where the privacy law of the region does
+// not apply, the tracking flow on). The first start shows the consent form
+// and nothing reads tracking as allowed; the second asks the system's
+// question over the game, drawn and answered by a click; every later start
+// keeps that answer without asking. Each start, the status, what the ads SDK
+// (its tracking flag) and the analytics SDK (its tracking status) are told and
+// what the about menu's "Third Party Targeted Ads" reads follow the answer.
+struct TrackingAnswer {
+    const char* button;
+    int status;
+    const char* text;   // the status as the SDKs name it
+    bool tracking;      // the ads SDK's tracking flag
+    const char* choice; // the about menu's "Third Party Targeted Ads" choice
+};
+
+void PrintTo(const TrackingAnswer& a, std::ostream* os) { *os << a.button; }
+
+class TrackingQuestionPlayTest : public PlatformScreensPlayTest,
+                                 public ::testing::WithParamInterface<TrackingAnswer> {
+protected:
+    TrackingQuestionPlayTest() {
+        AnsweredEarlier();
+        hostkit::settings::Override("privacy.attPresent", true);
+        services.tags.Set(ulqcentralservices::CONSENT_TAG,
+                          R"({"gdprApplies":false,"ageGateApplies":true,"meta":{"noticeVersion":3,)"
+                          R"("ageGateVersion":3,"behavioralAdsConsentVersion":3,)"
+                          R"("appTrackingTransparencySettingsVersion":3}})",
+                          {{"consentform", gametest::ServicesLoopback::ShippedForm()}});
+        services.WriteConfigs(roots);
+    }
+
+    // The game ended and started again on the same data folder: the process
+    // forgets all it knew, the services' modules with it.
+    void Restart() {
+        app->mProfile->WriteProfile();
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        wendrel::Wendrel::getInstance().resetForTesting();
+        hostkit::dispatch::testing::Drain();
+        hostkit::privacy::testing::Reset();
+        MainMenu::sServicesStarted = false;
+        hostkit::record::Clear();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+    }
+    bool ConsentFlowDone() {
+        return RunServedUntil([] {
+            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+            return wrapper != nullptr && wrapper->IsConsentFlowDone();
+        }, 30000);
+    }
+    // What the ads SDK was told of tracking since the start.
+    static std::vector<bool> AdsTrackingFlags() {
+        std::vector<bool> told;
+        for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.fan"))
+            if (call.name == "setAdvertiserTrackingEnabled") told.push_back(call.args.AsBool(false));
+        return told;
+    }
+    // The about menu's "Third Party Targeted Ads" link, opened from the main menu.
+    std::wstring ThirdPartyTargetedAds() {
+        app->DoAboutMenu();
+        auto* about = static_cast<AboutMenu*>(Slot(19));
+        EXPECT_TRUE(RunServedUntil([&] { return Settled(about); }, 5000));
+        return about->mPartnerAdsLink->mLabel;
+    }
+};
+
+TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsItsAnswer) {
+    const TrackingAnswer& a = GetParam();
+    const std::wstring choice = L"Third Party Targeted Ads : " + std::wstring(a.choice, a.choice + strlen(a.choice));
+    // The first start: the form, and tracking not asked about.
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    std::vector<std::string> asked;
+    ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &asked));
+    EXPECT_EQ(asked, (std::vector<std::string>{"notice", "age_gate"}));
+    ASSERT_TRUE(ConsentFlowDone());
+    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 9; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    EXPECT_EQ(hostkit::ui::PromptsShown(), 0);
+    EXPECT_EQ(hostkit::privacy::TrackingAuthorizationStatus(), 0);
+    EXPECT_EQ(ulqads::UlqAds_getAppTrackingAuthorizationStatus(), "NotDetermined");
+    EXPECT_EQ(ulqanalytics::UlqAnalytics_getAppTrackingAuthorizationStatus(), "NotDetermined");
+    EXPECT_EQ(AdsTrackingFlags(), std::vector<bool>{}) << "nothing is told tracking is allowed";
+    EXPECT_EQ(ThirdPartyTargetedAds(), L"Third Party Targeted Ads : OFF");
+
+    // The second start: the system's question over the game, until the player answers it.
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::ui::PromptsShown() == 1; }, 30000));
+    RunServedUntil([] { return false; }, 1000);
+    hostkit::ui::SystemPanel& question = *hostkit::ui::ShownPrompts().front();
+    EXPECT_EQ(question.TitleLabel().text,
+              "Allow \u201cQuorvin\u201d to track your activity across other companies\u2019 apps and websites?");
+    EXPECT_EQ(hostkit::privacy::TrackingAuthorizationStatus(), 0) << "not determined while asked";
+    EXPECT_EQ(AdsTrackingFlags(), std::vector<bool>{});
+    const hostkit::ui::View* button = ButtonTitled(question, a.button);
+    ASSERT_NE(button, nullptr);
+    const Shot shot = TakeShot(std::string("tracking-question-") + (a.status == 3 ? "allow" : "deny"));
+    EXPECT_GT(DrawnOver(shot, question.Panel()), 0.95) << "the question is drawn over the game";
+    Click(*button);
+    EXPECT_EQ(hostkit::ui::PromptsShown(), 0);
+
+    // This start and two more, each its answer's.
+    for (int start = 2; start <= 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        if (start > 2) {
+            ASSERT_NO_FATAL_FAILURE(Restart());
+        }
+        ASSERT_TRUE(ConsentFlowDone());
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        EXPECT_EQ(hostkit::ui::PromptsShown(), 0) << "asked once only";
+        EXPECT_EQ(hostkit::privacy::TrackingAuthorizationStatus(), a.status);
+        EXPECT_EQ(ulqads::UlqAds_getAppTrackingAuthorizationStatus(), a.text);
+        EXPECT_EQ(ulqanalytics::UlqAnalytics_getAppTrackingAuthorizationStatus(), a.text);
+        const std::vector<bool> told = AdsTrackingFlags();
+        EXPECT_FALSE(told.empty());
+        EXPECT_EQ(std::count(told.begin(), told.end(), !a.tracking), 0) << "each time as answered";
+        EXPECT_EQ(ThirdPartyTargetedAds(), choice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
+                         ::testing::Values(TrackingAnswer{"Allow", 3, "Authorized", true, "ON"},
+                                           TrackingAnswer{"Ask App Not to Track", 2, "Denied", false, "OFF"}),
+                         [](const ::testing::TestParamInfo<TrackingAnswer>& info) {
+                             return std::string(info.param.status == 3 ? "Allowed" : "Refused");
+                         });
 
 } // namespace

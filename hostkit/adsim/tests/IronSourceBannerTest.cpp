@@ -1,6 +1,7 @@
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
@@ -188,6 +189,46 @@ TEST_F(IronSourceBannerTest, ABannerShowsItsCreativeAndATapOpensItsLandingUntilC
         EXPECT_FALSE(sim::LandingShown());
         EXPECT_EQ(heard->calls, (std::vector<std::string>{"click", "present", "click", "dismiss"}));
         DestroyBanner(heard->banner);
+    }
+}
+
+// A creative whose field holds anything but a text is left out with a
+// warning; the others still take turns, and a list with none left shows no
+// banner: the load fails as an unfilled one does.
+TEST_F(IronSourceBannerTest, ACreativeThatIsNotWellFormedIsLeftOutAndAListWithNoneLeftShowsNoBanner) {
+    const char* good = R"({"text": "Tea by the lake", "landing": "https://tea.example/"})";
+    const struct {
+        const char* name;
+        const char* creative;
+    } malformed[] = {
+        {"a number for its text", R"({"text": 1})"},
+        {"a list for its picture", R"({"picture": ["ads/one.png"], "text": "Maps"})"},
+        {"no landing", R"({"text": "Boats", "landing": null})"},
+    };
+    for (const auto& c : malformed) {
+        SCOPED_TRACE(c.name);
+        for (const bool withGood : {false, true}) {
+            const std::string list = std::string("[") + c.creative + (withGood ? std::string(", ") + good : "") + "]";
+            roots.WriteContent("host/adsim/banners.json", list);
+            heard->calls.clear();
+            log::Capture(true);
+            LoadBanner(&root, {"BANNER", 320, 50});
+            Settle();
+            const std::vector<log::Line> lines = log::Take();
+            log::Capture(false);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text, "ironSource: banner creative 1 of host/adsim/banners.json is not an object of "
+                                     "texts; left out");
+            if (!withGood) {
+                EXPECT_EQ(heard->calls, (std::vector<std::string>{"failed 509 No ads to show"}));
+                EXPECT_TRUE(sim::LiveBanners().empty());
+                continue;
+            }
+            EXPECT_EQ(heard->calls, (std::vector<std::string>{"loaded BANNER 320x50", "shown"}));
+            ASSERT_NE(heard->banner, nullptr);
+            EXPECT_EQ(heard->banner->Creative().text, "Tea by the lake");
+            DestroyBanner(heard->banner);
+        }
     }
 }
 

@@ -142,7 +142,8 @@ TEST_F(AppTest, MalformedScriptsQueueNothing) {
     for (const char* bad : {R"({"t": 1})", R"([{"t": -1, "quit": 0}])", R"([{"t": 1, "lifecycle": "sleep"}])",
                             R"([{"t": 1, "quit": 0}, {"t": 2}])", R"([{"t": 1, "touch": {"id": 1}}])",
                             R"([{"t": 1, "acceleration": [1, 2]}])", R"([{"t": 1, "motion": "shake"}])",
-                            R"([{"t": 1, "deviceOrientation": "up"}])"}) {
+                            R"([{"t": 1, "deviceOrientation": "up"}])",
+                            R"([{"t": 1, "interruption": 1, "options": "resume"}])"}) {
         EXPECT_FALSE(Play(nlohmann::json::parse(bad))) << bad;
     }
     EXPECT_EQ(events::Pending(), 0u);

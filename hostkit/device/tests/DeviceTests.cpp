@@ -41,6 +41,9 @@ TEST_F(DeviceTest, HardwareFactsComeFromSettings) {
     settings::Override("device.gpu", {{"name", "G"}, {"astc", "yes"}});
     EXPECT_EQ(DefaultGpu()->name, "G");
     EXPECT_FALSE(DefaultGpu()->supportsAstc);
+    settings::Override("device.gpu", {{"name", 7}, {"astc", true}}); // a name that is no text reads as none
+    EXPECT_EQ(DefaultGpu()->name, "");
+    EXPECT_TRUE(DefaultGpu()->supportsAstc);
     EXPECT_GT(ResidentBytes(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -126,6 +127,37 @@ TEST_F(DispatchTest, MainQueueRunsWhenAsked) {
     EXPECT_EQ(ran, 2);
     Main().Sync([&] { ++ran; }); // on the main thread: at once
     EXPECT_EQ(ran, 3);
+}
+
+// A delayed task may hold the last reference to something whose destructor
+// queues work (a module that says goodbye on the main queue): it is let go
+// outside the lock that queueing takes, so the timer goes on firing.
+TEST_F(DispatchTest, ADelayedTaskIsLetGoWithoutHoldingTheQueuesLock) {
+    struct Farewell {
+        explicit Farewell(std::atomic<bool>* s) : said(s) {}
+        Farewell(const Farewell&) = delete;
+        std::atomic<bool>* said;
+        ~Farewell() {
+            Main().Async([said = said] { *said = true; });
+        }
+    };
+    // The copy the queue runs shares nothing: the timer's own task is the
+    // one that lets the farewell go.
+    struct Holder {
+        std::shared_ptr<Farewell> farewell;
+        Holder(std::shared_ptr<Farewell> f) : farewell(std::move(f)) {}
+        Holder(const Holder&) {}
+        Holder(Holder&&) = default;
+        void operator()() const {}
+    };
+    std::atomic<bool> said{false};
+    Global().After(10, Holder(std::make_shared<Farewell>(&said)));
+    std::atomic<bool> later{false};
+    Global().After(20, [&] { later = true; });
+    clock::testing::Advance(20);
+    ASSERT_TRUE(testing::Drain());
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(later);
 }
 
 } // namespace

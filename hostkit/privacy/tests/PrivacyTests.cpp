@@ -6,10 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/ui/Prompt.h"
+#include "hostkit/ui/SystemPanel.h"
 
 namespace hostkit::privacy {
 namespace {
@@ -35,6 +39,64 @@ TEST_F(PrivacyTest, TrackingAnswerIsKeptAndDeliveredOffTheMainQueue) {
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(AdvertisingIdentifier(), "AB-CD");
     EXPECT_EQ(record::Calls("sim.privacy").size(), 2u);
+}
+
+// A player's run: nothing answers in the player's place. The status is "not
+// determined" until the app asks; the question then waits on the system
+// layer for a tap, and the answer holds for every later start (a new start
+// forgets all the run knew) without the question coming again.
+TEST_F(PrivacyTest, ThePlayersAnswerToTheQuestionHoldsAcrossStarts) {
+    const struct {
+        const char* button;
+        int status;
+    } answers[] = {{"Allow", 3}, {"Ask App Not to Track", 2}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.button);
+        testing::Uninstall();
+        EXPECT_EQ(TrackingAuthorizationStatus(), 0);
+        std::atomic<int> answered{-1};
+        RequestTrackingAuthorization([&](int status) { answered = status; });
+        ASSERT_TRUE(dispatch::testing::Drain());
+        ASSERT_EQ(ui::ShownPrompts().size(), 1u) << "the question waits for the player";
+        EXPECT_EQ(answered, -1);
+        EXPECT_EQ(TrackingAuthorizationStatus(), 0);
+        ui::SystemPanel& question = *ui::ShownPrompts().front();
+        EXPECT_NE(question.TitleLabel().text.find("to track your activity"), std::string::npos);
+        for (size_t i = 0; i < question.ButtonCount(); ++i)
+            if (question.ButtonAt(i).Title(ui::ControlState::Normal) == a.button) question.ButtonAt(i).Tap();
+        ASSERT_TRUE(dispatch::testing::Drain());
+        EXPECT_EQ(answered, a.status);
+        EXPECT_EQ(ui::PromptsShown(), 0);
+        for (int start = 2; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            testing::Reset();
+            EXPECT_EQ(TrackingAuthorizationStatus(), a.status);
+            answered = -1;
+            RequestTrackingAuthorization([&](int status) { answered = status; });
+            ASSERT_TRUE(dispatch::testing::Drain());
+            EXPECT_EQ(ui::PromptsShown(), 0) << "asked once only";
+            EXPECT_EQ(answered, a.status);
+        }
+    }
+}
+
+// A stored answer that is not one of the two answers counts as none: the
+// status is not determined and the question is asked again.
+TEST_F(PrivacyTest, ADamagedStoredAnswerIsAskedAgain) {
+    for (const char* stored : {"", "{\"status\": 3", "[3]", "{\"status\": \"3\"}", "{\"status\": 1}"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(fs::MakeFolders(roots.Data() + "/Library/Privacy"));
+        const std::string text = stored;
+        ASSERT_TRUE(fs::WriteFileAtomic(roots.Data() + "/Library/Privacy/tracking.json",
+                                        {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
+        testing::Reset();
+        log::Capture(true);
+        EXPECT_EQ(TrackingAuthorizationStatus(), 0);
+        const std::vector<log::Line> lines = log::Take();
+        log::Capture(false);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, "privacy: the stored tracking answer is damaged; the question is asked again");
+    }
 }
 
 TEST_F(PrivacyTest, ConsentFormInAndOutOfRegion) {

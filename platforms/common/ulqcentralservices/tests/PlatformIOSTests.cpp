@@ -126,7 +126,7 @@ TEST_F(PlatformIOSTest, TrackingPermission) {
                           {"14.5", 3, {IDFAPermission::Authorized}},
                           {"16.0", 2, {IDFAPermission::Denied}}};
     for (const Case& c : cases) {
-        hostkit::privacy::testing::Reset();
+        hostkit::privacy::testing::Uninstall(); // each case a device of its own
         hostkit::settings::Override("device.systemVersion", c.os);
         hostkit::settings::Override("privacy.attAnswer", c.answer);
         auto platform = Make();

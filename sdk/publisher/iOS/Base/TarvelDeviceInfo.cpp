@@ -2,6 +2,7 @@
 
 #include "hostkit/device/Device.h"
 #include "hostkit/locale/Locale.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/settings/SettingsJson.h"
 
 #include <thread>
@@ -58,9 +59,8 @@ std::optional<std::string> advertisingIdentifier() {
     return idfa;
 }
 
-bool advertisingTrackingEnabled() {
-    return hostkit::settings::Get<int64_t>("privacy.att", 0) == 3;
-}
+// Only once the player allowed tracking, as the platform's tracking status says.
+bool advertisingTrackingEnabled() { return hostkit::privacy::TrackingAuthorizationStatus() == 3; }
 
 int screenWidthPoints() {
     std::optional<nlohmann::json> points = hostkit::settings::Find("screen.points");
