@@ -6,11 +6,13 @@
 // RewardedVideoTest. Also the cross-promotion component the main menu starts,
 // whose ironSource ads report to the game's telemetry.
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/modes/lightning/SpeedBoard.h"
 #include "game/services/AdMobController.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
@@ -111,6 +113,33 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
     RunFor(2500);
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
+}
+
+// Lightning's offer promises extra seconds on the timer; the watched video
+// gives the next period just those seconds.
+TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromises) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, 4));
+    auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    const size_t periods = board->mPeriodBonuses.size();
+    // The minute runs out untouched.
+    ASSERT_TRUE(RunUntil([&] {
+        TapThroughGameEndScreens();
+        return app->GetDialog(kContinueOffer) != nullptr;
+    }, 120000));
+    auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+    int promised = 0;
+    ASSERT_EQ(std::swscanf(offer->mMessageLabel->mText.c_str(), L"View an ad and earn %d extra seconds", &promised), 1)
+        << playthrough::Narrow(offer->mMessageLabel->mText);
+    RunFor(1000);
+    Tap(offer->mFirstButton);
+    ASSERT_TRUE(RunUntil([&] { return board->mPeriodBonuses.size() > periods; }, 20000)) << app->mInterfaceState;
+    EXPECT_EQ(board->mPeriodBonuses.back(), promised);
+    EXPECT_LE(board->GetTicksLeft(), promised * 100) << "the timer runs longer than promised";
+    EXPECT_GT(board->GetTicksLeft(), (promised - 1) * 100);
 }
 
 // A lost game that earned a badge: its award comes first, at the end of the
