@@ -34,7 +34,9 @@ protected:
     static constexpr int kContinueOffer = 53;
 
     // The running game ended by the board; its continue offer, which comes
-    // after the game's end screens, taken by touch.
+    // after the game's end screens, taken by touch. The offer's place on the
+    // screen and its pixels as the player last sees them before taking it
+    // are kept in shownOffer.
     void AcceptContinueOffer() {
         app->mBoard->GameOver(true);
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
@@ -45,7 +47,29 @@ protected:
         auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
         ASSERT_NE(offer, nullptr) << app->mInterfaceState;
         RunFor(1000);
+        shownOffer = {playthrough::ScreenRect(offer), {}};
+        shownOffer.pixels = ScreenPixels(shownOffer.rect);
         Tap(offer->mFirstButton);
+    }
+    struct ShownOffer {
+        TRect<int> rect;
+        std::vector<uint32_t> pixels;
+    } shownOffer;
+    // The pixels of an area of the frame last drawn: what the platform shows
+    // while the game draws no other.
+    std::vector<uint32_t> ScreenPixels(const TRect<int>& area) {
+        std::vector<uint32_t> pixels;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) pixels.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        return pixels;
+    }
+    // Whether the frame last drawn shows the offer as it stood: most of its
+    // pixels unchanged.
+    bool OfferStillShown() {
+        const std::vector<uint32_t> now = ScreenPixels(shownOffer.rect);
+        size_t same = 0;
+        for (size_t i = 0; i < now.size(); ++i) same += now[i] == shownOffer.pixels[i];
+        return !now.empty() && same * 10 > now.size() * 9;
     }
     // The videos the simulated SDK was asked to show.
     static size_t Shows() { return IronSourceCalls("showRewardedVideo"); }
@@ -105,6 +129,11 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
                                 board->mMenuButton->mWidth, board->mMenuButton->mHeight);
     const double before = MeanBrightness(menuButton);
     ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    // The game stands still from here, under the video and after it until
+    // its result has come (a while after the video's screen has gone): the
+    // platform shows the frame the game drew last, which has to be the board
+    // without the offer.
+    EXPECT_FALSE(OfferStillShown()) << "the offer is seen again after the video";
     ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 3000));
     EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer waits behind the video";
     ASSERT_TRUE(RunUntil([] { return !hostkit::adsim::sim::AdScreenShown(); }, 5000));
