@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/audio/SoundInstance.h"
 #include "framework/platform/ios/audio/SoundManager.h"
 #include "game/app/InterfaceSlots.h"
@@ -182,8 +183,11 @@ void Qv3App::ContinueOfferAnswered(bool accepted) {
                        mAdController->ShowInterstitial("GameOver_IronSource", "GameOver_IronSource", RewardAdShown)) {
                 // The ad holds the screen and the game stands still under it:
                 // the offer's fade-out would only run once play goes on again,
-                // so the offer leaves as the ad comes in.
+                // so the offer leaves as the ad comes in. The frame the
+                // platform keeps showing, under the ad and after it until its
+                // result comes, is drawn again without the offer.
                 if (auto* offer = dynamic_cast<Qv3Dialog*>(GetDialog(53))) offer->CloseAtOnce();
+                if (auto* driver = dynamic_cast<iPhoneOSAppDriver*>(mAppDriver)) driver->PresentNow();
             } else {
                 // Nothing could be shown: the continue is granted all the same.
                 mAdController->ResumeSSRewardedVideo(true);

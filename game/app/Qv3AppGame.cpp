@@ -20,6 +20,7 @@
 #include "game/modes/zen/ZenBoard.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
+#include "game/services/AdMobController.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/ui/HelpDialog.h"
@@ -297,7 +298,7 @@ Qv3Dialog* Qv3App::DoDigBoardGameOverIAPDialog(int) {
         int id;
         const wchar_t* text;
     };
-    const int seconds = mBehaviorControl->GetDMAdsRewardsInSec();
+    const int seconds = AdMobController::kContinueRewardSeconds;
     const bool owned = gAppNoAdPurchased;
     OfferText text;
     Image* picture = nullptr;

@@ -28,9 +28,8 @@ Announcement::Announcement(Board* board, const std::wstring& text) : mText(text)
     boardapp::StartTableCurve(mScale, 1);
     mStretch.SetConstant(1);
     if (board == nullptr) return;
-    // Before the board's arrival from a transition the text stands at 800
-    // board units, drawn as board units like any position.
-    mX = board->mHyperspaceArrival ? board->GetBoardCenterX() : 800;
+    // Centred on the field, wherever the layout puts the field.
+    mX = board->GetBoardCenterX();
     mY = board->GetBoardCenterY();
     board->mAnnouncements.push_back(this);
 }

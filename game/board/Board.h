@@ -328,6 +328,9 @@ public:
     virtual float GetAlpha() { return mBoardAlpha.GetOutVal(); }
     virtual float GetBoardAlpha() { return GetAlpha(); }
     virtual float GetPieceAlpha() { return (1 - mPauseFade) * GetBoardAlpha(); }
+    // Whether the gems are hidden for the application's lost focus; what
+    // rides on them (their effects, the lightning between them) goes with them.
+    bool PiecesHiddenByFocusLoss() const { return mAppLostFocus && !mPiecesShowWhileHidden; }
     virtual void DeletePiece(Piece* piece, bool tally);
     virtual void RemoveFromPieceMap(int id);
     virtual bool IsGameIdle();

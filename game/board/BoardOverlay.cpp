@@ -90,7 +90,8 @@ void Board::DrawOverlayPreAnnounce(Graphics* g, int) {
             DrawPieces(g, true);
             g->PopState();
         }
-        for (LightningStorm* storm : mLightningStorms) storm->Draw(g);
+        if (!PiecesHiddenByFocusLoss())
+            for (LightningStorm* storm : mLightningStorms) storm->Draw(g);
         if (mManager != nullptr) mManager->FlushDeferredOverlayWidgets(1);
         DrawCountPopups(g);
         DrawComplements(g);

@@ -489,7 +489,6 @@ void Board::StartLevelUp() {
     if (gApp != nullptr) gApp->DisableOptionsButtons(true);
     RemoveTransition();
     auto* complete = new Announcement(this, Localised(139, L"LEVEL\nCOMPLETE"));
-    complete->mX = 800;
     complete->mY = 673;
     complete->mUseBoardAlpha = false;
     boardapp::PlaySound(SOUND_VOICE_LEVELCOMPLETE);

@@ -188,7 +188,7 @@ void EffectsManager::DrawTypeEmber(int type, Graphics* g, bool overlay, float la
 }
 
 void EffectsManager::DoDraw(Graphics* g, bool overlay) {
-    if (mAlpha == 0) return;
+    if (mAlpha == 0 || (mBoard != nullptr && mBoard->PiecesHiddenByFocusLoss())) return;
     const float layerAlpha = GetDrawAlpha();
     for (int type = Effect::TYPE_EMBER_NORMAL; type <= Effect::TYPE_EMBER_CEL; ++type)
         DrawTypeEmber(type, g, overlay, layerAlpha);

@@ -257,7 +257,7 @@ void AdMobController::dismissAd(bool rewarded) {
         if (mode >= 0 && mode < 5 && kContinueNames[mode] != nullptr && gApp->mMetrics != nullptr)
             gApp->mMetrics->ReportUIBehavior(kContinueNames[mode], "Ads", rewarded ? "0" : "1");
         if (auto* pause = gApp->mInterfaceWidgets[kPauseMenuSlot]) pause->SetTopButtonType(kPauseTopButtonStyle);
-        if (rewarded) gApp->AwardBonusTime(30);
+        if (rewarded) gApp->AwardBonusTime(kContinueRewardSeconds);
         if (board != nullptr) board->Continue();
         if (!rewarded) {
             ResumeGameAndMusic();

@@ -30,6 +30,9 @@ using InterstitialLoadCallback = void (*)(bool loaded, const char* placement);
 class AdMobController {
 public:
     static constexpr int kTimerCount = 6;
+    // The seconds a continue earned by an ad (or given to a player without
+    // ads) adds in the timed modes; the continue offer promises the same.
+    static constexpr int kContinueRewardSeconds = 30;
 
     // The first one makes the banner and interstitial controllers; each
     // one's end disposes of them.

@@ -58,6 +58,7 @@ QuestHelpDialog::QuestHelpDialog()
 void QuestHelpDialog::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     mTargetX = x;
+    PlaceHeader(width);
     LinkUpAssets();
     if (mButtons.empty()) return;
     const int A = boardapp::ArtRes();

@@ -268,10 +268,14 @@ void Qv3Dialog::Resize(int, int, int width, int height) {
     mTargetX = ScreenWidth() / 2 - width / 2;
     Widget::Resize(mTargetX, ScreenHeight() / 2 - height / 2, width, height);
     mSlideInDone = false;
+    PlaceHeader(width);
+    LinkUpAssets();
+}
+
+void Qv3Dialog::PlaceHeader(int width) {
     mHeaderLabel->SetMaximumWidth(0, DIALOG_HEADING_LABEL_SPLIT_Y);
     mHeaderLabel->Resize(width / 2, DIALOGBOX_HEADING_LABEL_Y, 0, 0);
     mHeaderLabel->SetMaximumWidth(width - DIALOGBOX_HEADING_LABEL_MAX_WIDTH_OFFSET, DIALOGBOX_HEADING_LABEL_SPLIT_Y);
-    LinkUpAssets();
 }
 
 void Qv3Dialog::LinkUpAssets() {

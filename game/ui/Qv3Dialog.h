@@ -54,6 +54,8 @@ public:
     // whole screen (a full-screen ad) takes away: the close sequence runs now.
     void CloseAtOnce();
     virtual void LinkUpAssets();
+    // The heading centred on a dialog of that width, fitted inside its rims.
+    void PlaceHeader(int width);
     // Shows (and fades in) or hides (and fades out) the dialog.
     virtual void AllowSlideIn(bool allow, Qv3Button* button);
     // True once the dialog stands at its place.

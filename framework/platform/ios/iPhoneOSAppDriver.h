@@ -83,6 +83,10 @@ public:
     void DisplayLinkUpdateAppStep(double timestamp);
     // Presents the frame unless the application is in the background.
     void Redraw();
+    // Draws and presents the screen now, whether or not a present is due:
+    // for a change the platform is to show while the game stands still
+    // after it (paused under a full-screen ad).
+    void PresentNow() { DrawDirtyStuff(true); }
     // Starts an interface rotation to the orientation over seconds; the
     // drawing orientation switches halfway.
     void RotateUI(int orientation, float seconds);

@@ -253,9 +253,9 @@ TEST_F(Qv3AppDialogsTest, TheContinueOfferShowsItsModesTextPictureAndButtons) {
         {6, true, L"Shuffle the board and keep playing?", shuffle, L"CONTINUE"},
         {5, false, L"View an ad and continue fighting the Ice Storm!", shuffle, L"WATCH AN AD"},
         {3, true, L"Rescue the butterfly and keep playing?", butterfly, L"CONTINUE"},
-        {2, false, L"View an ad and earn 25 extra seconds on the game timer.", time, L"WATCH AN AD"},
-        {4, true, L"Keep playing for 25 extra seconds?", time, L"CONTINUE"},
-        {1, false, L"View an ad and earn 25 extra seconds on the game timer.", nullptr, L"WATCH AN AD"},
+        {2, false, L"View an ad and earn 30 extra seconds on the game timer.", time, L"WATCH AN AD"},
+        {4, true, L"Keep playing for 30 extra seconds?", time, L"CONTINUE"},
+        {1, false, L"View an ad and earn 30 extra seconds on the game timer.", nullptr, L"WATCH AN AD"},
     };
     for (const Case& c : cases) {
         app->mGameMode = c.mode;

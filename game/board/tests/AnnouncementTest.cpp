@@ -81,10 +81,11 @@ TEST_F(AnnouncementTest, TheQueueRunsOneAtATimeAndEachLeavesWhenItsCurvesEnd) {
     EXPECT_EQ(loose.mX, 0);
 }
 
-TEST_F(AnnouncementTest, BeforeTheArrivalItStandsAt800AndASuspendedBoardHidesIt) {
+TEST_F(AnnouncementTest, BeforeTheArrivalItStandsOnTheFieldsCentreAndASuspendedBoardHidesIt) {
     board->mHyperspaceArrival = false;
     auto* announcement = new Announcement(board.get(), L"GO");
-    EXPECT_EQ(announcement->mX, 800);
+    EXPECT_EQ(announcement->mX, board->GetBoardCenterX());
+    announcement->mX = 800; // on this test's small screen
     board->mSuspended = true;
     EXPECT_EQ(DrawnRows(*announcement).first, -1);
     board->mSuspended = false;

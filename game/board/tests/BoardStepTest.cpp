@@ -186,7 +186,7 @@ TEST_F(BoardStepTest, ALevelUpRunsItsTransitionWhichAdvancesTheLevelRearrangesAn
     ASSERT_EQ(board->mAnnouncements.size(), 1u);
     const Announcement* complete = board->mAnnouncements[0];
     EXPECT_EQ(complete->mText, L"LEVEL\nCOMPLETE");
-    EXPECT_EQ(complete->mX, 800);
+    EXPECT_EQ(complete->mX, board->GetBoardCenterX());
     EXPECT_EQ(complete->mY, 673);
     EXPECT_FALSE(complete->mUseBoardAlpha);
     // The board, its field and its pieces fade back in over the transition.

@@ -81,6 +81,8 @@ protected:
         }
         Steps([&] { return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); }, 3000);
         Steps([&] { return false; }, 300); // the board's entrance
+        // The start's announcements (GET READY, GO!) over the field have gone.
+        Steps([&] { return app->mBoard->mAnnouncements.empty(); }, 1000);
     }
     template <class Condition>
     void Steps(Condition condition, int most) {

@@ -6,11 +6,13 @@
 // RewardedVideoTest. Also the cross-promotion component the main menu starts,
 // whose ironSource ads report to the game's telemetry.
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/modes/lightning/SpeedBoard.h"
 #include "game/services/AdMobController.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
@@ -32,7 +34,9 @@ protected:
     static constexpr int kContinueOffer = 53;
 
     // The running game ended by the board; its continue offer, which comes
-    // after the game's end screens, taken by touch.
+    // after the game's end screens, taken by touch. The offer's place on the
+    // screen and its pixels as the player last sees them before taking it
+    // are kept in shownOffer.
     void AcceptContinueOffer() {
         app->mBoard->GameOver(true);
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
@@ -43,7 +47,29 @@ protected:
         auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
         ASSERT_NE(offer, nullptr) << app->mInterfaceState;
         RunFor(1000);
+        shownOffer = {playthrough::ScreenRect(offer), {}};
+        shownOffer.pixels = ScreenPixels(shownOffer.rect);
         Tap(offer->mFirstButton);
+    }
+    struct ShownOffer {
+        TRect<int> rect;
+        std::vector<uint32_t> pixels;
+    } shownOffer;
+    // The pixels of an area of the frame last drawn: what the platform shows
+    // while the game draws no other.
+    std::vector<uint32_t> ScreenPixels(const TRect<int>& area) {
+        std::vector<uint32_t> pixels;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) pixels.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        return pixels;
+    }
+    // Whether the frame last drawn shows the offer as it stood: most of its
+    // pixels unchanged.
+    bool OfferStillShown() {
+        const std::vector<uint32_t> now = ScreenPixels(shownOffer.rect);
+        size_t same = 0;
+        for (size_t i = 0; i < now.size(); ++i) same += now[i] == shownOffer.pixels[i];
+        return !now.empty() && same * 10 > now.size() * 9;
     }
     // The videos the simulated SDK was asked to show.
     static size_t Shows() { return IronSourceCalls("showRewardedVideo"); }
@@ -103,6 +129,11 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
                                 board->mMenuButton->mWidth, board->mMenuButton->mHeight);
     const double before = MeanBrightness(menuButton);
     ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
+    // The game stands still from here, under the video and after it until
+    // its result has come (a while after the video's screen has gone): the
+    // platform shows the frame the game drew last, which has to be the board
+    // without the offer.
+    EXPECT_FALSE(OfferStillShown()) << "the offer is seen again after the video";
     ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 3000));
     EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer waits behind the video";
     ASSERT_TRUE(RunUntil([] { return !hostkit::adsim::sim::AdScreenShown(); }, 5000));
@@ -111,6 +142,33 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
     RunFor(2500);
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
+}
+
+// Lightning's offer promises extra seconds on the timer; the watched video
+// gives the next period just those seconds.
+TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromises) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, 4));
+    auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    const size_t periods = board->mPeriodBonuses.size();
+    // The minute runs out untouched.
+    ASSERT_TRUE(RunUntil([&] {
+        TapThroughGameEndScreens();
+        return app->GetDialog(kContinueOffer) != nullptr;
+    }, 120000));
+    auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+    int promised = 0;
+    ASSERT_EQ(std::swscanf(offer->mMessageLabel->mText.c_str(), L"View an ad and earn %d extra seconds", &promised), 1)
+        << playthrough::Narrow(offer->mMessageLabel->mText);
+    RunFor(1000);
+    Tap(offer->mFirstButton);
+    ASSERT_TRUE(RunUntil([&] { return board->mPeriodBonuses.size() > periods; }, 20000)) << app->mInterfaceState;
+    EXPECT_EQ(board->mPeriodBonuses.back(), promised);
+    EXPECT_LE(board->GetTicksLeft(), promised * 100) << "the timer runs longer than promised";
+    EXPECT_GT(board->GetTicksLeft(), (promised - 1) * 100);
 }
 
 // A lost game that earned a badge: its award comes first, at the end of the
