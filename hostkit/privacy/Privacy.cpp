@@ -145,7 +145,10 @@ void RequestTrackingAuthorization(std::function<void(int status)> done) {
 }
 
 std::string AdvertisingIdentifier() {
-    std::string id = settings::Get("privacy.idfa", "00000000-0000-0000-0000-000000000000");
+    // As on the device: until tracking is authorised every app reads zeros.
+    static const std::string kZeros = "00000000-0000-0000-0000-000000000000";
+    if (TrackingAuthorizationStatus() != 3) return kZeros;
+    std::string id = settings::Get("privacy.idfa", kZeros);
     std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return id;
 }

@@ -23,7 +23,8 @@ int TrackingAuthorizationStatus();
 // tapped); another number is the device's own status, given without a
 // question. done gets the status on a global queue.
 void RequestTrackingAuthorization(std::function<void(int status)> done);
-// "privacy.idfa", upper case (all zeros by default).
+// "privacy.idfa", upper case, once tracking is authorised; all zeros until
+// then (and by default).
 std::string AdvertisingIdentifier();
 
 // The consent-management form. Consent statuses: 1 required, 2 not required,

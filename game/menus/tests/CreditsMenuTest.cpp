@@ -165,8 +165,11 @@ TEST_F(CreditsMenuTest, TheAboutRollShowsCreditsAtEveryMomentOfALoop) {
         const int right = p.x + FONT_DIALOG->StringWidth(roll.mLines[i]);
         EXPECT_GE(p.x, 0) << i;
         EXPECT_LE(right, roll.mWidth) << WStringToString(roll.mLines[i]);
-        for (const TPoint<int>& q : roll.mLinePositions)
-            if (q.y == p.y && q.x > p.x) EXPECT_LT(right, q.x) << WStringToString(roll.mLines[i]);
+        for (const TPoint<int>& q : roll.mLinePositions) {
+            if (q.y == p.y && q.x > p.x) {
+                EXPECT_LT(right, q.x) << WStringToString(roll.mLines[i]);
+            }
+        }
     }
     int loops = 0, blank = 0, longestBlank = 0;
     for (int update = 0; update < 20000; ++update) {

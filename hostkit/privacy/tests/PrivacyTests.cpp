@@ -37,7 +37,7 @@ TEST_F(PrivacyTest, TrackingAnswerIsKeptAndDeliveredOffTheMainQueue) {
     RequestTrackingAuthorization([&](int status) { answered = status; });
     ASSERT_TRUE(dispatch::testing::Drain());
     EXPECT_EQ(answered, 2);
-    EXPECT_EQ(AdvertisingIdentifier(), "AB-CD");
+    EXPECT_EQ(AdvertisingIdentifier(), "00000000-0000-0000-0000-000000000000") << "refused: no identifier";
     EXPECT_EQ(record::Calls("sim.privacy").size(), 2u);
 }
 
@@ -49,7 +49,9 @@ TEST_F(PrivacyTest, ThePlayersAnswerToTheQuestionHoldsAcrossStarts) {
     const struct {
         const char* button;
         int status;
-    } answers[] = {{"Allow", 3}, {"Ask App Not to Track", 2}};
+        const char* identifier;
+    } answers[] = {{"Allow", 3, "AB-CD"}, {"Ask App Not to Track", 2, "00000000-0000-0000-0000-000000000000"}};
+    settings::Override("privacy.idfa", "ab-cd");
     for (const auto& a : answers) {
         SCOPED_TRACE(a.button);
         testing::Uninstall();
@@ -60,6 +62,7 @@ TEST_F(PrivacyTest, ThePlayersAnswerToTheQuestionHoldsAcrossStarts) {
         ASSERT_EQ(ui::ShownPrompts().size(), 1u) << "the question waits for the player";
         EXPECT_EQ(answered, -1);
         EXPECT_EQ(TrackingAuthorizationStatus(), 0);
+        EXPECT_EQ(AdvertisingIdentifier(), "00000000-0000-0000-0000-000000000000") << "not asked yet";
         ui::SystemPanel& question = *ui::ShownPrompts().front();
         EXPECT_NE(question.TitleLabel().text.find("to track your activity"), std::string::npos);
         for (size_t i = 0; i < question.ButtonCount(); ++i)
@@ -76,6 +79,7 @@ TEST_F(PrivacyTest, ThePlayersAnswerToTheQuestionHoldsAcrossStarts) {
             ASSERT_TRUE(dispatch::testing::Drain());
             EXPECT_EQ(ui::PromptsShown(), 0) << "asked once only";
             EXPECT_EQ(answered, a.status);
+            EXPECT_EQ(AdvertisingIdentifier(), a.identifier);
         }
     }
 }

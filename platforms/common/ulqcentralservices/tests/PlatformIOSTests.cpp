@@ -146,7 +146,12 @@ TEST_F(PlatformIOSTest, TrackingPermission) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[UlqCentralServices] Privacy Status: ATTrackingManagerAuthorizationStatusAuthorized"),
               lines.end());
+    // The identifier comes only with the player's leave to track.
     hostkit::settings::Override("privacy.idfa", "ab");
+    hostkit::privacy::testing::Uninstall();
+    hostkit::settings::Override("privacy.att", 2);
+    EXPECT_EQ(Make()->getIDFA(), "00000000-0000-0000-0000-000000000000");
+    hostkit::settings::Override("privacy.att", 3);
     EXPECT_EQ(Make()->getIDFA(), "AB");
 }
 

@@ -222,6 +222,7 @@ TEST_F(AppLovinTest, PrivacyStatusSetsTheSdkPrivacyAndExtraParameters) {
 
 TEST_F(AppLovinTest, TestModeMakesTheDeviceTheOnlyTestDevice) {
     hostkit::settings::Override("privacy.idfa", "ABC-123");
+    hostkit::settings::Override("privacy.att", 3); // the player allowed tracking
     auto handler = SetUp(true);
     handler(UlqAdsPrivacyStatus{});
     Settle();

@@ -52,9 +52,10 @@ std::string architecture() {
 
 std::optional<std::string> identifierForVendor() { return hostkit::device::IdentifierForVendor(); }
 
+// The platform hands out the identifier only once the player allowed tracking.
 std::optional<std::string> advertisingIdentifier() {
     std::string idfa = hostkit::settings::Get("privacy.idfa", "");
-    if (idfa.empty())
+    if (idfa.empty() || !advertisingTrackingEnabled())
         return std::nullopt;
     return idfa;
 }
