@@ -868,7 +868,8 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 }
 
 // Each page of the end-game menu selected in turn, by taps, in Classic and
-// in Lightning, whose third page is its breakdown.
+// then in Lightning, whose third page is its breakdown: each menu opens on
+// its statistics.
 TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     for (const ModeBall& mode : ModeBalls()) {
@@ -881,6 +882,10 @@ TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
         // From the statistics (the page shown first) to the high scores, then
         // on to the last, each by a tap on the page beside the selected one.
         const TRect<int> view = ScreenRect(pages->mScrollWidget);
+        ASSERT_EQ(end->GetSelectedPage(), 1);
+        Widget* stats = *std::next(pages->mContainer->mChildren.begin());
+        EXPECT_TRUE(ScreenRect(stats).Contains(Middle(view))) << "the statistics " << Describe(ScreenRect(stats))
+                                                              << " stand in the middle of the strip " << Describe(view);
         TapAt(view.x + view.width / 16, y);
         for (int page = 0; page < pages->GetNumberOfPages(); ++page) {
             ASSERT_TRUE(RunUntil([&] { return end->GetSelectedPage() == page && !pages->mScrollWidget->IsScrolling(); }, 3000))
