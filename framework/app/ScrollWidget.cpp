@@ -119,6 +119,8 @@ void ScrollWidget::SetScrollOffset(const TPoint<float>& offset, bool animated) {
         mAnimating = true;
         return;
     }
+    // A scroll set at once ends one still animating: the content stays here.
+    mAnimating = false;
     mOffset = offset;
     mVelocity = TPoint<float>();
     if (mClient != nullptr) mClient->Move(static_cast<int>(offset.x), static_cast<int>(offset.y));

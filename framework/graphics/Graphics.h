@@ -275,6 +275,9 @@ public:
     float mScaleOriginX; // in translated destination pixels
     float mScaleOriginY;
     TRect<int> mClipRect;
+    // Strings whose letters reach out of it are not drawn (on the
+    // destination); empty: every string is drawn.
+    TRect<int> mWholeTextArea;
     int mColorMultIndex; // top of mColorMults; -1 when the stack is empty
     Color mColorMults[kMaxColorMults];
     Color mFinalColor; // mColor times the top multiplier
@@ -360,6 +363,10 @@ public:
     void SetClipRect(const TRect<int>& rect);
     void ClipRect(int x, int y, int w, int h);
     void ClipRect(const TRect<int>& rect);
+    // From now on a string whose letters (the pen's advance, from the top of
+    // its capitals to its baseline) reach out of the area is not drawn: a
+    // view that shows part of its content shows each text whole or not at all.
+    void SetWholeTextArea(int x, int y, int w, int h);
 
     void SetColor(const Color& color);
     const Color& GetColor() const { return mColor; }

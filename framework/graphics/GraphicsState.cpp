@@ -37,6 +37,7 @@ GraphicsState::GraphicsState(Image* destination)
       mScaleOriginX(0),
       mScaleOriginY(0),
       mClipRect(0, 0, mDestination->GetWidth(), mDestination->GetHeight()),
+      mWholeTextArea(0, 0, 0, 0),
       mColorMultIndex(-1),
       mColorMults{Color(0, 0, 0, 255), Color(0, 0, 0, 255), Color(0, 0, 0, 255), Color(0, 0, 0, 255)},
       mFinalColor(0, 0, 0, 255),
@@ -58,6 +59,7 @@ void GraphicsState::CopyStateFrom(const GraphicsState* other) {
     mScaleOriginX = other->mScaleOriginX;
     mScaleOriginY = other->mScaleOriginY;
     mClipRect = other->mClipRect;
+    mWholeTextArea = other->mWholeTextArea;
     mColorMultIndex = other->mColorMultIndex;
     for (int i = 0; i <= other->mColorMultIndex; ++i) mColorMults[i] = other->mColorMults[i];
     mFinalColor = other->mFinalColor;
@@ -193,6 +195,8 @@ void Graphics::ClipRect(int x, int y, int w, int h) {
 }
 
 void Graphics::ClipRect(const TRect<int>& rect) { ClipRect(rect.x, rect.y, rect.width, rect.height); }
+
+void Graphics::SetWholeTextArea(int x, int y, int w, int h) { mWholeTextArea = OnDestination(TRect<int>(x, y, w, h)); }
 
 void Graphics::RecomputeFinalColor() {
     if (mColorMultIndex < 0) {

@@ -39,6 +39,12 @@ TextObserver* Graphics::msTextObserver = nullptr;
 
 void Graphics::DrawString(const std::wstring& text, int x, int y) {
     if (mFont == nullptr) return;
+    if (mWholeTextArea.width > 0) {
+        const int padding = mFont->GetAscentPadding(), ascent = mFont->GetAscent();
+        const TRect<int> letters =
+            OnDestination(TRect<int>(x, y - ascent + padding, mFont->StringWidth(text), ascent - padding));
+        if (!(letters.Intersection(mWholeTextArea) == letters)) return;
+    }
     const ObservedDraw glyphs(*this, nullptr, TRect<int>());
     if (msTextObserver != nullptr) {
         const int left = x + int(mTransX), top = y + int(mTransY) - mFont->GetAscent();

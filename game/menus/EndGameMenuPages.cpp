@@ -26,6 +26,12 @@ void Box(Graphics* g, Image* image, int x, int y, int w, int h) {
     if (image != nullptr && w > 0 && h > 0) g->DrawImageBox(TRect<int>(x, y, w, h), image);
 }
 
+// Where a breakdown row's track ends: after the holder and the longest bar.
+int TrackEnd() {
+    return ENDGAMEMENU_LIGHTNING_LABEL_START_X + WidthOf(IMAGE_GAMEOVER_MENU_SCOREHOLDER) +
+           static_cast<int>(ENDGAMEMENU_LIGHTNING_CONTAINER_STATS_RECT_WIDTH);
+}
+
 void SetDialogFontLayer(Graphics* g, const Color& color) {
     g->SetFont(FONT_DIALOG);
     if (auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(font, 0, color);
@@ -164,10 +170,10 @@ void EndGameMenuLightningContainer::GetStatsFromBoard(Board* board) {
         round->SetLayerColor(0, Qv3Widget::COLOR_SUBHEADING_1_FILL);
         AddWidget(round);
         mRoundLabels.push_back(round);
+        // The total follows its bar's track, clear of the holder and the bar.
         auto* sum = new Label(FONT_DIALOG, CommaSeperate(total), 1, 0);
-        sum->Resize(ENDGAMEMENU_LIGHTNING_CONTAINER_LABEL_X + ENDGAMEMENU_LIGHTNING_CONTAINER_LABEL_X_OFFSET,
-                    static_cast<int>(y), 0, 0);
-        sum->SetLayerColor(0, Qv3Widget::COLOR_DIALOG_WHITE);
+        sum->Resize(TrackEnd() + ENDGAMEMENU_LIGHTNING_CONTAINER_BG_OFFSET, static_cast<int>(y), 0, 0);
+        sum->SetFillWithOutline(Qv3Widget::COLOR_DIALOG_WHITE);
         AddWidget(sum);
         mTotalLabels.push_back(sum);
         y += rowStep;
@@ -236,10 +242,11 @@ EndGameMenuLightningStatsWidget::EndGameMenuLightningStatsWidget() : Qv3Widget(6
         const wchar_t* text;
     } kLegend[3] = {{4004, L"Matches"}, {4005, L"Specials"}, {4006, L"Speed"}};
     for (int k = 0; k < 3; ++k) {
-        mLegendLabels[k] = new Label(FONT_DIALOG, Localised(kLegend[k].id, kLegend[k].text), 1, 0);
+        // Hanging from the legend row inside the legend's inlay, over its swatches.
+        mLegendLabels[k] = new Label(FONT_DIALOG, Localised(kLegend[k].id, kLegend[k].text), 1, 1);
         mLegendLabels[k]->Resize(ENDGAMEMENU_LIGHTNING_LABEL_START_X + k * ENDGAMEMENU_LIGHTNING_LABEL_X_STEP,
                                  ENDGAMEMENU_LIGHTNING_LABEL_Y, 0, 0);
-        mLegendLabels[k]->SetLayerColor(0, COLOR_DIALOG_WHITE);
+        mLegendLabels[k]->SetFillWithOutline(COLOR_DIALOG_WHITE);
         AddWidget(mLegendLabels[k]);
     }
     const TRect<int> list(ENDGAMEMENU_LIGHTNING_CONTAINER_X_OFFSET,
@@ -277,7 +284,9 @@ void EndGameMenuLightningStatsWidget::TouchEnded(Touch* touch) {
 void EndGameMenuLightningStatsWidget::Draw(Graphics* g) {
     const int inlayY = ENDGAMEMENU_LIGHTNING_LABEL_Y - ENDGAMEMENU_LIGHTNING_CONTAINER_INLAY_OFFSET;
     g->PushState();
-    g->SetClipRect(0, inlayY, mWidth, ENDGAMEMENU_LIGHTNING_CONTAINER_INLAY_HEIGHT);
+    // Within the page's own clip: a page beside the selected one is cut by
+    // the strip's view.
+    g->ClipRect(0, inlayY, mWidth, ENDGAMEMENU_LIGHTNING_CONTAINER_INLAY_HEIGHT);
     DrawSwipeInlay(g, inlayY, ENDGAMEMENU_LIGHTNING_CONTAINER_INLAY_HEIGHT, mWidth, false);
     const int lineHeight = FONT_DIALOG != nullptr ? FONT_DIALOG->GetLineSpacing() : 0;
     const int y = ENDGAMEMENU_LIGHTNING_LABEL_Y + lineHeight;

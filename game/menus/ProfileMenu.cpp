@@ -221,6 +221,7 @@ ProfileMenu::ProfileMenu() : ProfileMenuBase(14, true, 17) {
                                    PROFILEMENU_SECTION_Y + PROFILEMENU_SECTION_HEIGHT));
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
     mScrollWidget->EnableBounce(true);
+    mScrollWidget->mWholeTextsOnly = true;
     mScrollWidget->EnablePaging(false);
     mScrollWidget->SetClickListener(this);
     mScrollWidget->AddWidget(mContainer);

@@ -68,6 +68,7 @@ PageScroller::PageScroller()
     mScrollWidget->SetClickListener(this);
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_HORIZONTAL);
     mScrollWidget->EnableBounce(true);
+    mScrollWidget->mWholeTextsOnly = true;
     mScrollWidget->AddWidget(mContainer);
     AddWidget(mScrollWidget);
 }

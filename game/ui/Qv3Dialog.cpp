@@ -296,7 +296,10 @@ void Qv3Dialog::LinkUpAssets() {
         b->Resize(W / 2 - DIALOGBOX_BUTTON_WIDTH_1_BUTTON / 2, 0, DIALOGBOX_BUTTON_WIDTH_1_BUTTON, 0);
         b->Resize(b->mX, H - DIALOGBOX_BUTTON_1_Y_1_BUTTON - b->mHeight + extra, DIALOGBOX_BUTTON_WIDTH_1_BUTTON, 0);
     } else if (n == 2 && mHorizontalButtons) {
-        const int m = DIALOGBOX_BUTTON_WIDTH_2_BUTTONS_HORIZONTAL, g = DIALOGBOX_BUTTON_DIST_2_BUTTONS_HORIZONTAL;
+        // The row keeps inside the inner border of the dialog's background at
+        // its sides, as far in as the menus' insides.
+        const int m = std::max(DIALOGBOX_BUTTON_WIDTH_2_BUTTONS_HORIZONTAL, MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+        const int g = DIALOGBOX_BUTTON_DIST_2_BUTTONS_HORIZONTAL;
         const int w2 = W / 2 - (m + g);
         place(mButtons[0], m, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);
         place(mButtons[1], W - m - w2, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);
@@ -311,6 +314,14 @@ void Qv3Dialog::LinkUpAssets() {
         centred(mButtons[1], n == 2 ? DIALOGBOX_BUTTON_2_Y_2_BUTTONS : DIALOGBOX_BUTTON_2_Y_3_BUTTONS);
         if (n == 3) centred(mButtons[2], DIALOGBOX_BUTTON_3_Y_3_BUTTONS);
     }
+    // The lowest button stands inside the inner border of the background
+    // too, as far above the bottom as the menus' insides reach in: the
+    // buttons rise together, and the preferred height grows by as much.
+    int lowest = 0;
+    for (DialogButton* button : mButtons) lowest = std::max(lowest, button->mY + button->mHeight);
+    mButtonLift = n >= 1 && n <= 3 ? std::max(0, lowest - (H - MENU_INSIDE_CLIPPING_OFFSET_LEFT)) : 0;
+    for (DialogButton* button : mButtons)
+        if (mButtonLift > 0) button->Resize(button->mX, button->mY - mButtonLift, button->mWidth, button->mHeight);
     const int top = DIALOGBOX_MESSAGE_PADDING_TOP + (mExtraPadding ? QV3DIALOG_TEXT_BODY_OFFSET_Y : 0);
     mMessageLabel->SetTextBlock(TRect<int>(DIALOGBOX_TEXT_INSET_X, top, W - 2 * DIALOGBOX_TEXT_INSET_X,
                                            H - DIALOGBOX_MESSAGE_PADDING_TOP),
@@ -332,7 +343,8 @@ int Qv3Dialog::GetPreferredHeight(int width) {
     mMessageLabel->mTextBlock.width = saved;
     int n = static_cast<int>(mButtons.size());
     if (mHorizontalButtons && n == 2) n = 1;
-    const int h = mMessageLabel->mTextBlock.y + t + DIALOGBOX_EXTRA_HEIGHT + n * DIALOGBOX_BUTTON_MEASURE_HEIGHT;
+    const int h =
+        mMessageLabel->mTextBlock.y + t + DIALOGBOX_EXTRA_HEIGHT + n * DIALOGBOX_BUTTON_MEASURE_HEIGHT + mButtonLift;
     return std::max(h, DIALOGBOX_MIN_HEIGHT);
 }
 

@@ -116,6 +116,8 @@ private:
     void SetMouseLock(bool locked);
     bool mMouseLocked = false;
     bool mScalePushed = false;
+    // How far the buttons were raised to stand inside the inner border.
+    int mButtonLift = 0;
 };
 
 } // namespace Vilo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/graphics/Graphics.h"
 #include "framework/platform/ios/Touch.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
@@ -131,6 +132,12 @@ Widget* Qv3ScrollWidget::GetDirectChildAt(Touch* touch) {
     while (widget != nullptr && widget != mClient && widget->mParent != mClient)
         widget = dynamic_cast<Widget*>(widget->mParent);
     return widget == mClient ? nullptr : widget;
+}
+
+// The parent restores the context's state after this widget has drawn.
+void Qv3ScrollWidget::DrawAll(ModalFlags* flags, Graphics* g) {
+    if (mWholeTextsOnly) g->SetWholeTextArea(0, 0, mWidth, mHeight);
+    ScrollWidget::DrawAll(flags, g);
 }
 
 } // namespace Vilo

@@ -51,8 +51,15 @@ public:
     // The child of the client under the touch (walked up to the client's
     // direct child); the touch is rewritten into that child's coordinates.
     Widget* GetDirectChildAt(Touch* touch);
+    // With mWholeTextsOnly, a text of the client that the view would cut is
+    // not drawn.
+    void DrawAll(ModalFlags* flags, Graphics* g) override;
 
     bool mTouchActive = false;
+    // A strip of cards shows those beside its selected one in part, cut by
+    // its sides: what shows of them reads as a card, each text whole or not
+    // at all.
+    bool mWholeTextsOnly = false;
     // This area turned the current touch into a scroll (the framework's own
     // drag flag is ScrollWidget::mDragging).
     bool mDragging = false;

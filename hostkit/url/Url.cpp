@@ -54,6 +54,18 @@ bool Launch(const std::string& url) {
     return true;
 }
 
+// Where no opener runs the player is told in a toast what would open. It
+// stands at the top of the screen, over the top edge of the game's panels
+// rather than over what they hold, narrow enough to leave their corners (a
+// close button) clear, and shows an address whole on its own line.
+void SayWhatWouldOpen(const std::string& text) {
+    toast::Style style;
+    style.widthFraction = 0.6f;
+    style.top = 4;
+    style.wholeLines = true;
+    toast::Show(text, style);
+}
+
 } // namespace
 
 bool CanOpen(const std::string& url) {
@@ -67,7 +79,7 @@ void Open(const std::string& url, const std::function<void(bool)>& done) {
     record::Add("url", "Open", Value(Dict{{"url", Value(url)}, {"answer", Value(opened)}}));
     // Where no opener runs, the player still sees where the address would go.
     if (opened && !(settings::Get("url.launch", false) && !host::Headless() && Launch(url)))
-        toast::Show("Opening " + url);
+        SayWhatWouldOpen("Nothing opens links here. This one goes to\n" + url);
     if (done) done(opened);
 }
 
@@ -75,7 +87,7 @@ void OpenAppSettings() { record::Add("url", "OpenAppSettings"); }
 
 namespace {
 // The desktop has no review prompt: the player sees that one was asked for.
-void SayReviewPrompt() { toast::Show("Opening the App Store's rating prompt"); }
+void SayReviewPrompt() { SayWhatWouldOpen("The App Store's rating prompt would show here"); }
 } // namespace
 
 void RequestReview() {

@@ -157,6 +157,18 @@ TEST_F(ScrollWidgetTest, DraggingPastAnEdgeBouncesHalfWayAndSpringsBack) {
     }
 }
 
+// A scroll set at once while an animated one runs ends it: the content stays
+// where it was set (a screen shown again at its first page is not carried
+// back to where it was left).
+TEST_F(ScrollWidgetTest, AScrollSetAtOnceEndsAnAnimatedOne) {
+    ScrollWidget* view = View(600, 200, ScrollWidget::SCROLL_MODE_HORIZONTAL);
+    view->ScrollToPoint(TPoint<float>(300, 0), true);
+    view->ScrollToPoint(TPoint<float>(100, 0), false);
+    for (int step = 0; step < 100; ++step) view->Update();
+    EXPECT_FLOAT_EQ(view->mOffset.x, -100);
+    EXPECT_EQ(client->mX, -100);
+}
+
 TEST_F(ScrollWidgetTest, ReleasedContentKeepsTheDragVelocity) {
     ScrollWidget* view = View(200, 600, ScrollWidget::SCROLL_MODE_VERTICAL);
     Touch touch = At(50, 100, 0);

@@ -69,6 +69,34 @@ protected:
     }
 };
 
+// With a whole-text area (set in the context's coordinates, kept through
+// saved states), a string whose letters (pen advance, capitals' top to the
+// baseline) reach out of it is not drawn; one inside, even touching its
+// edges, is. A pushed state's area goes with the pop.
+TEST_F(GraphicsTextTest, AStringReachingOutOfTheWholeTextAreaIsNotDrawn) {
+    mG.Translate(100, 100);
+    mG.PushState();
+    mG.SetWholeTextArea(0, 0, 50, 30); // on the destination 100,100 50x30
+    const struct {
+        int x, y;
+        bool drawn;
+    } cases[] = {{0, 10, true},   // letters 0..30 x 0..10: on the left and top edges
+                 {20, 30, true},  // 20..50 x 20..30: on the right and bottom edges
+                 {21, 20, false}, // one past the right side
+                 {-1, 20, false}, // one past the left side
+                 {0, 9, false},   // the capitals' top one above the area
+                 {0, 31, false}}; // the baseline one below it
+    for (const auto& c : cases) {
+        Drawn().clear();
+        mG.DrawString(L"abc", c.x, c.y);
+        EXPECT_EQ(!Drawn().empty(), c.drawn) << c.x << "," << c.y;
+    }
+    mG.PopState();
+    Drawn().clear();
+    mG.DrawString(L"abc", 21, 20);
+    EXPECT_EQ(Drawn().size(), 1u) << "the area went with the popped state";
+}
+
 TEST_F(GraphicsTextTest, FontDefaultsDeriveFromTheFieldsAndStringWidth) {
     EXPECT_EQ(mFont.GetDescent(), 4);
     EXPECT_EQ(mFont.GetLineSpacing(), 20);

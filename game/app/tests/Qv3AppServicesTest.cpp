@@ -26,6 +26,7 @@ protected:
         hostkit::settings::Override("gift.user", "abcde");
         hostkit::settings::Override("gift.password", "secretsecret");
         hostkit::settings::Override("privacy.idfa", "0a1b2c3d-0000-0000-0000-000000000001");
+        hostkit::settings::Override("privacy.att", 3); // the player allowed tracking: the device has its identifier
     }
     Reply Json(int status, std::string body) {
     Reply reply;

@@ -370,7 +370,12 @@ protected:
     // by touch; the end-game menu settled and the dialogs over it answered.
     void ReachEndGameMenu() {
         ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(menu->mScrollContainer->mClassicButton, 0));
+    }
+    // From the main menu, a game of the mode of three swaps played to its
+    // end by touch, up to the settled end-game menu.
+    void PlayModeToEndGameMenu(CrystalBall* ball, int gameMode) {
+        ASSERT_NO_FATAL_FAILURE(StartMode(ball, gameMode));
         for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
         ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
         ASSERT_TRUE(RunUntil([&] { return Settled(static_cast<EndGameMenu*>(Slot(6))); }, 5000));

@@ -8,8 +8,9 @@
 // dialog is centred on what it covers; and each text is legible: 11 points
 // large at least, and standing out from the pixels around its glyphs by a
 // contrast of at least 4.5:1 (3:1 from 24 points). The cards beside a swiped
-// strip's selected one show dimmed and cut by the strip's sides: their texts
-// are not read, and the selected card's are.
+// strip's selected one show dimmed and cut by the strip's sides, each of
+// their texts whole or not at all: their texts are not read for legibility,
+// and the selected card's are.
 // The screens are reached by touch as a player reaches them.
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -46,6 +48,7 @@
 #include "game/ui/Qv3ZenOptionsButton.h"
 #include "game/ui/UsageSharingDialog.h"
 #include "hostkit/settings/SettingsJson.h"
+#include <nlohmann/json.hpp>
 #include "hostkit/ui/Render.h"
 
 namespace {
@@ -426,6 +429,19 @@ protected:
         return TRect<int>(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w), static_cast<int>(at.h));
     }
 
+    // Whether the image shows anywhere outside the area.
+    static bool ShowsOutside(const DrawnImage& drawn, const TRect<int>& area) {
+        const TRect<int>& r = drawn.rect;
+        const int right = area.x + area.width, bottom = area.y + area.height;
+        const TRect<int> bands[] = {TRect<int>(r.x, r.y, area.x - r.x, r.height),
+                                    TRect<int>(right, r.y, r.x + r.width - right, r.height),
+                                    TRect<int>(r.x, r.y, r.width, area.y - r.y),
+                                    TRect<int>(r.x, bottom, r.width, r.y + r.height - bottom)};
+        return std::any_of(std::begin(bands), std::end(bands), [&](const TRect<int>& band) {
+            return band.width > 0 && band.height > 0 && ShowsIn(drawn, band.Intersection(drawn.clip));
+        });
+    }
+
     // A banner ad (at its rectangle on the screen, in the game's pixels)
     // lies whole on the screen and over no pixel the game draws (drawn, from
     // DrawnOverBackdrop).
@@ -462,8 +478,8 @@ protected:
     // inside its panel (the smallest widget of its screen under its middle),
     // and overlaps no other text. A text drawn again in its place through a
     // narrower clip after it was drawn whole is a highlight over a part of it
-    // (a selection), not a cut; a card beside a strip's selected one passes
-    // through the strip's view and is cut by its sides.
+    // (a selection), not a cut. A card beside a strip's selected one is cut
+    // by the strip's sides, its texts are not: each shows whole or not at all.
     void CheckTexts(const std::vector<DrawnText>& texts, const TRect<int>& bounds) {
         for (auto at = texts.begin(); at != texts.end(); ++at) {
             const DrawnText& t = *at;
@@ -473,7 +489,7 @@ protected:
             });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Beside(t) && !Inside(t.rect, t.clip))
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
                 << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
             const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
             EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
@@ -539,10 +555,11 @@ protected:
     static constexpr Qv3ButtonType kFrameTopButton = 23;
 
     // A label ending in ':' has its value beside it: a text of its panel to
-    // its right whose middle lies on the label's line.
+    // its right whose middle lies on the label's line (on a card beside a
+    // strip's selected one the value may lie past the strip's side).
     void CheckLabelValues(const std::vector<DrawnText>& texts) {
         for (const DrawnText& label : texts) {
-            if (Trimmed(label.text).empty() || Trimmed(label.text).back() != L':') continue;
+            if (Trimmed(label.text).empty() || Trimmed(label.text).back() != L':' || Beside(label)) continue;
             const Placed* panel = Smallest(panels, label.layer, Middle(label.rect));
             const bool valued = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& value) {
                 const int middle = Middle(value.rect).y;
@@ -621,25 +638,25 @@ protected:
         return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
                           background.rect.height - 2 * inset);
     }
-    // Each swipe strip drawn on a panel lies between the sides of the inner
-    // border of the panel's background.
+    // Each swipe strip drawn on a panel shows between the sides of the inner
+    // border of the panel's background (what its clip leaves of it).
     void CheckStripsInsidePanels(const std::vector<DrawnImage>& images) {
         for (const DrawnImage& strip : images) {
             if (strip.image != IMAGE_DIALOG_SWIPE_AREA) continue;
+            const TRect<int> shown = strip.rect.Intersection(strip.clip);
             for (const DrawnImage& background : images) {
                 if (background.image != IMAGE_DIALOG_DIALOG_BG || background.layer != strip.layer ||
-                    !background.rect.Contains(Middle(strip.rect)))
+                    !background.rect.Contains(Middle(shown)))
                     continue;
                 const TRect<int> inside = InsideOf(background);
-                EXPECT_TRUE(strip.rect.x >= inside.x && strip.rect.x + strip.rect.width <= inside.x + inside.width)
-                    << "the strip " << Describe(strip.rect) << " leaves the inside " << Describe(inside)
-                    << " of its panel";
+                EXPECT_TRUE(shown.x >= inside.x && shown.x + shown.width <= inside.x + inside.width)
+                    << "the strip " << Describe(shown) << " leaves the inside " << Describe(inside) << " of its panel";
             }
         }
     }
     // Each open dialog keeps its texts between the sides of the inner border
-    // of its background, and its answer buttons stand centred on it as a row or a
-    // column (the frame's close cross aside).
+    // of its background, and its answer buttons inside that border, centred
+    // on the dialog as a row or a column (the frame's close cross aside).
     void CheckDialogInsides(const std::vector<Widget*>& tops, const std::vector<DrawnText>& texts,
                             const std::vector<DrawnImage>& images) {
         for (size_t layer = 0; layer < tops.size(); ++layer) {
@@ -665,6 +682,20 @@ protected:
                 const TRect<int> at = ScreenRect(button);
                 left = std::min(left, at.x);
                 right = std::max(right, at.x + at.width);
+                // What the button draws (the images on it, reaching past it by
+                // at most a quarter of its height: its face) shows within the
+                // inner border all round. The usage-sharing question places
+                // its answers under its text by a rule of its own, not
+                // checked here.
+                if (dynamic_cast<UsageSharingDialog*>(dialog) != nullptr) continue;
+                TRect<int> around = at;
+                around.Inflate(at.height / 4, at.height / 4);
+                for (const DrawnImage& i : images) {
+                    if (i.layer != layer || i.order < background->order || !Inside(i.rect, around)) continue;
+                    EXPECT_FALSE(ShowsOutside(i, inside)) << "the button " << Narrow(button->mLabel) << "'s image "
+                                                          << Describe(i.rect) << " crosses the inner border "
+                                                          << Describe(inside) << " of " << TypeName(dialog);
+                }
             }
             if (left >= right) continue;
             const int dx = (left + right) - (2 * rect.x + rect.width);
@@ -751,6 +782,39 @@ TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
     CheckScreen("edit_profile_typing");
 }
 
+// The toast that says where a link would go (no browser opens in a test)
+// covers none of the main menu's texts and buttons: the welcome panel with
+// the player's profile stays in view.
+TEST_P(ScreenLayoutTest, TheToastOfALinkLeavesTheMainMenuInView) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    // The platform's screen in the game's points, as the executable has it.
+    hostkit::settings::Override("screen.points", nlohmann::json::array({app->mWidth, app->mHeight}));
+    TapStripButton(5);
+    ASSERT_TRUE(RunUntil([&] {
+        auto* dialog = app->GetDialogCount() != 0 ? dynamic_cast<Qv3Dialog*>(app->mDialogList.back()) : nullptr;
+        return dialog != nullptr && dialog->mSlideInDone;
+    }, 3000));
+    Tap(FindButton(app->mDialogList.back(), 1000));
+    const auto toast = [] {
+        for (const hostkit::ui::View* view : hostkit::ui::Window::Key().Children())
+            if (view->name == "Toast") return view;
+        return static_cast<const hostkit::ui::View*>(nullptr);
+    };
+    ASSERT_TRUE(RunServedUntil([&] { return toast() != nullptr && app->GetDialogCount() == 0; }, 3000));
+    RunFor(500);
+    ASSERT_NE(toast(), nullptr) << "the toast lasts";
+    CheckScreen("main_menu_with_toast");
+    const hostkit::ui::Rect at = hostkit::ui::FrameOnScreen(*toast());
+    const TRect<int> box(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w), static_cast<int>(at.h));
+    EXPECT_TRUE(Inside(box, TRect<int>(0, 0, app->mWidth, app->mHeight))) << "the toast " << Describe(box);
+    for (const DrawnText& t : drawnTexts)
+        EXPECT_FALSE(Meets(box, t.rect)) << "the toast " << Describe(box) << " covers \"" << Narrow(t.text) << "\" "
+                                         << Describe(t.rect);
+    for (const Placed& b : buttons)
+        EXPECT_FALSE(Meets(box, b.rect)) << "the toast " << Describe(box) << " covers " << Name(b);
+    EXPECT_FALSE(Meets(box, ScreenRect(menu->mProfileStrip))) << "the toast " << Describe(box) << " covers the profile panel";
+}
+
 TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     WindowRoot root;
@@ -834,10 +898,38 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     CheckScreen("resume_question");
 }
 
-TEST_P(ScreenLayoutTest, TheEndGameMenu) {
-    ASSERT_NO_FATAL_FAILURE(ReachEndGameMenu());
-    CheckScreen("end_game_menu");
-    ExpectStripSidesShowTheirCards(static_cast<EndGameMenu*>(Slot(6))->mPageScroller->mScrollWidget);
+// Each page of the end-game menu selected in turn, by taps, in Classic and
+// then in Lightning, whose third page is its breakdown: each menu opens on
+// its statistics.
+TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    for (const ModeBall& mode : ModeBalls()) {
+        if (mode.gameMode != 0 && mode.gameMode != 4) continue;
+        SCOPED_TRACE(mode.name);
+        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode));
+        auto* end = static_cast<EndGameMenu*>(Slot(6));
+        PageScroller* pages = end->mPageScroller;
+        const int y = pages->GetAbsPos().y + pages->mHeight / 2;
+        // From the statistics (the page shown first) to the high scores, then
+        // on to the last, each by a tap on the page beside the selected one.
+        const TRect<int> view = ScreenRect(pages->mScrollWidget);
+        ASSERT_EQ(end->GetSelectedPage(), 1);
+        Widget* stats = *std::next(pages->mContainer->mChildren.begin());
+        EXPECT_TRUE(ScreenRect(stats).Contains(Middle(view))) << "the statistics " << Describe(ScreenRect(stats))
+                                                              << " stand in the middle of the strip " << Describe(view);
+        TapAt(view.x + view.width / 16, y);
+        for (int page = 0; page < pages->GetNumberOfPages(); ++page) {
+            ASSERT_TRUE(RunUntil([&] { return end->GetSelectedPage() == page && !pages->mScrollWidget->IsScrolling(); }, 3000))
+                << page;
+            RunFor(500);
+            CheckScreen("end_game_" + std::string(mode.name) + "_page_" + std::to_string(page));
+            ExpectStripSidesShowTheirCards(pages->mScrollWidget);
+            TapAt(view.x + view.width - view.width / 16, y);
+        }
+        ASSERT_TRUE(RunUntil([&] { return Settled(end) && OnTop(end->mMainMenuButton); }, 5000));
+        Tap(end->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
 }
 
 TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
