@@ -145,10 +145,7 @@ void State::Apply(const StateValue& value) {
 void State::SetValue(const StateValue& value) {
     if (value == mValue) return;
     mManager->Flush();
-    if (Context* context = mManager->mCurrentContext) {
-        context->SplitChildren();
-        context->mJournal.push_back({this, mValue, value});
-    }
+    if (Context* context = mManager->mCurrentContext) context->Record(*this, value);
     Apply(value);
 }
 
@@ -224,6 +221,30 @@ void Context::SplitChildren() {
         if (mParentContext != nullptr) mParentContext->mChildContexts.push_back(child);
     }
     mChildContexts.clear();
+}
+
+void Context::Record(State& state, const StateValue& value) {
+    SplitChildren();
+    if (JournalEntry* entry = EntryAboveFloor(state)) {
+        entry->mNewValue = value;
+        return;
+    }
+    state.mJournalSlot = mJournal.size();
+    mJournal.push_back({&state, state.mValue, value});
+}
+
+// Every change above the floor goes through Record, so the floor's part of
+// the journal holds at most one entry per state: an entry of the state found
+// there is its entry.
+Context::JournalEntry* Context::EntryAboveFloor(State& state) {
+    const size_t guess = state.mJournalSlot;
+    if (guess >= mJournalFloor && guess < mJournal.size() && mJournal[guess].mState == &state) return &mJournal[guess];
+    for (size_t i = mJournalFloor; i < mJournal.size(); ++i) {
+        if (mJournal[i].mState != &state) continue;
+        state.mJournalSlot = i;
+        return &mJournal[i];
+    }
+    return nullptr;
 }
 
 void Context::FlushBeforeChange() {

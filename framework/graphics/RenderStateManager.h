@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@ namespace Vilo {
 // sends each changed state through its commit function. A tree of contexts,
 // each with a journal of the values it changed, lets a device switch drawing
 // contexts by undoing one context's changes and replaying another's, and a
-// stack of push marks per context saves and restores states cheaply.
+// stack of push marks per context saves and restores states cheaply. Above a
+// context's last push mark its journal holds one entry per state, however
+// often the state changes, so a context that lives for the whole run keeps a
+// journal no longer than its states.
 class RenderStateManager {
 public:
     // A tagged value: an integer, a float, a pointer or four floats.
@@ -108,6 +112,10 @@ public:
         void Apply(const StateValue& value);
         void UnlinkDirty();
         void UnlinkContextDefault();
+
+        // Where this state's entry was last found or written in a journal: a
+        // guess, checked before use, that spares a search of the journal.
+        size_t mJournalSlot = 0;
     };
 
     class Context {
@@ -147,9 +155,17 @@ public:
         // Gives every child a copy of this context's journal and hangs it under
         // this context's parent, so no child depends on this context any more.
         void SplitChildren();
+        // Journals the change of state to value: the state's entry above the
+        // floor, when it has one, takes value as its new value (keeping its
+        // old one and its place); otherwise a new entry is appended. Undoing
+        // and replaying then give every state the same value as an entry
+        // per change would.
+        void Record(State& state, const StateValue& value);
 
     private:
         void FlushBeforeChange();
+        // The state's entry above the floor, or null.
+        JournalEntry* EntryAboveFloor(State& state);
     };
 
     RenderStateManager();

@@ -64,6 +64,9 @@ template <typename Pixel>
 // to k + n - 1 (n is 4 but for the last one to three) in its first n lanes.
 // The last pixels go through the same step as four, the missing ones with
 // code 0 (which must leave a pixel as it is).
+// A step, like every lambda of the span loops that must be inlined, takes
+// always_inline in its GNU spelling after its parameters, where g++ and
+// clang both read it in C++20 (the standard one before them is C++23's).
 template <typename P, typename CodesFn, typename StepFn>
 [[gnu::always_inline]] inline void StepByFour(typename P::Pixel* pixels, int count, CodesFn&& codes, StepFn step) {
     int k = 0;
@@ -78,7 +81,7 @@ template <typename P, typename CodesFn, typename StepFn>
 // P::ComposeFour<kPremultiplied>(codes, pixels).
 template <typename P, bool kPremultiplied, typename CodesFn>
 [[gnu::always_inline]] inline void ComposeByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    StepByFour<P>(pixels, count, codes, [] [[gnu::always_inline]] (ComposeLanes code, ComposeLanes dest) {
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes code, ComposeLanes dest) __attribute__((always_inline)) {
         return P::template ComposeFour<kPremultiplied>(code, dest);
     });
 }
@@ -87,7 +90,7 @@ template <typename P, bool kPremultiplied, typename CodesFn>
 // pixels).
 template <typename P, typename CodesFn>
 [[gnu::always_inline]] inline void AddByFour(typename P::Pixel* pixels, int count, CodesFn&& codes) {
-    StepByFour<P>(pixels, count, codes, [] [[gnu::always_inline]] (ComposeLanes source, ComposeLanes dest) {
+    StepByFour<P>(pixels, count, codes, [](ComposeLanes source, ComposeLanes dest) __attribute__((always_inline)) {
         return P::AddFour(source, dest);
     });
 }

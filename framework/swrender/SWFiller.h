@@ -484,10 +484,11 @@ private:
     }
 
     // A row of count pixels whose nearest texels are texels[0] to
-    // texels[count - 1].
+    // texels[count - 1]. (Lambdas take always_inline after their parameters,
+    // as in SWCompose.h.)
     template <bool kPremultiplied>
     [[gnu::always_inline]] void ComposeTexels(typename P::Pixel* first, int count, const uint32_t* texels) const {
-        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int k, int) {
+        ComposeCodes<kPremultiplied>(first, count, [&](int k, int) __attribute__((always_inline)) {
             Lanes four;
             std::memcpy(&four, texels + k, sizeof four);
             return Code(four);
@@ -561,7 +562,7 @@ private:
 
     template <bool kPremultiplied, bool kInside>
     [[gnu::always_inline]] void ComposeRun(typename P::Pixel* first, int count, Position at) const {
-        ComposeCodes<kPremultiplied>(first, count, [&] [[gnu::always_inline]] (int, int) {
+        ComposeCodes<kPremultiplied>(first, count, [&](int, int) __attribute__((always_inline)) {
             const Lanes code = Code(Fetch<kInside>(at.u, at.v));
             at.Next();
             return code;
@@ -573,7 +574,7 @@ private:
     [[gnu::always_inline]] void ComposeRuns(typename P::Pixel* first, int firstCount, int total, Position at,
                                             Position second) const {
         Lanes lane{0, 1, 2, 3};
-        ComposeCodes<kPremultiplied>(first, total, [&] [[gnu::always_inline]] (int, int) {
+        ComposeCodes<kPremultiplied>(first, total, [&](int, int) __attribute__((always_inline)) {
             const Lanes inSecond = lane >= uint32_t(firstCount);
             const Lanes code = Code(Fetch<kInside>((inSecond & second.u) | (~inSecond & at.u),
                                           (inSecond & second.v) | (~inSecond & at.v)));
@@ -716,7 +717,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
         constexpr bool kCodes = kByCodes || sizeof...(codesOf) == 1;
         const auto draw = [&](const auto& codes) {
             // Inlined into the walks, which call them row by row.
-            const auto drawRuns = [&] [[gnu::always_inline]] (Pixel* row, const RowRun<kValues>* runs, int count) {
+            const auto drawRuns = [&](Pixel* row, const RowRun<kValues>* runs,
+                                      int count) __attribute__((always_inline)) {
                 DrawRuns<P, kCodes, kPremultiplied>(row, runs, count, shade, codes);
             };
             // A rectangle's halves are walked together, their steps set up once,
@@ -737,8 +739,8 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
                     WalkTrianglePair(walk, walk + 3, bits, stride, drawRuns);
             } else {
                 WalkTriangle(walk[0], walk[1], walk[2], bits, stride,
-                             [&] [[gnu::always_inline]] (Pixel* first, int count, const Values& values,
-                                                         const Values& step) {
+                             [&](Pixel* first, int count, const Values& values,
+                                 const Values& step) __attribute__((always_inline)) {
                                  DrawSpan<P, kCodes, kPremultiplied>(first, count, values, step, shade, codes);
                              });
             }
@@ -749,7 +751,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
             draw(PixelCodes<P, decltype(shade)>{shade});
     };
     if constexpr (!kTex) {
-        fill([&] [[gnu::always_inline]] (const auto& out, const Values& c) {
+        fill([&](const auto& out, const Values& c) __attribute__((always_inline)) {
             ShadePixel(out, channels(c, 0), channels(c, 1), channels(c, 2), channels(c, 3));
         });
     } else {
@@ -757,7 +759,7 @@ void FillTriangles(const SWHelper::SWVertex* vertices, void* destBits, unsigned 
         const SWHelper::SWTextureInfo tex = *texture;
         [[maybe_unused]] ColourFactors flatFactors{da, dr, dg, db};
         if constexpr (kFlat) flatFactors = FactorsOf<kScaleByGlobal>(flat[0], flat[1], flat[2], flat[3], diffuse);
-        auto shade = [&] [[gnu::always_inline]] (const auto& out, const Values& c) {
+        auto shade = [&](const auto& out, const Values& c) __attribute__((always_inline)) {
             const int32_t u = c[kColours], v = c[kColours + 1];
             const uint32_t sample = kBlend ? FetchTexelBilinear(tex, u, v) : FetchTexelNearest(tex, u, v);
             uint32_t alpha = kTexAlpha ? sample >> 24 : 255;

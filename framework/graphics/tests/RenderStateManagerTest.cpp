@@ -185,15 +185,58 @@ TEST(RenderStateManagerTest, ChangingAParentSplitsOffItsChildrenFirst) {
     EXPECT_TRUE(m.GetContext()->mChildContexts.empty());
 }
 
+// A state changed over and over keeps one entry in its context's journal per
+// push level, with its first old value and its last new one: undoing and
+// replaying the context give what they gave with an entry per change, the
+// floor's part of the journal still reverts alone, and a state changed and
+// changed back keeps its entry.
+TEST(RenderStateManagerTest, RepeatedChangesOfAStateShareOneEntryPerPushLevel) {
+    TestManager m;
+    Context context(*m.GetContext());
+    m.SetContext(&context);
+    for (unsigned long i = 0; i < 100; ++i) {
+        m.mA.SetValue(i + 10);
+        m.mB.SetValue(i % 2 ? 2ul : 7ul);
+    }
+    ASSERT_EQ(m.JournalSize(), 2u);
+    EXPECT_EQ(context.mJournal[0].mOldValue.GetDword(), 1ul);
+    EXPECT_EQ(context.mJournal[0].mNewValue.GetDword(), 109ul);
+    EXPECT_EQ(context.mJournal[1].mNewValue.GetDword(), 2ul); // changed back, still recorded
+    m.PushState();
+    m.mA.SetValue(500ul);
+    m.mA.SetValue(600ul);
+    EXPECT_EQ(m.JournalSize(), 3u);
+    m.PopState();
+    EXPECT_EQ(m.mA.GetDword(), 109ul);
+
+    Context other(*m.GetContext()->mParentContext);
+    m.SetContext(&other);
+    EXPECT_EQ(m.mA.GetDword(), 1ul);
+    EXPECT_EQ(m.mB.GetDword(), 2ul);
+    m.mB.SetValue(40ul);
+    m.mA.SetValue(50ul); // A's entry here stands where B's does in the first context
+    m.SetContext(&context);
+    EXPECT_EQ(m.mA.GetDword(), 109ul);
+    EXPECT_EQ(m.mB.GetDword(), 2ul);
+    m.mA.SetValue(1ul);
+    EXPECT_EQ(m.JournalSize(), 2u);
+    m.SetContext(nullptr);
+}
+
+// A push level per change keeps every change apart, past what one pool block holds.
 TEST(RenderStateManagerTest, LongJournalsOutgrowThePools) {
     TestManager m;
     std::vector<std::unique_ptr<Context>> contexts;
     for (int i = 0; i < 20; ++i) contexts.push_back(std::make_unique<Context>(*m.GetContext()));
     m.SetContext(contexts.back().get());
-    m.PushState();
-    for (unsigned long i = 0; i < 5000; ++i) m.mA.SetValue(i + 10);
-    m.PopState();
+    for (unsigned long i = 0; i < 5000; ++i) {
+        m.PushState();
+        m.mA.SetValue(i + 10);
+    }
+    EXPECT_EQ(m.JournalSize(), 5000u);
+    for (int i = 0; i < 5000; ++i) m.PopState();
     EXPECT_EQ(m.mA.GetDword(), 1ul);
+    EXPECT_EQ(m.JournalSize(), 0u);
 }
 
 } // namespace

@@ -518,6 +518,34 @@ TEST_P(GLBlits, BlitsLandedOnPixelsKeepTheirNearestSamplingOutOfTheContextsRecor
     gl.device().RemoveImageRenderData(image.get());
 }
 
+// Frame after frame of two images drawn by turns into a render target whose
+// context lives on: its record of state changes, which every switch to it
+// replays, holds no more than the first frames left in it, and each frame's
+// blits land their own texels.
+TEST_P(GLBlits, TexturesTakenByTurnsKeepALongLivedTargetsRecordBounded) {
+    GLDevice gl(GetParam(), 64, 32);
+    ASSERT_TRUE(gl.ok());
+    auto columns = ColumnsImage();
+    auto plain = FilledImage(8, 8, 0xFF336699);
+    const TRect<int> source(0, 0, 8, 8);
+    const auto journalSize = [&] {
+        return gl.With([](auto& device) { return device.GetStateManager()->GetContext()->mJournal.size(); });
+    };
+    size_t settled = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        for (int i = 0; i < 8; ++i) gl.device().Blt(i % 2 ? plain.get() : columns.get(), 8 * i, 8, source, Color::White, 0);
+        const auto pixels = gl.Pixels();
+        for (int i = 0; i < 8; ++i)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(gl.Pixel(pixels, 8 * i + x, 12), i % 2 ? 0xFF336699u : ColumnTexel(x))
+                    << "frame " << frame << ", blit " << i << ", column " << x;
+        if (frame == 1) settled = journalSize();
+    }
+    EXPECT_EQ(journalSize(), settled);
+    gl.device().RemoveImageRenderData(columns.get());
+    gl.device().RemoveImageRenderData(plain.get());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, GLBlits, ::testing::Values(GLApi::ES2, GLApi::ES1), ApiName);
 
 } // namespace
