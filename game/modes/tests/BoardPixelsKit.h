@@ -25,6 +25,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/app/tests/GameOnDeviceKit.h"
+#include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
@@ -52,9 +53,9 @@ class BoardPixelsTest : public gametest::GameOnDeviceTest, public ::testing::Wit
 protected:
     // The game launched on the device with a named player, and a game of the
     // mode started and run until its board has come in; with a seed, the
-    // game deals from it.
-    void StartMode(int gameMode, unsigned long seed = 0) {
-        MakeApp();
+    // game deals from it. A screen-mode switch picks the screen and its art.
+    void StartMode(int gameMode, unsigned long seed = 0, const std::string& screenMode = "") {
+        MakeApp(screenMode);
         if (GetParam() == Device::Software) {
             LaunchOnSoftware();
         } else {
@@ -81,6 +82,16 @@ protected:
         }
         Steps([&] { return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); }, 3000);
         Steps([&] { return false; }, 300); // the board's entrance
+    }
+    // Whether the board's backdrop is drawn whole: its group loaded and, on
+    // a 3D device that animates backdrops, its animation loaded and playing.
+    // A board without a backdrop (Diamond Mine draws its own mine) has none to wait for.
+    bool BackdropComplete() const {
+        const Background* backdrop = app->mBoard != nullptr ? app->mBoard->mBackground : nullptr;
+        if (backdrop == nullptr) return true;
+        if (backdrop->mGroupWorker.IsTaskPending() || backdrop->mAnimWorker.IsTaskPending()) return false;
+        if (!app->Is3DAccelerated() || !app->mAnimateBackground) return backdrop->mLoadCount >= 1;
+        return backdrop->mAnimStarted;
     }
     template <class Condition>
     void Steps(Condition condition, int most) {
