@@ -80,7 +80,12 @@ protected:
             Steps([&] { return app->GetDialog(id) == nullptr; }, 500);
             ASSERT_EQ(app->GetDialog(id), nullptr);
         }
-        Steps([&] { return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); }, 3000);
+        // The board in, still and playable, with its backdrop complete: the
+        // animation plays from the worker that loads it, on its own time.
+        Steps([&] {
+            return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay() && BackdropComplete();
+        }, 3000);
+        ASSERT_TRUE(BackdropComplete()) << "the backdrop never came";
         Steps([&] { return false; }, 300); // the board's entrance
     }
     // Whether the board's backdrop is drawn whole: its group loaded and, on
