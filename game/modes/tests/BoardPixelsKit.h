@@ -83,7 +83,7 @@ protected:
         // The board in, still and playable, with its backdrop complete: the
         // animation plays from the worker that loads it, on its own time.
         Steps([&] {
-            return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay() && BackdropComplete();
+            return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay() && BackdropReady();
         }, 3000);
         ASSERT_TRUE(BackdropComplete()) << "the backdrop never came";
         Steps([&] { return false; }, 300); // the board's entrance
@@ -97,6 +97,15 @@ protected:
         if (backdrop->mGroupWorker.IsTaskPending() || backdrop->mAnimWorker.IsTaskPending()) return false;
         if (!app->Is3DAccelerated() || !app->mAnimateBackground) return backdrop->mLoadCount >= 1;
         return backdrop->mAnimStarted;
+    }
+    // BackdropComplete once the tasks the backdrop's workers have in hand
+    // are done, waited for as the backdrop's own drawing waits for them.
+    bool BackdropReady() {
+        if (Background* backdrop = app->mBoard != nullptr ? app->mBoard->mBackground : nullptr) {
+            backdrop->mGroupWorker.WaitForTask();
+            backdrop->mAnimWorker.WaitForTask();
+        }
+        return BackdropComplete();
     }
     template <class Condition>
     void Steps(Condition condition, int most) {

@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(TicksUntil(
             [&] {
                 return app->mInterfaceState == kInGameState && app->mBoard != nullptr && app->mBoard->IsBoardStill() &&
-                       app->mBoard->CanPlay() && BackdropComplete();
+                       app->mBoard->CanPlay() && BackdropReady();
             },
             5000))
             << "screen " << app->mInterfaceState << ", " << app->GetDialogCount() << " dialogs, backdrop "
