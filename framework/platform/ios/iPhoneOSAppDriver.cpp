@@ -52,6 +52,10 @@ bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
 void iPhoneOSAppDriver::UpdateAppTick(int maxSteps) {
     for (int i = 0; i < maxSteps && !mInBackground; ++i)
         if (!Step(nullptr, false)) break;
+    // Outside any step: the widgets queued by input the run loop delivered
+    // between ticks (a button that leaves the board) go now; the steps'
+    // own runs keep them, as they were queued at a lower depth.
+    mApp->ProcessSafeDeleteList();
     // The updates of the tick are drawn and presented once, at its end.
     if (mUpdatedSinceDraw) DrawDirtyStuff(false);
 }

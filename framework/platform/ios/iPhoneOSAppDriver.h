@@ -74,8 +74,9 @@ public:
 
     bool UpdateAppStep(bool* updated) override;
     // One tick of the frame timer: up to maxSteps update steps, ending at the
-    // first that would wait for the next update, then one draw and present
-    // of what they updated (when the display's next refresh has come).
+    // first that would wait for the next update, then the deletion of the
+    // widgets queued outside a step, and one draw and present of what they
+    // updated (when the display's next refresh has come).
     void UpdateAppTick(int maxSteps);
     void ClearUpdateBacklog(bool relax) override;
     // One display refresh at timestamp (seconds): draw, then 1 to 10 updates

@@ -7,6 +7,9 @@
 // device it draws with and completes its loading.
 
 #include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
@@ -15,8 +18,10 @@
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/app/tests/ShippedContent.h"
+#include "game/board/LayoutConstants.h"
 #include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/ContentKit.h"
 #include "hostkit/testing/Testing.h"
 
@@ -35,12 +40,21 @@ protected:
         delegate.reset();
         Vilo::SetAppDriver(nullptr);
         Vilo::AgeGateView::Close(); // the age gate its first start put on show
+        // A screen mode's layout stays with the process: later tests start from the 1024x768 one.
+        if (mScreenModeUsed) Vilo::scaleConstantsToArtRes(768);
     }
 
     // The application with its driver, ready to launch; its loading thread
-    // waits to be started by the launch.
-    void MakeApp() {
+    // waits to be started by the launch. A screen-mode switch ("-600",
+    // "-1200") starts it as the executable does: the switch, then a screen
+    // of the mode's size.
+    void MakeApp(const std::string& screenMode = "") {
         app = std::make_unique<Vilo::Qv3App>();
+        if (!screenMode.empty()) {
+            app->HandleCmdLineParam(screenMode, "");
+            hostkit::settings::Override("screen.points", nlohmann::json::array({app->mHeight, app->mWidth}));
+            mScreenModeUsed = true;
+        }
         app->mAutoStartLoadingThread = false;
         driver = static_cast<Vilo::iPhoneOSAppDriver*>(app->mAppDriver);
         driver->InitPreAppLaunch();
@@ -70,6 +84,9 @@ protected:
     Vilo::iPhoneOSAppDriver* driver = nullptr;
     std::unique_ptr<ViloApplicationDelegate> delegate;
     Vilo::MemoryImage screen;
+
+private:
+    bool mScreenModeUsed = false;
 };
 
 } // namespace gametest

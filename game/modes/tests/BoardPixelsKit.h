@@ -25,6 +25,7 @@
 #include "game/app/Qv3App.h"
 #include "game/app/tests/LoadingWait.h"
 #include "game/app/tests/GameOnDeviceKit.h"
+#include "game/board/Background.h"
 #include "game/board/Board.h"
 #include "game/player/Profile.h"
 #include "game/services/AgeGateView.h"
@@ -52,9 +53,9 @@ class BoardPixelsTest : public gametest::GameOnDeviceTest, public ::testing::Wit
 protected:
     // The game launched on the device with a named player, and a game of the
     // mode started and run until its board has come in; with a seed, the
-    // game deals from it.
-    void StartMode(int gameMode, unsigned long seed = 0) {
-        MakeApp();
+    // game deals from it. A screen-mode switch picks the screen and its art.
+    void StartMode(int gameMode, unsigned long seed = 0, const std::string& screenMode = "") {
+        MakeApp(screenMode);
         if (GetParam() == Device::Software) {
             LaunchOnSoftware();
         } else {
@@ -79,10 +80,34 @@ protected:
             Steps([&] { return app->GetDialog(id) == nullptr; }, 500);
             ASSERT_EQ(app->GetDialog(id), nullptr);
         }
-        Steps([&] { return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); }, 3000);
+        // The board in, still and playable, with its backdrop complete: the
+        // animation plays from the worker that loads it, on its own time.
+        Steps([&] {
+            return app->mInterfaceState == 21 && app->mBoard->IsBoardStill() && app->mBoard->CanPlay() && BackdropReady();
+        }, 3000);
+        ASSERT_TRUE(BackdropComplete()) << "the backdrop never came";
         Steps([&] { return false; }, 300); // the board's entrance
         // The start's announcements (GET READY, GO!) over the field have gone.
         Steps([&] { return app->mBoard->mAnnouncements.empty(); }, 1000);
+    }
+    // Whether the board's backdrop is drawn whole: its group loaded and, on
+    // a 3D device that animates backdrops, its animation loaded and playing.
+    // A board without a backdrop (Diamond Mine draws its own mine) has none to wait for.
+    bool BackdropComplete() const {
+        const Background* backdrop = app->mBoard != nullptr ? app->mBoard->mBackground : nullptr;
+        if (backdrop == nullptr) return true;
+        if (backdrop->mGroupWorker.IsTaskPending() || backdrop->mAnimWorker.IsTaskPending()) return false;
+        if (!app->Is3DAccelerated() || !app->mAnimateBackground) return backdrop->mLoadCount >= 1;
+        return backdrop->mAnimStarted;
+    }
+    // BackdropComplete once the tasks the backdrop's workers have in hand
+    // are done, waited for as the backdrop's own drawing waits for them.
+    bool BackdropReady() {
+        if (Background* backdrop = app->mBoard != nullptr ? app->mBoard->mBackground : nullptr) {
+            backdrop->mGroupWorker.WaitForTask();
+            backdrop->mAnimWorker.WaitForTask();
+        }
+        return BackdropComplete();
     }
     template <class Condition>
     void Steps(Condition condition, int most) {
