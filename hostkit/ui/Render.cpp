@@ -180,8 +180,13 @@ void DrawTextView(cairo_t* cr, const TextView& view, double alpha) {
     }
     layout.SetAttributes(list);
     pango_attr_list_unref(list);
+    // The text shows inside the view, whose frame it may outgrow.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, view.frame.w, view.frame.h);
+    cairo_clip(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, alpha);
     layout.Show(cr, 0, 0);
+    cairo_restore(cr);
 }
 
 void DrawPicker(cairo_t* cr, const Picker& picker, double alpha) {
