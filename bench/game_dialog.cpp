@@ -67,6 +67,9 @@ struct Scene {
         IMAGE_DIALOG_DIALOG_BG = (background = Solid(96, 96, 0xF0402060)).get();
         IMAGE_DIALOG_FRAME = (frame = Solid(120, 120, 0xC0E0C080)).get();
         IMAGE_DIALOG_BUTTON_LARGE = (button = Solid(60, 180, 0xFF2040C0, 1, 3)).get();
+        // The frame's decals, which the panel's frame draws at its top and bottom.
+        IMAGE_DIALOG_FRAME_DECAL_TOP = (decalTop = Solid(160, 48, 0xFFE0A040)).get();
+        IMAGE_DIALOG_FRAME_DECAL_BOTTOM = (decalBottom = Solid(160, 32, 0xFFE0A040)).get();
         panel = std::make_unique<MenuPanel>();
         app->mWidgetManager->AddWidget(panel.get());
         app->mInterfaceWidgets[6] = panel.get();
@@ -96,7 +99,7 @@ struct Scene {
     BenchFont font;
     MemoryImage screen;
     std::unique_ptr<Qv3App> app;
-    std::unique_ptr<MemoryImage> background, frame, button;
+    std::unique_ptr<MemoryImage> background, frame, button, decalTop, decalBottom;
     std::unique_ptr<MenuPanel> panel;
 };
 

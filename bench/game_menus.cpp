@@ -3,15 +3,18 @@
 // same application with no panel shown) in the same run.
 //   menus/endgame_lightning   the menu on its breakdown page: ten sections
 //   menus/empty               the reference: update and draw of an empty screen
-// Items per second are frames per second.
+// The menu's art is stand-ins of one colour; the rank bar's sparkles are the
+// shipped effect. Items per second are frames per second.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/GameBenchKit.h"
+#include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -22,6 +25,7 @@
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/player/Profile.h"
 #include "game/ui/PageScroller.h"
+#include "hostkit/testing/BuildPath.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ using namespace Vilo;
 
 using benchkit::BenchFont;
 using benchkit::Solid;
+using hostkit::testing::BuildPath;
 
 struct Scene {
     Scene() {
@@ -43,10 +48,19 @@ struct Scene {
         for (Image** image : {&IMAGE_DIALOG_DIALOG_BG, &IMAGE_DIALOG_FRAME, &IMAGE_GAMEOVER_MENU_SCOREHOLDER,
                               &IMAGE_GAMEOVER_MENU_BOXCOLOR01, &IMAGE_GAMEOVER_MENU_BOXCOLOR02,
                               &IMAGE_GAMEOVER_MENU_BOXCOLOR03, &IMAGE_GAMEOVER_MENU_BOXSHADOW01,
-                              &IMAGE_DIALOG_LISTBOX_SHADOW, &IMAGE_DIALOG_ICON_FLAME_LRG}) {
+                              &IMAGE_DIALOG_LISTBOX_SHADOW, &IMAGE_DIALOG_ICON_FLAME_LRG,
+                              &IMAGE_DIALOG_FRAME_DECAL_TOP, &IMAGE_DIALOG_FRAME_DECAL_BOTTOM,
+                              &IMAGE_DIALOG_SWIPE_CARD, &IMAGE_PPS0, &IMAGE_RANKUP_ENDPIECE}) {
             images.push_back(Solid(48, 48, 0xE0806040));
             *image = images.back().get();
         }
+        // The rank bar's sparkles, as the game ships them.
+        const std::string effect = BuildPath("QV3_CONTENT_STAGE_DIR") + "/particles/levelbar_pink/levelbar_pink.kpf";
+        if (!pink.LoadEffect(effect)) {
+            std::fprintf(stderr, "bench_game_menus: cannot load %s\n", effect.c_str());
+            std::abort();
+        }
+        PIEFFECT_LEVELBAR_PINK = &pink;
         app->mProfile = &profile;
         board = new SpeedBoard();
         board->Resize(0, 0, app->mWidth, app->mHeight);
@@ -78,6 +92,7 @@ struct Scene {
     Profile profile;
     std::unique_ptr<Qv3App> app;
     std::vector<std::unique_ptr<MemoryImage>> images;
+    PIEffect pink;
     SpeedBoard* board = nullptr;
     std::unique_ptr<EndGameMenu> menu;
 };

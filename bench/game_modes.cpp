@@ -19,7 +19,10 @@
 #include <functional>
 #include <memory>
 
+#include "bench/GameBenchKit.h"
 #include "framework/foundation/Common.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/app/Res.h"
 #include "game/board/tests/BoardGameKit.h"
 #include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/classic/ClassicBoard.h"
@@ -127,7 +130,15 @@ BENCHMARK(ClearRaze)->Name("mode_step/clear_raze")->Iterations(kSteps);
 BENCHMARK(Poker)->Name("mode_step/poker")->Iterations(kSteps);
 
 // Diamond Mine: the main mode, endless generation below a full layout of rock.
+// Its rules place the chest and the timer by their art, which a run without
+// the application has not loaded: stand-ins of the art's size take its place.
 void DiamondMine(benchmark::State& state) {
+    static const std::unique_ptr<MemoryImage> chest = benchkit::Solid(160, 120, 0xFFC08040),
+                                              bar = benchkit::Solid(600, 40, 0xFF404040),
+                                              timer = benchkit::Solid(48, 48, 0xFFE0E0E0);
+    IMAGE_INGAMEUI_DIAMOND_MINE_CHEST_TOP_COPY = chest.get();
+    IMAGE_INGAMEUI_DIAMOND_MINE_PROGRESS_BAR_BACK = bar.get();
+    IMAGE_INGAMEUI_DIAMOND_MINE_TIMER = timer.get();
     ModeStep<DigBoard>(state, [](DigBoard& b) {
         b.mParams["Goal"] = L"DIG";
         b.mParams["TimeLimit"] = L"100000";

@@ -75,10 +75,12 @@ void StartUp(Qv3App& app) {
     app.LoadingThreadCompleted();
 }
 
+// Each launch on a host of its own, as a process runs one game: the audio
+// session an earlier launch initialised would refuse a second initialising.
 void BM_StartUpToLoaded(benchmark::State& state) {
-    UseShippedContent();
     for (auto _ : state) {
         state.PauseTiming();
+        UseShippedContent();
         std::unique_ptr<Qv3App> app = LaunchedApp();
         state.ResumeTiming();
         StartUp(*app);

@@ -3,10 +3,12 @@
 // nlohmann's dump().
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "bench/Ratios.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/log/Log.h"
 #include "platforms/ios/ulqanalytics/UlqAWSKinesis.h"
 #include "platforms/ios/ulqanalytics/UlqAnalyticsLogic.h"
 
@@ -29,8 +31,25 @@ const Json kData = {{"level", 12},          {"mode", "classic"}, {"score", 12345
 const Json kRuntime = {{"sdkVersion", "7.0.4-20cd20d"}, {"applicationVersion", "1.0"},
                        {"applicationLongVersion", "100"}, {"analyticsDeviceIdentifier", "IDFV2-AB-CD"}};
 
+// Recording events without ever sending them fills the store, and each
+// eviction that makes room again logs a warning: expected here, so the
+// recording runs with warnings unprinted (errors still print).
+class StoreFullWarningsUnprinted {
+public:
+    StoreFullWarningsUnprinted() : mThreshold(hostkit::log::Threshold()) {
+        hostkit::log::SetLevel(std::max(mThreshold, hostkit::log::Level::Error));
+    }
+    ~StoreFullWarningsUnprinted() { hostkit::log::SetLevel(mThreshold); }
+    StoreFullWarningsUnprinted(const StoreFullWarningsUnprinted&) = delete;
+    StoreFullWarningsUnprinted& operator=(const StoreFullWarningsUnprinted&) = delete;
+
+private:
+    hostkit::log::Level mThreshold;
+};
+
 void RecordEvent(benchmark::State& state) {
     useHeadless();
+    const StoreFullWarningsUnprinted expected;
     auto kinesis = ulqanalytics::UlqAWSKinesis::create(std::make_unique<ulqanalytics::UlqAnalyticsAlwaysReachable>());
     auto outputs = std::make_shared<ulqanalytics::UlqAnalyticsOutputsImpl>(kinesis, "bench");
     const Json config = {{"csdk", {{"ulqAnalytics", {{"ulqAnalytics", {{"applicationName", "Qv3"}}}}}}}};

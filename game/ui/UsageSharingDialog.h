@@ -10,7 +10,7 @@ namespace Vilo {
 class Qv3HyperlinkWidget;
 
 // Opens the privacy page when the usage-sharing dialog's link is touched.
-class UsageSharingListener : public Qv3ButtonListener {
+class UsageSharingListener final : public Qv3ButtonListener {
 public:
     void ButtonDepress(int id) override;
 };

@@ -54,6 +54,12 @@ void SetLevel(Level threshold) {
     s.threshold = threshold;
 }
 
+Level Threshold() {
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    return s.threshold;
+}
+
 void Capture(bool on) {
     State& s = Get();
     std::lock_guard lock(s.mutex);

@@ -24,6 +24,7 @@ enum class Level { Debug, Info, Warning, Error };
 
 void Write(Stream stream, std::string_view line, Level level = Level::Warning);
 void SetLevel(Level threshold);
+Level Threshold();
 
 // While capturing, lines of every level are kept in memory and not printed.
 void Capture(bool on);

@@ -22,6 +22,7 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/Settings.h"
 #include "hostkit/store/PaymentQueue.h"
+#include "hostkit/toast/Toast.h"
 #include "hostkit/ui/Ui.h"
 #include "hostkit/usernotif/UserNotif.h"
 
@@ -47,6 +48,7 @@ namespace {
 void Reset() {
     settings::testing::Clear();
     dispatch::testing::Reset();
+    toast::testing::Reset(); // its removals were the main queue's timers
     clock::testing::Reset();
     fault::DisarmAll();
     log::Capture(false);

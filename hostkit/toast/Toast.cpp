@@ -84,4 +84,13 @@ void Show(const std::string& text, const Style& style) {
 
 int Visible() { return gVisible; }
 
+namespace testing {
+
+void Reset() {
+    Shown().clear();
+    gVisible = 0;
+}
+
+} // namespace testing
+
 } // namespace hostkit::toast

@@ -29,4 +29,10 @@ void Show(const std::string& text, const Style& style = {});
 // Toasts on screen now.
 int Visible();
 
+namespace testing {
+// Takes every toast off the screen at once, for a host reset that drops the
+// main queue's timers and with them the toasts' own removals.
+void Reset();
+} // namespace testing
+
 } // namespace hostkit::toast

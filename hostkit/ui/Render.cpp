@@ -53,6 +53,13 @@ void DrawLabel(cairo_t* cr, const Label& label, double alpha) {
     text::Layout layout(label.text, {label.font, label.alignment, label.lineBreakMode}, w, h);
     const Rect logical = layout.Logical();
     const double y = (h - logical.h) / 2 - logical.y;
+    // The other modes fit their lines to the frame; a clipping label's line
+    // is cut at its edges.
+    cairo_save(cr);
+    if (label.lineBreakMode == LineBreakMode::Clip) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_clip(cr);
+    }
     const auto* outlined = dynamic_cast<const OutlinedLabel*>(&label);
     if (outlined && outlined->strokeSize > 0 && outlined->strokeColor) {
         cairo_move_to(cr, 0, y);
@@ -64,6 +71,7 @@ void DrawLabel(cairo_t* cr, const Label& label, double alpha) {
     }
     paint::SetColor(cr, label.textColor, alpha);
     layout.Show(cr, 0, y);
+    cairo_restore(cr);
 }
 
 void DrawButton(cairo_t* cr, const Button& button, double alpha) {
@@ -172,8 +180,13 @@ void DrawTextView(cairo_t* cr, const TextView& view, double alpha) {
     }
     layout.SetAttributes(list);
     pango_attr_list_unref(list);
+    // The text shows inside the view, whose frame it may outgrow.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, view.frame.w, view.frame.h);
+    cairo_clip(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, alpha);
     layout.Show(cr, 0, 0);
+    cairo_restore(cr);
 }
 
 void DrawPicker(cairo_t* cr, const Picker& picker, double alpha) {

@@ -81,9 +81,18 @@ Layout::Layout(const std::string& text, const Style& style, double width, double
     const bool bounded = std::isfinite(width) && width > 0;
     if (bounded && style.lineBreak != LineBreakMode::Clip)
         pango_layout_set_width(mLayout, static_cast<int>(width * PANGO_SCALE));
+    const bool boundedHeight = std::isfinite(height) && height > 0;
     switch (style.lineBreak) {
-    case LineBreakMode::WordWrap: pango_layout_set_wrap(mLayout, PANGO_WRAP_WORD_CHAR); break;
-    case LineBreakMode::CharWrap: pango_layout_set_wrap(mLayout, PANGO_WRAP_CHAR); break;
+    case LineBreakMode::WordWrap:
+    case LineBreakMode::CharWrap:
+        pango_layout_set_wrap(mLayout, style.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        // In a box of bounded height, the lines that fit; the last one shown
+        // ends in an ellipsis when text is left out.
+        if (boundedHeight) {
+            pango_layout_set_ellipsize(mLayout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(mLayout, static_cast<int>(height * PANGO_SCALE));
+        }
+        break;
     case LineBreakMode::Clip: break;
     case LineBreakMode::TruncateHead:
     case LineBreakMode::TruncateTail:
@@ -93,7 +102,7 @@ Layout::Layout(const std::string& text, const Style& style, double width, double
                                             : style.lineBreak == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                                : PANGO_ELLIPSIZE_END);
         // At least one line, however low the box; unbounded, one line a paragraph.
-        if (std::isfinite(height) && height > 0)
+        if (boundedHeight)
             pango_layout_set_height(mLayout, static_cast<int>(height * PANGO_SCALE));
         break;
     }

@@ -19,8 +19,10 @@ struct Style {
 
 // One laid-out text in a box of width x height points (a height of 0 or
 // less leaves the height unbounded). Wrapping follows the style's line
-// break mode; the truncating modes wrap and end the last line that fits
-// with an ellipsis; Clip keeps each paragraph on one line. Text that is
+// break mode; in a box of bounded height the wrapping and the truncating
+// modes show the lines that fit and end the last with an ellipsis when text
+// is left out (the truncating modes cut at the start, middle or end); Clip
+// keeps each paragraph on one line, cut by the box when drawn. Text that is
 // not UTF-8 has its bad bytes replaced, and text over 16384 bytes is cut
 // there, each with a log line (once a process).
 class Layout {

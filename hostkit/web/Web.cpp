@@ -226,9 +226,12 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
             return;
         if (!pageAlone) {
             p.AddBox({0, 0, f.w, std::min(f.h, 32.0f)}, ui::look::kBar);
-            p.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, url, ui::look::Regular(ui::look::kSmallSize),
-                       ui::TextAlignment::Center, ui::look::kSubtle)
-                .name = "WebAddress";
+            ui::Label& address = p.AddLabel({8, 4, f.w - 16, std::min(f.h, 24.0f)}, url,
+                                            ui::look::Regular(ui::look::kSmallSize), ui::TextAlignment::Center,
+                                            ui::look::kSubtle);
+            address.name = "WebAddress";
+            // One line, cut in the middle: the address keeps its start and its page's name.
+            address.lineBreakMode = ui::LineBreakMode::TruncateMiddle;
             p.AddLabel({16, f.h / 2 - 30, f.w - 32, 34}, heading, ui::look::Bold(ui::look::kTitleSize),
                        ui::TextAlignment::Center)
                 .name = "WebHeading";

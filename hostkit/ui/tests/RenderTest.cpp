@@ -1,8 +1,10 @@
 // Views that cannot be drawn as they are: each is drawn as far as it can be
-// or skipped, with a log line, and the views beside it are still drawn.
+// or skipped, with a log line, and the views beside it are still drawn; a
+// text is drawn inside its label, however long.
 
 #include "hostkit/ui/Render.h"
 
+#include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Input.h"
 
 #include "hostkit/fs/Fs.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostkit::ui {
@@ -130,6 +133,62 @@ TEST_F(RenderTest, AParentThatClipsShowsItsSubviewsOnlyInsideItsRoundedFrame) {
         EXPECT_TRUE(input::Touch(0, events::Phase::Began, 50, 50));
         input::Touch(0, events::Phase::Cancelled, 50, 50);
         root.RemoveFromSuperview();
+    }
+}
+
+// The pixels the view draws inside and outside the frame (within a pixel),
+// drawn alone on a clear 240 x 100 canvas.
+std::pair<int, int> InkInsideAndOutside(View& view, Rect frame) {
+    View root(Rect{0, 0, 240, 100});
+    root.AddSubview(&view);
+    std::vector<uint8_t> pixels(240 * 100 * 4, 0);
+    Draw(root, {pixels.data(), 240, 100}, 1.0f);
+    view.RemoveFromSuperview();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 240; ++x) {
+            if (pixels[size_t(y * 240 + x) * 4 + 3] == 0)
+                continue;
+            const bool inFrame =
+                x >= frame.x - 1 && x < frame.x + frame.w + 1 && y >= frame.y - 1 && y < frame.y + frame.h + 1;
+            ++(inFrame ? inside : outside);
+        }
+    return {inside, outside};
+}
+
+// A text far longer than its view's frame, as a page's address in a title:
+// in every line break mode a label fits it to the frame (the lines that fit,
+// cut with an ellipsis, or a line cut at the frame's edges), and a text view
+// shows it inside its frame; neither draws past it.
+TEST_F(RenderTest, ALongTextIsDrawnInsideItsLabelsFrameInEveryLineBreakMode) {
+    const std::string address =
+        "file:///tmp/qv3-tmp-UmFuQ7/" + std::string(60, 'd') + "/qv3-test-ehfYC1/content/news/index.html";
+    const Rect frame{20, 40, 200, 24};
+    TextView textView(frame);
+    textView.attributedText.text = address;
+    const auto [shown, past] = InkInsideAndOutside(textView, frame);
+    EXPECT_GT(shown, 200) << "the text view's text is drawn";
+    EXPECT_EQ(past, 0) << "pixels of the text view drawn past its frame";
+    for (const LineBreakMode mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap, LineBreakMode::Clip,
+                                     LineBreakMode::TruncateHead, LineBreakMode::TruncateTail,
+                                     LineBreakMode::TruncateMiddle}) {
+        SCOPED_TRACE(int(mode));
+        Label label(frame);
+        label.text = address;
+        label.font = {"DejaVuSans", 14};
+        label.alignment = TextAlignment::Center;
+        label.lineBreakMode = mode;
+        label.textColor = Color::Grey(1.0);
+        const auto [inside, outside] = InkInsideAndOutside(label, frame);
+        EXPECT_GT(inside, 200) << "the text is drawn";
+        EXPECT_EQ(outside, 0) << "pixels drawn past the frame";
+        if (mode == LineBreakMode::Clip)
+            continue; // its one line is cut by the frame when drawn
+        const Rect ink = TextInkRect(label);
+        EXPECT_GE(ink.y, -1);
+        EXPECT_LE(ink.y + ink.h, frame.h + 1);
+        EXPECT_GE(ink.x, -1);
+        EXPECT_LE(ink.x + ink.w, frame.w + 1);
     }
 }
 

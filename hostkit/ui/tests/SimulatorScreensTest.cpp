@@ -91,7 +91,10 @@ struct Photos : ImagePickerDelegate {
     void DidFinishPicking(ImagePickerController&, const Picture& picture) override { picked = picture; }
 };
 
-struct Page : web::Delegate {};
+struct Page : web::Delegate {
+    std::string finished; // the title of the page that has loaded
+    void DidFinish(const std::string& title) override { finished = title; }
+};
 
 class SimulatorScreensTest : public ScreenTest {
 protected:
@@ -281,7 +284,13 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
              webView->SetFrame({200, 150, 600, 400});
              root.view()->AddSubview(&webView->View());
              webView->LoadURL("file://" + roots.Content() + "/news/index.html");
-             EXPECT_TRUE(hostkit::testing::WaitForPaint(*webView));
+             // The page is in once it has loaded and the view shows its own
+             // picture, its blue ground: the engine may show a blank frame first.
+             const Rect area = FrameOnScreen(webView->View());
+             EXPECT_TRUE(hostkit::testing::WaitFor([&] {
+                 return page.finished == "Game News" && webView->ShowsPage() &&
+                        PixelsNear(PresentGameFrame(), area, 0xFF204080) > 0.9 * area.w * area.h;
+             }));
              return ShownScreen{&webView->View(), nullptr};
          },
          [&] { return true; }},

@@ -216,13 +216,19 @@ void TarvelVeltraNetworkConnection::send() {
         return;
     }
     std::shared_ptr<TarvelVeltraNetworkConnection> self = shared_from_this();
+    {
+        std::lock_guard lock(m_mutex);
+        m_sendingThread = std::this_thread::get_id();
+    }
     TarvelNetworkConnectionHandleRef handle = network->sendRequest(
         m_request->httpRequest(), [self](TarvelNetworkConnectionHandle& h) { self->onNetworkCompletion(h); }, m_otDispatch);
     {
         std::lock_guard lock(m_mutex);
         if (!m_networkHandle)
             m_networkHandle = handle;
+        m_sendingThread = {};
     }
+    m_handleKept.notify_all();
     if (handle && !m_completed)
         m_response->setHttpResponse(handle->response());
     updateNetworkHeaderHandler();
@@ -262,7 +268,14 @@ void TarvelVeltraNetworkConnection::complete() {
 }
 
 TarvelNetworkConnectionHandleRef TarvelVeltraNetworkConnection::networkHandle() {
-    std::lock_guard lock(m_mutex);
+    // The network thread may end the transfer, and record its telemetry from
+    // the reply, before send() has kept the handle: another thread waits for
+    // it. The sending thread does not wait: a request that fails inside
+    // sendRequest finishes on it, before there is a handle to keep.
+    std::unique_lock lock(m_mutex);
+    m_handleKept.wait(lock, [this] {
+        return m_sendingThread == std::thread::id() || m_sendingThread == std::this_thread::get_id();
+    });
     return m_networkHandle;
 }
 

@@ -11,12 +11,14 @@
 #include "hostkit/value/Value.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 class TarvelVeltraNetworkConnection;
 
@@ -140,6 +142,9 @@ private:
 
     std::mutex m_mutex;
     TarvelNetworkConnectionHandleRef m_networkHandle;
+    // The thread inside send() until it has kept the handle (none otherwise).
+    std::thread::id m_sendingThread;
+    std::condition_variable m_handleKept;
     std::shared_ptr<TarvelVeltraRequest> m_request;
     std::shared_ptr<TarvelVeltraResponseImpl> m_response = std::make_shared<TarvelVeltraResponseImpl>();
     Callback m_headerCallback;

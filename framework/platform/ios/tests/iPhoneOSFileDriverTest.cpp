@@ -142,7 +142,9 @@ TEST_F(FileDriverTest, DirectReadsOneBlockAtATime) {
 
     uint8_t block[2048], other[2048];
     f->DirectSeek(100);
-    fault::Arm("fs.aio", {.times = 2});
+    // The read answers busy to the three asks below, however soon the
+    // system finishes it: the seek among them must find it in flight.
+    fault::Arm("fs.aio", {.times = 3});
     ASSERT_TRUE(f->DirectRead(block, 2048));
     EXPECT_EQ(f->DirectReadStatus(), 1);
     EXPECT_FALSE(f->DirectRead(other, 2048)); // refused in flight

@@ -220,6 +220,7 @@ TEST_F(VeltraNetworkTest, TelemetryCarriesTheResultCode) {
             events.push_back(event->eventDictionary);
     }
     ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events[0].count("VELTRA_RESULT_CODE"), 1u) << "the record was written before the reply was read";
     EXPECT_EQ(events[0].at("VELTRA_RESULT_CODE"), "-7");
     EXPECT_EQ(events[1].count("VELTRA_RESULT_CODE"), 0u);
 }
