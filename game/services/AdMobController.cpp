@@ -144,7 +144,13 @@ bool AdMobController::ShowInterstitial(const std::string& placement, const std::
         mPlacement = nextPlacement;
         return true;
     }
-    if (!mAdShowing) PrerollInterstitial(nextPlacement, nullptr);
+    // Under a full-screen ad nothing is requested. An interstitial's close
+    // prerolls the placement this event expects next: a game started under
+    // the ad of PLAY AGAIN gets its end's ad, not the start's.
+    if (!mAdShowing)
+        PrerollInterstitial(nextPlacement, nullptr);
+    else if (gInterstitialController != nullptr && gInterstitialController->fullScreen)
+        mPlacement = nextPlacement;
     return false;
 }
 

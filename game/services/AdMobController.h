@@ -52,7 +52,8 @@ public:
     // Shows the interstitial prerolled for placement when it is ready and
     // ads are on (true); onComplete then hears its result on the update after
     // it closes. Otherwise, unless a full-screen ad is up, prerolls
-    // nextPlacement (false). onComplete replaces the last one either way.
+    // nextPlacement (false); under an interstitial, its close prerolls it.
+    // onComplete replaces the last one either way.
     virtual bool ShowInterstitial(const std::string& placement, const std::string& nextPlacement,
                                   InterstitialCallback onComplete);
     // Prepares the banner; with seconds > 0 it goes after that long.
@@ -95,7 +96,7 @@ public:
     bool mInterstitialDone = false;
     bool mInterstitialResult = false;
     bool mAdShowing = false; // a full-screen ad is in front or its result pending
-    std::string mPlacement;  // the placement last prerolled
+    std::string mPlacement;  // the placement last prerolled, or the one an interstitial's close prerolls
     bool mAgeVerified = false;
     bool mUserConsent = false;
     bool mBannerShown = false;

@@ -65,8 +65,10 @@ protected:
             return !app->mAdController->mAdShowing && done();
         }, ms);
     }
-    // Time passes in play (or in the menu), then everything it leads to settles.
+    // What the last event started (a reply on its way) arrives, time passes
+    // in play (or in the menu), then everything it leads to settles.
     void Wait(uint64_t seconds) {
+        PlayUntil([] { return false; }, 500);
         hostkit::clock::testing::Advance(seconds * 1000);
         PlayUntil([] { return false; }, 2000);
     }
@@ -141,6 +143,7 @@ protected:
     // Away from the game for a while, then back.
     void Away(uint64_t seconds) {
         // The platform's order: focus lost, into the background, back, focus.
+        PlayUntil([] { return false; }, 500);
         app->LostFocus();
         app->AppEnteredBackground();
         hostkit::clock::testing::Advance(seconds * 1000);
@@ -191,6 +194,10 @@ TEST_F(InterstitialEventsPlayTest, EveryEventThatAsksShowsOneWhileTheModesInterv
         {"away 400 s in the menu", 0, Event::Away, 1, start, false, 400},
         {"a start from the menu at once: within 300 s", 0, Event::Start, 0, end, true},
         {"left by the end-game menu 310 s in", 310, Event::LeaveEndGame, 1, start, false},
+        {"a start from the menu 310 s later: the end's is prepared at the close", 310, Event::Start, 1, end, true},
+        {"PLAY AGAIN 400 s in: the end's prepared at the close shows", 400, Event::PlayAgain, 1, end, true},
+        {"away 200 s in a game, saved at the focus loss", 10, Event::Away, 0, end, true, 200},
+        {"PLAY AGAIN 141 s after the return", 141, Event::PlayAgain, 1, end, true},
     };
     for (const Step& step : session) {
         SCOPED_TRACE(step.what);
