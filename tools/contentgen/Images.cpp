@@ -111,9 +111,10 @@ void DrawCard(Canvas& c, float x, float y, float fw, float fh, const std::string
 void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
 {
     // One side of Diamond Mine's board frame, tiled down the board's edge: a
-    // bevelled gold rail in the third of the tile on the wall side (outside
-    // the board, where the board's drawing places it), its dark outline, and
-    // the shade it casts over the board's edge in the rest.
+    // bevelled gold rail in the third of the tile on the wall side, its dark
+    // outline, and in the rest the shade it casts toward the board. The
+    // tiles are placed so that, widened with the mine's panel, the shade
+    // ends at the field's edge and never darkens a column of gems.
     const float rail = float(w) / 3;
     const bool left = dir == "left";
     for (int x = 0; x < w; ++x) {

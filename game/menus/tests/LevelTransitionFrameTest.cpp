@@ -16,18 +16,11 @@
 namespace {
 
 using namespace Vilo;
-using playthrough::PlayThroughTest;
 using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 using Vilo::testing::RgbDistance;
 
-class LevelTransitionFrameTest : public PlayThroughTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    LevelTransitionFrameTest() {
-        screenMode = GetParam();
-        PresentOnceASecond(); // the frames read are drawn by the test
-    }
-};
+class LevelTransitionFrameTest : public playthrough::ScreenModePlayThroughTest {};
 
 TEST_P(LevelTransitionFrameTest, TheFrameClosesRoundTheFieldAsOne) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
