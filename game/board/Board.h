@@ -979,6 +979,10 @@ public:
     void DrawFrame(Graphics* g) override;
     // An image at its authored offset in pixels, moved by (dx, dy) pixels.
     static void DrawFramePiece(Graphics* g, Image* image, int imageId, int dx, int dy);
+    // While the level transition parts the frames, keeps what is drawn next
+    // of the frame that moved up (upper) to the field's lower half, and of the
+    // one that moved down to its upper half: one frame closes round the field.
+    void ClipToFrameHalf(Graphics* g, bool upper);
     // The arrows round the hinted gem.
     void DrawHintArrows(Graphics* g);
     // The bars' flash over the part of the bar the level has reached.

@@ -257,15 +257,33 @@ void Board::DrawFrame(Graphics* g) {
 void Board::DrawTopFrame(Graphics* g) {
     if (!WantTopFrame()) return;
     const bool bar = WantCountdownBar() || WantTopLevelBar();
+    g->PushState();
+    ClipToFrameHalf(g, true);
     DrawFramePiece(g, bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME,
                    bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, mFrameOffsetX,
                    BOARD_OFFSET_Y - mFrameSplitY);
+    g->PopState();
 }
 
 void Board::DrawBottomFrame(Graphics* g) {
     if (!WantBottomFrame()) return;
+    g->PushState();
+    ClipToFrameHalf(g, false);
     DrawFramePiece(g, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, mFrameOffsetX,
                    BOARD_OFFSET_Y + mFrameSplitY);
+    g->PopState();
+}
+
+void Board::ClipToFrameHalf(Graphics* g, bool upper) {
+    // Both frames are whole boxes, one over the other at rest; parted, each
+    // would show all four of its rims. The one moved up keeps its bottom
+    // rim, the one moved down its top rim, and the field's clip runs
+    // between those two rims.
+    if (mFrameSplitY == 0) return;
+    const int middle = S(GetBoardY() + 512);
+    const int far = mHeight + S(1200);
+    if (upper) g->ClipRect(-mWidth, middle, 3 * mWidth, far);
+    else g->ClipRect(-mWidth, middle - far, 3 * mWidth, far);
 }
 
 TRect<int> Board::GetFieldInsideRims() {

@@ -78,12 +78,19 @@ void Board::DrawWarningHUD(Graphics* g) {
     if (WantTopFrame()) {
         const bool bar = WantTopLevelBar() || GetTimeLimit() > 0;
         Image* frame = bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME;
+        g->PushState();
+        ClipToFrameHalf(g, true);
         DrawAtOffset(g, frame, bar ? IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID : IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID,
                      -mFrameOffsetX, 0, BOARD_OFFSET_Y - mFrameSplitY);
+        g->PopState();
     }
-    if (WantBottomFrame())
+    if (WantBottomFrame()) {
+        g->PushState();
+        ClipToFrameHalf(g, false);
         DrawAtOffset(g, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, -mFrameOffsetX, 0,
                      BOARD_OFFSET_Y + mFrameSplitY);
+        g->PopState();
+    }
     g->SetColor(color);
     g->SetDrawMode(DRAW_MODE_NORMAL);
 }

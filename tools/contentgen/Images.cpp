@@ -111,17 +111,18 @@ void DrawCard(Canvas& c, float x, float y, float fw, float fh, const std::string
 void DrawEdge(Canvas& c, int w, int h, const std::string& dir)
 {
     // One side of Diamond Mine's board frame, tiled down the board's edge: a
-    // bevelled gold rail in the third of the tile on the wall side (outside
-    // the board, where the board's drawing places it), its dark outline, and
-    // the shade it casts over the board's edge in the rest.
+    // bevelled gold rail in the third of the tile on the board's side, its
+    // dark outline, and in the rest the shade it casts on the wall. The tiles
+    // are placed so that, widened with the mine's panel, the rail ends at the
+    // field's edge and nothing of the tile darkens a column of gems.
     const float rail = float(w) / 3;
     const bool left = dir == "left";
     for (int x = 0; x < w; ++x) {
-        const float fromRail = left ? float(x) - rail : rail - 1 - float(x);
+        const float fromRail = left ? float(w) - rail - 1 - float(x) : float(x) - rail;
         const float shade = fromRail < 0 ? 0 : 0.55f * (1 - fromRail / (float(w) - rail));
         for (int y = 0; y < h; ++y) c.At(x, y) = Rgba{0, 0, 0, shade};
     }
-    const float cx = left ? rail / 2 : float(w) - rail / 2, half = rail / 2 - std::max(1.0f, rail * 0.12f);
+    const float cx = left ? float(w) - rail / 2 : rail / 2, half = rail / 2 - std::max(1.0f, rail * 0.12f);
     const Sdf bar = [=](float x, float) { return std::fabs(x - cx) - half; };
     c.LitShape(bar, Hsv(44, 0.62f, 0.86f), rail * 0.3f, 0.9f);
     c.Outline(bar, std::max(1.0f, rail * 0.1f), Hsv(36, 0.75f, 0.38f, 0.9f));

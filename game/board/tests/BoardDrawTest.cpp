@@ -232,21 +232,38 @@ TEST_F(BoardDrawTest, AGemFallingInIsClippedUnderTheTopFramesRim) {
 // The frame pieces: the bar frame on top while a bar shows there, the
 // separator below; the transition moves both right and opens them apart
 // (a negative split here brings the top one down into view).
-TEST_F(BoardDrawTest, TheFramesOpenByTheTransitionOffsets) {
-    BindImage(IMAGE_INGAMEUI_PROGRESS_BAR_FRAME, widgettest::SolidImage(40, 10, 0xFF00FF00));
-    BindImage(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, widgettest::SolidImage(40, 10, 0xFF00FFFF));
+TEST_F(BoardDrawTest, TheFramesOpenByTheTransitionOffsetsAndCloseRoundTheField) {
+    // Two frames as tall as the field, one over the other at rest; the
+    // transition moves the top one up and the bottom one down by the split.
+    const int height = boardapp::ScreenHeight();
+    const int middle = static_cast<int>((board->GetBoardY() + 512) * height / 1200);
+    const int top = boardapp::ImagePixelsY(IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID) + BOARD_OFFSET_Y;
+    ASSERT_EQ(boardapp::ImagePixelsY(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID) + BOARD_OFFSET_Y, top);
+    const int tall = 2 * (middle - top);
+    ASSERT_GT(tall, 80);
+    ASSERT_LT(top + tall, 480);
+    BindImage(IMAGE_INGAMEUI_PROGRESS_BAR_FRAME, widgettest::SolidImage(40, tall, 0xFF00FF00));
+    BindImage(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME, widgettest::SolidImage(40, tall, 0xFF00FFFF));
     const auto pixel = [this](int x, int y) { return image.GetBits()[y * 800 + x]; };
     board->mFrameOffsetX = 30;
-    for (auto [split, imageId, argb] : {std::tuple{20, IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID, 0xFF00FFFFu},
-                                        {-20, IMAGE_INGAMEUI_PROGRESS_BAR_FRAME_ID, 0xFF00FF00u}}) {
-        board->mFrameSplitY = split;
-        Clear();
-        Graphics g(&image);
-        board->DrawFrame(&g);
-        const int x = boardapp::ImagePixelsX(imageId) + 30, y = boardapp::ImagePixelsY(imageId) + BOARD_OFFSET_Y + 20;
-        EXPECT_TRUE(Near(pixel(x + 1, y + 1), argb)) << split;
-        EXPECT_EQ(pixel(x - 1, y + 1), 0xFF000000u) << split;
-    }
+    board->mFrameSplitY = 20;
+    Clear();
+    Graphics g(&image);
+    board->DrawFrame(&g);
+    const int x = boardapp::ImagePixelsX(IMAGE_INGAMEUI_BOARD_SEPERATOR_FRAME_ID) + 30;
+    // The bottom frame's top edge, moved down, and the top frame's bottom
+    // edge, moved up: each frame shows only the half that faces the other.
+    EXPECT_TRUE(Near(pixel(x + 1, top + 20 + 1), 0xFF00FFFFu));
+    EXPECT_EQ(pixel(x + 1, top + 20 - 2), 0xFF000000u);
+    EXPECT_TRUE(Near(pixel(x + 1, top - 20 + tall - 2), 0xFF00FF00u));
+    EXPECT_EQ(pixel(x + 1, top - 20 + tall + 1), 0xFF000000u);
+    EXPECT_EQ(pixel(x - 1, top + 20 + 1), 0xFF000000u);
+    // At rest both are drawn whole.
+    board->mFrameSplitY = 0;
+    Clear();
+    board->DrawFrame(&g);
+    EXPECT_TRUE(Near(pixel(x + 1, top + 1), 0xFF00FFFFu));
+    EXPECT_TRUE(Near(pixel(x + 1, top + tall - 2), 0xFF00FFFFu));
 }
 
 // A flattened board shows its picture from the time of flattening, also

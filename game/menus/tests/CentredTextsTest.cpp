@@ -33,19 +33,12 @@ protected:
         PresentOnceASecond(); // the frames read are drawn by the test
     }
 
-    // The left and right ends of a text's letters in the frame: the columns
-    // its fill covers by at least half.
+    // The left and right ends of a text's letters in the frame.
     static bool InkSpan(const layout::DrawnText& text, int* left, int* right) {
-        *left = INT32_MAX;
-        *right = INT32_MIN;
-        const TRect<int>& area = text.inkArea;
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; ++x)
-                if (text.ink[static_cast<size_t>(y) * area.width + x] >= 128) {
-                    *left = std::min(*left, area.x + x);
-                    *right = std::max(*right, area.x + x);
-                }
-        return *left <= *right;
+        const TRect<int> ink = layout::InkBounds(text);
+        *left = ink.x;
+        *right = ink.x + ink.width - 1;
+        return ink.width > 0;
     }
 
     // The texts of a frame drawn now.

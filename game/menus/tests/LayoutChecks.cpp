@@ -198,4 +198,18 @@ double GroundContrast(const Pixels& frame, const Pixels& ground, const DrawnText
     return ContrastRatio(Median(glyphs), Median(under));
 }
 
+TRect<int> InkBounds(const DrawnText& text) {
+    const TRect<int>& area = text.inkArea;
+    int left = area.x + area.width, top = area.y + area.height, right = area.x, bottom = area.y;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            if (text.ink[static_cast<size_t>(y) * area.width + x] >= 128) {
+                left = std::min(left, area.x + x);
+                top = std::min(top, area.y + y);
+                right = std::max(right, area.x + x + 1);
+                bottom = std::max(bottom, area.y + y + 1);
+            }
+    return left < right ? TRect<int>(left, top, right - left, bottom - top) : TRect<int>();
+}
+
 } // namespace layout

@@ -104,6 +104,10 @@ double TextContrast(const Pixels& frame, const DrawnText& text);
 // text. Letters of the ground's own shade read poorly whatever their outline.
 double GroundContrast(const Pixels& frame, const Pixels& ground, const DrawnText& text);
 
+// The box of a text's letters as drawn: the pixels its fill covers by at
+// least half; empty when it covers none.
+TRect<int> InkBounds(const DrawnText& text);
+
 // Whether two rectangles share a pixel.
 inline bool Meets(const TRect<int>& a, const TRect<int>& b) {
     const TRect<int> overlap = a.Intersection(b);

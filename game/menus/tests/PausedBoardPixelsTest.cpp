@@ -21,18 +21,6 @@ using playthrough::PlayThroughTest;
 class PausedBoardPixelsTest : public PlayThroughTest {
 protected:
     PausedBoardPixelsTest() { PresentOnceASecond(); } // the frames read are drawn by the test
-
-    // The field's pixels in a frame drawn now.
-    std::vector<uint32_t> FieldPixels() {
-        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
-        app->mWidgetManager->DrawScreen();
-        const TRect<int> field = app->mBoard->GetFieldInsideRims();
-        std::vector<uint32_t> pixels;
-        for (int y = field.y; y < field.y + field.height; ++y)
-            for (int x = field.x; x < field.x + field.width; ++x)
-                pixels.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
-        return pixels;
-    }
 };
 
 // Poker, as in the play-test: special gems made by the player's moves, then

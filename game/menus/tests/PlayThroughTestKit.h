@@ -171,6 +171,18 @@ protected:
     static void PresentOnceASecond() { hostkit::settings::Override("display.refreshHz", 1); }
 
     // Update steps until the virtual clock has moved on by ms.
+    // The field's pixels, inside the frame's rims, in a frame drawn now.
+    std::vector<uint32_t> FieldPixels() {
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+        app->mWidgetManager->DrawScreen();
+        const TRect<int> field = app->mBoard->GetFieldInsideRims();
+        std::vector<uint32_t> pixels;
+        for (int y = field.y; y < field.y + field.height; ++y)
+            for (int x = field.x; x < field.x + field.width; ++x)
+                pixels.push_back(screen.GetBits()[y * screen.GetWidth() + x]);
+        return pixels;
+    }
+
     void RunFor(uint64_t ms) {
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;
         while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
@@ -434,6 +446,16 @@ protected:
     MemoryImage screen;
     std::unique_ptr<Qv3App> app;
     MainMenu* menu = nullptr;
+};
+
+// A play-through run at each screen mode given as the parameter, its
+// frames drawn by the test.
+class ScreenModePlayThroughTest : public PlayThroughTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    ScreenModePlayThroughTest() {
+        screenMode = GetParam();
+        PresentOnceASecond();
+    }
 };
 
 } // namespace playthrough
