@@ -684,10 +684,7 @@ protected:
                 right = std::max(right, at.x + at.width);
                 // What the button draws (the images on it, reaching past it by
                 // at most a quarter of its height: its face) shows within the
-                // inner border all round. The usage-sharing question places
-                // its answers under its text by a rule of its own, not
-                // checked here.
-                if (dynamic_cast<UsageSharingDialog*>(dialog) != nullptr) continue;
+                // inner border all round.
                 TRect<int> around = at;
                 around.Inflate(at.height / 4, at.height / 4);
                 for (const DrawnImage& i : images) {
