@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/app/ViloApp.h"
+#include "framework/foundation/Color.h"
 #include "framework/foundation/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
@@ -32,9 +33,14 @@ int TrackEnd() {
            static_cast<int>(ENDGAMEMENU_LIGHTNING_CONTAINER_STATS_RECT_WIDTH);
 }
 
-void SetDialogFontLayer(Graphics* g, const Color& color) {
+// The dialog font in the fill, outlined in black or white, whichever stands
+// out from the fill.
+void SetDialogFontFill(Graphics* g, const Color& fill) {
     g->SetFont(FONT_DIALOG);
-    if (auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG)) Utils::SetFontLayerColor(font, 0, color);
+    auto* font = dynamic_cast<ImageFont*>(FONT_DIALOG);
+    if (font == nullptr) return;
+    Utils::SetFontLayerColor(font, 0, fill);
+    for (int outline : {1, 2}) Utils::SetFontLayerColor(font, outline, BlackOrWhiteAgainst(fill));
 }
 
 } // namespace
@@ -48,10 +54,11 @@ EndGameMenuPokerStatsContainer::EndGameMenuPokerStatsContainer() : Qv3Widget(6, 
     Resize(ENDGAMEMENU_CONTAINER_X, ENDGAMEMENU_CONTAINER_Y, ENDGAMEMENU_CONTAINER_WIDTH, ENDGAMEMENU_CONTAINER_HEIGHT);
     const int screenHeight = gViloAppBase != nullptr ? gViloAppBase->mHeight : 768;
     int y = ENDGAMEMENU_STATS_START_Y + ENDGAMEMENU_STATS_STEP_Y_BIG + screenHeight / 75;
+    // Each hand's name ends left of the chart, on the line of its bar.
     for (Label*& label : mHandLabels) {
-        label = new Label(FONT_DIALOG, L"", 1, 0);
+        label = new Label(FONT_DIALOG, L"", 2, 0);
         label->Resize(ENDGAMEMENU_POKER_TEXT_X, y, 0, 0);
-        label->SetLayerColor(0, COLOR_DIALOG_WHITE);
+        label->SetFillWithOutline(COLOR_DIALOG_WHITE);
         AddWidget(label);
         y += ENDGAMEMENU_POKER_GRAPH_Y_STEP;
     }
@@ -97,21 +104,19 @@ void EndGameMenuPokerStatsContainer::Draw(Graphics* g) {
     DrawDividerCentered(g, ENDGAMEMENU_INLAY_1_HEADING_X, ENDGAMEMENU_DIVIDER_Y, false);
     g->SetColor(Color(204, 144, 94, 172));
     g->FillRect(X0, Y0, static_cast<int>(W) + B, B + 7 * S);
-    SetDialogFontLayer(g, Color(135, 76, 60));
-    g->SetColor(Color(193, 130, 87));
     const int bottom = Y0 + 7 * S + B;
     const int labelY = bottom + ENDGAMEMENU_POKER_GRAPH_VALUES_Y_OFFSET;
     const int step = std::max(mScaleStep, 1);
     const int lines = mMaxCount / step;
-    if (lines > 0) {
-        const double d = W / (static_cast<double>(mMaxCount) / step);
-        for (int i = 1; i <= lines; ++i) {
-            const int x = static_cast<int>(X0 + i * d);
-            g->FillRect(x, Y0, 2, B + 7 * S);
-            g->WriteString(StrFormat(L"%d", i * step), x, labelY, -1, 0);
-        }
-    }
+    const double d = lines > 0 ? W / (static_cast<double>(mMaxCount) / step) : 0;
+    // The grid's numbers stand under the chart on the page, written as the
+    // hands' names are, so that they read against it.
+    SetDialogFontFill(g, COLOR_DIALOG_WHITE);
+    g->SetColor(Color::White);
     g->WriteString(L"0", X0, labelY, -1, 0);
+    for (int i = 1; i <= lines; ++i) g->WriteString(StrFormat(L"%d", i * step), static_cast<int>(X0 + i * d), labelY, -1, 0);
+    g->SetColor(Color(193, 130, 87));
+    for (int i = 1; i <= lines; ++i) g->FillRect(static_cast<int>(X0 + i * d), Y0, 2, B + 7 * S);
     for (int row = 0; row < 7; ++row) {
         const int y = Y0 + row * S;
         const float length = mChartCounts[row] != 0 && mMaxCount != 0

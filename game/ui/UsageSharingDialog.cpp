@@ -1,5 +1,7 @@
 #include "game/ui/UsageSharingDialog.h"
 
+#include <algorithm>
+
 #include "framework/foundation/Common.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
@@ -62,16 +64,36 @@ UsageSharingDialog::UsageSharingDialog()
     mCloseButton->mId = 1002;
     LinkUpAssets();
     SizeToContent();
+    // Wide enough for the two answers side by side under the text, apart by
+    // the gap of the dialogs' rows of answers; the text wraps to the width.
+    if (mButton1 != nullptr && mButton2 != nullptr) {
+        const int answers = 2 * (DIALOGBOX_TEXT_INSET_X + CCPA_DIALOG_OBJECT_OFFSET_X) + mButton1->mWidth +
+                            2 * DIALOGBOX_BUTTON_DIST_2_BUTTONS_HORIZONTAL + mButton2->mWidth;
+        Resize(mX, mY, std::max(mWidth, answers), mHeight);
+        SizeToContent();
+    }
 }
 
-int UsageSharingDialog::GetPreferredHeight(int) { return USAGE_SHARING_DIALOG_HEIGHT; }
+int UsageSharingDialog::BodyWidth(int width) { return std::max(width, DIALOGBOX_MIN_WIDTH) - 2 * DIALOGBOX_TEXT_INSET_X; }
+
+int UsageSharingDialog::GetPreferredHeight(int width) {
+    // The height the dialog is designed with, or more where the body and the
+    // answers under it need it: the answers stand inside the background's
+    // inner border, as far above the bottom as the menus' insides reach in.
+    if (mBodyBottomLabel == nullptr || mButton1 == nullptr) return USAGE_SHARING_DIALOG_HEIGHT;
+    const int tw = BodyWidth(width);
+    const int answersY = DIALOGBOX_MESSAGE_PADDING_TOP + mBodyTopLabel->GetVisibleHeight(tw) +
+                         mBodyLinkLabel->GetVisibleHeight(tw) + mBodyBottomLabel->GetVisibleHeight(tw) +
+                         CCPA_DIALOG_OBJECT_OFFSET_Y;
+    return std::max(USAGE_SHARING_DIALOG_HEIGHT, answersY + mButton1->mHeight + MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+}
 
 void UsageSharingDialog::Resize(int x, int y, int width, int height) {
     Qv3Dialog::Resize(x, y, width, height);
     if (mBodyBottomLabel == nullptr) return;
     // The three parts of the body stack without gaps, wrapped inside the
     // background's inner border as every dialog's message is.
-    const int tx = DIALOGBOX_TEXT_INSET_X, tw = mWidth - 2 * DIALOGBOX_TEXT_INSET_X;
+    const int tx = DIALOGBOX_TEXT_INSET_X, tw = BodyWidth(mWidth);
     const int topHeight = mBodyTopLabel->GetVisibleHeight(tw);
     mBodyTopLabel->SetTextBlock(TRect<int>(tx, DIALOGBOX_MESSAGE_PADDING_TOP, tw, topHeight), false);
     const int linkY = DIALOGBOX_MESSAGE_PADDING_TOP + topHeight, linkHeight = mBodyLinkLabel->GetVisibleHeight(tw);
@@ -80,12 +102,11 @@ void UsageSharingDialog::Resize(int x, int y, int width, int height) {
     const int bottomY = linkY + linkHeight, bottomHeight = mBodyBottomLabel->GetVisibleHeight(tw);
     mBodyBottomLabel->SetTextBlock(TRect<int>(tx, bottomY, tw, bottomHeight), false);
     if (mButton1 == nullptr || mButton2 == nullptr) return;
-    // The two answers stand side by side under the text, across the dialog
-    // less its padding.
-    const int px = DIALOGBOX_MESSAGE_PADDING_X / 2, span = mWidth - DIALOGBOX_MESSAGE_PADDING_X;
+    // The two answers stand side by side under the text, flush with its
+    // edges less an offset.
     const int buttonY = bottomY + bottomHeight + CCPA_DIALOG_OBJECT_OFFSET_Y;
-    mButton1->Resize(px + CCPA_DIALOG_OBJECT_OFFSET_X, buttonY, 0, 0);
-    mButton2->Resize(px + span - (CCPA_DIALOG_OBJECT_OFFSET_X + mButton1->mWidth), buttonY, 0, 0);
+    mButton1->Resize(tx + CCPA_DIALOG_OBJECT_OFFSET_X, buttonY, 0, 0);
+    mButton2->Resize(tx + tw - (CCPA_DIALOG_OBJECT_OFFSET_X + mButton1->mWidth), buttonY, 0, 0);
 }
 
 void UsageSharingDialog::ButtonDepress(int id) {

@@ -36,6 +36,10 @@ public:
     Label* mBodyLinkLabel = nullptr;     // child
     Qv3Button* mButton1 = nullptr; // child: share
     Qv3Button* mButton2 = nullptr; // child: do not share
+
+private:
+    // The width the body wraps to in a dialog of the width.
+    static int BodyWidth(int width);
 };
 
 } // namespace Vilo

@@ -361,7 +361,7 @@ protected:
 
         CheckTexts(texts, bounds);
         CheckWidgets(tops, bounds);
-        CheckLabelValues(texts);
+        CheckLabelValues(texts, images);
         CheckButtonFaces(texts, images);
         CheckDialogsCentred(tops);
         CheckDialogInsides(tops, recorder.texts, recorder.images);
@@ -556,17 +556,27 @@ protected:
 
     // A label ending in ':' has its value beside it: a text of its panel to
     // its right whose middle lies on the label's line (on a card beside a
-    // strip's selected one the value may lie past the strip's side).
-    void CheckLabelValues(const std::vector<DrawnText>& texts) {
+    // strip's selected one the value may lie past the strip's side), or the
+    // bar of a chart there: an image drawn under the label's line (before
+    // it), one to three of its lines tall, starting clear of the label
+    // within a line's height of its end.
+    void CheckLabelValues(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
         for (const DrawnText& label : texts) {
             if (Trimmed(label.text).empty() || Trimmed(label.text).back() != L':' || Beside(label)) continue;
             const Placed* panel = Smallest(panels, label.layer, Middle(label.rect));
-            const bool valued = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& value) {
+            const auto beside = [&](const layout::Drawn& value) {
                 const int middle = Middle(value.rect).y;
                 return value.layer == label.layer && value.rect.x >= label.rect.x + label.rect.width &&
                        middle >= label.rect.y && middle < label.rect.y + label.rect.height &&
                        (panel == nullptr || panel->rect.Contains(Middle(value.rect)));
-            });
+            };
+            const bool valued = std::any_of(texts.begin(), texts.end(), beside) ||
+                                std::any_of(images.begin(), images.end(), [&](const DrawnImage& bar) {
+                                    return bar.order < label.order &&
+                                           bar.rect.x <= label.rect.x + label.rect.width + label.rect.height &&
+                                           bar.rect.height >= label.rect.height &&
+                                           bar.rect.height <= 3 * label.rect.height && beside(bar);
+                                });
             EXPECT_TRUE(valued) << "the label \"" << Narrow(label.text) << "\" at " << Describe(label.rect)
                                 << " shows no value";
         }
@@ -684,10 +694,7 @@ protected:
                 right = std::max(right, at.x + at.width);
                 // What the button draws (the images on it, reaching past it by
                 // at most a quarter of its height: its face) shows within the
-                // inner border all round. The usage-sharing question places
-                // its answers under its text by a rule of its own, not
-                // checked here.
-                if (dynamic_cast<UsageSharingDialog*>(dialog) != nullptr) continue;
+                // inner border all round.
                 TRect<int> around = at;
                 around.Inflate(at.height / 4, at.height / 4);
                 for (const DrawnImage& i : images) {
@@ -898,13 +905,13 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     CheckScreen("resume_question");
 }
 
-// Each page of the end-game menu selected in turn, by taps, in Classic and
-// then in Lightning, whose third page is its breakdown: each menu opens on
-// its statistics.
+// Each page of the end-game menu selected in turn, by taps, in Classic,
+// then in Lightning and in Poker, whose third pages are their breakdowns:
+// each menu opens on its statistics.
 TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     for (const ModeBall& mode : ModeBalls()) {
-        if (mode.gameMode != 0 && mode.gameMode != 4) continue;
+        if (mode.gameMode != 0 && mode.gameMode != 4 && mode.gameMode != 6) continue;
         SCOPED_TRACE(mode.name);
         ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode));
         auto* end = static_cast<EndGameMenu*>(Slot(6));

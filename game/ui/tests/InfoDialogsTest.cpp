@@ -199,6 +199,44 @@ TEST_F(InfoDialogsTest, UsageSharingGreysTheChoiceInForceAndItsLinkAsksBeforeLea
     EXPECT_FALSE(profile.mUsageSharing);
 }
 
+// In every language the game speaks, and with a body longer than any, the
+// two answers stand side by side under the text, inside the inner border of
+// the background (as far in from its sides and bottom as the menus'
+// insides reach), the dialog growing taller than its designed height only
+// when the body needs it.
+TEST_F(InfoDialogsTest, UsageSharingAnswersStandUnderTheBodyInsideTheBorder) {
+    Qv3App::TextMap longer = Qv3App::englishInfo_map;
+    longer["UsageSharingBodyTextTop"] = longer["UsageSharingBodyTextTop"] + " " + longer["UsageSharingBodyTextTop"] +
+                                        " " + longer["UsageSharingBodyTextTop"];
+    const struct {
+        const char* name;
+        Qv3App::TextMap* texts;
+    } cases[] = {{"English", &Qv3App::englishInfo_map}, {"French", &Qv3App::frenchInfo_map},
+                 {"German", &Qv3App::germanInfo_map},   {"Italian", &Qv3App::italicInfo_map},
+                 {"Spanish", &Qv3App::spanishInfo_map}, {"a body three times as long", &longer}};
+    int designedHeight = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->mDefaultTexts = c.texts;
+        UsageSharingDialog dialog;
+        const TRect<int> yes = dialog.mButton1->GetRect(), no = dialog.mButton2->GetRect();
+        const TRect<int> body = dialog.mBodyBottomLabel->GetTextBlock();
+        EXPECT_EQ(yes.y, no.y);
+        EXPECT_GT(yes.y, body.y + body.height) << "under the text";
+        EXPECT_LT(yes.x + yes.width, no.x) << "apart";
+        EXPECT_GE(yes.x, MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+        EXPECT_LE(no.x + no.width, dialog.mWidth - MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+        EXPECT_LE(yes.y + yes.height, dialog.mHeight - MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+        EXPECT_GE(dialog.mHeight, USAGE_SHARING_DIALOG_HEIGHT);
+        if (c.texts == &Qv3App::englishInfo_map) designedHeight = dialog.mHeight;
+        if (c.texts == &longer) {
+            EXPECT_GT(dialog.mHeight, designedHeight) << "grown for the body";
+        }
+    }
+    EXPECT_EQ(designedHeight, USAGE_SHARING_DIALOG_HEIGHT);
+    app->mDefaultTexts = &Qv3App::englishInfo_map;
+}
+
 TEST_F(InfoDialogsTest, SharingOnIsStoredInTheProfile) {
     auto* dialog = new UsageSharingDialog();
     app->AddDialog(52, dialog);
