@@ -35,7 +35,7 @@ TEST_P(BoardEntrancePixelsTest, TheEntranceShowsTheBackdropBeforeItsAnimationPla
     ASSERT_NE(backdrop, nullptr);
     // The backdrop's loads done, as its drawing waits for them, and the
     // board still coming in.
-    Steps([&] { return backdrop->mLoadCount >= (app->Is3DAccelerated() ? 2 : 1); }, 100);
+    Steps([&] { return backdrop->mLoadCount >= 2; }, 100);
     backdrop->mGroupWorker.WaitForTask();
     backdrop->mAnimWorker.WaitForTask();
     ASSERT_FALSE(backdrop->mAnimStarted);
