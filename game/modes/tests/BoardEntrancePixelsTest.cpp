@@ -33,11 +33,15 @@ TEST_P(BoardEntrancePixelsTest, TheEntranceShowsTheBackdropBeforeItsAnimationPla
     ASSERT_NE(app->mBoard, nullptr);
     Background* backdrop = app->mBoard->mBackground;
     ASSERT_NE(backdrop, nullptr);
-    // The backdrop's loads done, as its drawing waits for them, and the
-    // board still coming in.
-    Steps([&] { return backdrop->mLoadCount >= 2; }, 100);
-    backdrop->mGroupWorker.WaitForTask();
+    // The backdrop's loads done, waited for as its drawing waits for them:
+    // the group, then the animation its update posts once the group is in;
+    // the board still coming in.
+    Steps([&] {
+        backdrop->mGroupWorker.WaitForTask();
+        return backdrop->mLoadCount >= 2;
+    }, 100);
     backdrop->mAnimWorker.WaitForTask();
+    ASSERT_NE(backdrop->mAnim, nullptr);
     ASSERT_FALSE(backdrop->mAnimStarted);
     EXPECT_LT(UnlitShare(Draw()), 0.05);
 }
