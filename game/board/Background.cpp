@@ -296,7 +296,9 @@ void Background::Draw(Graphics* g) {
     const bool scaled = g->Get3D() != nullptr && m3DScale;
     if (scaled) Utils::PushScale(g, 1.3f, 1.3f, 0, 0);
     bool drawn = false;
-    if (mAnim != nullptr && mAnim->mVisible && mAnimStarted) {
+    // A loaded animation is drawn before it starts too (on its first
+    // frame), so the board's entrance shows the scene rather than the fill.
+    if (mAnim != nullptr && mAnim->mVisible) {
         mAnim->Draw(g);
         drawn = true;
     }

@@ -55,19 +55,7 @@ protected:
     // mode started and run until its board has come in; with a seed, the
     // game deals from it. A screen-mode switch picks the screen and its art.
     void StartMode(int gameMode, unsigned long seed = 0, const std::string& screenMode = "") {
-        MakeApp(screenMode);
-        if (GetParam() == Device::Software) {
-            LaunchOnSoftware();
-        } else {
-            ASSERT_TRUE(LaunchOnGLView());
-            ASSERT_TRUE(driver->mGraphicsDriver->IsES20());
-        }
-        CompleteLoading(L"Pixels");
-        // Every tutorial seen: no box opens over the board.
-        app->mProfile->SetTutorialCleared(19, true);
-        hostkit::runloop::testing::RunUntilIdle();
-        Steps([&] { return app->mInterfaceState == 1; }, 5000);
-        ASSERT_EQ(app->mInterfaceState, 1);
+        ASSERT_NO_FATAL_FAILURE(LaunchToMainMenu(screenMode));
         if (seed != 0) SRand(seed);
         app->DoNewGame(gameMode);
         ASSERT_NE(app->mBoard, nullptr);
@@ -89,6 +77,22 @@ protected:
         Steps([&] { return false; }, 300); // the board's entrance
         // The start's announcements (GET READY, GO!) over the field have gone.
         Steps([&] { return app->mBoard->mAnnouncements.empty(); }, 1000);
+    }
+    // The game launched on the device with a named player, at its main menu.
+    void LaunchToMainMenu(const std::string& screenMode = "") {
+        MakeApp(screenMode);
+        if (GetParam() == Device::Software) {
+            LaunchOnSoftware();
+        } else {
+            ASSERT_TRUE(LaunchOnGLView());
+            ASSERT_TRUE(driver->mGraphicsDriver->IsES20());
+        }
+        CompleteLoading(L"Pixels");
+        // Every tutorial seen: no box opens over the board.
+        app->mProfile->SetTutorialCleared(19, true);
+        hostkit::runloop::testing::RunUntilIdle();
+        Steps([&] { return app->mInterfaceState == 1; }, 5000);
+        ASSERT_EQ(app->mInterfaceState, 1);
     }
     // Whether the board's backdrop is drawn whole: its group loaded and, on
     // a 3D device that animates backdrops, its animation loaded and playing.
