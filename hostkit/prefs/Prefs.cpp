@@ -15,15 +15,18 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The domains handed out live for the process, as the platform's do: a
+// worker may still use one while a test forgets what they hold or while the
+// process exits.
 struct Store {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<Domain>> domains;
-    std::map<std::string, std::map<std::string, Value>> values; // by domain, then key
+    std::map<std::string, std::map<std::string, Value>> values; // by domain, then key; held ones only
 };
 
 Store& TheStore() {
-    static Store store;
-    return store;
+    static Store* store = new Store;
+    return *store;
 }
 
 std::string FilePath(const std::string& domain) {
@@ -82,6 +85,14 @@ std::map<std::string, Value> Load(const std::string& domain) {
     return values;
 }
 
+// The domain's values, read from its file when they are not held (its first
+// use, or the first after a Forget). The store's mutex is held.
+std::map<std::string, Value>& HeldValues(Store& store, const std::string& domain) {
+    auto it = store.values.find(domain);
+    if (it == store.values.end()) it = store.values.emplace(domain, Load(domain)).first;
+    return it->second;
+}
+
 bool ValidName(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos
            && name.find("..") == std::string_view::npos;
@@ -94,7 +105,7 @@ Domain::Domain(std::string name) : mName(std::move(name)) {}
 std::optional<Value> Domain::Get(const std::string& key) const {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    const auto& values = store.values[mName];
+    const auto& values = HeldValues(store, mName);
     auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return it->second;
@@ -107,7 +118,7 @@ bool Domain::Remove(const std::string& key) { return Save(key, std::nullopt); }
 bool Domain::Save(const std::string& key, const std::optional<Value>& value) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    std::map<std::string, Value> changed = store.values[mName];
+    std::map<std::string, Value> changed = HeldValues(store, mName);
     if (value)
         changed.insert_or_assign(key, *value);
     else
@@ -132,7 +143,7 @@ Domain* Open(std::string_view name) {
     std::string key(name);
     auto it = store.domains.find(key);
     if (it != store.domains.end()) return it->second.get();
-    store.values[key] = Load(key);
+    HeldValues(store, key);
     Domain* domain = new Domain(key);
     store.domains.emplace(key, std::unique_ptr<Domain>(domain));
     return domain;
@@ -142,7 +153,6 @@ namespace testing {
 void Forget() {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
-    store.domains.clear();
     store.values.clear();
 }
 } // namespace testing

@@ -48,7 +48,8 @@ private:
 Domain* Open(std::string_view name);
 
 namespace testing {
-// Forgets every open domain, so the next Open reads the files again.
+// Forgets what every open domain holds, so its next use reads its file again.
+// The domains stay valid: another thread may be using one.
 void Forget();
 } // namespace testing
 

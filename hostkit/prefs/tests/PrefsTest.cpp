@@ -56,6 +56,17 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndValue) {
     EXPECT_EQ(Open("d")->Get("k"), Value(int32_t(1)));
 }
 
+// A worker may hold a domain while a test forgets what the domains hold.
+TEST_F(PrefsTest, ADomainHeldAcrossAForgetReadsItsFileAgain) {
+    Domain* held = Open("held");
+    ASSERT_TRUE(held->Set("k", Value(int32_t(1))));
+    testing::Forget();
+    EXPECT_EQ(held->Get("k"), Value(int32_t(1)));
+    EXPECT_TRUE(held->Set("k", Value(int32_t(2))));
+    testing::Forget();
+    EXPECT_EQ(Open("held")->Get("k"), Value(int32_t(2)));
+}
+
 TEST_F(PrefsTest, ADamagedFileReadsAsEmpty) {
     fs::MakeFolders(fs::DataDir() + "/Library/Preferences");
     std::ofstream(fs::DataDir() + "/Library/Preferences/bad.json") << "{\"k\": {\"t\":\"i32\",\"v\":\"x\"}, \"j\": [";

@@ -196,7 +196,9 @@ void UlqAnalyticsEventHandler::onUpdateSessionID() {
     const Text sessionID = module ? module->internal_getSessionID() : std::nullopt;
     {
         std::lock_guard lock(mMutex);
-        if (!sessionID || sessionID->empty() || *sessionID == mPreviousSessionID)
+        // Before the subscription gives the handler its token the bus would
+        // refuse the event: the id is published with the next answer.
+        if (!mToken || !sessionID || sessionID->empty() || *sessionID == mPreviousSessionID)
             return;
         mPreviousSessionID = *sessionID;
     }

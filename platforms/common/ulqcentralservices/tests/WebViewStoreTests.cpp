@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -52,7 +53,13 @@ protected:
         Evaluate(page, "window.location.href = " + Json(url).dump());
     }
     size_t UiCalls() { return hostkit::record::Calls("ui").size(); }
-    size_t ScriptsRun() { return hostkit::web::sim::Scripts(Page()).size(); }
+    // How often the controller ran its page script, once per finished load
+    // (the test's own scripts, such as a navigation, are not counted).
+    long InitScriptsRun() {
+        const std::vector<std::string> scripts = hostkit::web::sim::Scripts(Page());
+        return std::count(scripts.begin(), scripts.end(), kInitScript);
+    }
+    static constexpr const char* kInitScript = "setTimeout(function(){init();}, 1);";
 
     std::string page;
     std::shared_ptr<UCS_WebView> view;
@@ -67,9 +74,11 @@ TEST_F(WebViewTest, SchemeClosesWithTheFullUrlOnce) {
     // Presented over the game, the page's panel fills the screen.
     ASSERT_NE(game.Presented(), nullptr);
     EXPECT_EQ(hostkit::ui::FrameOnScreen(Page().View()), hostkit::ui::InterfaceBounds());
-    EXPECT_EQ(hostkit::web::sim::Scripts(Page()), std::vector<std::string>{"setTimeout(function(){init();}, 1);"});
-    Navigate(page); // an ordinary navigation is allowed and loads again
-    EXPECT_TRUE(WaitFor([&] { return ScriptsRun() == 2u; }));
+    EXPECT_EQ(hostkit::web::sim::Scripts(Page()), std::vector<std::string>{kInitScript});
+    // An ordinary navigation is allowed and loads again; until its load has
+    // finished, a tap may land in the page it replaces.
+    Navigate(page);
+    EXPECT_TRUE(WaitFor([&] { return InitScriptsRun() == 2; }));
     EXPECT_EQ(UiCalls(), 1u); // a shown page is not presented again
     // What covers the game is the page: its own green under its link (once
     // it has painted more than its first blank frame).
