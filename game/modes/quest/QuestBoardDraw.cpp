@@ -157,8 +157,11 @@ void QuestBoard::DrawPieceShadow(Graphics* g, Piece* piece) {
     Board::DrawPieceShadow(g, piece);
 }
 
+// A goal may draw its hypercubes its own way; the boards without a goal
+// (Poker, Ice Storm) draw them as the board core does.
 void QuestBoard::DrawHypercube(Graphics* g, Piece* piece) {
     if (mQuestGoal) mQuestGoal->DrawHypercube(g, piece);
+    else Board::DrawHypercube(g, piece);
 }
 
 void QuestBoard::DrawQuestPieces(Graphics* g, Piece** pieces, int count, bool overlayPass) {
