@@ -124,7 +124,11 @@ void Board::DoUpdate() {
     if (UpdateEndOfGameScreens()) return;
 
     const bool appActive = gApp == nullptr || gApp->mActive;
-    const bool paused = mPaused || !appActive || AnyDialogOpen({21, 22}) ||
+    // The player's pause and a focus loss cover the board with PAUSED; a
+    // dialog that holds the game (the start tip among them) stops it with
+    // the board in view under the dialog.
+    const bool pausedByPlayer = mPaused || !appActive;
+    const bool paused = pausedByPlayer || AnyDialogOpen({21, 22}) ||
                         (boardapp::IsDialogOpen(40) && boardapp::CurveOr(mLevelBarGlow, 0) == 1);
     if (!paused) {
         mPreFXManager->Update();
@@ -134,7 +138,7 @@ void Board::DoUpdate() {
     }
     if (paused) {
         if (WantsHideOnPause()) mPauseFade = std::min(1.0f, mPauseFade + 0.035f);
-        mResignFade = std::min(1.0f, mResignFade + 0.035f);
+        if (pausedByPlayer) mResignFade = std::min(1.0f, mResignFade + 0.035f);
         Qv3Widget::Update();
         // Faded out after losing the focus: the platform may finish resigning.
         if (mResignFade >= 1 && mAppLostFocus) NotifyEndResignActive();

@@ -1,7 +1,8 @@
 // The board as the player sees it around the tips it opens (the built
 // content at 1024x768, on the OpenGL ES 2.0 and the software device):
 // a special gem made by a cascade, whose first making opens its tip, is
-// drawn once the tip is closed, like every other piece the board holds.
+// drawn once the tip is closed, like every other piece the board holds; and
+// the tip that opens a game holds the board without the PAUSED cover.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,14 @@
 
 #include "game/board/Piece.h"
 #include "game/modes/tests/BoardPixelsKit.h"
+#include "game/ui/Qv3Widget.h"
 
 namespace boardtips {
 
 using namespace boardpixels;
 
-constexpr int kClassic = 0, kIceStorm = 5, kPoker = 6;
-constexpr int kTipDialog = 18, kTutorialsOff = 19;
+constexpr int kClassic = 0, kDiamondMine = 2, kIceStorm = 5, kPoker = 6;
+constexpr int kTipDialog = 18, kStartTipDialog = 40, kTutorialsOff = 19;
 
 // How many pixels of the area two frames show clearly differently.
 int DifferingPixels(const Frame& a, const Frame& b, const TRect<int>& area) {
@@ -170,5 +172,59 @@ TEST_P(SpecialUnderTipPixelsTest, TheSpecialOfACascadeIsDrawnOnceItsTipHasClosed
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpecialUnderTipPixelsTest, ::testing::Values(Device::ES20, Device::Software),
                          DeviceName);
+
+class StartTipPixelsTest : public RelaunchedBoardPixelsTest {
+protected:
+    // How many pixels of the field a frame drawn now shows otherwise than
+    // the same frame without the pause text's fade.
+    int PausedPixels(Board& board) {
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0; // each a frame of its own
+        const Frame drawn = Draw();
+        const float fade = board.mResignFade;
+        board.mResignFade = 0;
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+        const Frame without = DrawFrame();
+        board.mResignFade = fade;
+        return DifferingPixels(drawn, without, board.GetFieldInsideRims());
+    }
+};
+
+// The modes whose games open with a tip: in every frame from the one the tip
+// appears in until it has grown to its size, and from its OK until the game
+// has come in, the field is drawn with no pause text at all.
+TEST_P(StartTipPixelsTest, TheTipThatOpensAGameShowsNoPausedCover) {
+    const struct {
+        const char* name;
+        int mode;
+    } modes[] = {{"Poker", kPoker}, {"Diamond Mine", kDiamondMine}, {"Ice Storm", kIceStorm}};
+    constexpr int kFrames = 60;
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        ASSERT_NO_FATAL_FAILURE(LaunchToMainMenu());
+        app->DoNewGame(mode.mode);
+        Steps([&] { return app->GetDialog(kStartTipDialog) != nullptr; }, 3000);
+        auto* tip = dynamic_cast<Dialog*>(app->GetDialog(kStartTipDialog));
+        ASSERT_NE(tip, nullptr) << "no tip opened the game";
+        Board& board = *app->mBoard;
+        // The frame the tip appears in is drawn once before it is read: on
+        // the software device a text's first drawing (the clock's time) can
+        // differ from its later ones by a few pixels.
+        DrawFrame();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ASSERT_EQ(PausedPixels(board), 0) << "PAUSED over the field in frame " << frame << " of the tip";
+            app->UpdateFrames();
+        }
+        ASSERT_NE(tip->mFirstButton, nullptr);
+        tip->ButtonDepress(tip->mFirstButton->mId);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            app->UpdateFrames();
+            ASSERT_EQ(PausedPixels(board), 0) << "PAUSED over the field in frame " << frame << " after the tip's OK";
+        }
+        EXPECT_EQ(app->GetDialog(kStartTipDialog), nullptr) << "the tip did not close";
+        Shutdown();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StartTipPixelsTest, ::testing::Values(Device::ES20, Device::Software), DeviceName);
 
 } // namespace boardtips
