@@ -366,6 +366,7 @@ protected:
         CheckDialogsCentred(tops);
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
+        CheckTextsOffStripSides(texts, images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -680,6 +681,24 @@ protected:
                 const TRect<int> inside = InsideOf(background);
                 EXPECT_TRUE(shown.x >= inside.x && shown.x + shown.width <= inside.x + inside.width)
                     << "the strip " << Describe(shown) << " leaves the inside " << Describe(inside) << " of its panel";
+            }
+        }
+    }
+    // No text lies across the sides of the frame a swipe strip draws round
+    // its cards: one level with the strip keeps inside its rim or clear of it.
+    void CheckTextsOffStripSides(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& strip : images) {
+            if (strip.image != IMAGE_DIALOG_SWIPE_AREA) continue;
+            const TRect<int> inside = InsideOf(strip);
+            for (const DrawnText& t : texts) {
+                // A card beside the selected one shows its texts whole across the strip's side.
+                if (t.layer != strip.layer || !Meets(t.rect, strip.rect) || Beside(t)) continue;
+                const int left = t.rect.x, right = t.rect.x + t.rect.width;
+                const bool acrossLeft = left < inside.x && right > strip.rect.x;
+                const bool acrossRight = right > inside.x + inside.width && left < strip.rect.x + strip.rect.width;
+                EXPECT_FALSE(acrossLeft || acrossRight)
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect) << " lies across a side of the strip "
+                    << Describe(strip.rect) << " (inside " << Describe(inside) << ")";
             }
         }
     }
