@@ -115,7 +115,7 @@ bool MenuWalk::Step() {
     ++mSteps;
     if (mApp->mInterfaceState != mSeenState) {
         mSeenState = mApp->mInterfaceState;
-        Say("interface state " + std::to_string(mSeenState));
+        Say("interface state " + Qv3App::InterfaceStateName(mSeenState));
     }
     CountRest();
     if (!mPending.empty()) {

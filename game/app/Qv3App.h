@@ -137,6 +137,8 @@ public:
     // Shows the widgets the state lists and hides the others, in slot order;
     // with reorderOnly only restores the drawing order.
     virtual void GoToInterfaceState(InterfaceState state, bool reorderOnly);
+    // The state's number with its name beside it, "16 (pause)", for the console.
+    static std::string InterfaceStateName(InterfaceState state);
 
     // ---- Loading thread and content groups (Qv3AppLoading.cpp) ----
     void LoadingThreadProc() override;

@@ -2,6 +2,7 @@
 // the switch that shows them, hides the others and moves the focus.
 
 #include <initializer_list>
+#include <string>
 
 #include "framework/app/WidgetManager.h"
 #include "game/app/InterfaceSlots.h"
@@ -15,32 +16,36 @@ namespace Vilo {
 
 namespace {
 
-// The Menu_Types each state lists, state 0 to 22, as the table stores them
-// (duplicates are harmless; only membership counts).
-const std::initializer_list<Menu_Type> kStateLists[Qv3App::kInterfaceStates] = {
-    {0, 2},             // 0 loading
-    {0, 2, 3, 5},       // 1 main menu
-    {0, 3, 9, 5},       // 2 options
-    {0, 1, 3, 6},       // 3 end of game
-    {0, 1, 3, 10},      // 4 badges
-    {0, 3, 14, 5},      // 5 profile
-    {0, 3, 15},         // 6 statistics
-    {0, 3, 16},         // 7 high scores
-    {0, 3, 17},         // 8 edit profile
-    {0, 3, 17},         // 9 edit profile for a new player
-    {0, 3, 18},         // 10 credits
-    {11},               // 11 (not entered)
-    {12},               // 12 (not entered)
-    {},                 // 13 (not entered)
-    {0, 3, 19, 5, 0, 3}, // 14 about
-    {0, 3, 20},         // 15 legal
-    {1, 3, 7},          // 16 pause
-    {1, 21},            // 17 Zen options
-    {0, 1, 3, 8},       // 18 help
-    {0, 3, 23},         // 19 store
-    {0, 3, 4, 5},       // 20 more games
-    {1, 3},             // 21 in game
-    {0, 2},             // 22 (not entered)
+// Each state's name, as the console prints it, and the Menu_Types it lists,
+// as the table stores them (duplicates are harmless; only membership counts).
+struct StateListing {
+    const char* name;
+    std::initializer_list<Menu_Type> types;
+};
+const StateListing kStateLists[Qv3App::kInterfaceStates] = {
+    {"loading", {0, 2}},
+    {"main menu", {0, 2, 3, 5}},
+    {"options", {0, 3, 9, 5}},
+    {"end of game", {0, 1, 3, 6}},
+    {"badges", {0, 1, 3, 10}},
+    {"profile", {0, 3, 14, 5}},
+    {"statistics", {0, 3, 15}},
+    {"high scores", {0, 3, 16}},
+    {"edit profile", {0, 3, 17}},
+    {"edit profile for a new player", {0, 3, 17}},
+    {"credits", {0, 3, 18}},
+    {"not entered", {11}},
+    {"not entered", {12}},
+    {"not entered", {}},
+    {"about", {0, 3, 19, 5, 0, 3}},
+    {"legal", {0, 3, 20}},
+    {"pause", {1, 3, 7}},
+    {"Zen options", {1, 21}},
+    {"help", {0, 1, 3, 8}},
+    {"store", {0, 3, 23}},
+    {"more games", {0, 3, 4, 5}},
+    {"in game", {1, 3}},
+    {"not entered", {0, 2}},
 };
 
 bool AmongStates(InterfaceState state, std::initializer_list<InterfaceState> states) {
@@ -55,8 +60,13 @@ void Qv3App::SetUpInterfaceStateDefinitions() {
     for (Qv3Widget*& slot : mInterfaceWidgets) slot = nullptr;
     for (int state = 0; state < kInterfaceStates; ++state) {
         mInterfaceStateTable[state].mShownSlots = 0;
-        for (Menu_Type type : kStateLists[state]) mInterfaceStateTable[state].mShownSlots |= 1u << type;
+        for (Menu_Type type : kStateLists[state].types) mInterfaceStateTable[state].mShownSlots |= 1u << type;
     }
+}
+
+std::string Qv3App::InterfaceStateName(InterfaceState state) {
+    const std::string number = std::to_string(state);
+    return state >= 0 && state < kInterfaceStates ? number + " (" + kStateLists[state].name + ")" : number;
 }
 
 void Qv3App::GoToInterfaceState(InterfaceState state, bool reorderOnly) {

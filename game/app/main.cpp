@@ -182,7 +182,7 @@ public:
             mReportedState = mInterfaceState;
             hostkit::log::Write(hostkit::log::Stream::Out,
                                 "qv3: step " + std::to_string(mSteps) + " interface state " +
-                                    std::to_string(mInterfaceState),
+                                    InterfaceStateName(mInterfaceState),
                                 hostkit::log::Level::Debug);
             // The first screen after the main menu took touches: in a walk,
             // the answer to its first click, so that a run shows how soon the

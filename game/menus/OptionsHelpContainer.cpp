@@ -122,20 +122,24 @@ OptionsHelpContainer::OptionsHelpContainer(int x, int y, int width) : Qv3Widget(
     for (Label*& caption : mCaptions) {
         caption = new Label(FONT_SUBHEADER, L"", 0, 0);
         caption->Resize(mWidth / 2, mHeight + OPTIONSMENU_HELP_CAPTIONS_Y, 0, 0);
-        // A long caption is made smaller to stay within the panel.
-        caption->SetMaximumWidth(mWidth * 9 / 10, 0);
         caption->SetClippingEnabled(false);
         AddWidget(caption);
     }
     mHeading = new Label(FONT_SCROLL_AREA, Localised(3679, L"HOW TO PLAY"), 0, 0);
-    mHeading->SetTextBlock(TRect<int>(OPTIONSMENU_HELP_HOW_TO_PLAY_X, OPTIONSMENU_HELP_HOW_TO_PLAY_Y,
-                                      OPTIONSMENU_HELP_HOW_TO_PLAY_W, OPTIONSMENU_HELP_HOW_TO_PLAY_H),
-                           true);
     mHeading->SetTextBlockEnabled(true);
     mHeading->SetTextBlockAlignment(-1);
     mHeading->SetClippingEnabled(false);
     mHeading->mHitTestable = false;
     AddWidget(mHeading);
+    SetStripInset(0);
+}
+
+void OptionsHelpContainer::SetStripInset(int inset) {
+    // A long caption is made smaller to stay within the strip.
+    for (Label* caption : mCaptions) caption->SetMaximumWidth((mWidth - 2 * inset) * 9 / 10, 0);
+    mHeading->SetTextBlock(TRect<int>(inset + OPTIONSMENU_HELP_HOW_TO_PLAY_X, OPTIONSMENU_HELP_HOW_TO_PLAY_Y,
+                                      OPTIONSMENU_HELP_HOW_TO_PLAY_W, OPTIONSMENU_HELP_HOW_TO_PLAY_H),
+                           true);
 }
 
 OptionsHelpContainer::~OptionsHelpContainer() {

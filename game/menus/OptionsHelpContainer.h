@@ -57,6 +57,11 @@ public:
     // time of the page it leaves, which so plays to its end).
     int AdvanceThreshold() const;
 
+    // Where the panel draws the strip behind the pages: that far in from the
+    // container's sides (0 when the strip spans it). The heading and the
+    // captions keep inside the strip.
+    void SetStripInset(int inset);
+
     // The help mode whose pages are shown; 21 (Classic) at first.
     static int mTutorialFlag;
     bool mWideTabs = true;

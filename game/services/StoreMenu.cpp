@@ -258,7 +258,10 @@ TRect<int> StoreMenu::GetOpaqueRect() {
 }
 
 void StoreMenu::KeyDown(KeyCode key) {
-    if (key == kBackKey) ButtonDepress(kBackButton);
+    if (key == kBackKey)
+        ButtonDepress(kBackButton);
+    else
+        Qv3Widget::KeyDown(key); // Escape closes the store as its top button does
 }
 
 void StoreMenu::LinkUpAssets() {

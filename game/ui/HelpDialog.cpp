@@ -310,6 +310,8 @@ HelpDialog::HelpDialog() : Qv3Widget(8, false, 20) {
     AddWidget(mModeHintLabel);
     mHelpContainer = new OptionsHelpContainer(0, HELPDIALOG_CONTAINER_Y, HELPDIALOG_WIDTH);
     mHelpContainer->mWideTabs = false;
+    // The pages span the panel; the strip behind them keeps the menus' margin.
+    mHelpContainer->SetStripInset(MENU_INSIDE_CLIPPING_OFFSET_LEFT);
     AddWidget(mHelpContainer);
     mCloseButton = new Qv3Button(3, this, 3, true);
     mCloseButton->SetType(26);

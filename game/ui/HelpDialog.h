@@ -90,6 +90,8 @@ public:
     void HideCompleted() override;
     void PlayMenuMusic() override {}
     void ButtonDepress(int id) override;
+    // Its one button: PLAY before a mode's first game, BACK otherwise.
+    Qv3Button* EscapeButton() override { return mCloseButton; }
     void AllowSlideIn(bool allow, Qv3Button* button) override;
     void DrawFrame(Graphics* g) override;
     void CheckboxChecked(int id, bool checked) override;

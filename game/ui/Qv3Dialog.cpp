@@ -297,9 +297,10 @@ void Qv3Dialog::LinkUpAssets() {
         b->Resize(b->mX, H - DIALOGBOX_BUTTON_1_Y_1_BUTTON - b->mHeight + extra, DIALOGBOX_BUTTON_WIDTH_1_BUTTON, 0);
     } else if (n == 2 && mHorizontalButtons) {
         // The row keeps inside the inner border of the dialog's background at
-        // its sides, as far in as the menus' insides.
-        const int m = std::max(DIALOGBOX_BUTTON_WIDTH_2_BUTTONS_HORIZONTAL, MENU_INSIDE_CLIPPING_OFFSET_LEFT);
+        // its sides, as far in as the menus' insides, and its faces clear of
+        // that border by half the space between them (not flush with it).
         const int g = DIALOGBOX_BUTTON_DIST_2_BUTTONS_HORIZONTAL;
+        const int m = std::max(DIALOGBOX_BUTTON_WIDTH_2_BUTTONS_HORIZONTAL, MENU_INSIDE_CLIPPING_OFFSET_LEFT) + g;
         const int w2 = W / 2 - (m + g);
         place(mButtons[0], m, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);
         place(mButtons[1], W - m - w2, DIALOGBOX_BUTTON_1_Y_2_BUTTONS_HORIZONTAL, H, w2);

@@ -136,6 +136,19 @@ void Qv3Widget::PlayMenuMusic() {
     if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(1, true, -1, -1);
 }
 
+void Qv3Widget::KeyDown(KeyCode key) {
+    constexpr KeyCode kEscapeKey = 27;
+    Qv3Button* button = key == kEscapeKey ? EscapeButton() : nullptr;
+    if (button == nullptr) {
+        Qv3WidgetBase::KeyDown(key);
+        return;
+    }
+    // Only a button a touch could press now: shown, not disabled, on a panel that has come in.
+    if (!button->mVisible || button->mDisabled || !ButtonsEnabled()) return;
+    ButtonPress(button->mId);
+    ButtonDepress(button->mId);
+}
+
 bool Qv3Widget::ButtonsEnabled() { return mWidgetState == STATE_SHOWN && !mHideRequested; }
 
 void Qv3Widget::AllowSlideIn(bool allow, Qv3Button*) {

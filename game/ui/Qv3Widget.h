@@ -37,6 +37,9 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void DrawOverlay(Graphics* g, int priority) override;
     void LinkUpAssets() override;
+    // Escape presses the panel's close button, as a dialog's Escape presses
+    // its cancelling one; the other keys are the widget's.
+    void KeyDown(KeyCode key) override;
 
     virtual void DialogFinished(Qv3Dialog*, Qv3ButtonType) {}
     virtual void DialogFinishedSlidingIn(Qv3Dialog*, Qv3ButtonType) {}
@@ -54,6 +57,8 @@ public:
     // The curve-table entry Show copies; outside 0..380 the current curve stays.
     virtual int GetShowCurve() { return 23; }
     virtual void ShowBackButton(bool) {}
+    // The button Escape presses: the top (close) button, if the panel has one.
+    virtual Qv3Button* EscapeButton() { return mTopButton; }
     void ButtonMouseEnter(int) override {}
     void ButtonDepress(int) override {}
     // True while the panel is shown and no hide is requested.

@@ -409,11 +409,13 @@ void Qv3Widget::DrawDividerLine(Graphics* g, int width, int y, bool flipped) {
                         header);
         return;
     }
+    // Upside down and stretched about its middle to the panel's width: it
+    // spans the panel from edge to edge (centred on the panel, not on the
+    // art's own middle, which would leave it hanging off the panel's left).
     Transform transform;
-    transform.Translate(-header->GetWidth() / 2.0f, -header->GetHeight() / 2.0f);
     transform.Scale(static_cast<float>(width) / header->GetWidth(), -1.0f);
-    transform.Translate(header->GetWidth() / 2.0f, header->GetHeight() / 2.0f);
-    g->DrawImageTransformF(header, transform, 0, static_cast<float>(y - MENU_DIVIDERLINE_OFFSET_Y));
+    g->DrawImageTransformF(header, transform, width / 2.0f,
+                           static_cast<float>(y - MENU_DIVIDERLINE_OFFSET_Y + header->GetHeight()));
 }
 
 } // namespace Vilo

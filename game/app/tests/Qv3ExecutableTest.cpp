@@ -134,7 +134,7 @@ std::string StateLines(const std::string& output) {
 
 // The interface states a walk said it came to, in order, each followed by a space.
 std::string WalkStates(const std::string& output) {
-    static const std::regex said("qv3: walk: interface state (\\d+) \\(step");
+    static const std::regex said("qv3: walk: interface state (\\d+) \\([^)]+\\) \\(step");
     std::string states;
     for (std::sregex_iterator it(output.begin(), output.end(), said), end; it != end; ++it)
         states += (*it)[1].str() + " ";
@@ -160,9 +160,9 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
     }
     // The loader, then the main menu once loading shows complete, where the
     // age gate asks the age first: the new-player screen waits for it.
-    EXPECT_NE(states[1].find("interface state 0\n"), std::string::npos) << states[1];
-    EXPECT_NE(states[1].find("interface state 1\n"), std::string::npos) << states[1];
-    EXPECT_EQ(states[1].find("interface state 9\n"), std::string::npos) << states[1];
+    EXPECT_NE(states[1].find("interface state 0 (loading)\n"), std::string::npos) << states[1];
+    EXPECT_NE(states[1].find("interface state 1 (main menu)\n"), std::string::npos) << states[1];
+    EXPECT_EQ(states[1].find("interface state 9 "), std::string::npos) << states[1];
     EXPECT_EQ(states[1], states[2]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
     EXPECT_TRUE(shots[0] == shots[1] && shots[1] == shots[2]) << "the runs drew different pictures";
@@ -185,6 +185,10 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
     // fall to catch) comes between the game and its leaving by the pause menu.
     EXPECT_TRUE(std::regex_match(states, std::regex("0 1 9 1 18 21 (16 21 )+16 1 19 1 "))) << states << "\n"
                                                                                           << run.output;
+    // Each screen is named beside its number.
+    for (const char* named : {"interface state 9 (edit profile for a new player) (step",
+                              "interface state 16 (pause) (step", "interface state 19 (store) (step"})
+        EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
     EXPECT_NE(run.output.find("qv3: walk: the board is whole after the pause in the middle of a fall"),
               std::string::npos)
         << run.output;

@@ -95,4 +95,36 @@ TEST_F(DialogKeysTest, EnterAndEscapeAnswerTheDialogsAndScreensThatHaveThoseButt
     }
 }
 
+// The screens that are panels, not dialogs, close by Escape as their close
+// button closes them: the options and the store back to the main menu, a
+// mode's intro (its one button, PLAY) into the game.
+TEST_F(DialogKeysTest, EscapeClosesTheOptionsTheStoreAndAModesIntro) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        int state, slot, closedState;
+    } cases[] = {
+        {"options", [&] { strip->ButtonDepress(1); }, 2, 9, 1},
+        {"store",
+         [&] {
+             ASSERT_TRUE(RunUntil([&] { return OnTop(strip->mStoreButton); }, 5000));
+             Tap(strip->mStoreButton);
+         },
+         19, 23, 1},
+        {"Classic's intro", [&] { Tap(menu->mScrollContainer->mClassicButton); }, 18, 8, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        c.open();
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == c.state; }, 3000)) << app->mInterfaceState;
+        auto* panel = static_cast<Qv3Widget*>(Slot(c.slot));
+        ASSERT_TRUE(RunUntil([&] { return Settled(panel); }, 5000));
+        Press(kEscape);
+        EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == c.closedState; }, 3000)) << app->mInterfaceState;
+    }
+}
+
 } // namespace

@@ -84,6 +84,16 @@ TEST_F(NewPlayerScreenTest, TheNameIsEditedWhereTappedAndTheGridStaysWhileItIsTy
     ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array({{{"t", 0u}, {"text", "s"}}})));
     RunFor(100);
     EXPECT_EQ(field->mText, L"lyers");
+    // Enter ends the typing; a tap on the field takes it up again.
+    constexpr int kEnter = 13;
+    Press({kEnter});
+    EXPECT_EQ(app->mWidgetManager->mFocusWidget, nullptr);
+    TapAt(at.x + field->mWidth / 2, at.y + field->mHeight / 2);
+    EXPECT_EQ(app->mWidgetManager->mFocusWidget, field);
+    Press({kEnd});
+    ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array({{{"t", 0u}, {"text", "!"}}})));
+    RunFor(100);
+    EXPECT_EQ(field->mText, L"lyers!");
 
     // The grid is drawn while the field has the keyboard.
     const TPoint<int> gridAt = edit->mImageContainer->GetAbsPos();

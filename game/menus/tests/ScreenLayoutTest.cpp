@@ -366,6 +366,7 @@ protected:
         CheckDialogsCentred(tops);
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
+        CheckTextsOffStripSides(texts, images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -427,6 +428,25 @@ protected:
     }
     static TRect<int> PixelRect(const hostkit::ui::Rect& at) {
         return TRect<int>(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w), static_cast<int>(at.h));
+    }
+
+    // The box of the image's pixels that show (as ShowsIn reads them),
+    // where it is drawn through its clip; empty when none shows.
+    static TRect<int> ShownBox(const DrawnImage& drawn) {
+        const TRect<int> seen = drawn.rect.Intersection(drawn.clip);
+        auto* image = dynamic_cast<MemoryImage*>(drawn.image);
+        if (seen.width <= 0 || seen.height <= 0) return TRect<int>();
+        if (image == nullptr || image->GetBits() == nullptr) return seen;
+        int left = seen.x + seen.width, top = seen.y + seen.height, right = seen.x, bottom = seen.y;
+        for (int y = seen.y; y < seen.y + seen.height; ++y)
+            for (int x = seen.x; x < seen.x + seen.width; ++x) {
+                const int u = (x - drawn.rect.x) * image->GetWidth() / drawn.rect.width;
+                const int v = (y - drawn.rect.y) * image->GetHeight() / drawn.rect.height;
+                if ((image->GetBits()[static_cast<size_t>(v) * image->GetWidth() + u] >> 24) < 64) continue;
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+            }
+        return left < right ? TRect<int>(left, top, right - left, bottom - top) : TRect<int>();
     }
 
     // Whether the image shows anywhere outside the area.
@@ -664,6 +684,24 @@ protected:
             }
         }
     }
+    // No text lies across the sides of the frame a swipe strip draws round
+    // its cards: one level with the strip keeps inside its rim or clear of it.
+    void CheckTextsOffStripSides(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& strip : images) {
+            if (strip.image != IMAGE_DIALOG_SWIPE_AREA) continue;
+            const TRect<int> inside = InsideOf(strip);
+            for (const DrawnText& t : texts) {
+                // A card beside the selected one shows its texts whole across the strip's side.
+                if (t.layer != strip.layer || !Meets(t.rect, strip.rect) || Beside(t)) continue;
+                const int left = t.rect.x, right = t.rect.x + t.rect.width;
+                const bool acrossLeft = left < inside.x && right > strip.rect.x;
+                const bool acrossRight = right > inside.x + inside.width && left < strip.rect.x + strip.rect.width;
+                EXPECT_FALSE(acrossLeft || acrossRight)
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect) << " lies across a side of the strip "
+                    << Describe(strip.rect) << " (inside " << Describe(inside) << ")";
+            }
+        }
+    }
     // Each open dialog keeps its texts between the sides of the inner border
     // of its background, and its answer buttons inside that border, centred
     // on the dialog as a row or a column (the frame's close cross aside).
@@ -695,13 +733,22 @@ protected:
                 // What the button draws (the images on it, reaching past it by
                 // at most a quarter of its height: its face) shows within the
                 // inner border all round.
+                // The face keeps clear of the border's sides, by a quarter
+                // of its height at least: it does not sit flush with them.
                 TRect<int> around = at;
                 around.Inflate(at.height / 4, at.height / 4);
+                TRect<int> clear = inside;
+                clear.Inflate(-at.height / 4, 0);
                 for (const DrawnImage& i : images) {
                     if (i.layer != layer || i.order < background->order || !Inside(i.rect, around)) continue;
                     EXPECT_FALSE(ShowsOutside(i, inside)) << "the button " << Narrow(button->mLabel) << "'s image "
                                                           << Describe(i.rect) << " crosses the inner border "
                                                           << Describe(inside) << " of " << TypeName(dialog);
+                    const TRect<int> shown = ShownBox(i);
+                    EXPECT_TRUE(shown.width == 0 || (shown.x >= clear.x && shown.x + shown.width <= clear.x + clear.width))
+                        << "the button " << Narrow(button->mLabel) << "'s face " << Describe(shown)
+                        << " stands within " << at.height / 4 << " px of the inner border's sides " << Describe(inside)
+                        << " of " << TypeName(dialog);
                 }
             }
             if (left >= right) continue;
@@ -765,6 +812,47 @@ protected:
                 return top;
         return nullptr;
     }
+    // A screen draws nothing past the pieces it is known to draw: drawn alone,
+    // every pixel it sets lies within the box that its recorded pictures and
+    // texts span (its frame, the frame's decals and close cross with them).
+    void ExpectNothingDrawnPastItsPieces(Widget* panel) {
+        std::vector<Widget*> shown;
+        for (Widget* other : app->mWidgetManager->mChildren)
+            if (other->mVisible) shown.push_back(other);
+        for (Widget* other : shown) other->mVisible = other == panel;
+        // Each drawn on a cleared screen (drawing keeps what it does not cover).
+        const auto cleared = [&] {
+            std::fill(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight(), 0u);
+            app->mWidgetManager->MarkAllDirty();
+            return Grab();
+        };
+        layout::FrameRecorder recorder(&screen);
+        recorder.Start(0);
+        const layout::Pixels alone = cleared();
+        recorder.Stop();
+        panel->mVisible = false;
+        const layout::Pixels bare = cleared();
+        for (Widget* other : shown) other->mVisible = true;
+        int left = alone.width, upper = alone.height, right = 0, bottom = 0;
+        const auto span = [&](const layout::Drawn& d) {
+            const TRect<int> seen = d.rect.Intersection(d.clip);
+            if (seen.width <= 0 || seen.height <= 0) return;
+            left = std::min(left, seen.x), upper = std::min(upper, seen.y);
+            right = std::max(right, seen.x + seen.width), bottom = std::max(bottom, seen.y + seen.height);
+        };
+        for (const DrawnImage& i : recorder.images) span(i);
+        for (const DrawnText& t : recorder.texts) span(t);
+        const TRect<int> pieces(left, upper, right - left, bottom - upper);
+        int stray = 0, sx = alone.width, sy = alone.height, ex = 0, ey = 0;
+        for (int y = 0; y < alone.height; ++y)
+            for (int x = 0; x < alone.width; ++x)
+                if (alone.At(x, y) != bare.At(x, y) && !pieces.Contains(TPoint<int>(x, y))) {
+                    ++stray;
+                    sx = std::min(sx, x), sy = std::min(sy, y), ex = std::max(ex, x), ey = std::max(ey, y);
+                }
+        EXPECT_EQ(stray, 0) << TypeName(panel) << " sets " << stray << " pixels past its pieces " << Describe(pieces)
+                            << ", within " << Describe(TRect<int>(sx, sy, ex - sx + 1, ey - sy + 1));
+    }
     // A button of the options strip beside the main menu, tapped.
     void TapStripButton(int id) { Tap(FindButton(Slot(5), id)); }
 
@@ -775,14 +863,22 @@ protected:
     std::vector<Placed> beside;   // where the cards beside a strip's selected one show
 };
 
-TEST_P(ScreenLayoutTest, TheMainMenuAndTheProfileEditor) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+TEST_P(ScreenLayoutTest, TheFirstPlayerTheMainMenuAndTheProfileEditor) {
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9 && Settled(app->mEditProfileDialog); }, 30000))
+        << app->mInterfaceState;
+    RunFor(1000);
+    CheckScreen("new_player");
+    ExpectNothingDrawnPastItsPieces(app->mEditProfileDialog);
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     CheckScreen("main_menu");
     Tap(menu->mProfileStrip);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 8 && Settled(app->mEditProfileDialog); }, 5000))
         << app->mInterfaceState;
     RunFor(1000);
     CheckScreen("edit_profile");
+    ExpectNothingDrawnPastItsPieces(app->mEditProfileDialog);
     // The name field taken for typing keeps the pictures in view.
     Tap(app->mEditProfileDialog->mNameEdit);
     RunFor(500);

@@ -20,6 +20,7 @@
 #include "game/ui/Qv3Dialog.h"
 #include "game/services/AdMobController.h"
 #include "game/services/Qv3InterstitialController.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/clock/Clock.h"
@@ -220,6 +221,36 @@ TEST_F(InterstitialEventsPlayTest, EveryEventThatAsksShowsOneWhileTheModesInterv
             EXPECT_LT(since, 40) << "the timestamp is the event's";
         }
     }
+}
+
+// The first run of a data folder: the ads module loads nothing in its first
+// ten minutes after install, and each event only asks for the placement it
+// prepares. A start at 570 s finds nothing loaded and its preroll is
+// refused; leaving by the pause menu at 620 s finds nothing either, and its
+// preroll, now allowed, is ready seconds later; the next event shows it.
+TEST_F(InterstitialEventsPlayTest, AFirstRunShowsTheFirstAdAtTheFirstEventAfterALoadPastTenMinutes) {
+    const int64_t installed = static_cast<int64_t>(hostkit::clock::WallSeconds());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set("INSTALL_TIMESTAMP", installed));
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    const auto secondsInstalled = [&] { return static_cast<int64_t>(hostkit::clock::WallSeconds()) - installed; };
+    const auto waitUntilInstalled = [&](int64_t seconds) {
+        ASSERT_LT(secondsInstalled(), seconds);
+        Wait(static_cast<uint64_t>(seconds - secondsInstalled()));
+    };
+    ASSERT_NO_FATAL_FAILURE(waitUntilInstalled(570));
+    ASSERT_NO_FATAL_FAILURE(StartClassic());
+    EXPECT_EQ(shown, 0) << "a start at " << secondsInstalled() << " s: nothing loaded";
+    Wait(20);
+    EXPECT_FALSE(PellinManager::Ready()) << "the end's preroll is refused before 600 s";
+    ASSERT_NO_FATAL_FAILURE(waitUntilInstalled(620));
+    ASSERT_NO_FATAL_FAILURE(LeaveByPauseMenu());
+    EXPECT_EQ(shown, 0) << "MAIN MENU at " << secondsInstalled() << " s: the end's was never loaded";
+    Wait(30);
+    EXPECT_TRUE(PellinManager::Ready()) << "the start's preroll at the leaving loads past 600 s";
+    EXPECT_EQ(app->mAdController->mPlacement, "GameStart_IronSource");
+    ASSERT_NO_FATAL_FAILURE(waitUntilInstalled(712));
+    ASSERT_NO_FATAL_FAILURE(StartClassic());
+    EXPECT_EQ(shown, 1) << "the start at " << secondsInstalled() << " s shows the start's";
 }
 
 } // namespace
