@@ -77,6 +77,16 @@ protected:
     // "Source Subtype Subtype2" of the continue reports queued since the last call.
     std::vector<std::string> ContinueMetrics() { return UIReports("Continue"); }
 
+    // A Lightning game started by its crystal ball, its tips turned off by
+    // the player, with a rewarded video loaded.
+    void StartLightning(SpeedBoard*& board) {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+        app->mProfile->SetTutorialCleared(19, true);
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
+        board = dynamic_cast<SpeedBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    }
     // Lightning's clock run out untouched up to its continue offer, taken by
     // touch; the extra seconds the offer promises. watch sees each step.
     int TakeLightningContinue(const std::function<void()>& watch = [] {}) {
@@ -184,12 +194,8 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
 // Lightning's offer promises extra seconds on the timer; the watched video
 // gives the next period just those seconds.
 TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromises) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, 4));
-    auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    SpeedBoard* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLightning(board));
     const size_t periods = board->mPeriodBonuses.size();
     const int promised = TakeLightningContinue();
     ASSERT_GT(promised, 0);
@@ -204,15 +210,11 @@ TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromise
 // with the game's end: the period a watched continue gives back shows the
 // clock, not the caption over it.
 TEST_F(RewardedGameTest, LightningsLastHurrahCaptionIsGoneWhenAContinueGivesTimeBack) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, 4));
-    auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
-    ASSERT_NE(board, nullptr);
+    SpeedBoard* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLightning(board));
     ASSERT_TRUE(SwapByTouch());
     ASSERT_TRUE(RunUntil([&] { return board->IsBoardStill(); }, 5000));
     board->Flamify(board->mGrid[7][3]);
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
     bool captionShown = false;
     ASSERT_GT(TakeLightningContinue([&] { captionShown |= board->mDead && FrameShowsText(L"Last Hurrah"); }), 0);
     EXPECT_TRUE(captionShown) << "no Last Hurrah";
