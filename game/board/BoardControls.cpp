@@ -228,6 +228,7 @@ void Board::DialogButtonDepress(int dialogId, int buttonId) {
             // Spent in memory only: the profile is written with the game.
             if (Profile* profile = boardapp::CurrentProfile(); profile != nullptr)
                 --*profile->ToolCounter(dialogId == DIALOG_NO_MOVES ? kClassic : kDiamondMine);
+            UpdateToolCharges();
             CloseDialog(dialogId);
         }
         break;

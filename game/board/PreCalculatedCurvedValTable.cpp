@@ -317,8 +317,8 @@ const BuiltInCurve kBuiltInCurves[] = {
     {353, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
     {354, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
     {355, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
-    {356, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
-    {357, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
+    {356, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode: the Last Hurrah's caption coming in
+    {357, "b+0,1,0.02,1,~###         ~####"}, // Lightning mode: the Last Hurrah's caption fading at the game's end
     {358, "b+0,1,0.02,1,####         ~~###"}, // speed collect effect
     {359, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
     {360, "b+0,1,0.02,1,####         ~~###"}, // speed collect effect

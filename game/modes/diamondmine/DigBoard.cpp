@@ -121,10 +121,14 @@ void DigBoard::DoTimeBonus(bool mega, int seconds, bool) {
     const int fontHeight = FONT_HUGE != nullptr ? FONT_HUGE->GetHeight() : 0;
     if (height > 0) effect->mY = static_cast<float>((diglayout::TimeBonusTextY() - fontHeight / 2) * 1200 / height);
 
+    // The clock runs on past 0:00 while the board comes to rest and while the
+    // player reads the time-bonus offer; that overrun is owed to nobody, so a
+    // bonus given at 0:00 counts in full from 0:00.
+    DigGoal* goal = GetDigGoal();
+    if (goal != nullptr) goal->mTimeBonus = std::min(goal->mTimeBonus, static_cast<float>(mTimeLimit) * 100);
     mTimeLimit = static_cast<int>(std::clamp<long long>(static_cast<long long>(mTimeLimit) + amount, 0, 10000000));
     const int ticks = GetTicksLeft();
     mMaxTicksLeft = ticks;
-    DigGoal* goal = GetDigGoal();
     if (ticks > kRebaseTicks) {
         mTimeLimit = (ticks + 99) / 100;
         if (goal != nullptr) goal->mTimeBonus = 0;

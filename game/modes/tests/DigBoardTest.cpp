@@ -57,6 +57,7 @@ TEST_F(DigBoardTest, TheClockRunsOnElapsedTimeAndBonusesRebaseIt) {
     };
     const Case cases[] = {
         {90, 3000, 20, 8000, 90, 1000},      // the 20-second tool: 80 s left of a 90 s clock
+        {90, 11500, 20, 2000, 90, 7000},     // the tool at 0:00, the clock run on 25 s past it: 20 s all the same
         {90, 1000, 30, 11000, 110, 0},       // a 30-second continue with 80 s left
         {90, 9000, 90, 9000, 90, 0},         // exactly 9000 ticks keep the 90 s clock
         {90, 8999, 90, 9001, 91, 0},         // 9001 ticks give 91 s

@@ -7,6 +7,7 @@
 // whose ironSource ads report to the game's telemetry.
 
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,52 @@ protected:
     static size_t Shows() { return IronSourceCalls("showRewardedVideo"); }
     // "Source Subtype Subtype2" of the continue reports queued since the last call.
     std::vector<std::string> ContinueMetrics() { return UIReports("Continue"); }
+
+    // A Lightning game started by its crystal ball, its tips turned off by
+    // the player, with a rewarded video loaded.
+    void StartLightning(SpeedBoard*& board) {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+        app->mProfile->SetTutorialCleared(19, true);
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
+        board = dynamic_cast<SpeedBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    }
+    // Lightning's clock run out untouched up to its continue offer, taken by
+    // touch; the extra seconds the offer promises. watch sees each step.
+    int TakeLightningContinue(const std::function<void()>& watch = [] {}) {
+        EXPECT_TRUE(RunUntil([&] {
+            watch();
+            TapThroughGameEndScreens();
+            return app->GetDialog(kContinueOffer) != nullptr;
+        }, 120000));
+        auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
+        if (offer == nullptr) return 0;
+        int promised = 0;
+        EXPECT_EQ(std::swscanf(offer->mMessageLabel->mText.c_str(), L"View an ad and earn %d extra seconds", &promised), 1)
+            << playthrough::Narrow(offer->mMessageLabel->mText);
+        RunFor(1000);
+        Tap(offer->mFirstButton);
+        return promised;
+    }
+    // Whether a frame drawn now writes the text on the screen, seen at all.
+    bool FrameShowsText(const std::wstring& text) {
+        struct Watcher : TextObserver {
+            const Image* screen;
+            const std::wstring& wanted;
+            bool seen = false;
+            Watcher(const Image* s, const std::wstring& w) : screen(s), wanted(w) {}
+            void TextDrawn(const Graphics& g, Font*, const std::wstring& drawn, const TPoint<int>&, const TRect<int>&,
+                           const Color& color) override {
+                seen |= g.mDestination == screen && drawn == wanted && color.mAlpha > 0;
+            }
+        } watcher(&screen, text);
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+        Graphics::SetTextObserver(&watcher);
+        app->mWidgetManager->DrawScreen();
+        Graphics::SetTextObserver(nullptr);
+        return watcher.seen;
+    }
 };
 
 TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEachGameHasOne) {
@@ -147,28 +194,35 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
 // Lightning's offer promises extra seconds on the timer; the watched video
 // gives the next period just those seconds.
 TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromises) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, 4));
-    auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    SpeedBoard* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLightning(board));
     const size_t periods = board->mPeriodBonuses.size();
-    // The minute runs out untouched.
-    ASSERT_TRUE(RunUntil([&] {
-        TapThroughGameEndScreens();
-        return app->GetDialog(kContinueOffer) != nullptr;
-    }, 120000));
-    auto* offer = dynamic_cast<Qv3Dialog*>(app->GetDialog(kContinueOffer));
-    int promised = 0;
-    ASSERT_EQ(std::swscanf(offer->mMessageLabel->mText.c_str(), L"View an ad and earn %d extra seconds", &promised), 1)
-        << playthrough::Narrow(offer->mMessageLabel->mText);
-    RunFor(1000);
-    Tap(offer->mFirstButton);
+    const int promised = TakeLightningContinue();
+    ASSERT_GT(promised, 0);
     ASSERT_TRUE(RunUntil([&] { return board->mPeriodBonuses.size() > periods; }, 20000)) << app->mInterfaceState;
     EXPECT_EQ(board->mPeriodBonuses.back(), promised);
     EXPECT_LE(board->GetTicksLeft(), promised * 100) << "the timer runs longer than promised";
     EXPECT_GT(board->GetTicksLeft(), (promised - 1) * 100);
+}
+
+// A flame gem left on the board as Lightning's clock runs out: the Last
+// Hurrah fires it under its caption on the clock's bar, and the caption goes
+// with the game's end: the period a watched continue gives back shows the
+// clock, not the caption over it.
+TEST_F(RewardedGameTest, LightningsLastHurrahCaptionIsGoneWhenAContinueGivesTimeBack) {
+    SpeedBoard* board = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLightning(board));
+    ASSERT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([&] { return board->IsBoardStill(); }, 5000));
+    board->Flamify(board->mGrid[7][3]);
+    bool captionShown = false;
+    ASSERT_GT(TakeLightningContinue([&] { captionShown |= board->mDead && FrameShowsText(L"Last Hurrah"); }), 0);
+    EXPECT_TRUE(captionShown) << "no Last Hurrah";
+    ASSERT_TRUE(RunUntil([&] { return !board->mPeriodBonuses.empty() && app->GetDialogCount() == 0; }, 20000));
+    // Through the period, until its clock nears its end.
+    int secondsShown = 0;
+    for (int second = 0; second < 25; ++second, RunFor(1000)) secondsShown += FrameShowsText(L"Last Hurrah");
+    EXPECT_EQ(secondsShown, 0) << "the caption stays over the clock";
 }
 
 // A lost game that earned a badge: its award comes first, at the end of the
