@@ -208,18 +208,12 @@ TEST_F(EndGameMenuTest, DiamondMineRowsComeFromTheMineDug) {
     app->mInterfaceState = Board::kInGameInterfaceState;
     auto* board = new Seeded<DigBoard>(5);
     StartBoard(2, board);
-    for (const auto& [key, value] :
-         ParseEntry(L"Quest 'Diamond Mine' Challenge=DIG Goal=DIG TimeLimit=90 DigCountPerScroll=2"
-                    L" ArtifactBaseValue=100 Artifact1='CROWN, 0, 3, Golden Crown'"
-                    L" Grids='00000000 00000000 00000000 00000000 00000000 00000000 11111111 22222222"
-                    L" 11111111 11111111 11111111 11111111'")
-             .mParams)
-        board->mParams[key] = value;
-    board->mQuestId = 1003;
-    board->mIsPerpetual = true;
-    board->LoadContent(false);
-    board->Init();
-    board->NewGame(false);
+    DealQuest(*board,
+              L"Quest 'Diamond Mine' Challenge=DIG Goal=DIG TimeLimit=90 DigCountPerScroll=2"
+              L" ArtifactBaseValue=100 Artifact1='CROWN, 0, 3, Golden Crown'"
+              L" Grids='00000000 00000000 00000000 00000000 00000000 00000000 11111111 22222222"
+              L" 11111111 11111111 11111111 11111111'",
+              3, true);
     auto& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
     MoveScript script;
     auto playUntil = [&](auto done) {
