@@ -60,7 +60,7 @@ const BuiltInCurve kBuiltInCurves[] = {
     {55, "b+0,1,0.015,1,####    ~~###    ~####"}, // combo flash
     {56, "b+0,1,0.01,1,####         ~~###"}, // replay playback
     {57, "b+0,1,0.02,1,####         ~~###"}, // replay widget and dialogs sliding in
-    {58, "b+0,1,0.02,1,####         ~~###"}, // replay widget and dialogs sliding in
+    {58, "b+0,1,0.02,1,~###         ~####"}, // replay widget sliding out
     {59, "b+0,1,0.01,1,####         ~~###"}, // replay playback
     {60, "b+0,1,0.01,1,####         ~~###"}, // replay playback
     {61, "b+1,1.5,0.02,1,####    ~~###    ~####"}, // point multiplier pops

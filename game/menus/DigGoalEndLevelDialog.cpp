@@ -71,27 +71,19 @@ void DigGoalEndLevelDialog::DoTreasureAnim() {
 }
 
 std::pair<std::wstring, int> DigGoalEndLevelDialog::GetBestTreasure() {
-    std::pair<std::wstring, int> best{Localised(211, L"No Treasures"), 0};
-    DigGoal* goal = GetGoal();
-    if (goal == nullptr) return best;
-    for (int index : goal->mFoundArtifacts) {
-        if (index < 0 || index >= static_cast<int>(goal->mArtifacts.size())) continue;
-        const DigGoal::ArtifactData& artifact = goal->mArtifacts[static_cast<size_t>(index)];
-        const long long value = static_cast<long long>(artifact.mValue) * goal->mArtifactBaseValue;
-        if (value >= best.second) best = {artifact.mDisplayName, static_cast<int>(std::min<long long>(value, 2147483647))};
-    }
-    return best;
+    const DigGoal* goal = GetGoal();
+    const auto [artifact, value] =
+        goal != nullptr ? goal->GetBestArtifact() : std::pair<const DigGoal::ArtifactData*, int>{nullptr, 0};
+    return {artifact != nullptr ? artifact->mDisplayName : Localised(211, L"No Treasures"), value};
 }
 
 std::vector<std::wstring> DigGoalEndLevelDialog::GetStatsTexts() {
     DigGoal* goal = GetGoal();
-    const double depth = goal != nullptr ? goal->mDepth + static_cast<double>(goal->mShiftCurve.GetOutVal()) *
-                                                              goal->GetDigCountPerScroll()
-                                         : 0.0;
+    const int metres = goal != nullptr ? goal->GetDepthMetres() : 0;
     const int seconds = mGameStats[0];
     const int bestMove = mGameStats[25];
     const auto [name, value] = GetBestTreasure();
-    return {StrFormat(Localised(208, L"%s m").c_str(), CommaSeperate(static_cast<int>(depth) * 10).c_str()),
+    return {StrFormat(Localised(208, L"%s m").c_str(), CommaSeperate(metres).c_str()),
             StrFormat(Localised(209, L"%d:%02d").c_str(), seconds / 60, seconds % 60),
             StrFormat(Localised(210, L"$%s").c_str(), CommaSeperate(bestMove).c_str()),
             StrFormat(Localised(212, L"$%s").c_str(), CommaSeperate(value).c_str()),

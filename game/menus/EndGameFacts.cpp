@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
+#include "game/modes/quest/QuestBoard.h"
 
 namespace Vilo {
 
@@ -19,6 +21,12 @@ EndGameFacts ReadEndGameFacts(Board* board) {
         facts.pokerSkullsBusted = poker->mSkullsBusted;
         facts.pokerCoinFlips = poker->mHandCounts[0];
         std::copy(std::begin(poker->mHandCounts) + 1, std::end(poker->mHandCounts), facts.pokerHandCounts);
+    }
+    auto* quest = dynamic_cast<QuestBoard*>(board);
+    if (auto* dig = quest != nullptr ? dynamic_cast<DigGoal*>(quest->mQuestGoal.get()) : nullptr) {
+        facts.digDepthMetres = dig->GetDepthMetres();
+        facts.digBestTreasure = dig->GetBestArtifact().second;
+        std::copy(std::begin(dig->mCollectedCounts), std::end(dig->mCollectedCounts), facts.digTreasure);
     }
     return facts;
 }

@@ -7,6 +7,7 @@
 #include "framework/platform/ios/audio/CoreAudioSoundManager.h"
 #include "hostkit/audio/Audio.h"
 
+#include "game/board/BoardApp.h"
 #include "game/board/tests/BoardSaveKit.h"
 
 namespace gametest {
@@ -153,11 +154,15 @@ TEST_F(MoveReplayTest, WatchedAfterTwoMoreSwapsItFadesAndReloads) {
     ASSERT_TRUE(digests.count(board->mUpdateCount)) << board->mUpdateCount;
     EXPECT_EQ(Digest(*board), digests.at(board->mUpdateCount));
 
-    // A third swap after an offer withdraws it.
+    // A third swap after an offer withdraws it, and its button slides away.
     auto other = Offered();
+    for (int i = 0; i < 100; ++i) other->Update();
+    ASSERT_EQ(boardapp::CurveOut(other->mReplayButtonCurve), 1) << "the button came in";
     other->mMovesSinceOffer = 3;
     other->DoUpdate();
     EXPECT_FALSE(other->mReplayOffered);
+    for (int i = 0; i < 100; ++i) other->Update();
+    EXPECT_EQ(boardapp::CurveOut(other->mReplayButtonCurve), 0) << "the withdrawn offer's button stays";
 }
 
 TEST_F(BoardReplayTest, ARewindOverAnEmptyRecordingEndsInItsFirstStep) {

@@ -6,10 +6,13 @@
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/EndGameMenuContainer.h"
 #include "game/menus/EndGameMenuPages.h"
+#include "game/modes/diamondmine/DigBoard.h"
+#include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/modes/poker/PokerBoard.h"
 #include "game/ui/PageScroller.h"
 #include "game/ui/PageWidget.h"
+#include "game/modes/tests/ModeTestKit.h"
 #include "game/services/Qv3InterstitialController.h"
 
 namespace gametest {
@@ -194,6 +197,47 @@ TEST_F(EndGameMenuTest, PokerStatisticsComeFromThePokerBoard) {
     menu->mPokerStatsContainer->GetStatsFromBoard(poker);
     EXPECT_TRUE(std::equal(std::begin(counts) + 1, std::end(counts), menu->mPokerStatsContainer->mChartCounts));
     EXPECT_EQ(menu->mPokerStatsContainer->mMaxCount, 5);
+}
+
+// A mine dug two rows deep, a crown found and carried to the chest, then the
+// game's end: the page reads the depth, the best treasure and the treasure's
+// shares off the finished mine.
+TEST_F(EndGameMenuTest, DiamondMineRowsComeFromTheMineDug) {
+    profile.SetTutorialCleared(19, true);
+    for (bool& shown : profile.mQuestHelpShown) shown = true;
+    app->mInterfaceState = Board::kInGameInterfaceState;
+    auto* board = new Seeded<DigBoard>(5);
+    StartBoard(2, board);
+    DealQuest(*board,
+              L"Quest 'Diamond Mine' Challenge=DIG Goal=DIG TimeLimit=90 DigCountPerScroll=2"
+              L" ArtifactBaseValue=100 Artifact1='CROWN, 0, 3, Golden Crown'"
+              L" Grids='00000000 00000000 00000000 00000000 00000000 00000000 11111111 22222222"
+              L" 11111111 11111111 11111111 11111111'",
+              3, true);
+    auto& goal = dynamic_cast<DigGoal&>(*board->mQuestGoal);
+    MoveScript script;
+    auto playUntil = [&](auto done) {
+        for (int step = 0; step < 4000 && !done(); ++step) script.Step(*board);
+        return done();
+    };
+    ASSERT_TRUE(playUntil([&] { return goal.IsScrolling(); })); // the clear upper rows are dug away
+    ASSERT_TRUE(playUntil([&] { return !goal.IsScrolling(); }));
+    ASSERT_EQ(goal.mDepth, 2);
+
+    Piece* crown = board->mGrid[4][4];
+    crown->SetFlag(Piece::DIG_TILE);
+    goal.GetTile(crown->mId).SetAs(DigGoal::DigPiece_Artifact, 0, crown, &goal);
+    goal.MakeDigPiece(crown);
+    goal.TriggerDigPiece(nullptr, crown, false, true, false, true);
+    for (int i = 0; i < 3000 && !goal.mCollectEffects.empty(); ++i) goal.Update();
+    ASSERT_EQ(goal.mCollectedCounts[2], 300);
+
+    board->mGameOver = true;
+    EndGame(2);
+    EXPECT_EQ(Row(0), L"20 m");
+    EXPECT_EQ(Row(3), L"300");
+    // No gold or diamonds: all the treasure is the crown's.
+    EXPECT_EQ(menu->mStatsContainer->mInlayTexts[2], L"100%");
 }
 
 TEST_F(EndGameMenuTest, LeaderboardsByMode) {

@@ -2,15 +2,20 @@
 // device, on the built content at each art set: as the transition parts the
 // board's top and bottom frames and the field closes between them, every
 // frame drawn shows one frame round the field, none of the parted frames'
-// rims standing above or below it.
+// rims standing above or below it; a replay offered as the level completes
+// leaves with the HUD and comes back with it.
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/render/tests/GLDeviceTestKit.h"
+#include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/board/HyperspaceWhirlpool.h"
+#include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 
 namespace {
@@ -20,23 +25,39 @@ using Vilo::testing::GLApi;
 using Vilo::testing::GLDevice;
 using Vilo::testing::RgbDistance;
 
-class LevelTransitionFrameTest : public playthrough::ScreenModePlayThroughTest {};
+class LevelTransitionFrameTest : public playthrough::ScreenModePlayThroughTest {
+protected:
+    // Classic started, run on the device as the application does: the level
+    // transition it starts is the whirlpool.
+    void StartClassicOnTheDevice() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        AnswerDialogs();
+        gl = std::make_unique<GLDevice>(GLApi::ES2, app->mWidth, app->mHeight);
+        ASSERT_TRUE(gl->ok());
+        driver = std::make_unique<Vilo::testing::GLDriver>(&gl->device());
+        app->mGraphicsDriver = driver.get();
+        app->mWidgetManager->mScreenImage = &gl->target();
+    }
+    // The level's points all but reached: the next match completes it.
+    void CompleteTheLevelByTouch() {
+        Board* board = app->mBoard;
+        board->mLevelPointsTotal = board->GetLevelPoints() - 1;
+        ASSERT_TRUE(SwapByTouch());
+    }
+    ~LevelTransitionFrameTest() override {
+        // The new level's backdrop was made by the device: the game ends while it lives.
+        app.reset();
+    }
+
+    std::unique_ptr<GLDevice> gl;
+    std::unique_ptr<Vilo::testing::GLDriver> driver;
+};
 
 TEST_P(LevelTransitionFrameTest, TheFrameClosesRoundTheFieldAsOne) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    AnswerDialogs();
-    // The game runs on the device, as the application does at 1024x768:
-    // the level transition it starts is the whirlpool that parts the frames.
-    GLDevice gl(GLApi::ES2, app->mWidth, app->mHeight);
-    ASSERT_TRUE(gl.ok());
-    Vilo::testing::GLDriver driver(&gl.device());
-    app->mGraphicsDriver = &driver;
-    app->mWidgetManager->mScreenImage = &gl.target();
+    ASSERT_NO_FATAL_FAILURE(StartClassicOnTheDevice());
     Board* board = app->mBoard;
-    // The level's points all but reached: the next match completes it.
-    board->mLevelPointsTotal = board->GetLevelPoints() - 1;
-    ASSERT_TRUE(SwapByTouch());
+    ASSERT_NO_FATAL_FAILURE(CompleteTheLevelByTouch());
 
     const int w = app->mWidth, h = app->mHeight;
     const int cell = Board::kCell * h / 1200;
@@ -54,7 +75,7 @@ TEST_P(LevelTransitionFrameTest, TheFrameClosesRoundTheFieldAsOne) {
         const int above = board->mY + field.y - cell, below = board->mY + field.y + field.height + cell;
         if (above <= 0 && below >= h) continue;
         app->mWidgetManager->DrawScreen();
-        const std::vector<uint32_t> pixels = gl.Pixels();
+        const std::vector<uint32_t> pixels = gl->Pixels();
         const uint32_t rim = pixels[size_t(board->mY + field.y + field.height / 2) * w + x];
         int rows = 0, rimRows = 0;
         for (int y = 0; y < h; ++y) {
@@ -66,10 +87,44 @@ TEST_P(LevelTransitionFrameTest, TheFrameClosesRoundTheFieldAsOne) {
         EXPECT_LE(rimRows, rows / 10) << "parted by " << board->mFrameSplitY << " px: " << rimRows << " of " << rows
                                       << " rows outside the closing frame show its rim at x " << x;
     }
-    // The new level's backdrop was made by the device: the game ends while it lives.
-    app.reset();
     EXPECT_TRUE(parted) << "the level transition did not part the frames";
     EXPECT_GE(checked, 5);
+}
+
+// The replay offer standing as the level completes: its panel and button
+// slide out as the whirlpool begins, none of them is drawn while the HUD is
+// away, and the offer is back once the new level has come in.
+TEST_P(LevelTransitionFrameTest, AReplayOfferedLeavesWithTheHUDAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartClassicOnTheDevice());
+    Board* board = app->mBoard;
+    board->mReplayOffered = true; // a move worth replaying was made
+    board->ShowReplayWidget();
+    ASSERT_TRUE(RunUntil([&] { return board->mReplayButton->mHitTestable; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(CompleteTheLevelByTouch());
+    ASSERT_TRUE(RunUntil([&] { return board->mHyperspace != nullptr; }, 10000));
+
+    auto replayDrawn = [&] {
+        layout::FrameRecorder recorder(&gl->target());
+        recorder.Start(0);
+        app->mWidgetManager->DrawScreen();
+        recorder.Stop();
+        return std::count_if(recorder.images.begin(), recorder.images.end(), [](const layout::DrawnImage& image) {
+            return image.image == IMAGE_INGAMEUI_REPLAY_WIDGET || image.image == IMAGE_INGAMEUI_REPLAY_BUTTON;
+        });
+    };
+    int awayFrames = 0;
+    while (board->mHyperspace != nullptr) {
+        RunFor(50);
+        auto* whirlpool = dynamic_cast<HyperspaceWhirlpool*>(board->mHyperspace);
+        if (whirlpool == nullptr || whirlpool->mState < 2) continue; // the slide-out's time
+        ++awayFrames;
+        EXPECT_EQ(replayDrawn(), 0) << "the replay offer drawn in the whirlpool's state " << whirlpool->mState;
+        EXPECT_FALSE(board->mReplayButton->mVisible);
+        ASSERT_LT(awayFrames, 400) << "the transition does not end";
+    }
+    EXPECT_GE(awayFrames, 5);
+    ASSERT_TRUE(RunUntil([&] { return board->mReplayButton->mHitTestable; }, 3000)) << "the offer did not come back";
+    EXPECT_EQ(replayDrawn(), 2); // the panel and the button
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenModes, LevelTransitionFrameTest, ::testing::Values("-600", "-768", "-1200"));

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/anim/PIEffect.h"
@@ -190,6 +191,13 @@ public:
     // Treasure, chest, scrolling and the tick (DigScroll.cpp).
     void CollectTreasure(Piece* source, Piece* target, TileData& tile);
     void CollectArtifact(Piece* source, Piece* target, TileData& tile);
+    // The best artifact found in the game (the later of equal values) and
+    // its value, the value factor times the artifact base value; null and 0
+    // when none was found.
+    std::pair<const ArtifactData*, int> GetBestArtifact() const;
+    // The depth dug in metres, ten a row, a scroll under way counted with
+    // the rows it has moved.
+    int GetDepthMetres();
     ChestPoint GetNextChestPoint(int width, int height, bool);
     void GoldAnimComplete(double x, double y, double angle, Image* image, Image* finalImage, double scale);
     bool CheckNeedScroll(bool strict);

@@ -355,6 +355,22 @@ int DigGoal::GetBoardScrollOffsetY() {
     return static_cast<int>(128 - 128 * (depth - static_cast<int>(depth)));
 }
 
+std::pair<const DigGoal::ArtifactData*, int> DigGoal::GetBestArtifact() const {
+    std::pair<const ArtifactData*, int> best{nullptr, 0};
+    for (int index : mFoundArtifacts) {
+        if (index < 0 || index >= static_cast<int>(mArtifacts.size())) continue;
+        const ArtifactData& artifact = mArtifacts[static_cast<size_t>(index)];
+        const long long value = static_cast<long long>(artifact.mValue) * mArtifactBaseValue;
+        if (value >= best.second) best = {&artifact, static_cast<int>(std::min<long long>(value, 2147483647))};
+    }
+    return best;
+}
+
+int DigGoal::GetDepthMetres() {
+    const double rows = mDepth + static_cast<double>(mShiftCurve.GetOutVal()) * GetDigCountPerScroll();
+    return static_cast<int>(rows) * 10;
+}
+
 void DigGoal::ResyncInitPushAnim() {
     if (!boardapp::IsCurveRunning(mPushInCurve)) return;
     const float slide = mPushInCurve.GetOutVal();

@@ -31,6 +31,17 @@ inline QuestData ParseEntry(const std::wstring& line) {
     return parser.mQuestDataVector.front();
 }
 
+// A quest board set up from the configuration line and dealt: the quest of
+// the index, or the main mode's (index + 1000).
+inline void DealQuest(QuestBoard& board, const std::wstring& line, int index, bool mainMode) {
+    for (const auto& [key, value] : ParseEntry(line).mParams) board.mParams[key] = value;
+    board.mQuestId = mainMode ? index + 1000 : index;
+    board.mIsPerpetual = mainMode;
+    board.LoadContent(false);
+    board.Init();
+    board.NewGame(false);
+}
+
 class ModeTest : public GameAppTest {
 public:
     explicit ModeTest(const std::wstring& player = L"Moder") {
@@ -50,12 +61,7 @@ public:
     template <class B>
     std::unique_ptr<Seeded<B>> StartQuest(const std::wstring& line, int index, bool mainMode, int seed) {
         auto board = std::make_unique<Seeded<B>>(seed);
-        for (const auto& [key, value] : ParseEntry(line).mParams) board->mParams[key] = value;
-        board->mQuestId = mainMode ? index + 1000 : index;
-        board->mIsPerpetual = mainMode;
-        board->LoadContent(false);
-        board->Init();
-        board->NewGame(false);
+        DealQuest(*board, line, index, mainMode);
         return board;
     }
 

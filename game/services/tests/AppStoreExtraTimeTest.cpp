@@ -13,13 +13,7 @@ protected:
     // A Diamond Mine game running as the application's board.
     DigBoard* StartDigGame() {
         auto* board = new DigBoard();
-        for (const auto& [key, value] : ParseEntry(L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90").mParams)
-            board->mParams[key] = value;
-        board->mQuestId = 1003;
-        board->mIsPerpetual = true;
-        board->LoadContent(false);
-        board->Init();
-        board->NewGame(false);
+        DealQuest(*board, L"Quest 'D' Challenge=DIG Goal=DIG TimeLimit=90", 3, true);
         StartBoard(2, board);
         return board;
     }
