@@ -233,6 +233,45 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
     EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
 }
 
+// A named player whose age nobody has asked (their earlier starts had no
+// services and no age screen, or its answer was lost): the age screen comes
+// over the menu, then Game Center's sign-in. At every screen size the menu
+// is not the player's until both are answered, the age screen's fade and the
+// moment before the sign-in comes among them.
+class AgeThenSignInTest : public PlatformScreensPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AgeThenSignInTest, TheMenuWaitsForTheAgeScreenAndTheSignInThatFollowsIt) {
+    screenMode = GetParam();
+    hostkit::settings::Override("sim.gamecenter.available", false);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->WriteProfile();
+    app.reset();
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI"));
+    hostkit::settings::Override("sim.gamecenter.available", true);
+    hostkit::gamecenter::testing::Reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    bool taken = false; // the menu took touches before the sign-in was answered
+    const auto watching = [&](const std::function<bool()>& until) {
+        return [&, until] { return (taken |= menu->TakesTouches()), until(); };
+    };
+    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), 30000));
+    RunUntil(watching([] { return false; }), 1000);
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    ASSERT_TRUE(RunUntil(watching([] { return hostkit::gamecenter::sim::ShownScreen() != nullptr; }), 5000));
+    RunUntil(watching([] { return false; }), 3000);
+    EXPECT_FALSE(taken) << "the menu took touches under the age screen, its fade or before the sign-in came";
+    const hostkit::ui::View* signIn = ButtonTitled(*hostkit::gamecenter::sim::ShownScreen()->view(), "Sign In");
+    ASSERT_NE(signIn, nullptr);
+    Click(*signIn);
+    EXPECT_TRUE(RunUntil([&] { return menu->TakesTouches(); }, 5000)) << "the menu is the player's";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenModes, AgeThenSignInTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("At") + (info.param + 1);
+                         });
+
 TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereItIsDrawn) {
     ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
