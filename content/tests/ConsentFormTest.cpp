@@ -3,8 +3,11 @@
 // privacy policy it names open inside the form from the content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "hostkit/fs/Fs.h"
@@ -39,6 +42,10 @@ protected:
     // The form shown with the notice page due, as at a first start or to a
     // player who accepted older terms.
     std::unique_ptr<hostkit::web::WebView> ShowNotice(bool seenBefore) {
+        return Show({{"show_terms_update", true}, {"notice_seen", seenBefore}, {"show_ads_consent", true}});
+    }
+    // The form shown over a screen of the size with the configuration's pages.
+    std::unique_ptr<hostkit::web::WebView> Show(nlohmann::json info, int width = 1024, int height = 768) {
         auto platform = ulqcentralservices::createPlatformIOS([] { return nullptr; });
         std::string url;
         platform->defaultConsentForm(url, nullptr);
@@ -48,13 +55,12 @@ protected:
         config.transparent = true; // as the consent view shows it, over the game
         auto view = std::make_unique<hostkit::web::WebView>(config);
         view->SetDelegate(&host);
-        view->SetFrame({0, 0, 1024, 768});
+        view->SetFrame({0, 0, float(width), float(height)});
         hostkit::ui::Window::Key().AddSubview(&view->View());
         view->LoadHTML(std::string(html->begin(), html->end()), "file://" + hostkit::fs::ContentDir() + "/");
         EXPECT_TRUE(WaitFor([&] { return Evaluate(*view, "typeof setUpConsentDialog") == "\"function\""; }));
-        const nlohmann::json info = {{"consent_form_url", url},     {"app_name", "Quorvin"},
-                                     {"show_terms_update", true},   {"notice_seen", seenBefore},
-                                     {"show_ads_consent", true}};
+        info["consent_form_url"] = url;
+        info["app_name"] = "Quorvin";
         const nlohmann::json argument = {{"args", {{"info", info.dump()}}}};
         Evaluate(*view, "setUpConsentDialog(" + argument.dump() + ")");
         EXPECT_TRUE(hostkit::testing::WaitForPaint(*view));
@@ -128,6 +134,55 @@ TEST_F(ConsentFormTest, TheTermsAndThePrivacyPolicyOpenInsideTheFormAndBackRetur
         EXPECT_TRUE(WaitFor([&] { return Shown(*view, ".page.shown button") == "\"Accept\""; }));
     }
     view->View().RemoveFromSuperview();
+}
+
+// Each page's card takes the same share of the screen at every screen size,
+// its text growing with it, as the game's dialogs do: the card's cream and
+// its heading's ink measured on the drawn pixels.
+TEST_F(ConsentFormTest, ItsCardsTakeTheSameShareOfTheScreenAtEveryScreenSize) {
+    struct Box {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+        void Add(int x, int y) {
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+        int Width() const { return right - left + 1; }
+        int Height() const { return bottom - top + 1; }
+    };
+    const auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) < 8 && std::abs(p[1] - g) < 8 && std::abs(p[2] - b) < 8;
+    };
+    for (const char* page : {"show_terms_update", "show_age_gate"}) {
+        SCOPED_TRACE(page);
+        double cardWidth = 0, cardHeight = 0, headingHeight = 0; // shares of the 1024x768 screen
+        for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{1600, 1200}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            auto view = Show({{page, true}}, width, height);
+            std::vector<uint8_t> pixels(size_t(width) * height * 4);
+            Box card, heading;
+            ASSERT_TRUE(WaitFor([&] {
+                std::fill(pixels.begin(), pixels.end(), 255);
+                hostkit::ui::Draw(view->View(), {pixels.data(), width, height}, 1.0f);
+                card = heading = Box{};
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+                        if (near(p, 0xfb, 0xf7, 0xee)) card.Add(x, y);
+                        if (near(p, 0x7a, 0x3b, 0x12)) heading.Add(x, y);
+                    }
+                return card.right > 0 && heading.right > 0;
+            }));
+            if (width == 1024) {
+                cardWidth = card.Width() / 1024.0, cardHeight = card.Height() / 768.0;
+                headingHeight = heading.Height() / 768.0;
+                EXPECT_NEAR(card.Width(), 616, 4); // 560 wide inside its rims
+            }
+            EXPECT_NEAR(card.Width(), cardWidth * width, 0.01 * width);
+            EXPECT_NEAR(card.Height(), cardHeight * height, 0.01 * height);
+            EXPECT_NEAR(heading.Height(), headingHeight * height, 2 + 0.005 * height);
+            EXPECT_NEAR(card.left + card.Width() / 2.0, width / 2.0, 2) << "in the middle";
+            view->View().RemoveFromSuperview();
+        }
+    }
 }
 
 } // namespace

@@ -264,9 +264,11 @@ void MainMenu::AskAgeOnceNoFormIsOpen() {
 }
 
 bool MainMenu::TakesTouches() const {
-    // A player to name, an age to ask or a sign-in under way comes over the menu.
+    // A player to name, an age to ask (its screen up to the end of its fade)
+    // or a sign-in under way or to follow the age comes over the menu.
     if (!mLoadingComplete || gApp == nullptr || gApp->mInterfaceState != 1 || gApp->GetDialogCount() != 0 ||
-        !ProfileNamed() || mAgeQuestionDue || GameCenter_IsSignInUnderWay())
+        !ProfileNamed() || mAgeQuestionDue || AgeGateView::IsShowing() || mSignInAfterAgeGate ||
+        GameCenter_IsSignInUnderWay())
         return false;
     // The mode buttons are in and no screen slides over them (the new
     // player's, whose close asks Game Center's sign-in).

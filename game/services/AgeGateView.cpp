@@ -34,7 +34,7 @@ bool AgeGateView::Present() {
 
 bool AgeGateView::PresentWhenAgeUnknown() {
     const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    if (wrapper != nullptr && wrapper->mAgeAsked) return false;
+    if (wrapper != nullptr && (wrapper->mAgeAsked || wrapper->ConsentKeepsABirthMonth())) return false;
     const hostkit::prefs::Domain* defaults = hostkit::prefs::Open("standard");
     if (defaults != nullptr && defaults->Get(AgeGateViewController::kAgeKey)) return false;
     return Present();

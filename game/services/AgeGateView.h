@@ -14,9 +14,10 @@ public:
     // the application's lifecycle. False, showing nothing, when it already
     // shows or there is no root view controller.
     static bool Present();
-    // Presents the screen when nobody has asked the player's age: no answer
-    // is stored and the services' consent flow asked none (its age gate did
-    // not apply, or the services are off). The main menu asks once loading
+    // Presents the screen when nobody has asked the player's age: neither
+    // this screen nor the services' consent form has an answer stored from
+    // this start or an earlier one, and the consent flow asked none (its age
+    // gate did not apply, or the services are off). The main menu asks once loading
     // is complete and no consent form is open (a form answered late may
     // still bring the age: the player is asked once).
     static bool PresentWhenAgeUnknown();

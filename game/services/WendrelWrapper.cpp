@@ -11,6 +11,8 @@
 #include "game/services/RootViewController.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "platforms/common/ulqcentralservices/src/base64.h"
+#include "platforms/common/ulqcentralservices/src/pim.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
 
@@ -102,6 +104,17 @@ bool WendrelWrapper::IsConsentFormOpen() const {
         std::dynamic_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
     const auto form = platform ? platform->consentUI()->view() : nullptr;
     return form && form->controller() && form->controller()->presented();
+}
+
+bool WendrelWrapper::ConsentKeepsABirthMonth() const {
+    const std::shared_ptr<ulqcentralservices::Platform> platform = wendrel::Wendrel::getInstance().platform();
+    if (platform == nullptr) return false;
+    std::map<std::string, std::string> stored;
+    platform->readProperties(ulqcentralservices::PAGEGATE, {ulqcentralservices::PROP_AGE}, stored);
+    const auto age = stored.find(ulqcentralservices::PROP_AGE);
+    std::string birthMonth; // year, "-", month
+    return age != stored.end() && ulqcentralservices::Base64::Decode(age->second, birthMonth) &&
+           birthMonth.find('-') != std::string::npos;
 }
 
 void WendrelWrapper::SetPrivacyStatus(wendrel::PrivacySetting setting, bool value) {

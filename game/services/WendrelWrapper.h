@@ -57,6 +57,9 @@ public:
     // player's age) has not reached the game yet. A form whose page never
     // came up is not open: its flow may not answer for a long time.
     bool IsConsentFormOpen() const;
+    // The consent module keeps the birth month its form's age question was
+    // answered with, in this start or an earlier one: the age is known.
+    bool ConsentKeepsABirthMonth() const;
 
     // Until the first answer the player counts as under age with nothing granted.
     bool mUnderAge = true;

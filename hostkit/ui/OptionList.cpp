@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "hostkit/clock/Clock.h"
+#include "hostkit/events/Events.h"
 #include "hostkit/ui/Panel.h"
 
 namespace hostkit::ui {
@@ -13,6 +15,14 @@ namespace {
 constexpr float kMinWidth = 120;
 constexpr double kTextSize = 15;
 constexpr float kInset = 10; // the text's distance from the row's edges
+constexpr uint64_t kTypingPauseMs = 1000; // a longer pause starts a new word
+
+// ASCII letters lower-cased, the rest as it is.
+std::string Folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
 
 } // namespace
 
@@ -65,6 +75,10 @@ void OptionList::Move(int step) {
             mHighlighted = option;
             break;
         }
+    ScrollToHighlighted();
+}
+
+void OptionList::ScrollToHighlighted() {
     if (mHighlighted < mFirst)
         ScrollTo(mHighlighted);
     else if (mHighlighted >= mFirst + mVisible)
@@ -130,6 +144,20 @@ void OptionList::KeyInPage(int code, events::KeyAction action) {
     case 27: mClosed(); break;
     default: break;
     }
+}
+
+void OptionList::TextInPage(const std::u32string& text) {
+    const uint64_t now = clock::MonotonicMs();
+    if (now - mTypedAtMs > kTypingPauseMs)
+        mTyped.clear();
+    mTypedAtMs = now;
+    mTyped += Folded(events::EncodeUtf8(text));
+    for (int option = 0; option < int(mOptions.size()); ++option)
+        if (Pickable(option) && Folded(mOptions[size_t(option)].label).starts_with(mTyped)) {
+            mHighlighted = option;
+            ScrollToHighlighted();
+            return;
+        }
 }
 
 } // namespace hostkit::ui

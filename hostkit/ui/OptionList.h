@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@
 // while it is open: one row an option, the chosen one highlighted, as many
 // rows as fit under (or over) the list's box on the page and the rest a
 // scroll of the wheel or the arrow keys away. A tap on a row picks it; the
-// up and down keys move the highlight, Return picks it, Escape closes the
-// list without a pick. Main thread only.
+// up and down keys move the highlight, and so does typing: to the first
+// option that begins with what was typed (a second's pause starts the word
+// anew); Return picks it, Escape closes the list without a pick. Main thread
+// only.
 namespace hostkit::ui {
 
 struct Option {
@@ -47,13 +50,14 @@ public:
     void TouchInPage(events::Phase phase, Point at) override;
     void WheelInPage(Point at, float lines) override;
     void KeyInPage(int code, events::KeyAction action) override;
-    void TextInPage(const std::u32string&) override {}
+    void TextInPage(const std::u32string& text) override;
 
 private:
     int RowAt(Point at) const;
     bool Pickable(int option) const;
     // The highlight moved on by step over what cannot be picked, kept in view.
     void Move(int step);
+    void ScrollToHighlighted();
     void ScrollTo(int first);
     void Layout();
 
@@ -63,6 +67,8 @@ private:
     int mHighlighted = -1;
     int mFirst = 0;   // the option in the top row
     int mVisible = 0; // rows shown
+    std::string mTyped; // lower-cased, since mTypedAtMs
+    uint64_t mTypedAtMs = 0;
     std::vector<std::unique_ptr<Control>> mRows;
     std::vector<std::unique_ptr<Label>> mLabels; // in the rows: they go first
 };

@@ -57,8 +57,10 @@ public:
             mPage.Key(keysym, false);
     }
     void TextInPage(const std::u32string& text) override {
-        if (list)
+        if (list) {
+            list->TextInPage(text);
             return;
+        }
         for (char32_t c : text)
             if (const uint32_t keysym = engine::KeysymOfChar(c)) {
                 mPage.Key(keysym, true);

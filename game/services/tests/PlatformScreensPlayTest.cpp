@@ -153,6 +153,34 @@ protected:
     // device has no Game Center.
     static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
 
+    // The game ended and started again on the same data folder: the process
+    // forgets all it knew, the services' modules with it.
+    void Restart() {
+        app->mProfile->WriteProfile();
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        wendrel::Wendrel::getInstance().resetForTesting();
+        hostkit::dispatch::testing::Drain();
+        hostkit::privacy::testing::Reset();
+        MainMenu::sServicesStarted = false;
+        hostkit::record::Clear();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+    }
+    bool ConsentFlowDone() {
+        return RunServedUntil([] {
+            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+            return wrapper != nullptr && wrapper->IsConsentFlowDone();
+        }, 30000);
+    }
+    // The age gate's wheel (opened on 10) dragged on by rows (they are 60
+    // points high): OK can be pressed.
+    void TurnAgeWheel(int rows) {
+        AgeGateViewController& gate = *AgeGateView::Controller();
+        const hostkit::ui::Rect mask = hostkit::ui::FrameOnScreen(*gate.mask);
+        Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), rows * 60);
+        EXPECT_TRUE(gate.okButton->enabled);
+    }
+
     hostkit::ui::ViewController root;
 };
 
@@ -164,10 +192,7 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
     RunFor(300);
     EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
 
-    // The wheel (opened on 10) dragged on by 4 rows (its rows are 60 points high), then OK.
-    const hostkit::ui::Rect mask = hostkit::ui::FrameOnScreen(*gate.mask);
-    Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), 4 * 60);
-    EXPECT_TRUE(gate.okButton->enabled);
+    TurnAgeWheel(4);
     Shot shot = TakeShot("first-start-age-gate");
     EXPECT_GT(DrawnOver(shot, *gate.okButton), 0.95);
     EXPECT_GT(DrawnOver(shot, *gate.mask), 0.9); // its black digits stand on the loader's black
@@ -207,6 +232,45 @@ TEST_F(PlatformScreensPlayTest, AFirstStartAsksTheAgeThenSignsInWithTheWelcomeBa
     EXPECT_FALSE(AgeGateView::IsShowing());
     EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
 }
+
+// A named player whose age nobody has asked (their earlier starts had no
+// services and no age screen, or its answer was lost): the age screen comes
+// over the menu, then Game Center's sign-in. At every screen size the menu
+// is not the player's until both are answered, the age screen's fade and the
+// moment before the sign-in comes among them.
+class AgeThenSignInTest : public PlatformScreensPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AgeThenSignInTest, TheMenuWaitsForTheAgeScreenAndTheSignInThatFollowsIt) {
+    screenMode = GetParam();
+    hostkit::settings::Override("sim.gamecenter.available", false);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->WriteProfile();
+    app.reset();
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI"));
+    hostkit::settings::Override("sim.gamecenter.available", true);
+    hostkit::gamecenter::testing::Reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    bool taken = false; // the menu took touches before the sign-in was answered
+    const auto watching = [&](const std::function<bool()>& until) {
+        return [&, until] { return (taken |= menu->TakesTouches()), until(); };
+    };
+    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), 30000));
+    RunUntil(watching([] { return false; }), 1000);
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    ASSERT_TRUE(RunUntil(watching([] { return hostkit::gamecenter::sim::ShownScreen() != nullptr; }), 5000));
+    RunUntil(watching([] { return false; }), 3000);
+    EXPECT_FALSE(taken) << "the menu took touches under the age screen, its fade or before the sign-in came";
+    const hostkit::ui::View* signIn = ButtonTitled(*hostkit::gamecenter::sim::ShownScreen()->view(), "Sign In");
+    ASSERT_NE(signIn, nullptr);
+    Click(*signIn);
+    EXPECT_TRUE(RunUntil([&] { return menu->TakesTouches(); }, 5000)) << "the menu is the player's";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenModes, AgeThenSignInTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("At") + (info.param + 1);
+                         });
 
 TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereItIsDrawn) {
     ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
@@ -362,25 +426,6 @@ protected:
         services.WriteConfigs(roots);
     }
 
-    // The game ended and started again on the same data folder: the process
-    // forgets all it knew, the services' modules with it.
-    void Restart() {
-        app->mProfile->WriteProfile();
-        app.reset();
-        Ostrel::WendrelWrapper::DestroyInstance();
-        wendrel::Wendrel::getInstance().resetForTesting();
-        hostkit::dispatch::testing::Drain();
-        hostkit::privacy::testing::Reset();
-        MainMenu::sServicesStarted = false;
-        hostkit::record::Clear();
-        ASSERT_NO_FATAL_FAILURE(StartApp());
-    }
-    bool ConsentFlowDone() {
-        return RunServedUntil([] {
-            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-            return wrapper != nullptr && wrapper->IsConsentFlowDone();
-        }, 30000);
-    }
     // What the ads SDK was told of tracking since the start.
     static std::vector<bool> AdsTrackingFlags() {
         std::vector<bool> told;
@@ -457,5 +502,105 @@ INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
                          [](const ::testing::TestParamInfo<TrackingAnswer>& info) {
                              return std::string(info.param.status == 3 ? "Allowed" : "Refused");
                          });
+
+// A new player's age over three starts of one data folder with the services
+// on, the second start asking the system's tracking question. Where the
+// consent form's age gate applies the form asks it at the first start; where
+// it does not, the game's own age screen asks it once the form has closed.
+// Whichever screen took it, the age holds on every later start: one question
+// in all, whatever else a start shows and however long the player reads it.
+struct AgePath {
+    const char* name;
+    bool formAsks; // the consent form's age gate applies
+};
+
+void PrintTo(const AgePath& path, std::ostream* os) { *os << path.name; }
+
+class AgeAskedOncePlayTest : public PlatformScreensPlayTest, public ::testing::WithParamInterface<AgePath> {
+protected:
+    AgeAskedOncePlayTest() {
+        AnsweredEarlier();
+        EXPECT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
+        hostkit::settings::Override("privacy.attPresent", true);
+        const bool formAsks = GetParam().formAsks;
+        services.tags.Set(ulqcentralservices::CONSENT_TAG,
+                          std::string(R"({"gdprApplies":false,"ageGateApplies":)") + (formAsks ? "true" : "false") +
+                              R"(,"meta":{"noticeVersion":3,"ageGateVersion":3,"behavioralAdsConsentVersion":3,)"
+                              R"("appTrackingTransparencySettingsVersion":3}})",
+                          {{"consentform", gametest::ServicesLoopback::ShippedForm()}});
+        services.WriteConfigs(roots, {{"consent", {{"forceAgeGate", formAsks}}}});
+    }
+
+    struct Asked {
+        int age = 0;      // the age's questions, on the form and on the game's screen
+        int tracking = 0; // the system's tracking question
+    };
+    // A start played as a player plays it until the main menu takes touches
+    // and nothing more comes for a while: the consent form answered (born in
+    // January 1990, the ads taken), the tracking question read until the menu
+    // has loaded behind it (longer than the game waits for the consent flow)
+    // and then allowed, the age screen turned to 30, the new player named.
+    void PlayAStart(Asked& asked) {
+        const auto formShown = [] {
+            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+            return wrapper != nullptr && wrapper->IsConsentFormOpen();
+        };
+        const auto somethingToAnswer = [&] {
+            return formShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
+                   app->mInterfaceState == 9;
+        };
+        for (;;) {
+            ASSERT_TRUE(RunServedUntil([&] { return somethingToAnswer() || menu->TakesTouches(); }, 60000));
+            if (hostkit::ui::PromptsShown() > 0) { // the system's question is over everything else
+                ++asked.tracking;
+                // Read until the menu has loaded behind it and the game
+                // has stopped waiting for the consent flow.
+                ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete; }, 60000));
+                RunServedUntil([] { return false; }, 1000);
+                const hostkit::ui::View* allow = ButtonTitled(*hostkit::ui::ShownPrompts().front(), "Allow");
+                ASSERT_NE(allow, nullptr);
+                Click(*allow);
+            } else if (formShown()) {
+                std::vector<std::string> pages;
+                ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &pages));
+                asked.age += int(std::count(pages.begin(), pages.end(), "age_gate"));
+            } else if (AgeGateView::IsShowing()) {
+                ++asked.age;
+                TurnAgeWheel(20);
+                Click(*AgeGateView::Controller()->okButton);
+                ASSERT_TRUE(RunUntil([] { return !AgeGateView::IsShowing(); }, 2000));
+            } else if (app->mInterfaceState == 9) {
+                ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+            } else if (!RunServedUntil(somethingToAnswer, 5000)) {
+                return;
+            }
+        }
+    }
+};
+
+TEST_P(AgeAskedOncePlayTest, TheAgeIsAskedOnceOverThreeStarts) {
+    std::vector<int> age, tracking;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        if (start == 1) {
+            ASSERT_NO_FATAL_FAILURE(StartApp());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Restart());
+        }
+        Asked asked;
+        ASSERT_NO_FATAL_FAILURE(PlayAStart(asked));
+        age.push_back(asked.age);
+        tracking.push_back(asked.tracking);
+        EXPECT_GT(app->mPlayerAge, 0) << "the age is known";
+    }
+    EXPECT_EQ(age, (std::vector<int>{1, 0, 0})) << "the age's questions at each start";
+    EXPECT_EQ(tracking, (std::vector<int>{0, 1, 0})) << "the tracking question's";
+    // The game's screen keeps its answer where it asked, and only there.
+    EXPECT_EQ(hostkit::prefs::Open("standard")->Get("AGI").has_value(), !GetParam().formAsks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AgeAskedOncePlayTest,
+                         ::testing::Values(AgePath{"FormFirst", true}, AgePath{"NativeScreenFirst", false}),
+                         [](const ::testing::TestParamInfo<AgePath>& info) { return std::string(info.param.name); });
 
 } // namespace

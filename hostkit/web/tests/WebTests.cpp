@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/net/Net.h"
 #include "hostkit/record/Record.h"
@@ -299,6 +300,44 @@ TEST_F(WebTest, ADropDownListOpensOverThePageAndTakesATapOrTheKeys) {
     // The list opens again after a close.
     ASSERT_TRUE(hostkit::testing::ChooseOption(*view, "#s", "red"));
     EXPECT_TRUE(WaitFor([&] { return value() == "\"red\""; })) << value();
+}
+
+// Typing in an open list highlights the first option that begins with the
+// text typed so far, scrolled into view, and Return picks it; a pause of more
+// than a second starts a new word, and text no option begins with leaves the
+// highlight where it was.
+TEST_F(WebTest, TypingInAnOpenListHighlightsTheOptionThatBeginsWithIt) {
+    std::string years;
+    for (int year = 2026; year >= 1926; --year) years += "<option>" + std::to_string(year) + "</option>";
+    auto view = Loaded("<html><body style='margin:0'><select id='s' style='position:absolute;left:20px;top:20px;"
+                       "width:100px'>" + years + "</select></body></html>");
+    ui::Window::Key().AddSubview(&view->View());
+    ASSERT_TRUE(hostkit::testing::WaitForPaint(*view));
+    const auto label = [&](const ui::OptionList& list) { return list.Options()[size_t(list.Highlighted())].label; };
+    struct Case {
+        std::vector<std::u32string> typed; // each after a pause when marked so
+        bool pauseBetween;
+        const char* highlighted;
+    };
+    for (const Case& c : {Case{{U"1", U"9", U"9", U"0"}, false, "1990"}, Case{{U"19"}, false, "1999"},
+                          Case{{U"1990"}, false, "1990"}, Case{{U"19", U"2"}, true, "2026"},
+                          Case{{U"1990", U"x"}, false, "1990"}}) {
+        SCOPED_TRACE(c.highlighted);
+        ASSERT_TRUE(hostkit::testing::Tap(*view, "#s"));
+        ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() != nullptr; }));
+        ui::OptionList& list = *view->OpenOptions();
+        for (const std::u32string& text : c.typed) {
+            if (c.pauseBetween) hostkit::clock::testing::Advance(1500);
+            ASSERT_TRUE(ui::input::Text(text));
+        }
+        EXPECT_EQ(label(list), c.highlighted);
+        EXPECT_TRUE(list.RowFrame(list.Highlighted())) << "scrolled into view";
+        ui::input::Key(13, events::KeyAction::Typed);
+        ASSERT_TRUE(WaitFor([&] { return view->OpenOptions() == nullptr; }));
+        EXPECT_TRUE(WaitFor([&] {
+            return Evaluate(*view, "document.getElementById('s').value") == "\"" + std::string(c.highlighted) + "\"";
+        }));
+    }
 }
 
 TEST_F(WebTest, APageThatLoopsOrIsHugeLeavesTheMainThreadFree) {

@@ -34,7 +34,6 @@ UlqTrackingManagerProxy& UlqTrackingManagerProxy::sharedInstance() {
 
 UlqTrackingManagerProxy::UlqTrackingManagerProxy() {
     if (!loadFramework()) logLine("Can't load ATTrackingManager");
-    mClassFound = isFrameworkPresent();
 }
 
 bool UlqTrackingManagerProxy::isFrameworkPresent() const { return hostkit::privacy::TrackingFrameworkPresent(); }
@@ -66,7 +65,7 @@ bool UlqTrackingManagerProxy::available() const {
         std::lock_guard lock(mMutex);
         minimum = mVersionToShowATTConsentFlow;
     }
-    return !(systemVersion() < minimum) && mClassFound && isFrameworkPresent() &&
+    return !(systemVersion() < minimum) && isFrameworkPresent() &&
            hostkit::privacy::TrackingUsageDescribed();
 }
 

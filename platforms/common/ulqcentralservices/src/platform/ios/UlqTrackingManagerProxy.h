@@ -38,7 +38,6 @@ private:
 
     mutable std::mutex mMutex;
     OSVersion mVersionToShowATTConsentFlow{14, 5, 0};
-    bool mClassFound = false;
 };
 
 } // namespace ulqcentralservices
