@@ -343,7 +343,9 @@ void MenuWalk::Play() {
         AnswerDialog();
     } else if (state == kBadgeState) {
         auto* badges = dynamic_cast<BadgeMenu*>(mApp->mInterfaceWidgets[kBadgeMenuSlot]);
-        if (Settled(badges)) Click(badges->mContinueButton, "the badges' CONTINUE");
+        // The award ceremony is watched to its end: CONTINUE takes a click
+        // once the last badge has landed.
+        if (Settled(badges) && !badges->mContinueButton->mDisabled) Click(badges->mContinueButton, "the badges' CONTINUE");
     } else if (state == kInGameState && board != nullptr && Settled(board)) {
         // Ice Storm's matches push its ice back down and Lightning's win
         // time: after a few the walk lets the ice rise or the clock run out.

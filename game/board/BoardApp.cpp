@@ -57,6 +57,9 @@ void StartTableCurve(CurvedVal& curve, int index) {
     curve = CurveTable().mCurvedVals[index];
     curve.mInVal = curve.mPrevIn = curve.mInMin;
     curve.mTriggered = false;
+    // A time-driven curve runs from the update count it starts at, not from
+    // the one its table entry was made at.
+    if (curve.mUpdateCounter != nullptr) curve.mStartUpdate = *curve.mUpdateCounter;
 }
 
 bool IsCurveRunning(const CurvedVal& curve) {

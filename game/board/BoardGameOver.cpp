@@ -86,6 +86,9 @@ void Board::_GameOver(bool announce, bool forceGameOverText) {
     if (profile != nullptr) {
         profile->UpdateRank(this, true);
         ++profile->mGamesFinished;
+        // The finished game's statistics become the stored record: a later
+        // game left while busy goes back to here, never to before this game.
+        profile->SnapshotStats();
         profile->WriteProfile();
     }
 }

@@ -35,6 +35,9 @@ bool Board::SaveGame(bool preReplay) {
     }
     const bool written = gApp->WriteBufferToFile(path, &target);
     if (!written) hostkit::log::Write(hostkit::log::Stream::Err, "Saving the game to " + path + " failed");
+    // The statistics the save committed are stored with the game, so a start
+    // after the process ended finds the two agreeing.
+    if (Profile* profile = boardapp::CurrentProfile(); written && profile != nullptr) profile->WriteProfile();
     mInSaveLoad = false;
     return written;
 }

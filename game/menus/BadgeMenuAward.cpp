@@ -250,7 +250,11 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
         }
         g->SetFont(FONT_SUBHEADER);
         g->SetColor(Color(255, 255, 255, alpha));
-        g->WriteString(Localised(3488, L"You have earned the"), screenW / 2, awardOffset + topY, -1, 0);
+        // The first line's place is the top of the line: the title goes a
+        // subheader's height below it. Written from its baseline, at the
+        // stand-alone screen's place it would stand above the top edge.
+        g->WriteString(Localised(3488, L"You have earned the"), screenW / 2,
+                       awardOffset + topY + FONT_SUBHEADER->GetAscent(), -1, 0);
         const int subheaderHeight = FONT_SUBHEADER->GetHeight();
         const std::vector<ViloString>& names = gApp->mBadgeNames;
         // A badge-name list shorter than the id reads as an empty name.

@@ -70,6 +70,9 @@ const CreditsSection kSections[] = {
 // The team titles among the sections, last first.
 constexpr int kTeamTitleSections[] = {20, 9, 0};
 
+// The logo is drawn at three quarters of its size.
+constexpr float kLogoScale = 0.75f;
+
 int Rows(int lines) { return lines < 5 ? lines : lines % 2 + lines / 2; }
 
 int Width(Font* font, const std::wstring& text) { return font != nullptr ? font->StringWidth(text) : 0; }
@@ -173,6 +176,17 @@ void CreditsMenuContainer::Layout() {
     mLaidOut = true;
 }
 
+int CreditsMenuContainer::LogoBottom() const {
+    const int top = CREDITSMENU_LOGO_Y + CREDITSMENU_SCROLL_START;
+    return top + (IMAGE_MAIN_MENU_LOGO != nullptr ? static_cast<int>(IMAGE_MAIN_MENU_LOGO->GetHeight() * kLogoScale) : 0);
+}
+
+int CreditsMenuContainer::ClosingLineBottom() const {
+    if (mFooterPositions.size() < 2) return mHeight;
+    const int descent = FONT_SUBHEADER != nullptr ? FONT_SUBHEADER->GetHeight() - FONT_SUBHEADER->GetAscent() : 0;
+    return mFooterPositions.back().y + descent;
+}
+
 void CreditsMenuContainer::Show() {
     Qv3Widget::Show();
     mUpdateCount = 0;
@@ -214,15 +228,15 @@ void CreditsMenuContainer::DrawRoll(Graphics* g) {
             onScreen(logoY) + (nearTop ? CREDITSMENU_LOGO_FADE_OFFSET_BOTTOM : CREDITSMENU_LOGO_FADE_OFFSET_TOP);
         if (test >= 1 && test < screenH) {
             Image* logo = IMAGE_MAIN_MENU_LOGO;
-            const int x = w / 2 - static_cast<int>(0.375f * logo->GetWidth());
-            g->DrawImage(logo, x, logoY, static_cast<int>(logo->GetWidth() * 0.75f),
-                         static_cast<int>(logo->GetHeight() * 0.75f));
+            const int x = w / 2 - static_cast<int>(kLogoScale / 2 * logo->GetWidth());
+            g->DrawImage(logo, x, logoY, static_cast<int>(logo->GetWidth() * kLogoScale),
+                         static_cast<int>(logo->GetHeight() * kLogoScale));
             if (Image* tm = IMAGE_MAIN_MENU_WHITE_TM) {
-                const float art = (gApp != nullptr ? gApp->mArtRes : 768) / 1200.0f * 0.75f;
+                const float art = (gApp != nullptr ? gApp->mArtRes : 768) / 1200.0f * kLogoScale;
                 const int dx = static_cast<int>((ImgXOfs(IMAGE_MAIN_MENU_WHITE_TM_ID) - ImgXOfs(IMAGE_MAIN_MENU_LOGO_ID)) * art);
                 const int dy = static_cast<int>((ImgYOfs(IMAGE_MAIN_MENU_WHITE_TM_ID) - ImgYOfs(IMAGE_MAIN_MENU_LOGO_ID)) * art);
-                g->DrawImage(tm, x + dx, logoY + dy, static_cast<int>(tm->GetWidth() * 0.75f),
-                             static_cast<int>(tm->GetHeight() * 0.75f));
+                g->DrawImage(tm, x + dx, logoY + dy, static_cast<int>(tm->GetWidth() * kLogoScale),
+                             static_cast<int>(tm->GetHeight() * kLogoScale));
             }
         }
     }
@@ -278,7 +292,17 @@ void CreditsMenuScrollWidget::Update() {
     if (mVelocity.y > CREDITSMENU_SPEED && mVelocity.y <= CREDITSMENU_SPEED_CHANGE) mVelocity.y -= CREDITSMENU_SPEED_CHANGE;
     if (!mAnimate) return;
     ScrollWidget::Update();
-    if (mOffset.y < mMinOffset.y) ScrollToMin(false);
+    // The loop goes on without an empty view: once the closing line has left
+    // the top (or the content's end has passed the bottom) the roll starts
+    // again where its logo stands whole at the bottom, or at its top when
+    // the view reaches down past the logo.
+    const int viewTop = static_cast<int>(-mOffset.y);
+    if (mOffset.y >= mMinOffset.y && CreditsMenuContainer::VisibleTop(viewTop) < mRoll->ClosingLineBottom()) return;
+    const int start = mRoll->LogoBottom() - CreditsMenuContainer::VisibleBottom(mHeight);
+    if (start > 0)
+        ScrollToPoint(TPoint<float>(0.0f, static_cast<float>(start)), false);
+    else
+        ScrollToMin(false);
 }
 
 void CreditsMenuScrollWidget::TouchBegan(Touch* touch) {

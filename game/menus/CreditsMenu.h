@@ -5,6 +5,7 @@
 
 #include "framework/app/ScrollWidget.h"
 #include "framework/foundation/Point.h"
+#include "game/board/LayoutConstants.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
@@ -34,6 +35,13 @@ public:
     // the count of pieces is appended to counts.
     static void SplitUpString(const std::wstring& text, std::vector<std::wstring>& lines, std::vector<int>& counts);
     void Layout();
+    // The roll's first and last drawn pieces: the bottom of the logo as
+    // drawn, and the bottom of the closing line's letters.
+    int LogoBottom() const;
+    int ClosingLineBottom() const;
+    // The rows of the view the roll draws in: inside the inlay's rims.
+    static int VisibleTop(int viewTop) { return viewTop + MENU_INLAY_OFFSET_TOP; }
+    static int VisibleBottom(int viewBottom) { return viewBottom - MENU_INLAY_OFFSET_BOTTOM; }
 
     std::vector<std::wstring> mHeadings;
     std::vector<std::wstring> mLines;
@@ -52,11 +60,12 @@ private:
     void DrawRoll(Graphics* g);
 };
 
-// The roll's scroll view: it moves upwards by itself, jumps back to the top
-// when the end has passed, and follows one finger.
+// The roll's scroll view: it moves upwards by itself, starts again with the
+// logo coming up once the closing line has gone (or the end has passed), and
+// follows one finger.
 class CreditsMenuScrollWidget : public ScrollWidget {
 public:
-    explicit CreditsMenuScrollWidget(ScrollWidgetListener* listener) : ScrollWidget(listener) {}
+    explicit CreditsMenuScrollWidget(CreditsMenuContainer* roll) : ScrollWidget(roll), mRoll(roll) {}
 
     void Update() override;
     void TouchBegan(Touch* touch) override;
@@ -66,6 +75,7 @@ public:
     void Restart(bool toStart);
 
     bool mTouchHeld = false;
+    CreditsMenuContainer* mRoll; // the content and listener, a child
     // Lets the automatic motion and the view's own update run; one flag for every roll.
     static bool mAnimate;
 };

@@ -78,7 +78,8 @@ public:
     int* GetLiveStats() { return mStats[mCurrentStatsBlock]; }
     const int* GetLiveStats() const { return mStats[mCurrentStatsBlock]; }
     int GetMaxStat(int stat) const;
-    // The board's save: the live block is copied over the other one, which becomes live.
+    // Commits the live statistics (a board's save, a game's end): the live block
+    // is copied over the other one, which becomes live.
     void SnapshotStats();
     // Whether the last load found a damaged file and reset the player.
     bool IsCorrupted() const { return mCorrupted; }

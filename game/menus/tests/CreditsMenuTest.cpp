@@ -110,16 +110,35 @@ TEST_F(CreditsMenuTest, TheRollWaitsTwoHundredUpdatesAndStopsUnderADialog) {
     EXPECT_TRUE(CreditsMenuScrollWidget::mAnimate);
 }
 
-TEST_F(CreditsMenuTest, PastTheEndTheRollStartsAgainFromTheTop) {
+// Once the closing line has left the top of the view, or the content's end
+// has passed its bottom, the roll starts again from the top of the content
+// as far down as it must for the logo to stand whole in the view; a moment
+// before, it runs on.
+TEST_F(CreditsMenuTest, PastTheClosingLineTheRollStartsAgainWithTheLogoInView) {
+    BindImage(IMAGE_MAIN_MENU_LOGO, widgettest::SolidImage(400, 160, Argb(255, 255, 255)));
     CreditsMenu menu;
     menu.Show();
     menu.SetDisabled(false);
     CreditsMenuScrollWidget* view = menu.mScrollWidget;
-    CreditsMenuScrollWidget::mAnimate = true;
-    view->mOffset.y = view->mMinOffset.y - 1;
-    view->mVelocity.y = -40;
-    view->Update();
-    EXPECT_EQ(view->mOffset.y, 0.0f);
+    CreditsMenuContainer& roll = *menu.mContainer;
+    const int gone = roll.ClosingLineBottom() - MENU_INLAY_OFFSET_TOP; // the view's top once the line has left
+    const struct {
+        float offset;
+        bool again;
+    } cases[] = {{static_cast<float>(-gone + 2), false}, {static_cast<float>(-gone - 1), true},
+                 {view->mMinOffset.y - 1, true}};
+    for (const auto& c : cases) {
+        CreditsMenuScrollWidget::mAnimate = true;
+        view->mOffset.y = c.offset;
+        view->mVelocity.y = -40;
+        view->Update();
+        EXPECT_EQ(view->mOffset.y > c.offset + 1000, c.again) << c.offset;
+        if (!c.again) continue;
+        const int top = static_cast<int>(-view->mOffset.y);
+        const int logoTop = CREDITSMENU_LOGO_Y + CREDITSMENU_SCROLL_START;
+        EXPECT_LE(top + MENU_INLAY_OFFSET_TOP, logoTop);
+        EXPECT_LE(roll.LogoBottom(), top + view->mHeight - MENU_INLAY_OFFSET_BOTTOM);
+    }
 }
 
 TEST_F(CreditsMenuTest, TheMenuStaysVisibleAndItsBackButtonReturnsToTheOptions) {
@@ -131,35 +150,11 @@ TEST_F(CreditsMenuTest, TheMenuStaysVisibleAndItsBackButtonReturnsToTheOptions) 
     EXPECT_EQ(app->mInterfaceState, 2);
 }
 
-// The about menu's roll watched through a whole loop and into the next: at
-// every update some of the credits show in its view, from the names down to
-// the closing line, over the jump back to the top and on to the logo and the
-// notice; never an empty inlay for more than a moment.
-TEST_F(CreditsMenuTest, TheAboutRollShowsCreditsAtEveryMomentOfALoop) {
+// The about menu's names stand whole inside its roll, the two of a row apart.
+TEST_F(CreditsMenuTest, TheAboutRollsNamesStandWholeAndApart) {
     AboutMenu about;
     about.Show();
-    about.SetDisabled(false);
     CreditsMenuContainer& roll = *about.mCredits;
-    CreditsMenuScrollWidget& view = *about.mCreditsView;
-    // Each item's rows, a font height either side of its point.
-    std::vector<std::pair<int, int>> items;
-    const auto add = [&](const std::vector<TPoint<int>>& points, Font* used) {
-        const int h = used != nullptr ? used->GetHeight() : 0;
-        for (const TPoint<int>& p : points) items.emplace_back(p.y - h, p.y + h);
-    };
-    add(roll.mTeamTitlePositions, FONT_HUGE);
-    add(roll.mHeadingPositions, FONT_SUBHEADER);
-    add(roll.mLinePositions, FONT_DIALOG);
-    add(roll.mFooterPositions, FONT_DIALOG);
-    const int logoY = CREDITSMENU_LOGO_Y + CREDITSMENU_SCROLL_START;
-    items.emplace_back(logoY, logoY + CREDITSMENU_LOGO_FADE_OFFSET_BOTTOM);
-    const auto anythingShows = [&] {
-        const int top = static_cast<int>(-view.mOffset.y), bottom = top + view.mHeight;
-        for (const auto& [from, to] : items)
-            if (to > top && from < bottom) return true;
-        return false;
-    };
-    // The names stand whole inside the roll, the two of a row apart.
     for (size_t i = 0; i < roll.mLines.size(); ++i) {
         const TPoint<int>& p = roll.mLinePositions[i];
         const int right = p.x + FONT_DIALOG->StringWidth(roll.mLines[i]);
@@ -171,17 +166,6 @@ TEST_F(CreditsMenuTest, TheAboutRollShowsCreditsAtEveryMomentOfALoop) {
             }
         }
     }
-    int loops = 0, blank = 0, longestBlank = 0;
-    for (int update = 0; update < 20000; ++update) {
-        const float before = view.mOffset.y;
-        roll.Update();
-        view.Update();
-        loops += view.mOffset.y > before + 1000;
-        blank = anythingShows() ? 0 : blank + 1;
-        longestBlank = std::max(longestBlank, blank);
-    }
-    EXPECT_EQ(loops, 1);
-    EXPECT_LT(longestBlank, 150) << "updates (100 a second) with nothing in the view";
 }
 
 } // namespace

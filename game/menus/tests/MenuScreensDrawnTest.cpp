@@ -21,6 +21,7 @@
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
 #include "game/menus/AboutMenu.h"
+#include "game/menus/CreditsMenu.h"
 #include "game/menus/HighScoresMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuProfile.h"
@@ -366,6 +367,35 @@ TEST_P(MenuScreensDrawnTest, TheTopScoresAvatarsLieApartInsideTheirLists) {
         }
     }
     EXPECT_EQ(seen, 3);
+}
+
+// The about screen's credits roll as drawn, watched through a whole loop and
+// on past its start again: its inlay never stays bare (drawn as it is with
+// the roll hidden) for a second or more, between the closing line and the
+// logo least of all.
+TEST_P(MenuScreensDrawnTest, TheAboutRollDrawsCreditsInItsInlayAtEveryMomentOfALoop) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    AboutMenu* about = OpenAbout();
+    ASSERT_NE(about, nullptr);
+    CreditsMenuScrollWidget* view = about->mCreditsView;
+    const TRect<int> inlay = ScreenRect(view);
+    about->mCredits->mVisible = false;
+    const std::vector<uint32_t> bare = Pixels(inlay);
+    about->mCredits->mVisible = true;
+    // A frame every half second: a bare inlay of a second or more is seen
+    // in two frames running.
+    constexpr int kSampleMs = 500;
+    int loops = 0, blank = 0, longestBlank = 0, sinceLoop = 0;
+    for (int sample = 0; sample < 2000 && sinceLoop < 20; ++sample) {
+        const float before = view->mOffset.y;
+        RunFor(kSampleMs);
+        if (view->mOffset.y > before + 1000) ++loops;
+        if (loops > 0) ++sinceLoop;
+        blank = Pixels(inlay) == bare ? blank + 1 : 0;
+        longestBlank = std::max(longestBlank, blank);
+    }
+    ASSERT_EQ(loops, 1) << "the roll never started again";
+    EXPECT_LT(longestBlank, 2) << longestBlank * kSampleMs << " ms with nothing drawn in the roll's inlay";
 }
 
 // The links of a row lie apart inside the screen, and each is drawn in a

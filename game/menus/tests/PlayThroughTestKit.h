@@ -349,6 +349,12 @@ protected:
 
     // A mode started by its crystal ball; its help, shown the first time, is closed by touch.
     void StartMode(CrystalBall* ball, int gameMode) {
+        ASSERT_NO_FATAL_FAILURE(EnterMode(ball, gameMode));
+        // The board's entrance.
+        ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
+    }
+    // StartMode up to the game's screen, the board's entrance under way.
+    void EnterMode(CrystalBall* ball, int gameMode) {
         Tap(ball);
         ASSERT_EQ(app->mGameMode, gameMode);
         ASSERT_NE(app->mBoard, nullptr);
@@ -359,8 +365,6 @@ protected:
             Tap(help->mCloseButton);
         }
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000)) << app->mInterfaceState;
-        // The board's entrance.
-        ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
     }
 
     // The running game ended through the board's game over; the screens the

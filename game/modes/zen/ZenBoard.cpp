@@ -50,6 +50,8 @@ constexpr int kTooltipWidth = 200;
 constexpr int kTooltipArrowDown = 1;
 // The updates a game runs before the options tooltip may show.
 constexpr int kTooltipDelay = 150;
+// The profile's statistic that holds the Zen score.
+constexpr int kZenScoreStat = 2;
 
 // An image at its authored offset, moved left by the slide offset.
 void DrawAtOffset(Graphics* g, Image* image, int imageId, int slideX) {
@@ -307,7 +309,9 @@ void ZenBoard::Update() {
     if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
     ++mZenUpdateCount;
     UpdateOptionsTooltip();
-    if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[0] = mPoints;
+    // The score is the Records' "Current Zen Score"; statistic 0 is the
+    // total time played, which the board's clock adds to.
+    if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[kZenScoreStat] = mPoints;
     UpdateFinished(true);
 }
 

@@ -1,0 +1,114 @@
+// A player's statistics over a run of the real-time game, headless on the
+// virtual clock, played by touch: the totals a game adds stay, in the game
+// and in the profile on disk that a start after the process was killed
+// reads, whatever the games after it.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/modes/lightning/SpeedBoard.h"
+
+namespace {
+
+using namespace Vilo;
+using playthrough::PlayThroughTest;
+
+using Stats = std::array<int, Profile::kNumStats>;
+
+class GameStatisticsPlayTest : public PlayThroughTest {
+protected:
+    GameStatisticsPlayTest() { PresentOnceASecond(); } // no frame is read
+
+    static Stats Live(const Profile& profile) {
+        Stats stats{};
+        std::copy_n(profile.GetLiveStats(), Profile::kNumStats, stats.begin());
+        return stats;
+    }
+    // The statistics a start reads from the player's file as it stands on
+    // disk: what is left when the process is killed now.
+    Stats OnDisk() {
+        Profile stored;
+        EXPECT_TRUE(stored.LoadProfileHelper(app->mProfile->mName));
+        return Live(stored);
+    }
+    // Every statistic at least its value in before (they only grow).
+    static void ExpectAtLeast(const Stats& now, const Stats& before, const std::string& where) {
+        for (int i = 0; i < Profile::kNumStats; ++i)
+            EXPECT_GE(now[i], before[i]) << "statistic " << i << " " << where;
+    }
+
+    // A Lightning game of three swipes left to its clock, through its end
+    // screens to the end-game menu.
+    void PlayLightningToItsEnd() {
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
+        for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+        const uint64_t limit = hostkit::clock::MonotonicMs() + 6 * 60 * 1000;
+        while (app->mInterfaceState != 3 && hostkit::clock::MonotonicMs() < limit) {
+            TapThroughGameEndScreens();
+            if (app->GetDialogCount() != 0) AnswerDialogs();
+            RunFor(100);
+        }
+        ASSERT_EQ(app->mInterfaceState, 3);
+    }
+    // A mode started by its ball and left for the main menu as soon as its
+    // board's menu button is there: the board is still coming in.
+    void StartAndLeaveAtOnce(CrystalBall* ball, int gameMode) {
+        ASSERT_NO_FATAL_FAILURE(EnterMode(ball, gameMode));
+        Board* board = app->mBoard;
+        ASSERT_NE(board, nullptr);
+        board->ButtonDepress(board->mMenuButton->mId);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+        auto* pause = static_cast<PauseMenu*>(Slot(7));
+        ASSERT_TRUE(RunUntil([&] { return Settled(pause); }, 3000));
+        EXPECT_FALSE(board->IsGameIdle()) << "mode " << gameMode << ": the board had come to rest";
+        Tap(pause->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
+};
+
+TEST_F(GameStatisticsPlayTest, AFinishedGamesTotalsOutliveGamesLeftDuringTheirEntranceAndAKill) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->SetTutorialCleared(19, true); // no tutorial holds the clock
+    ASSERT_NO_FATAL_FAILURE(PlayLightningToItsEnd());
+    const Stats finished = Live(*app->mProfile);
+    ASSERT_GE(finished[0], 60) << "the game's minute is not in the time played";
+    ExpectAtLeast(OnDisk(), finished, "on disk at the end of the game");
+    ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+    ExpectAtLeast(Live(*app->mProfile), finished, "back at the main menu");
+
+    MainMenuScrollContainer* balls = menu->mScrollContainer;
+    const std::pair<CrystalBall*, int> others[] = {{balls->mClassicButton, 0},     {balls->mZenButton, 1},
+                                                   {balls->mDiamondMineButton, 2}, {balls->mButterfliesButton, 3},
+                                                   {balls->mIceStormButton, 5},    {balls->mPokerButton, 6}};
+    for (const auto& [ball, gameMode] : others) {
+        ASSERT_NO_FATAL_FAILURE(StartAndLeaveAtOnce(ball, gameMode));
+        ExpectAtLeast(Live(*app->mProfile), finished, "after mode " + std::to_string(gameMode) + " was left");
+        ExpectAtLeast(OnDisk(), finished, "on disk after mode " + std::to_string(gameMode) + " was left");
+    }
+}
+
+// Zen keeps its score as the Records' "Current Zen Score" (statistic 2);
+// its time goes to the total time played (statistic 0) like any game's.
+TEST_F(GameStatisticsPlayTest, AZenGameAddsItsTimeToTheTotalAndKeepsItsScoreAsTheZenScore) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->SetTutorialCleared(19, true);
+    ASSERT_NO_FATAL_FAILURE(PlayLightningToItsEnd());
+    ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+    const Stats before = Live(*app->mProfile);
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    Board* zen = app->mBoard;
+    for (int swap = 0; swap < 5; ++swap) EXPECT_TRUE(SwapByTouch());
+    RunFor(20000);
+    const int seconds = zen->mGameStats[0], points = zen->mPoints;
+    ASSERT_GE(seconds, 20);
+    ASSERT_GT(points, 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+    for (const Stats& stats : {Live(*app->mProfile), OnDisk()}) {
+        EXPECT_GE(stats[0], before[0] + seconds) << "the Zen game's time is not in the total";
+        EXPECT_EQ(stats[2], points);
+    }
+}
+
+} // namespace
