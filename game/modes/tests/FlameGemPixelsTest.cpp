@@ -2,11 +2,13 @@
 // built content at 1024x768, on the OpenGL ES 2.0 and the software device):
 // the burst of its making above and below the gem, the smear of a matched
 // gem flying into it and its explosion each draw a soft glow that fades,
-// never a flat white square, at the top row where the play-test saw them.
+// never a flat white square, at the top row where the play-test saw them,
+// and only inside the frame's rims.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "game/board/BoardApp.h"
@@ -78,7 +80,19 @@ TEST_P(FlameGemPixelsTest, FlameGemAnimationsDrawNoFlatWhiteSquares) {
     const int cell = Px(Board::kCell);
     const TRect<int> around = TRect<int>(CellX(board, col) - cell, field.y, 4 * cell, 2 * cell).Intersection(field);
     // With nothing set off, the area shows no white square.
-    ASSERT_EQ(WhiteSquare(Draw(), around, cell / 4).x, -1) << "a white square before any animation";
+    const Frame before = Draw();
+    ASSERT_EQ(WhiteSquare(before, around, cell / 4).x, -1) << "a white square before any animation";
+    // The top rim over the area, which the animations leave as it was.
+    const TRect<int> rim(around.x, field.y - cell / 3, around.width, cell / 3);
+    const auto rimChanged = [&](const Frame& frame) {
+        int count = 0;
+        for (int y = rim.y; y < rim.y + rim.height; ++y)
+            for (int x = rim.x; x < rim.x + rim.width; ++x) {
+                const uint32_t p = frame.Argb(x, y), q = before.Argb(x, y);
+                count += std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 30;
+            }
+        return count;
+    };
 
     for (const Event event : {Event::Made, Event::Smear, Event::Explosion}) {
         SCOPED_TRACE(Name(event));
@@ -94,10 +108,14 @@ TEST_P(FlameGemPixelsTest, FlameGemAnimationsDrawNoFlatWhiteSquares) {
         // Over the animations' life, every third step drawn.
         int drawn = 0;
         for (int step = 0; step < 90 && animations() > before; step += 3, ++drawn) {
-            const TPoint<int> square = WhiteSquare(Draw(), around, cell / 4);
+            const Frame frame = Draw();
+            const TPoint<int> square = WhiteSquare(frame, around, cell / 4);
             EXPECT_EQ(square.x, -1) << "a flat white square at " << square.x << "," << square.y << " after " << step
                                     << " steps";
-            if (square.x != -1) break;
+            // (An explosion's shards and smoke fly over the frame.)
+            const int overRim = event == Event::Explosion ? 0 : rimChanged(frame);
+            EXPECT_EQ(overRim, 0) << "pixels of the top rim changed after " << step << " steps";
+            if (square.x != -1 || overRim != 0) break;
             Steps([&] { return false; }, 3);
         }
         EXPECT_GT(drawn, 0) << "the animations ended before a frame was drawn";
