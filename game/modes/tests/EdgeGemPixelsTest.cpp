@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "game/board/BoardApp.h"
 #include "game/board/Piece.h"
@@ -52,15 +52,6 @@ TEST_P(EdgeGemPixelsTest, AGemRemovedAtTheLeftEdgeZoomsOnlyUpToTheRim) {
     // The left rim, and a little of the frame beyond it, beside the rows.
     const TRect<int> rim(field.x - cell / 2, field.y, cell / 2, field.height);
     const Frame before = Draw();
-    const auto changed = [&](const Frame& frame) {
-        int count = 0;
-        for (int y = rim.y; y < rim.y + rim.height; ++y)
-            for (int x = rim.x; x < rim.x + rim.width; ++x) {
-                const uint32_t p = frame.Argb(x, y), q = before.Argb(x, y);
-                count += std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 60;
-            }
-        return count;
-    };
     static constexpr int kSteps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     bool swapped = false;
     for (int row = 0; row < Board::kSize && !swapped; ++row)
@@ -78,7 +69,7 @@ TEST_P(EdgeGemPixelsTest, AGemRemovedAtTheLeftEdgeZoomsOnlyUpToTheRim) {
     int most = 0;
     for (int step = 0; step < 120; step += 2) {
         Steps([&] { return false; }, 2);
-        most = std::max(most, changed(Draw()));
+        most = std::max(most, ChangedPixels(Draw(), before, rim, 60));
     }
     EXPECT_EQ(most, 0) << "pixels of the left rim changed by the move";
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "game/board/BoardApp.h"
@@ -84,15 +83,6 @@ TEST_P(FlameGemPixelsTest, FlameGemAnimationsDrawNoFlatWhiteSquares) {
     ASSERT_EQ(WhiteSquare(before, around, cell / 4).x, -1) << "a white square before any animation";
     // The top rim over the area, which the animations leave as it was.
     const TRect<int> rim(around.x, field.y - cell / 3, around.width, cell / 3);
-    const auto rimChanged = [&](const Frame& frame) {
-        int count = 0;
-        for (int y = rim.y; y < rim.y + rim.height; ++y)
-            for (int x = rim.x; x < rim.x + rim.width; ++x) {
-                const uint32_t p = frame.Argb(x, y), q = before.Argb(x, y);
-                count += std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 30;
-            }
-        return count;
-    };
 
     for (const Event event : {Event::Made, Event::Smear, Event::Explosion}) {
         SCOPED_TRACE(Name(event));
@@ -102,24 +92,24 @@ TEST_P(FlameGemPixelsTest, FlameGemAnimationsDrawNoFlatWhiteSquares) {
                 count += static_cast<int>(layer->mEffectLists[Effect::TYPE_ANIMATION].size());
             return count;
         };
-        const int before = animations();
+        const int earlier = animations();
         SetOff(board, event, col);
-        ASSERT_GT(animations(), before) << "no animation started";
+        ASSERT_GT(animations(), earlier) << "no animation started";
         // Over the animations' life, every third step drawn.
         int drawn = 0;
-        for (int step = 0; step < 90 && animations() > before; step += 3, ++drawn) {
+        for (int step = 0; step < 90 && animations() > earlier; step += 3, ++drawn) {
             const Frame frame = Draw();
             const TPoint<int> square = WhiteSquare(frame, around, cell / 4);
             EXPECT_EQ(square.x, -1) << "a flat white square at " << square.x << "," << square.y << " after " << step
                                     << " steps";
             // (An explosion's shards and smoke fly over the frame.)
-            const int overRim = event == Event::Explosion ? 0 : rimChanged(frame);
+            const int overRim = event == Event::Explosion ? 0 : ChangedPixels(frame, before, rim, 30);
             EXPECT_EQ(overRim, 0) << "pixels of the top rim changed after " << step << " steps";
             if (square.x != -1 || overRim != 0) break;
             Steps([&] { return false; }, 3);
         }
         EXPECT_GT(drawn, 0) << "the animations ended before a frame was drawn";
-        Steps([&] { return animations() <= before; }, 500);
+        Steps([&] { return animations() <= earlier; }, 500);
     }
 }
 
