@@ -362,10 +362,10 @@ void Board::DrawPieces(Graphics* g, bool overlayPass) {
     if (!overlayPass && !transition && mShowOverlayEffects && mPreFXManager != nullptr) mPreFXManager->Draw(g);
     g->SetDrawMode(DRAW_MODE_NORMAL);
     g->SetColorizeImages(false);
-    // Pieces falling in from above show only once under the top frame's
-    // rim, never over the frame.
-    const int top = GetFieldInsideRims().y;
-    const ClippedState field(g, TRect<int>(0, top, mWidth, std::max(0, mHeight - top)));
+    // The pieces show only inside the frame's rims, never over the frame:
+    // those falling in from above once under the top rim, a gem zooming as
+    // it is swapped or removed at the field's edge only up to its rim.
+    const ClippedState field(g, GetFieldInsideRims());
     if (!mAppLostFocus) {
         if (!overlayPass) DrawShadowPieces(g, shadow, shadowCount, 1.0f);
         DrawStandardPieces(g, standard, standardCount, 1.0f);

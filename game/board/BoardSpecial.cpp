@@ -34,9 +34,11 @@ constexpr int kMultiplierGemCurve = 297;
 constexpr float kPi = 3.14159265f;
 
 // A studio animation at (x, y) board units, twice its size, playing the
-// scene; it ends with the animation.
+// scene; it ends with the animation. What a flame gem gives off as it is
+// made or explodes shows inside the field's rims, as the gems do.
 KelAnimEffect* NewAnimation(KelAnim* anim, float x, float y, const std::string& scene) {
     auto* effect = new KelAnimEffect(anim);
+    effect->mInField = true;
     effect->mX = x;
     effect->mY = y;
     effect->mScale = 2;

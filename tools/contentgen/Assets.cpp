@@ -458,6 +458,41 @@ KamMove LightningMove(bool gem, const std::string& state, int frame)
     return move;
 }
 
+// The glow an effect animation moves: an image resource of its group, 64
+// pixels square in the 768 art, so that it keeps its share of the screen at
+// every art set.
+constexpr float kGlowSize = 64;
+
+KamImageRecord GlowImage(const std::string& name)
+{
+    KamImageRecord image;
+    if (name == "KELANIM_ANIMS_FROSTPANIC")
+        image.mName = "|IMAGE_ANIMS_FROSTPANIC_GLOW";
+    else if (name == "KELANIM_ANIMS_DRILL")
+        image.mName = "|IMAGE_ANIMS_DRILL_GLOW";
+    else
+        image.mName = "|IMAGE_ANIMS_FLAMEGEM_GLOW";
+    image.mOrigWidth = image.mOrigHeight = int(kGlowSize);
+    return image;
+}
+
+// Frame f of a section: the glow grows from 36 to 65 units across and is
+// centred on a slow path up and to the right; in an animation played once it
+// fades out and the section stops on its last frame.
+KamMove GlowMove(int f, int frames, bool once)
+{
+    KamMove move;
+    move.mShape = KamMove::Shape::Matrix;
+    const float across = 1.5f * (24 + float(f));
+    move.m00 = move.m11 = across / kGlowSize;
+    move.mX = 128 + 40 * float(f) / float(frames) - across / 2;
+    move.mY = 128 - 20 * float(f) / float(frames) - across / 2;
+    move.mColor = 0xFFFFFFFFu;
+    if (once)
+        move.mColor = uint32_t(255 * (frames - 1 - f) / (frames - 1)) << 24 | 0xFFFFFFu;
+    return move;
+}
+
 } // namespace
 
 // A main sprite whose labelled sections each move a glowing image on a slow
@@ -474,10 +509,7 @@ std::string AnimationBytes(const Resource& res)
     const bool lightning = IsLightningAnimation(res.mName), gem = res.mName == "KELANIM_ANIMS_GEM_MEGA";
     KamFile file;
     file.mRect = lightning ? TRect<int>(0, 0, 1024, 1536) : TRect<int>(0, 0, 256, 256);
-    KamImageRecord image; // "" is the built-in white pixel, scaled by the moves
-    image.mOrigWidth = 1;
-    image.mOrigHeight = 1;
-    file.mImages.push_back(lightning ? LightningImage(gem) : image);
+    file.mImages.push_back(lightning ? LightningImage(gem) : GlowImage(res.mName));
 
     KamSpriteRecord main;
     main.mName = "main";
@@ -493,17 +525,8 @@ std::string AnimationBytes(const Resource& res)
             if (frameIndex == 0) {
                 frame.mAdds.push_back(KamAdd{0, 0, false, !gem, 0, std::string(gem ? "gem" : "glow"), 1.0f});
             }
-            KamMove move;
-            move.mShape = KamMove::Shape::Matrix;
-            move.m00 = move.m11 = 24 + float(f);
-            move.mX = 128 + 40 * float(f) / kSection;
-            move.mY = 128 - 20 * float(f) / kSection;
-            move.mColor = 0xFFFFFFFFu;
-            if (once) {
-                move.mColor = uint32_t(255 * (kSection - 1 - f) / (kSection - 1)) << 24 | 0xFFFFFFu;
-                frame.mStop = f == kSection - 1;
-            }
-            frame.mMoves.push_back(lightning ? LightningMove(gem, label, f) : move);
+            frame.mStop = once && f == kSection - 1;
+            frame.mMoves.push_back(lightning ? LightningMove(gem, label, f) : GlowMove(f, kSection, once));
             main.mFrames.push_back(frame);
         }
     }

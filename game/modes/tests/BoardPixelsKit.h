@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,18 @@ using hostkit::gl::testing::Frame;
 inline int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 255); }
 inline int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 255); }
 inline int Blue(uint32_t argb) { return static_cast<int>(argb & 255); }
+
+// How many pixels of the area differ between two frames by more than the
+// threshold, their channels' differences summed.
+inline int ChangedPixels(const Frame& a, const Frame& b, const Vilo::TRect<int>& area, int threshold) {
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const uint32_t p = a.Argb(x, y), q = b.Argb(x, y);
+            count += std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > threshold;
+        }
+    return count;
+}
 
 enum class Device { ES20, Software };
 

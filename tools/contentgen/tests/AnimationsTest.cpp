@@ -24,13 +24,17 @@ using kelanimtest::Screen;
 
 class AnimationsTest : public KelAnimTest {
 protected:
-    // The help pictures' white square, as the content declares it: 32
-    // pixels, its size at 768.
-    void DeclareHelpSquare() {
+    // The images the animations draw, as the content declares them: the help
+    // pictures' white square (32 pixels, its size at 768) and the effects'
+    // glows (64 pixels).
+    void DeclareImages() {
         WritePng("images/square.png", 32, 32, 0xFFFFFFFFu);
+        WritePng("images/glow.png", 64, 64, 0x80FF9040u);
+        std::string images = std::string(R"(<Image id=")") + contentgen::kHelpSquare + R"(" path="images/square"/>)";
+        for (const char* glow : {"IMAGE_ANIMS_FLAMEGEM_GLOW", "IMAGE_ANIMS_FROSTPANIC_GLOW", "IMAGE_ANIMS_DRILL_GLOW"})
+            images += std::string(R"(<Image id=")") + glow + R"(" path="images/glow"/>)";
         roots.WriteContent("properties/resources.xml",
-                           std::string(R"(<ResourceManifest version="2"><Resources id="A"><Image id=")") +
-                               contentgen::kHelpSquare + R"(" path="images/square"/></Resources></ResourceManifest>)");
+                           R"(<ResourceManifest version="2"><Resources id="A">)" + images + "</Resources></ResourceManifest>");
         ASSERT_TRUE(app.mResourceManager->ParseResourcesFile("properties/resources.xml"));
     }
     // The animation of the resource loaded and played from a label, then
@@ -48,11 +52,11 @@ protected:
 };
 
 TEST_F(AnimationsTest, TheFlameGemAnimationsEndAfterTheirSectionAndTheOthersLoop) {
+    ASSERT_NO_FATAL_FAILURE(DeclareImages());
     for (const std::string& label : contentgen::AnimationLabels("KELANIM_FLAMEGEMCREATION"))
         EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMCREATION", label)) << label;
     EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMEXPLODE", "idle"));
     EXPECT_TRUE(RunsOn("KELANIM_ANIMS_FROSTPANIC", "blue"));
-    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
     EXPECT_TRUE(RunsOn("KELANIM_HELP_SWAP3", "idle"));
 }
 
@@ -62,7 +66,7 @@ TEST_F(AnimationsTest, TheSwapHelpPictureSwapsTwoGems) {
     contentgen::Resource res;
     res.mKind = contentgen::Kind::KelAnim;
     res.mName = "KELANIM_HELP_SWAP3";
-    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
+    ASSERT_NO_FATAL_FAILURE(DeclareImages());
     roots.WriteContent("anims/help.kam", contentgen::AnimationBytes(res));
     auto anim = Load("anims/help.kam");
     ASSERT_TRUE(anim->Play("idle", true));
@@ -98,7 +102,7 @@ TEST_F(AnimationsTest, TheSwapHelpPictureSwapsTwoGems) {
 // pieces. Poker's hand-list pages keep their right two thirds clear, where
 // the page writes the hands' names.
 TEST_F(AnimationsTest, EachModesHelpPicturesShowTheModesOwnPieces) {
-    ASSERT_NO_FATAL_FAILURE(DeclareHelpSquare());
+    ASSERT_NO_FATAL_FAILURE(DeclareImages());
     // The picture of every tenth update of the loop.
     const auto frames = [&](const std::string& name) {
         contentgen::Resource res;
