@@ -57,7 +57,7 @@ bool NoVirtualDisplay(Display display) {
 // Runs qv3 with its own data folder and the given content folder, headless or
 // in a window, with the given host settings file (the content's own when
 // empty) and console threshold (QV3_LOG_LEVEL, the default when empty); stops
-// it after the given seconds.
+// it after the given seconds, and kills it 10 s later if it is still there.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
                 Display display = Display::Headless, int seconds = 300, const std::string& hostSettings = "",
                 const std::string& logLevel = "") {
@@ -69,7 +69,7 @@ GameRun RunGame(const std::string& folder, const std::string& content, const std
     const std::string settings = (hostSettings.empty() ? "" : " QV3_HOST_SETTINGS='" + hostSettings + "'") +
                                  (logLevel.empty() ? "" : " QV3_LOG_LEVEL=" + logLevel);
     const std::string command = "cd '" + folder + "' && " + launcher + settings + " QV3_DATA_DIR='" + folder +
-                                "/data' QV3_CONTENT_DIR='" + content + "' timeout " + std::to_string(seconds) + " '" +
+                                "/data' QV3_CONTENT_DIR='" + content + "' timeout -k 10 " + std::to_string(seconds) + " '" +
                                 BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
