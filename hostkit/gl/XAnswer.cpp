@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,39 +16,40 @@
 namespace hostkit::gl {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Waiting {
-    Clock::time_point since;
-    const char* what;
-};
-
-// The calls waiting now, on any thread, and the watch that looks at them
-// once a second from the first call on.
+// The calls waiting now, on any thread (by number, oldest first), and the
+// watch that looks at them once a second from the first call on.
 struct Watch {
     std::mutex mutex;
-    std::map<uint64_t, Waiting> calls;
+    std::map<uint64_t, const char*> calls;
     uint64_t next = 0;
     bool watching = false;
 };
 
 Watch& TheWatch() { return process::ProcessWide<Watch>(); }
 
-void WatchCalls(double limitSeconds) {
+// A call's wait is counted in the watch's own seconds: a process stopped as
+// a whole (a debugger, a suspended job) does not count it as unanswered.
+void WatchCalls(int limitSeconds) {
     Watch& watch = TheWatch();
-    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
+    std::optional<uint64_t> oldest;
+    int seen = 0; // seconds the oldest call has been seen waiting
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         std::string what;
         {
             std::lock_guard lock(watch.mutex);
-            for (const auto& [id, call] : watch.calls)
-                if (Clock::now() - call.since > limit) what = call.what;
+            const auto first = watch.calls.begin();
+            if (first == watch.calls.end()) {
+                oldest.reset();
+                continue;
+            }
+            seen = oldest == first->first ? seen + 1 : 1;
+            oldest = first->first;
+            if (seen <= limitSeconds) continue;
+            what = first->second;
         }
-        if (what.empty()) continue;
-        log::Write(log::Stream::Err, "hostkit: the X server of display " + DisplayName() +
-                                         " has not answered for " + std::to_string(int(limitSeconds)) + " s (" +
-                                         what + "); the game ends");
+        log::Write(log::Stream::Err, "hostkit: the X server of display " + DisplayName() + " has not answered for " +
+                                         std::to_string(limitSeconds) + " s (" + what + "); the game ends");
         process::Terminate(1);
         return;
     }
@@ -64,10 +66,10 @@ AwaitingXServer::AwaitingXServer(const char* what) {
     Watch& watch = TheWatch();
     std::lock_guard lock(watch.mutex);
     mId = watch.next++;
-    watch.calls.emplace(mId, Waiting{Clock::now(), what});
+    watch.calls.emplace(mId, what);
     if (!watch.watching) {
         watch.watching = true;
-        std::thread(WatchCalls, settings::GetInRange("display.answerSeconds", 30.0, 1.0, 3600.0)).detach();
+        std::thread(WatchCalls, settings::GetInRange("display.answerSeconds", 30, 1, 3600)).detach();
     }
 }
 

@@ -6,8 +6,9 @@
 // Calls that wait on the X server (opening the display, making and drawing
 // the window, reading its events). A server that stops answering leaves
 // such a call waiting for ever; one left unanswered for the setting
-// "display.answerSeconds" (default 30 s of real time) ends the process
-// with a line on stderr and status 1, as a lost X connection does.
+// "display.answerSeconds" (default 30 s, counted while the process runs)
+// ends the process with a line on stderr and status 1, as a lost X
+// connection does.
 namespace hostkit::gl {
 
 // The display the environment names (DISPLAY), for messages.
