@@ -386,7 +386,7 @@ private:
 // the game started, and one that stops once the game is under way (whichever
 // call to the server the game is in then). The answer limit is the host
 // setting's; the run's own limit, 120 s, is far beyond it.
-TEST_F(Qv3ExecutableTest, AWindowedGameWhoseDisplayIsGoneOrStopsAnsweringSaysSoAndEnds) {
+TEST_F(Qv3ExecutableTest, AGameWhoseDisplayIsGoneOrStopsAnsweringSaysSoAndEnds) {
     if (NoVirtualDisplay(Display::Window)) return;
     const std::string folder = roots.Data() + "/lost-display";
     std::system(("mkdir -p '" + folder + "'").c_str());
