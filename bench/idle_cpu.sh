@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The CPU the game spends idle on its main menu, in a window: starts the game
-# under xvfb-run (1024x768), waits for the main menu, lets its entrance settle
-# and reads the utime and stime of the process (all its threads) from /proc
-# over a measuring window. Prints the cores used, the presents a second and
+# on a virtual X display of its own (scripts/on-display, 1024x768), waits for
+# the main menu, lets its entrance settle and reads the utime and stime of
+# the process (all its threads) from /proc over a measuring window. Prints the cores used, the presents a second and
 # the CPU each cost (where perf can count them), the busiest threads and the
 # cores the X server spent putting the frames on its screen.
 # Run by hand from the project's root after scripts/build:
@@ -53,7 +53,7 @@ for walk in 1 2; do
     }
 done
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$GAME" \
+scripts/on-display -s "-screen 0 1024x768x24" sh -c 'echo $$ >"$0"; exec "$1"' "$work/pid" "$GAME" \
     >"$work/game.log" 2>&1 &
 runner=$!
 

@@ -31,9 +31,10 @@ endfunction()
 # named <name>_tests and registers its cases with CTest. THREADED marks a
 # program whose code runs threads of its own: its cases carry the label
 # "threaded", and the ThreadSanitizer build's thread_tests target builds it.
-# The tests that need a display run on a virtual X display (scripts/setup
-# installs xvfb).
-find_program(XVFB_RUN xvfb-run REQUIRED)
+# The tests that need a display run on a virtual X display of their own,
+# which scripts/on-display starts (scripts/setup installs xvfb).
+find_program(XVFB Xvfb REQUIRED)
+set(QV3_ON_DISPLAY ${PROJECT_SOURCE_DIR}/scripts/on-display)
 # The sound library the window's audio output tries first makes its runtime
 # folder in the system's temporary folder when the session has none; tests
 # keep it in the build's own test data.
@@ -73,7 +74,7 @@ function(qv3_module_tests name dir)
     list(PREPEND properties PROPERTIES)
   endif()
   # Tests named "Windowed" need a display: they run as their own entries
-  # under xvfb-run (hostkit_gl_windowed, vilodemo_windowed_tests), never
+  # on scripts/on-display (hostkit_gl_windowed, vilodemo_windowed_tests), never
   # skipped here.
   qv3_add_test_suites(${name}_tests FILTER "-*Windowed*" ${properties})
 endfunction()

@@ -328,6 +328,14 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"mesh", {Mesh()}},
         {"printf_format", Formats()},
         {"hostkit_store_files", StoreFiles()},
+        // kind, key length, key, text
+        {"prefs_texts", {Prefixed(0, Prefixed(3, FromText("keycaf\xC3\xA9"))),
+                         Prefixed(1, Prefixed(1, FromText(std::string("k010000\xB0") + "0"))),
+                         Prefixed(0, Prefixed(2, FromText("k\xE4\xB8"))), Prefixed(2, Prefixed(2, FromText("\xFF" "a")))}},
+        {"publisher_device_facts",
+         {FromText(R"({"screen":{"points":[1024,768],"scale":2.0,"idiom":1},)"
+                   R"("device":{"cores":4,"cpuFrequency":2400000000,"memory":3221225472,"gpu":{"name":"G"}}})"),
+          FromText(R"({"screen":{"points":[1e30,768],"scale":1e300},"device":{"cores":-3,"memory":1e30}})")}},
         {"web_title", {FromText("\"Caf\\u00e9 & more\""), FromText("null"), FromText("\"\""), FromText("{\"title\":1}")}},
         {"sound", {hostkit::audio::EncodeCafPcm16(44100, 1, {0, 1000, -1000, 32767, -32768}),
                    hostkit::audio::EncodeCafPcm16(22050, 2, std::vector<int16_t>(64, 512))}},

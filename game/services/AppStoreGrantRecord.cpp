@@ -5,6 +5,7 @@
 #include "framework/foundation/Common.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/value/JsonText.h"
 
 namespace Vilo {
 
@@ -62,17 +63,21 @@ std::optional<GrantRecord> ReadGrantRecord() {
 }
 
 bool WriteGrantRecord(const GrantRecord& record) {
-    const std::string text = nlohmann::json{{"transaction", record.transaction},
-                                            {"product", record.product},
-                                            {"profile", WStringToUTF8String(record.profile)},
-                                            {"before", ValuesToJson(record.before)},
-                                            {"after", ValuesToJson(record.after)},
-                                            {"board", record.board},
-                                            {"applied", record.applied}}
-                                 .dump();
+    const std::optional<std::string> text = hostkit::JsonText({{"transaction", record.transaction},
+                                                              {"product", record.product},
+                                                              {"profile", WStringToUTF8String(record.profile)},
+                                                              {"before", ValuesToJson(record.before)},
+                                                              {"after", ValuesToJson(record.after)},
+                                                              {"board", record.board},
+                                                              {"applied", record.applied}});
+    if (!text) {
+        Fail("names a transaction or product that is not UTF-8; not written");
+        return false;
+    }
     hostkit::fs::Status status = hostkit::fs::MakeFolders(RecordFolder());
     if (status)
-        status = hostkit::fs::WriteFileAtomic(RecordPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        status =
+            hostkit::fs::WriteFileAtomic(RecordPath(), {reinterpret_cast<const uint8_t*>(text->data()), text->size()});
     if (!status) Fail("cannot be written (errno " + std::to_string(status.error) + ")");
     return static_cast<bool>(status);
 }

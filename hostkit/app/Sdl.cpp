@@ -2,6 +2,7 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/device/Motion.h"
+#include "hostkit/gl/XAnswer.h"
 
 #include <SDL2/SDL.h>
 
@@ -183,7 +184,11 @@ public:
         if (mOk)
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
-    bool Ready() override { return mOk && SDL_PollEvent(&mEvent) == 1; }
+    bool Ready() override {
+        if (!mOk) return false;
+        const gl::AwaitingXServer waiting("reading the window's events");
+        return SDL_PollEvent(&mEvent) == 1;
+    }
     void Perform() override {
         int w = 1024, h = 768;
         if (SDL_Window* window = SDL_GetWindowFromID(mEvent.tfinger.windowID))

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -42,12 +43,13 @@ bool SystemVersionAtLeast(int major, int minor) {
 }
 
 uint64_t MemoryBytes() {
-    return static_cast<uint64_t>(settings::Get<int64_t>("device.memory", int64_t(2) << 30));
+    return static_cast<uint64_t>(
+        settings::GetInRange<int64_t>("device.memory", int64_t(2) << 30, 1, std::numeric_limits<int64_t>::max()));
 }
 
 std::string CpuArch() { return settings::Get("device.arch", "arm64"); }
 
-int Cores() { return settings::Get("device.cores", 6); }
+int Cores() { return settings::GetInRange("device.cores", 6, 1, 1024); }
 
 std::optional<Gpu> DefaultGpu() {
     std::optional<nlohmann::json> set = settings::Find("device.gpu");

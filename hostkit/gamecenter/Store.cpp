@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/value/JsonText.h"
 
 #include <mutex>
 #include <span>
@@ -36,9 +38,15 @@ void ChangeStore(const std::function<void(nlohmann::json&)>& change) {
     std::lock_guard hold(StoreLock());
     nlohmann::json doc = ReadLocked();
     change(doc);
-    const std::string text = doc.dump();
+    // A name the game reported (an achievement's, a board's) that is not
+    // UTF-8 has no place in the file: the change is dropped, the file kept.
+    const std::optional<std::string> text = JsonText(doc);
+    if (!text) {
+        log::Write(log::Stream::System, "gamecenter: a reported name is not UTF-8; not stored");
+        return;
+    }
     fs::MakeFolders(fs::DataDir() + "/Library/GameCenter");
-    fs::WriteFileAtomic(StorePath(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    fs::WriteFileAtomic(StorePath(), std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
 }
 
 } // namespace hostkit::gamecenter::detail

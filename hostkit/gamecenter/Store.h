@@ -18,7 +18,8 @@ std::string StorePath();
 // The stored document (an object).
 nlohmann::json ReadStore();
 
-// Applies the change to the stored document and writes it back.
+// Applies the change to the stored document and writes it back; a change
+// that leaves a text that is not UTF-8 is dropped with a warning.
 void ChangeStore(const std::function<void(nlohmann::json&)>& change);
 
 } // namespace hostkit::gamecenter::detail

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <string>
 
+#include "hostkit/gl/XAnswer.h"
 #include "hostkit/gl/XServer.h"
 #include "hostkit/host/Mode.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/process/Process.h"
 
 namespace hostkit::gl {
 
@@ -38,12 +40,20 @@ SDL_Window* WindowFor(Shown& shown, int width, int height) {
         // converted into; a GL-backed one would fight the EGL context current
         // on this thread.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The window goes on the display the environment names; without the
+        // hint SDL falls back to its off-screen driver, where nobody sees it.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, DisplayName().empty() ? "wayland" : "x11", SDL_HINT_DEFAULT);
+        const AwaitingXServer waiting("making the window");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             shown.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                                             SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
         if (shown.window == nullptr) {
+            // A game asked to run in a window (a display is named) that has
+            // none would run on unseen: it ends and says why.
             shown.failed = true;
-            log::Write(log::Stream::Err, std::string("hostkit: no window could be made: ") + SDL_GetError());
+            log::Write(log::Stream::Err, "hostkit: no window could be made on display " + DisplayName() + ": " +
+                                             SDL_GetError() + "; the game ends");
+            process::Terminate(1);
             return nullptr;
         }
     } else if (shown.window != nullptr && (shown.width != width || shown.height != height)) {
@@ -63,6 +73,7 @@ void ShowInWindow(const testing::Frame& frame) {
     if (host::Headless() || frame.empty()) return;
     Shown& shown = TheWindow();
     std::lock_guard lock(shown.mutex);
+    const AwaitingXServer waiting("showing a frame in the window");
     SDL_Window* window = WindowFor(shown, frame.width, frame.height);
     if (window == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);

@@ -3,6 +3,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/value/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,12 +84,18 @@ int Save(const std::vector<Item>& items) {
                        {"accessGroup", item.accessGroup},
                        {"genericAttr", item.genericAttr},
                        {"data", item.data}});
-    const std::string text = doc.dump();
+    // Items read from the file are UTF-8, so only a new item's attribute can
+    // fail here: the change is refused and the file stays as it was.
+    const std::optional<std::string> text = JsonText(doc);
+    if (!text) {
+        log::Write(log::Stream::System, "keychain: an item's attribute is not UTF-8; not stored");
+        return kParam;
+    }
     const std::string path = FilePath();
     if (!fs::MakeFolders(path.substr(0, path.find_last_of('/'))).ok())
         return kIoError;
-    auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    return fs::WriteFileAtomic(path, {data, text.size()}, 0600).ok() ? kSuccess : kIoError;
+    auto* data = reinterpret_cast<const uint8_t*>(text->data());
+    return fs::WriteFileAtomic(path, {data, text->size()}, 0600).ok() ? kSuccess : kIoError;
 }
 
 } // namespace

@@ -17,6 +17,7 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kDuplicateItem = -25299;
 inline constexpr int kItemNotFound = -25300;
 inline constexpr int kIoError = -36; // the file could not be written
+inline constexpr int kParam = -50;    // an attribute is not UTF-8 text
 
 // An item. In a query, an empty attribute matches any value; an item's
 // identity is all four attributes together.
@@ -29,8 +30,8 @@ struct Item {
     bool operator==(const Item&) const = default;
 };
 
-// kDuplicateItem when an item with the same four attributes exists.
-// Fault point "keychain.write" (kIoError).
+// kDuplicateItem when an item with the same four attributes exists, kParam
+// when an attribute is not UTF-8. Fault point "keychain.write" (kIoError).
 int Add(const Item& item);
 // Replaces the data of every item matching the query; kItemNotFound when none.
 int Update(const Item& query, const Bytes& data);

@@ -227,10 +227,13 @@ public:
     }
 
     void CancelAll() {
-        std::lock_guard lock(mMutex);
         // Only what was submitted before this call is dropped: a request
-        // submitted right after it (the next test) must still start.
-        mIncoming.clear();
+        // submitted right after it (the next test) must still start. The
+        // dropped requests go after the lock: their jobs and in-flight marks
+        // lock the main loop, and what a job holds may call the engine again.
+        std::deque<std::unique_ptr<Active>> dropped;
+        std::lock_guard lock(mMutex);
+        dropped.swap(mIncoming);
         mCancelAll = true;
         curl_multi_wakeup(mMulti);
     }

@@ -132,8 +132,9 @@ namespace testing {
 
 void Reset() {
     detail::CancelAll();
+    std::set<std::shared_ptr<Reachability::Impl>> dropped; // released after the lock, as in CancelAll
     std::lock_guard lock(Scheduled().mutex);
-    Scheduled().scheduled.clear();
+    dropped.swap(Scheduled().scheduled);
 }
 
 } // namespace testing

@@ -8,6 +8,8 @@
 
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
+#include "hostkit/value/JsonText.h"
 
 namespace hostkit::prefs {
 
@@ -127,10 +129,17 @@ bool Domain::Save(const std::string& key, const std::optional<Value>& value) {
     if (fault::Hit("prefs.write")) return false;
     Json json = Json::object();
     for (const auto& [k, v] : changed) json[k] = Encode(v);
-    const std::string text = json.dump(1);
+    // What the file holds came through the JSON reader, so only the new key
+    // or value can fail here: it is refused and the file stays as it was.
+    const std::optional<std::string> text = JsonText(json, 1);
+    if (!text) {
+        log::Write(log::Stream::Err, "prefs: " + mName + ": not stored under " + LenientJsonText(Json(key)) +
+                                         ": a key or text that is not UTF-8");
+        return false;
+    }
     const std::string path = FilePath(mName);
     if (!fs::MakeFolders(fs::DataDir() + "/Library/Preferences")) return false;
-    if (!fs::WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+    if (!fs::WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size())))
         return false;
     store.values[mName] = std::move(changed);
     return true;

@@ -30,7 +30,8 @@ public:
     // The value under the key, or nothing when absent.
     std::optional<Value> Get(const std::string& key) const;
     // Stores the value and writes the domain's file; false when the write
-    // fails (fault point "prefs.write"), in which case the value is not kept.
+    // fails (fault point "prefs.write") or when the key or a text of the
+    // value is not UTF-8 (warned about), in which case the value is not kept.
     bool Set(const std::string& key, const Value& value);
     bool Remove(const std::string& key);
     const std::string& Name() const { return mName; }

@@ -3,11 +3,13 @@
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/process/ProcessWide.h"
+#include "hostkit/value/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <type_traits>
 
 namespace hostkit::settings {
@@ -17,6 +19,7 @@ struct State {
     std::mutex mutex;
     bool loaded = false;
     nlohmann::json doc = nlohmann::json::object();
+    std::set<std::string, std::less<>> warned; // keys whose value was reported as not used
 };
 
 // Read by the network engine's thread, which runs until the process ends.
@@ -74,15 +77,30 @@ T Get(std::string_view dottedKey, T fallback) {
         return fallback;
     if constexpr (std::is_same_v<T, bool>) {
         return v->is_boolean() ? v->get<bool>() : fallback;
-    } else if constexpr (std::is_integral_v<T>) {
-        return v->is_number_integer() ? v->get<T>() : fallback;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return v->is_number() ? v->get<T>() : fallback;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        if (std::is_integral_v<T> ? !v->is_number_integer() : !v->is_number()) return fallback;
+        const std::optional<T> number = NumberAs<T>(*v);
+        if (!number) WarnUnused(dottedKey, *v);
+        return number.value_or(fallback);
     } else {
         static_assert(std::is_same_v<T, std::string>, "bool, integer, floating or string");
         return v->is_string() ? v->get<std::string>() : fallback;
     }
 }
+
+template <class T>
+T GetInRange(std::string_view dottedKey, T fallback, T low, T high) {
+    const std::optional<nlohmann::json> v = Find(dottedKey);
+    if (!v) return fallback;
+    const std::optional<T> number = NumberIn(*v, low, high);
+    if (!number) WarnUnused(dottedKey, *v);
+    return number.value_or(fallback);
+}
+
+template int GetInRange(std::string_view, int, int, int);
+template int64_t GetInRange(std::string_view, int64_t, int64_t, int64_t);
+template float GetInRange(std::string_view, float, float, float);
+template double GetInRange(std::string_view, double, double, double);
 
 template bool Get(std::string_view, bool);
 template char Get(std::string_view, char);
@@ -116,9 +134,20 @@ std::optional<nlohmann::json> Find(std::string_view dottedKey) {
     return *node;
 }
 
+void WarnUnused(std::string_view dottedKey, const nlohmann::json& value) {
+    State& s = Get();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.warned.emplace(dottedKey).second) return;
+    }
+    log::Write(log::Stream::Err, "hostkit: setting " + std::string(dottedKey) + " = " + LenientJsonText(value) +
+                                     " is not a number in its range; the default is used");
+}
+
 void Override(std::string_view dottedKey, nlohmann::json value) {
     State& s = Get();
     std::lock_guard lock(s.mutex);
+    s.warned.clear();
     nlohmann::json* node = &Document(s);
     ForEachStep(dottedKey, [&](std::string_view step, bool last) {
         if (!node->is_object())
@@ -137,12 +166,14 @@ void Clear() {
     std::lock_guard lock(s.mutex);
     s.doc = nlohmann::json::object();
     s.loaded = true;
+    s.warned.clear();
 }
 
 void Reload() {
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.loaded = false;
+    s.warned.clear();
 }
 
 } // namespace testing

@@ -12,8 +12,15 @@ namespace hostkit::settings {
 // The value at the key when it has the type of the fallback, else the
 // fallback. T is bool, an integer type, float, double or std::string (made
 // for each in Settings.cpp, so that readers need not parse the JSON library).
+// A number outside T's range is warned about and gives the fallback.
 template <class T>
 T Get(std::string_view dottedKey, T fallback);
+
+// The number at the key when it lies within [low, high], else the fallback;
+// a value there that is not such a number is warned about. T is an integer
+// type, float or double.
+template <class T>
+T GetInRange(std::string_view dottedKey, T fallback, T low, T high);
 
 inline std::string Get(std::string_view dottedKey, const char* fallback) {
     return Get<std::string>(dottedKey, fallback);

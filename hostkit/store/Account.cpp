@@ -2,6 +2,7 @@
 
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/value/JsonText.h"
 
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -71,13 +72,18 @@ Account ChangeAccount(const std::function<void(Account&)>& change) {
     nlohmann::json unfinished = nlohmann::json::array();
     for (const Tx& tx : account.unfinished)
         unfinished.push_back(TxToJson(tx));
-    const std::string text = nlohmann::json{{"unfinished", std::move(unfinished)},
-                                            {"owned", account.owned},
-                                            {"nextTransaction", account.nextTransaction}}
-                                 .dump();
+    // A product id the game asked for that is not UTF-8 has no place in the
+    // file: the change is not written and the file stays as it was.
+    const std::optional<std::string> text = JsonText(nlohmann::json{{"unfinished", std::move(unfinished)},
+                                                                    {"owned", account.owned},
+                                                                    {"nextTransaction", account.nextTransaction}});
+    if (!text) {
+        log::Write(log::Stream::Err, "store: a product id is not UTF-8; the account file is left as it was");
+        return account;
+    }
     fs::Status status = fs::MakeFolders(AccountFolder());
     if (status)
-        status = fs::WriteFileAtomic(AccountPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        status = fs::WriteFileAtomic(AccountPath(), {reinterpret_cast<const uint8_t*>(text->data()), text->size()});
     if (!status)
         log::Write(log::Stream::Err, "store: cannot write the account file (errno " + std::to_string(status.error) + ")");
     return account;

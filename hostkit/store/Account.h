@@ -24,7 +24,8 @@ struct Account {
 Account ReadAccount();
 // Applies the change to the account as the file holds it and writes the
 // result back atomically; the change sees what other queues wrote before.
-// Answers the account as written (as changed, even when the write failed).
+// Answers the account as written (as changed, even when the write failed or
+// was refused because a product id is not UTF-8).
 Account ChangeAccount(const std::function<void(Account&)>& change);
 
 } // namespace hostkit::store

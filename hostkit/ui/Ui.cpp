@@ -49,20 +49,25 @@ Screen& Screen::Main() {
     return screen;
 }
 
+// "screen.points" is [width, height]; each is a size a screen can have, in
+// points, or its default is used.
 Rect Screen::Bounds() const {
-    float w = 1024, h = 768;
-    if (std::optional<nlohmann::json> p = settings::Find("screen.points");
-        p && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number()) {
-        w = (*p)[0].get<float>();
-        h = (*p)[1].get<float>();
+    constexpr float kMostPoints = 16384;
+    float size[2] = {1024, 768};
+    if (const std::optional<nlohmann::json> p = settings::Find("screen.points")) {
+        const bool pair = p->is_array() && p->size() == 2;
+        bool used = pair;
+        for (size_t i = 0; pair && i < 2; ++i) {
+            const std::optional<float> points = settings::NumberIn((*p)[i], 1.0f, kMostPoints);
+            size[i] = points.value_or(size[i]);
+            used = used && points;
+        }
+        if (!used) settings::WarnUnused("screen.points", *p);
     }
-    return {0, 0, w, h};
+    return {0, 0, size[0], size[1]};
 }
 
-float Screen::Scale() const {
-    const double scale = settings::Get("screen.scale", 2.0);
-    return scale > 0 ? static_cast<float>(scale) : 1.0f;
-}
+float Screen::Scale() const { return settings::GetInRange("screen.scale", 2.0f, 0.5f, 16.0f); }
 
 Rect Screen::ApplicationFrame() const {
     Rect r = Bounds();

@@ -3,13 +3,21 @@
 // id, a counted run reaches the main menu and ends by itself with a
 // screenshot, two runs get there at the same step and draw the same picture,
 // the mouse's walk plays through the menus, a game of every mode is played by
-// the mouse to its end, and a damaged bundle ends the start-up with the
-// resource error, never a hang.
+// the mouse to its end, a damaged bundle ends the start-up with the
+// resource error, never a hang, and so does a window whose display is gone
+// or stops answering.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "game/app/tests/ShippedContent.h"
@@ -34,23 +43,33 @@ struct GameRun {
     std::string output;
 };
 
-enum class Display { Headless, Window };
+// Headless, in a window on a virtual X display of its own, or in a window
+// on the display the test's environment names.
+enum class Display { Headless, Window, Given };
+
+// Whether the machine has no virtual X server for a windowed run (said so).
+bool NoVirtualDisplay(Display display) {
+    if (display == Display::Headless || std::system("command -v Xvfb > /dev/null") == 0) return false;
+    std::printf("no Xvfb: the windowed run is left out\n");
+    return true;
+}
 
 // Runs qv3 with its own data folder and the given content folder, headless or
-// in a window on a virtual X display, with the given host settings file (the
-// content's own when empty) and console threshold (QV3_LOG_LEVEL, the
-// default when empty); stops it after the given seconds.
+// in a window, with the given host settings file (the content's own when
+// empty) and console threshold (QV3_LOG_LEVEL, the default when empty); stops
+// it after the given seconds, and kills it 10 s later if it is still there.
 GameRun RunGame(const std::string& folder, const std::string& content, const std::string& args,
                 Display display = Display::Headless, int seconds = 300, const std::string& hostSettings = "",
                 const std::string& logLevel = "") {
     const std::string log = folder + "/log.txt";
-    const std::string launcher = display == Display::Headless
-                                     ? "env QV3_HEADLESS=1"
-                                     : "xvfb-run -a -s '-screen 0 1024x768x24' env -u QV3_HEADLESS";
+    const std::string launcher =
+        display == Display::Headless ? "env QV3_HEADLESS=1"
+        : display == Display::Window ? "'" + BuildPath("QV3_ON_DISPLAY") + "' -s '-screen 0 1024x768x24' env -u QV3_HEADLESS"
+                                     : "env -u QV3_HEADLESS";
     const std::string settings = (hostSettings.empty() ? "" : " QV3_HOST_SETTINGS='" + hostSettings + "'") +
                                  (logLevel.empty() ? "" : " QV3_LOG_LEVEL=" + logLevel);
     const std::string command = "cd '" + folder + "' && " + launcher + settings + " QV3_DATA_DIR='" + folder +
-                                "/data' QV3_CONTENT_DIR='" + content + "' timeout " + std::to_string(seconds) + " '" +
+                                "/data' QV3_CONTENT_DIR='" + content + "' timeout -k 10 " + std::to_string(seconds) + " '" +
                                 BuildPath("QV3_EXECUTABLE") + "' " + args + " > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
@@ -223,16 +242,21 @@ TEST_F(Qv3ExecutableTest, TheWalkPlaysThroughTheMenusAndEndsTheRun) {
 TEST_F(Qv3ExecutableTest, TheRealTimeWalkReachesTheMainMenuAndEndsByItself) {
     for (const Display display : {Display::Headless, Display::Window}) {
         const char* name = display == Display::Headless ? "headless" : "window";
-        if (display == Display::Window && std::system("command -v xvfb-run > /dev/null") != 0) {
-            std::printf("no xvfb-run: the windowed run is left out\n");
-            continue;
-        }
+        if (NoVirtualDisplay(display)) continue;
         const std::string folder = roots.Data() + "/realtime-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
         std::ofstream(folder + "/shot.json") << R"([{"t": 5000, "screenshot": "on-the-way.png"}])";
         const GameRun run = RunGame(folder, BuildPath("QV3_SHIPPED_CONTENT"), "--walk --script shot.json", display);
         ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         ExpectAQuietConsole(run.output);
+        // A condition that lasts through the run is reported once, not at
+        // each request it touches.
+        for (const std::string lasting : {"[UA] Session ID Error", "Using Default Marketing Throttle implementation"}) {
+            size_t times = 0;
+            for (size_t at = run.output.find(lasting); at != std::string::npos; at = run.output.find(lasting, at + 1))
+                ++times;
+            EXPECT_LE(times, 1u) << name << ": " << lasting << "\n" << run.output;
+        }
         // How soon the menu took touches, and how soon after it answered the
         // walk's first click by leaving for the next screen (printed, not
         // held to a time: the machine's load sets both).
@@ -282,10 +306,7 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
     const ModeEnd& mode = GetParam();
     for (const Display display : {Display::Headless, Display::Window}) {
         const char* name = display == Display::Headless ? "headless" : "window";
-        if (display == Display::Window && std::system("command -v xvfb-run > /dev/null") != 0) {
-            std::printf("no xvfb-run: the windowed run is left out\n");
-            continue;
-        }
+        if (NoVirtualDisplay(display)) continue;
         const std::string folder = roots.Data() + "/" + mode.mode + "-" + name;
         std::system(("mkdir -p '" + folder + "'").c_str());
         const GameRun run = RunGame(folder, Content(), std::string("--walk ") + mode.mode, display, 300,
@@ -319,6 +340,95 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"icestorm", " 3 ", "the game is over after"},
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
+
+// A virtual X server of the test's own, on the display it chose itself, that
+// the test can stop (SIGSTOP) as a server that no longer answers; ended
+// with the object.
+class StoppableXServer {
+public:
+    StoppableXServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                              const_cast<char*>("-screen"), const_cast<char*>("0"),
+                              const_cast<char*>("1024x768x24"), const_cast<char*>("-nolisten"),
+                              const_cast<char*>("tcp"), nullptr};
+        if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv, environ) != 0) mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char number[16] = {};
+        for (size_t got = 0; got < sizeof number - 1;) {
+            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+            if (n <= 0 || std::strchr(number, '\n') != nullptr) break;
+            got += size_t(n);
+        }
+        close(fds[0]);
+        if (mPid > 0 && std::isdigit(static_cast<unsigned char>(number[0])))
+            mDisplay = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    ~StoppableXServer() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGCONT);
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    const std::string& DisplayName() const { return mDisplay; } // empty when it did not start
+    void Stop() const { kill(mPid, SIGSTOP); }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+// A game run in a window whose display cannot be had or stops answering
+// says so on its console and ends with a failure instead of running on
+// unseen or waiting: a display no server holds, a server that stopped before
+// the game started, and one that stops once the game is under way (whichever
+// call to the server the game is in then). The answer limit is the host
+// setting's; the run's own limit, 120 s, is far beyond it.
+TEST_F(Qv3ExecutableTest, AGameWhoseDisplayIsGoneOrStopsAnsweringSaysSoAndEnds) {
+    if (NoVirtualDisplay(Display::Window)) return;
+    const std::string folder = roots.Data() + "/lost-display";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    std::ifstream in(Content() + "/host/settings.json");
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    settings["display"]["answerSeconds"] = 3;
+    std::ofstream(folder + "/settings.json") << settings.dump();
+    const char* before = std::getenv("DISPLAY");
+    const std::string kept = before ? before : "";
+    const struct {
+        const char* name;
+        double stopAfterSeconds; // < 0: no server at all
+        const char* said;
+    } cases[] = {
+        {"no server", -1, "hostkit: no window could be made on display "},
+        {"stopped before the start", 0, "has not answered for 3 s"},
+        {"stopped while running", 4, "has not answered for 3 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoppableXServer server;
+        ASSERT_FALSE(server.DisplayName().empty());
+        // A display number far past any server's when there is to be none.
+        setenv("DISPLAY", c.stopAfterSeconds < 0 ? ":65531" : server.DisplayName().c_str(), 1);
+        if (c.stopAfterSeconds == 0) server.Stop();
+        std::thread stopper([&] {
+            if (c.stopAfterSeconds <= 0) return;
+            std::this_thread::sleep_for(std::chrono::duration<double>(c.stopAfterSeconds));
+            server.Stop();
+        });
+        const GameRun run = RunGame(folder, Content(), "", Display::Given, 120, folder + "/settings.json");
+        stopper.join();
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+    if (before) setenv("DISPLAY", kept.c_str(), 1); else unsetenv("DISPLAY");
+}
 
 // A returning player as the game meets them at its start: the data folder a
 // first run wrote when its player accepted the terms (the consent log's

@@ -57,7 +57,8 @@ std::vector<std::shared_ptr<PersistentAd>> PersistentAds(const Json::Value& root
 } // namespace
 
 bool DefaultMarketingThrottle::CanMakePellinRequests() {
-    PellinLog().Log(kLogWarn, "Using Default Marketing Throttle implementation. Pellin will always be unthrottled!");
+    if (!mSaid.exchange(true))
+        PellinLog().Log(kLogWarn, "Using Default Marketing Throttle implementation. Pellin will always be unthrottled!");
     return true;
 }
 

@@ -278,6 +278,23 @@ TEST_F(GameCenterSimTest, AchievementsOnlyGrowAndAResetForgetsThem) {
                                                      "ResetAchievements", "LoadAchievements"}));
 }
 
+// A name that is not UTF-8 has no place in the store's file: that report
+// is dropped with a warning and what was stored stays.
+TEST_F(GameCenterSimTest, ANameThatIsNotUtf8IsNotStored) {
+    SignInNow();
+    ReportAchievement({"first", 100}, nullptr);
+    ReportAchievement({"bad\xff", 50}, nullptr);
+    Score score;
+    score.category = "board\xc3";
+    score.value = 7;
+    ReportScore(score, nullptr);
+    std::vector<Achievement> loaded;
+    LoadAchievements([&](std::vector<Achievement> a, std::optional<Error>) { loaded = std::move(a); });
+    RunUntilIdle();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].identifier, "first");
+}
+
 TEST_F(GameCenterSimTest, ADamagedStoreReadsAsEmpty) {
     fs::MakeFolders(fs::DataDir() + "/Library/GameCenter");
     for (const std::string damaged : {"not json", "[1,2]", R"({"signedIn": 3, "scores": [], "achievements": 7})"}) {

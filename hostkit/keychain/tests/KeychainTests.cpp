@@ -57,6 +57,21 @@ TEST_F(KeychainTest, FileIsPrivateAndSurvivesAFailedWrite) {
     EXPECT_EQ(out, (Bytes{7}));
 }
 
+// An attribute that is not UTF-8 has no place in the file: the item is
+// refused and the file stays as it was.
+TEST_F(KeychainTest, AnAttributeThatIsNotUtf8IsRefused) {
+    ASSERT_EQ(Add(Generic("k", "", {7})), kSuccess);
+    const std::optional<fs::Bytes> before = fs::ReadFile(FilePath());
+    Item bad = Generic("k\xb0");
+    bad.service = "s";
+    EXPECT_EQ(Add(bad), kParam);
+    bad.genericAttr = "k";
+    bad.service = std::string("s\xe4\xb8");
+    EXPECT_EQ(Add(bad), kParam);
+    EXPECT_EQ(fs::ReadFile(FilePath()), before);
+    EXPECT_EQ(List(Item{}), std::vector<Item>{Generic("k", "", {7})});
+}
+
 TEST_F(KeychainTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
     for (const char* text : {"{", "[1]", "{\"a\":1}", "[{\"service\":\"\"}]",
                              "[{\"service\":\"\",\"account\":\"\",\"accessGroup\":\"\",\"genericAttr\":\"x\",\"data\":[300]}]"}) {

@@ -5,6 +5,7 @@
 
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
+#include "hostkit/log/Log.h"
 #include "hostkit/testing/Testing.h"
 
 namespace hostkit::prefs {
@@ -84,6 +85,49 @@ TEST_F(PrefsTest, SixtyFourBitNumbersAndDocumentsKeepTheirKind) {
     domain = Open("kinds");
     EXPECT_TRUE(std::holds_alternative<int64_t>(*domain->Get("n"))); // not read back as 32 bits
     EXPECT_TRUE(std::holds_alternative<Object>(*domain->Get("o")));
+}
+
+// A text that is not UTF-8 has no JSON form: as a value (alone or inside a
+// document) or as a key it is refused with a warning, the value held before
+// stays, and so does the file.
+TEST_F(PrefsTest, ATextThatIsNotUtf8IsRefusedAndTheFileStaysWhole) {
+    Domain* domain = Open("texts");
+    ASSERT_TRUE(domain->Set("k", Value(std::string("kept"))));
+    const std::string path = fs::DataDir() + "/Library/Preferences/texts.json";
+    const std::optional<fs::Bytes> before = fs::ReadFile(path);
+    ASSERT_TRUE(before);
+    struct Case {
+        const char* what;
+        std::string key;
+        Value value;
+    };
+    const std::string lone = std::string("010000\xb0") + "0", cut = "ab\xe4\xb8", ff = "\xff";
+    const std::vector<Case> cases = {
+        {"a lone continuation byte", "k", Value(lone)},
+        {"a cut sequence", "k", Value(cut)},
+        {"0xFF", "k", Value(ff)},
+        {"inside a document", "k", Value(Object{nlohmann::json{{"a", {1, cut}}}})},
+        {"as a document's name", "k", Value(Object{nlohmann::json{{ff, 1}}})},
+        {"a key with a lone continuation byte", lone, Value(true)},
+        {"a key cut short", cut, Value(true)},
+        {"a key with 0xFF", ff, Value(true)},
+    };
+    log::Capture(true);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(domain->Set(c.key, c.value)) << c.what;
+        const std::vector<log::Line> lines = log::Take();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].text.find("not UTF-8"), std::string::npos) << c.what << ": " << lines[0].text;
+        EXPECT_EQ(domain->Get("k"), Value(std::string("kept"))) << c.what;
+        EXPECT_FALSE(domain->Get(c.key != "k" ? c.key : "absent")) << c.what;
+        EXPECT_EQ(fs::ReadFile(path), before) << c.what;
+    }
+    log::Capture(false);
+    // The domain still takes good values, and its file reads back.
+    EXPECT_TRUE(domain->Set("k2", Value(std::string("\xe4\xb8\xad"))));
+    testing::Forget();
+    EXPECT_EQ(Open("texts")->Get("k"), Value(std::string("kept")));
+    EXPECT_EQ(Open("texts")->Get("k2"), Value(std::string("\xe4\xb8\xad")));
 }
 
 } // namespace

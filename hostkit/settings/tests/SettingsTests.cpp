@@ -31,6 +31,37 @@ TEST_F(SettingsTest, GetWalksDottedKeysAndChecksTheType) {
     EXPECT_FALSE(Find("sim.nothing"));
 }
 
+// A number the asked type cannot hold, or one outside the asked range, gives
+// the fallback and is warned about once until the settings change.
+TEST_F(SettingsTest, NumbersOutsideTheirTypeOrRangeGiveTheFallbackWarnedOnce) {
+    const struct {
+        nlohmann::json value;
+        int asInt, inRange; // Get<int>, GetInRange<int>(.., 1, 100)
+        float asFloat;
+        bool warned;
+    } cases[] = {
+        {50, 50, 50, 50.0f, false},
+        {2147483648, -1, -1, 2147483648.0f, true},
+        {-2147483649, -1, -1, -2147483649.0f, true},
+        {18446744073709551615u, -1, -1, 18446744073709551615.0f, true},
+        {1e300, -1, -1, -1.0f, true},
+        {0, 0, -1, 0.0f, true},
+        {2.5, -1, -1, 2.5f, true},
+    };
+    log::Capture(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        Override("n", c.value);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(Get("n", -1), c.asInt);
+            EXPECT_EQ(GetInRange("n", -1, 1, 100), c.inRange);
+            EXPECT_EQ(Get("n", -1.0f), c.asFloat);
+        }
+        EXPECT_EQ(log::Take().size(), c.warned ? 1u : 0u);
+    }
+    log::Capture(false);
+}
+
 TEST_F(SettingsTest, OverrideCreatesThePathAndReplacesNonObjects) {
     Override("a.b.c", 1);
     EXPECT_EQ(Get("a.b.c", 0), 1);

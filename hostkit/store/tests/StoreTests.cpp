@@ -354,6 +354,24 @@ TEST_F(StoreTest, ObserversRemovedBeforeAnAnswerHearNothing) {
     EXPECT_TRUE(removed.batches.empty());
 }
 
+// A product id that is not UTF-8 cannot be kept in the account file: the
+// purchase fails as for any unknown product, is not kept, and the file still
+// holds what it held.
+TEST_F(StoreTest, AProductIdThatIsNotUtf8FailsWithoutBreakingTheAccountFile) {
+    PaymentQueue& queue = PaymentQueue::Default();
+    Batches observer;
+    queue.AddObserver(&observer);
+    queue.AddPayment("noads");
+    queue.AddPayment("no\xff");
+    Settle();
+    ASSERT_EQ(observer.batches.size(), 4u);
+    const std::vector<std::string> failed{"no\xff:2:5"};
+    EXPECT_NE(std::find(observer.batches.begin(), observer.batches.end(), failed), observer.batches.end());
+    ASSERT_EQ(queue.Transactions().size(), 1u); // read from the file
+    EXPECT_EQ(queue.Transactions()[0].productId, "noads");
+    queue.RemoveObserver(&observer);
+}
+
 TEST_F(StoreTest, AnUnreadableAccountFileIsANewAccount) {
     const std::string path = fs::DataDir() + "/Library/StoreKit/account.json";
     ASSERT_TRUE(fs::MakeFolders(fs::DataDir() + "/Library/StoreKit"));

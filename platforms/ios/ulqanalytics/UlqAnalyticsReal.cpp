@@ -397,20 +397,27 @@ void UlqAnalyticsReal::requestSessionIDWithURLDiscardResults(bool discard) {
         auto self = std::static_pointer_cast<UlqAnalyticsReal>(weak.lock());
         if (!self)
             return;
+        // A service that keeps failing (each minute's request, each return
+        // to the foreground) is reported once, and again only after it answered.
+        const auto fail = [&self](const std::string& line) {
+            if (!self->mSessionIDFailing.exchange(true))
+                ulqLog(line);
+        };
         if (result.statusCode != 200 || !result.data) {
-            ulqLog("[UA] Session ID Error.");
+            fail("[UA] Session ID Error.");
             return;
         }
         const std::optional<Json> body = UlqAnalytics_parseJsonObject(*result.data);
         if (!body || !body->is_object()) {
-            ulqLog("[UA] Session ID Error: the reply is not a JSON object.");
+            fail("[UA] Session ID Error: the reply is not a JSON object.");
             return;
         }
         if (Util::getLongLong(*body, "status.code", 500) != 2000) {
-            ulqLog("[UA] Session ID Error: " +
-                   Util::getString(*body, "status.errorMessage", "Unknown error").value_or("") + ".");
+            fail("[UA] Session ID Error: " +
+                 Util::getString(*body, "status.errorMessage", "Unknown error").value_or("") + ".");
             return;
         }
+        self->mSessionIDFailing = false;
         if (!discard && !self->mAppPaused) {
             const std::string sessionID = Util::getString(*body, "data.sessionId", "").value_or("");
             self->mLogic->setSessionID(sessionID);

@@ -117,6 +117,7 @@ private:
     std::unique_ptr<UlqAnalyticsKeychainStorage> mKeychainStorage;
     std::string mSessionIDURL;
     hostkit::runloop::TimerId mSessionIDTimer = 0;
+    std::atomic<bool> mSessionIDFailing{false}; // the failure was reported; cleared by an answer
     std::atomic<bool> mAppPaused{false};
     Json mRuntimeConfig = Json::object();
     std::shared_ptr<UlqAnalyticsEventHandler> mEventHandler;

@@ -4,6 +4,7 @@
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 
 #include "hostkit/net/Net.h"
+#include "hostkit/value/JsonText.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ std::string TextOf(const hostkit::Value& value) {
     }
     if (const bool* b = value.Bool())
         return *b ? "1" : "0";
-    return value.ToJson().dump();
+    return hostkit::LenientJsonText(value.ToJson());
 }
 
 void AppendPair(std::string& out, const std::string& key, const hostkit::Value& value) {

@@ -57,12 +57,11 @@ TEST_F(PellinLogTest, ALongLineIsCutTo3999Characters) {
     EXPECT_EQ(lines[0], "ERROR: " + body.substr(0, 3999 - 7));
 }
 
-TEST_F(PellinLogTest, TheDefaultThrottleNeverThrottlesAndWarnsEachTime) {
+TEST_F(PellinLogTest, TheDefaultThrottleNeverThrottlesAndWarnsOnce) {
     DefaultMarketingThrottle throttle;
-    EXPECT_TRUE(throttle.CanMakePellinRequests());
-    EXPECT_TRUE(throttle.CanMakePellinRequests());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(throttle.CanMakePellinRequests());
     const std::string warning = "WARN: Using Default Marketing Throttle implementation. Pellin will always be unthrottled!";
-    EXPECT_EQ(Lines(), (std::vector<std::string>{warning, warning}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{warning}));
 }
 
 } // namespace

@@ -127,6 +127,36 @@ TEST_F(AnalyticsModuleTest, BadSessionAnswersAreLoggedAndRetried) {
     ASSERT_TRUE(waitFor([&] { return analytics->getSessionID() == "S2"; }));
 }
 
+// A session service that keeps failing, over several requests, is reported
+// once; once it answered, a new failure is reported again.
+TEST_F(AnalyticsModuleTest, ASessionServiceThatKeepsFailingIsReportedOnceUntilItAnswers) {
+    hostkit::log::Capture(true);
+    const auto errors = [] {
+        int n = 0;
+        for (const hostkit::log::Line& line : hostkit::log::Take())
+            n += line.text.rfind("[UA] Session ID Error", 0) == 0;
+        return n;
+    };
+    const auto foreground = [] {
+        hostkit::notify::Center::Default().Post(hostkit::notify::kWillEnterForeground);
+        settle();
+    };
+    sessionReply("{}", 503);
+    start();
+    settle();
+    for (int i = 0; i < 3; ++i) foreground();
+    sessionReply(R"({"status": {"errorMessage": "no"}})");
+    foreground();
+    EXPECT_EQ(errors(), 1);
+    sessionReply(R"({"status": {"code": 2000}, "data": {"sessionId": "S2"}})");
+    foreground();
+    ASSERT_TRUE(waitFor([&] { return analytics->getSessionID() == "S2"; }));
+    sessionReply("{}", 503);
+    foreground();
+    foreground();
+    EXPECT_EQ(errors(), 1);
+}
+
 TEST_F(AnalyticsModuleTest, BackgroundStopsTheSessionAndACrashIsReportedNextTime) {
     start();
     settle();

@@ -14,6 +14,7 @@
 #include "hostkit/device/Carrier.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/locale/IsoCodes.h"
+#include "hostkit/value/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -478,7 +479,7 @@ void TarvelApplicationEnvironmentImpl::refreshAgeCompliance() {
         }
         finishAgeRefresh(TarvelError::errorWithErrorCode(
             TarvelError::BAD_RESPONSE, "Invalid response from server about minimum age as %s.",
-            minAge ? minAge->ToPlainJson().dump().c_str() : "(null)"));
+            minAge ? hostkit::LenientJsonText(minAge->ToPlainJson()).c_str() : "(null)"));
     });
 }
 

@@ -4,6 +4,8 @@
 #include "sdk/publisher/iOS/Base/TarvelConstants.h"
 #include "sdk/publisher/iOS/Base/TarvelLog.h"
 
+#include "hostkit/value/JsonText.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -125,7 +127,7 @@ bool TarvelApplicationLifeCycleImpl::notifyApplicationOpenedByUrl(const std::str
     TARVEL_TRACE(TARVEL_LOG_VERBOSE);
     TarvelLog::getComponent().writeSource(
         TARVEL_LOG_DEBUG, *this, "notifyApplicationOpenedByUrlWithApplication(%s) url(%s) sourceApp(%s) annotation(%s)",
-        "application", url.c_str(), sourceApplication.c_str(), annotation.ToPlainJson().dump().c_str());
+        "application", url.c_str(), sourceApplication.c_str(), hostkit::LenientJsonText(annotation.ToPlainJson()).c_str());
     forEachObserver([&](TarvelApplicationLifecycleObserver& o) {
         o.onApplicationOpenedByUrl(url, sourceApplication, annotation);
     });
@@ -142,7 +144,7 @@ void TarvelApplicationLifeCycleImpl::notifyPushNotificationReceived(bool applica
     TarvelLog::getComponent().writeSource(TARVEL_LOG_DEBUG, *this,
                                           "notifyPushNotificationReceivedWithApplication(%s) userInfo(%s)",
                                           applicationActive ? "active" : "inactive",
-                                          userInfo.ToPlainJson().dump().c_str());
+                                          hostkit::LenientJsonText(userInfo.ToPlainJson()).c_str());
     hostkit::Value copy = userInfo.Map() ? userInfo : hostkit::Value(hostkit::Dict{});
     copy[TARVEL_DICTIONARY_KEY_APPRESUME_FROM_PN] = hostkit::Value(applicationActive ? "FALSE" : "TRUE");
     forEachObserver([&](TarvelApplicationLifecycleObserver& o) { o.onPushNotificationReceivedWithUserInfo(copy); });

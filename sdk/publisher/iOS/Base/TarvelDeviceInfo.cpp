@@ -3,10 +3,12 @@
 #include "hostkit/device/Device.h"
 #include "hostkit/locale/Locale.h"
 #include "hostkit/privacy/Privacy.h"
-#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/settings/Settings.h"
+#include "hostkit/ui/Ui.h"
 
+#include <algorithm>
+#include <limits>
 #include <thread>
-#include <nlohmann/json.hpp>
 
 namespace TarvelDeviceInfo {
 
@@ -23,11 +25,13 @@ double foundationVersion() {
 }
 
 unsigned cpuCoreCount() {
-    return static_cast<unsigned>(hostkit::settings::Get<int64_t>("device.cores", std::thread::hardware_concurrency()));
+    return static_cast<unsigned>(hostkit::settings::GetInRange<int64_t>(
+        "device.cores", std::max(1u, std::thread::hardware_concurrency()), 1, 1024));
 }
 
 unsigned cpuFrequency() {
-    return static_cast<unsigned>(hostkit::settings::Get<int64_t>("device.cpuFrequency", 0));
+    return static_cast<unsigned>(
+        hostkit::settings::GetInRange<int64_t>("device.cpuFrequency", 0, 0, std::numeric_limits<unsigned>::max()));
 }
 
 std::string hardwareModel() {
@@ -38,9 +42,7 @@ std::string machine() {
     return hostkit::settings::Get("device.machine", "iPad7,5");
 }
 
-uint64_t physicalMemory() {
-    return static_cast<uint64_t>(hostkit::settings::Get<int64_t>("device.memory", 2147483648LL));
-}
+uint64_t physicalMemory() { return hostkit::device::MemoryBytes(); }
 
 std::string modelName() {
     return hostkit::settings::Get("device.model", "iPad");
@@ -63,17 +65,9 @@ std::optional<std::string> advertisingIdentifier() {
 // Only once the player allowed tracking, as the platform's tracking status says.
 bool advertisingTrackingEnabled() { return hostkit::privacy::TrackingAuthorizationStatus() == 3; }
 
-int screenWidthPoints() {
-    std::optional<nlohmann::json> points = hostkit::settings::Find("screen.points");
-    return points && points->is_array() && points->size() == 2 && (*points)[0].is_number() ? (*points)[0].get<int>()
-                                                                                          : 1024;
-}
+int screenWidthPoints() { return static_cast<int>(hostkit::ui::Screen::Main().Bounds().w); }
 
-int screenHeightPoints() {
-    std::optional<nlohmann::json> points = hostkit::settings::Find("screen.points");
-    return points && points->is_array() && points->size() == 2 && (*points)[1].is_number() ? (*points)[1].get<int>()
-                                                                                          : 768;
-}
+int screenHeightPoints() { return static_cast<int>(hostkit::ui::Screen::Main().Bounds().h); }
 
 std::vector<std::string> preferredLanguages() {
     return hostkit::locale::PreferredLanguages();

@@ -7,6 +7,7 @@
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/notify/Notify.h"
+#include "hostkit/value/JsonText.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -66,7 +67,7 @@ TarvelErrorRef TarvelLocalNotificationsImpl::scheduleNotification(const std::str
                       "%s\n- ID          : %s\n- Date        : %s\n- Extras      : %s",
                       title.c_str(), message.c_str(), notificationId.c_str(),
                       TarvelFormatDate("dd-MM-yyyy HH:mm:ss", fireDate, false).c_str(),
-                      extras.ToPlainJson().dump().c_str());
+                      hostkit::LenientJsonText(extras.ToPlainJson()).c_str());
     auto invalid = [&](const char* logText, const char* reason) {
         Log().writeSource(TARVEL_LOG_WARN, *this, "%s", logText);
         return TarvelError::errorWithErrorCode(TarvelError::INVALID_ARGUMENT, "%s", reason);
