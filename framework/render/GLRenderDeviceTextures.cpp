@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "framework/foundation/CritSect.h"
 #include "framework/graphics/MemoryImage.h"
@@ -414,10 +415,60 @@ void BaseOpenGLRenderDevice<V, S, D>::RemoveImageRenderData(MemoryImage* image) 
     UpdateImageSet(Self(), image, false);
 }
 
-// Pixels are never read back from textures.
+// The pixels come back from the image's textures: each piece in turn is
+// attached to a framebuffer of this call's own and read. An image whose
+// pixels went only to the GPU (a bundle's texture, bits purged after the
+// upload) can so be drawn from in software, as a font's glyph sheet is when
+// a text is written into a memory image. Textures that no longer hold the
+// image's pixels (changed since their upload) give nothing back.
 template <class V, class S, class D>
-bool BaseOpenGLRenderDevice<V, S, D>::RecoverImageBitsFromRenderData(MemoryImage*) {
-    return false;
+bool BaseOpenGLRenderDevice<V, S, D>::RecoverImageBitsFromRenderData(MemoryImage* image) {
+    auto* record = image ? static_cast<TextureData*>(image->GetRenderData()) : nullptr;
+    if (!record || !image->mBits || record->mPieces.empty() || record->mWidth != image->mWidth ||
+        record->mHeight != image->mHeight)
+        return false;
+    if (!record->mExternal && record->mBitsChangedCount != uint32_t(image->mBitsChangedCount)) return false;
+    for (const GLTextureDataPiece& piece : record->mPieces)
+        if (piece.texture.name == 0) return false;
+    this->FlushBufferedTriangles();
+    const FramebufferCalls fb = std::is_same_v<D, iPhoneOSRenderDeviceES11> ? ES11Framebuffers() : ES20Framebuffers();
+    const auto& gl = GL();
+    GLint previousFramebuffer = 0, previousAlignment = 4;
+    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    gl.glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    DrainGLErrors();
+    GLuint framebuffer = 0;
+    fb.gen(1, &framebuffer);
+    if (framebuffer == 0) return false;
+    fb.bind(GL_FRAMEBUFFER, framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    uint32_t* bits = image->mBits.get();
+    std::vector<uint8_t> rgba;
+    bool ok = true;
+    size_t index = 0;
+    for (int y = 0; ok && y < image->mHeight; y += record->mPieceHeight) {
+        for (int x = 0; ok && x < image->mWidth; x += record->mPieceWidth, ++index) {
+            const int width = std::min(record->mPieceWidth, image->mWidth - x);
+            const int height = std::min(record->mPieceHeight, image->mHeight - y);
+            fb.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(record->mPieces[index].texture.name), 0);
+            ok = Self().CheckFrameBufferStatus();
+            if (!ok) break;
+            rgba.resize(size_t(width) * size_t(height) * 4);
+            gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            ok = !DrainGLErrors();
+            for (int row = 0; ok && row < height; ++row) {
+                const uint8_t* from = &rgba[size_t(row) * size_t(width) * 4];
+                uint32_t* to = bits + PixelCount(image->mWidth, y + row) + x;
+                for (int i = 0; i < width; ++i, from += 4)
+                    to[i] = uint32_t(from[3]) << 24 | uint32_t(from[0]) << 16 | uint32_t(from[1]) << 8 | from[2];
+            }
+        }
+    }
+    fb.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    fb.bind(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+    fb.remove(1, &framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return ok;
 }
 
 template <class V, class S, class D>
