@@ -185,6 +185,7 @@ void Board::NewGame(bool keepBackground) {
     if (!mGameLoaded) {
         mContinueCount = 0;
         mMatchesSinceContinue = -1;
+        mEndCounted = {};
     }
 }
 

@@ -655,6 +655,14 @@ public:
     bool mAppLostFocus = false;
     int mContinueCount = 0;
     int mMatchesSinceContinue = -1;
+    // What this game's end has put into the profile. A continue, taken or
+    // declined, ends the same game again later: that end replaces these
+    // rather than counting the game a second time.
+    struct EndCounted {
+        int recentScoreSlot = -1;
+        int64_t bankedRankPoints = 0;
+        bool finished = false;
+    } mEndCounted;
     std::unique_ptr<EffectsManager> mPreFXManager;  // under the pieces
     std::unique_ptr<EffectsManager> mPostFXManager; // over the pieces
     Widget* mHyperspace = nullptr; // the running level transition

@@ -60,10 +60,13 @@ void Board::_GameOver(bool announce, bool forceGameOverText) {
         gApp->mMetrics->PostGameModeMetrics(gApp->mGameMode, false, false);
     }
     Profile* profile = boardapp::CurrentProfile();
+    // A game that ends again after a continue keeps its one slot of the ring.
     if (profile != nullptr && !DiamondMineContinueOffered()) {
-        const int slot = ((profile->mRecentScoreIdx % 3) + 3) % 3;
-        profile->mRecentScores[slot] = mGameStats[1];
-        profile->mRecentScoreIdx = (slot + 1) % 3;
+        if (mEndCounted.recentScoreSlot < 0) {
+            mEndCounted.recentScoreSlot = ((profile->mRecentScoreIdx % 3) + 3) % 3;
+            profile->mRecentScoreIdx = (mEndCounted.recentScoreSlot + 1) % 3;
+        }
+        profile->mRecentScores[mEndCounted.recentScoreSlot] = mGameStats[1];
     }
     LogGameOver(L"");
     mGameOver = true;
@@ -84,8 +87,15 @@ void Board::_GameOver(bool announce, bool forceGameOverText) {
     }
     CalcBadges();
     if (profile != nullptr) {
+        // The rank points an earlier end of this game banked give way to
+        // the points it has now; it is one game finished however often it
+        // ended.
+        profile->mBankedRankPoints -= mEndCounted.bankedRankPoints;
+        const int64_t banked = profile->mBankedRankPoints;
         profile->UpdateRank(this, true);
-        ++profile->mGamesFinished;
+        mEndCounted.bankedRankPoints = profile->mBankedRankPoints - banked;
+        if (!mEndCounted.finished) ++profile->mGamesFinished;
+        mEndCounted.finished = true;
         // The finished game's statistics become the stored record: a later
         // game left while busy goes back to here, never to before this game.
         profile->SnapshotStats();

@@ -44,12 +44,16 @@ TEST_F(GameOverTest, TheEndedGameEntersTheScoreRingOnceAndCountsAFinishedGame) {
     board->GameOver(false);
     EXPECT_EQ(profile.mGamesFinished, 1);
     EXPECT_EQ(profile.mRecentScoreIdx, 0);
-    // A continue revives it; the next end counts again.
+    // A continue revives it; its next end is the same game's: its slot of
+    // the ring takes the score it has now, and it is still one game.
     board->ContinueReset();
     EXPECT_FALSE(app->mOptionsButtonsDisabled);
+    board->mGameStats[1] = 2000;
     board->GameOver(false);
-    EXPECT_EQ(profile.mGamesFinished, 2);
-    EXPECT_EQ(profile.mRecentScoreIdx, 1);
+    EXPECT_EQ(profile.mRecentScores[2], 2000);
+    EXPECT_EQ(profile.mRecentScores[0], 0);
+    EXPECT_EQ(profile.mRecentScoreIdx, 0);
+    EXPECT_EQ(profile.mGamesFinished, 1);
 }
 
 TEST_F(GameOverTest, ADiamondMineGameThatMayBeContinuedKeepsItsScoreOutOfTheRing) {
@@ -62,16 +66,19 @@ TEST_F(GameOverTest, ADiamondMineGameThatMayBeContinuedKeepsItsScoreOutOfTheRing
     EXPECT_EQ(profile.mRecentScores[0], 0);
     EXPECT_EQ(profile.mRecentScoreIdx, 0);
     EXPECT_EQ(profile.mGamesFinished, 1);
-    // Once the offer is used up (or no longer eligible) the score counts.
+    // Once the offer is used up (or no longer eligible) the score counts,
+    // in one slot however often the continued game ends.
     for (auto [rounds, eligible] : {std::pair{1, true}, std::pair{0, false}}) {
         app->mContinueRounds = rounds;
         app->mRewardedVideoController->mContinuesDisabled = !eligible;
         board->ContinueReset();
+        board->mGameStats[1] += 100;
         board->GameOver(false);
     }
-    EXPECT_EQ(profile.mRecentScores[0], 99);
-    EXPECT_EQ(profile.mRecentScores[1], 99);
-    EXPECT_EQ(profile.mRecentScoreIdx, 2);
+    EXPECT_EQ(profile.mRecentScores[0], 299);
+    EXPECT_EQ(profile.mRecentScores[1], 0);
+    EXPECT_EQ(profile.mRecentScoreIdx, 1);
+    EXPECT_EQ(profile.mGamesFinished, 1);
     app->mContinueRounds = 0;
     app->mRewardedVideoController.reset();
     app->mBehaviorControl = std::move(saved);

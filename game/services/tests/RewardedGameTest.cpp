@@ -6,6 +6,7 @@
 // RewardedVideoTest. Also the cross-promotion component the main menu starts,
 // whose ironSource ads report to the game's telemetry.
 
+#include <array>
 #include <cwchar>
 #include <functional>
 #include <map>
@@ -35,10 +36,11 @@ protected:
     static constexpr int kContinueOffer = 53;
 
     // The running game ended by the board; its continue offer, which comes
-    // after the game's end screens, taken by touch. The offer's place on the
-    // screen and its pixels as the player last sees them before taking it
-    // are kept in shownOffer.
-    void AcceptContinueOffer() {
+    // after the game's end screens, taken by touch (or declined: NO THANKS).
+    // The offer's place on the screen and its pixels as the player last sees
+    // them before answering are kept in shownOffer.
+    void AcceptContinueOffer() { AnswerContinueOffer(true); }
+    void AnswerContinueOffer(bool accept) {
         app->mBoard->GameOver(true);
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
         while (app->GetDialog(kContinueOffer) == nullptr && hostkit::clock::MonotonicMs() < end) {
@@ -50,7 +52,7 @@ protected:
         RunFor(1000);
         shownOffer = {playthrough::ScreenRect(offer), {}};
         shownOffer.pixels = ScreenPixels(shownOffer.rect);
-        Tap(offer->mFirstButton);
+        Tap(accept ? offer->mFirstButton : offer->mSecondButton);
     }
     struct ShownOffer {
         TRect<int> rect;
@@ -155,6 +157,73 @@ TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEa
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 3; }, 20000)) << app->mInterfaceState;
     EXPECT_EQ(ContinueMetrics(), std::vector<std::string>{"ClassicContinue Ads 1"});
     EXPECT_EQ(Shows(), 1u); // refused before the SDK was asked
+}
+
+// What the player's profile keeps of the games that ended: the ring of the
+// last three scores and its next slot, the games finished, the rank points
+// banked at each game's end.
+struct FinishedGames {
+    std::array<int, 3> recentScores;
+    int recentScoreIdx;
+    int64_t gamesFinished, bankedRankPoints;
+
+    explicit FinishedGames(const Profile& p)
+        : recentScores{p.mRecentScores[0], p.mRecentScores[1], p.mRecentScores[2]}, recentScoreIdx(p.mRecentScoreIdx),
+          gamesFinished(p.mGamesFinished), bankedRankPoints(p.mBankedRankPoints) {}
+
+    // The profile after before plus the one game board played, its final score
+    // in the ring's next slot and its rank points banked once.
+    static void ExpectOneMore(const FinishedGames& before, Board& board, const Profile& now) {
+        const int score = board.mGameStats[1];
+        ASSERT_GT(score, 0) << "a game without points leaves no mark in the ring";
+        FinishedGames expected = before;
+        expected.recentScores[static_cast<size_t>(before.recentScoreIdx)] = score;
+        expected.recentScoreIdx = (before.recentScoreIdx + 1) % 3;
+        ++expected.gamesFinished;
+        Profile oneGame;
+        oneGame.UpdateRank(&board, true);
+        ASSERT_GT(oneGame.mBankedRankPoints, 0);
+        expected.bankedRankPoints += oneGame.mBankedRankPoints;
+        const FinishedGames after(now);
+        EXPECT_EQ(after.recentScores, expected.recentScores);
+        EXPECT_EQ(after.recentScoreIdx, expected.recentScoreIdx);
+        EXPECT_EQ(after.gamesFinished, expected.gamesFinished);
+        EXPECT_EQ(after.bankedRankPoints, expected.bankedRankPoints);
+    }
+};
+
+// A Classic game played by touch to its end, its offer declined by NO
+// THANKS: the board ends the game once more, which must not count it again.
+// Then a game whose offer is watched, played on and ended for good: the
+// continued game is still one game, with its final score.
+TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "continue watched" : "continue declined");
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        Board* board = app->mBoard;
+        EXPECT_TRUE(SwapByTouch());
+        // The move played out: its points are in before the game ends.
+        ASSERT_TRUE(RunUntil([&] { return is::HasRewardedVideo() && board->mPoints > 0 && board->IsGameIdle(); }, 10000));
+        const FinishedGames before(*app->mProfile);
+
+        ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(accept));
+        if (accept) {
+            ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && !board->mGameOver; }, 10000));
+            const int points = board->mPoints;
+            EXPECT_TRUE(SwapByTouch());
+            ASSERT_TRUE(RunUntil([&] { return board->mPoints > points && board->IsGameIdle(); }, 10000));
+            board->GameOver(true);
+        }
+        ASSERT_TRUE(RunUntil([&] {
+            TapThroughGameEndScreens();
+            return app->mInterfaceState == 3;
+        }, 20000)) << app->mInterfaceState;
+        EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+        ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
+        ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+    }
 }
 
 // WATCH AN AD on Ice Storm's offer: the offer leaves as the video comes in,
