@@ -395,6 +395,63 @@ std::string SpiderBytes(float scale, float x, float rest)
     return anim.Bytes(int(4 * x), int(2 * (rest + 4 * r)));
 }
 
+// The mine's drill: one on each side of the countdown bar, in the rock above
+// the field's top corners, under the red glow the board lays over them while
+// time runs low (120 pixels wide from x 388 and 950). Each is a silver
+// housing with a gold band at its foot, outlined in the dark step of silver
+// at 90 %, on a shaft from above, with a pointed bit below. The player
+// scales positions to the art set but not the white pixel's size, so every
+// box of a drill starts at one point, the housing's foot, and reaches out
+// from it: the drill keeps its shape at every art set. "PREDILL" lifts the
+// drills, "DRILL" shakes them and spins their bits, "DEATH" lets them sink
+// and fade; every label ends still.
+std::string DrillBytes()
+{
+    const uint32_t outline = Tint(Hsv(220, 0.2f, 0.36f, 0.9f)), shaft = Tint(Hsv(220, 0.2f, 0.36f)),
+                   housing = Tint(Hsv(220, 0.08f, 0.86f)), gold = Tint(Hsv(44, 0.62f, 0.86f)),
+                   bit = Tint(Hsv(220, 0.15f, 0.6f));
+    const auto drills = [=](float dx, float dy, float spin, float alpha) {
+        std::vector<KamMove> boxes;
+        float footX = 0, footY = 0;
+        // A parallelogram from the foot along (ux, uy) and (vx, vy).
+        const auto add = [&](float ux, float uy, float vx, float vy, uint32_t argb) {
+            KamMove move = Box(int(boxes.size()), footX, footY, 1, 1, WithAlpha(argb, float(argb >> 24) / 255 * alpha));
+            move.m00 = ux;
+            move.m10 = uy;
+            move.m01 = vx;
+            move.m11 = vy;
+            boxes.push_back(move);
+        };
+        // A box of width w centred on the foot, reaching h up from it: its
+        // two halves.
+        const auto up = [&](float w, float h, uint32_t argb) {
+            add(w / 2, 0, 0, -h, argb);
+            add(-w / 2, 0, 0, -h, argb);
+        };
+        // The bit: a diamond hanging from the foot, narrowed as it turns.
+        const auto diamond = [&](float w, float h, uint32_t argb) { add(-w / 2, h / 2, w / 2, h / 2, argb); };
+        for (float centre : {448.0f, 1010.0f}) {
+            footX = centre + dx;
+            footY = 44 + dy;
+            up(8, 90, outline);
+            up(6, 90, shaft);
+            up(26, 25, outline);
+            up(24, 24, housing);
+            up(24, 5, gold);
+            const float narrow = 0.55f + 0.45f * std::abs(std::cos(spin));
+            diamond(20 * narrow, 19, outline);
+            diamond(17 * narrow, 17, bit);
+        }
+        return boxes;
+    };
+    BoxAnimation anim(int(drills(0, 0, 0, 1).size()));
+    anim.Section("IDLE", 2, [&](float) { return drills(0, 0, 0, 1); });
+    anim.Section("PREDILL", 10, [&](float t) { return drills(0, -4 * std::sin(t * 3.1416f), 0, 1); });
+    anim.Section("DRILL", 12, [&](float t) { return drills(1.5f * std::sin(t * 12.566f), 0, t * 3.1416f, 1); });
+    anim.Section("DEATH", 20, [&](float t) { return drills(0, 12 * t, 0, 1 - t); });
+    return anim.Bytes(2048, 160);
+}
+
 // Animations the game plays once per event (a flame gem made or exploding):
 // each labelled section fades out and stops on its last frame, so the effect
 // that plays it ends. The others loop their sections.
@@ -504,6 +561,8 @@ std::string AnimationBytes(const Resource& res)
         return IceColumnBytes(res.mName == "KELANIM_ANIMS_COLUMN1" ? 1 : 2);
     if (res.mName == "KELANIM_ANIMS_SPIDER" || res.mName == "KELANIM_ANIMS_LARGE_SPIDER")
         return res.mName == "KELANIM_ANIMS_SPIDER" ? SpiderBytes(1, 64, 300) : SpiderBytes(3, 192, 520);
+    if (res.mName == "KELANIM_ANIMS_DRILL")
+        return DrillBytes();
     if (res.mName.rfind("KELANIM_HELP_", 0) == 0)
         return HelpAnimationBytes(res.mName);
     const bool lightning = IsLightningAnimation(res.mName), gem = res.mName == "KELANIM_ANIMS_GEM_MEGA";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/anim/KamFormat.h"
+
 namespace contentgen {
 
 using namespace Vilo;
@@ -18,6 +20,10 @@ KamMove Box(int id, float x, float y, float w, float h, uint32_t argb, float ang
     move.m11 = h * std::cos(angle);
     move.mX = 2 * x;
     move.mY = 2 * y;
+    // A short translation holds twentieths of a pixel in 16 bits: positions
+    // past that (the right part of a wide screen) take the long form.
+    const float shortLimit = 32767 / KamFormat::kPixelScale;
+    move.mLongTranslation = std::abs(move.mX) > shortLimit || std::abs(move.mY) > shortLimit;
     move.mColor = argb;
     return move;
 }
