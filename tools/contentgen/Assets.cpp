@@ -525,8 +525,6 @@ KamImageRecord GlowImage(const std::string& name)
     KamImageRecord image;
     if (name == "KELANIM_ANIMS_FROSTPANIC")
         image.mName = "|IMAGE_ANIMS_FROSTPANIC_GLOW";
-    else if (name == "KELANIM_ANIMS_DRILL")
-        image.mName = "|IMAGE_ANIMS_DRILL_GLOW";
     else
         image.mName = "|IMAGE_ANIMS_FLAMEGEM_GLOW";
     image.mOrigWidth = image.mOrigHeight = int(kGlowSize);

@@ -31,7 +31,7 @@ protected:
         WritePng("images/square.png", 32, 32, 0xFFFFFFFFu);
         WritePng("images/glow.png", 64, 64, 0x80FF9040u);
         std::string images = std::string(R"(<Image id=")") + contentgen::kHelpSquare + R"(" path="images/square"/>)";
-        for (const char* glow : {"IMAGE_ANIMS_FLAMEGEM_GLOW", "IMAGE_ANIMS_FROSTPANIC_GLOW", "IMAGE_ANIMS_DRILL_GLOW"})
+        for (const char* glow : {"IMAGE_ANIMS_FLAMEGEM_GLOW", "IMAGE_ANIMS_FROSTPANIC_GLOW"})
             images += std::string(R"(<Image id=")") + glow + R"(" path="images/glow"/>)";
         roots.WriteContent("properties/resources.xml",
                            R"(<ResourceManifest version="2"><Resources id="A">)" + images + "</Resources></ResourceManifest>");
