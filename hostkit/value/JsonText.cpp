@@ -1,5 +1,7 @@
 #include "hostkit/value/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace hostkit {
 
 std::optional<std::string> JsonText(const nlohmann::json& doc, int indent) {
