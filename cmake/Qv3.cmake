@@ -35,10 +35,15 @@ endfunction()
 # which scripts/on-display starts (scripts/setup installs xvfb).
 find_program(XVFB Xvfb REQUIRED)
 set(QV3_ON_DISPLAY ${PROJECT_SOURCE_DIR}/scripts/on-display)
-# The sound library the window's audio output tries first makes its runtime
-# folder in the system's temporary folder when the session has none; tests
-# keep it in the build's own test data.
-set(QV3_TEST_PULSE_RUNTIME "PULSE_RUNTIME_PATH=${PROJECT_BINARY_DIR}/test-data/pulse")
+# The session the tests run in, as environment assignments. The sound library
+# the window's audio output tries first makes its runtime folder in the
+# system's temporary folder when the session has none; tests keep it in the
+# build's own test data. The tests use no message bus, and name none that
+# could be reached: where no bus is named, the bus library that SDL's start
+# loads looks for one by forking the process and running dbus-launch from the
+# copy, and in a sanitizer build that copy can deadlock on an allocator lock
+# another thread held at the fork, leaving the game waiting for it for good.
+set(QV3_TEST_SESSION "PULSE_RUNTIME_PATH=${PROJECT_BINARY_DIR}/test-data/pulse" "DBUS_SESSION_BUS_ADDRESS=disabled:")
 
 function(qv3_module_tests name dir)
   cmake_parse_arguments(ARG "THREADED" "" "LIBS;WHOLE" ${ARGN})
@@ -57,7 +62,7 @@ function(qv3_module_tests name dir)
   # without a display; the variables go through `env` because a list given
   # as a test property would be split.
   set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;${QV3_TEST_PULSE_RUNTIME};QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
+    "env;${QV3_TEST_SESSION};QV3_HEADLESS=1;QV3_DATA_DIR=${PROJECT_BINARY_DIR}/test-data;QV3_CONTENT_DIR=${PROJECT_BINARY_DIR}/test-content")
   # The sanitizers make the longest play-through tests run for tens of
   # minutes, past CTest's default limit of 1500 s.
   set(properties "")

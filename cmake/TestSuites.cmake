@@ -54,5 +54,9 @@ function(qv3_write_suite_tests)
     endif()
     string(APPEND script ")\n")
   endforeach()
-  file(WRITE ${ARG_OUTPUT} "${script}")
+  # Written aside and moved into place: a CTest started meanwhile in the same
+  # build reads the whole old listing or the whole new one, never half a file.
+  string(RANDOM LENGTH 8 tag)
+  file(WRITE ${ARG_OUTPUT}.${tag} "${script}")
+  file(RENAME ${ARG_OUTPUT}.${tag} ${ARG_OUTPUT})
 endfunction()
