@@ -589,7 +589,9 @@ public:
     const HRenderContext& GetRenderContext() const { return mContext; }
 
 private:
-    Graphics* mOwner;
+    // The drawing context this extension belongs to; the calls reach the
+    // device through the context handle, so none reads it back.
+    [[maybe_unused]] Graphics* mOwner;
     RenderDevice3D* mDevice;
     HRenderContext mContext; // a copy of the owner's handle; the owner deletes the context
 };

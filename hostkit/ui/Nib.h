@@ -60,7 +60,6 @@ public:
     virtual void ViewDidLayoutSubviews() {}
     virtual void DidReceiveMemoryWarning() {}
     virtual bool PrefersStatusBarHidden() const { return false; }
-    virtual bool ShouldAutorotate() const { return true; }
 
     // Presented full-screen rather than as a sheet.
     bool fullScreen = false;

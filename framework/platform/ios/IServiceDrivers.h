@@ -63,7 +63,9 @@ public:
     void AddRumbleEffect(float, float, float) override {}
 
 private:
-    ViloAppBase* mApp;
+    // The application the pad belongs to; a pad that reports no input has
+    // no call to make on it.
+    [[maybe_unused]] ViloAppBase* mApp;
     int mIndex;
 };
 
