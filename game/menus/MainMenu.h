@@ -37,7 +37,7 @@ public:
     ~MainMenu() override;
 
     using Qv3Widget::Resize;
-    void Resize(const TRect<int>& rect) { Qv3Widget::Resize(rect.x, rect.y, rect.width, rect.height); }
+    void Resize(const TRect<int>& rect) override { Qv3Widget::Resize(rect.x, rect.y, rect.width, rect.height); }
     void Update() override;
     void UpdateAll(ModalFlags* flags) override;
     void Draw(Graphics* g) override;

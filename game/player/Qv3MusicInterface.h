@@ -28,6 +28,7 @@ public:
 
     // Fades below 0 (or not a number) take the defaults.
     void PlayMusic(MUSIC_TYPE track, bool loop, float fadeOut, float fadeIn);
+    using CoreAudioMusicInterface::PlayMusic;
     void Update() override;
 
     // The intensity the playing song's tracks carry (the Ice Storm board sets

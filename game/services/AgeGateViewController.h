@@ -60,7 +60,10 @@ public:
     // Takes the selected age: stored, handed to the application, reported;
     // the screen fades out and the main menu follows.
     void okButtonClicked();
+    // A legal document's link opens its address; the delegate's own
+    // openURL (an address handed to the application) stays as it is.
     void openURL(const std::string& url);
+    using ViloSlaveDelegate::openURL;
     // The address of a legal document ("pp", "tos" or "eula") in a language:
     // the legal-documents base (setting "legal.base", https only) and the
     // document's path; empty when the base is no https address.

@@ -114,7 +114,7 @@ public:
 
     // The Ice Storm board's own operations, in their slot order.
     virtual void UpdateWindSound(double volume);
-    virtual void KelAnimStopped(int) {}
+    void KelAnimStopped(int) override {}
     virtual bool WantWarningGlow();
     virtual void SetColumnStr(ColData& col, double strength) { col.mStrength = static_cast<float>(strength); }
 

@@ -4,10 +4,14 @@
 
 // GCC 12 reports std::regex's own state as maybe uninitialised when the
 // sanitizers are on; the warning is about the library's code, not ours.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace terms::html {
 

@@ -18,10 +18,9 @@ namespace {
 
 const char* const kSocketTitle = "SocketClient";
 
-template <class... Args>
-void Write(int64_t level, const char* format, Args... args) {
-    Log::getComponent().write2(level, kSocketTitle, format, args...);
-}
+// A line of the socket client's log; a macro, so that the compiler checks
+// each format against its arguments.
+#define TARVEL_SOCKET_LOG(level, ...) Log::getComponent().write2(level, kSocketTitle, __VA_ARGS__)
 
 } // namespace
 
@@ -64,7 +63,7 @@ bool TarvelCppSocketClientImpl::setup() {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     if (m_request.keepAliveInterval > 0) {
         if (curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L) != CURLE_OK) {
-            Write(TARVEL_LOG_WARN, "Keep-alive probes not supported by OS.");
+            TARVEL_SOCKET_LOG(TARVEL_LOG_WARN, "Keep-alive probes not supported by OS.");
         } else {
             curl_easy_setopt(c, CURLOPT_TCP_KEEPIDLE, m_request.keepAliveInterval);
             curl_easy_setopt(c, CURLOPT_TCP_KEEPINTVL, m_request.keepAliveInterval);
@@ -74,7 +73,7 @@ bool TarvelCppSocketClientImpl::setup() {
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     int ends[2];
     if (::pipe(ends) != 0) {
-        Write(TARVEL_LOG_VERBOSE, "Error creating self-pipe");
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Error creating self-pipe");
     } else {
         m_pipeRead = ends[0];
         m_pipeWrite = ends[1];
@@ -88,17 +87,17 @@ bool TarvelCppSocketClientImpl::setup() {
 
 void TarvelCppSocketClientImpl::loopWorkThread() {
     const char* address = m_request.address.c_str();
-    Write(TARVEL_LOG_VERBOSE, "Work thread for connection %s started", address);
+    TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Work thread for connection %s started", address);
     curl_socket_t socket = CURL_SOCKET_BAD;
     {
         std::lock_guard lock(m_mutex);
         if (m_state == Closed) {
-            Write(TARVEL_LOG_VERBOSE, "Connection %s found to be closed. Dropping work thread.", address);
+            TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Connection %s found to be closed. Dropping work thread.", address);
             return;
         }
         m_running = true;
         m_state = Connecting;
-        Write(TARVEL_LOG_VERBOSE, "Connecting to %s", address);
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Connecting to %s", address);
         const CURLcode connected = curl_easy_perform(m_curl);
         if (connected != CURLE_OK) {
             onError(connected);
@@ -106,7 +105,7 @@ void TarvelCppSocketClientImpl::loopWorkThread() {
         }
         const CURLcode got = curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket);
         if (got != CURLE_OK || socket == CURL_SOCKET_BAD || socket >= FD_SETSIZE) {
-            Write(TARVEL_LOG_VERBOSE, "Failed to get socket. Curl code: %d, sockfd: %d", got, static_cast<int>(socket));
+            TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Failed to get socket. Curl code: %d, sockfd: %d", got, static_cast<int>(socket));
             // No socket select() can watch: the connection is unusable.
             if (got != CURLE_OK)
                 onError(got);
@@ -115,7 +114,7 @@ void TarvelCppSocketClientImpl::loopWorkThread() {
             return;
         }
         m_state = Connected;
-        Write(TARVEL_LOG_VERBOSE, "Connected to %s", address);
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Connected to %s", address);
         if (m_request.connectedCallback)
             m_request.connectedCallback(*this);
     }
@@ -132,7 +131,7 @@ void TarvelCppSocketClientImpl::loopWorkThread() {
         if (!m_running)
             break; // closed meanwhile (its socket with it)
         if (ready & EXCEPTION) {
-            Write(TARVEL_LOG_ERROR, "Error flag set by waitOnSocket(). Unknown Socket exception.");
+            TARVEL_SOCKET_LOG(TARVEL_LOG_ERROR, "Error flag set by waitOnSocket(). Unknown Socket exception.");
             std::snprintf(m_errorBuffer, sizeof m_errorBuffer, "%s", "Socket Exception");
             onError(CURLE_COULDNT_CONNECT);
             break;
@@ -151,7 +150,7 @@ void TarvelCppSocketClientImpl::loopWorkThread() {
             close();
             break;
         }
-        Write(TARVEL_LOG_VERBOSE, "%d bytes received with curl code %d on connection %s", static_cast<int>(received),
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "%d bytes received with curl code %d on connection %s", static_cast<int>(received),
               result, address);
         m_buffer.append(m_receive, received);
         if (m_request.dataCallback) {
@@ -159,11 +158,11 @@ void TarvelCppSocketClientImpl::loopWorkThread() {
             const size_t consumed = m_request.dataCallback(*this, view);
             if (consumed > 0) {
                 m_buffer.erase(0, std::min(consumed, m_buffer.size()));
-                Write(TARVEL_LOG_VERBOSE, "%d bytes consumed on connection %s", static_cast<int>(consumed), address);
+                TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "%d bytes consumed on connection %s", static_cast<int>(consumed), address);
             }
         }
     }
-    Write(TARVEL_LOG_VERBOSE, "Work thread for connection %s stopped", address);
+    TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Work thread for connection %s stopped", address);
 }
 
 void TarvelCppSocketClientImpl::onError(CURLcode result) {
@@ -180,10 +179,10 @@ void TarvelCppSocketClientImpl::onError(CURLcode result) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT: code = 1010; break;
     case CURLE_OPERATION_TIMEDOUT: code = 1007; break;
-    default: Write(TARVEL_LOG_ERROR, "Unhandled curl error code %d", result); break;
+    default: TARVEL_SOCKET_LOG(TARVEL_LOG_ERROR, "Unhandled curl error code %d", result); break;
     }
     if (m_request.errorCallback)
-        Write(TARVEL_LOG_ERROR, "%s encountered error [Curl %d][Tarvel %d] %s", m_request.address.c_str(), result,
+        TARVEL_SOCKET_LOG(TARVEL_LOG_ERROR, "%s encountered error [Curl %d][Tarvel %d] %s", m_request.address.c_str(), result,
               static_cast<int>(code), m_errorBuffer);
     report(code, m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(result));
 }
@@ -218,7 +217,7 @@ int TarvelCppSocketClientImpl::waitOnSocket(int socket, int interest) {
     if (ready == 0)
         return TIMED_OUT;
     if (m_pipeRead && FD_ISSET(m_pipeRead, &read))
-        Write(TARVEL_LOG_VERBOSE, "Received select() break command.");
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Received select() break command.");
     int result = FD_ISSET(socket, &error) ? EXCEPTION : 0;
     if (FD_ISSET(socket, &read))
         result |= READABLE;
@@ -232,7 +231,7 @@ void TarvelCppSocketClientImpl::close() {
     const bool wasConnected = m_state == Connected;
     if (wasConnected) {
         m_state = Disconnecting;
-        Write(TARVEL_LOG_VERBOSE, "Disconnecting connection %s", m_request.address.c_str());
+        TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Disconnecting connection %s", m_request.address.c_str());
     }
     m_running = false;
     if (m_pipeWrite) {
@@ -247,7 +246,7 @@ void TarvelCppSocketClientImpl::close() {
 
 size_t TarvelCppSocketClientImpl::sendData(const TarvelCppData& data) {
     std::lock_guard lock(m_mutex);
-    Write(TARVEL_LOG_VERBOSE, "Sending %d bytes to connection %s", static_cast<int>(data.length),
+    TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "Sending %d bytes to connection %s", static_cast<int>(data.length),
           m_request.address.c_str());
     size_t sent = 0;
     if (!m_curl || m_state != Connected) {
@@ -258,8 +257,10 @@ size_t TarvelCppSocketClientImpl::sendData(const TarvelCppData& data) {
         if (result != CURLE_OK && m_request.errorCallback)
             m_request.errorCallback(*this, TarvelCppError(1010, m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(result)));
     }
-    Write(TARVEL_LOG_VERBOSE, "%d bytes sent on connection %s", static_cast<int>(sent), m_request.address.c_str());
+    TARVEL_SOCKET_LOG(TARVEL_LOG_VERBOSE, "%d bytes sent on connection %s", static_cast<int>(sent), m_request.address.c_str());
     return sent;
 }
 
 } // namespace Qo::Tarvel::Base
+
+#undef TARVEL_SOCKET_LOG

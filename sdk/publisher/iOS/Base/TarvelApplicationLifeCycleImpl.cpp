@@ -26,7 +26,7 @@ void TarvelApplicationLifeCycleImpl::hookNotification() {
     namespace notify = hostkit::notify;
     auto& center = notify::Center::Default();
     auto observe = [&](const char* name, auto handler) {
-        m_tokens.push_back(center.Observe(name, nullptr, [this, handler](const notify::Note& note) { handler(note); }));
+        m_tokens.push_back(center.Observe(name, nullptr, [handler](const notify::Note& note) { handler(note); }));
     };
     observe(notify::kDidFinishLaunching, [this](const notify::Note& n) { notifyApplicationLaunch(n.userInfo); });
     observe(notify::kDidEnterBackground, [this](const notify::Note&) { notifyApplicationBackground(); });
