@@ -75,8 +75,11 @@ void Board::InitUI() {
     UpdateToolCharges();
     if (mButtonSet >= 1 && mButtonSet <= 3 && mModeButton == nullptr) mModeButton = MakeButton(2);
     if ((mButtonSet == 0 || mButtonSet == 2) && mReplayButton == nullptr) {
+        // Shown, and made touchable, by a replay offer only: a board that
+        // offers no replays never shows it.
         mReplayButton = MakeButton(3);
-        mReplayButton->SetDisabled(true); // the replay offer makes it touchable
+        mReplayButton->SetVisible(false);
+        mReplayButton->SetDisabled(true);
         mReplayButton->mHitTestable = false;
     }
 }

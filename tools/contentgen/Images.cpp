@@ -257,6 +257,28 @@ void DrawTile(Canvas& c, float x, float y, float s, float hue, const std::string
                        Hsv(46, 0.85f, 1.0f), s * 0.05f, 1.0f, int(x), int(y), int(x + s), int(y + s));
 }
 
+// A chip broken off a dig tile, in the tile's stone (hue as the tile's), in
+// the cel at (x, y) of side s: an irregular six-sided lump, each side cut at
+// its own depth, lit and outlined so that it reads against rock and panel.
+void DrawRockChip(Canvas& c, float x, float y, float s, float hue, uint32_t seed)
+{
+    Rng rng(seed);
+    const float cx = x + s / 2, cy = y + s / 2, r = s * 0.44f;
+    const float turn = rng.Unit() * kPi;
+    std::vector<std::pair<std::pair<float, float>, float>> sides;
+    for (int i = 0; i < 6; ++i) {
+        const float a = turn + (float(i) + 0.3f * rng.Unit()) * kPi / 3;
+        sides.push_back({{std::cos(a), std::sin(a)}, r * (0.55f + 0.4f * rng.Unit())});
+    }
+    const Sdf chip = [=](float px, float py) {
+        float d = -1e9f;
+        for (const auto& [n, depth] : sides) d = std::max(d, (px - cx) * n.first + (py - cy) * n.second - depth);
+        return d;
+    };
+    c.LitShape(chip, Hsv(hue, 0.45f, 0.6f), s * 0.12f, 0.4f, int(x), int(y), int(x + s), int(y + s));
+    c.Outline(chip, std::max(1.0f, s * 0.04f), Hsv(hue, 0.5f, 0.25f, 0.9f));
+}
+
 // A butterfly's left wing in the cel at (x, y) of fw x fh pixels: a large
 // forewing above a smaller hindwing, both reaching to the root near the
 // cel's right edge, half way down. The board draws the cel from 23 board
@@ -566,6 +588,10 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             for (int col = 0; col < cols; ++col)
                 DrawTile(c, fw * float(col), fh * float(r), std::min(fw, fh), hue, src.Get("mark"),
                          seed + uint32_t(r * cols + col));
+    } else if (style == "rock") {
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                DrawRockChip(c, fw * float(col), fh * float(r), std::min(fw, fh), hue, seed + uint32_t(r * cols + col));
     } else if (style == "cloud") {
         Rng rng(seed);
         for (int i = 0; i < 7; ++i)

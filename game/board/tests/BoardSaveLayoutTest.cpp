@@ -491,6 +491,7 @@ TEST_F(BoardSaveLayoutTest, ALoadedGameStartsStill) {
         board->mElementsAlpha.SetConstant(0.25f);
         board->mFrameSplitY = 40;
         board->mScoreWidgetOffsetX = 30;
+        board->mReplayButton->SetVisible(true); // an offer standing
         board->mReplayButton->SetDisabled(false);
         board->mReplayButton->mHitTestable = true;
         board->mReplayButtonCurve.SetConstant(1);

@@ -13,6 +13,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/Res.h"
 #include "game/board/Board.h"
+#include "game/board/Effect.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/diamondmine/DigBoard.h"
 
@@ -20,15 +21,27 @@ namespace {
 
 using namespace Vilo;
 
-class DiamondMineFieldTest : public playthrough::ScreenModePlayThroughTest {};
+class DiamondMineFieldTest : public playthrough::ScreenModePlayThroughTest {
+protected:
+    // A Diamond Mine game of a player who has turned the tips off, its board at rest.
+    void StartMine() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        app->mProfile->SetTutorialCleared(19, true);
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
+        AnswerDialogs();
+        RunFor(1500);
+    }
+    // The whole screen drawn.
+    std::vector<uint32_t> Frame() {
+        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+        app->mWidgetManager->DrawScreen();
+        return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
+    }
+};
 
 // The field drawn with the walls' tiles made clear is the field as drawn.
 TEST_P(DiamondMineFieldTest, TheShaftsWallsLeaveTheFieldUnshaded) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
-    AnswerDialogs();
-    RunFor(1500); // the board at rest
+    ASSERT_NO_FATAL_FAILURE(StartMine());
     const std::vector<uint32_t> drawn = FieldPixels();
     std::vector<std::vector<uint32_t>> kept;
     const int walls[] = {IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_L_ID, IMAGE_INGAMEUI_DIAMOND_MINE_SHADOWTILE_R_ID};
@@ -59,22 +72,13 @@ TEST_P(DiamondMineFieldTest, TheShaftsWallsLeaveTheFieldUnshaded) {
 // them lies over the score box, the chest or the buttons of the panel on the
 // left.
 TEST_P(DiamondMineFieldTest, TheDrillStandsAboveTheFieldAndOffThePanel) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    app->mProfile->SetTutorialCleared(19, true);
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
-    AnswerDialogs();
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(StartMine());
     auto* board = dynamic_cast<DigBoard*>(app->mBoard);
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->mDrillAnim, nullptr);
-    const auto frame = [&] {
-        Qv3Widget::mDialogBoxDrawnThisFrame = 0;
-        app->mWidgetManager->DrawScreen();
-        return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
-    };
-    const std::vector<uint32_t> drawn = frame();
+    const std::vector<uint32_t> drawn = Frame();
     std::unique_ptr<KelAnim> drill = std::move(board->mDrillAnim);
-    const std::vector<uint32_t> withoutDrill = frame();
+    const std::vector<uint32_t> withoutDrill = Frame();
     board->mDrillAnim = std::move(drill);
     const TRect<int> field = board->GetFieldInsideRims();
     size_t aboveLeft = 0, aboveRight = 0, elsewhere = 0;
@@ -90,6 +94,46 @@ TEST_P(DiamondMineFieldTest, TheDrillStandsAboveTheFieldAndOffThePanel) {
     EXPECT_EQ(elsewhere, 0u) << "drill pixels off the rock above the field";
 }
 
+// A dug tile throws off chips of rock, not pictures of the tile: drawn
+// against the same frame without them, each chip covers a small share of a
+// cell; and the chips fall: their pixels sink as they fly.
+TEST_P(DiamondMineFieldTest, ADugTileThrowsOffChipsThatFall) {
+    ASSERT_NO_FATAL_FAILURE(StartMine());
+    std::vector<Effect*>& chips = app->mBoard->mPostFXManager->mEffectLists[Effect::TYPE_FALLING_FRAGMENT];
+    for (int swap = 0; swap < 12 && chips.empty(); ++swap) {
+        ASSERT_TRUE(SwapByTouch());
+        RunUntil([&] { return !chips.empty() || (app->mBoard->IsBoardStill() && app->mBoard->mSwapData.empty()); }, 5000);
+    }
+    ASSERT_FALSE(chips.empty()) << "no tile dug in 12 moves";
+    const double cell = Board::kCell * app->mHeight / 1200.0;
+    // Frames 0.15 s apart as the chips fly: their pixels, shared out among
+    // the chips alive, and how low they lie on average.
+    std::vector<double> depths;
+    for (int look = 0; look < 4; ++look, RunFor(150)) {
+        const auto alive = std::count_if(chips.begin(), chips.end(), [](const Effect* chip) { return !chip->mDead; });
+        if (alive == 0) break;
+        const std::vector<uint32_t> drawn = Frame();
+        std::vector<Effect*> setAside;
+        setAside.swap(chips);
+        const std::vector<uint32_t> without = Frame();
+        chips.swap(setAside);
+        size_t covered = 0;
+        double rows = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != without[i]) {
+                ++covered;
+                rows += static_cast<double>(i / screen.GetWidth());
+            }
+        EXPECT_LT(static_cast<double>(covered), static_cast<double>(alive) * cell * cell / 10)
+            << alive << " chips cover " << covered << " pixels (a cell " << cell << " pixels wide)";
+        if (covered != 0) depths.push_back(rows / static_cast<double>(covered));
+    }
+    ASSERT_GE(depths.size(), 3u) << "the chips were gone within 0.3 s";
+    EXPECT_GT(depths.back() - depths.front(), cell) << "the chips' pixels did not sink a cell in "
+                                                    << (depths.size() - 1) * 150 << " ms";
+}
+
 INSTANTIATE_TEST_SUITE_P(ScreenModes, DiamondMineFieldTest, ::testing::Values("-600", "-768", "-1200"));
 
 } // namespace
+

@@ -3,11 +3,14 @@
 // board's top and bottom frames and the field closes between them, every
 // frame drawn shows one frame round the field, none of the parted frames'
 // rims standing above or below it; a replay offered as the level completes
-// leaves with the HUD and comes back with it.
+// leaves with the HUD and comes back with it; Zen, which offers no replays,
+// draws nothing of an offer.
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "framework/render/tests/GLDeviceTestKit.h"
@@ -29,9 +32,11 @@ class LevelTransitionFrameTest : public playthrough::ScreenModePlayThroughTest {
 protected:
     // Classic started, run on the device as the application does: the level
     // transition it starts is the whirlpool.
-    void StartClassicOnTheDevice() {
+    void StartClassicOnTheDevice() { StartOnTheDevice(&MainMenuScrollContainer::mClassicButton, 0); }
+    // The mode of a main menu's ball started, run on the device.
+    void StartOnTheDevice(CrystalBall* MainMenuScrollContainer::*ball, int gameMode) {
         ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->*ball, gameMode));
         AnswerDialogs();
         gl = std::make_unique<GLDevice>(GLApi::ES2, app->mWidth, app->mHeight);
         ASSERT_TRUE(gl->ok());
@@ -125,6 +130,32 @@ TEST_P(LevelTransitionFrameTest, AReplayOfferedLeavesWithTheHUDAndComesBack) {
     EXPECT_GE(awayFrames, 5);
     ASSERT_TRUE(RunUntil([&] { return board->mReplayButton->mHitTestable; }, 3000)) << "the offer did not come back";
     EXPECT_EQ(replayDrawn(), 2); // the panel and the button
+}
+
+// Zen offers no replays: as its game is played by touch, nothing of a
+// replay offer is drawn. Each frame is the same with the replay button
+// hidden.
+TEST_P(LevelTransitionFrameTest, ZenDrawsNoReplayOffer) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDevice(&MainMenuScrollContainer::mZenButton, 1));
+    Board* board = app->mBoard;
+    ASSERT_FALSE(board->SupportsReplays());
+    ASSERT_NE(board->mReplayButton, nullptr);
+    const auto frame = [&] {
+        app->mWidgetManager->DrawScreen();
+        return gl->Pixels();
+    };
+    for (int move = 0; move < 3; ++move) {
+        ASSERT_TRUE(SwapByTouch());
+        RunFor(700);
+        const std::vector<uint32_t> drawn = frame();
+        const bool visible = board->mReplayButton->mVisible;
+        board->mReplayButton->SetVisible(false);
+        const std::vector<uint32_t> withoutButton = frame();
+        board->mReplayButton->SetVisible(visible);
+        const auto differing = std::inner_product(drawn.begin(), drawn.end(), withoutButton.begin(), size_t{0},
+                                                  std::plus<>(), std::not_equal_to<>());
+        EXPECT_EQ(differing, 0u) << "the replay button drawn after move " << move + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenModes, LevelTransitionFrameTest, ::testing::Values("-600", "-768", "-1200"));

@@ -434,8 +434,8 @@ void DigGoal::CreateRockFragments(Piece* piece, bool broken) {
         const float angle = GetRandFloat() * 3.14159265f;
         effect->mDX = std::cos(angle) * speed;
         effect->mDY = std::sin(angle) * speed;
-        effect->mValue[0] = 0.33f;
-        effect->mValue[1] = 0;
+        // They fall: a fragment dies once it has dropped off the screen's bottom.
+        effect->mGravity = 0.33f;
         effect->mVelDecay = slowing;
         effect->mX = piece->CX();
         effect->mY = piece->CY();
