@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/app/Dialog.h"
+#include "framework/foundation/Common.h"
 #include "game/app/BoardReading.h"
 #include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
@@ -24,6 +25,7 @@
 #include "game/ui/CrystalBall.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/HelpDialog.h"
+#include "game/ui/Label.h"
 #include "game/ui/Qv3Button.h"
 #include "game/services/AgeGateView.h"
 #include "game/services/AgeGateViewController.h"
@@ -311,14 +313,24 @@ const hostkit::ui::View* MenuWalk::FindButton(const hostkit::ui::View& view, con
 
 void MenuWalk::AnswerDialog() {
     auto* dialog = dynamic_cast<Qv3Dialog*>(mApp->mDialogList.back());
-    if (dialog == nullptr) return;
+    if (dialog == nullptr || !DialogOpen(*dialog)) return;
     const bool goOn = std::find(std::begin(kGoOnOffers), std::end(kGoOnOffers), dialog->mId) != std::end(kGoOnOffers);
+    // Named with its heading: the tutorial's tips, one dialog id, can follow each other.
+    const std::string named = "dialog " + std::to_string(dialog->mId) + " \"" +
+                              (dialog->mHeaderLabel != nullptr ? WStringToString(dialog->mHeaderLabel->GetText()) : "") +
+                              "\"";
     if (goOn && dialog->mSecondButton != nullptr) {
-        Click(dialog->mSecondButton, "the second button of dialog " + std::to_string(dialog->mId));
+        Click(dialog->mSecondButton, "the second button of " + named);
     } else {
         Click(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton,
-              "the first button of dialog " + std::to_string(dialog->mId));
+              "the first button of " + named);
     }
+}
+
+bool MenuWalk::DialogOpen(Qv3Dialog& dialog) {
+    CurvedVal& zoom = dialog.mScaleCurve;
+    return dialog.mSlideInDone && !dialog.mKilled && !dialog.IsMouseLocked() &&
+           (zoom.mCurveType == 0 || zoom.GetInVal() == zoom.mInMax);
 }
 
 Widget* MenuWalk::ModeBall() {

@@ -11,6 +11,7 @@ namespace Vilo {
 
 class Board;
 class Qv3App;
+class Qv3Dialog;
 class Qv3Widget;
 class Widget;
 
@@ -88,8 +89,11 @@ private:
     bool AnswerPlatformScreen();
     static const hostkit::ui::View* FindButton(const hostkit::ui::View& view, const std::string& title);
     // A dialog of the game (a tip, an offer) answered by its first button;
-    // an offer to play on past the end by its second.
+    // an offer to play on past the end by its second, once it has opened.
     void AnswerDialog();
+    // A dialog takes no touch while it opens; a player clicks once it
+    // stands at full size, where its buttons are drawn where they are hit.
+    static bool DialogOpen(Qv3Dialog& dialog);
     // Whether a gem of the board shows the hint's arrows.
     static bool HintShown(Board& board);
     // The drags played and the moves the game counted, for the log.

@@ -40,12 +40,10 @@ AboutMenu::AboutMenu() : Qv3Widget(19, true, 17) {
 
     mCredits = new CreditsMenuContainer();
     mCreditsView = new CreditsMenuScrollWidget(mCredits);
-    // The roll shows inside the inlay drawn round it (the view clips it there)
-    // and is centred on the view, which is narrower than the credits panel's.
-    mCreditsView->Resize(ABOUTMENU_CREDITS_PADDING_X, ABOUTMENU_CREDITS_PADDING_TOP + MENU_INLAY_OFFSET_TOP,
-                         mWidth - 2 * ABOUTMENU_CREDITS_PADDING_X,
-                         mHeight - ABOUTMENU_CREDITS_PADDING_TOP - ABOUTMENU_CREDITS_PADDING_BOTTOM -
-                             MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
+    // The roll is laid out on its view, which is narrower than the credits panel's.
+    mCreditsView->PlaceInInlay(ABOUTMENU_CREDITS_PADDING_X, ABOUTMENU_CREDITS_PADDING_TOP,
+                               mWidth - 2 * ABOUTMENU_CREDITS_PADDING_X,
+                               mHeight - ABOUTMENU_CREDITS_PADDING_TOP - ABOUTMENU_CREDITS_PADDING_BOTTOM);
     mCreditsView->SetScrollMode(ScrollWidget::SCROLL_MODE_VERTICAL);
     mCreditsView->EnableBounce(true);
     mCredits->Resize(0, 0, mCreditsView->mWidth, mCredits->mHeight);
@@ -212,8 +210,7 @@ void AboutMenu::Hide() {
 
 void AboutMenu::Draw(Graphics* g) {
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
-    DrawSwipeInlay(g, mCreditsView->mY - MENU_INLAY_OFFSET_TOP,
-                   mCreditsView->mHeight + MENU_INLAY_OFFSET_TOP + MENU_INLAY_OFFSET_BOTTOM, mWidth, false);
+    mCreditsView->DrawInlay(g, mWidth);
 }
 
 void AboutMenu::ButtonDepress(int id) {

@@ -205,16 +205,6 @@ void CreditsMenuContainer::Update() {
 }
 
 void CreditsMenuContainer::Draw(Graphics* g) {
-    // The roll shows inside the swipe inlay drawn behind its view, not over
-    // the view's top and bottom margins, where the panel's links sit.
-    const TRect<int> viewClip = g->mClipRect;
-    g->mClipRect = TRect<int>(viewClip.x, viewClip.y + MENU_INLAY_OFFSET_TOP, viewClip.width,
-                              viewClip.height - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
-    DrawRoll(g);
-    g->mClipRect = viewClip;
-}
-
-void CreditsMenuContainer::DrawRoll(Graphics* g) {
     const int w = mWidth, screenH = ScreenHeight();
     const float transY = g->mTransY;
     const auto onScreen = [&](int y) { return static_cast<int>(y + transY); };
@@ -297,8 +287,8 @@ void CreditsMenuScrollWidget::Update() {
     // again where its logo stands whole at the bottom, or at its top when
     // the view reaches down past the logo.
     const int viewTop = static_cast<int>(-mOffset.y);
-    if (mOffset.y >= mMinOffset.y && CreditsMenuContainer::VisibleTop(viewTop) < mRoll->ClosingLineBottom()) return;
-    const int start = mRoll->LogoBottom() - CreditsMenuContainer::VisibleBottom(mHeight);
+    if (mOffset.y >= mMinOffset.y && viewTop < mRoll->ClosingLineBottom()) return;
+    const int start = mRoll->LogoBottom() - mHeight;
     if (start > 0)
         ScrollToPoint(TPoint<float>(0.0f, static_cast<float>(start)), false);
     else
@@ -327,6 +317,15 @@ void CreditsMenuScrollWidget::Restart(bool toStart) {
         ScrollToPoint(TPoint<float>(0.0f, static_cast<float>(CREDITSMENU_SCROLL_START_INITIAL)), false);
 }
 
+void CreditsMenuScrollWidget::PlaceInInlay(int x, int y, int width, int height) {
+    Resize(x, y + MENU_INLAY_OFFSET_TOP, width, height - MENU_INLAY_OFFSET_TOP - MENU_INLAY_OFFSET_BOTTOM);
+}
+
+void CreditsMenuScrollWidget::DrawInlay(Graphics* g, int panelWidth) const {
+    Qv3Widget::DrawSwipeInlay(g, mY - MENU_INLAY_OFFSET_TOP, mHeight + MENU_INLAY_OFFSET_TOP + MENU_INLAY_OFFSET_BOTTOM,
+                              panelWidth, false);
+}
+
 // ---- The credits screen ----
 
 CreditsMenu::CreditsMenu() : Qv3Widget(18, true, 17) {
@@ -339,8 +338,8 @@ CreditsMenu::CreditsMenu() : Qv3Widget(18, true, 17) {
 
     mContainer = new CreditsMenuContainer();
     mScrollWidget = new CreditsMenuScrollWidget(mContainer);
-    mScrollWidget->Resize(CREDITSMENU_PADDING_X, CREDITSMENU_PADDING_TOP, mWidth - 2 * CREDITSMENU_PADDING_X,
-                          mHeight - CREDITSMENU_PADDING_TOP - CREDITSMENU_PADDING_BOTTOM);
+    mScrollWidget->PlaceInInlay(CREDITSMENU_PADDING_X, CREDITSMENU_PADDING_TOP, mWidth - 2 * CREDITSMENU_PADDING_X,
+                                mHeight - CREDITSMENU_PADDING_TOP - CREDITSMENU_PADDING_BOTTOM);
     mScrollWidget->SetScrollMode(ScrollWidget::SCROLL_MODE_VERTICAL);
     mScrollWidget->EnableBounce(true);
     mScrollWidget->AddWidget(mContainer);
@@ -355,7 +354,7 @@ CreditsMenu::CreditsMenu() : Qv3Widget(18, true, 17) {
 
 void CreditsMenu::Draw(Graphics* g) {
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
-    DrawSwipeInlay(g, mScrollWidget->mY, mScrollWidget->mHeight, mWidth, false);
+    mScrollWidget->DrawInlay(g, mWidth);
 }
 
 void CreditsMenu::SetVisible(bool visible) {

@@ -5,7 +5,6 @@
 
 #include "framework/app/ScrollWidget.h"
 #include "framework/foundation/Point.h"
-#include "game/board/LayoutConstants.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
@@ -24,6 +23,7 @@ public:
     CreditsMenuContainer();
 
     void Update() override;
+    // The titles, names and footers at their places in the roll.
     void Draw(Graphics* g) override;
     void Show() override;
     void PlayMenuMusic() override {}
@@ -39,9 +39,6 @@ public:
     // drawn, and the bottom of the closing line's letters.
     int LogoBottom() const;
     int ClosingLineBottom() const;
-    // The rows of the view the roll draws in: inside the inlay's rims.
-    static int VisibleTop(int viewTop) { return viewTop + MENU_INLAY_OFFSET_TOP; }
-    static int VisibleBottom(int viewBottom) { return viewBottom - MENU_INLAY_OFFSET_BOTTOM; }
 
     std::vector<std::wstring> mHeadings;
     std::vector<std::wstring> mLines;
@@ -54,10 +51,6 @@ public:
     std::vector<TPoint<int>> mFooterPositions;
     int mUpdateCount = 0;
     bool mLaidOut = false;
-
-private:
-    // The titles, names and footers at their places in the roll.
-    void DrawRoll(Graphics* g);
 };
 
 // The roll's scroll view: it moves upwards by itself, starts again with the
@@ -73,6 +66,12 @@ public:
     void TouchesCanceled() override;
     // To the top of the content (true) or to the roll's start point.
     void Restart(bool toStart);
+    // Stands the view on the swipe inlay drawn for an area of its panel (the
+    // inlay lies inside the area's top and bottom margins): the roll, clipped
+    // by the view, shows over the whole inlay and only there.
+    void PlaceInInlay(int x, int y, int width, int height);
+    // The swipe inlay round the view, across the panel's width.
+    void DrawInlay(Graphics* g, int panelWidth) const;
 
     bool mTouchHeld = false;
     CreditsMenuContainer* mRoll; // the content and listener, a child

@@ -160,6 +160,21 @@ std::string WalkStates(const std::string& output) {
     return states;
 }
 
+// The walk's clicks on a dialog that came again as its next action, the
+// dialog named by its id and heading: the click before it was not taken (a
+// dialog is answered once; tips that follow each other have headings of
+// their own). One line each, empty when none.
+std::string DialogClicksRepeated(const std::string& output) {
+    static const std::regex action("qv3: walk: (click [^\n]*|drag [^\n]*) \\(step \\d+\\)");
+    std::string repeated, previous;
+    for (std::sregex_iterator it(output.begin(), output.end(), action), end; it != end; ++it) {
+        const std::string now = (*it)[1].str();
+        if (now == previous && now.find(" of dialog ") != std::string::npos) repeated += (*it)[0].str() + "\n";
+        previous = now;
+    }
+    return repeated;
+}
+
 TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameStepWithTheSamePicture) {
     // A run at the console's own threshold, then two that print their debug
     // lines, the changes of screen among them.
@@ -322,6 +337,8 @@ TEST_P(Qv3ModeWalkTest, AGameIsPlayedByTheMouseToItsEnd) {
         const std::regex played("qv3: walk: .* after \\d+ drags, the board's moves and matches numbered to (\\d+)");
         ASSERT_TRUE(std::regex_search(run.output, moves, played)) << name << "\n" << run.output;
         EXPECT_GE(std::stoi(moves[1]), 3) << name;
+        // Each dialog took the walk's first click on its button.
+        EXPECT_EQ(DialogClicksRepeated(run.output), "") << name << "\n" << run.output;
         // The pause taken while gems fell left no cell unfilled once the board was still.
         EXPECT_NE(run.output.find("qv3: walk: the board is whole after the pause in the middle of a fall"),
                   std::string::npos)

@@ -121,7 +121,7 @@ TEST_F(CreditsMenuTest, PastTheClosingLineTheRollStartsAgainWithTheLogoInView) {
     menu.SetDisabled(false);
     CreditsMenuScrollWidget* view = menu.mScrollWidget;
     CreditsMenuContainer& roll = *menu.mContainer;
-    const int gone = roll.ClosingLineBottom() - MENU_INLAY_OFFSET_TOP; // the view's top once the line has left
+    const int gone = roll.ClosingLineBottom(); // the view's top once the line has left
     const struct {
         float offset;
         bool again;
@@ -136,8 +136,8 @@ TEST_F(CreditsMenuTest, PastTheClosingLineTheRollStartsAgainWithTheLogoInView) {
         if (!c.again) continue;
         const int top = static_cast<int>(-view->mOffset.y);
         const int logoTop = CREDITSMENU_LOGO_Y + CREDITSMENU_SCROLL_START;
-        EXPECT_LE(top + MENU_INLAY_OFFSET_TOP, logoTop);
-        EXPECT_LE(roll.LogoBottom(), top + view->mHeight - MENU_INLAY_OFFSET_BOTTOM);
+        EXPECT_LE(top, logoTop);
+        EXPECT_LE(roll.LogoBottom(), top + view->mHeight);
     }
 }
 

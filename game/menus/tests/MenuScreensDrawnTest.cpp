@@ -2,7 +2,8 @@
 // with their art sets), read from the drawn frame against the widgets'
 // rectangles: each mode's name across its ball; the options' heading centred
 // on its panel; the about screen's
-// links apart from each other and drawn as links; the Zen options tooltip's
+// links apart from each other and drawn as links, its credits roll over the
+// whole of its inlay and only there; the Zen options tooltip's
 // words legible on its box; nothing of the board's HUD beside the pause menu,
 // and none of its buttons left behind by the level transition's slide; the
 // usage-sharing question's answer in force on a face of its own.
@@ -20,6 +21,7 @@
 #include "framework/graphics/ImageLib.h"
 #include "game/app/Res.h"
 #include "game/board/BoardApp.h"
+#include "game/board/LayoutConstants.h"
 #include "game/menus/AboutMenu.h"
 #include "game/menus/CreditsMenu.h"
 #include "game/menus/HighScoresMenu.h"
@@ -372,30 +374,59 @@ TEST_P(MenuScreensDrawnTest, TheTopScoresAvatarsLieApartInsideTheirLists) {
 // The about screen's credits roll as drawn, watched through a whole loop and
 // on past its start again: its inlay never stays bare (drawn as it is with
 // the roll hidden) for a second or more, between the closing line and the
-// logo least of all.
+// logo least of all; and the roll shows over the whole inlay drawn for it,
+// from its top to its bottom, and nowhere above or below it.
 TEST_P(MenuScreensDrawnTest, TheAboutRollDrawsCreditsInItsInlayAtEveryMomentOfALoop) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     AboutMenu* about = OpenAbout();
     ASSERT_NE(about, nullptr);
     CreditsMenuScrollWidget* view = about->mCreditsView;
-    const TRect<int> inlay = ScreenRect(view);
+    DrawnTexts("about_roll");
+    const TRect<int> inlay = DrawnImage(IMAGE_DIALOG_SWIPE_AREA, ScreenRect(about));
+    // The inlay's columns, from a margin above it to one below it.
+    const int margin = 2 * (MENU_INLAY_OFFSET_TOP + MENU_INLAY_OFFSET_BOTTOM);
+    const TRect<int> band(inlay.x, inlay.y - margin, inlay.width, inlay.height + 2 * margin);
+    // The band as drawn without the roll, once the panel's fade has ended
+    // (two frames a tenth of a second apart alike).
     about->mCredits->mVisible = false;
-    const std::vector<uint32_t> bare = Pixels(inlay);
+    std::vector<uint32_t> bare = Pixels(band);
+    bool still = false;
+    for (int tries = 0; tries < 50 && !still; ++tries) {
+        RunFor(100);
+        std::vector<uint32_t> now = Pixels(band);
+        still = now == bare;
+        bare = std::move(now);
+    }
+    ASSERT_TRUE(still) << "the panel's frame never stood still";
     about->mCredits->mVisible = true;
     // A frame every half second: a bare inlay of a second or more is seen
     // in two frames running.
     constexpr int kSampleMs = 500;
     int loops = 0, blank = 0, longestBlank = 0, sinceLoop = 0;
+    int top = band.y + band.height, bottom = band.y - 1; // the rows the roll drew in
     for (int sample = 0; sample < 2000 && sinceLoop < 20; ++sample) {
         const float before = view->mOffset.y;
         RunFor(kSampleMs);
         if (view->mOffset.y > before + 1000) ++loops;
         if (loops > 0) ++sinceLoop;
-        blank = Pixels(inlay) == bare ? blank + 1 : 0;
+        const std::vector<uint32_t> shown = Pixels(band);
+        bool drawn = false;
+        for (size_t p = 0; p < shown.size(); ++p) {
+            if (shown[p] == bare[p]) continue;
+            const int y = band.y + static_cast<int>(p / static_cast<size_t>(band.width));
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            drawn = true;
+        }
+        blank = drawn ? 0 : blank + 1;
         longestBlank = std::max(longestBlank, blank);
     }
     ASSERT_EQ(loops, 1) << "the roll never started again";
     EXPECT_LT(longestBlank, 2) << longestBlank * kSampleMs << " ms with nothing drawn in the roll's inlay";
+    // The rows of a glyph's edge may stay unseen at the half seconds read.
+    const int edge = std::max(2, app->mHeight / 300);
+    EXPECT_TRUE(top >= inlay.y && top <= inlay.y + edge && bottom < inlay.y + inlay.height &&
+                bottom >= inlay.y + inlay.height - 1 - edge)
+        << "the roll drew in rows " << top << " to " << bottom << ", its inlay " << Describe(inlay);
 }
 
 // The links of a row lie apart inside the screen, and each is drawn in a

@@ -135,6 +135,7 @@ protected:
                 panels.push_back({child, ScreenRect(child), layer});
             if (label != nullptr && label->mGreyedOut) inactive.push_back({child, ScreenRect(child), layer});
             if (auto* strip = dynamic_cast<ScrollWidget*>(child)) CollectBeside(strip, layer);
+            if (dynamic_cast<CreditsMenuScrollWidget*>(child) != nullptr) rolls.push_back(ScreenRect(child));
             if (dynamic_cast<Qv3Button*>(child) != nullptr) buttons.push_back({child, ScreenRect(child), layer});
             CollectWidgets(child->mChildren, layer);
         }
@@ -331,6 +332,7 @@ protected:
         buttons.clear();
         inactive.clear();
         beside.clear();
+        rolls.clear();
         std::vector<Placed> covers; // screens drawn over others (a menu over the board, a dialog)
         std::vector<Widget*> tops;
         for (Widget* top : app->mWidgetManager->mChildren)
@@ -509,10 +511,12 @@ protected:
             });
             EXPECT_FALSE(IsKey(t.text)) << what << " shows a key";
             EXPECT_TRUE(Inside(t.rect, bounds)) << what << " leaves the screen";
-            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !Inside(t.rect, t.clip))
+            // A credits line rolls in and out through its view's edges.
+            const bool rolling = std::find(rolls.begin(), rolls.end(), t.clip) != rolls.end();
+            EXPECT_FALSE(Inside(t.rect, bounds) && !highlight && !rolling && !Inside(t.rect, t.clip))
                 << what << " is cut by the clip " << Describe(t.clip) << " it is drawn through";
             const Placed* panel = Smallest(panels, t.layer, Middle(t.rect));
-            EXPECT_TRUE(panel == nullptr || Inside(t.rect, panel->rect))
+            EXPECT_TRUE(panel == nullptr || rolling || Inside(t.rect, panel->rect))
                 << what << " leaves its panel " << (panel != nullptr ? Name(*panel) : "");
         }
         for (size_t i = 0; i < texts.size(); ++i)
@@ -861,6 +865,7 @@ protected:
     std::vector<DrawnImage> drawnImages;
     std::vector<Placed> inactive; // the greyed-out labels of controls switched off
     std::vector<Placed> beside;   // where the cards beside a strip's selected one show
+    std::vector<TRect<int>> rolls; // the credits rolls' views, which their lines pass through
 };
 
 TEST_P(ScreenLayoutTest, TheFirstPlayerTheMainMenuAndTheProfileEditor) {
