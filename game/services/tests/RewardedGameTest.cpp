@@ -195,7 +195,8 @@ struct FinishedGames {
 // A Classic game played by touch to its end, its offer declined by NO
 // THANKS: the board ends the game once more, which must not count it again.
 // Then a game whose offer is watched, played on and ended for good: the
-// continued game is still one game, with its final score.
+// continued game is still one game, with its final score. Each game sends
+// one "GamePlay" report, finished, from its first end.
 TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
@@ -207,6 +208,7 @@ TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
         // The move played out: its points are in before the game ends.
         ASSERT_TRUE(RunUntil([&] { return is::HasRewardedVideo() && board->mPoints > 0 && board->IsGameIdle(); }, 10000));
         const FinishedGames before(*app->mProfile);
+        TakeReports();
 
         ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(accept));
         if (accept) {
@@ -222,6 +224,11 @@ TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
         }, 20000)) << app->mInterfaceState;
         EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
         ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
+        std::vector<std::string> gamePlays;
+        for (auto& report : TakeReports())
+            if (report["MetricsType"] == "GamePlay")
+                gamePlays.push_back(report["GameMode"] + " completed " + report["WasGameCompleted"]);
+        EXPECT_EQ(gamePlays, std::vector<std::string>{"classic completed true"});
         ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
     }
 }
