@@ -197,12 +197,14 @@ struct FinishedGames {
 // THANKS: the board ends the game once more, which must not count it again.
 // Then a game whose offer is watched, played on and ended for good: the
 // continued game is still one game, with its final score. Each game sends
-// one "GamePlay" report, finished, from its first end.
+// one "GamePlay" report, finished, from its first end; so does a continued
+// game the player leaves by its menu before it ends again.
 TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    for (const bool accept : {false, true}) {
-        SCOPED_TRACE(accept ? "continue watched" : "continue declined");
+    enum class After { Declined, WatchedThenEnded, WatchedThenLeft };
+    for (const After after : {After::Declined, After::WatchedThenEnded, After::WatchedThenLeft}) {
+        SCOPED_TRACE(static_cast<int>(after));
         ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
         Board* board = app->mBoard;
         EXPECT_TRUE(SwapByTouch());
@@ -211,26 +213,33 @@ TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
         const FinishedGames before(*app->mProfile);
         TakeReports();
 
-        ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(accept));
-        if (accept) {
+        ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(after != After::Declined));
+        if (after != After::Declined) {
             ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && !board->mGameOver; }, 10000));
             const int points = board->mPoints;
             EXPECT_TRUE(SwapByTouch());
             ASSERT_TRUE(RunUntil([&] { return board->mPoints > points && board->IsGameIdle(); }, 10000));
-            board->GameOver(true);
+            if (after == After::WatchedThenEnded) board->GameOver(true);
         }
-        ASSERT_TRUE(RunUntil([&] {
-            TapThroughGameEndScreens();
-            return app->mInterfaceState == 3;
-        }, 20000)) << app->mInterfaceState;
-        EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
-        ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
+        if (after != After::WatchedThenLeft) {
+            ASSERT_TRUE(RunUntil([&] {
+                TapThroughGameEndScreens();
+                return app->mInterfaceState == 3;
+            }, 20000)) << app->mInterfaceState;
+            EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+            ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
+        }
         std::vector<std::string> gamePlays;
-        for (auto& report : TakeReports())
-            if (report["MetricsType"] == "GamePlay")
-                gamePlays.push_back(report["GameMode"] + " completed " + report["WasGameCompleted"]);
+        const auto takeGamePlays = [&] {
+            for (auto& report : TakeReports())
+                if (report["MetricsType"] == "GamePlay")
+                    gamePlays.push_back(report["GameMode"] + " completed " + report["WasGameCompleted"]);
+        };
+        takeGamePlays();
+        if (after == After::WatchedThenLeft) ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+        else ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+        takeGamePlays();
         EXPECT_EQ(gamePlays, std::vector<std::string>{"classic completed true"});
-        ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
     }
 }
 
