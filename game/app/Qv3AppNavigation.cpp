@@ -95,10 +95,7 @@ void Qv3App::DoMainMenu(bool) {
     SendMusicEvents(L"MainMenu");
     if (mBoard != nullptr) {
         Board* board = mBoard;
-        if (mMetrics != nullptr && mCalculateMetrics && board->mGameOverState == 0) {
-            mMetrics->CalculateGameModeMetrics(mGameMode, static_cast<GameStatus>(3), board);
-            mMetrics->PostGameModeMetrics(mGameMode, false, true);
-        }
+        if (mCalculateMetrics && board->mGameOverState == 0) board->ReportGameEnd(static_cast<GameStatus>(3), true);
         if (mGameCenterIsAvailable) {
             SyncGameCenterAchievements();
             SyncGameCenterLeaderboards();

@@ -16,6 +16,7 @@
 #include "game/app/Res.h"
 #include "game/board/Serialiser.h"
 #include "game/player/Badge.h"
+#include "game/player/Qv3Metrics.h"
 #include "game/ui/Qv3Widget.h"
 
 namespace Vilo {
@@ -309,6 +310,9 @@ public:
     virtual void LogGameOver(std::wstring extra);
     virtual void _GameOver(bool, bool);
     virtual void GameOver(bool announce);
+    // Sends the game's "GamePlay" report, finished or left (leaving: taken to
+    // the main menu), unless this game has sent it already.
+    void ReportGameEnd(GameStatus status, bool leaving);
     // Awards the badges the game has earned into the profile's list of new badges.
     virtual void CalcBadges();
     virtual void BombExploded(Piece* piece);
@@ -655,13 +659,15 @@ public:
     bool mAppLostFocus = false;
     int mContinueCount = 0;
     int mMatchesSinceContinue = -1;
-    // What this game's end has put into the profile. A continue, taken or
-    // declined, ends the same game again later: that end replaces these
-    // rather than counting the game a second time.
+    // What this game's end has put into the profile, and whether it has been
+    // reported. A continue, taken or declined, ends the same game again later:
+    // that end replaces these rather than counting the game a second time,
+    // and sends no second report.
     struct EndCounted {
         int recentScoreSlot = -1;
         int64_t bankedRankPoints = 0;
         bool finished = false;
+        bool reported = false;
     } mEndCounted;
     std::unique_ptr<EffectsManager> mPreFXManager;  // under the pieces
     std::unique_ptr<EffectsManager> mPostFXManager; // over the pieces

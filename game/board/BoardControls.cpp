@@ -251,11 +251,8 @@ void Board::RestartGame() {
         if (gApp->mAdController != nullptr)
             gApp->mAdController->ShowInterstitial("GameOver_IronSource", "GameStart_IronSource", nullptr);
         gApp->StartAdTimer();
-        if (gApp->mMetrics != nullptr) {
-            gApp->mMetrics->CalculateGameModeMetrics(mode, GAME_STATUS_ABANDONED, this);
-            gApp->mMetrics->PostGameModeMetrics(mode, false, false);
-            gApp->mMetrics->GetGameModeSessionId(mode, static_cast<int64_t>(ViloTime()));
-        }
+        ReportGameEnd(GAME_STATUS_ABANDONED, false);
+        if (gApp->mMetrics != nullptr) gApp->mMetrics->GetGameModeSessionId(mode, static_cast<int64_t>(ViloTime()));
         if (gApp->mGameCenterIsAvailable) {
             gApp->SyncGameCenterAchievements();
             gApp->SyncGameCenterLeaderboards();

@@ -55,10 +55,7 @@ void Board::_GameOver(bool announce, bool forceGameOverText) {
     if (mGameOver || (mGameOverState != 0 && mGameOverState != 3) || mLevelCompleteTicks >= 1 || mLevelUpPending ||
         mHyperspace != nullptr)
         return;
-    if (gApp != nullptr && gApp->mMetrics != nullptr) {
-        gApp->mMetrics->CalculateGameModeMetrics(gApp->mGameMode, GAME_STATUS_COMPLETED, this);
-        gApp->mMetrics->PostGameModeMetrics(gApp->mGameMode, false, false);
-    }
+    ReportGameEnd(GAME_STATUS_COMPLETED, false);
     Profile* profile = boardapp::CurrentProfile();
     // A game that ends again after a continue keeps its one slot of the ring.
     if (profile != nullptr && !DiamondMineContinueOffered()) {
@@ -101,6 +98,13 @@ void Board::_GameOver(bool announce, bool forceGameOverText) {
         profile->SnapshotStats();
         profile->WriteProfile();
     }
+}
+
+void Board::ReportGameEnd(GameStatus status, bool leaving) {
+    if (gApp == nullptr || gApp->mMetrics == nullptr || mEndCounted.reported) return;
+    mEndCounted.reported = true;
+    gApp->mMetrics->CalculateGameModeMetrics(gApp->mGameMode, status, this);
+    gApp->mMetrics->PostGameModeMetrics(gApp->mGameMode, false, leaving);
 }
 
 void Board::NoMoreMoves() {

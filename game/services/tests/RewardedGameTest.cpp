@@ -21,6 +21,7 @@
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/IronSource.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/settings/SettingsJson.h"
 
 namespace gametest {
@@ -195,34 +196,50 @@ struct FinishedGames {
 // A Classic game played by touch to its end, its offer declined by NO
 // THANKS: the board ends the game once more, which must not count it again.
 // Then a game whose offer is watched, played on and ended for good: the
-// continued game is still one game, with its final score.
+// continued game is still one game, with its final score. Each game sends
+// one "GamePlay" report, finished, from its first end; so does a continued
+// game the player leaves by its menu before it ends again.
 TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    for (const bool accept : {false, true}) {
-        SCOPED_TRACE(accept ? "continue watched" : "continue declined");
+    enum class After { Declined, WatchedThenEnded, WatchedThenLeft };
+    for (const After after : {After::Declined, After::WatchedThenEnded, After::WatchedThenLeft}) {
+        SCOPED_TRACE(static_cast<int>(after));
         ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
         Board* board = app->mBoard;
         EXPECT_TRUE(SwapByTouch());
         // The move played out: its points are in before the game ends.
         ASSERT_TRUE(RunUntil([&] { return is::HasRewardedVideo() && board->mPoints > 0 && board->IsGameIdle(); }, 10000));
         const FinishedGames before(*app->mProfile);
+        TakeReports();
 
-        ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(accept));
-        if (accept) {
+        ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(after != After::Declined));
+        if (after != After::Declined) {
             ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && !board->mGameOver; }, 10000));
             const int points = board->mPoints;
             EXPECT_TRUE(SwapByTouch());
             ASSERT_TRUE(RunUntil([&] { return board->mPoints > points && board->IsGameIdle(); }, 10000));
-            board->GameOver(true);
+            if (after == After::WatchedThenEnded) board->GameOver(true);
         }
-        ASSERT_TRUE(RunUntil([&] {
-            TapThroughGameEndScreens();
-            return app->mInterfaceState == 3;
-        }, 20000)) << app->mInterfaceState;
-        EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
-        ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
-        ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+        if (after != After::WatchedThenLeft) {
+            ASSERT_TRUE(RunUntil([&] {
+                TapThroughGameEndScreens();
+                return app->mInterfaceState == 3;
+            }, 20000)) << app->mInterfaceState;
+            EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr);
+            ASSERT_NO_FATAL_FAILURE(FinishedGames::ExpectOneMore(before, *board, *app->mProfile));
+        }
+        std::vector<std::string> gamePlays;
+        const auto takeGamePlays = [&] {
+            for (auto& report : TakeReports())
+                if (report["MetricsType"] == "GamePlay")
+                    gamePlays.push_back(report["GameMode"] + " completed " + report["WasGameCompleted"]);
+        };
+        takeGamePlays();
+        if (after == After::WatchedThenLeft) ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+        else ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());
+        takeGamePlays();
+        EXPECT_EQ(gamePlays, std::vector<std::string>{"classic completed true"});
     }
 }
 
@@ -351,6 +368,54 @@ TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStar
     }
     EXPECT_EQ(Shows(), 2u);
     EXPECT_TRUE(SwapByTouch());
+}
+
+// A boost video watched in Lightning and Diamond Mine, on the real clock, the
+// player's way: the board's boost tapped with no charges left, the offer's
+// video button, then WATCH. While the video plays (the SDK's screen up for its
+// seconds) the game stands still: the clock reads the same when the video has
+// gone, then runs on.
+TEST_F(RewardedGameTest, ABoostVideoInATimedGameLeavesItsClockWhereItWas) {
+    hostkit::settings::Override("clock.virtual", false);
+    hostkit::clock::testing::Redecide();
+    hostkit::settings::Override("sim.ads.ironsource.adSeconds", 3);
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    constexpr int kToolOffer = 67, kVideoOffer = 77;
+    const auto answer = [&](int dialogId, bool first) {
+        ASSERT_TRUE(RunUntil([&] { return app->GetDialog(dialogId) != nullptr; }, 3000)) << dialogId;
+        RunFor(1000);
+        auto* offer = static_cast<Qv3Dialog*>(app->GetDialog(dialogId));
+        Tap(first ? offer->mFirstButton : offer->mSecondButton);
+    };
+    for (const auto& [ball, mode] : {std::pair{menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode},
+                                     std::pair{menu->mScrollContainer->mDiamondMineButton, 2}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_NO_FATAL_FAILURE(StartMode(ball, mode));
+        Board* board = app->mBoard;
+        // The clock running; the mode's start tip answered on the way.
+        ASSERT_TRUE(RunUntil([&] {
+            AnswerDialogs();
+            return is::HasRewardedVideo() && board->GetTicksLeft() < board->GetTimeLimit() * 100 - 200;
+        }, 20000)) << "the clock does not run: " << board->GetTicksLeft() << " of " << board->GetTimeLimit() * 100
+                    << ", video " << is::HasRewardedVideo();
+        Profile* profile = app->mProfile;
+        profile->AddToolCharges(mode, -static_cast<int>(profile->GetToolCharges()));
+        Tap(board->mToolButton);
+        ASSERT_NO_FATAL_FAILURE(answer(kToolOffer, false));  // the video for a charge
+        ASSERT_NO_FATAL_FAILURE(answer(kVideoOffer, true)); // WATCH
+        ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 5000));
+        const int shown = board->GetTicksLeft();
+        const uint64_t start = hostkit::clock::MonotonicMs();
+        ASSERT_TRUE(RunUntil([&] { return !hostkit::adsim::sim::AdScreenShown() && !app->mAdController->mAdShowing; },
+                             10000));
+        EXPECT_GE(hostkit::clock::MonotonicMs() - start, 2500u) << "the video did not play its seconds";
+        EXPECT_NEAR(board->GetTicksLeft(), shown, 2) << "the clock ran under the video";
+        EXPECT_EQ(profile->GetToolCharges(), 1);
+        EXPECT_TRUE(RunUntil([&] { return board->GetTicksLeft() < shown - 50; }, 5000))
+            << "the clock stands after the video";
+        ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+    }
 }
 
 TEST_F(RewardedGameTest, WithoutAVideoTheOfferIsNotMadeAndAnAcceptedOneIsFree) {

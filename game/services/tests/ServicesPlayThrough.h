@@ -142,19 +142,25 @@ protected:
         for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.ironsource")) calls += call.name == name;
         return calls;
     }
+    // The fields of every report queued since the last call, oldest first.
+    std::vector<std::map<std::string, std::string>> TakeReports() {
+        std::vector<std::map<std::string, std::string>> reports;
+        for (const auto& queued : app->mMetricsManager->mReports) {
+            std::map<std::string, std::string>& fields = reports.emplace_back();
+            const Vilo::StructuredData::Value* root = queued->mData.Root();
+            for (const Vilo::StructuredData::Value* v = root->FirstChild(); v != root->ChildrenEnd(); v = v->Next())
+                fields[v->Name()] = v->StringValue();
+        }
+        app->mMetricsManager->mReports.clear();
+        return reports;
+    }
     // "Source Subtype Subtype2" of the UI-behaviour reports queued since the
     // last call whose source holds the text.
     std::vector<std::string> UIReports(const std::string& source) {
         std::vector<std::string> found;
-        for (const auto& queued : app->mMetricsManager->mReports) {
-            std::map<std::string, std::string> fields;
-            const Vilo::StructuredData::Value* root = queued->mData.Root();
-            for (const Vilo::StructuredData::Value* v = root->FirstChild(); v != root->ChildrenEnd(); v = v->Next())
-                fields[v->Name()] = v->StringValue();
+        for (auto& fields : TakeReports())
             if (fields["Source"].find(source) != std::string::npos)
                 found.push_back(fields["Source"] + " " + fields["Subtype"] + " " + fields["Subtype2"]);
-        }
-        app->mMetricsManager->mReports.clear();
         return found;
     }
 
