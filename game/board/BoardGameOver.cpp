@@ -17,7 +17,7 @@
 #include "game/player/Qv3Metrics.h"
 #include "game/player/Qv3MusicInterface.h"
 #include "game/services/Qv3BehaviorControl.h"
-#include "game/services/SuperSonicController.h"
+#include "game/services/AdMobController.h"
 #include "game/ui/Qv3Dialog.h"
 
 namespace Vilo {
@@ -32,11 +32,12 @@ constexpr int kBadgeMenuOverBoard = 1;
 constexpr int kNoMovesDialog = 70;
 
 // A Diamond Mine game that may still be continued keeps its score out of the
-// ring of last scores until the continue is declined.
+// ring of last scores until the continue is declined. Eligibility is asked,
+// not the continue count: counting here would use up the game's one continue
+// before the end-game flow asks for it.
 bool DiamondMineContinueOffered() {
     if (gApp == nullptr || gApp->mGameMode != kDiamondMineMode || gApp->mBehaviorControl == nullptr) return false;
-    const bool eligible =
-        gApp->mRewardedVideoController != nullptr && gApp->mRewardedVideoController->ContinuesAvailable();
+    const bool eligible = gApp->mAdController != nullptr && gApp->mAdController->IsEligibleForContinue();
     return eligible && gApp->mBehaviorControl->IsDMContinuesEnabled() > 0 &&
            gApp->mContinueRounds < gApp->mBehaviorControl->GetDMContinueRounds();
 }

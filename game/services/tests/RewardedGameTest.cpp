@@ -243,6 +243,31 @@ TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
     }
 }
 
+// Diamond Mine's end offers its continue as the other modes' ends do: the
+// board's check that keeps the score out of the ring of last scores while the
+// offer may still come asks whether the player is eligible, and must not use
+// up the game's one continue. Declined, the game is finished and takes its
+// slot of the ring.
+TEST_F(RewardedGameTest, DiamondMinesEndOffersItsContinueAndADeclinedOneFinishesTheGame) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
+    ASSERT_TRUE(RunUntil([&] {
+        AnswerDialogs(); // the mode's start tip
+        return is::HasRewardedVideo() && app->GetDialogCount() == 0 && app->mBoard->IsGameIdle();
+    }, 20000));
+    const FinishedGames before(*app->mProfile);
+
+    ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(false));
+    ASSERT_TRUE(RunUntil([&] {
+        TapThroughGameEndScreens();
+        return app->mInterfaceState == 3;
+    }, 20000)) << app->mInterfaceState;
+    const FinishedGames after(*app->mProfile);
+    EXPECT_EQ(after.gamesFinished, before.gamesFinished + 1);
+    EXPECT_EQ(after.recentScoreIdx, (before.recentScoreIdx + 1) % 3);
+}
+
 // WATCH AN AD on Ice Storm's offer: the offer leaves as the video comes in,
 // so that the game that goes on after it is not shown under the offer; once
 // the game goes on, the board's MENU button is as bright as before the game
