@@ -5,7 +5,7 @@
 #include "game/board/tests/BoardGameKit.h"
 #include "game/board/tests/BoardTestKit.h"
 #include "game/player/Profile.h"
-#include "game/services/SuperSonicController.h"
+#include "game/services/AdMobController.h"
 
 namespace gametest {
 namespace {
@@ -13,6 +13,13 @@ namespace {
 class DiamondContinues : public Qv3BehaviorControl {
 public:
     int IsDMContinuesEnabled() override { return 1; }
+};
+
+// The advertising controller's answer to whether the player may be offered a continue.
+class ContinueEligibility : public AdMobController {
+public:
+    bool eligible = true;
+    bool IsEligibleForContinue() override { return eligible; }
 };
 
 class GameOverTest : public BoardTest {
@@ -60,7 +67,9 @@ TEST_F(GameOverTest, ADiamondMineGameThatMayBeContinuedKeepsItsScoreOutOfTheRing
     app->mGameMode = 2;
     auto saved = std::move(app->mBehaviorControl);
     app->mBehaviorControl = std::make_unique<DiamondContinues>();
-    app->mRewardedVideoController = std::make_unique<SuperSonicController>();
+    auto ads = std::make_unique<ContinueEligibility>();
+    ContinueEligibility& eligibility = *ads;
+    app->mAdController = std::move(ads);
     board->mGameStats[1] = 99;
     board->GameOver(false);
     EXPECT_EQ(profile.mRecentScores[0], 0);
@@ -70,7 +79,7 @@ TEST_F(GameOverTest, ADiamondMineGameThatMayBeContinuedKeepsItsScoreOutOfTheRing
     // in one slot however often the continued game ends.
     for (auto [rounds, eligible] : {std::pair{1, true}, std::pair{0, false}}) {
         app->mContinueRounds = rounds;
-        app->mRewardedVideoController->mContinuesDisabled = !eligible;
+        eligibility.eligible = eligible;
         board->ContinueReset();
         board->mGameStats[1] += 100;
         board->GameOver(false);
@@ -80,7 +89,7 @@ TEST_F(GameOverTest, ADiamondMineGameThatMayBeContinuedKeepsItsScoreOutOfTheRing
     EXPECT_EQ(profile.mRecentScoreIdx, 1);
     EXPECT_EQ(profile.mGamesFinished, 1);
     app->mContinueRounds = 0;
-    app->mRewardedVideoController.reset();
+    app->mAdController.reset();
     app->mBehaviorControl = std::move(saved);
 }
 
