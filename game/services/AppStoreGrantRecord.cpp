@@ -63,13 +63,14 @@ std::optional<GrantRecord> ReadGrantRecord() {
 }
 
 bool WriteGrantRecord(const GrantRecord& record) {
-    const std::optional<std::string> text = hostkit::JsonText({{"transaction", record.transaction},
-                                                              {"product", record.product},
-                                                              {"profile", WStringToUTF8String(record.profile)},
-                                                              {"before", ValuesToJson(record.before)},
-                                                              {"after", ValuesToJson(record.after)},
-                                                              {"board", record.board},
-                                                              {"applied", record.applied}});
+    const nlohmann::json doc = {{"transaction", record.transaction},
+                                {"product", record.product},
+                                {"profile", WStringToUTF8String(record.profile)},
+                                {"before", ValuesToJson(record.before)},
+                                {"after", ValuesToJson(record.after)},
+                                {"board", record.board},
+                                {"applied", record.applied}};
+    const std::optional<std::string> text = hostkit::JsonText(doc);
     if (!text) {
         Fail("names a transaction or product that is not UTF-8; not written");
         return false;
