@@ -280,6 +280,11 @@ public:
     // bool closes the replay offer. True when the board chunk was loaded.
     virtual bool LoadGame(const Serialiser& serialiser, bool closeReplayOffer);
     virtual bool SaveGameExtra(Serialiser&, int) { return true; }
+    // The game just written to the mode's file or its pre-replay copy,
+    // before the profile is written with it.
+    virtual void SavedGameWritten(const Serialiser&) {}
+    // The points of a saved game; false when its board chunk does not read.
+    bool ReadSavedPoints(Serialiser game, int& points);
     virtual void LoadGameExtra(const Serialiser&, int) {}
     virtual void BoardSettled() {}
     // A dialog of the application has closed.

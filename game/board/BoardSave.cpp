@@ -387,6 +387,19 @@ bool Board::SaveGame(Serialiser& s) {
     return extra;
 }
 
+bool Board::ReadSavedPoints(Serialiser game, int& points) {
+    int format = 0, version = 0, revision = 0;
+    GameChunkHeader header;
+    unsigned start = 0;
+    StagedChunk chunk;
+    game.SeekReadByte(0);
+    if (!game.ReadFileHeader(format, version, revision) || !game.CheckReadGameChunkHeader(GAMECHUNK_BOARD, header, start) ||
+        !ReadChunk(*this, game, format, chunk))
+        return false;
+    points = chunk.points;
+    return true;
+}
+
 bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     mInSaveLoad = true;
     int format = 0, version = 0, revision = 0;

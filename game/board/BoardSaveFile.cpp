@@ -24,7 +24,11 @@ bool Board::SaveGame(bool preReplay) {
     }
     Serialiser temporary;
     Serialiser& target = preReplay ? mPreReplayState : temporary;
-    if (!SaveGame(target)) {
+    if (!preReplay && mInReplay && mPreReplayState.GetDataLen() > 0) {
+        // A replay shows a move again on a rewound board: the game is the
+        // one the replay started from, which it goes back to at its end.
+        target = mPreReplayState;
+    } else if (!SaveGame(target)) {
         // Busy: store the last consistent state, the one before the latest move.
         const Serialiser& snapshot = mMoveDataVector.empty() ? mPreMoveSnapshot : mMoveDataVector.back().mSnapshot;
         if (snapshot.GetDataLen() == 0) {
@@ -37,6 +41,7 @@ bool Board::SaveGame(bool preReplay) {
     if (!written) hostkit::log::Write(hostkit::log::Stream::Err, "Saving the game to " + path + " failed");
     // The statistics the save committed are stored with the game, so a start
     // after the process ended finds the two agreeing.
+    if (written) SavedGameWritten(target);
     if (Profile* profile = boardapp::CurrentProfile(); written && profile != nullptr) profile->WriteProfile();
     mInSaveLoad = false;
     return written;

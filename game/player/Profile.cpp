@@ -231,6 +231,11 @@ void Profile::SnapshotStats() {
     mCurrentStatsBlock = other;
 }
 
+void Profile::SetSavedStat(int stat, int value) {
+    if (stat < 0 || stat >= kNumStats) return;
+    mStats[0][stat] = mStats[1][stat] = value;
+}
+
 void Profile::ClearCorruptedProfile() {
     ClearProfile(true);
     mToolCharges[3] = 20;

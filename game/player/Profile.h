@@ -81,6 +81,10 @@ public:
     // Commits the live statistics (a board's save, a game's end): the live block
     // is copied over the other one, which becomes live.
     void SnapshotStats();
+    // Sets a statistic in both blocks: a value a saved game holds (Zen's
+    // score), which play does not add to and a load keeps whichever block
+    // it makes live.
+    void SetSavedStat(int stat, int value);
     // Whether the last load found a damaged file and reset the player.
     bool IsCorrupted() const { return mCorrupted; }
 

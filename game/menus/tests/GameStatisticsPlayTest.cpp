@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 
+#include "game/menus/StatsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/lightning/SpeedBoard.h"
+#include "game/ui/Qv3Dialog.h"
+#include "hostkit/prefs/Prefs.h"
 
 namespace {
 
@@ -87,6 +91,67 @@ TEST_F(GameStatisticsPlayTest, AFinishedGamesTotalsOutliveGamesLeftDuringTheirEn
         ExpectAtLeast(Live(*app->mProfile), finished, "after mode " + std::to_string(gameMode) + " was left");
         ExpectAtLeast(OnDisk(), finished, "on disk after mode " + std::to_string(gameMode) + " was left");
     }
+}
+
+// A Zen game whose tip offers to replay the move that made its gem: the
+// replay is watched, the game loses the focus while the replay plays (its
+// files are written then) and gets it back, the replay ends and two more
+// moves are played; then the process is killed. The start on the data left
+// shows on the Stats page the score of the board it resumes.
+TEST_F(GameStatisticsPlayTest, AStartAfterAKillMidZenShowsTheResumedBoardsScoreOnTheStatsPage) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    Board* zen = app->mBoard;
+    // Moves swiped, the other dialogs answered, until a tip offers its replay.
+    Qv3Dialog* tip = nullptr;
+    for (int move = 0; move < 60 && tip == nullptr; ++move) {
+        ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0 || (zen->IsBoardStill() && zen->CanPlay()); },
+                             10000));
+        auto* dialog = dynamic_cast<Qv3Dialog*>(app->GetDialog(18));
+        if (dialog != nullptr && dialog->mSecondButton != nullptr && dialog->mSecondButton->mVisible) {
+            tip = dialog;
+        } else if (app->GetDialogCount() != 0) {
+            AnswerDialogs();
+        } else {
+            ASSERT_TRUE(SwapByTouch());
+        }
+    }
+    ASSERT_NE(tip, nullptr) << "no tip offered its replay";
+    RunFor(500); // the tip opens, as a player waits for it
+    const int beforeReplay = zen->mPoints;
+    Tap(tip->mSecondButton);
+    ASSERT_TRUE(RunUntil([&] { return zen->mInReplay && !zen->mRewinding; }, 10000));
+    ASSERT_LT(zen->mPoints, beforeReplay) << "the replay starts before the move";
+    app->LostFocus();
+    RunFor(500);
+    app->GotFocus();
+    ASSERT_TRUE(RunUntil([&] { return !zen->mInReplay; }, 30000));
+    ASSERT_EQ(zen->mPoints, beforeReplay);
+    for (int move = 0; move < 2; ++move) ASSERT_TRUE(SwapByTouch());
+    RunFor(3000);
+    ASSERT_GT(zen->mPoints, beforeReplay);
+
+    // The kill: the data folder as it stands now is what the next start finds.
+    const std::string data = roots.Data(), left = data + "-left";
+    std::filesystem::copy(data, left, std::filesystem::copy_options::recursive);
+    app.reset();
+    Ostrel::WendrelWrapper::DestroyInstance();
+    MainMenu::sServicesStarted = false;
+    std::filesystem::remove_all(data);
+    std::filesystem::rename(left, data);
+    hostkit::prefs::testing::Forget();
+
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    app->DoStatsMenu();
+    auto* stats = static_cast<StatsMenu*>(Slot(15));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6 && Settled(stats); }, 5000));
+    const std::wstring shown = stats->mContainer->mValueLabels[5]->mText;
+    stats->ButtonDepress(10002);
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    EXPECT_EQ(shown, CommaSeperate(app->mBoard->mPoints)) << "Stats against the resumed board";
+    EXPECT_GE(app->mBoard->mPoints, beforeReplay) << "the game before the replay was saved";
 }
 
 // Zen keeps its score as the Records' "Current Zen Score" (statistic 2);

@@ -98,6 +98,16 @@ void ZenBoard::NewGame(bool keepBackground) {
 
 std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
 
+void ZenBoard::SavedGameWritten(const Serialiser& game) {
+    // The score stored is the one of the game a start resumes, taken as the
+    // file was written: the state before the latest move when the board was
+    // busy, the game a replay started from while it runs. Between saves the
+    // profile keeps it, whenever it is written.
+    int points = 0;
+    Profile* profile = boardapp::CurrentProfile();
+    if (profile != nullptr && ReadSavedPoints(game, points)) profile->SetSavedStat(kZenScoreStat, points);
+}
+
 void ZenBoard::PlayMenuMusic() {
     if (gApp != nullptr && gApp->mQv3MusicInterface) gApp->mQv3MusicInterface->PlayMusic(MUSIC_ZEN, true, 0, 200);
 }
@@ -309,9 +319,6 @@ void ZenBoard::Update() {
     if (GetSelectedPiece() != nullptr || mMoveCounter > 0) SetTutorialCleared(kOptionsTutorial, true);
     ++mZenUpdateCount;
     UpdateOptionsTooltip();
-    // The score is the Records' "Current Zen Score"; statistic 0 is the
-    // total time played, which the board's clock adds to.
-    if (Profile* profile = boardapp::CurrentProfile()) profile->GetLiveStats()[kZenScoreStat] = mPoints;
     UpdateFinished(true);
 }
 

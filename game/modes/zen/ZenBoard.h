@@ -51,6 +51,8 @@ public:
     void CreateToolDialog() override {}
     void CreateSuperToolDialog() override {}
     std::wstring GetSavedGameName(bool preReplay) override;
+    // The score of the game written is the Records' "Current Zen Score".
+    void SavedGameWritten(const Serialiser& game) override;
     // The board's new game; the metrics note when it started.
     void NewGame(bool keepBackground) override;
     bool AllowNoMoreMoves() override { return false; }
