@@ -214,6 +214,11 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
     }
     const int screenW = gApp->mWidth, screenH = gApp->mHeight;
     const float a = mOverlayAlpha.GetOutVal() * mOverlayFade.GetOutVal();
+    // The page dims over the first half of the overlay's fade and the texts
+    // come in over it in the second half (leaving, they go first): they are
+    // never drawn over a page not yet dimmed, where their outlined letters
+    // stand out long before the dimming shows.
+    const float dim = std::min(1.0f, 2 * a), texts = std::max(0.0f, 2 * a - 1);
     const int awardOffset = mInProfile ? BADGE_MENU_PROFILE_AWARD_OFFSET_Y : BADGE_MENU_AWARD_OFFSET_Y;
     const int badgeOffset = mInProfile ? BADGE_MENU_PROFILE_BADGE_OFFSET_Y : BADGE_MENU_BADGE_OFFSET_Y;
     g->PushState();
@@ -221,7 +226,7 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
     g->ClearClipRect();
     g->SetColorizeImages(true);
 
-    g->SetColor(Color(0, 0, 0, static_cast<int>(a * BADGEMENU_AWARDED_ALPHA)));
+    g->SetColor(Color(0, 0, 0, static_cast<int>(dim * BADGEMENU_AWARDED_ALPHA)));
     g->FillRect(0, 0, screenW, screenH);
 
     if (g->Get3D() != nullptr && IMAGE_AWARD_GLOW != nullptr) {
@@ -239,10 +244,10 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
 
     mBadgeManager->SetBadge(id);
     Badge* badge = mBadgeManager->mCurrentBadge;
-    const int alpha = static_cast<int>(a * 255);
+    const int alpha = static_cast<int>(texts * 255);
     const int topY = mInProfile ? BADGEMENU_AWARDED_TOP_TEXT_Y : BADGEMENU_AWARDED_TOP_TEXT_Y_NOT_PROFILE;
     const int nameY = mInProfile ? BADGEMENU_AWARDED_TOP_TEXT_Y_NAME : BADGEMENU_AWARDED_TOP_TEXT_Y_NAME_NOT_PROFILE;
-    if (FONT_SUBHEADER != nullptr && FONT_HUGE != nullptr && badge != nullptr) {
+    if (alpha > 0 && FONT_SUBHEADER != nullptr && FONT_HUGE != nullptr && badge != nullptr) {
         auto* subheader = dynamic_cast<ImageFont*>(FONT_SUBHEADER);
         if (subheader != nullptr) {
             subheader->PushLayerColor(1, Qv3Widget::COLOR_SUBHEADING_1_FILL);

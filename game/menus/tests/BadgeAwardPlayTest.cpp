@@ -3,7 +3,9 @@
 // the badge screen that opens over the board presents the first one. The
 // frames drawn then are read back: the screen dimmed, the words "You have
 // earned the", the badge's title and award text and the big badge drawn
-// over the dimming, and the landing burst on the badge's own cell.
+// over the dimming, and the landing burst on the badge's own cell. Frame by
+// frame from the start of the award, the first frame that draws its texts
+// draws them over the dimmed screen.
 
 #include <algorithm>
 #include <cstdlib>
@@ -204,6 +206,49 @@ TEST_P(BadgeAwardPlayTest, AGameEndsInTheCeremonyDrawnOverTheDimmedScreenAndTheB
             }
     EXPECT_GT(later, 0);
     EXPECT_LT(during, 0.35 * later) << "the screen was not dimmed under the ceremony";
+}
+
+TEST_P(BadgeAwardPlayTest, TheFirstFrameOfTheAwardTextsDrawsThemOverTheDimmedScreen) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayLightningToItsBadges());
+    auto* badges = static_cast<BadgeMenu*>(Slot(10));
+    ASSERT_GE(badges->PendingBadge(), 0) << "the game earned no badge";
+    // Each step's frame until one draws the ceremony's texts: its first
+    // line and what follows it.
+    std::vector<Drawn> texts;
+    for (int step = 0; step < 1000 && texts.empty(); ++step) {
+        app->UpdateAppStep(nullptr);
+        DrawFrame("first-texts");
+        const auto first = std::find_if(drawn.begin(), drawn.end(),
+                                        [](const Drawn& d) { return d.text == L"You have earned the"; });
+        for (auto it = first; it != drawn.end(); ++it)
+            if (!it->text.empty() && OnScreen(it->rect).width > 0) texts.push_back(*it);
+    }
+    ASSERT_FALSE(texts.empty()) << "the award's texts were never drawn";
+    const std::vector<uint32_t> ceremony = frame;
+    // The same moment with no ceremony over the page.
+    const CurvedVal overlay = badges->mOverlayAlpha;
+    badges->mOverlayAlpha.SetConstant(0);
+    DrawFrame("first-texts-page");
+    badges->mOverlayAlpha = overlay;
+    const std::vector<uint32_t> page = frame;
+    // Under each text, between its letters, the page shows at half its
+    // brightness or less over a third of the text's place at least (fully
+    // dimmed, black at 210 of 255 leaves less than a fifth).
+    for (const Drawn& d : texts) {
+        const TRect<int> r = OnScreen(d.rect);
+        int lit = 0, dimmed = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const double under = Luma(page[y * screen.GetWidth() + x]);
+                if (under <= 20) continue;
+                ++lit;
+                dimmed += Luma(ceremony[y * screen.GetWidth() + x]) < 0.5 * under;
+            }
+        ASSERT_GT(lit, 0) << Narrow(d.text);
+        EXPECT_GE(static_cast<double>(dimmed) / lit, 1.0 / 3)
+            << "\"" << Narrow(d.text) << "\" is drawn over the page not dimmed at " << Describe(d.rect);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenModes, BadgeAwardPlayTest, ::testing::Values("-600", "-768", "-1200"));
