@@ -419,7 +419,7 @@ std::string DrillBytes()
     // The bit: its body kBody wide and kDepth deep below the foot, then its
     // point kPoint more; the thread's edges fall kSlope across the body and
     // its bands are kPitch deep, down to kThreadEnd.
-    constexpr float kBody = 14, kDepth = 22, kPoint = 11, kSlope = 6, kPitch = 4.5f, kThreadEnd = kDepth - kSlope / 2 - 1;
+    constexpr float kBody = 14, kDepth = 18, kPoint = 8, kSlope = 6, kPitch = 4, kThreadEnd = kDepth - kSlope / 2 - 1;
     constexpr int kBands = 8;
     // turn: the bit's turn, 1 a whole turn (its thread moves down two bands).
     const auto drills = [=](float dx, float dy, float turn, float alpha) {
@@ -472,7 +472,7 @@ std::string DrillBytes()
     anim.Section("DEATH", 20, [&](float t) { return drills(0, 12 * t, 0, 1 - t); });
     anim.Section("PREDILL", 10, [&](float t) { return drills(0, -4 * std::sin(t * 3.1416f), t * t, 1); }, false);
     anim.Section("DRILL", 36, [&](float t) { return drills(1.5f * std::sin(t * 25.133f), 0, 6 * t, 1); }, false);
-    anim.Loop("IDLE", 60, [&](float t) { return drills(0, 0, t, 1); });
+    anim.Loop("IDLE", 45, [&](float t) { return drills(0, 0, t, 1); });
     return anim.Bytes(2048, 160);
 }
 

@@ -176,7 +176,8 @@ TEST_F(AnimationsTest, EachModesHelpPicturesShowTheModesOwnPieces) {
 }
 
 // The mine's drill reads as a drill turning: down the middle of the left
-// drill's bit, below its housing's foot (the animation's point 896, 88),
+// drill's bit, below its housing's foot (the animation's point 896, 88, the
+// bit shaking about it),
 // its thread shows light and dark bands, and the bands move from one frame
 // to the next through the whole of a dig ("DRILL", played as the goal plays
 // it) and on as the drill idles after it, the animation never coming to a
@@ -188,7 +189,7 @@ TEST_F(AnimationsTest, TheDrillsThreadRunsDownItsBitThroughADigAndOnAsItIdles) {
     roots.WriteContent("anims/drill.kam", contentgen::AnimationBytes(res));
     auto anim = Load("anims/drill.kam");
     ASSERT_TRUE(anim->Play("DRILL", true));
-    constexpr int kFootX = 896, kFootY = 88, kThread = 18;
+    constexpr int kFootX = 896, kFootY = 88, kThread = 14;
     // The bit's middle column: 1 where it is light, 0 where it is dark.
     const auto column = [&] {
         Screen screen(64, 160);
@@ -197,8 +198,13 @@ TEST_F(AnimationsTest, TheDrillsThreadRunsDownItsBitThroughADigAndOnAsItIdles) {
             g.Translate(-(kFootX - 32), 0);
             anim->Draw(&g);
         }
+        // The middle between the bit's sides, which shake as it digs.
+        int left = 63, right = 0;
+        for (int x = 0; x < 64; ++x)
+            if (screen.Pixel(x, kFootY + 2) != kelanimtest::Argb(0, 0, 0)) left = std::min(left, x), right = std::max(right, x);
         std::vector<int> light;
-        for (int y = kFootY + 1; y < kFootY + kThread; ++y) light.push_back((screen.Pixel(32, y) & 255) > 160);
+        for (int y = kFootY + 1; y < kFootY + kThread; ++y)
+            light.push_back((screen.Pixel((left + right) / 2, y) & 255) > 160);
         return light;
     };
     std::vector<int> before = column();
@@ -213,8 +219,8 @@ TEST_F(AnimationsTest, TheDrillsThreadRunsDownItsBitThroughADigAndOnAsItIdles) {
         if (bands < 3 && flat == 0) flat = step;
         // While it digs each frame of the animation (30 a second, an update
         // a hundredth of a second) moves the bands on; idling, they creep on
-        // within half a second.
-        if (step % (step <= 100 ? 4 : 50) == 0) {
+        // within a quarter of a second.
+        if (step % (step <= 100 ? 4 : 25) == 0) {
             if (now == before && still == 0) still = step;
             before = now;
         }
