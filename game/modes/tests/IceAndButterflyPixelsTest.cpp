@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
@@ -117,6 +119,32 @@ TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
     EXPECT_EQ(outside, 0) << "frost outside the field's rims " << field.x << "," << field.y << " " << field.width
                           << "x" << field.height;
     EXPECT_GT(inColumns, Px(Board::kCell) * Px(Board::kCell) / 8) << "the frost shows in the columns' bottom cells";
+}
+
+// A column that has no ice yet shows none in the field: the frame drawn with
+// the columns' animations is the frame drawn without them, inside the rims.
+TEST_P(IceFrostPixelsTest, AColumnWithoutIceShowsNoneOfItInTheField) {
+    ASSERT_NO_FATAL_FAILURE(StartMode(kIceStorm, 0, std::get<1>(GetParam())));
+    auto* board = dynamic_cast<InfernoBoard*>(app->mBoard);
+    ASSERT_NE(board, nullptr);
+    for (int slot = 0; slot < InfernoBoard::kCols; ++slot)
+        if (board->mCols[slot].mOwner == slot) board->ToggleColActive(slot, board->mCols[slot].mSize, false);
+    board->ToggleColActive(2, 1, true);
+    board->ToggleColActive(4, 2, true);
+    for (ColData& col : board->mCols) col.mFrostBottom.SetConstant(0);
+    const Frame drawn = Draw();
+    std::vector<std::pair<std::unique_ptr<KelAnim>, std::unique_ptr<KelAnim>>> anims;
+    for (ColData& col : board->mCols) anims.emplace_back(std::move(col.mColumnAnim1), std::move(col.mColumnAnim2));
+    const Frame without = Draw();
+    for (size_t i = 0; i < anims.size(); ++i) {
+        board->mCols[i].mColumnAnim1 = std::move(anims[i].first);
+        board->mCols[i].mColumnAnim2 = std::move(anims[i].second);
+    }
+    const TRect<int> field = board->GetFieldInsideRims();
+    int ice = 0;
+    for (int y = field.y; y < field.y + field.height; ++y)
+        for (int x = field.x; x < field.x + field.width; ++x) ice += drawn.Argb(x, y) != without.Argb(x, y);
+    EXPECT_EQ(ice, 0) << "pixels of ice in the field";
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, IceFrostPixelsTest,
