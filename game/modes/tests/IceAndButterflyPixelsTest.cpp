@@ -81,6 +81,20 @@ class IceFrostPixelsTest : public BoardPixelsKit,
                            public ::testing::WithParamInterface<std::tuple<Device, const char*>> {
 protected:
     Device UsedDevice() const override { return std::get<0>(GetParam()); }
+    // A game of Ice Storm at the screen mode with only the test's columns, a
+    // single at `single` and a double from `pair`, there from the start:
+    // those the game started are switched off.
+    void StartWithColumns(int single, int pair) {
+        ASSERT_NO_FATAL_FAILURE(StartMode(kIceStorm, 0, std::get<1>(GetParam())));
+        board = dynamic_cast<InfernoBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        for (int slot = 0; slot < InfernoBoard::kCols; ++slot)
+            if (board->mCols[slot].mOwner == slot) board->ToggleColActive(slot, board->mCols[slot].mSize, false);
+        board->ToggleColActive(single, 1, true);
+        board->ToggleColActive(pair, 2, true);
+    }
+
+    InfernoBoard* board = nullptr;
 };
 
 // The frost at a column's foot, there from the column's start, lies inside
@@ -88,15 +102,10 @@ protected:
 // frame with it at its full against the frame without it) are all inside the
 // field, none on its bottom rim, and at the bottom of the column's cells.
 TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
-    ASSERT_NO_FATAL_FAILURE(StartMode(kIceStorm, 0, std::get<1>(GetParam())));
-    auto* board = dynamic_cast<InfernoBoard*>(app->mBoard);
-    ASSERT_NE(board, nullptr);
-    for (int slot = 0; slot < InfernoBoard::kCols; ++slot)
-        if (board->mCols[slot].mOwner == slot) board->ToggleColActive(slot, board->mCols[slot].mSize, false);
     const struct {
         int slot, size;
     } columns[] = {{1, 1}, {4, 2}};
-    for (const auto& c : columns) board->ToggleColActive(c.slot, c.size, true); // not yet emerged
+    ASSERT_NO_FATAL_FAILURE(StartWithColumns(columns[0].slot, columns[1].slot)); // not yet emerged
     const auto frost = [&](float f) {
         for (const auto& c : columns) board->mCols[c.slot].mFrostBottom.SetConstant(f);
         return Draw();
@@ -124,13 +133,7 @@ TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
 // A column that has no ice yet shows none in the field: the frame drawn with
 // the columns' animations is the frame drawn without them, inside the rims.
 TEST_P(IceFrostPixelsTest, AColumnWithoutIceShowsNoneOfItInTheField) {
-    ASSERT_NO_FATAL_FAILURE(StartMode(kIceStorm, 0, std::get<1>(GetParam())));
-    auto* board = dynamic_cast<InfernoBoard*>(app->mBoard);
-    ASSERT_NE(board, nullptr);
-    for (int slot = 0; slot < InfernoBoard::kCols; ++slot)
-        if (board->mCols[slot].mOwner == slot) board->ToggleColActive(slot, board->mCols[slot].mSize, false);
-    board->ToggleColActive(2, 1, true);
-    board->ToggleColActive(4, 2, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithColumns(2, 4));
     for (ColData& col : board->mCols) col.mFrostBottom.SetConstant(0);
     const Frame drawn = Draw();
     std::vector<std::pair<std::unique_ptr<KelAnim>, std::unique_ptr<KelAnim>>> anims;
