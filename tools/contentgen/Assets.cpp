@@ -398,19 +398,31 @@ std::string SpiderBytes(float scale, float x, float rest)
 // The mine's drill: one on each side of the countdown bar, in the rock above
 // the field's top corners, under the red glow the board lays over them while
 // time runs low (120 pixels wide from x 388 and 950). Each is a silver
-// housing with a gold band at its foot, outlined in the dark step of silver
-// at 90 %, on a shaft from above, with a pointed bit below. The player
-// scales positions to the art set but not the white pixel's size, so every
-// box of a drill starts at one point, the housing's foot, and reaches out
-// from it: the drill keeps its shape at every art set. "PREDILL" lifts the
-// drills, "DRILL" shakes them and spins their bits, "DEATH" lets them sink
-// and fade; every label ends still.
+// housing, lit from the left and shaded on the right, with a gold band at its
+// foot, outlined in the dark step of silver at 90 %, on a shaft from above;
+// below it the bit, a pointed auger whose thread runs round it in light and
+// dark bands. The player scales positions to the art set but not the white
+// pixel's size, so every box of a drill starts at one point, the housing's
+// foot, and reaches out from it (a band is the part of a box that the next,
+// shorter one drawn over it leaves): the drill keeps its shape at every art
+// set. As the bit turns its thread's bands run down it: slowly in "IDLE",
+// which loops until another label plays, fast in "DRILL", which also shakes
+// the drills and runs on into "IDLE", as does "PREDILL", which lifts them
+// and spins up; "DEATH" lets them sink and fade and ends still.
 std::string DrillBytes()
 {
     const uint32_t outline = Tint(Hsv(220, 0.2f, 0.36f, 0.9f)), shaft = Tint(Hsv(220, 0.2f, 0.36f)),
-                   housing = Tint(Hsv(220, 0.08f, 0.86f)), gold = Tint(Hsv(44, 0.62f, 0.86f)),
-                   bit = Tint(Hsv(220, 0.15f, 0.6f));
-    const auto drills = [=](float dx, float dy, float spin, float alpha) {
+                   housing = Tint(Hsv(220, 0.08f, 0.8f)), lit = Tint(Hsv(220, 0.04f, 0.97f)),
+                   shade = Tint(Hsv(220, 0.14f, 0.55f)), gold = Tint(Hsv(44, 0.62f, 0.86f)),
+                   bit = Tint(Hsv(220, 0.15f, 0.62f)), threadDark = Tint(Hsv(220, 0.25f, 0.32f)),
+                   threadLight = Tint(Hsv(220, 0.06f, 0.92f));
+    // The bit: its body kBody wide and kDepth deep below the foot, then its
+    // point kPoint more; the thread's edges fall kSlope across the body and
+    // its bands are kPitch deep, down to kThreadEnd.
+    constexpr float kBody = 14, kDepth = 18, kPoint = 8, kSlope = 6, kPitch = 4, kThreadEnd = kDepth - kSlope / 2 - 1;
+    constexpr int kBands = 8;
+    // turn: the bit's turn, 1 a whole turn (its thread moves down two bands).
+    const auto drills = [=](float dx, float dy, float turn, float alpha) {
         std::vector<KamMove> boxes;
         float footX = 0, footY = 0;
         // A parallelogram from the foot along (ux, uy) and (vx, vy).
@@ -422,33 +434,45 @@ std::string DrillBytes()
             move.m11 = vy;
             boxes.push_back(move);
         };
-        // A box of width w centred on the foot, reaching h up from it: its
-        // two halves.
-        const auto up = [&](float w, float h, uint32_t argb) {
-            add(w / 2, 0, 0, -h, argb);
-            add(-w / 2, 0, 0, -h, argb);
+        // A box of width w centred on the foot, reaching h up from it (h < 0:
+        // down), its top edge falling `slope` from left to right: its halves.
+        const auto up = [&](float w, float h, uint32_t argb, float slope = 0) {
+            add(w / 2, slope / 2, 0, -h, argb);
+            add(-w / 2, -slope / 2, 0, -h, argb);
         };
-        // The bit: a diamond hanging from the foot, narrowed as it turns.
-        const auto diamond = [&](float w, float h, uint32_t argb) { add(-w / 2, h / 2, w / 2, h / 2, argb); };
+        // The bit's outline of the body w wide, depth deep and pointed by
+        // `point` below, its halves each rising toward the foot's sides.
+        const auto pointed = [&](float w, float depth, float point, uint32_t argb) {
+            add(w / 2, -point, 0, depth + point, argb);
+            add(-w / 2, -point, 0, depth + point, argb);
+        };
+        const float phase = 2 * (turn - std::floor(turn));
         for (float centre : {448.0f, 1010.0f}) {
             footX = centre + dx;
             footY = 44 + dy;
             up(8, 90, outline);
             up(6, 90, shaft);
+            pointed(kBody + 2, kDepth + 1, kPoint + 1, outline);
+            pointed(kBody, kDepth, kPoint, bit);
+            // The thread: bands from the deepest up, light and dark in turn,
+            // each the part of its box the next one leaves.
+            for (int band = kBands - 3; band >= -2; --band) {
+                const float depth = std::clamp((float(band) + phase) * kPitch, 0.0f, kThreadEnd);
+                up(kBody, -depth, band % 2 == 0 ? threadLight : threadDark, kSlope);
+            }
             up(26, 25, outline);
-            up(24, 24, housing);
+            add(12, 0, 0, -24, shade);
+            add(-12, 0, 0, -24, lit);
+            up(18, 24, housing);
             up(24, 5, gold);
-            const float narrow = 0.55f + 0.45f * std::abs(std::cos(spin));
-            diamond(20 * narrow, 19, outline);
-            diamond(17 * narrow, 17, bit);
         }
         return boxes;
     };
     BoxAnimation anim(int(drills(0, 0, 0, 1).size()));
-    anim.Section("IDLE", 2, [&](float) { return drills(0, 0, 0, 1); });
-    anim.Section("PREDILL", 10, [&](float t) { return drills(0, -4 * std::sin(t * 3.1416f), 0, 1); });
-    anim.Section("DRILL", 12, [&](float t) { return drills(1.5f * std::sin(t * 12.566f), 0, t * 3.1416f, 1); });
     anim.Section("DEATH", 20, [&](float t) { return drills(0, 12 * t, 0, 1 - t); });
+    anim.Section("PREDILL", 10, [&](float t) { return drills(0, -4 * std::sin(t * 3.1416f), t * t, 1); }, false);
+    anim.Section("DRILL", 36, [&](float t) { return drills(1.5f * std::sin(t * 25.133f), 0, 6 * t, 1); }, false);
+    anim.Loop("IDLE", 45, [&](float t) { return drills(0, 0, t, 1); });
     return anim.Bytes(2048, 160);
 }
 

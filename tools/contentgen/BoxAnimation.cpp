@@ -52,11 +52,22 @@ void BoxAnimation::Section(const std::string& label, int frames,
     }
 }
 
+void BoxAnimation::Loop(const std::string& label, int frames, const std::function<std::vector<KamMove>(float t)>& boxes)
+{
+    mLoopStart = int(mMain.mFrames.size());
+    Section(label, frames, [&](float t) { return boxes(frames > 1 ? t * float(frames - 1) / float(frames) : 0.0f); },
+            false);
+}
+
 KamSpriteRecord BoxAnimation::Sprite(const std::string& name) const
 {
     KamSpriteRecord sprite = mMain;
     sprite.mName = name;
     sprite.mFrameRate = 30;
+    if (mLoopStart >= 0) {
+        sprite.mWorkAreaStart = mLoopStart;
+        sprite.mWorkAreaDuration = int(sprite.mFrames.size()) - 1 - mLoopStart;
+    }
     return sprite;
 }
 

@@ -33,6 +33,10 @@ public:
     // the last, round to the first.
     void Section(const std::string& label, int frames, const std::function<std::vector<Vilo::KamMove>(float t)>& boxes,
                  bool stops = true);
+    // The last section, one that plays round and round until another label
+    // is played (the sprite's work area); t runs from 0 up to, not onto, 1,
+    // so that its last frame leads on into its first.
+    void Loop(const std::string& label, int frames, const std::function<std::vector<Vilo::KamMove>(float t)>& boxes);
 
     // The sprite of the sections under the name.
     Vilo::KamSpriteRecord Sprite(const std::string& name) const;
@@ -42,6 +46,7 @@ public:
 
 private:
     int mBoxes, mAdditive;
+    int mLoopStart = -1; // the first frame of the looping section, or -1
     Vilo::KamSpriteRecord mMain;
 };
 

@@ -782,6 +782,37 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
                    Rgba{0.93f, 0.93f, 0.93f, 0.75f});
         }
         c.Noise(seed, 0.03f);
+    } else if (style == "frost") {
+        // Frost at an ice column's foot: a pale, see-through bank of rime with
+        // crystals standing up from it, in the image's upper part ("reach",
+        // percent of its height, default 30) and clear below. The Ice Storm
+        // board centres the image a little below the field's bottom, so only
+        // the upper part lies inside the field; what is below stays clear
+        // over the frame's bottom rim.
+        const float reach = fh * float(src.GetInt("reach", 30)) / 100, foot = reach - fh * 0.02f;
+        Rng rng(seed);
+        c.Glow(fw / 2, foot, fw * 0.42f, Hsv(hue, 0.35f, 1.0f, 0.55f));
+        const Sdf bank = [=](float x, float y) {
+            return std::max(std::hypot((x - fw / 2) / (fw * 0.4f), (y - foot) / (reach * 0.4f)) - 1, y - foot) *
+                   reach * 0.4f;
+        };
+        c.Fill(bank, [=](float, float y, float) {
+            return Mix(Hsv(hue, 0.12f, 1.0f, 0.85f), Hsv(hue, 0.4f, 0.95f, 0.6f), std::clamp((y - reach * 0.5f) / (reach * 0.5f), 0.0f, 1.0f));
+        });
+        for (int i = 0; i < 9; ++i) {
+            const float x = fw * (0.18f + 0.64f * (float(i) + rng.Unit() * 0.6f) / 9), tall = reach * (0.45f + 0.45f * rng.Unit());
+            const float lean = (rng.Unit() - 0.5f) * 0.5f, half = fw * 0.018f;
+            c.Fill([=](float px, float py) {
+                // A thin spike from the bank's top up to its point.
+                const float t = std::clamp((foot - py) / tall, 0.0f, 1.0f);
+                const float cx = x + lean * (foot - py);
+                return std::max({std::fabs(px - cx) - half * (1 - t), py - foot, foot - tall - py});
+            }, [=](float, float, float) { return Hsv(hue, 0.08f, 1.0f, 0.9f); });
+        }
+        // Clear below the frost, fading out over its last rows.
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                c.At(x, y).a *= 1 - Smooth((float(y) - foot) / (reach - foot));
     } else {
         return *error = "unknown image style '" + style + "'", nullptr;
     }

@@ -246,6 +246,43 @@ protected:
         }
         EXPECT_EQ(arrows, 2) << "the arrow and its shadow";
     }
+    // A help strip's caption stands inside its inlay, clear of the light
+    // line of the inlay's bottom rim: the pixels the caption changes (the
+    // frame drawn with it against the frame drawn without it) all lie above
+    // the rim. The rim is read from the frame without the caption, up from
+    // the inlay's bottom edge in a column left of the pages.
+    void ExpectCaptionClearOfTheRim(Widget* panel, OptionsHelpContainer* strip) {
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const auto inlay = std::find_if(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+            return i.image == IMAGE_DIALOG_SWIPE_AREA && Inside(i.rect, ScreenRect(panel));
+        });
+        ASSERT_NE(inlay, recorder.images.end());
+        const TRect<int> box = inlay->rect;
+        const layout::Pixels with = Grab();
+        std::vector<Label*> shown;
+        for (Label* caption : strip->mCaptions)
+            if (caption != nullptr && caption->mVisible) shown.push_back(caption);
+        ASSERT_FALSE(shown.empty());
+        for (Label* caption : shown) caption->mVisible = false;
+        const layout::Pixels without = Grab();
+        for (Label* caption : shown) caption->mVisible = true;
+        const auto brightness = [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255); };
+        const int x = box.x + box.width / 16, bottom = box.y + box.height - 1;
+        const uint32_t fill = brightness(without.At(x, box.y + box.height / 2));
+        int y = bottom;
+        while (y > bottom - box.height / 4 && brightness(without.At(x, y)) < fill + 120) --y;
+        ASSERT_GT(y, bottom - box.height / 4) << "no rim line up from the inlay's bottom " << Describe(box);
+        while (brightness(without.At(x, y - 1)) >= fill + 120) --y;
+        const int rimTop = y;
+        int above = 0, onOrBelow = 0;
+        for (int py = box.y; py <= bottom; ++py)
+            for (int px = box.x; px < box.x + box.width; ++px)
+                if (with.At(px, py) != without.At(px, py)) ++(py < rimTop - 1 ? above : onOrBelow);
+        EXPECT_GT(above, 0) << "the caption is drawn in its strip";
+        EXPECT_EQ(onOrBelow, 0) << "pixels of the caption on or next to the rim from row " << rimTop << " of the inlay "
+                                << Describe(box);
+    }
     // A swiped strip shows the cards it holds beside its selected one on
     // each side of it: pictures of those cards drawn there through its view
     // (the screens over it left out); on a side with no card the strip itself ends within half that
@@ -942,7 +979,9 @@ TEST_P(ScreenLayoutTest, EachModesIntroAndBoardInPlay) {
         RunFor(1500);
         CheckScreen(std::string(mode.name) + "_intro");
         if (app->mInterfaceState == 18) {
-            Tap(static_cast<HelpDialog*>(Slot(8))->mCloseButton);
+            auto* help = static_cast<HelpDialog*>(Slot(8));
+            ExpectCaptionClearOfTheRim(help, help->mHelpContainer);
+            Tap(help->mCloseButton);
             ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000));
         }
         ASSERT_TRUE(RunUntil([&] { return Settled(app->mBoard); }, 5000));
@@ -986,6 +1025,7 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
     CheckScreen("pause_menu");
     auto* pause = static_cast<PauseMenu*>(Slot(7));
     ExpectSwipeArrowUnder(pause->mHelpContainer);
+    ExpectCaptionClearOfTheRim(pause, pause->mHelpContainer);
     Tap(pause->mRestartButton);
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     RunFor(1500);
@@ -1051,6 +1091,7 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
         auto* options = static_cast<OptionsMenu*>(Slot(9));
         ExpectViewInItsInlay(options, options->mHelpContainer);
         ExpectSwipeArrowUnder(options->mHelpContainer);
+        ExpectCaptionClearOfTheRim(options, options->mHelpContainer);
     }
     Tap(static_cast<OptionsMenu*>(Slot(9))->mAboutButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 14; }, 3000));

@@ -43,8 +43,13 @@ int InfernoBoard::ColumnTopY(int slot) {
     ColData& col = mCols[slot];
     const float h = col.mActive && col.mEmerged && !col.mCrushing ? std::max(col.mStrength, 0.5f)
                                                                     : std::max(col.mStrength, 0.0f);
+    // The column's animation starts its ice this far above its origin, in
+    // pixels of the 1024x768 art (three times that on the high-resolution
+    // screen). The animation scales its positions to the art in use, so the
+    // 800x600 and 1600x1200 screens scale the offset with their art: a column
+    // without ice keeps its ice's top at the field's bottom, out of sight.
     const int minY = col.mSize == 2 ? INFERNOBOARD_MIN_Y_TWO_COLUMN : INFERNOBOARD_MIN_Y_ONE_COLUMN;
-    return Px(GetBoardY()) + minY * (HiRes() ? 3 : 1) +
+    return Px(GetBoardY()) + (HiRes() ? minY * 3 : minY * Screen() / 768) +
            static_cast<int>(((8 - h) * 128 + col.mLavaOffset.GetOutVal()) * Screen() / 1200);
 }
 

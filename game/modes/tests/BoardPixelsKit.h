@@ -62,8 +62,11 @@ inline std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
     return info.param == Device::ES20 ? "ES20" : "Software";
 }
 
-class BoardPixelsTest : public gametest::GameOnDeviceTest, public ::testing::WithParamInterface<Device> {
+// The fixture's steps, on the device a test draws with.
+class BoardPixelsKit : public gametest::GameOnDeviceTest {
 protected:
+    virtual Device UsedDevice() const = 0;
+
     // The game launched on the device with a named player, and a game of the
     // mode started and run until its board has come in; with a seed, the
     // game deals from it. A screen-mode switch picks the screen and its art.
@@ -94,7 +97,7 @@ protected:
     // The game launched on the device with a named player, at its main menu.
     void LaunchToMainMenu(const std::string& screenMode = "") {
         MakeApp(screenMode);
-        if (GetParam() == Device::Software) {
+        if (UsedDevice() == Device::Software) {
             LaunchOnSoftware();
         } else {
             ASSERT_TRUE(LaunchOnGLView());
@@ -162,6 +165,12 @@ protected:
     int Px(double units) const { return static_cast<int>(units * app->mHeight / 1200); }
     int CellX(Board& board, int col) const { return Px(board.GetBoardX() + Board::kCell * col); }
     int CellY(Board& board, int row) const { return Px(board.GetBoardY() + Board::kCell * row); }
+};
+
+// A test of each device.
+class BoardPixelsTest : public BoardPixelsKit, public ::testing::WithParamInterface<Device> {
+protected:
+    Device UsedDevice() const override { return GetParam(); }
 };
 
 } // namespace boardpixels

@@ -9,13 +9,18 @@
 // score; the board's frame holds all eight
 // rows; the spider hangs in the web over
 // its column, and a butterfly that reaches the web ends the game, the board
-// dimmed under the lit large spider.
+// dimmed under the lit large spider. The frost at an ice column's foot stands
+// inside the field's rims at every screen mode.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "game/board/LayoutConstants.h"
 #include "game/board/Piece.h"
@@ -70,6 +75,88 @@ TEST_P(BoardPixelsTest, EachIceColumnIsDrawnInItsCellsUpToItsHeight) {
     // A column without ice shows none.
     EXPECT_FALSE(Icy(frame.Argb(CellX(*board, 7) + Px(8), CellY(*board, 7) + Px(10))));
 }
+
+// Ice Storm on each device at each screen mode and its art.
+class IceFrostPixelsTest : public BoardPixelsKit,
+                           public ::testing::WithParamInterface<std::tuple<Device, const char*>> {
+protected:
+    Device UsedDevice() const override { return std::get<0>(GetParam()); }
+    // A game of Ice Storm at the screen mode with only the test's columns, a
+    // single at `single` and a double from `pair`, there from the start:
+    // those the game started are switched off.
+    void StartWithColumns(int single, int pair) {
+        ASSERT_NO_FATAL_FAILURE(StartMode(kIceStorm, 0, std::get<1>(GetParam())));
+        board = dynamic_cast<InfernoBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        for (int slot = 0; slot < InfernoBoard::kCols; ++slot)
+            if (board->mCols[slot].mOwner == slot) board->ToggleColActive(slot, board->mCols[slot].mSize, false);
+        board->ToggleColActive(single, 1, true);
+        board->ToggleColActive(pair, 2, true);
+    }
+
+    InfernoBoard* board = nullptr;
+};
+
+// The frost at a column's foot, there from the column's start, lies inside
+// the field's rims, over the column's own cells: the pixels it changes (the
+// frame with it at its full against the frame without it) are all inside the
+// field, none on its bottom rim, and at the bottom of the column's cells.
+TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
+    const struct {
+        int slot, size;
+    } columns[] = {{1, 1}, {4, 2}};
+    ASSERT_NO_FATAL_FAILURE(StartWithColumns(columns[0].slot, columns[1].slot)); // not yet emerged
+    const auto frost = [&](float f) {
+        for (const auto& c : columns) board->mCols[c.slot].mFrostBottom.SetConstant(f);
+        return Draw();
+    };
+    const Frame full = frost(1), none = frost(0);
+    const TRect<int> field = board->GetFieldInsideRims();
+    int outside = 0, inColumns = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const uint32_t a = full.Argb(x, y), b = none.Argb(x, y);
+            if (std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) <= 6) continue;
+            if (!field.Contains(x, y)) {
+                ++outside;
+                continue;
+            }
+            for (const auto& c : columns)
+                inColumns += x >= CellX(*board, c.slot) && x < CellX(*board, c.slot + c.size) &&
+                             y >= CellY(*board, Board::kSize - 1);
+        }
+    EXPECT_EQ(outside, 0) << "frost outside the field's rims " << field.x << "," << field.y << " " << field.width
+                          << "x" << field.height;
+    EXPECT_GT(inColumns, Px(Board::kCell) * Px(Board::kCell) / 8) << "the frost shows in the columns' bottom cells";
+}
+
+// A column that has no ice yet shows none in the field: the frame drawn with
+// the columns' animations is the frame drawn without them, inside the rims.
+TEST_P(IceFrostPixelsTest, AColumnWithoutIceShowsNoneOfItInTheField) {
+    ASSERT_NO_FATAL_FAILURE(StartWithColumns(2, 4));
+    for (ColData& col : board->mCols) col.mFrostBottom.SetConstant(0);
+    const Frame drawn = Draw();
+    std::vector<std::pair<std::unique_ptr<KelAnim>, std::unique_ptr<KelAnim>>> anims;
+    for (ColData& col : board->mCols) anims.emplace_back(std::move(col.mColumnAnim1), std::move(col.mColumnAnim2));
+    const Frame without = Draw();
+    for (size_t i = 0; i < anims.size(); ++i) {
+        board->mCols[i].mColumnAnim1 = std::move(anims[i].first);
+        board->mCols[i].mColumnAnim2 = std::move(anims[i].second);
+    }
+    const TRect<int> field = board->GetFieldInsideRims();
+    int ice = 0;
+    for (int y = field.y; y < field.y + field.height; ++y)
+        for (int x = field.x; x < field.x + field.width; ++x) ice += drawn.Argb(x, y) != without.Argb(x, y);
+    EXPECT_EQ(ice, 0) << "pixels of ice in the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, IceFrostPixelsTest,
+                         ::testing::Combine(::testing::Values(Device::ES20, Device::Software),
+                                            ::testing::Values("-600", "-768", "-1200")),
+                         [](const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
+                             return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
+                                    (std::get<1>(info.param) + 1);
+                         });
 
 class ButterflyPixelsTest : public BoardPixelsTest {
 protected:

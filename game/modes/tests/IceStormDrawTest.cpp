@@ -53,7 +53,8 @@ TEST_F(IceDrawTest, AColumnIsDrawnWithItsTopAtTheIceHeight) {
         col.mStrength = c.strength;
         col.mEmerged = c.emerged;
         col.mSize = c.size;
-        const int minY = c.size == 2 ? INFERNOBOARD_MIN_Y_TWO_COLUMN : INFERNOBOARD_MIN_Y_ONE_COLUMN;
+        // The offset is in pixels of the 1024x768 art, scaled to this screen's.
+        const int minY = (c.size == 2 ? INFERNOBOARD_MIN_Y_TWO_COLUMN : INFERNOBOARD_MIN_Y_ONE_COLUMN) * app->mHeight / 768;
         EXPECT_EQ(board->ColumnTopY(4), boardTop + minY + static_cast<int>((8 - c.height) * 128 * app->mHeight / 1200))
             << c.strength;
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <sndfile.h>
 
@@ -240,47 +242,111 @@ Motif MakeMotif(Rng& rng, bool cadence)
     return m;
 }
 
+// Eight bars of a loop: their chords (scale degrees), which tune the lead
+// plays over them (-1 none; each tune a motif and its cadence) lifted by
+// `lift` scale steps, and the texture: arpeggio and drums as in Style, the
+// bass holding each chord (0), on root and fifth by half bars (1) or walking
+// root, third, fifth and third by beats (2).
+struct Section {
+    int mChords[8];
+    int mTune, mLift, mArp, mDrums, mBass;
+    Voice mLead;
+};
+
+// The sections of a loop, in order. Most tracks go round their progression
+// for a minute or more: the arpeggio comes in after the first round and rests
+// in the last, the tune plays every other round and an octave up in the
+// middle one. The main menu, where a player stays longest, is a piece of its
+// own over two minutes: an opening of the chords alone, the tune, a second
+// tune with the arpeggio, a contrasting part on the relative minor with a
+// tune of bells, a quieter bridge, the first tune again an octave up over
+// running sixteenths, and a closing part that leads back to the opening.
+std::vector<Section> FormOf(const Style& s, double bar)
+{
+    std::vector<Section> form;
+    const auto section = [&](const int (&chords)[8], int tune, int lift, int arp, int drums, int bass, Voice lead) {
+        Section part{{}, tune, lift, arp, drums, bass, lead};
+        std::copy(std::begin(chords), std::end(chords), part.mChords);
+        form.push_back(part);
+    };
+    if (std::string(s.mName) == "MainMenu") {
+        static const int kVerse[8] = {0, 4, 5, 3, 0, 4, 3, 4}, kMinor[8] = {5, 3, 0, 4, 5, 3, 1, 4},
+                         kBridge[8] = {3, 4, 2, 5, 3, 4, 0, 4}, kClose[8] = {5, 3, 1, 4, 0, 5, 3, 4};
+        section(kVerse, -1, 0, 1, 0, 0, s.mLead);
+        section(kVerse, 0, 0, 0, s.mDrums, 1, s.mLead);
+        section(kVerse, 1, 0, 1, s.mDrums, 1, s.mLead);
+        section(kMinor, 2, 0, 2, s.mDrums, 2, Voice::Bell);
+        section(kBridge, 3, 2, 1, 0, 0, Voice::Bell);
+        section(kVerse, 0, 7, 2, s.mDrums, 1, s.mLead);
+        section(kClose, 4, 0, 1, s.mDrums, 2, s.mLead);
+        return form;
+    }
+    const int rounds = std::max(1, int(std::ceil(60.0 / (8 * bar))));
+    for (int round = 0; round < rounds; ++round) {
+        const int lift = rounds > 2 && round == rounds / 2 ? 7 : 0;
+        const bool arp = s.mArp > 0 && (round > 0 || rounds == 1) && (round < rounds - 1 || rounds < 3);
+        const bool tune = round % 2 == 0 || rounds < 3 || lift > 0;
+        section(s.mChords, tune ? 0 : -1, lift, arp ? s.mArp : 0, s.mDrums, 1, s.mLead);
+    }
+    return form;
+}
+
 std::vector<float> ComposeLoop(const Style& s, unsigned seed)
 {
     Rng rng(seed);
     const double beat = 60.0 / s.mBpm, bar = 4 * beat;
-    // Whole eight-bar progressions, at least a minute of them.
-    const int rounds = std::max(1, int(std::ceil(60.0 / (8 * bar))));
+    const std::vector<Section> form = FormOf(s, bar);
     const size_t barLength = size_t(std::lround(bar * kRate)), eighth = barLength / 8;
-    Loop out(barLength * 8 * size_t(rounds));
-    const Motif motifs[2] = {MakeMotif(rng, false), MakeMotif(rng, true)};
-    for (int round = 0; round < rounds; ++round)
+    Loop out(barLength * 8 * form.size());
+    // Each tune's motif and cadence, made in the order of the tunes.
+    int tunes = 0;
+    for (const Section& part : form) tunes = std::max(tunes, part.mTune + 1);
+    std::vector<std::pair<Motif, Motif>> motifs;
+    for (int tune = 0; tune < tunes; ++tune) {
+        Motif motif = MakeMotif(rng, false);
+        motifs.emplace_back(std::move(motif), MakeMotif(rng, true));
+    }
+    for (size_t p = 0; p < form.size(); ++p)
         for (int b = 0; b < 8; ++b) {
-            const size_t at = barLength * size_t(round * 8 + b);
-            const int chord = s.mChords[b];
-            // The pad holds the chord; the bass walks its root and fifth.
+            const Section& part = form[p];
+            const size_t at = barLength * (p * 8 + size_t(b));
+            const int chord = part.mChords[b];
+            // The pad holds the chord; the bass takes its root and fifth.
             for (int voice = 0; voice < 3; ++voice)
                 Play(out, Voice::Pad, at, barLength, MidiHz(ScaleNote(s, chord + 2 * voice) - 12), 0.05f, rng);
-            for (int half = 0; half < 2; ++half)
-                Play(out, Voice::Bass, at + size_t(half) * barLength / 2, barLength / 2 - eighth / 2,
-                     MidiHz(ScaleNote(s, chord + (half == 1 && b % 2 == 1 ? 4 : 0)) - 24), 0.22f, rng);
-            // The arpeggio comes in after the first round and rests in the last.
-            if (s.mArp > 0 && (round > 0 || rounds == 1) && (round < rounds - 1 || rounds < 3)) {
-                const int steps = s.mArp == 2 ? 16 : 8;
+            if (part.mBass == 0) {
+                Play(out, Voice::Bass, at, barLength - eighth / 2, MidiHz(ScaleNote(s, chord) - 24), 0.22f, rng);
+            } else if (part.mBass == 1) {
+                for (int half = 0; half < 2; ++half)
+                    Play(out, Voice::Bass, at + size_t(half) * barLength / 2, barLength / 2 - eighth / 2,
+                         MidiHz(ScaleNote(s, chord + (half == 1 && b % 2 == 1 ? 4 : 0)) - 24), 0.22f, rng);
+            } else {
+                static const int kWalk[] = {0, 2, 4, 2};
+                for (int q = 0; q < 4; ++q)
+                    Play(out, Voice::Bass, at + size_t(q) * barLength / 4, barLength / 4 - eighth / 2,
+                         MidiHz(ScaleNote(s, chord + kWalk[q]) - 24), 0.2f, rng);
+            }
+            if (part.mArp > 0) {
+                const int steps = part.mArp == 2 ? 16 : 8;
                 static const int kPattern[] = {0, 2, 4, 7, 4, 2, 4, 7};
                 for (int i = 0; i < steps; ++i)
                     Play(out, Voice::Bell, at + size_t(i) * barLength / size_t(steps), barLength / size_t(steps),
                          MidiHz(ScaleNote(s, chord + kPattern[i % 8])), 0.06f, rng);
             }
             // The tune: the motif over each pair of bars, the cadence closing
-            // each four; an octave up in the middle rounds.
-            const int lift = rounds > 2 && round == rounds / 2 ? 7 : 0;
-            if (b % 2 == 0 && (round % 2 == 0 || rounds < 3 || lift > 0)) {
-                const Motif& m = motifs[b % 4 == 2 ? 1 : 0];
+            // each four.
+            if (b % 2 == 0 && part.mTune >= 0) {
+                const Motif& m = b % 4 == 2 ? motifs[size_t(part.mTune)].second : motifs[size_t(part.mTune)].first;
                 for (const Motif::Note& note : m.mNotes)
-                    Play(out, s.mLead, at + size_t(note.mSlot) * eighth, size_t(note.mLength) * eighth - eighth / 8,
-                         MidiHz(ScaleNote(s, chord + note.mStep + lift) + 12), s.mLead == Voice::Bell ? 0.13f : 0.1f, rng);
+                    Play(out, part.mLead, at + size_t(note.mSlot) * eighth, size_t(note.mLength) * eighth - eighth / 8,
+                         MidiHz(ScaleNote(s, chord + note.mStep + part.mLift) + 12),
+                         part.mLead == Voice::Bell ? 0.13f : 0.1f, rng);
             }
-            if (s.mDrums > 0) {
+            if (part.mDrums > 0) {
                 for (int q = 0; q < 4; ++q) {
-                    if (q % 2 == 0 || (s.mDrums == 2 && q == 3 && b % 2 == 1))
+                    if (q % 2 == 0 || (part.mDrums == 2 && q == 3 && b % 2 == 1))
                         Play(out, Voice::Kick, at + size_t(q) * barLength / 4, 0, 0, 0.35f, rng);
-                    if (s.mDrums == 2 && q % 2 == 1)
+                    if (part.mDrums == 2 && q % 2 == 1)
                         Play(out, Voice::Snare, at + size_t(q) * barLength / 4, 0, 0, 0.16f, rng);
                 }
                 for (int e = 0; e < 8; ++e)

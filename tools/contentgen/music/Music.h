@@ -9,9 +9,10 @@
 namespace contentgen {
 
 // A track of the music table by its name ("MainMenu", "Classic", ...): a loop
-// of whole bars, at least 60 s long, whose end runs on into its start (notes,
-// echoes and filters wrap round), at -20 dBFS RMS. A name ending "_lose" or
-// "_end" is a short closing phrase that ends in silence instead.
+// of whole bars, at least 60 s long (the main menu's a piece of several parts
+// over two minutes long), whose end runs on into its start (notes, echoes and
+// filters wrap round), at -20 dBFS RMS. A name ending "_lose" or "_end" is a
+// short closing phrase that ends in silence instead.
 std::vector<float> ComposeTrack(const std::string& name);
 // A Zen ambience by its name ("Ocean Surf", "Crickets", ...): a 60 s loop of
 // shaped noise and calls that joins seamlessly.

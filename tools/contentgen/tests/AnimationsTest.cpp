@@ -1,8 +1,9 @@
 // The generated animations played as the game plays them: those of an event
 // (a flame gem made or exploding) end after each of their sections, so the
 // effects playing them end too; the others loop. Each mode's help pictures
-// show its own pieces. A level backdrop covers the screen the board puts it
-// on throughout its drift.
+// show its own pieces. The mine's drill turns, its thread running down its
+// bit, through a dig and on as it idles. A level backdrop covers the screen
+// the board puts it on throughout its drift.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,61 @@ TEST_F(AnimationsTest, EachModesHelpPicturesShowTheModesOwnPieces) {
                 for (int x = 96; x < 256; ++x) drawn += shot[y * 256 + x] != shot[0];
             EXPECT_EQ(drawn, 0) << name << " draws under the hands' names";
         }
+}
+
+// The mine's drill reads as a drill turning: down the middle of the left
+// drill's bit, below its housing's foot (the animation's point 896, 88, the
+// bit shaking about it),
+// its thread shows light and dark bands, and the bands move from one frame
+// to the next through the whole of a dig ("DRILL", played as the goal plays
+// it) and on as the drill idles after it, the animation never coming to a
+// stop.
+TEST_F(AnimationsTest, TheDrillsThreadRunsDownItsBitThroughADigAndOnAsItIdles) {
+    contentgen::Resource res;
+    res.mKind = contentgen::Kind::KelAnim;
+    res.mName = "KELANIM_ANIMS_DRILL";
+    roots.WriteContent("anims/drill.kam", contentgen::AnimationBytes(res));
+    auto anim = Load("anims/drill.kam");
+    ASSERT_TRUE(anim->Play("DRILL", true));
+    constexpr int kFootX = 896, kFootY = 88, kThread = 14;
+    // The bit's middle column: 1 where it is light, 0 where it is dark.
+    const auto column = [&] {
+        Screen screen(64, 160);
+        {
+            Vilo::Graphics g(&screen.image);
+            g.Translate(-(kFootX - 32), 0);
+            anim->Draw(&g);
+        }
+        // The middle between the bit's sides, which shake as it digs.
+        int left = 63, right = 0;
+        for (int x = 0; x < 64; ++x)
+            if (screen.Pixel(x, kFootY + 2) != kelanimtest::Argb(0, 0, 0)) left = std::min(left, x), right = std::max(right, x);
+        std::vector<int> light;
+        for (int y = kFootY + 1; y < kFootY + kThread; ++y)
+            light.push_back((screen.Pixel((left + right) / 2, y) & 255) > 160);
+        return light;
+    };
+    std::vector<int> before = column();
+    // Three seconds of updates: a dig and the idling after it. The first
+    // update whose bit shows no thread, and whose bit stands still.
+    int flat = 0, still = 0;
+    for (int step = 1; step <= 300; ++step) {
+        anim->Update();
+        const std::vector<int> now = column();
+        int bands = 1;
+        for (size_t i = 1; i < now.size(); ++i) bands += now[i] != now[i - 1];
+        if (bands < 3 && flat == 0) flat = step;
+        // While it digs each frame of the animation (30 a second, an update
+        // a hundredth of a second) moves the bands on; idling, they creep on
+        // within a quarter of a second.
+        if (step % (step <= 100 ? 4 : 25) == 0) {
+            if (now == before && still == 0) still = step;
+            before = now;
+        }
+    }
+    EXPECT_EQ(flat, 0) << "no light and dark bands down the bit at update " << flat;
+    EXPECT_EQ(still, 0) << "the bit stands still at update " << still;
+    EXPECT_TRUE(anim->IsActive()) << "the drill stops";
 }
 
 // The board places its backdrop a twentieth of the screen height left of the
