@@ -21,6 +21,10 @@
 //     whichever is longer;
 //   - what is left until the menu takes touches (a screen over it: the new
 //     player's, Game Center's sign-in).
+// Each stage also shows its steps the game held (it ran none of its updates
+// while a full-screen ad was up or the answer to the main menu's
+// interstitial was pending: the ads module answers a suppressed show on its
+// own thread) and the clock's time that ran no step at all.
 // The time after the loading thread is set against the smoothing, fade and
 // entrance its steps give, in real time and on the game's clock; a figure
 // over 1 is time the steps do not ask for. In a window the game's clock is
@@ -107,6 +111,7 @@ int EntranceSteps() {
 // One line of the game's start-up report.
 struct Mark {
     int step = -1;
+    int held = 0; // steps held so far: the game ran none of its updates in them
     double clock = 0;
     double wall = 0;
     float smoothed = 0;
@@ -127,7 +132,7 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // ends it; the whole run is held to three minutes.
 StartUp RunGame(const std::string& folder, Display display, Player player) {
     static const std::regex line("qv3: start-up: (.+) (?:at|from) step (\\d+) \\(clock ([0-9.]+) s, ([0-9.]+) s after "
-                                 "start, smoothed progress ([0-9.]+)(?:, (\\d+) ms a step)?\\)");
+                                 "start, smoothed progress ([0-9.]+), (\\d+) steps held(?:, (\\d+) ms a step)?\\)");
     const std::string pidFile = folder + "/pid";
     std::string command = "cd " + Quoted(folder) + " && env " +
                           (display == Display::Headless ? "QV3_HEADLESS=1" : "-u QV3_HEADLESS") +
@@ -146,11 +151,12 @@ StartUp RunGame(const std::string& folder, Display display, Player player) {
         run.output += text;
         std::smatch found;
         if (!std::regex_search(text, found, line)) continue;
-        const Mark mark{std::stoi(found[2]), std::stod(found[3]), std::stod(found[4]), std::stof(found[5])};
+        const Mark mark{std::stoi(found[2]), std::stoi(found[6]), std::stod(found[3]), std::stod(found[4]),
+                        std::stof(found[5])};
         const std::string what = found[1];
         if (what == "loading thread done") {
             run.loaded = mark;
-            if (found[6].matched) run.stepMs = std::stoi(found[6]);
+            if (found[7].matched) run.stepMs = std::stoi(found[7]);
         } else if (what == "main menu takes touches") {
             run.usable = mark;
             // Reached: the run ends here (the timeout passes the signal on to the game).
@@ -220,20 +226,22 @@ bool PrintRun(const char* name, int number, const StartUp& run, Stages& stages) 
 
     std::printf("%s, run %d: the main menu takes touches %.2f s after start (game clock %.2f s), %d ms a step\n", name,
                 number, run.usable.wall, run.usable.clock, run.stepMs);
-    std::printf("  %-34s %8s %8s %7s %9s %7s %8s %10s %10s\n", "stage", "real s", "clock s", "steps", "dropped s",
-                "give", "give s", "real/give", "clock/give");
-    // Dropped: the clock's time that ran no update step (a backlog the game
+    std::printf("  %-34s %8s %8s %7s %6s %9s %7s %8s %10s %10s\n", "stage", "real s", "clock s", "steps", "held",
+                "dropped s", "give", "give s", "real/give", "clock/give");
+    // Held: steps in which the game ran none of its updates (a full-screen
+    // ad up, or the answer to the main menu's interstitial still pending).
+    // Dropped: the clock's time that ran no step at all (a backlog the game
     // cleared after a long frame, a frame over the 200 ms it catches up; for
     // the loading thread also the launch before the first step).
     const auto row = [&](const std::string& what, const Mark& from, const Mark& to, int give) {
-        std::printf("  %-34s %8.3f %8.3f %7d %9.3f", what.c_str(), to.wall - from.wall, to.clock - from.clock,
-                    to.step - from.step, to.clock - from.clock - (to.step - from.step) * step);
+        std::printf("  %-34s %8.3f %8.3f %7d %6d %9.3f", what.c_str(), to.wall - from.wall, to.clock - from.clock,
+                    to.step - from.step, to.held - from.held, to.clock - from.clock - (to.step - from.step) * step);
         if (give > 0)
             std::printf(" %7d %8.3f %10.2f %10.2f", give, give * step, (to.wall - from.wall) / (give * step),
                         (to.clock - from.clock) / (give * step));
         std::printf("\n");
     };
-    row("loading thread", Mark{0, 0, 0, 0}, run.loaded, -1);
+    row("loading thread", Mark{0, 0, 0, 0, 0}, run.loaded, -1);
     row("consent and logos after it", run.loaded, smoothing, -1);
     char from[64];
     std::snprintf(from, sizeof from, "smoothing from %.4f", smoothing.smoothed);
@@ -241,9 +249,10 @@ bool PrintRun(const char* name, int number, const StartUp& run, Stages& stages) 
     row("loader fade to half", fade, entrance, fadeGive);
     row("entrance", entrance, in, entranceGive);
     row("left (screens over the menu)", in, run.usable, -1);
-    std::printf("  after the thread: %.3f s real (game clock %.3f s), %.3f s of it the consent and logos; the rest "
-                "against the %.3f s its steps give: %.2f real, %.2f on the clock\n",
-                stages.afterThread, stages.afterThreadClock, stages.consent, stages.stepsGive,
+    std::printf("  after the thread: %.3f s real (game clock %.3f s), %.3f s of it the consent and logos, %d steps "
+                "held; the rest against the %.3f s its steps give: %.2f real, %.2f on the clock\n",
+                stages.afterThread, stages.afterThreadClock, stages.consent, run.usable.held - run.loaded.held,
+                stages.stepsGive,
                 (stages.afterThread - stages.consent) / stages.stepsGive,
                 (stages.afterThreadClock - stages.consentClock) / stages.stepsGive);
     std::fflush(stdout);

@@ -175,8 +175,12 @@ public:
             mSkipWidgetUpdates = false;
             return;
         }
+        const int updatesBefore = mUpdateCount;
         Qv3App::UpdateFrames();
         ++mSteps;
+        // A step the application held (a full-screen ad up or its result
+        // still pending) runs none of the game's updates.
+        if (mUpdateCount == updatesBefore) ++mHeldSteps;
         // Each change of screen, so that a run shows where it went and when:
         // a debug line, the console shows it only when asked for
         // (QV3_LOG_LEVEL=debug).
@@ -244,9 +248,9 @@ private:
     // Where the way to the main menu goes: a debug line as the loading
     // thread's end is heard and as each of the menu's start-up stages
     // begins, with the step, the game's clock (virtual when headless) and
-    // the real time since the start, and the loader's smoothed progress
-    // then (bench/game_startup.cpp sets each stage against the steps it
-    // takes).
+    // the real time since the start, the loader's smoothed progress then and
+    // the steps held so far (bench/game_startup.cpp sets each stage against
+    // the steps it takes).
     void ReportStartUp(Vilo::MainMenu* menu) {
         if (mLoaded && !mLoadedReported) {
             mLoadedReported = true;
@@ -276,9 +280,11 @@ private:
 
     void ReportStartUpLine(const std::string& what, const Vilo::MainMenu* menu, const std::string& extra = "") {
         char times[160];
-        std::snprintf(times, sizeof times, " step %d (clock %.3f s, %.3f s after start, smoothed progress %.6f",
-                      mSteps, static_cast<double>(hostkit::clock::MonotonicMs() - mStartedClockMs) / 1000.0,
-                      SecondsSinceStart(), menu != nullptr ? static_cast<double>(menu->mSmoothedProgress) : 0.0);
+        std::snprintf(times, sizeof times,
+                      " step %d (clock %.3f s, %.3f s after start, smoothed progress %.6f, %d steps held", mSteps,
+                      static_cast<double>(hostkit::clock::MonotonicMs() - mStartedClockMs) / 1000.0,
+                      SecondsSinceStart(), menu != nullptr ? static_cast<double>(menu->mSmoothedProgress) : 0.0,
+                      mHeldSteps);
         hostkit::log::Write(hostkit::log::Stream::Out, "qv3: start-up: " + what + times + extra + ")",
                             hostkit::log::Level::Debug);
     }
@@ -316,6 +322,7 @@ private:
     const bool mCounted;
     int mFramesLeft;
     int mSteps = 0;
+    int mHeldSteps = 0; // steps that ran none of the game's updates
     int mReportedState = -1;
     const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
     const uint64_t mStartedClockMs = hostkit::clock::MonotonicMs();
