@@ -79,14 +79,15 @@ int SmoothingSteps(float s) {
     return steps;
 }
 
+// The game's table of curves, its built-in entries set.
+struct CurveTable : Vilo::PreCalculatedCurvedValManager {
+    CurveTable() { CalculateAllCurvedVals(); }
+};
+
 // A curve of the game's table, as the menus copy it.
 CurvedVal TableCurve(int entry) {
-    static Vilo::PreCalculatedCurvedValManager* const table = [] {
-        auto* made = new Vilo::PreCalculatedCurvedValManager;
-        made->CalculateAllCurvedVals();
-        return made;
-    }();
-    return table->mCurvedVals[entry];
+    static const CurveTable table;
+    return table.mCurvedVals[entry];
 }
 
 // The updates of the loader's fade-out until it is at half, where its logo,
