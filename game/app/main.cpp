@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "game/app/Qv3App.h"
 #include "game/menus/MainMenu.h"
 #include "hostkit/app/App.h"
+#include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
@@ -173,8 +175,12 @@ public:
             mSkipWidgetUpdates = false;
             return;
         }
+        const int updatesBefore = mUpdateCount;
         Qv3App::UpdateFrames();
         ++mSteps;
+        // A step the application held (a full-screen ad up or its result
+        // still pending) runs none of the game's updates.
+        if (mUpdateCount == updatesBefore) ++mHeldSteps;
         // Each change of screen, so that a run shows where it went and when:
         // a debug line, the console shows it only when asked for
         // (QV3_LOG_LEVEL=debug).
@@ -196,8 +202,10 @@ public:
         // How long a player waits for the main menu, on the real clock: until
         // it is on screen and takes their touches.
         auto* menu = dynamic_cast<Vilo::MainMenu*>(mMainMenu);
+        ReportStartUp(menu);
         if (!mMenuReached && menu != nullptr && menu->TakesTouches()) {
             mMenuReached = true;
+            ReportStartUpLine("main menu takes touches at", menu);
             std::printf("qv3: main menu %.1f s after start\n", SecondsSinceStart());
             std::fflush(stdout);
         }
@@ -237,6 +245,50 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStarted).count();
     }
 
+    // Where the way to the main menu goes: a debug line as the loading
+    // thread's end is heard and as each of the menu's start-up stages
+    // begins, with the step, the game's clock (virtual when headless) and
+    // the real time since the start, the loader's smoothed progress then and
+    // the steps held so far (bench/game_startup.cpp sets each stage against
+    // the steps it takes).
+    void ReportStartUp(Vilo::MainMenu* menu) {
+        if (mLoaded && !mLoadedReported) {
+            mLoadedReported = true;
+            ReportStartUpLine("loading thread done at", menu,
+                              ", " + std::to_string(static_cast<int>(mFrameTime)) + " ms a step");
+        }
+        if (menu == nullptr || (mStageReported && mReportedStage == Vilo::MainMenu::StartUpStage::Finished)) return;
+        const Vilo::MainMenu::StartUpStage stage = menu->GetStartUpStage();
+        if (mStageReported && stage == mReportedStage) return;
+        mStageReported = true;
+        mReportedStage = stage;
+        ReportStartUpLine(std::string(StartUpStageName(stage)) + " from", menu);
+    }
+
+    static const char* StartUpStageName(Vilo::MainMenu::StartUpStage stage) {
+        using Stage = Vilo::MainMenu::StartUpStage;
+        switch (stage) {
+        case Stage::ConsentWait: return "consent wait";
+        case Stage::PartnerLogos: return "partner logos";
+        case Stage::Smoothing: return "smoothing";
+        case Stage::LoaderFade: return "loader fade";
+        case Stage::Entrance: return "entrance";
+        case Stage::Finished: return "menu in";
+        }
+        return "";
+    }
+
+    void ReportStartUpLine(const std::string& what, const Vilo::MainMenu* menu, const std::string& extra = "") {
+        char times[160];
+        std::snprintf(times, sizeof times,
+                      " step %d (clock %.3f s, %.3f s after start, smoothed progress %.6f, %d steps held", mSteps,
+                      static_cast<double>(hostkit::clock::MonotonicMs() - mStartedClockMs) / 1000.0,
+                      SecondsSinceStart(), menu != nullptr ? static_cast<double>(menu->mSmoothedProgress) : 0.0,
+                      mHeldSteps);
+        hostkit::log::Write(hostkit::log::Stream::Out, "qv3: start-up: " + what + times + extra + ")",
+                            hostkit::log::Level::Debug);
+    }
+
     // The pixels the frames covered over the screen's, as the render device counted them.
     void PrintOverdraw() {
         auto* driver = dynamic_cast<Vilo::iPhoneOSAppDriver*>(mAppDriver);
@@ -270,8 +322,13 @@ private:
     const bool mCounted;
     int mFramesLeft;
     int mSteps = 0;
+    int mHeldSteps = 0; // steps that ran none of the game's updates
     int mReportedState = -1;
     const std::chrono::steady_clock::time_point mStarted = std::chrono::steady_clock::now();
+    const uint64_t mStartedClockMs = hostkit::clock::MonotonicMs();
+    bool mLoadedReported = false;
+    bool mStageReported = false;
+    Vilo::MainMenu::StartUpStage mReportedStage = Vilo::MainMenu::StartUpStage::ConsentWait;
     bool mMenuReached = false;
     bool mMenuLeft = false;
     std::string mScreenshot;

@@ -136,6 +136,7 @@ bool MainMenu::ConsentAllowsProgress() {
 
 void MainMenu::Update() {
     if (!ConsentAllowsProgress()) return;
+    mConsentHeard = true;
     if (mLoadingComplete && mTitleAlpha.mInIncrement != 0) mTitleAlpha.IncInVal(mTitleAlpha.mInIncrement);
     Qv3Widget::Update();
     if (!mPartnerLogos.empty()) {
@@ -231,7 +232,7 @@ void MainMenu::FollowLoading() {
     if (!mLoaderFading) {
         mLoaderFading = true;
         const float tipShown = mTipAlpha.GetOutVal();
-        StartMenuCurve(mLoaderAlpha, 273);
+        StartMenuCurve(mLoaderAlpha, kLoaderFadeCurve);
         StartMenuCurve(mRingAlpha, 275);
         StartMenuCurve(mTipAlpha, 277);
         mTipAlpha.mOutMax *= tipShown;
@@ -273,11 +274,22 @@ bool MainMenu::TakesTouches() const {
     // The mode buttons are in and no screen slides over them (the new
     // player's, whose close asks Game Center's sign-in).
     const Qv3Widget* editProfile = gApp->mEditProfileDialog;
-    if (mScrollContainer == nullptr || mScrollContainer->mEntranceDelay >= 0 || !mScrollContainer->ButtonsEnabled() ||
-        mScrollContainer->IsTransitioning() || (editProfile != nullptr && editProfile->mWidgetState != STATE_HIDDEN))
-        return false;
+    if (!ModeButtonsIn() || (editProfile != nullptr && editProfile->mWidgetState != STATE_HIDDEN)) return false;
     const hostkit::ui::Rect screen = hostkit::ui::InterfaceBounds();
     return !hostkit::ui::input::TakesTouchAt(screen.x + screen.w / 2, screen.y + screen.h / 2);
+}
+
+bool MainMenu::ModeButtonsIn() const {
+    return mScrollContainer != nullptr && mScrollContainer->mEntranceDelay < 0 && mScrollContainer->ButtonsEnabled() &&
+           !mScrollContainer->IsTransitioning();
+}
+
+MainMenu::StartUpStage MainMenu::GetStartUpStage() const {
+    if (!mConsentHeard) return StartUpStage::ConsentWait;
+    if (!mPartnerLogos.empty()) return StartUpStage::PartnerLogos;
+    if (!mLoaderFading) return StartUpStage::Smoothing;
+    if (!mLoadingComplete) return StartUpStage::LoaderFade;
+    return ModeButtonsIn() ? StartUpStage::Finished : StartUpStage::Entrance;
 }
 
 // While the loader fades out, its logo, ring and tip go to black in the

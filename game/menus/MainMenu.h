@@ -71,6 +71,16 @@ public:
     // sheet) over it.
     bool TakesTouches() const;
 
+    // The stages of the way to the finished menu, in the order they come:
+    // the wait for the first consent answer, the partner logos, the smoothed
+    // progress closing on the loading thread's, the loader's fade to half,
+    // the mode buttons' entrance (their delay and the container's show),
+    // then the finished menu, whether or not a screen covers it.
+    enum class StartUpStage { ConsentWait, PartnerLogos, Smoothing, LoaderFade, Entrance, Finished };
+    StartUpStage GetStartUpStage() const;
+    // The curve of the loader's fade-out, which the screens follow at its half.
+    static constexpr int kLoaderFadeCurve = 273;
+
     MainMenuScrollWidget* mScrollWidget = nullptr;
     CurvedVal mTitleAlpha;
     bool mTitleShowing = false;
@@ -98,6 +108,8 @@ public:
     bool mConsentWaitStarted = false;
     uint64_t mConsentWaitStartMs = 0;
     bool mConsentDefaulted = false;
+    // The consent flow has let the menu move (an answer or the default).
+    bool mConsentHeard = false;
     // The corrupted profile has been written back once and waits for its notice.
     bool mCorruptionWritten = false;
 
@@ -118,6 +130,8 @@ private:
     void FollowLoading();
     void HoldPage();
     bool ProfileNamed() const;
+    // The mode buttons have come in and their container has finished showing.
+    bool ModeButtonsIn() const;
 };
 
 } // namespace Vilo

@@ -29,7 +29,7 @@ public:
     void TouchBegan(Touch* touch) override;
     void LinkUpAssets() override;
     void Show() override;
-    int GetShowCurve() override { return 25; }
+    int GetShowCurve() override { return kShowCurve; }
     void ButtonDepress(int id) override;
     void ButtonPress(int) override {}
     void ScrollTargetReached(ScrollWidget*) override {}
@@ -47,8 +47,12 @@ public:
     CrystalBall* mDiamondMineButton = nullptr;
     CrystalBall* mLightningButton = nullptr;
     CrystalBall* mIceStormButton = nullptr;
+    // The container's show curve, and the updates its buttons wait before
+    // they appear (the delay counts down to 0, so one more update passes).
+    static constexpr int kShowCurve = 25;
+    static constexpr int kEntranceDelay = 150;
     // Updates left before the buttons appear; -1 once they have.
-    int mEntranceDelay = 150;
+    int mEntranceDelay = kEntranceDelay;
     MainMenuScrollWidget* mScrollWidget = nullptr;
     MainMenu* mMainMenu;
 

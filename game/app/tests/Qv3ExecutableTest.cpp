@@ -151,6 +151,15 @@ std::string StateLines(const std::string& output) {
     return lines;
 }
 
+// The debug lines a run printed for the stages of its start-up, in order,
+// each up to its step (the times after it differ from run to run).
+std::string StartUpLines(const std::string& output) {
+    static const std::regex said("qv3: start-up: [^\n(]* step \\d+");
+    std::string lines;
+    for (std::sregex_iterator it(output.begin(), output.end(), said), end; it != end; ++it) lines += it->str() + "\n";
+    return lines;
+}
+
 // The interface states a walk said it came to, in order, each followed by a space.
 std::string WalkStates(const std::string& output) {
     static const std::regex said("qv3: walk: interface state (\\d+) \\([^)]+\\) \\(step");
@@ -178,7 +187,7 @@ std::string DialogClicksRepeated(const std::string& output) {
 TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameStepWithTheSamePicture) {
     // A run at the console's own threshold, then two that print their debug
     // lines, the changes of screen among them.
-    std::string shots[3], states[3];
+    std::string shots[3], states[3], startUps[3];
     for (int i = 0; i < 3; ++i) {
         const std::string folder = roots.Data() + "/run" + std::to_string(i);
         std::system(("mkdir -p '" + folder + "'").c_str());
@@ -187,9 +196,11 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
         ASSERT_EQ(run.exitCode, 0) << run.output;
         shots[i] = ReadFile(folder + "/shot.png");
         states[i] = StateLines(run.output);
+        startUps[i] = StartUpLines(run.output);
         if (i == 0) {
             ExpectAQuietConsole(run.output);
             EXPECT_EQ(states[0], "") << "a change of screen is a debug line";
+            EXPECT_EQ(startUps[0], "") << "so is each stage of the start-up";
         }
     }
     // The loader, then the main menu once loading shows complete, where the
@@ -198,6 +209,20 @@ TEST_F(Qv3ExecutableTest, ACountedRunReachesTheMainMenuAndTwoRunsDoSoAtTheSameSt
     EXPECT_NE(states[1].find("interface state 1 (main menu)\n"), std::string::npos) << states[1];
     EXPECT_EQ(states[1].find("interface state 9 "), std::string::npos) << states[1];
     EXPECT_EQ(states[1], states[2]);
+    // The start-up's stages, each at the step it began with, the same in
+    // both runs: the loader's smoothing from the step that heard the loading
+    // thread's end, its fade, and the menu built with the main-menu state.
+    EXPECT_TRUE(std::regex_match(startUps[1], std::regex("qv3: start-up: loading thread done at step 1\n"
+                                                         "qv3: start-up: smoothing from step 1\n"
+                                                         "qv3: start-up: loader fade from step \\d+\n"
+                                                         "qv3: start-up: entrance from step \\d+\n")))
+        << startUps[1];
+    EXPECT_EQ(startUps[1], startUps[2]);
+    const std::regex menuState("step (\\d+) interface state 1 "), entrance("entrance from step (\\d+)");
+    std::smatch menuAt, entranceAt;
+    ASSERT_TRUE(std::regex_search(states[1], menuAt, menuState)) << states[1];
+    ASSERT_TRUE(std::regex_search(startUps[1], entranceAt, entrance)) << startUps[1];
+    EXPECT_EQ(menuAt[1], entranceAt[1]);
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{1024, 768}));
     EXPECT_TRUE(shots[0] == shots[1] && shots[1] == shots[2]) << "the runs drew different pictures";
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "framework/graphics/ImageLib.h"
@@ -140,6 +142,42 @@ TEST_F(MainMenuTest, TheMenuTakesTouchesOnlyWhenNothingCoversIt) {
 
     app->DoDialog(27, true, L"GAME CENTER", L"Unable to log into Game Center.", L"BACK", 3, 4, 4);
     EXPECT_FALSE(menu->TakesTouches());
+}
+
+// The stages the host reports on the way to the finished menu come in order
+// and each lasts the updates its own steps give: after the consent answer
+// the smoothing until 0.995, the loader's fade until it is at half (75
+// updates), the entrance until the mode buttons' container has shown (200
+// updates, past the buttons' own delay of 151).
+TEST_F(MainMenuTest, TheStartUpStagesComeInOrderEachForTheUpdatesItsStepsGive) {
+    using Stage = MainMenu::StartUpStage;
+    wrapper()->mConsentFlowDone = false;
+    MakeMenu();
+    menu->Update();
+    EXPECT_EQ(menu->GetStartUpStage(), Stage::ConsentWait);
+    wrapper()->mConsentFlowDone = true;
+    std::vector<std::pair<Stage, int>> begun; // each stage and the update it began with
+    for (int update = 1; update < 5000 && (begun.empty() || begun.back().first != Stage::Finished); ++update) {
+        // The menu, then its children, as the widget tree updates them.
+        menu->Update();
+        if (menu->mScrollContainer != nullptr) menu->mScrollContainer->Update();
+        ++app->mUpdateCount;
+        const Stage stage = menu->GetStartUpStage();
+        if (begun.empty() || begun.back().first != stage) begun.emplace_back(stage, update);
+        if (stage == Stage::Smoothing) {
+            ASSERT_LT(menu->mSmoothedProgress, 0.995f) << update;
+        }
+    }
+    ASSERT_EQ(begun.size(), 4u);
+    EXPECT_EQ(begun[0], std::make_pair(Stage::Smoothing, 1));
+    EXPECT_EQ(begun[1].first, Stage::LoaderFade);
+    EXPECT_GE(menu->mSmoothedProgress, 0.995f);
+    EXPECT_EQ(begun[2].first, Stage::Entrance);
+    EXPECT_EQ(begun[2].second - begun[1].second, 75) << "the loader's fade to half";
+    EXPECT_EQ(app->mInterfaceState, 1);
+    EXPECT_EQ(begun[3].first, Stage::Finished);
+    EXPECT_EQ(begun[3].second - begun[2].second, 200) << "the container's show";
+    EXPECT_TRUE(menu->TakesTouches());
 }
 
 TEST_F(MainMenuTest, TheSmoothedProgressClosesAFixedShareOfTheGapAndTheLoaderFadesFrom0995) {
