@@ -330,7 +330,13 @@ bool EditProfileDialog::AllowText(int, const std::wstring& text) {
     return true;
 }
 
-void EditProfileDialog::EditWidgetText(int, const std::wstring&) { TakeFocusAway(); }
+// The return key in the name field ends the typing and, as Enter anywhere
+// on the panel, saves.
+void EditProfileDialog::EditWidgetText(int, const std::wstring&) {
+    TakeFocusAway();
+    constexpr KeyCode kEnterKey = 13;
+    KeyDown(kEnterKey);
+}
 
 void EditProfileDialog::GotFocus() {
     ProfileMenuBase::GotFocus();

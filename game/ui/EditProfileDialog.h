@@ -55,6 +55,9 @@ public:
     void ButtonDepress(int id) override;
     bool ButtonsEnabled() override;
     void DrawFrame(Graphics* g) override;
+    // Enter saves; Escape cancels where the cancel button shows.
+    Qv3Button* EnterButton() override { return mSaveButton; }
+    Qv3Button* EscapeButton() override { return mCancelButton; }
     void SetUpPlayerImage(int id) override;
     void UnloadPlayerImages(int keep) override;
 
