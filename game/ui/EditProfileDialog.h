@@ -81,9 +81,13 @@ public:
     bool mNameCapitalised = false;
     std::wstring mDisplayedName;
     bool mFirstTime = false;
+    // The panel hands the focus it gets to the name field: at a first show,
+    // until the typing ends.
+    bool mFieldTakesFocus = false;
 
 private:
     void Save();
+    // Ends the typing in the name field.
     void TakeFocusAway();
 };
 

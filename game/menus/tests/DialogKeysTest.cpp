@@ -124,7 +124,7 @@ TEST_F(DialogKeysTest, EscapeClosesTheOptionsTheStoreAndAModesIntro) {
 }
 
 // The new player's screen and Edit Profile have no cancel, so Escape leaves
-// them as they are; Enter saves, from the name field as from the panel.
+// them as they are; Enter saves (in the name field, it first ends the typing).
 TEST_F(DialogKeysTest, EnterSavesTheNewPlayerAndTheEditedProfileWhichEscapeLeavesOpen) {
     ASSERT_NO_FATAL_FAILURE(StartApp());
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
@@ -133,7 +133,10 @@ TEST_F(DialogKeysTest, EnterSavesTheNewPlayerAndTheEditedProfileWhichEscapeLeave
     PressKey(kEscape);
     RunFor(500);
     EXPECT_EQ(app->mInterfaceState, 9) << "the new player's screen has no cancel";
-    PressKey(kEnter); // in the name field
+    PressKey(kEnter); // in the name field: the typing ends
+    EXPECT_NE(app->mWidgetManager->mFocusWidget, edit->mNameEdit);
+    EXPECT_EQ(app->mInterfaceState, 9);
+    PressKey(kEnter);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
     EXPECT_EQ(boardapp::CurrentProfile()->mName, L"Zed");
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
