@@ -20,6 +20,7 @@
 #include "game/menus/MainMenuProfile.h"
 #include "game/menus/MenuSupport.h"
 #include "game/player/Profile.h"
+#include "game/services/AdMobController.h"
 #include "game/services/AgeGateView.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/services/GDPRUtils.h"
@@ -214,7 +215,8 @@ void MainMenu::PostLoadSteps() {
             wrapper->SetUserId(gApp->mMetricsManager->DeviceId());
     }
     gApp->InitSDKS();
-    if (gApp->IsMainMenuAdDone()) return;
+    // The menu's ad waits until the player has answered a platform sheet.
+    if (gApp->IsMainMenuAdDone() || AdMobController::PlatformSheetUp()) return;
     if (PellinManager::Ready()) {
         gApp->SetIsMainMenuAdDone(true);
         if (gApp->mAdController) gApp->mAdController->ShowInterstitial("MainMenu_IronSource", "GameStart_IronSource", nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/online/GameCenter.h"
 #include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/http/CoreFoundationHttpDriver.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -22,6 +23,7 @@
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/net/Net.h"
+#include "hostkit/ui/SystemPanel.h"
 
 namespace Vilo {
 
@@ -134,7 +136,7 @@ bool AdMobController::ShowInterstitial(const std::string& placement, const std::
         mOnInterstitialComplete = onComplete;
         disabled = gInterstitialController != nullptr && gInterstitialController->disabled;
     }
-    if (disabled) return false;
+    if (disabled || PlatformSheetUp()) return false;
     if (placement == mPlacement && PellinManager::Ready()) {
         mAdShowing = true;
         if (gInterstitialController != nullptr) gInterstitialController->interstitialWillPresentScreen();
@@ -152,6 +154,10 @@ bool AdMobController::ShowInterstitial(const std::string& placement, const std::
     else if (gInterstitialController != nullptr && gInterstitialController->fullScreen)
         mPlacement = nextPlacement;
     return false;
+}
+
+bool AdMobController::PlatformSheetUp() {
+    return hostkit::ui::SystemPanel::TopShown() != nullptr || GameCenter_IsSignInUnderWay();
 }
 
 void AdMobController::_SetPellinVars() {

@@ -49,10 +49,12 @@ public:
     virtual bool PrerollInterstitial(const std::string& placement, InterstitialLoadCallback onLoaded);
     // Switches interstitials and banners off (or on again).
     virtual void DisableAd(bool disable);
-    // Shows the interstitial prerolled for placement when it is ready and
-    // ads are on (true); onComplete then hears its result on the update after
-    // it closes. Otherwise, unless a full-screen ad is up, prerolls
-    // nextPlacement (false); under an interstitial, its close prerolls it.
+    // Shows the interstitial prerolled for placement when it is ready, ads
+    // are on and no platform sheet is up (true); onComplete then hears its
+    // result on the update after it closes. Over a platform sheet the event
+    // goes without an ad and the prerolled one waits (false). Otherwise,
+    // unless a full-screen ad is up, prerolls nextPlacement (false); under an
+    // interstitial, its close prerolls it.
     // onComplete replaces the last one either way.
     virtual bool ShowInterstitial(const std::string& placement, const std::string& nextPlacement,
                                   InterstitialCallback onComplete);
@@ -89,6 +91,10 @@ public:
     void RestoreTimers(const double* timers, const int& count);
     // The session's targeting parameters of the cross-promotion component.
     static void _SetPellinVars();
+    // Whether the player is answering one of the platform's sheets: an
+    // alert, a question or the purchase sheet, or Game Center's sign-in
+    // (asked for or up). No interstitial opens over one.
+    static bool PlatformSheetUp();
 
     // The completion of the interstitial last asked for; run once by Update.
     InterstitialCallback mOnInterstitialComplete = nullptr;

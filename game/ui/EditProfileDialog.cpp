@@ -176,6 +176,7 @@ EditProfileDialog::~EditProfileDialog() {
 void EditProfileDialog::SetupForFirstShow(bool firstTime) {
     ShowBackButton(!firstTime);
     mFirstTime = firstTime;
+    mFieldTakesFocus = firstTime;
     mPlayerImage->Resize(firstTime ? EDITPROFILEMENU_PLAYER_IMAGE_X_FIRSTTIME : EDITPROFILEMENU_PLAYER_IMAGE_X,
                          firstTime ? EDITPROFILEMENU_PLAYER_IMAGE_Y_FIRSTTIME : EDITPROFILEMENU_PLAYER_IMAGE_Y,
                          LARGE_PROFILE_PICTURE_SIZE, LARGE_PROFILE_PICTURE_SIZE);
@@ -265,8 +266,10 @@ void EditProfileDialog::HighlightSelectedButton() {
         mImageContainer->mPictureButtons[i]->mSelected = i == index;
 }
 
+// The panel itself keeps the keys, so that Enter still saves.
 void EditProfileDialog::TakeFocusAway() {
-    if (mManager != nullptr) mManager->SetFocus(nullptr);
+    mFieldTakesFocus = false;
+    if (mManager != nullptr) mManager->SetFocus(this);
 }
 
 void EditProfileDialog::ButtonDepress(int id) {
@@ -334,7 +337,7 @@ void EditProfileDialog::EditWidgetText(int, const std::wstring&) { TakeFocusAway
 
 void EditProfileDialog::GotFocus() {
     ProfileMenuBase::GotFocus();
-    if (mFirstTime && mManager != nullptr) mManager->SetFocus(mNameEdit);
+    if (mFieldTakesFocus && mManager != nullptr) mManager->SetFocus(mNameEdit);
 }
 
 void EditProfileDialog::MouseDown(int x, int y, int button, int clickCount) {

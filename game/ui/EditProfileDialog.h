@@ -55,6 +55,9 @@ public:
     void ButtonDepress(int id) override;
     bool ButtonsEnabled() override;
     void DrawFrame(Graphics* g) override;
+    // Enter saves; Escape cancels where the cancel button shows.
+    Qv3Button* EnterButton() override { return mSaveButton; }
+    Qv3Button* EscapeButton() override { return mCancelButton; }
     void SetUpPlayerImage(int id) override;
     void UnloadPlayerImages(int keep) override;
 
@@ -78,9 +81,13 @@ public:
     bool mNameCapitalised = false;
     std::wstring mDisplayedName;
     bool mFirstTime = false;
+    // The panel hands the focus it gets to the name field: at a first show,
+    // until the typing ends.
+    bool mFieldTakesFocus = false;
 
 private:
     void Save();
+    // Ends the typing in the name field.
     void TakeFocusAway();
 };
 

@@ -137,8 +137,8 @@ void Qv3Widget::PlayMenuMusic() {
 }
 
 void Qv3Widget::KeyDown(KeyCode key) {
-    constexpr KeyCode kEscapeKey = 27;
-    Qv3Button* button = key == kEscapeKey ? EscapeButton() : nullptr;
+    constexpr KeyCode kEnterKey = 13, kEscapeKey = 27;
+    Qv3Button* button = key == kEscapeKey ? EscapeButton() : key == kEnterKey ? EnterButton() : nullptr;
     if (button == nullptr) {
         Qv3WidgetBase::KeyDown(key);
         return;

@@ -37,8 +37,9 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void DrawOverlay(Graphics* g, int priority) override;
     void LinkUpAssets() override;
-    // Escape presses the panel's close button, as a dialog's Escape presses
-    // its cancelling one; the other keys are the widget's.
+    // Escape presses the panel's close button and Enter its default button,
+    // as a dialog's keys press its cancelling and default ones; the other
+    // keys are the widget's.
     void KeyDown(KeyCode key) override;
 
     virtual void DialogFinished(Qv3Dialog*, Qv3ButtonType) {}
@@ -59,6 +60,8 @@ public:
     virtual void ShowBackButton(bool) {}
     // The button Escape presses: the top (close) button, if the panel has one.
     virtual Qv3Button* EscapeButton() { return mTopButton; }
+    // The button Enter presses, if the panel has one.
+    virtual Qv3Button* EnterButton() { return nullptr; }
     void ButtonMouseEnter(int) override {}
     void ButtonDepress(int) override {}
     // True while the panel is shown and no hide is requested.

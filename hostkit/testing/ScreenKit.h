@@ -27,9 +27,11 @@ inline constexpr uint32_t kGame = 0xFFFF00FFu; // the game's frame: magenta
 struct GameApp : app::Delegate {
     int touches = 0;
     int texts = 0;
+    int keys = 0; // presses and releases
     bool DidFinishLaunching(const Value&) override { return true; }
     void OnTouches(events::Phase, const std::vector<app::Touch*>& t) override { touches += int(t.size()); }
     void OnText(const std::u32string&) override { ++texts; }
+    void OnKey(int, bool) override { ++keys; }
 };
 
 // A 1024 x 768 game frame presented through GL: the composite is what the
@@ -110,6 +112,9 @@ protected:
     // Clicks at the point (and types the text after, when given) through the
     // application's event script.
     GameApp Click(Point at, const std::string& typed = "");
+    // Presses and releases the key, as a keyboard sends it, through the
+    // application's event script.
+    GameApp Press(int key);
 };
 
 } // namespace hostkit::ui::screenkit

@@ -4,11 +4,13 @@
 #include "hostkit/ui/Gesture.h"
 #include "hostkit/ui/Picker.h"
 #include "hostkit/ui/Render.h"
+#include "hostkit/ui/SystemPanel.h"
 #include "hostkit/ui/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace hostkit::ui::input {
 
@@ -257,9 +259,40 @@ PageView* ShownKeyPage() {
     PageView* page = KeyPage();
     return page && OnScreen(page) ? page : nullptr;
 }
+
+// The system's panel on top (an alert, a question, a sheet) unless the field
+// being typed in is one of its own: it takes every key and all typed text.
+SystemPanel* KeyPanel() {
+    SystemPanel* panel = SystemPanel::TopShown();
+    for (const View* v = ShownFirstResponder(); panel && v; v = v->Superview())
+        if (v == panel)
+            return nullptr;
+    return panel;
+}
+
+// Keys pressed while a system panel took them: their release is the
+// panel's too, even once the press has closed it.
+std::set<int>& KeysDownOnPanel() {
+    static std::set<int> keys;
+    return keys;
+}
+
+// Enter presses the panel's default button, Escape its cancel button; a
+// panel without that button, and every other key, does nothing.
+void PanelKey(SystemPanel& panel, int code, events::KeyAction action) {
+    if (action == events::KeyAction::Down)
+        KeysDownOnPanel().insert(code);
+    if (action == events::KeyAction::Up)
+        return;
+    const int index = code == 13 ? panel.DefaultIndex() : code == 27 ? panel.CancelIndex() : -1;
+    if (index >= 0)
+        panel.ButtonAt(static_cast<size_t>(index)).Tap();
+}
 } // namespace
 
 bool Text(const std::u32string& text) {
+    if (KeyPanel())
+        return true;
     if (!ShownFirstResponder()) {
         PageView* page = ShownKeyPage();
         if (page)
@@ -271,6 +304,12 @@ bool Text(const std::u32string& text) {
 }
 
 bool Key(int code, events::KeyAction action) {
+    if (action == events::KeyAction::Up && KeysDownOnPanel().erase(code))
+        return true;
+    if (SystemPanel* panel = KeyPanel()) {
+        PanelKey(*panel, code, action);
+        return true;
+    }
     TextField* field = ShownFirstResponder();
     if (!field) {
         PageView* page = ShownKeyPage();
@@ -301,6 +340,7 @@ namespace testing {
 void Reset() {
     HeldTouches().clear();
     KeyPage() = nullptr;
+    KeysDownOnPanel().clear();
 }
 } // namespace testing
 

@@ -159,6 +159,28 @@ void SystemPanel::Layout(Style style) {
     mPanel.frame = {(screen.w - width) / 2, bottom - height, width, height};
 }
 
+int SystemPanel::CancelIndex() const {
+    const int count = static_cast<int>(mButtons.size());
+    return mContent.cancelIndex >= 0 && mContent.cancelIndex < count ? mContent.cancelIndex : -1;
+}
+
+int SystemPanel::DefaultIndex() const {
+    if (mButtons.size() == 1)
+        return 0;
+    const int cancel = CancelIndex();
+    if (cancel < 0)
+        return -1;
+    return cancel == 0 ? 1 : 0;
+}
+
+SystemPanel* SystemPanel::TopShown() {
+    const std::vector<View*>& layer = SystemLayer().Children();
+    for (auto it = layer.rbegin(); it != layer.rend(); ++it)
+        if (auto* panel = dynamic_cast<SystemPanel*>(*it); panel && !panel->hidden)
+            return panel;
+    return nullptr;
+}
+
 void SystemPanel::Press(int index) {
     if (index < 0 || index >= static_cast<int>(mButtons.size()) || !Superview())
         return;

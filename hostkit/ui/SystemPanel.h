@@ -13,7 +13,9 @@
 // middle of the screen, its buttons side by side when there are two, one
 // under the other otherwise; a sheet's panel stands on the bottom edge with
 // its buttons one under the other and the cancel button last, set apart.
-// The dimmed screen takes every touch. Main thread only.
+// The dimmed screen takes every touch, and the panel on top takes every key:
+// Enter presses its default button, Escape its cancel button, and no key
+// reaches what lies below. Main thread only.
 namespace hostkit::ui {
 
 class SystemPanel : public Control {
@@ -45,6 +47,15 @@ public:
     // As a tap on the button would: the panel leaves the screen, then
     // onButton runs. Once only; an index out of range does nothing.
     void Press(int index);
+    // The button Escape presses: the cancel button; -1 when there is none.
+    int CancelIndex() const;
+    // The button Enter presses: the only one, else the first that is not the
+    // cancel button; -1 where there is no cancel button to set it apart
+    // (a question whose answers weigh alike has no default).
+    int DefaultIndex() const;
+
+    // The panel shown on top of the system layer, or null.
+    static SystemPanel* TopShown();
 
 private:
     void Layout(Style style);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/menus/AboutMenu.h"
+#include "game/player/Profile.h"
+#include "game/ui/EditProfileDialog.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "hostkit/record/Record.h"
 
@@ -19,12 +21,6 @@ constexpr int kEnter = 13, kEscape = 27;
 class DialogKeysTest : public PlayThroughTest {
 protected:
     DialogKeysTest() { PresentOnceASecond(); } // no frame is read
-    // The key pressed and released, as a keyboard sends it.
-    void Press(int key) {
-        ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array(
-            {{{"t", 0u}, {"key", key}, {"down", true}}, {{"t", 0u}, {"key", key}, {"down", false}}})));
-        RunFor(100);
-    }
     // Opens a dialog by touch and, once it has come in, answers it by a key:
     // the dialog closes.
     void AnswerByKey(const std::function<void()>& open, int key) {
@@ -33,7 +29,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() > dialogs; }, 3000));
         const int id = app->mDialogList.back()->mId;
         RunFor(1000); // it comes in
-        Press(key);
+        PressKey(key);
         ASSERT_TRUE(RunUntil([&] { return app->GetDialog(id) == nullptr; }, 5000)) << "dialog " << id << " stays";
         RunFor(500);
     }
@@ -122,9 +118,36 @@ TEST_F(DialogKeysTest, EscapeClosesTheOptionsTheStoreAndAModesIntro) {
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == c.state; }, 3000)) << app->mInterfaceState;
         auto* panel = static_cast<Qv3Widget*>(Slot(c.slot));
         ASSERT_TRUE(RunUntil([&] { return Settled(panel); }, 5000));
-        Press(kEscape);
+        PressKey(kEscape);
         EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == c.closedState; }, 3000)) << app->mInterfaceState;
     }
+}
+
+// The new player's screen and Edit Profile have no cancel, so Escape leaves
+// them as they are; Enter saves (in the name field, it first ends the typing).
+TEST_F(DialogKeysTest, EnterSavesTheNewPlayerAndTheEditedProfileWhichEscapeLeavesOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(TypeNewPlayerName());
+    EditProfileDialog* edit = app->mEditProfileDialog;
+    PressKey(kEscape);
+    RunFor(500);
+    EXPECT_EQ(app->mInterfaceState, 9) << "the new player's screen has no cancel";
+    PressKey(kEnter); // in the name field: the typing ends
+    EXPECT_NE(app->mWidgetManager->mFocusWidget, edit->mNameEdit);
+    EXPECT_EQ(app->mInterfaceState, 9);
+    PressKey(kEnter);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
+    EXPECT_EQ(boardapp::CurrentProfile()->mName, L"Zed");
+    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+
+    Tap(menu->mProfileStrip);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 8 && Settled(edit); }, 5000)) << app->mInterfaceState;
+    PressKey(kEscape);
+    RunFor(500);
+    EXPECT_EQ(app->mInterfaceState, 8) << "Edit Profile has no cancel";
+    PressKey(kEnter);
+    EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(NewPlayerScreenTest, TheNameIsEditedWhereTappedAndTheGridStaysWhileItIsTy
     // Enter ends the typing; a tap on the field takes it up again.
     constexpr int kEnter = 13;
     Press({kEnter});
-    EXPECT_EQ(app->mWidgetManager->mFocusWidget, nullptr);
+    EXPECT_NE(app->mWidgetManager->mFocusWidget, field);
     TapAt(at.x + field->mWidth / 2, at.y + field->mHeight / 2);
     EXPECT_EQ(app->mWidgetManager->mFocusWidget, field);
     Press({kEnd});

@@ -135,8 +135,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
+    // The key pressed and released, as a keyboard sends it.
+    void PressKey(int key) {
+        ASSERT_TRUE(hostkit::events::Play(nlohmann::json::array(
+            {{{"t", 0u}, {"key", key}, {"down", true}}, {{"t", 0u}, {"key", key}, {"down", false}}})));
+        RunFor(100);
+    }
     // On the new-player screen: a typed name, saved; the main menu follows.
     void NameNewPlayer() {
+        ASSERT_NO_FATAL_FAILURE(TypeNewPlayerName());
+        Tap(app->mEditProfileDialog->mSaveButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
+    }
+    // On the new-player screen, once it has come in: "Zed" typed in the name field.
+    void TypeNewPlayerName() {
         EditProfileDialog* edit = app->mEditProfileDialog;
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(RunUntil([&] { return Settled(edit); }, 3000));
@@ -148,8 +160,6 @@ protected:
         ASSERT_TRUE(hostkit::events::Play(typing));
         RunFor(200);
         EXPECT_EQ(edit->mNameEdit->mText, L"Zed");
-        Tap(edit->mSaveButton);
-        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
     }
     // Runs until the main menu's mode buttons have appeared and settled,
     // with the options strip slid in beside them.

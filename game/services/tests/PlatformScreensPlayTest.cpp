@@ -27,6 +27,7 @@
 #include "game/services/AppStoreManager.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/services/StoreMenu.h"
+#include "game/services/pellin/PellinManager.h"
 #include "game/services/tests/ServicesPlayThrough.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
@@ -149,6 +150,20 @@ protected:
         EXPECT_GT(DrawnOver(shot, *banner), 0.95) << "the banner is drawn at its frame";
     }
 
+    // The store opened from the main menu, the player to answer its purchase
+    // sheet, and priced once its product list has come.
+    void OpenStore(StoreMenu*& store) {
+        ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+        hostkit::settings::Override("sim.store.answer", "player");
+        SellProductTable();
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        auto* strip = static_cast<MainMenuOptions*>(Slot(5));
+        ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));
+        Tap(strip->mStoreButton);
+        store = static_cast<StoreMenu*>(Slot(23));
+        ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19 && Settled(store); }, 5000));
+        ASSERT_TRUE(RunServedUntil([&] { return store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99"; }, 5000));
+    }
     // The age was answered in an earlier run (as the kit has it), and the
     // device has no Game Center.
     static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
@@ -289,17 +304,8 @@ TEST_F(PlatformScreensPlayTest, AClassicGameShowsTheBannerAdBesideTheBoardWhereI
 }
 
 TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUnderItsDimmingNeverOverIt) {
-    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
-    hostkit::settings::Override("sim.store.answer", "player");
-    SellProductTable();
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    auto* strip = static_cast<MainMenuOptions*>(Slot(5));
-    ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));
-    Tap(strip->mStoreButton);
-    auto* store = static_cast<StoreMenu*>(Slot(23));
-    ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19 && Settled(store); }, 5000));
-    // Priced once the store's product list has come.
-    ASSERT_TRUE(RunServedUntil([&] { return store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99"; }, 5000));
+    StoreMenu* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStore(store));
     Tap(store->mRemoveAds.button);
     hostkit::ui::SystemPanel* sheet = nullptr;
     ASSERT_TRUE(RunServedUntil([&] {
@@ -338,6 +344,75 @@ TEST_F(PlatformScreensPlayTest, WhileThePurchaseSheetIsUpTheBusyIndicatorSpinsUn
     EXPECT_GT(underDim, 20) << "the indicator shows under the dimming";
     EXPECT_EQ(tooBright, 0) << "and is dimmed with the game";
     EXPECT_EQ(overSheet, 0) << "never over or through the sheet";
+}
+
+// Keys pressed as the keyboard sends them go to the platform's sheet or alert
+// on top, never to the store under it: Escape cancels the purchase sheet,
+// Enter buys (Poker, then a boost pack: buying Remove Ads would hold back
+// the ads of the later plays in this process); on the alert that follows (its one button, OK, both its
+// default and its cancel) either key closes it and the store stays. Once
+// nothing is over it, Escape closes the store.
+TEST_F(PlatformScreensPlayTest, KeysAnswerThePurchaseSheetAndItsAlertAndNeverReachTheStoreUnderThem) {
+    constexpr int kEnter = 13, kEscape = 27;
+    StoreMenu* store = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStore(store));
+    const auto storeStays = [&](const std::string& after) {
+        RunServedUntil([] { return false; }, 1000);
+        EXPECT_EQ(app->mInterfaceState, 19) << "the store stays after " << after;
+        EXPECT_TRUE(Settled(store)) << after;
+    };
+    const auto sheetUp = [&](Qv3Button* buy) {
+        Tap(buy);
+        EXPECT_TRUE(RunServedUntil([] { return !hostkit::ui::ActionSheets().empty(); }, 5000));
+        RunFor(600); // slid in
+    };
+    // The alert's panel, drawn over the store once it has come.
+    const auto alertDrawn = [&](const std::string& name) -> hostkit::ui::SystemPanel* {
+        if (!RunServedUntil([] { return !hostkit::ui::AlertView::Showing().empty(); }, 5000)) return nullptr;
+        RunFor(300);
+        hostkit::ui::AlertView& alert = *hostkit::ui::AlertView::Showing().front();
+        EXPECT_EQ(alert.title, "Purchase Successful!");
+        const Shot shot = TakeShot(name);
+        EXPECT_GT(DrawnOver(shot, alert.Panel()->Panel()), 0.95) << "the alert is drawn over the store";
+        return alert.Panel();
+    };
+
+    sheetUp(store->mRemoveAds.button);
+    PressKey(kEscape);
+    EXPECT_TRUE(hostkit::ui::ActionSheets().empty()) << "Escape cancels the purchase";
+    ASSERT_NO_FATAL_FAILURE(storeStays("the sheet's Escape"));
+    EXPECT_TRUE(hostkit::ui::AlertView::Showing().empty());
+
+    sheetUp(store->mPoker.button);
+    PressKey(kEnter);
+    EXPECT_TRUE(hostkit::ui::ActionSheets().empty()) << "Enter buys";
+    hostkit::ui::SystemPanel* alert = alertDrawn("store-alert-before-escape");
+    ASSERT_NE(alert, nullptr);
+    const hostkit::ui::Rect alertFrame = hostkit::ui::FrameOnScreen(alert->Panel());
+    PressKey(kEscape);
+    EXPECT_TRUE(hostkit::ui::AlertView::Showing().empty()) << "Escape closes the alert";
+    ASSERT_NO_FATAL_FAILURE(storeStays("the alert's Escape"));
+    if (hostkit::ui::ScreenDraws()) { // else nothing of the platform's is drawn over the game
+        const Shot after = TakeShot("store-after-the-alerts-escape");
+        int differs = 0;
+        for (int y = int(alertFrame.y); y < int(alertFrame.y + alertFrame.h); ++y)
+            for (int x = int(alertFrame.x); x < int(alertFrame.x + alertFrame.w); ++x)
+                differs += after.composite[size_t(y) * after.width + x] != after.game[size_t(y) * after.width + x];
+        EXPECT_EQ(differs, 0) << "nothing of the alert is left over the store";
+    }
+
+    Tap(store->mBoostPacksTab);
+    RunServedUntil([] { return false; }, 1500); // the packs' page comes in
+    ASSERT_FALSE(store->mPackPages[0].empty());
+    sheetUp(store->mPackPages[0][0].button);
+    PressKey(kEnter);
+    ASSERT_NE(alertDrawn("store-alert-before-enter"), nullptr);
+    PressKey(kEnter);
+    EXPECT_TRUE(hostkit::ui::AlertView::Showing().empty()) << "Enter closes the alert";
+    ASSERT_NO_FATAL_FAILURE(storeStays("the alert's Enter"));
+
+    PressKey(kEscape);
+    EXPECT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 1; }, 3000)) << "with nothing over it, Escape closes the store";
 }
 
 // The ads' rules hold interstitials back from a player in the first ten
@@ -392,6 +467,45 @@ TEST_F(PlatformScreensPlayTest, AGameLeftFiveMinutesOnIsFollowedByAnInterstitial
     ASSERT_TRUE(RunServedUntil([&] { return !app->mAdController->mAdShowing; }, 5000));
     EXPECT_FALSE(hostkit::adsim::sim::AdScreenShown());
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+}
+
+// At a first start (after the other plays in this process: the ads' rules
+// count the interstitial it shows) the main menu's interstitial is ready when the new player
+// has been named, and Game Center's sign-in comes then too: the ad does not
+// open over the sign-in the player is answering; the menu asks for it once
+// the sign-in is answered.
+TEST_F(PlatformScreensPlayTest, AFirstStartsMenuAdWaitsUntilTheGameCenterSignInIsAnswered) {
+    screenMode = "-1200";
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // a first start: nobody asked the age
+    // Installed an hour ago (the ads hold back in the first minutes), the
+    // cross-promotion server's answers as play has them.
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Set(
+        "INSTALL_TIMESTAMP", static_cast<int64_t>(hostkit::clock::WallSeconds()) - 3600));
+    hostkit::settings::Override("net.sites", nlohmann::json{{"https://marketing.example/", "sites/marketing"}});
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunServedUntil([] { return AgeGateView::IsShowing(); }, 30000));
+    RunFor(300);
+    TurnAgeWheel(4);
+    Click(*AgeGateView::Controller()->okButton);
+    ASSERT_TRUE(RunServedUntil([&] { return !AgeGateView::IsShowing() && app->mInterfaceState == 9; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::gamecenter::sim::ShownScreen() != nullptr; }, 5000));
+    ASSERT_TRUE(RunServedUntil([&] { return PellinManager::Ready(); }, 20000)) << "the menu's ad is ready";
+    const auto adShown = [] { return Named(hostkit::ui::Window::Key(), "PellinView"); };
+    bool adOverSignIn = false;
+    RunServedUntil([&] { return adOverSignIn |= app->mAdController->mAdShowing || adShown(); }, 3000);
+    EXPECT_FALSE(adOverSignIn) << "an interstitial opened over the sign-in";
+    hostkit::gamecenter::GameCenterViewController* signIn = hostkit::gamecenter::sim::ShownScreen();
+    ASSERT_NE(signIn, nullptr);
+    const hostkit::ui::View* signInButton = ButtonTitled(*signIn->view(), "Sign In");
+    ASSERT_NE(signInButton, nullptr);
+    const Shot shot = TakeShot("first-start-sign-in-without-ad");
+    EXPECT_GT(DrawnOver(shot, *signInButton), 0.95) << "the sign-in is what the player sees";
+    EXPECT_FALSE(app->IsMainMenuAdDone()) << "the menu's ad waits";
+    Click(*signInButton);
+    EXPECT_TRUE(RunServedUntil([&] { return app->IsMainMenuAdDone(); }, 10000))
+        << "the menu's ad is shown once the sign-in is answered";
+    EXPECT_EQ(hostkit::gamecenter::sim::ShownScreen(), nullptr);
 }
 
 // The tracking question in a player's run with the services on, as play has

@@ -124,7 +124,7 @@ TEST_F(EditProfileDialogTest, TheGridStaysAndAnswersWhileTheNameIsTyped) {
         DrawScreen();
         panel->ButtonDepress(100000 + 12);
         EXPECT_TRUE(panel->mImageContainer->mPictureButtons[12]->mSelected) << firstTime;
-        EXPECT_EQ(manager()->mFocusWidget, nullptr) << firstTime;
+        EXPECT_NE(manager()->mFocusWidget, panel->mNameEdit) << firstTime;
         panel->Hide();
         Step(100);
     }

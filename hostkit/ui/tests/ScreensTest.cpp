@@ -19,6 +19,7 @@
 #include "hostkit/ui/Overlay.h"
 #include "hostkit/ui/Picker.h"
 #include "hostkit/ui/Png.h"
+#include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/SystemPanel.h"
 
@@ -58,6 +59,38 @@ struct Shown {
     const View* button = nullptr;
     std::vector<const Label*> labels;
 };
+
+// The system's panel on top takes every key, its release included, and the
+// application hears none: Enter presses the default button (the only one,
+// else the first beside the cancel button), Escape the cancel button; a
+// question without a cancel button answers neither.
+TEST_F(ScreensTest, ThePanelOnTopTakesTheKeysEnterAsItsDefaultAndEscapeAsItsCancel) {
+    constexpr int kEnter = 13, kEscape = 27;
+    std::optional<int> pressed;
+    const auto answer = [&](int i) { pressed = i; };
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        std::optional<int> enter, escape; // the button each key presses
+    } cases[] = {
+        {"one-button alert", [&] { ShowAlert("Purchase Successful!", "Thank you!", {"OK"}, answer); }, 0, 0},
+        {"alert", [&] { ShowAlert("Upgrade?", "", {"Cancel", "Upgrade", "Later"}, answer); }, 1, 0},
+        {"action sheet", [&] { ShowActionSheet("Share", "", {"Cancel", "Mail", "Message"}, answer); }, 1, 0},
+        {"question", [&] { AskPlayer("Allow tracking?", "", {"Ask App Not to Track", "Allow"}, {}, answer); },
+         std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+        for (const int key : {kEnter, kEscape}) {
+            SCOPED_TRACE(std::string(c.name) + (key == kEnter ? ", Enter" : ", Escape"));
+            pressed.reset();
+            c.show();
+            const GameApp game = Press(key);
+            EXPECT_EQ(pressed, key == kEnter ? c.enter : c.escape);
+            EXPECT_EQ(SystemPanel::TopShown() == nullptr, pressed.has_value()) << "answered, the panel goes";
+            EXPECT_EQ(game.keys, 0) << "the application heard the key";
+            testing::Reset();
+        }
+}
 
 TEST_F(ScreensTest, EachScreenIsDrawnAtItsFramesAndItsButtonTakesTheClick) {
     settings::Override("sim.store.answer", "player");
