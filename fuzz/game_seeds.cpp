@@ -1,10 +1,12 @@
 // Writes the seed corpora of the game's fuzz targets: `fuzz_game_seeds
 // <corpus folder>` fills <corpus folder>/<target>/ with a saved game of every
-// mode after some played moves, every mode's configuration keys, a player
-// file and a high-score file, made by the game's own writers.
+// mode after some played moves (the Diamond Mine one also alone, for its end
+// facts), every mode's configuration keys, a player file and a high-score
+// file, made by the game's own writers.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "fuzz/GameKit.h"
 #include "game/player/HighScoreMgr.h"
@@ -39,8 +41,12 @@ int main(int argc, char** argv) {
         bool saved = false;
         for (int step = 0; step < 2000 && !(step >= 300 && (saved = board->SaveGame(file))); ++step)
             host.script.Step(*board);
-        if (saved) WriteSeed(root / "game_save", mode.name, selector + Bytes(file));
-        else std::fprintf(stderr, "no saved game of %s\n", mode.name);
+        if (!saved) {
+            std::fprintf(stderr, "no saved game of %s\n", mode.name);
+            continue;
+        }
+        WriteSeed(root / "game_save", mode.name, selector + Bytes(file));
+        if (std::string(mode.name) == "diamond_mine") WriteSeed(root / "game_dig_end", mode.name, Bytes(file));
     }
 
     Vilo::Profile profile;

@@ -234,11 +234,10 @@ Bytes Mesh() {
     return file.Write();
 }
 
-// hostkit's store files as its services write them, each after the byte that
-// chooses it, and a host settings file.
-std::vector<Bytes> StoreFiles() {
+// A preferences domain's file with a value of every kind, as the domain
+// writes it.
+Bytes PreferencesFile() {
     fuzz::TheHost();
-    hostkit::keychain::Add({"service", "account", "group", "attr", {1, 2, 255}});
     hostkit::prefs::Domain* domain = hostkit::prefs::Open("fuzz");
     domain->Set("t", true);
     domain->Set("n", int32_t{5});
@@ -247,6 +246,15 @@ std::vector<Bytes> StoreFiles() {
     domain->Set("b", std::vector<uint8_t>{0, 9, 255});
     domain->Set("l", int64_t{1} << 40);
     domain->Set("o", hostkit::prefs::Object{nlohmann::json{{"a", {1, 2}}, {"b", nullptr}}});
+    return FileBytes(hostkit::fs::DataDir() + "/Library/Preferences/fuzz.json");
+}
+
+// hostkit's store files as its services write them, each after the byte that
+// chooses it, and a host settings file.
+std::vector<Bytes> StoreFiles() {
+    fuzz::TheHost();
+    hostkit::keychain::Add({"service", "account", "group", "attr", {1, 2, 255}});
+    const Bytes preferences = PreferencesFile();
     const std::string player = hostkit::gamecenter::LocalPlayer::PlayerId();
     hostkit::gamecenter::detail::ChangeStore([&player](nlohmann::json& store) {
         store = {{"signedIn", true}, {"scores", {{"fuzz", {{player, 12}}}}}, {"achievements", {{player, {{"fuzz", 25.0}}}}}};
@@ -258,7 +266,7 @@ std::vector<Bytes> StoreFiles() {
     });
     const std::string data = hostkit::fs::DataDir();
     return {Prefixed(0, FileBytes(hostkit::keychain::FilePath())),
-            Prefixed(1, FileBytes(data + "/Library/Preferences/fuzz.json")),
+            Prefixed(1, preferences),
             Prefixed(2, FromText(R"({"clock":{"epoch":1766000000},"net":{"offline":false},"screen":{"scale":2.0},)"
                                  R"("sim":{"gamecenter":{"player":{"id":"G:7"},"friends":[{"id":"G:8","alias":"Bo"}]}}})")),
             Prefixed(3, FileBytes(hostkit::gamecenter::detail::StorePath())),
@@ -328,6 +336,10 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"mesh", {Mesh()}},
         {"printf_format", Formats()},
         {"hostkit_store_files", StoreFiles()},
+        // Numbers their kinds cannot hold beside good entries.
+        {"prefs_file", {PreferencesFile(),
+                        FromText(R"({"w":{"t":"wtext","v":[1e30]},"b":{"t":"bytes","v":[-1e20,256]},)"
+                                 R"("n":{"t":"i32","v":4294967296},"k":{"t":"wtext","v":[65,66]}})")}},
         // kind, key length, key, text
         {"prefs_texts", {Prefixed(0, Prefixed(3, FromText("keycaf\xC3\xA9"))),
                          Prefixed(1, Prefixed(1, FromText(std::string("k010000\xB0") + "0"))),

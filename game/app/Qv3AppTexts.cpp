@@ -13,6 +13,7 @@
 #include "game/ui/UsageSharingDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 namespace Vilo {
@@ -258,12 +259,15 @@ void Qv3App::DoNoAdsDialog(const ViloString& header) {
 
 void Qv3App::DoRateGameDialog(bool force) {
     if (mProfile == nullptr) return;
+    // The time played comes from the player's file as it is: the half hour
+    // since the last prompt is counted in 64 bits, so that a time near the
+    // least int counts as no time rather than wrapping to a long one.
     const int playTime = mProfile->GetLiveStats()[0];
     if (!force) {
         if (!mAllowRating) return;
         mAllowRating = false;
         if (GetDialogCount() > 0 || mProfile->mRatePromptState == 1 || mProfile->mRatePromptState == 3 ||
-            mProfile->mGamesFinished == 0 || playTime - 1800 < mProfile->mRatePromptTime)
+            mProfile->mGamesFinished == 0 || int64_t{playTime} - 1800 < mProfile->mRatePromptTime)
             return;
     }
     RateMyApp::Show();

@@ -96,7 +96,9 @@ void TreasureShares(const double totals[3], int shares[3]) {
     }
     const double total = g + m + t;
     shares[1] = static_cast<int>(m * 100 / total + 0.5);
-    shares[2] = static_cast<int>(t * 100 / total + 0.5);
+    // Raze and treasure may both round up where gold has no share (0, 3, 5
+    // gives 38 and 63): treasure then takes what raze leaves.
+    shares[2] = std::min(static_cast<int>(t * 100 / total + 0.5), 100 - shares[1]);
     shares[0] = 100 - shares[1] - shares[2];
 }
 

@@ -46,8 +46,9 @@ public:
     CurvedVal mRankUpCurve;
 };
 
-// The Diamond Mine treasure shares in percent (gold, raze, treasure): all 0
-// below one unit of every kind, else rounded with gold taking the remainder.
+// The Diamond Mine treasure shares in percent (gold, raze, treasure) of
+// totals of at least 0: all 0 below one unit of every kind, else rounded with
+// gold taking the remainder; each is 0 to 100, and they add up to 100.
 void TreasureShares(const double totals[3], int shares[3]);
 
 } // namespace Vilo

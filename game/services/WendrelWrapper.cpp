@@ -11,7 +11,6 @@
 #include "game/services/RootViewController.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
-#include "platforms/common/ulqcentralservices/src/base64.h"
 #include "platforms/common/ulqcentralservices/src/pim.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/UlqConsentUI.h"
 #include "platforms/common/ulqcentralservices/src/platform/ios/platform_ios.h"
@@ -112,9 +111,8 @@ bool WendrelWrapper::ConsentKeepsABirthMonth() const {
     std::map<std::string, std::string> stored;
     platform->readProperties(ulqcentralservices::PAGEGATE, {ulqcentralservices::PROP_AGE}, stored);
     const auto age = stored.find(ulqcentralservices::PROP_AGE);
-    std::string birthMonth; // year, "-", month
-    return age != stored.end() && ulqcentralservices::Base64::Decode(age->second, birthMonth) &&
-           birthMonth.find('-') != std::string::npos;
+    using ulqcentralservices::PIM;
+    return age != stored.end() && PIM::readBirthMonth(PIM::storedBirthMonth(age->second)).has_value();
 }
 
 void WendrelWrapper::SetPrivacyStatus(wendrel::PrivacySetting setting, bool value) {

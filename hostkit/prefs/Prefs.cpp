@@ -9,6 +9,7 @@
 #include "hostkit/fault/Fault.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/value/JsonText.h"
 
 namespace hostkit::prefs {
@@ -51,26 +52,43 @@ Json Encode(const Value& value) {
     return std::visit(Visitor{}, value);
 }
 
+// The array's items as whole numbers of type T, or nothing when one of them
+// is not a whole number in T's range.
+template <class T>
+std::optional<std::vector<T>> WholeNumbers(const Json& items) {
+    std::vector<T> numbers;
+    numbers.reserve(items.size());
+    for (const Json& item : items) {
+        const std::optional<T> n = settings::NumberAs<T>(item);
+        if (!n) return std::nullopt;
+        numbers.push_back(*n);
+    }
+    return numbers;
+}
+
+// A stored value, or nothing when its kind is unknown or its value is not
+// one of that kind (a number out of the kind's range included).
 std::optional<Value> Decode(const Json& json) {
     if (!json.is_object() || !json.contains("t") || !json.contains("v")) return std::nullopt;
     const Json& t = json["t"];
     const Json& v = json["v"];
     if (!t.is_string()) return std::nullopt;
     const std::string kind = t.get<std::string>();
-    try {
-        if (kind == "bool" && v.is_boolean()) return Value(v.get<bool>());
-        if (kind == "i32" && v.is_number_integer()) return Value(v.get<int32_t>());
-        if (kind == "text" && v.is_string()) return Value(v.get<std::string>());
-        if (kind == "wtext" && v.is_array()) {
-            std::u16string text;
-            for (const Json& unit : v) text.push_back(static_cast<char16_t>(unit.get<uint16_t>()));
-            return Value(text);
-        }
-        if (kind == "bytes" && v.is_array()) return Value(v.get<std::vector<uint8_t>>());
-        if (kind == "i64" && v.is_number_integer()) return Value(v.get<int64_t>());
-        if (kind == "json") return Value(Object{v});
-    } catch (const Json::exception&) {
+    if (kind == "bool" && v.is_boolean()) return Value(v.get<bool>());
+    if (kind == "i32") {
+        if (const std::optional<int32_t> n = settings::NumberAs<int32_t>(v)) return Value(*n);
     }
+    if (kind == "text" && v.is_string()) return Value(v.get<std::string>());
+    if (kind == "wtext" && v.is_array()) {
+        if (const auto units = WholeNumbers<uint16_t>(v)) return Value(std::u16string(units->begin(), units->end()));
+    }
+    if (kind == "bytes" && v.is_array()) {
+        if (auto bytes = WholeNumbers<uint8_t>(v)) return Value(std::move(*bytes));
+    }
+    if (kind == "i64") {
+        if (const std::optional<int64_t> n = settings::NumberAs<int64_t>(v)) return Value(*n);
+    }
+    if (kind == "json") return Value(Object{v});
     return std::nullopt;
 }
 

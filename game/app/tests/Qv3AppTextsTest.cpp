@@ -3,6 +3,7 @@
 #include "hostkit/settings/SettingsJson.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <span>
 #include <utility>
@@ -111,6 +112,18 @@ TEST_F(Qv3AppTextsTest, TheRatingPromptAsksOncePerGameUnlessForced) {
     profile.mRatePromptTime = 2201;
     app->DoRateGameDialog(false);
     EXPECT_EQ(profile.mRatePromptState, 0);
+    // A time played near the least int, from a damaged player file (an
+    // older file's last prompt is its time played), is no time played.
+    const std::pair<int, int> damaged[] = {{INT_MIN, 0}, {INT_MIN + 1799, 0}, {INT_MIN, INT_MIN}};
+    for (const auto& [played, lastPrompt] : damaged) {
+        hostkit::record::Clear();
+        Qv3App::mAllowRating = true;
+        profile.GetLiveStats()[0] = played;
+        profile.mRatePromptTime = lastPrompt;
+        app->DoRateGameDialog(false);
+        EXPECT_EQ(hostkit::record::Calls("url").size(), 0u) << played << " after " << lastPrompt;
+        EXPECT_EQ(profile.mRatePromptState, 0) << played << " after " << lastPrompt;
+    }
 }
 
 TEST_F(Qv3AppTextsTest, TheNoticesUseTheirTextsAndLooks) {

@@ -100,7 +100,9 @@ TEST_F(EndGameMenuTest, TreasureSharesAddUpToAHundred) {
         double totals[3];
         int shares[3];
     } cases[] = {{{1, 1, 1}, {34, 33, 33}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 7, 0}, {0, 100, 0}},
-                 {{0.5, 0.5, 0.5}, {0, 0, 0}}, {{1, 2, 0}, {33, 67, 0}}};
+                 {{0.5, 0.5, 0.5}, {0, 0, 0}}, {{1, 2, 0}, {33, 67, 0}},
+                 // no gold, and raze and treasure both rounding up
+                 {{0, 3, 5}, {0, 38, 62}}, {{0, 750, 1250}, {0, 38, 62}}, {{0, 101, 99}, {0, 51, 49}}};
     for (const auto& c : cases) {
         int shares[3] = {-1, -1, -1};
         TreasureShares(c.totals, shares);

@@ -249,9 +249,13 @@ void GoldCollectEffect::Update() {
                       (mPathCurve.mInMax > 0 && mPathCurve.mInVal / mPathCurve.mInMax > 0.85f))) {
         QuestBoard* board = mGoal->mQuestBoard;
         if (mGoal->IsMainMode()) {
-            board->mLevelPointsTotal = static_cast<int>(std::min<long long>(board->mLevelPointsTotal + 0LL + mValue, Board::kMaxInt));
+            // The totals stop at the largest int rather than wrap.
+            const auto grown = [this](int total) {
+                return static_cast<int>(std::min<long long>(total + 0LL + mValue, Board::kMaxInt));
+            };
+            board->mLevelPointsTotal = grown(board->mLevelPointsTotal);
             mGoal->mScoreFlashTicks = DigGoal::kHintTicks;
-            if (mKind >= 0 && mKind < 3) mGoal->mCollectedCounts[mKind] += mValue;
+            if (mKind >= 0 && mKind < 3) mGoal->mCollectedCounts[mKind] = grown(mGoal->mCollectedCounts[mKind]);
         } else {
             ++board->mLevelPointsTotal;
             ++board->mPoints;

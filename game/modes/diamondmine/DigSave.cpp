@@ -228,7 +228,8 @@ void DigGoal::LoadGameExtra(const Serialiser& s, int version) {
     // them cannot overflow; the artifact countdown runs below zero while no
     // artifact can be placed.
     bool counts = Board::InCount(countdown, -Board::kMaxCount);
-    for (int count : {rowsGenerated, chestFill, depthCounter, hypermixer, minTiles, maxTiles})
+    for (int count : {rowsGenerated, chestFill, depthCounter, hypermixer, minTiles, maxTiles, collected[0],
+                      collected[1], collected[2]})
         counts = counts && Board::InCount(count);
     if (colorCount < 1 || colorCount > QuestBoard::kMaxColors || !Board::InCount(powerGemThreshold, -Board::kMaxCount))
         return s.FailRead("dig draw values");

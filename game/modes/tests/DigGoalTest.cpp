@@ -449,6 +449,9 @@ TEST_F(DigGoalTest, CountsPastWhatPlayMakesAreRefused) {
         {"hypermixer", [](DigGoal& g) { g.mHypermixerCount = INT_MAX; }},
         {"colour count", [](DigGoal& g) { g.mQuestBoard->mColorCount = 9; }},
         {"power gem threshold", [](DigGoal& g) { g.mQuestBoard->mPowerGemThreshold = INT_MIN; }},
+        {"collected totals 5, -5, 0", [](DigGoal& g) { g.mCollectedCounts[0] = 5, g.mCollectedCounts[1] = -5; }},
+        {"collected totals 10, -5, 0", [](DigGoal& g) { g.mCollectedCounts[0] = 10, g.mCollectedCounts[1] = -5; }},
+        {"collected total at the largest int", [](DigGoal& g) { g.mCollectedCounts[2] = INT_MAX; }},
     };
     for (const auto& [name, damage] : cases) {
         auto board = Start(L"");
@@ -462,7 +465,25 @@ TEST_F(DigGoalTest, CountsPastWhatPlayMakesAreRefused) {
         EXPECT_TRUE(s.ReadFailed()) << name;
         EXPECT_EQ(loaded.mRowsGenerated, rows) << name;
         EXPECT_LT(loaded.mChestFillLevel, INT_MAX) << name;
+        EXPECT_EQ(std::vector<int>(std::begin(loaded.mCollectedCounts), std::end(loaded.mCollectedCounts)),
+                  std::vector<int>(3, 0))
+            << name;
     }
+}
+
+// Collected value totals and the level's points stop at the largest int.
+TEST_F(DigGoalTest, ACollectAtTheLargestTotalKeepsIt) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'"
+                       L" TreasureRange='1,2,3,5' GoldValue=50");
+    DigGoal& goal = Goal(*board);
+    goal.mCollectedCounts[0] = Board::kMaxInt - 10;
+    board->mLevelPointsTotal = Board::kMaxInt - 10;
+    goal.TriggerDigPiece(nullptr, MakeTile(*board, 2, 2, DigGoal::DigPiece_Treasure, 2), false, true, false, true);
+    ASSERT_FALSE(goal.mCollectEffects.empty());
+    for (int i = 0; i < 2000 && !goal.mCollectEffects.empty(); ++i) goal.Update();
+    EXPECT_TRUE(goal.mCollectEffects.empty());
+    EXPECT_EQ(goal.mCollectedCounts[0], Board::kMaxInt);
+    EXPECT_EQ(board->mLevelPointsTotal, Board::kMaxInt);
 }
 
 TEST_F(DigGoalTest, RowsDarkenWithDepth) {

@@ -2,6 +2,7 @@
 // read from the bundle and logged without their texts, the wrapper with and
 // without the analytics module (events, revenue, custom properties).
 
+#include <memory>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@
 #include "game/services/tests/ServicesLoopback.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "platforms/common/ulqcentralservices/src/base64.h"
+#include "platforms/common/ulqcentralservices/src/pim.h"
 
 namespace gametest {
 namespace {
@@ -163,6 +166,41 @@ TEST_F(WendrelWrapperTest, TheAdsFacadesCustomPropertiesReachTheAnalyticsModuleA
     ads.SetInstallTimestamp(1'766'000'000'000LL);
     ads.SetIsSpender(true);
     EXPECT_FALSE(hub.centralServices());
+}
+
+// The age screen is skipped for a birth month the consent module keeps only
+// where the module finds an age in it, as it does when a start reads the
+// kept value again: any other text leaves the age unknown.
+TEST_F(WendrelWrapperTest, AKeptBirthMonthMakesTheAgeKnownOnlyWhereTheConsentModuleFindsOne) {
+    ServicesLoopback services;
+    services.WriteConfigs(roots);
+    const Ostrel::WendrelWrapper* wrapper = Recreate();
+    const std::shared_ptr<ulqcentralservices::Platform> platform = wendrel::Wendrel::getInstance().platform();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_FALSE(wrapper->ConsentKeepsABirthMonth()) << "nothing kept";
+    using ulqcentralservices::Base64;
+    const struct {
+        std::string stored;
+        bool known;
+    } cases[] = {
+        {Base64::Encode("1990-01"), true},
+        {Base64::Encode("2012-5"), true},
+        {Base64::Encode("1900-12"), true},
+        {Base64::Encode("1990-01") + "X", true}, // a damaged coding: the module reads the month it holds
+        {Base64::Encode("abc-"), false},
+        {Base64::Encode("-5"), false},
+        {Base64::Encode("2012-13"), false},
+        {Base64::Encode("1990-5-"), false},
+        {Base64::Encode("1899-12"), false},
+        {Base64::Encode("4294969296-01"), false}, // no year 2000 by a wrapped 32 bits
+        {Base64::Encode("1990"), false},
+        {"!!not base64", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        platform->writeProperties(ulqcentralservices::PAGEGATE, {{ulqcentralservices::PROP_AGE, c.stored}});
+        EXPECT_EQ(wrapper->ConsentKeepsABirthMonth(), c.known) << c.stored;
+    }
 }
 
 } // namespace

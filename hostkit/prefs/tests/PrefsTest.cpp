@@ -1,5 +1,6 @@
 #include "hostkit/prefs/Prefs.h"
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,37 @@ TEST_F(PrefsTest, ADamagedFileReadsAsEmpty) {
     ASSERT_NE(domain, nullptr);
     EXPECT_FALSE(domain->Get("k"));
     EXPECT_TRUE(domain->Set("k", Value(true)));
+}
+
+// A number that its kind cannot hold (a fraction, or one out of the kind's
+// range) makes its entry undecodable: the entry is dropped, and the good
+// entries beside it read.
+TEST_F(PrefsTest, ANumberItsKindCannotHoldDropsItsEntryAlone) {
+    const std::vector<std::pair<const char*, const char*>> dropped = {
+        {"wide fraction", R"({"t":"wtext","v":[65,1e30]})"},
+        {"wide past 16 bits", R"({"t":"wtext","v":[70000]})"},
+        {"wide negative", R"({"t":"wtext","v":[-1]})"},
+        {"byte fraction", R"({"t":"bytes","v":[-1e20]})"},
+        {"byte past 8 bits", R"({"t":"bytes","v":[1,256]})"},
+        {"byte negative", R"({"t":"bytes","v":[-1]})"},
+        {"i32 past 32 bits", R"({"t":"i32","v":4294967296})"},
+        {"i32 below", R"({"t":"i32","v":-2147483649})"},
+        {"i32 fraction", R"({"t":"i32","v":1.5})"},
+        {"i64 past 64 bits", R"({"t":"i64","v":9223372036854775808})"},
+    };
+    fs::MakeFolders(fs::DataDir() + "/Library/Preferences");
+    for (const auto& [what, entry] : dropped) {
+        testing::Forget();
+        std::ofstream(fs::DataDir() + "/Library/Preferences/numbers.json", std::ios::trunc)
+            << R"({"bad": )" << entry << R"(, "w": {"t":"wtext","v":[0,65535]}, "b": {"t":"bytes","v":[0,255]},)"
+            << R"( "n": {"t":"i32","v":-2147483648}, "l": {"t":"i64","v":-9223372036854775808}})";
+        Domain* domain = Open("numbers");
+        EXPECT_FALSE(domain->Get("bad")) << what;
+        EXPECT_EQ(domain->Get("w"), Value(std::u16string{0, 0xFFFF})) << what;
+        EXPECT_EQ(domain->Get("b"), Value(std::vector<uint8_t>{0, 255})) << what;
+        EXPECT_EQ(domain->Get("n"), Value(int32_t{INT32_MIN})) << what;
+        EXPECT_EQ(domain->Get("l"), Value(int64_t{INT64_MIN})) << what;
+    }
 }
 
 TEST_F(PrefsTest, SixtyFourBitNumbersAndDocumentsKeepTheirKind) {

@@ -133,6 +133,18 @@ public:
     static bool parseDocumentDescription(const std::string& text, DocumentDescription* out);
     static void loadDefaultConsent(Platform& platform, std::string& url, DocumentDescription* out);
 
+    // A birth month ("YYYY-M") as the age rules read it: one dash between
+    // the year and the month, each what atoi reads of its part (without
+    // overflowing), the year from 1900 to 3000 and the month from 1 to 12.
+    // Any other text gives no age.
+    struct BirthMonth {
+        int32_t year = 0;
+        int32_t month = 0;
+    };
+    static std::optional<BirthMonth> readBirthMonth(const std::string& text);
+    // The birth month text kept under PROP_AGE, decoded from its Base64 as
+    // the stored age is read again at a start: the bytes the decoder reads.
+    static std::string storedBirthMonth(const std::string& stored);
     // The age rules: the flags and whole years for a birth month ("YYYY-M").
     void computeAgeValues(const std::string& birthMonth, bool& underAge, bool& teen, int32_t& age,
                           std::string& monthOfBirth, bool forceAgeOut, int32_t forceAgeValue) const;

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <ctime>
 
 #include "platforms/common/ulqcentralservices/src/base64.h"
@@ -54,19 +53,30 @@ bool PIM::isCMPConsentAccepted(const std::string& purposeConsents,
     return interests;
 }
 
+std::optional<PIM::BirthMonth> PIM::readBirthMonth(const std::string& text) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos || text.find('-', dash + 1) != std::string::npos) return std::nullopt;
+    const BirthMonth birth{leadingInteger(text.substr(0, dash)), leadingInteger(text.substr(dash + 1))};
+    // A month that is no calendar month of a plausible year (the bounds of a
+    // forced age) gives no age, as an unparsable text does.
+    if (birth.year < 1900 || birth.year > 3000 || birth.month < 1 || birth.month > 12) return std::nullopt;
+    return birth;
+}
+
+std::string PIM::storedBirthMonth(const std::string& stored) {
+    std::string birthMonth;
+    Base64::Decode(stored, birthMonth); // a damaged coding keeps the bytes read, which the age rules judge
+    return birthMonth;
+}
+
 void PIM::computeAgeValues(const std::string& birthMonth, bool& underAge, bool& teen, int32_t& age,
                            std::string& monthOfBirth, bool forceAgeOut, int32_t forceAgeValue) const {
     underAge = false;
     teen = false;
     age = -1;
-    const size_t dash = birthMonth.find('-');
-    if (dash == std::string::npos || birthMonth.find('-', dash + 1) != std::string::npos) return;
-    const int year = std::atoi(birthMonth.substr(0, dash).c_str());
-    const int month = std::atoi(birthMonth.substr(dash + 1).c_str());
-    // A month that is no calendar month of a plausible year (the bounds of a
-    // forced age) gives no age, as an unparsable text does.
-    if (year < 1900 || year > 3000 || month < 1 || month > 12) return;
-    monthOfBirth = birthMonth.substr(dash + 1);
+    const std::optional<BirthMonth> birth = readBirthMonth(birthMonth);
+    if (!birth) return;
+    monthOfBirth = birthMonth.substr(birthMonth.find('-') + 1);
     if (forceAgeOut) {
         age = forceAgeValue;
         mLogger.i("Forcing user age to: " + std::to_string(age));
@@ -79,7 +89,7 @@ void PIM::computeAgeValues(const std::string& birthMonth, bool& underAge, bool& 
         localtime_r(&now, &local);
         const int currentYear = local.tm_year + 1900;
         const int currentMonth = local.tm_mon + 1;
-        age = int32_t(currentYear - year - (currentMonth <= month ? 1 : 0));
+        age = int32_t(currentYear - birth->year - (currentMonth <= birth->month ? 1 : 0));
         mLogger.i("User age: " + std::to_string(age));
     }
     underAge = age < mAgeGateAge;
@@ -214,8 +224,7 @@ void PIM::reevaluateStoredAge(const std::string& where) {
     const auto age = stored.find(PROP_AGE);
     if (age == stored.end()) return;
     const bool wasMinor = beginsTrue(stored, PROP_UNDERAGE) || beginsTrue(stored, PROP_TEEN);
-    std::string birthMonth = mForcedAge;
-    if (birthMonth.empty()) Base64::Decode(age->second, birthMonth);
+    const std::string birthMonth = mForcedAge.empty() ? storedBirthMonth(age->second) : mForcedAge;
     std::string monthOfBirth;
     bool underAge = false, teen = false;
     int32_t ageOfUser = -1;

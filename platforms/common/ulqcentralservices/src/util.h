@@ -59,6 +59,8 @@ const char* cstr(const std::string& text);
 std::string stringLowerCase(std::string text);
 bool startsWith(const std::string& text, const std::string& prefix);
 bool endsWith(const std::string& text, const std::string& suffix);
+// What atoi reads, clamped to the 32-bit range instead of overflowing.
+int32_t leadingInteger(const std::string& text);
 void addIfNotEmpty(Json::object_t& members, const std::string& key, const std::string& value);
 
 // Publishes with no sender; the data is the value's JSON text when it is an

@@ -109,7 +109,11 @@ TEST_F(ConsentModelTest, AgesStepUpWhenTheBirthMonthHasPassed) {
         {At(2025, 1, 1), "2012-13", false, false, -1},
         {At(2025, 1, 1), "-5", false, false, -1},
         {At(2025, 1, 1), "99999999999-01", false, false, -1},
+        {At(2025, 1, 1), "4294969296-01", false, false, -1}, // not the year 2000 by a wrapped 32 bits
         {At(2025, 1, 1), "1899-12", false, false, -1},
+        {At(2025, 1, 1), "abc-", false, false, -1},
+        {At(2025, 1, 1), "1990-5-", false, false, -1},
+        {At(2025, 1, 1), "1900-1", false, false, 124},
     };
     for (const Row& row : rows) {
         hostkit::clock::testing::SetWall(row.now);

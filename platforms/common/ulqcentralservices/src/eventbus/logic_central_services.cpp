@@ -1,9 +1,6 @@
 // Rules of the routing logic for what the central services report on
 // "#csdk.ulqCentralServices.evt": ids, consent and age answers, the revenue
 // id, device facts and message events, passed on to the other modules.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platforms/common/ulqcentralservices/src/eventbus/logic.h"
 #include "platforms/common/ulqcentralservices/src/eventbus/logic_publishers.h"
@@ -19,14 +16,6 @@ using State = Logic::State;
 using Updater = Logic::Updater;
 using Bus = ulqeventbus_EventBus*;
 using Token = ulqeventbus_TokenInternal*;
-
-// What atoi reads, clamped to the 32-bit range instead of overflowing.
-int32_t leadingInteger(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return int32_t(value);
-}
 
 void publishDeviceInfo(Bus bus, Token token, int32_t tier, bool tierfb, const std::string& gpuv,
                        const std::string& gpur, int32_t cores, const std::string& cpu, const std::string& screenSize,
