@@ -152,13 +152,16 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
     }
     // Runs until the main menu's mode buttons have appeared and settled,
-    // with the options strip slid in beside them.
+    // with the options strip slid in beside them and the menu itself come in.
+    // Back from a game the buttons never left, but the menu comes back
+    // dimmed and takes touches once its own show has run.
     void AwaitModeButtons() {
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000)) << app->mInterfaceState;
         ASSERT_NE(menu->mScrollContainer, nullptr);
         ASSERT_TRUE(RunUntil([&] { return menu->mScrollContainer->mEntranceDelay < 0; }, 10000));
         auto* strip = static_cast<Qv3Widget*>(Slot(5));
-        ASSERT_TRUE(RunUntil([&] { return Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
+        ASSERT_TRUE(
+            RunUntil([&] { return Settled(menu) && Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
         RunFor(300);
     }
     // A panel that has come in and answers touches.
