@@ -5,6 +5,7 @@
 // share (reaching the main menu as a new player, starting a mode by its
 // crystal ball, swiping moves, playing a game to its end-game menu).
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -173,7 +174,6 @@ protected:
     // (drawing a large screen in software is most of what a step costs).
     static void PresentOnceASecond() { hostkit::settings::Override("display.refreshHz", 1); }
 
-    // Update steps until the virtual clock has moved on by ms.
     // The field's pixels, inside the frame's rims, in a frame drawn now.
     std::vector<uint32_t> FieldPixels() {
         Qv3Widget::mDialogBoxDrawnThisFrame = 0;
@@ -186,13 +186,21 @@ protected:
         return pixels;
     }
 
+    // Update steps until the game's clock has moved on by ms.
     void RunFor(uint64_t ms) {
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;
         while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
     }
-    // Runs until the condition holds, for at most ms of the clock.
+    // How long a wait for a condition may last on the real clock, where a
+    // loaded machine runs fewer of the game's steps in a second than an idle
+    // one: far beyond any run.
+    static constexpr uint64_t kRealClockPatienceMs = 120000;
+    // Runs until the condition holds, for at most ms of the game's clock (on
+    // the virtual clock as many steps as on any machine; on the real clock
+    // for kRealClockPatienceMs at the least).
     bool RunUntil(const std::function<bool()>& condition, uint64_t ms) {
-        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        const uint64_t cap = hostkit::clock::IsVirtual() ? ms : std::max(ms, kRealClockPatienceMs);
+        const uint64_t end = hostkit::clock::MonotonicMs() + cap;
         while (!condition() && hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
         return condition();
     }
