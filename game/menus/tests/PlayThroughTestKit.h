@@ -352,9 +352,9 @@ protected:
     // and the pause menu's MAIN MENU, up to the main menu's mode buttons.
     void LeaveGameByPauseMenu() {
         app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
-        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-        RunFor(1500);
-        Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+        auto* pause = static_cast<PauseMenu*>(Slot(7));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16 && Settled(pause); }, 3000));
+        Tap(pause->mMainMenuButton);
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
 

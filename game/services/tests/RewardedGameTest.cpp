@@ -408,8 +408,11 @@ TEST_F(RewardedGameTest, ABoostVideoInATimedGameLeavesItsClockWhereItWas) {
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     constexpr int kToolOffer = 67, kVideoOffer = 77;
     const auto answer = [&](int dialogId, bool first) {
-        ASSERT_TRUE(RunUntil([&] { return app->GetDialog(dialogId) != nullptr; }, 3000)) << dialogId;
-        RunFor(1000);
+        // The offer come in, as its buttons take touches.
+        ASSERT_TRUE(RunUntil([&] {
+            auto* offer = static_cast<Qv3Dialog*>(app->GetDialog(dialogId));
+            return offer != nullptr && offer->ButtonsEnabled() && !offer->IsMouseLocked();
+        }, 3000)) << dialogId;
         auto* offer = static_cast<Qv3Dialog*>(app->GetDialog(dialogId));
         Tap(first ? offer->mFirstButton : offer->mSecondButton);
     };
