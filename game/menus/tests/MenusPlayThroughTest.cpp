@@ -6,7 +6,9 @@
 // the pause menu's resume, restart and main menu; the records and info
 // screens entered and left.
 
+#include <cmath>
 #include <set>
+#include <utility>
 
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
@@ -133,6 +135,33 @@ TEST_F(MenusPlayThroughTest, ThePauseMenuResumesRestartsAndLeavesForTheMainMenu)
     Tap(pause->mMainMenuButton);
     ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     EXPECT_EQ(app->mBoard, nullptr);
+}
+
+// Back from a game by the pause menu's MAIN MENU the menu comes back dimmed
+// and brightens: a tap on a mode ball as soon as it is drawn as brightly as
+// before the game, with the options strip in, starts its mode.
+TEST_F(MenusPlayThroughTest, BackFromAGameAFirstTapOnABallDrawnLitStartsItsMode) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    CrystalBall* ball = menu->mScrollContainer->mDiamondMineButton;
+    const TRect<int> drawn = playthrough::ScreenRect(ball);
+    const double lit = MeanBrightness(drawn);
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Tap(app->mBoard->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+    auto* strip = static_cast<Qv3Widget*>(Slot(5));
+    // The frame of each update looked at, as the player sees it.
+    int lookedAt = -1;
+    double brightness = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (std::exchange(lookedAt, app->mUpdateCount) != app->mUpdateCount) brightness = MeanBrightness(drawn);
+        return app->mInterfaceState == 1 && Settled(strip) && std::abs(brightness - lit) < lit * 0.1;
+    }, 10000)) << "the ball is not drawn lit";
+    Tap(ball);
+    EXPECT_EQ(app->mGameMode, 2) << "the tap on the lit ball was lost";
+    EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 5000)) << app->mInterfaceState;
 }
 
 TEST_F(MenusPlayThroughTest, TheRecordsAndInfoScreensAreEnteredAndLeftByTouch) {

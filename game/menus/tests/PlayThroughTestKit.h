@@ -5,6 +5,7 @@
 // share (reaching the main menu as a new player, starting a mode by its
 // crystal ball, swiping moves, playing a game to its end-game menu).
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -162,13 +163,16 @@ protected:
         EXPECT_EQ(edit->mNameEdit->mText, L"Zed");
     }
     // Runs until the main menu's mode buttons have appeared and settled,
-    // with the options strip slid in beside them.
+    // with the options strip slid in beside them and the menu itself come in.
+    // Back from a game the buttons never left, but the menu comes back
+    // dimmed and takes touches once its own show has run.
     void AwaitModeButtons() {
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 10000)) << app->mInterfaceState;
         ASSERT_NE(menu->mScrollContainer, nullptr);
         ASSERT_TRUE(RunUntil([&] { return menu->mScrollContainer->mEntranceDelay < 0; }, 10000));
         auto* strip = static_cast<Qv3Widget*>(Slot(5));
-        ASSERT_TRUE(RunUntil([&] { return Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
+        ASSERT_TRUE(
+            RunUntil([&] { return Settled(menu) && Settled(menu->mScrollContainer) && Settled(strip); }, 5000));
         RunFor(300);
     }
     // A panel that has come in and answers touches.
@@ -180,7 +184,6 @@ protected:
     // (drawing a large screen in software is most of what a step costs).
     static void PresentOnceASecond() { hostkit::settings::Override("display.refreshHz", 1); }
 
-    // Update steps until the virtual clock has moved on by ms.
     // The field's pixels, inside the frame's rims, in a frame drawn now.
     std::vector<uint32_t> FieldPixels() {
         Qv3Widget::mDialogBoxDrawnThisFrame = 0;
@@ -193,13 +196,21 @@ protected:
         return pixels;
     }
 
+    // Update steps until the game's clock has moved on by ms.
     void RunFor(uint64_t ms) {
         const uint64_t end = hostkit::clock::MonotonicMs() + ms;
         while (hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
     }
-    // Runs until the condition holds, for at most ms of the clock.
+    // How long a wait for a condition may last on the real clock, where a
+    // loaded machine runs fewer of the game's steps in a second than an idle
+    // one: far beyond any run.
+    static constexpr uint64_t kRealClockPatienceMs = 120000;
+    // Runs until the condition holds, for at most ms of the game's clock (on
+    // the virtual clock as many steps as on any machine; on the real clock
+    // for kRealClockPatienceMs at the least).
     bool RunUntil(const std::function<bool()>& condition, uint64_t ms) {
-        const uint64_t end = hostkit::clock::MonotonicMs() + ms;
+        const uint64_t cap = hostkit::clock::IsVirtual() ? ms : std::max(ms, kRealClockPatienceMs);
+        const uint64_t end = hostkit::clock::MonotonicMs() + cap;
         while (!condition() && hostkit::clock::MonotonicMs() < end) app->UpdateAppStep(nullptr);
         return condition();
     }
@@ -351,9 +362,9 @@ protected:
     // and the pause menu's MAIN MENU, up to the main menu's mode buttons.
     void LeaveGameByPauseMenu() {
         app->mBoard->ButtonDepress(app->mBoard->mMenuButton->mId);
-        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-        RunFor(1500);
-        Tap(static_cast<PauseMenu*>(Slot(7))->mMainMenuButton);
+        auto* pause = static_cast<PauseMenu*>(Slot(7));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16 && Settled(pause); }, 3000));
+        Tap(pause->mMainMenuButton);
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
 

@@ -129,7 +129,10 @@ TEST_F(BehaviorControlTest, ADownloadGivesUpAfterFifteenSecondsAndKeepsTheCache)
     hostkit::settings::Override("runloop.settleMs", 200);
     hostkit::log::Capture(true);
     Qv3BehaviorControl control;
-    for (int ms = 0; server.Held() == 0 && ms < 10000; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The request reaches the loopback server in real time: on a loaded machine a while later.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (server.Held() == 0 && std::chrono::steady_clock::now() < patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(server.Held(), 1);
     const auto errors = [] {
         int count = 0;

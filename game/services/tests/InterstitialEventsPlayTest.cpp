@@ -159,7 +159,7 @@ protected:
 
 TEST_F(InterstitialEventsPlayTest, EveryEventThatAsksShowsOneWhileTheModesIntervalCountsFromItsStart) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_TRUE(PlayUntil([&] { return app->IsMainMenuAdDone(); }, 10000));
+    ASSERT_TRUE(AwaitServices([&] { return app->IsMainMenuAdDone(); }));
     // The document came from the content and is kept.
     const std::optional<hostkit::prefs::Value> cached = hostkit::prefs::Open("standard")->Get("QBC");
     ASSERT_TRUE(cached.has_value());
@@ -246,7 +246,8 @@ TEST_F(InterstitialEventsPlayTest, AFirstRunShowsTheFirstAdAtTheFirstEventAfterA
     ASSERT_NO_FATAL_FAILURE(LeaveByPauseMenu());
     EXPECT_EQ(shown, 0) << "MAIN MENU at " << secondsInstalled() << " s: the end's was never loaded";
     Wait(30);
-    EXPECT_TRUE(PellinManager::Ready()) << "the start's preroll at the leaving loads past 600 s";
+    EXPECT_TRUE(AwaitServices([] { return PellinManager::Ready(); }))
+        << "the start's preroll at the leaving loads past 600 s";
     EXPECT_EQ(app->mAdController->mPlacement, "GameStart_IronSource");
     ASSERT_NO_FATAL_FAILURE(waitUntilInstalled(712));
     ASSERT_NO_FATAL_FAILURE(StartClassic());

@@ -88,7 +88,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
         board = dynamic_cast<SpeedBoard*>(app->mBoard);
         ASSERT_NE(board, nullptr);
-        ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+        ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); }));
     }
     // Lightning's clock run out untouched up to its continue offer, taken by
     // touch; the extra seconds the offer promises. watch sees each step.
@@ -132,11 +132,11 @@ TEST_F(RewardedGameTest, AWatchedContinueKeepsTheGameGoingARefusedOneEndsItAndEa
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
     Board* board = app->mBoard;
     const int continues = board->mContinueCount;
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); }));
 
     // Watched: the reward comes before the close; the board is shuffled and played on.
     ASSERT_NO_FATAL_FAILURE(AcceptContinueOffer());
-    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1; }, 10000));
+    ASSERT_TRUE(AwaitServices([&] { return board->mContinueCount == continues + 1; }));
     EXPECT_EQ(Shows(), 1u);
     EXPECT_EQ(ContinueMetrics(), std::vector<std::string>{"ClassicContinue Ads 0"});
     EXPECT_FALSE(board->mGameOver);
@@ -209,13 +209,13 @@ TEST_F(RewardedGameTest, AGameEndedWithItsContinueDeclinedOrTakenCountsOnce) {
         Board* board = app->mBoard;
         EXPECT_TRUE(SwapByTouch());
         // The move played out: its points are in before the game ends.
-        ASSERT_TRUE(RunUntil([&] { return is::HasRewardedVideo() && board->mPoints > 0 && board->IsGameIdle(); }, 10000));
+        ASSERT_TRUE(AwaitServices([&] { return is::HasRewardedVideo() && board->mPoints > 0 && board->IsGameIdle(); }));
         const FinishedGames before(*app->mProfile);
         TakeReports();
 
         ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(after != After::Declined));
         if (after != After::Declined) {
-            ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && !board->mGameOver; }, 10000));
+            ASSERT_TRUE(AwaitServices([&] { return app->mInterfaceState == 21 && !board->mGameOver; }));
             const int points = board->mPoints;
             EXPECT_TRUE(SwapByTouch());
             ASSERT_TRUE(RunUntil([&] { return board->mPoints > points && board->IsGameIdle(); }, 10000));
@@ -252,10 +252,10 @@ TEST_F(RewardedGameTest, DiamondMinesEndOffersItsContinueAndADeclinedOneFinishes
     ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(AwaitServices([&] {
         AnswerDialogs(); // the mode's start tip
         return is::HasRewardedVideo() && app->GetDialogCount() == 0 && app->mBoard->IsGameIdle();
-    }, 20000));
+    }));
     const FinishedGames before(*app->mProfile);
 
     ASSERT_NO_FATAL_FAILURE(AnswerContinueOffer(false));
@@ -281,7 +281,7 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
     Board* board = app->mBoard;
     const int continues = board->mContinueCount;
     EXPECT_TRUE(SwapByTouch());
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); }));
     RunFor(1000);
     const TRect<int> menuButton(board->mMenuButton->GetAbsPos().x, board->mMenuButton->GetAbsPos().y,
                                 board->mMenuButton->mWidth, board->mMenuButton->mHeight);
@@ -292,11 +292,11 @@ TEST_F(RewardedGameTest, AWatchedContinueLeavesTheBoardAsBrightAsBeforeTheOffer)
     // platform shows the frame the game drew last, which has to be the board
     // without the offer.
     EXPECT_FALSE(OfferStillShown()) << "the offer is seen again after the video";
-    ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 3000));
+    ASSERT_TRUE(AwaitServices([] { return hostkit::adsim::sim::AdScreenShown(); }));
     EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer waits behind the video";
-    ASSERT_TRUE(RunUntil([] { return !hostkit::adsim::sim::AdScreenShown(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return !hostkit::adsim::sim::AdScreenShown(); }));
     EXPECT_EQ(app->GetDialog(kContinueOffer), nullptr) << "the offer shows again after the video";
-    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0; }, 10000));
+    ASSERT_TRUE(AwaitServices([&] { return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0; }));
     RunFor(2500);
     EXPECT_EQ(app->mInterfaceState, 21);
     EXPECT_NEAR(MeanBrightness(menuButton), before, before * 0.05);
@@ -310,7 +310,7 @@ TEST_F(RewardedGameTest, LightningsWatchedContinueGivesTheSecondsItsOfferPromise
     const size_t periods = board->mPeriodBonuses.size();
     const int promised = TakeLightningContinue();
     ASSERT_GT(promised, 0);
-    ASSERT_TRUE(RunUntil([&] { return board->mPeriodBonuses.size() > periods; }, 20000)) << app->mInterfaceState;
+    ASSERT_TRUE(AwaitServices([&] { return board->mPeriodBonuses.size() > periods; })) << app->mInterfaceState;
     EXPECT_EQ(board->mPeriodBonuses.back(), promised);
     EXPECT_LE(board->GetTicksLeft(), promised * 100) << "the timer runs longer than promised";
     EXPECT_GT(board->GetTicksLeft(), (promised - 1) * 100);
@@ -329,7 +329,7 @@ TEST_F(RewardedGameTest, LightningsLastHurrahCaptionIsGoneWhenAContinueGivesTime
     bool captionShown = false;
     ASSERT_GT(TakeLightningContinue([&] { captionShown |= board->mDead && FrameShowsText(L"Last Hurrah"); }), 0);
     EXPECT_TRUE(captionShown) << "no Last Hurrah";
-    ASSERT_TRUE(RunUntil([&] { return !board->mPeriodBonuses.empty() && app->GetDialogCount() == 0; }, 20000));
+    ASSERT_TRUE(AwaitServices([&] { return !board->mPeriodBonuses.empty() && app->GetDialogCount() == 0; }));
     // Through the period, until its clock nears its end.
     int secondsShown = 0;
     for (int second = 0; second < 25; ++second, RunFor(1000)) secondsShown += FrameShowsText(L"Last Hurrah");
@@ -346,7 +346,7 @@ TEST_F(RewardedGameTest, ALostGamesBadgeAwardComesBeforeItsContinueOfferWhichLea
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
     Board* board = app->mBoard;
     EXPECT_TRUE(SwapByTouch());
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); }));
     // The Classic score badge, earned in this game and not yet shown.
     app->mProfile->mBadgeLevels[4] = 1;
     app->mProfile->mUnannouncedBadges = {4};
@@ -365,7 +365,7 @@ TEST_F(RewardedGameTest, ALostGamesBadgeAwardComesBeforeItsContinueOfferWhichLea
     EXPECT_TRUE(app->mProfile->mUnannouncedBadges.empty());
     RunFor(1000);
     Tap(offer->mFirstButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && app->GetDialogCount() == 0; }, 10000))
+    ASSERT_TRUE(AwaitServices([&] { return app->mInterfaceState == 21 && app->GetDialogCount() == 0; }))
         << app->mInterfaceState;
     EXPECT_FALSE(board->mGameOver);
     EXPECT_TRUE(SwapByTouch());
@@ -377,7 +377,7 @@ TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStar
     Profile* profile = app->mProfile;
     hostkit::settings::Override("sim.ads.ironsource.latencyMs", 1000); // each video plays for a second
     for (bool super : {false, true}) {
-        ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000)); // the next video, loaded by the SDK
+        ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); })); // the next video, loaded by the SDK
         const int64_t tools = profile->GetToolCharges(), supers = profile->GetSuperToolCharges();
         (super ? app->mSuperToolVideoAd : app->mToolVideoAd) = true;
         app->mBoard->VideoOfferButton(1000);
@@ -385,7 +385,7 @@ TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStar
         const int updates = app->mBoard->mUpdateCount;
         RunFor(500);
         EXPECT_EQ(app->mBoard->mUpdateCount, updates);
-        ASSERT_TRUE(RunUntil([&] { return !app->mToolVideoAd && !app->mSuperToolVideoAd; }, 10000)) << super;
+        ASSERT_TRUE(AwaitServices([&] { return !app->mToolVideoAd && !app->mSuperToolVideoAd; })) << super;
         EXPECT_EQ(profile->GetToolCharges() - tools, super ? 0 : 1);
         EXPECT_EQ(profile->GetSuperToolCharges() - supers, super ? 1 : 0);
         EXPECT_EQ(profile->mLastSuperAdTime != 0, super);
@@ -408,8 +408,11 @@ TEST_F(RewardedGameTest, ABoostVideoInATimedGameLeavesItsClockWhereItWas) {
     app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     constexpr int kToolOffer = 67, kVideoOffer = 77;
     const auto answer = [&](int dialogId, bool first) {
-        ASSERT_TRUE(RunUntil([&] { return app->GetDialog(dialogId) != nullptr; }, 3000)) << dialogId;
-        RunFor(1000);
+        // The offer come in, as its buttons take touches.
+        ASSERT_TRUE(RunUntil([&] {
+            auto* offer = static_cast<Qv3Dialog*>(app->GetDialog(dialogId));
+            return offer != nullptr && offer->ButtonsEnabled() && !offer->IsMouseLocked();
+        }, 3000)) << dialogId;
         auto* offer = static_cast<Qv3Dialog*>(app->GetDialog(dialogId));
         Tap(first ? offer->mFirstButton : offer->mSecondButton);
     };
@@ -419,21 +422,21 @@ TEST_F(RewardedGameTest, ABoostVideoInATimedGameLeavesItsClockWhereItWas) {
         ASSERT_NO_FATAL_FAILURE(StartMode(ball, mode));
         Board* board = app->mBoard;
         // The clock running; the mode's start tip answered on the way.
-        ASSERT_TRUE(RunUntil([&] {
+        ASSERT_TRUE(AwaitServices([&] {
             AnswerDialogs();
             return is::HasRewardedVideo() && board->GetTicksLeft() < board->GetTimeLimit() * 100 - 200;
-        }, 20000)) << "the clock does not run: " << board->GetTicksLeft() << " of " << board->GetTimeLimit() * 100
+        })) << "the clock does not run: " << board->GetTicksLeft() << " of " << board->GetTimeLimit() * 100
                     << ", video " << is::HasRewardedVideo();
         Profile* profile = app->mProfile;
         profile->AddToolCharges(mode, -static_cast<int>(profile->GetToolCharges()));
         Tap(board->mToolButton);
         ASSERT_NO_FATAL_FAILURE(answer(kToolOffer, false));  // the video for a charge
         ASSERT_NO_FATAL_FAILURE(answer(kVideoOffer, true)); // WATCH
-        ASSERT_TRUE(RunUntil([] { return hostkit::adsim::sim::AdScreenShown(); }, 5000));
+        ASSERT_TRUE(AwaitServices([] { return hostkit::adsim::sim::AdScreenShown(); }));
         const int shown = board->GetTicksLeft();
         const uint64_t start = hostkit::clock::MonotonicMs();
-        ASSERT_TRUE(RunUntil([&] { return !hostkit::adsim::sim::AdScreenShown() && !app->mAdController->mAdShowing; },
-                             10000));
+        ASSERT_TRUE(
+            AwaitServices([&] { return !hostkit::adsim::sim::AdScreenShown() && !app->mAdController->mAdShowing; }));
         EXPECT_GE(hostkit::clock::MonotonicMs() - start, 2500u) << "the video did not play its seconds";
         EXPECT_NEAR(board->GetTicksLeft(), shown, 2) << "the clock ran under the video";
         EXPECT_EQ(profile->GetToolCharges(), 1);
@@ -471,11 +474,11 @@ TEST_F(RewardedGameTest, AnUnwatchedContinueLeavesZenGoingOn) {
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
     Board* board = app->mBoard;
     const int continues = board->mContinueCount;
-    ASSERT_TRUE(RunUntil([] { return is::HasRewardedVideo(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return is::HasRewardedVideo(); }));
     is::Network().ScriptShow("rewarded", hostkit::adsim::ShowOutcome::Failing(7, "display failed"));
     app->DoDigBoardGameOverIAPDialog(0);
     app->DialogButtonDepress(kContinueOffer, 1000);
-    ASSERT_TRUE(RunUntil([&] { return board->mContinueCount == continues + 1; }, 10000));
+    ASSERT_TRUE(AwaitServices([&] { return board->mContinueCount == continues + 1; }));
     EXPECT_FALSE(board->mGameOver);
     EXPECT_TRUE(ContinueMetrics().empty()); // Zen reports none
     EXPECT_EQ(Shows(), 1u);
@@ -490,11 +493,11 @@ TEST_F(RewardedGameTest, TheMainMenuStartsTheCrossPromotionComponentWithItsIronS
     PellinManager::Request("MainMenu_IronSource", nullptr);
     // The ironSource ad's record, as the telemetry first reports it.
     std::map<std::string, std::string> reported;
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(AwaitServices([&] {
         if (reported.empty() && telemetry->mLastReport && telemetry->mLastReport->GetParamValue("PellinID") == "A2")
             reported = telemetry->mLastReport->mParams;
         return !reported.empty();
-    }, 10000));
+    }));
     EXPECT_EQ(reported["AdType"], "Interstitial");
     EXPECT_EQ(reported["AdUnitID"], "u");
     EXPECT_EQ(reported["VisitID"].rfind(app->mMetricsManager->DeviceId(), 0), 0u); // the device names the visit

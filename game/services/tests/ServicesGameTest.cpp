@@ -137,7 +137,7 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     std::vector<std::string> asked;
     ASSERT_NO_FATAL_FAILURE(AnswerForm("2015-06", false, &asked));
     EXPECT_EQ(asked, std::vector<std::string>{"ads_consent"});
-    ASSERT_TRUE(RunUntil([&] { return !profile->mPartnerMarketing; }, 5000));
+    ASSERT_TRUE(AwaitServices([&] { return !profile->mPartnerMarketing; }));
     // Targeted marketing follows the ads answer; the other two follow the
     // analytics module's custom properties (both on by its defaults).
     EXPECT_EQ(Answer(), (Held{40, true, false}));
@@ -165,7 +165,7 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     services.WriteConfigs(roots);
     ASSERT_NO_FATAL_FAILURE(StartApp());
     ASSERT_NE(Form(), nullptr); // shown, not answered yet
-    ASSERT_TRUE(menu->mConsentWaitStarted);
+    ASSERT_TRUE(RunUntil([&] { return menu->mConsentWaitStarted; }, 1000)); // from the loader's first update on
     const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
     ASSERT_TRUE(RunUntil([&] { return hostkit::clock::MonotonicMs() + 20 >= deadline; }, 20000));
     EXPECT_FALSE(wrapper()->IsConsentDefaulted());
@@ -180,7 +180,7 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
     EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
 
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true)); // the player answers at last
-    ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentFlowDone(); }, 5000));
+    ASSERT_TRUE(AwaitServices([&] { return wrapper()->IsConsentFlowDone(); }));
     EXPECT_EQ(Answer(), (Held{40, true, true}));
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
     EXPECT_FALSE(AgeGateView::IsShowing()) << "asked once";
@@ -206,10 +206,10 @@ TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOu
     auto platform =
         std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
     std::shared_ptr<ulqcentralservices::UlqConsentView> form;
-    ASSERT_TRUE(RunUntil([&] { return (form = platform->consentUI()->view()) != nullptr; }, 5000));
+    ASSERT_TRUE(AwaitServices([&] { return (form = platform->consentUI()->view()) != nullptr; }));
     // The page loads in real time while the host clock stands still.
     ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
-    ASSERT_TRUE(menu->mConsentWaitStarted);
+    ASSERT_TRUE(RunUntil([&] { return menu->mConsentWaitStarted; }, 1000)); // from the loader's first update on
     const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentDefaulted(); }, 20000));
     EXPECT_GE(hostkit::clock::MonotonicMs(), deadline);
@@ -236,7 +236,7 @@ TEST_F(ServicesGameTest, MetricsReportsReachTheAnalyticsModuleAsEvents) {
     };
     // The analytics module submits on its heartbeat.
     hostkit::clock::testing::Advance(30000);
-    ASSERT_TRUE(RunUntil(arrived, 30000));
+    ASSERT_TRUE(AwaitServices(arrived));
 }
 
 // Interstitials in the game: the marketing server answers each placement
@@ -274,7 +274,7 @@ protected:
     // The placement's ad prerolled and loaded by the ads module.
     void AwaitReady(const std::string& placement) {
         EXPECT_EQ(app->mAdController->mPlacement, placement);
-        ASSERT_TRUE(RunUntil([] { return Vilo::PellinManager::Ready(); }, 10000)) << placement;
+        ASSERT_TRUE(AwaitServices([] { return Vilo::PellinManager::Ready(); })) << placement;
         EXPECT_EQ(marketing->Requested().back(), placement);
     }
     // The game ended by the board and its continue offer declined by touch,
@@ -346,14 +346,14 @@ TEST_F(ServicesGameInterstitialTest, TheMenuShowsOneAGameItsStartAndEndOnesAndTh
 TEST_F(ServicesGameInterstitialTest, WithNoAdsOwnedNoneShows) {
     Vilo::gAppNoAdPurchased = true; // bought in an earlier run
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_TRUE(RunUntil([&] { return app->IsMainMenuAdDone(); }, 20000)); // its ad there, not shown
+    ASSERT_TRUE(AwaitServices([&] { return app->IsMainMenuAdDone(); })); // its ad there, not shown
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
     EXPECT_TRUE(SwapByTouch());
     // Rewarded videos still play: a boost video from the board.
-    ASSERT_TRUE(RunUntil([] { return hostkit::adsim::ironsource::HasRewardedVideo(); }, 5000));
+    ASSERT_TRUE(AwaitServices([] { return hostkit::adsim::ironsource::HasRewardedVideo(); }));
     app->mToolVideoAd = true;
     app->mBoard->VideoOfferButton(1000);
-    ASSERT_TRUE(RunUntil([&] { return !app->mToolVideoAd; }, 10000));
+    ASSERT_TRUE(AwaitServices([&] { return !app->mToolVideoAd; }));
     EXPECT_EQ(IronSourceCalls("showRewardedVideo"), 1u);
     ASSERT_NO_FATAL_FAILURE(EndGameDecliningTheOffer());
     ASSERT_NO_FATAL_FAILURE(LeaveEndGameMenu());

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,22 @@ protected:
         hostkit::adsim::testing::Reset();
     }
 
+    // How long a wait for the work of the services' own threads may last
+    // (the modules' worker threads, the ads SDK's simulator, the loopback
+    // servers): far beyond any run, loaded or not.
+    static constexpr auto kServicesPatience = std::chrono::minutes(2);
+    // Runs the game's steps, serving the main queue, until a condition that
+    // the services' threads bring about holds. Those threads run on the real
+    // clock, which a loaded machine slows down, so the wait is measured on it.
+    bool AwaitServices(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + kServicesPatience;
+        while (!(hostkit::dispatch::RunMainTasks() >= 0 && condition())) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app->UpdateAppStep(nullptr);
+        }
+        return true;
+    }
+
     // The page the form shows ("notice", "age_gate", "ads_consent" ...);
     // empty while it shows none.
     static std::string ShownPage(hostkit::web::WebView& page) {
@@ -66,11 +83,12 @@ protected:
         if (platform == nullptr) return nullptr;
         std::shared_ptr<ulqcentralservices::UlqConsentView> view;
         // The module asks the loopback servers in real time: the steps keep
-        // pace with them.
-        RunUntil([&] {
+        // pace with them, so that the consent's time-out on the game's clock
+        // does not come first.
+        AwaitServices([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return (view = platform->consentUI()->view()) != nullptr;
-        }, 5000);
+        });
         const bool shown = view && hostkit::testing::WaitFor([&] {
             return view->controller() && view->controller()->presented() && !ShownPage(view->webView()).empty();
         });
@@ -116,7 +134,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-        ASSERT_TRUE(RunUntil([] { return hostkit::adsim::ironsource::Initializations() == 1; }, 10000));
+        ASSERT_TRUE(AwaitServices([] { return hostkit::adsim::ironsource::Initializations() == 1; }));
         app->mMetricsEnabled = true;
         app->mMetricsManager->SetDefaultThrottle(1.0);
         app->mMetricsManager->mReports.clear();
