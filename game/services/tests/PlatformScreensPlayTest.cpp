@@ -41,6 +41,8 @@
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Png.h"
@@ -180,6 +182,12 @@ protected:
         Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), rows * 60);
         EXPECT_TRUE(gate.okButton->enabled);
     }
+
+    // The cap, on the game's clock, of a wait for what the services do in
+    // real time (the loopback servers, the web engine's pages): far beyond
+    // what they take on a loaded machine, where the game's steps run on
+    // meanwhile.
+    static constexpr uint64_t kServicesMs = 600000;
 
     hostkit::ui::ViewController root;
 };
@@ -508,10 +516,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
 // consent form's age gate applies the form asks it at the first start; where
 // it does not, the game's own age screen asks it once the form has closed.
 // Whichever screen took it, the age holds on every later start: one question
-// in all, whatever else a start shows and however long the player reads it.
+// in all, whatever else a start shows, however long the player reads it and
+// however long the form's page takes to load (on a slow device, longer than
+// the game waits for the consent flow).
 struct AgePath {
     const char* name;
     bool formAsks; // the consent form's age gate applies
+    bool slowPage; // the form's page loads only after the game has stopped waiting for it
 };
 
 void PrintTo(const AgePath& path, std::ostream* os) { *os << path.name; }
@@ -523,12 +534,40 @@ protected:
         EXPECT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
         hostkit::settings::Override("privacy.attPresent", true);
         const bool formAsks = GetParam().formAsks;
+        std::string form = gametest::ServicesLoopback::ShippedForm();
+        if (GetParam().slowPage) {
+            // The page's script from loopback, held back until the test lets it go.
+            hostkit::testing::Reply held;
+            held.hold = true;
+            held.contentType = "text/javascript";
+            services.server.Route("GET", "/slow.js", held);
+            form.insert(form.find("<head>") + 6, "<script src='" + services.server.Url("/slow.js") + "'></script>");
+        }
         services.tags.Set(ulqcentralservices::CONSENT_TAG,
                           std::string(R"({"gdprApplies":false,"ageGateApplies":)") + (formAsks ? "true" : "false") +
                               R"(,"meta":{"noticeVersion":3,"ageGateVersion":3,"behavioralAdsConsentVersion":3,)"
                               R"("appTrackingTransparencySettingsVersion":3}})",
-                          {{"consentform", gametest::ServicesLoopback::ShippedForm()}});
+                          {{"consentform", form}});
         services.WriteConfigs(roots, {{"consent", {{"forceAgeGate", formAsks}}}});
+    }
+
+    static bool FormShown() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFormOpen();
+    }
+    // The form's page still loading when the game has stopped waiting for
+    // the consent flow and its menu has loaded: for a while of the game's
+    // clock nothing asks the age, nor names the new player, before the
+    // page is let go.
+    void LetTheSlowPageGo() {
+        ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete && menu->mConsentDefaulted; }, kServicesMs));
+        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
+        RunServedUntil([] { return false; }, 5000);
+        EXPECT_EQ(services.server.Held(), 1) << "the page loads still";
+        EXPECT_FALSE(FormShown());
+        EXPECT_FALSE(AgeGateView::IsShowing()) << "the form may still ask the age";
+        EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
+        services.server.Release();
     }
 
     struct Asked {
@@ -541,12 +580,8 @@ protected:
     // has loaded behind it (longer than the game waits for the consent flow)
     // and then allowed, the age screen turned to 30, the new player named.
     void PlayAStart(Asked& asked) {
-        const auto formShown = [] {
-            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-            return wrapper != nullptr && wrapper->IsConsentFormOpen();
-        };
         const auto somethingToAnswer = [&] {
-            return formShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
+            return FormShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
                    app->mInterfaceState == 9;
         };
         for (;;) {
@@ -560,7 +595,7 @@ protected:
                 const hostkit::ui::View* allow = ButtonTitled(*hostkit::ui::ShownPrompts().front(), "Allow");
                 ASSERT_NE(allow, nullptr);
                 Click(*allow);
-            } else if (formShown()) {
+            } else if (FormShown()) {
                 std::vector<std::string> pages;
                 ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &pages));
                 asked.age += int(std::count(pages.begin(), pages.end(), "age_gate"));
@@ -587,6 +622,9 @@ TEST_P(AgeAskedOncePlayTest, TheAgeIsAskedOnceOverThreeStarts) {
         } else {
             ASSERT_NO_FATAL_FAILURE(Restart());
         }
+        if (start == 1 && GetParam().slowPage) {
+            ASSERT_NO_FATAL_FAILURE(LetTheSlowPageGo());
+        }
         Asked asked;
         ASSERT_NO_FATAL_FAILURE(PlayAStart(asked));
         age.push_back(asked.age);
@@ -600,7 +638,8 @@ TEST_P(AgeAskedOncePlayTest, TheAgeIsAskedOnceOverThreeStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AgeAskedOncePlayTest,
-                         ::testing::Values(AgePath{"FormFirst", true}, AgePath{"NativeScreenFirst", false}),
+                         ::testing::Values(AgePath{"FormFirst", true, false}, AgePath{"NativeScreenFirst", false, false},
+                                           AgePath{"FormFirstOnASlowPage", true, true}),
                          [](const ::testing::TestParamInfo<AgePath>& info) { return std::string(info.param.name); });
 
 } // namespace
