@@ -168,11 +168,14 @@ protected:
         hostkit::record::Clear();
         ASSERT_NO_FATAL_FAILURE(StartApp());
     }
-    bool ConsentFlowDone() {
-        return RunServedUntil([] {
-            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-            return wrapper != nullptr && wrapper->IsConsentFlowDone();
-        }, 30000);
+    static bool FlowDone() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFlowDone();
+    }
+    bool ConsentFlowDone() { return RunServedUntil(FlowDone, kServicesMs); }
+    static bool FormShown() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFormOpen();
     }
     // The age gate's wheel (opened on 10) dragged on by rows (they are 60
     // points high): OK can be pressed.
@@ -262,7 +265,7 @@ TEST_P(AgeThenSignInTest, TheMenuWaitsForTheAgeScreenAndTheSignInThatFollowsIt) 
     const auto watching = [&](const std::function<bool()>& until) {
         return [&, until] { return (taken |= menu->TakesTouches()), until(); };
     };
-    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), 30000));
+    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), kServicesMs));
     RunUntil(watching([] { return false; }), 1000);
     TurnAgeWheel(20);
     Click(*AgeGateView::Controller()->okButton);
@@ -455,6 +458,7 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
     const std::wstring choice = L"Third Party Targeted Ads : " + std::wstring(a.choice, a.choice + strlen(a.choice));
     // The first start: the form, and tracking not asked about.
     ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunServedUntil(FormShown, kServicesMs));
     std::vector<std::string> asked;
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &asked));
     EXPECT_EQ(asked, (std::vector<std::string>{"notice", "age_gate"}));
@@ -471,7 +475,7 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
 
     // The second start: the system's question over the game, until the player answers it.
     ASSERT_NO_FATAL_FAILURE(Restart());
-    ASSERT_TRUE(RunServedUntil([] { return hostkit::ui::PromptsShown() == 1; }, 30000));
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::ui::PromptsShown() == 1; }, kServicesMs));
     RunServedUntil([] { return false; }, 1000);
     hostkit::ui::SystemPanel& question = *hostkit::ui::ShownPrompts().front();
     EXPECT_EQ(question.TitleLabel().text,
@@ -551,10 +555,6 @@ protected:
         services.WriteConfigs(roots, {{"consent", {{"forceAgeGate", formAsks}}}});
     }
 
-    static bool FormShown() {
-        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-        return wrapper != nullptr && wrapper->IsConsentFormOpen();
-    }
     // The form's page still loading when the game has stopped waiting for
     // the consent flow and its menu has loaded: for a while of the game's
     // clock nothing asks the age, nor names the new player, before the
@@ -574,23 +574,25 @@ protected:
         int age = 0;      // the age's questions, on the form and on the game's screen
         int tracking = 0; // the system's tracking question
     };
-    // A start played as a player plays it until the main menu takes touches
-    // and nothing more comes for a while: the consent form answered (born in
-    // January 1990, the ads taken), the tracking question read until the menu
-    // has loaded behind it (longer than the game waits for the consent flow)
-    // and then allowed, the age screen turned to 30, the new player named.
+    // A start played as a player plays it until the consent flow is over,
+    // the main menu takes touches and nothing more comes for a while: the
+    // consent form answered (born in January 1990, the ads taken), the
+    // tracking question read until the menu has loaded behind it (longer than
+    // the game waits for the consent flow) and then allowed, the age screen
+    // turned to 30, the new player named.
     void PlayAStart(Asked& asked) {
         const auto somethingToAnswer = [&] {
             return FormShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
                    app->mInterfaceState == 9;
         };
         for (;;) {
-            ASSERT_TRUE(RunServedUntil([&] { return somethingToAnswer() || menu->TakesTouches(); }, 60000));
+            ASSERT_TRUE(
+                RunServedUntil([&] { return somethingToAnswer() || (FlowDone() && menu->TakesTouches()); }, kServicesMs));
             if (hostkit::ui::PromptsShown() > 0) { // the system's question is over everything else
                 ++asked.tracking;
                 // Read until the menu has loaded behind it and the game
                 // has stopped waiting for the consent flow.
-                ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete; }, 60000));
+                ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete; }, kServicesMs));
                 RunServedUntil([] { return false; }, 1000);
                 const hostkit::ui::View* allow = ButtonTitled(*hostkit::ui::ShownPrompts().front(), "Allow");
                 ASSERT_NE(allow, nullptr);
