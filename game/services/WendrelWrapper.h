@@ -71,7 +71,8 @@ public:
     bool mAttAccepted = false;
     bool mInternalTargetedAds = false;
     bool mUsageSharing = false;
-    // The consent flow's age gate applied: the services asked the player's age.
+    // The consent flow's age gate applied and the flow did not fail: the
+    // services asked the player's age.
     bool mAgeAsked = false;
     // The id last handed to the modules.
     std::string mUserId;

@@ -644,4 +644,24 @@ INSTANTIATE_TEST_SUITE_P(Paths, AgeAskedOncePlayTest,
                                            AgePath{"FormFirstOnASlowPage", true, true}),
                          [](const ::testing::TestParamInfo<AgePath>& info) { return std::string(info.param.name); });
 
+// A consent form whose page reports that it failed ends the consent flow
+// without the age its age gate was to ask: the game's own age screen asks it
+// then, and keeps the answer.
+TEST_F(PlatformScreensPlayTest, AConsentFormThatFailsToLoadLeavesTheAgeToTheGamesScreen) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
+    services.ServeForm("<html><head><script>function setUpConsentDialog() {"
+                       " location.href = 'consent://?action=load_complete&status=Error%20no%20pages'; }"
+                       "</script></head><body></body></html>");
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(ConsentFlowDone());
+    ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the game asks the age";
+    EXPECT_FALSE(FormShown());
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    EXPECT_EQ(app->mPlayerAge, 30);
+    EXPECT_TRUE(hostkit::prefs::Open("standard")->Get("AGI").has_value());
+}
+
 } // namespace
