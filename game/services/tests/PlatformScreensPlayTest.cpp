@@ -6,7 +6,9 @@
 // the banner alone; in a Classic game the banner ad beside the board; an
 // interstitial when a game is left; in the store, the busy indicator of a
 // purchase under the purchase sheet's dimming; with the services on, the
-// system's tracking question at the start after the consent form.
+// system's tracking question at the start after the consent form, and the
+// age asked once, on the form or on the game's own screen, however long the
+// form's page takes to load or when it fails.
 
 #include <algorithm>
 #include <cstdlib>
@@ -561,7 +563,7 @@ protected:
     // page is let go.
     void LetTheSlowPageGo() {
         ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete && menu->mConsentDefaulted; }, kServicesMs));
-        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
+        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }, 300000));
         RunServedUntil([] { return false; }, 5000);
         EXPECT_EQ(services.server.Held(), 1) << "the page loads still";
         EXPECT_FALSE(FormShown());
