@@ -189,7 +189,7 @@ void MainMenu::PostLoadSteps() {
         }
         if (gApp->GetDialogCount() == 0) gApp->DoCorruptedProfileDialog();
     }
-    AskAgeOnceNoFormIsOpen();
+    AskAgeOnceTheFlowCannotBringIt();
     if (!named && gApp->GetDialog(1) == nullptr && !corrupted && mInterfaceState != 9 && !mAgeQuestionDue &&
         !AgeGateView::IsShowing()) {
         if (!gApp->mProfileBeforeNewUser.empty()) {
@@ -251,16 +251,20 @@ void MainMenu::FollowLoading() {
     if (mScrollContainer != nullptr) mScrollContainer->Show();
     gApp->GoToInterfaceState(1, false);
     mAgeQuestionDue = true;
-    AskAgeOnceNoFormIsOpen();
+    AskAgeOnceTheFlowCannotBringIt();
 }
 
 // A player whose age nobody has asked answers it first; the new-player
-// screen and the Game Center sign-in wait for the answer. While the consent
-// form is open its answer may still bring the age (a form answered after
-// the time-out), so the question waits: the player is asked once.
-void MainMenu::AskAgeOnceNoFormIsOpen() {
-    const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    if (!mAgeQuestionDue || (wrapper != nullptr && wrapper->IsConsentFormOpen())) return;
+// screen and the Game Center sign-in wait for the answer. As long as the
+// consent flow may still bring the age (its form due, loading or open, on a
+// slow device well after the game has stopped waiting for the flow), the
+// question waits for the flow's end: the player is asked once, and the
+// game's screen never comes under the form. An open form holds the sign-in
+// back as well.
+void MainMenu::AskAgeOnceTheFlowCannotBringIt() {
+    if (!mAgeQuestionDue) return;
+    if (const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance())
+        if (wrapper->IsConsentFormOpen() || (wrapper->IsConsentFlowUnderWay() && !AgeGateView::AgeAsked())) return;
     mAgeQuestionDue = false;
     mSignInAfterAgeGate = AgeGateView::PresentWhenAgeUnknown();
     if (ProfileNamed() && !mSignInAfterAgeGate) gApp->ShowGameCenterLogin(false);

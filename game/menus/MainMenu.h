@@ -97,7 +97,7 @@ public:
     bool mWelcomePlayed = false;
     bool mMusicSwitched = false;
     bool mLoaderGroupHeld = true;
-    // Loading is complete and the age question waits for the consent form to close.
+    // Loading is complete and the age question waits for the consent flow's end.
     bool mAgeQuestionDue = false;
     // The age gate came after loading: the Game Center sign-in waits for its answer.
     bool mSignInAfterAgeGate = false;
@@ -126,7 +126,7 @@ private:
     bool ConsentAllowsProgress();
     void StepPartnerLogo();
     void PostLoadSteps();
-    void AskAgeOnceNoFormIsOpen();
+    void AskAgeOnceTheFlowCannotBringIt();
     void FollowLoading();
     void HoldPage();
     bool ProfileNamed() const;

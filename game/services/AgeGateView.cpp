@@ -32,13 +32,14 @@ bool AgeGateView::Present() {
     return true;
 }
 
-bool AgeGateView::PresentWhenAgeUnknown() {
+bool AgeGateView::AgeAsked() {
     const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-    if (wrapper != nullptr && (wrapper->mAgeAsked || wrapper->ConsentKeepsABirthMonth())) return false;
+    if (wrapper != nullptr && (wrapper->mAgeAsked || wrapper->ConsentKeepsABirthMonth())) return true;
     const hostkit::prefs::Domain* defaults = hostkit::prefs::Open("standard");
-    if (defaults != nullptr && defaults->Get(AgeGateViewController::kAgeKey)) return false;
-    return Present();
+    return defaults != nullptr && defaults->Get(AgeGateViewController::kAgeKey);
 }
+
+bool AgeGateView::PresentWhenAgeUnknown() { return !AgeAsked() && Present(); }
 
 AgeGateViewController* AgeGateView::Controller() { return Shown().get(); }
 

@@ -14,12 +14,13 @@ public:
     // the application's lifecycle. False, showing nothing, when it already
     // shows or there is no root view controller.
     static bool Present();
-    // Presents the screen when nobody has asked the player's age: neither
-    // this screen nor the services' consent form has an answer stored from
-    // this start or an earlier one, and the consent flow asked none (its age
-    // gate did not apply, or the services are off). The main menu asks once loading
-    // is complete and no consent form is open (a form answered late may
-    // still bring the age: the player is asked once).
+    // Whether somebody has asked the player's age: this screen or the
+    // services' consent form has an answer stored from this start or an
+    // earlier one, or the consent flow that answered asked it.
+    static bool AgeAsked();
+    // Presents the screen when nobody has asked the player's age. The main
+    // menu asks once loading is complete and the consent flow can no longer
+    // bring the age (a form answered late still may: the player is asked once).
     static bool PresentWhenAgeUnknown();
     // The screen on show, or null.
     static AgeGateViewController* Controller();

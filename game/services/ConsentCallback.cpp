@@ -43,7 +43,8 @@ void ApplyAnswer(const ulqcentralservices::IConsent::ConsentUpdateResult& result
     wrapper->mUnderAge = result.status.underAge;
     wrapper->mTargetedAds = ads; // the module keeps the second targeted-ads flag equal to ads
     wrapper->mAttAccepted = result.status.attAccepted;
-    wrapper->mAgeAsked = result.ageGateApplies;
+    // A flow that failed (its form's page did not load) asked nothing.
+    wrapper->mAgeAsked = result.ageGateApplies && result.error.empty();
     wrapper->mInternalTargetedAds = wrapper->GetCustomProperty("internalTargetedAds");
     wrapper->mUsageSharing = wrapper->GetCustomProperty("usageSharing");
     ApplyToGame(*wrapper);

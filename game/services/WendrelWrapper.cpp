@@ -89,6 +89,7 @@ void WendrelWrapper::ShowFlow(const std::string& where) {
     if (auto services = wendrel::Wendrel::getInstance().centralServices()) {
         ulqcentralservices::IConsent& consent = services->consent();
         consent.setCallback(std::make_shared<ConsentCallback>());
+        mConsentFlowStarted = true;
         consent.show(where);
         return;
     }

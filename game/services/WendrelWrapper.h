@@ -54,9 +54,13 @@ public:
     // The restrictive default was reported (no real answer yet, or none can come).
     bool IsConsentDefaulted() const { return mConsentDefaulted.load(std::memory_order_acquire); }
     // The consent form is on screen and its answer (which may carry the
-    // player's age) has not reached the game yet. A form whose page never
-    // came up is not open: its flow may not answer for a long time.
+    // player's age) has not reached the game yet.
     bool IsConsentFormOpen() const;
+    // A consent flow of the central services was started and has not
+    // answered yet: its form is due, loading or open, and its answer may
+    // still carry the player's age. It answers at its own end, also when its
+    // form fails, however long after the game has stopped waiting for it.
+    bool IsConsentFlowUnderWay() const { return mConsentFlowStarted && !IsConsentFlowDone(); }
     // The consent module keeps the birth month its form's age question was
     // answered with, in this start or an earlier one: the age is known.
     bool ConsentKeepsABirthMonth() const;
@@ -67,7 +71,8 @@ public:
     bool mAttAccepted = false;
     bool mInternalTargetedAds = false;
     bool mUsageSharing = false;
-    // The consent flow's age gate applied: the services asked the player's age.
+    // The consent flow's age gate applied and the flow did not fail: the
+    // services asked the player's age.
     bool mAgeAsked = false;
     // The id last handed to the modules.
     std::string mUserId;
@@ -76,6 +81,8 @@ public:
     // Set when the consent module starts showing its form; cleared on the
     // main thread once the form's answer has been applied.
     std::atomic<bool> mConsentFormOpen{false};
+    // The central services were asked to show a consent flow (main thread).
+    bool mConsentFlowStarted = false;
 
 private:
     void InitWendrel();

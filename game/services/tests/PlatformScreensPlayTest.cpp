@@ -6,7 +6,9 @@
 // the banner alone; in a Classic game the banner ad beside the board; an
 // interstitial when a game is left; in the store, the busy indicator of a
 // purchase under the purchase sheet's dimming; with the services on, the
-// system's tracking question at the start after the consent form.
+// system's tracking question at the start after the consent form, and the
+// age asked once, on the form or on the game's own screen, however long the
+// form's page takes to load or when it fails.
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +44,8 @@
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/testing/Loopback.h"
+#include "hostkit/testing/WebPage.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Png.h"
@@ -181,11 +185,14 @@ protected:
         hostkit::record::Clear();
         ASSERT_NO_FATAL_FAILURE(StartApp());
     }
-    bool ConsentFlowDone() {
-        return RunServedUntil([] {
-            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-            return wrapper != nullptr && wrapper->IsConsentFlowDone();
-        }, 30000);
+    static bool FlowDone() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFlowDone();
+    }
+    bool ConsentFlowDone() { return RunServedUntil(FlowDone, kServicesMs); }
+    static bool FormShown() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFormOpen();
     }
     // The age gate's wheel (opened on 10) dragged on by rows (they are 60
     // points high): OK can be pressed.
@@ -195,6 +202,12 @@ protected:
         Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), rows * 60);
         EXPECT_TRUE(gate.okButton->enabled);
     }
+
+    // The cap, on the game's clock, of a wait for what the services do in
+    // real time (the loopback servers, the web engine's pages): far beyond
+    // what they take on a loaded machine, where the game's steps run on
+    // meanwhile.
+    static constexpr uint64_t kServicesMs = 600000;
 
     hostkit::ui::ViewController root;
 };
@@ -269,7 +282,7 @@ TEST_P(AgeThenSignInTest, TheMenuWaitsForTheAgeScreenAndTheSignInThatFollowsIt) 
     const auto watching = [&](const std::function<bool()>& until) {
         return [&, until] { return (taken |= menu->TakesTouches()), until(); };
     };
-    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), 30000));
+    ASSERT_TRUE(RunUntil(watching([] { return AgeGateView::IsShowing(); }), kServicesMs));
     RunUntil(watching([] { return false; }), 1000);
     TurnAgeWheel(20);
     Click(*AgeGateView::Controller()->okButton);
@@ -561,6 +574,7 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
     const std::wstring choice = L"Third Party Targeted Ads : " + std::wstring(a.choice, a.choice + strlen(a.choice));
     // The first start: the form, and tracking not asked about.
     ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(RunServedUntil(FormShown, kServicesMs));
     std::vector<std::string> asked;
     ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &asked));
     EXPECT_EQ(asked, (std::vector<std::string>{"notice", "age_gate"}));
@@ -577,7 +591,7 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
 
     // The second start: the system's question over the game, until the player answers it.
     ASSERT_NO_FATAL_FAILURE(Restart());
-    ASSERT_TRUE(RunServedUntil([] { return hostkit::ui::PromptsShown() == 1; }, 30000));
+    ASSERT_TRUE(RunServedUntil([] { return hostkit::ui::PromptsShown() == 1; }, kServicesMs));
     RunServedUntil([] { return false; }, 1000);
     hostkit::ui::SystemPanel& question = *hostkit::ui::ShownPrompts().front();
     EXPECT_EQ(question.TitleLabel().text,
@@ -622,10 +636,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
 // consent form's age gate applies the form asks it at the first start; where
 // it does not, the game's own age screen asks it once the form has closed.
 // Whichever screen took it, the age holds on every later start: one question
-// in all, whatever else a start shows and however long the player reads it.
+// in all, whatever else a start shows, however long the player reads it and
+// however long the form's page takes to load (on a slow device, longer than
+// the game waits for the consent flow).
 struct AgePath {
     const char* name;
     bool formAsks; // the consent form's age gate applies
+    bool slowPage; // the form's page loads only after the game has stopped waiting for it
 };
 
 void PrintTo(const AgePath& path, std::ostream* os) { *os << path.name; }
@@ -637,44 +654,66 @@ protected:
         EXPECT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
         hostkit::settings::Override("privacy.attPresent", true);
         const bool formAsks = GetParam().formAsks;
+        std::string form = gametest::ServicesLoopback::ShippedForm();
+        if (GetParam().slowPage) {
+            // The page's script from loopback, held back until the test lets it go.
+            hostkit::testing::Reply held;
+            held.hold = true;
+            held.contentType = "text/javascript";
+            services.server.Route("GET", "/slow.js", held);
+            form.insert(form.find("<head>") + 6, "<script src='" + services.server.Url("/slow.js") + "'></script>");
+        }
         services.tags.Set(ulqcentralservices::CONSENT_TAG,
                           std::string(R"({"gdprApplies":false,"ageGateApplies":)") + (formAsks ? "true" : "false") +
                               R"(,"meta":{"noticeVersion":3,"ageGateVersion":3,"behavioralAdsConsentVersion":3,)"
                               R"("appTrackingTransparencySettingsVersion":3}})",
-                          {{"consentform", gametest::ServicesLoopback::ShippedForm()}});
+                          {{"consentform", form}});
         services.WriteConfigs(roots, {{"consent", {{"forceAgeGate", formAsks}}}});
+    }
+
+    // The form's page still loading when the game has stopped waiting for
+    // the consent flow and its menu has loaded: for a while of the game's
+    // clock nothing asks the age, nor names the new player, before the
+    // page is let go.
+    void LetTheSlowPageGo() {
+        ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete && menu->mConsentDefaulted; }, kServicesMs));
+        ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }, 300000));
+        RunServedUntil([] { return false; }, 5000);
+        EXPECT_EQ(services.server.Held(), 1) << "the page loads still";
+        EXPECT_FALSE(FormShown());
+        EXPECT_FALSE(AgeGateView::IsShowing()) << "the form may still ask the age";
+        EXPECT_NE(app->mInterfaceState, 9) << "the new player waits for the age";
+        services.server.Release();
     }
 
     struct Asked {
         int age = 0;      // the age's questions, on the form and on the game's screen
         int tracking = 0; // the system's tracking question
     };
-    // A start played as a player plays it until the main menu takes touches
-    // and nothing more comes for a while: the consent form answered (born in
-    // January 1990, the ads taken), the tracking question read until the menu
-    // has loaded behind it (longer than the game waits for the consent flow)
-    // and then allowed, the age screen turned to 30, the new player named.
+    // A start played as a player plays it until the consent flow is over,
+    // the main menu takes touches and nothing more comes for a while: the
+    // consent form answered (born in January 1990, the ads taken), the
+    // tracking question read until the menu has loaded behind it (longer than
+    // the game waits for the consent flow) and then allowed, the age screen
+    // turned to 30, the new player named.
     void PlayAStart(Asked& asked) {
-        const auto formShown = [] {
-            const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-            return wrapper != nullptr && wrapper->IsConsentFormOpen();
-        };
         const auto somethingToAnswer = [&] {
-            return formShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
+            return FormShown() || hostkit::ui::PromptsShown() > 0 || AgeGateView::IsShowing() ||
                    app->mInterfaceState == 9;
         };
         for (;;) {
-            ASSERT_TRUE(RunServedUntil([&] { return somethingToAnswer() || menu->TakesTouches(); }, 60000));
+            ASSERT_TRUE(
+                RunServedUntil([&] { return somethingToAnswer() || (FlowDone() && menu->TakesTouches()); }, kServicesMs));
             if (hostkit::ui::PromptsShown() > 0) { // the system's question is over everything else
                 ++asked.tracking;
                 // Read until the menu has loaded behind it and the game
                 // has stopped waiting for the consent flow.
-                ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete; }, 60000));
+                ASSERT_TRUE(RunServedUntil([&] { return menu->mLoadingComplete; }, kServicesMs));
                 RunServedUntil([] { return false; }, 1000);
                 const hostkit::ui::View* allow = ButtonTitled(*hostkit::ui::ShownPrompts().front(), "Allow");
                 ASSERT_NE(allow, nullptr);
                 Click(*allow);
-            } else if (formShown()) {
+            } else if (FormShown()) {
                 std::vector<std::string> pages;
                 ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", true, &pages));
                 asked.age += int(std::count(pages.begin(), pages.end(), "age_gate"));
@@ -701,6 +740,9 @@ TEST_P(AgeAskedOncePlayTest, TheAgeIsAskedOnceOverThreeStarts) {
         } else {
             ASSERT_NO_FATAL_FAILURE(Restart());
         }
+        if (start == 1 && GetParam().slowPage) {
+            ASSERT_NO_FATAL_FAILURE(LetTheSlowPageGo());
+        }
         Asked asked;
         ASSERT_NO_FATAL_FAILURE(PlayAStart(asked));
         age.push_back(asked.age);
@@ -714,7 +756,28 @@ TEST_P(AgeAskedOncePlayTest, TheAgeIsAskedOnceOverThreeStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AgeAskedOncePlayTest,
-                         ::testing::Values(AgePath{"FormFirst", true}, AgePath{"NativeScreenFirst", false}),
+                         ::testing::Values(AgePath{"FormFirst", true, false}, AgePath{"NativeScreenFirst", false, false},
+                                           AgePath{"FormFirstOnASlowPage", true, true}),
                          [](const ::testing::TestParamInfo<AgePath>& info) { return std::string(info.param.name); });
+
+// A consent form whose page reports that it failed ends the consent flow
+// without the age its age gate was to ask: the game's own age screen asks it
+// then, and keeps the answer.
+TEST_F(PlatformScreensPlayTest, AConsentFormThatFailsToLoadLeavesTheAgeToTheGamesScreen) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
+    services.ServeForm("<html><head><script>function setUpConsentDialog() {"
+                       " location.href = 'consent://?action=load_complete&status=Error%20no%20pages'; }"
+                       "</script></head><body></body></html>");
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    ASSERT_TRUE(ConsentFlowDone());
+    ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the game asks the age";
+    EXPECT_FALSE(FormShown());
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    EXPECT_EQ(app->mPlayerAge, 30);
+    EXPECT_TRUE(hostkit::prefs::Open("standard")->Get("AGI").has_value());
+}
 
 } // namespace
