@@ -22,6 +22,7 @@
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/prefs/Prefs.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -206,9 +207,13 @@ TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOu
     auto platform =
         std::static_pointer_cast<ulqcentralservices::IOSPlatform>(wendrel::Wendrel::getInstance().platform());
     std::shared_ptr<ulqcentralservices::UlqConsentView> form;
-    ASSERT_TRUE(AwaitServices([&] { return (form = platform->consentUI()->view()) != nullptr; }));
-    // The page loads in real time while the host clock stands still.
-    ASSERT_TRUE(hostkit::testing::WaitFor([&] { return services.server.Held() == 1; }));
+    // The form comes and its page loads in real time while the host clock
+    // stands still, so the consent's time-out cannot come first however slow
+    // the machine.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] {
+        hostkit::dispatch::RunMainTasks();
+        return (form = platform->consentUI()->view()) != nullptr && services.server.Held() == 1;
+    }, 120000));
     ASSERT_TRUE(RunUntil([&] { return menu->mConsentWaitStarted; }, 1000)); // from the loader's first update on
     const uint64_t deadline = menu->mConsentWaitStartMs + 10000;
     ASSERT_TRUE(RunUntil([&] { return wrapper()->IsConsentDefaulted(); }, 20000));
