@@ -404,6 +404,14 @@ void Qv3Dialog::SetDecorImages(std::vector<Image*> images, float angle) {
     mDecorImages = std::move(images);
     mDecorCount = static_cast<signed char>(mDecorImages.size());
     mDecorAngle = angle;
+    // A single picture stands beside the answers, on their right inside the
+    // dialog's inner border: the dialog widens as far as it needs, on both
+    // sides, so that the centred answers keep clear of the picture.
+    if (mDecorCount != 1 || mButtons.empty()) return;
+    const DialogButton* button = mButtons.front();
+    const int room = mWidth - (button->mX + button->mWidth) - MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    const int wanting = mDecorImages.front()->GetWidth() - room;
+    if (wanting > 0) Resize(mX - wanting, mY, mWidth + 2 * wanting, mHeight);
 }
 
 void Qv3Dialog::Draw(Graphics* g) {
@@ -449,7 +457,13 @@ void Qv3Dialog::DrawAll(ModalFlags* flags, Graphics* g) {
         g->DrawImageRotatedF(decor, static_cast<float>(button->mX + button->mWidth - dx), y, mDecorAngle);
     };
     if (mDecorCount == 1) {
-        drawDecor(0, buttonAt(1), 100, 0);
+        // Beside the button, level with its middle (SetDecorImages made the room).
+        if (DialogButton* button = buttonAt(1)) {
+            Image* decor = mDecorImages.front();
+            g->DrawImageRotatedF(decor, static_cast<float>(button->mX + button->mWidth),
+                                 static_cast<float>(button->mY + button->mHeight / 2 - decor->GetHeight() / 2),
+                                 mDecorAngle);
+        }
     } else if (mDecorCount > 1) {
         drawDecor(0, buttonAt(2), DM_CONTINUE_BUTTON_EXTRA_1, -1);
         drawDecor(1, buttonAt(2), DM_CONTINUE_BUTTON_EXTRA_2, 1);

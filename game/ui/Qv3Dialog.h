@@ -74,7 +74,8 @@ public:
     // button not in the list leaves the order as it is.
     void SetButtonPosition(DialogButton* button, int index);
     void SetTopButtonType(Qv3ButtonType type);
-    // Decoration images beside the buttons: at most three, and only those given.
+    // Decoration images beside the buttons: at most three, and only those
+    // given. One stands on the right of the buttons, the dialog widened for it.
     void SetDecorImages(std::vector<Image*> images, float angle);
     // Whether the opening's mouse lock is on.
     bool IsMouseLocked() const { return mMouseLocked; }
