@@ -103,6 +103,8 @@ public:
     float mDecorAngle = 0;
 
 private:
+    // The width the column of answers takes: its widest button's.
+    int ButtonColumnWidth() const;
     Qv3ButtonType TopButtonType() const;
     ButtonWidget* AnswerButton(int id) const;
     // The button Enter presses: the yes/OK button, else the only one.

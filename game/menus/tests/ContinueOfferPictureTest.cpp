@@ -1,8 +1,8 @@
 // The continue offer's picture (Diamond Mine's extra seconds) as a player
 // sees it over the game, on the built content at each screen mode, read back
 // from the frame: where it shows is where the frame differs from the same
-// frame drawn without it. It stands inside the offer beside its buttons,
-// whose labels it leaves clear.
+// frame drawn without it. It stands inside the offer's frame beside its
+// buttons, whose labels it leaves clear.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +26,7 @@ TEST_P(ContinueOfferPictureTest, ThePictureStandsInsideTheOfferClearOfItsButtons
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, DigBoard::kGameMode));
     AnswerDialogs();
     RunFor(3000);
+    AnswerDialogs(); // the mine's opening tip
     // The offer the end of a game with a continue left makes.
     Qv3Dialog* offer = app->DoDigBoardGameOverIAPDialog(0);
     ASSERT_NE(offer, nullptr);
@@ -44,7 +45,10 @@ TEST_P(ContinueOfferPictureTest, ThePictureStandsInsideTheOfferClearOfItsButtons
     app->mWidgetManager->DrawScreen();
     offer->SetDecorImages(pictures, angle);
 
-    const TRect<int> dialog = ScreenRect(offer);
+    // The dialog inside its frame, where its answers stand.
+    const int border = MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    const TRect<int> outer = ScreenRect(offer);
+    const TRect<int> dialog(outer.x + border, outer.y + border, outer.width - 2 * border, outer.height - 2 * border);
     std::vector<TRect<int>> buttons;
     for (DialogButton* button : offer->mButtons) buttons.push_back(ScreenRect(button));
     int shown = 0, outside = 0, onButtons = 0;
@@ -63,7 +67,7 @@ TEST_P(ContinueOfferPictureTest, ThePictureStandsInsideTheOfferClearOfItsButtons
         }
     const TRect<int> picture(left, top, right - left + 1, bottom - top + 1);
     EXPECT_GT(shown, 0) << "the picture does not show";
-    EXPECT_EQ(outside, 0) << "the picture at " << Describe(picture) << " reaches out of the offer at "
+    EXPECT_EQ(outside, 0) << "the picture at " << Describe(picture) << " reaches out of the offer's inside at "
                           << Describe(dialog);
     EXPECT_EQ(onButtons, 0) << "the picture at " << Describe(picture) << " covers the buttons at "
                             << Describe(buttons.front()) << " and " << Describe(buttons.back());
