@@ -23,6 +23,8 @@ using playthrough::ScreenModePlayThroughTest;
 
 class LightningBonusGemTest : public ScreenModePlayThroughTest {
 protected:
+    static constexpr int kTipDialog = 18;
+
     // The frame drawn now, once as it is and once without the big gem: the
     // box the gem shows in is recorded from the first.
     struct GemPixels {
@@ -65,12 +67,11 @@ protected:
 // tenth of the box's shorter side, as the content draws its panels): never
 // on the rim nor over the score above it. A period's end with 35 seconds
 // held starts the next period with them; its bar empties into the clock and
-// the gem is gone from the screen.
+// the gem is gone from the screen, under the period's tip and after it.
 TEST_P(LightningBonusGemTest, TheGemShowsTheHeldSecondsInsideTheBoxAndGoesWithThem) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
-    AnswerDialogs();
+    AnswerDialogs(); // the mode's opening tips
     RunFor(3000); // the HUD slid in, the start's announcements gone
     auto* board = dynamic_cast<SpeedBoard*>(app->mBoard);
     ASSERT_NE(board, nullptr);
@@ -94,19 +95,25 @@ TEST_P(LightningBonusGemTest, TheGemShowsTheHeldSecondsInsideTheBoxAndGoesWithTh
     }
 
     // 35 seconds held as a time gem's flight brings them, then the clock runs out.
+    board->mTimeBarFraction = board->mBarFill.GetOutVal(); // the bar as it is
     board->mBonusSeconds = 35;
     board->TimeCollected(35);
-    ASSERT_TRUE(RunUntil([&] { return board->mTimeBarFraction >= 35.0f / 60 - 0.01f; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return board->mTimeBarFraction >= 35.0f / 60 - 0.001f; }, 3000));
     EXPECT_FALSE(DrawGem().shown.empty()) << "the held seconds show no gem";
     board->mElapsedTicks = static_cast<float>(board->GetTimeLimit()) * 100 + 250;
     ASSERT_TRUE(RunUntil([&] { return board->mPointMultiplier == 2; }, 5000));
-    RunFor(2000);
-    AnswerDialogs();
     EXPECT_EQ(board->mBonusSeconds, 0);
     EXPECT_GT(board->GetTicksLeft(), 0) << "the new period has its seconds";
-    const GemPixels gem = DrawGem();
-    EXPECT_TRUE(gem.shown.empty()) << "the gem stays at " << Describe(Bounds(gem.shown)) << " with the bar at "
-                                   << board->mTimeBarFraction;
+    // Under the new period's tip about the multiplier, and once it is answered.
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(kTipDialog) != nullptr; }, 5000));
+    RunFor(1000);
+    for (const char* when : {"under the tip", "after the tip"}) {
+        const GemPixels gem = DrawGem();
+        EXPECT_TRUE(gem.shown.empty()) << when << " the gem stays at " << Describe(Bounds(gem.shown))
+                                       << " with the bar at " << board->mTimeBarFraction;
+        AnswerDialogs();
+        RunFor(1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenModes, LightningBonusGemTest, ::testing::Values("-600", "-768", "-1200"));
