@@ -314,7 +314,7 @@ const BuiltInCurve kBuiltInCurves[] = {
     {347, "b+1,1.5,0,1,####   P~###      P####"}, // rank-up scale
     {348, "b#1,2,0,1,#         ~~"}, // rank-up flash
     {349, "b+0,1,0,1,####     $~###    }####"}, // rank-up glow
-    {353, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
+    {353, "b+0,1,0.02,1,~###         ~####"}, // Lightning mode: the bonus bar emptying into a new period's clock
     {354, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
     {355, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode
     {356, "b+0,1,0.02,1,####         ~~###"}, // Lightning mode: the Last Hurrah's caption coming in

@@ -280,10 +280,7 @@ void Qv3Dialog::PlaceHeader(int width) {
 
 void Qv3Dialog::LinkUpAssets() {
     mBoxImage = nullptr;
-    int widest = 0;
-    if (!mButtons.empty() && mButtons.front() != nullptr)
-        for (DialogButton* button : mButtons)
-            if (auto* game = dynamic_cast<Qv3Button*>(button)) widest = std::max(widest, game->GetButtonWidth());
+    const int widest = !mButtons.empty() && mButtons.front() != nullptr ? ButtonColumnWidth() : 0;
     const int W = mWidth, H = mHeight;
     auto place = [](DialogButton* button, int x, int yFromBottom, int H, int width) {
         button->Resize(x, 0, width, 0);
@@ -404,6 +401,21 @@ void Qv3Dialog::SetDecorImages(std::vector<Image*> images, float angle) {
     mDecorImages = std::move(images);
     mDecorCount = static_cast<signed char>(mDecorImages.size());
     mDecorAngle = angle;
+    // A single picture stands beside the answers, on their right and an
+    // eighth of its width clear of the dialog's inner border: the dialog
+    // widens as far as it needs, on both sides, so that the centred answers
+    // keep clear of the picture.
+    if (mDecorCount != 1 || mButtons.size() < 2 || mHorizontalButtons) return;
+    const int room = (mWidth - ButtonColumnWidth()) / 2 - MENU_INSIDE_CLIPPING_OFFSET_LEFT;
+    const int wanting = mDecorImages.front()->GetWidth() * 9 / 8 - room;
+    if (wanting > 0) Resize(mX - wanting, mY, mWidth + 2 * wanting, mHeight);
+}
+
+int Qv3Dialog::ButtonColumnWidth() const {
+    int widest = 0;
+    for (DialogButton* button : mButtons)
+        if (auto* game = dynamic_cast<Qv3Button*>(button)) widest = std::max(widest, game->GetButtonWidth());
+    return widest;
 }
 
 void Qv3Dialog::Draw(Graphics* g) {
@@ -449,7 +461,13 @@ void Qv3Dialog::DrawAll(ModalFlags* flags, Graphics* g) {
         g->DrawImageRotatedF(decor, static_cast<float>(button->mX + button->mWidth - dx), y, mDecorAngle);
     };
     if (mDecorCount == 1) {
-        drawDecor(0, buttonAt(1), 100, 0);
+        // Beside the button, level with its middle (SetDecorImages made the room).
+        if (DialogButton* button = buttonAt(1)) {
+            Image* decor = mDecorImages.front();
+            g->DrawImageRotatedF(decor, static_cast<float>(button->mX + button->mWidth),
+                                 static_cast<float>(button->mY + button->mHeight / 2 - decor->GetHeight() / 2),
+                                 mDecorAngle);
+        }
     } else if (mDecorCount > 1) {
         drawDecor(0, buttonAt(2), DM_CONTINUE_BUTTON_EXTRA_1, -1);
         drawDecor(1, buttonAt(2), DM_CONTINUE_BUTTON_EXTRA_2, 1);

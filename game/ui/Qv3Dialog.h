@@ -74,7 +74,8 @@ public:
     // button not in the list leaves the order as it is.
     void SetButtonPosition(DialogButton* button, int index);
     void SetTopButtonType(Qv3ButtonType type);
-    // Decoration images beside the buttons: at most three, and only those given.
+    // Decoration images beside the buttons: at most three, and only those
+    // given. One stands on the right of the buttons, the dialog widened for it.
     void SetDecorImages(std::vector<Image*> images, float angle);
     // Whether the opening's mouse lock is on.
     bool IsMouseLocked() const { return mMouseLocked; }
@@ -102,6 +103,8 @@ public:
     float mDecorAngle = 0;
 
 private:
+    // The width the column of answers takes: its widest button's.
+    int ButtonColumnWidth() const;
     Qv3ButtonType TopButtonType() const;
     ButtonWidget* AnswerButton(int id) const;
     // The button Enter presses: the yes/OK button, else the only one.

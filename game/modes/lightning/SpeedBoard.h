@@ -115,6 +115,8 @@ public:
     void ReturnBackdropToIdle();
     // How high the big gem stands for the bar's fill, in pixels.
     int GemRiseY();
+    // The inside of the bonus box, within its rims, where it is drawn: the big gem shows there only.
+    TRect<int> GetBonusBoxInside();
     // The banner while its curve is above 0, pulsing about the board's centre.
     void DrawLastHurrah(Graphics* g);
     void DrawScoreWidget(Graphics*) override {}

@@ -36,10 +36,9 @@ constexpr int kTimeDrawXOffset = 5;
 constexpr int kTimeDrawYOffset = 10;
 constexpr int kLastHurrahY = 40;
 constexpr int kLastHurrahScaleY = 30;
-// The big gem: its lowest point, its rise for a full bar and the line below which it is hidden.
+// The big gem: its lowest point and its rise for a full bar.
 constexpr int kProgressAnimationY = -50;
 constexpr int kProgressAnimationS = 170;
-constexpr int kProgressAnimationClipY = 145;
 // The bonus time below the big gem, and the score.
 constexpr int kTimeY = 320;
 constexpr int kScoreY = 125;
@@ -201,14 +200,25 @@ int SpeedBoard::GemRiseY() {
     return static_cast<int>(root * static_cast<float>(Layout(kProgressAnimationS))) + Layout(kProgressAnimationY);
 }
 
+TRect<int> SpeedBoard::GetBonusBoxInside() {
+    Image* box = IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME;
+    if (box == nullptr) return {};
+    // The panel's rim is a tenth of its shorter side.
+    const int rim = (std::min(box->GetWidth(), box->GetHeight()) + 9) / 10;
+    return {Pixels(ImgXOfs(IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_ID)) - mMenuWidgetOffsetX + rim,
+            Pixels(ImgYOfs(IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME_ID)) + rim, box->GetWidth() - 2 * rim,
+            box->GetHeight() - 2 * rim};
+}
+
 void SpeedBoard::DrawFrame2(Graphics* g) {
     g->SetColorizeImages(true);
     g->SetColor(White(GetBoardAlpha()));
     if (!mDrawingWarningHUD) {
         if (KelAnim* gem = KELANIM_ANIMS_GEM_MEGA) {
-            // The big gem rises from below its clip line as the bar fills.
+            // The big gem comes out from under the bonus box's top rim as the
+            // bar fills, and is seen only inside the box's rims.
             g->PushState();
-            g->ClipRect(0, Layout(kProgressAnimationClipY), mWidth, mHeight);
+            g->ClipRect(GetBonusBoxInside());
             g->Translate(ColumnX(*this), GemRiseY());
             gem->Draw(g);
             g->PopState();
