@@ -606,7 +606,10 @@ std::string AnimationBytes(const Resource& res)
             if (frameIndex == 0) {
                 frame.mAdds.push_back(KamAdd{0, 0, false, !gem, 0, std::string(gem ? "gem" : "glow"), 1.0f});
             }
-            frame.mStop = once && f == kSection - 1;
+            // A Lightning interface section holds its last frame until the
+            // board blends to another state: running on, it would pass
+            // through the later states, the gem fading out at "death".
+            frame.mStop = (once || lightning) && f == kSection - 1;
             frame.mMoves.push_back(lightning ? LightningMove(gem, label, f) : GlowMove(f, kSection, once));
             main.mFrames.push_back(frame);
         }

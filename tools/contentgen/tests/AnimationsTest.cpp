@@ -26,13 +26,15 @@ using kelanimtest::Screen;
 class AnimationsTest : public KelAnimTest {
 protected:
     // The images the animations draw, as the content declares them: the help
-    // pictures' white square (32 pixels, its size at 768) and the effects'
-    // glows (64 pixels).
+    // pictures' white square (32 pixels, its size at 768), the effects'
+    // glows (64 pixels) and, in the glow's place, the Lightning interface's
+    // glow and big gem.
     void DeclareImages() {
         WritePng("images/square.png", 32, 32, 0xFFFFFFFFu);
         WritePng("images/glow.png", 64, 64, 0x80FF9040u);
         std::string images = std::string(R"(<Image id=")") + contentgen::kHelpSquare + R"(" path="images/square"/>)";
-        for (const char* glow : {"IMAGE_ANIMS_FLAMEGEM_GLOW", "IMAGE_ANIMS_FROSTPANIC_GLOW"})
+        for (const char* glow : {"IMAGE_ANIMS_FLAMEGEM_GLOW", "IMAGE_ANIMS_FROSTPANIC_GLOW",
+                                 "IMAGE_ANIMS_LIGHTNINGUI_GLOW", "IMAGE_ANIMS_GEM_MEGA_GEM"})
             images += std::string(R"(<Image id=")") + glow + R"(" path="images/glow"/>)";
         roots.WriteContent("properties/resources.xml",
                            R"(<ResourceManifest version="2"><Resources id="A">)" + images + "</Resources></ResourceManifest>");
@@ -59,6 +61,31 @@ TEST_F(AnimationsTest, TheFlameGemAnimationsEndAfterTheirSectionAndTheOthersLoop
     EXPECT_FALSE(RunsOn("KELANIM_FLAMEGEMEXPLODE", "idle"));
     EXPECT_TRUE(RunsOn("KELANIM_ANIMS_FROSTPANIC", "blue"));
     EXPECT_TRUE(RunsOn("KELANIM_HELP_SWAP3", "idle"));
+}
+
+// The Lightning interface's glow and big gem stay in the state the board put
+// them in however long it lasts, never running on into the later states: the
+// gem, held in view while a period's bonus seconds are held, would vanish at
+// "death" every few seconds.
+TEST_F(AnimationsTest, TheLightningInterfaceStaysInTheStateItWasPutIn) {
+    ASSERT_NO_FATAL_FAILURE(DeclareImages());
+    for (const char* name : {"KELANIM_ANIMS_LIGHTNINGUI", "KELANIM_ANIMS_GEM_MEGA"}) {
+        contentgen::Resource res;
+        res.mKind = contentgen::Kind::KelAnim;
+        res.mName = name;
+        roots.WriteContent("anims/ui.kam", contentgen::AnimationBytes(res));
+        auto anim = Load("anims/ui.kam");
+        for (const std::string& label : contentgen::AnimationLabels(name)) {
+            ASSERT_TRUE(anim->Play(label, true)) << name << " " << label;
+            const int start = anim->mMainSpriteInst->mDef->GetLabelFrame(label);
+            ASSERT_GE(start, 0) << name << " " << label;
+            // Longer than a pass through every section.
+            for (int step = 0; step < 7000; ++step) anim->Update();
+            const int frame = anim->mMainSpriteInst->GetCurFrameNum();
+            EXPECT_GE(frame, start) << name << " " << label;
+            EXPECT_LT(frame, start + 20) << name << " " << label;
+        }
+    }
 }
 
 // The basic help picture plays its swap: the red gem of the second row's
