@@ -324,21 +324,19 @@ void BM_StartUpToMainMenu(benchmark::State& state, Display display, Player playe
     state.counters["ratio_clock"] = (sum.afterThreadClock - sum.consentClock) / sum.stepsGive;
 }
 
-BENCHMARK_CAPTURE(BM_StartUpToMainMenu, headless_saved, Display::Headless, Player::Saved)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_StartUpToMainMenu, window_saved, Display::Window, Player::Saved)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_StartUpToMainMenu, headless_new, Display::Headless, Player::New)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_StartUpToMainMenu, window_new, Display::Window, Player::New)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
+// The four runs, a saved player's first: headless and in a window each.
+const bool kRegistered = [] {
+    for (Player player : {Player::Saved, Player::New})
+        for (Display display : {Display::Headless, Display::Window}) {
+            const std::string name = std::string("BM_StartUpToMainMenu/") +
+                                     (display == Display::Headless ? "headless" : "window") +
+                                     (player == Player::Saved ? "_saved" : "_new");
+            benchmark::RegisterBenchmark(name.c_str(), BM_StartUpToMainMenu, display, player)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(3);
+        }
+    return true;
+}();
 
 } // namespace
