@@ -110,7 +110,24 @@ void ButterflyBoard::NewGame(bool keepBackground) {
     RecordGameStart();
 }
 
-void ButterflyBoard::ResetUI() { ResetModeState(); }
+void ButterflyBoard::ResetUI() {
+    ResetModeState();
+    SpareButterflies();
+}
+
+void ButterflyBoard::SpareButterflies() {
+    for (auto& row : mGrid)
+        for (Piece* piece : row) {
+            if (!IsButterfly(piece)) continue;
+            if (IntoWeb(piece)) {
+                piece->mMoveToCol = piece->mCol;
+                piece->mMoveToRow = piece->mRow;
+                piece->mMoveCurve.SetConstant(0);
+                piece->mFallVelocity = 0;
+            }
+            if (piece->mCounter <= 0) piece->mCounter = ButterflyCountdown(piece->mButterflyValue);
+        }
+}
 
 void ButterflyBoard::LevelUp() {
     if (!mIsPerpetual) QuestBoard::LevelUp();

@@ -179,6 +179,10 @@ public:
 private:
     // New-game steps 1 to 4: the keys and the spider and death-sequence state.
     void ResetModeState();
+    // The continue's mercy: a butterfly flying into the web is back in its
+    // cell, and every butterfly whose countdown has run out waits a new one,
+    // so that none leaves for the web before the player's next match.
+    void SpareButterflies();
     // Reads the configuration keys into their fields.
     void ReadKeys();
     // One random pick of the bottom row for a spawn (two draws of mRand).

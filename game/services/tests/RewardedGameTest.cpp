@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/board/Piece.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/services/AdMobController.h"
 #include "game/services/pellin/PellinManager.h"
@@ -43,6 +45,10 @@ protected:
     void AcceptContinueOffer() { AnswerContinueOffer(true); }
     void AnswerContinueOffer(bool accept) {
         app->mBoard->GameOver(true);
+        ASSERT_NO_FATAL_FAILURE(AnswerOfferOfEndedGame(accept));
+    }
+    // The same for a game the board is ending by its own rules.
+    void AnswerOfferOfEndedGame(bool accept) {
         const uint64_t end = hostkit::clock::MonotonicMs() + 30000;
         while (app->GetDialog(kContinueOffer) == nullptr && hostkit::clock::MonotonicMs() < end) {
             TapThroughGameEndScreens();
@@ -369,6 +375,46 @@ TEST_F(RewardedGameTest, ALostGamesBadgeAwardComesBeforeItsContinueOfferWhichLea
         << app->mInterfaceState;
     EXPECT_FALSE(board->mGameOver);
     EXPECT_TRUE(SwapByTouch());
+}
+
+// Butterflies lost through the web with one butterfly in the top row, or
+// with a second one whose countdown has run out beside it, at the right edge
+// where the rescue's blast of the top row leaves its gem: the watched video
+// gives the board back to the player, and no butterfly flies into the web
+// before the player's next move however long the player waits.
+TEST_F(RewardedGameTest, AButterfliesRescueLeavesNoButterflyForTheSpiderBeforeThePlayersMove) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenuOnServices());
+    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+    for (const std::vector<int>& columns : {std::vector<int>{7}, std::vector<int>{3, 7}}) {
+        SCOPED_TRACE(columns.size());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mButterfliesButton, ButterflyBoard::kGameMode));
+        auto* board = dynamic_cast<ButterflyBoard*>(app->mBoard);
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(AwaitServices([&] {
+            AnswerDialogs();
+            return is::HasRewardedVideo() && app->GetDialogCount() == 0 && board->IsGameIdle();
+        })) << is::HasRewardedVideo() << app->GetDialogCount() << board->IsBoardStill() << board->CanPlay();
+        for (int col : columns) {
+            Piece* piece = board->mGrid[0][col];
+            board->Butterflyify(piece);
+            piece->mCounter = 0;
+        }
+        const int continues = board->mContinueCount;
+        ASSERT_NO_FATAL_FAILURE(AnswerOfferOfEndedGame(true));
+        ASSERT_TRUE(AwaitServices([&] {
+            return board->mContinueCount == continues + 1 && app->GetDialogCount() == 0 && app->mInterfaceState == 21;
+        }));
+        const auto spiderTakesOne = [&] {
+            for (auto& row : board->mGrid)
+                for (Piece* piece : row)
+                    if (piece != nullptr && piece->mMoveToRow == -1) return true;
+            return board->mDeathSequence || board->mGameOver;
+        };
+        EXPECT_FALSE(RunUntil(spiderTakesOne, 60000)) << "the rescued game ends before a move";
+        EXPECT_TRUE(SwapByTouch());
+        ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+        board->DeleteSavedGame(); // the next case starts afresh, without the resume offer
+    }
 }
 
 TEST_F(RewardedGameTest, BoostVideosFromTheBoardAddOneChargeAndTheSuperBoostStartsItsCoolDown) {
