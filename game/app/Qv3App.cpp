@@ -28,6 +28,7 @@
 #include "game/board/PreCalculatedCurvedValManager.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBackground.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "game/player/HighScoreMgr.h"
 #include "game/player/Profile.h"
 #include "game/player/Qv3MusicInterface.h"
@@ -290,6 +291,8 @@ void Qv3App::Init() {
     if (RegistryReadString("LastUser", &lastUser)) candidate = lastUser;
     if (!mProfile->LoadProfile(candidate, false)) mProfile->GetAnyProfile();
     mProfile->UpdateReplayStatus();
+    // The Zen score of the saved Zen game, which a kill may have left newer than the profile.
+    ZenBoard::TakeSavedScore(*mProfile);
     LoadHighscores();
     // 13: metrics set-up.
     if (mMetricsManager != nullptr) {

@@ -28,6 +28,7 @@ class LightningStorm;
 class PIEffect;
 class Piece;
 class Points;
+class Profile;
 class PointsManager;
 class Qv3Button;
 class Qv3Dialog;
@@ -284,7 +285,7 @@ public:
     // before the profile is written with it.
     virtual void SavedGameWritten(const Serialiser&) {}
     // The points of a saved game; false when its board chunk does not read.
-    bool ReadSavedPoints(Serialiser game, int& points);
+    static bool ReadSavedPoints(Serialiser game, int& points);
     virtual void LoadGameExtra(const Serialiser&, int) {}
     virtual void BoardSettled() {}
     // A dialog of the application has closed.
@@ -739,14 +740,21 @@ public:
     // The saved game's path under the data root; empty when the board has no
     // file name or no profile, or the file layer refuses the path.
     std::string GetSavedGamePath(bool preReplay);
+    // The path of the player's saved game of that file name, as above.
+    static std::string SavedGamePath(const Profile& profile, const std::wstring& name);
+    // Whether a start of the mode resumes the pre-replay copy: the player
+    // left a replay of it unfinished.
+    static bool ResumesPreReplay(const Profile& profile, int mode);
+    // The whole file of a saved game; false when there is none or it cannot be read.
+    static bool ReadSavedGameFile(const std::string& path, Serialiser& file);
     void SaveSwapData(Serialiser& serialiser, const std::vector<SwapData>& swaps);
     bool LoadSwapData(const Serialiser& serialiser, std::vector<SwapData>& swaps, int count);
     void SaveQueuedMoves(Buffer& buffer, const std::vector<QueuedMove>& moves);
-    bool LoadQueuedMoves(const Buffer& buffer, std::vector<QueuedMove>& moves, int count);
+    static bool LoadQueuedMoves(const Buffer& buffer, std::vector<QueuedMove>& moves, int count);
     void SaveMoveData(Serialiser& serialiser, const std::vector<MoveData>& moves, int format);
-    bool LoadMoveData(const Serialiser& serialiser, std::vector<MoveData>& moves, int count, int format);
+    static bool LoadMoveData(const Serialiser& serialiser, std::vector<MoveData>& moves, int count, int format);
     bool SaveReplayData(Serialiser& serialiser, const ReplayData& data);
-    bool LoadReplayData(const Serialiser& serialiser, ReplayData& data);
+    static bool LoadReplayData(const Serialiser& serialiser, ReplayData& data);
 
     // Touch and key input (BoardInput.cpp): every move goes through QueueSwap.
     struct MoveAssistEval {

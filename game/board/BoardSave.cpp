@@ -207,7 +207,8 @@ bool ReadTrailingPairs(const Serialiser& s, const GameChunkHeader& header, unsig
     return !s.ReadFailed();
 }
 
-bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk) {
+// Reads chunk 0 into chunk; what an older format lacks keeps the value chunk holds.
+bool ReadChunk(const Serialiser& s, int format, StagedChunk& chunk) {
     s.ReadValuePair(chunk.updateCount);
     ReadGrid(s, format, chunk);
     if (s.ReadFailed()) return false;
@@ -220,9 +221,9 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     ReadSwaps(s, chunk);
     int count = 0;
     s.ReadSpecialBlock(count);
-    if (!s.ReadFailed()) board.LoadMoveData(s, chunk.moves, count, format);
+    if (!s.ReadFailed()) Board::LoadMoveData(s, chunk.moves, count, format);
     s.ReadSpecialBlock(count);
-    if (!s.ReadFailed()) board.LoadQueuedMoves(s, chunk.queued, count);
+    if (!s.ReadFailed()) Board::LoadQueuedMoves(s, chunk.queued, count);
     if (s.ReadFailed()) return false;
     s.ReadArrayPair(Board::kNumStats, chunk.gameStats);
     s.ReadValuePair(chunk.points);
@@ -267,7 +268,6 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     if (!Board::InCount(chunk.speedChain) || !Board::InCount(chunk.speedChainMax) ||
         !Board::InCount(chunk.lastSpeedChain))
         s.FailRead("speed chain out of range");
-    chunk.blazingSpeedPct = board.mBlazingSpeedPct;
     if (format >= 104) s.ReadValuePair(chunk.blazingSpeedPct);
     if (!InShare(chunk.speedBonusLevel) || !InShare(chunk.blazingSpeedPct)) s.FailRead("speed bonus out of range");
     s.ReadArrayPair(5, chunk.comboColors);
@@ -277,7 +277,7 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     s.ReadValuePair(chunk.comboDisplayCurve);
     s.ReadValuePair(chunk.lastSwapColor);
     if (chunk.updateCount >= 1) {
-        chunk.hasWholeGame = board.LoadReplayData(s, chunk.wholeGame);
+        chunk.hasWholeGame = Board::LoadReplayData(s, chunk.wholeGame);
         // An empty recording is what every board writes; anything else must
         // carry a start state that reads as a saved game.
         if (!chunk.hasWholeGame && !chunk.wholeGame.mState.mData.empty()) s.FailRead("bad embedded replay state");
@@ -286,8 +286,6 @@ bool ReadChunk(Board& board, const Serialiser& s, int format, StagedChunk& chunk
     if (chunk.nextPieceId > Board::kMaxCount + 1) s.FailRead("next piece id out of range");
     s.ReadValuePair(chunk.scrambleTicks);
     s.ReadValuePair(chunk.gameOver);
-    chunk.continueCount = board.mContinueCount;
-    chunk.matchesSinceContinue = board.mMatchesSinceContinue;
     if (format >= 105) {
         s.ReadValuePair(chunk.continueCount);
         s.ReadValuePair(chunk.matchesSinceContinue);
@@ -394,7 +392,7 @@ bool Board::ReadSavedPoints(Serialiser game, int& points) {
     StagedChunk chunk;
     game.SeekReadByte(0);
     if (!game.ReadFileHeader(format, version, revision) || !game.CheckReadGameChunkHeader(GAMECHUNK_BOARD, header, start) ||
-        !ReadChunk(*this, game, format, chunk))
+        !ReadChunk(game, format, chunk))
         return false;
     points = chunk.points;
     return true;
@@ -406,8 +404,12 @@ bool Board::LoadGame(const Serialiser& s, bool closeReplayOffer) {
     GameChunkHeader header;
     unsigned start = 0;
     StagedChunk chunk;
+    // What an older format lacks, the board keeps.
+    chunk.blazingSpeedPct = mBlazingSpeedPct;
+    chunk.continueCount = mContinueCount;
+    chunk.matchesSinceContinue = mMatchesSinceContinue;
     if (!s.ReadFileHeader(format, version, revision) || !s.CheckReadGameChunkHeader(GAMECHUNK_BOARD, header, start) ||
-        !ReadChunk(*this, s, format, chunk) || !ReadTrailingPairs(s, header, start, format, chunk)) {
+        !ReadChunk(s, format, chunk) || !ReadTrailingPairs(s, header, start, format, chunk)) {
         if (!s.ReadFailed()) s.FailRead("no board chunk");
         mInSaveLoad = false;
         return false;

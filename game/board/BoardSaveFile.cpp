@@ -8,11 +8,22 @@
 
 namespace Vilo {
 
+std::string Board::SavedGamePath(const Profile& profile, const std::wstring& name) {
+    if (name.empty()) return {};
+    return Profile::DataPath(Profile::GetProfileDir(profile.mName) + "\\" + ToString(name));
+}
+
 std::string Board::GetSavedGamePath(bool preReplay) {
-    const std::wstring name = GetSavedGameName(preReplay);
     const Profile* profile = boardapp::CurrentProfile();
-    if (name.empty() || profile == nullptr) return {};
-    return Profile::DataPath(Profile::GetProfileDir(profile->mName) + "\\" + ToString(name));
+    return profile != nullptr ? SavedGamePath(*profile, GetSavedGameName(preReplay)) : std::string();
+}
+
+bool Board::ResumesPreReplay(const Profile& profile, int mode) {
+    return mode >= 0 && mode < Profile::kNumModes && profile.mReplayStates[mode] == 2;
+}
+
+bool Board::ReadSavedGameFile(const std::string& path, Serialiser& file) {
+    return !path.empty() && gApp != nullptr && gApp->FileExists(path) && gApp->ReadBufferFromFile(path, &file);
 }
 
 bool Board::SaveGame(bool preReplay) {
@@ -48,17 +59,13 @@ bool Board::SaveGame(bool preReplay) {
 }
 
 bool Board::LoadGame() {
-    bool preReplay = false;
     Profile* profile = boardapp::CurrentProfile();
     const int mode = gApp != nullptr ? gApp->mGameMode : 0;
-    if (profile != nullptr && mode >= 0 && mode < Profile::kNumModes && profile->mReplayStates[mode] == 2) {
-        profile->mReplayStates[mode] = 0;
-        preReplay = true;
-    }
+    const bool preReplay = profile != nullptr && ResumesPreReplay(*profile, mode);
+    if (preReplay) profile->mReplayStates[mode] = 0;
     const std::string path = GetSavedGamePath(preReplay);
-    if (path.empty() || gApp == nullptr) return false;
     Serialiser file;
-    if (!gApp->FileExists(path) || !gApp->ReadBufferFromFile(path, &file)) return false;
+    if (!ReadSavedGameFile(path, file)) return false;
     if (LoadGame(file, true)) return true;
     hostkit::log::Write(hostkit::log::Stream::Err, "Saved game " + path + " not loaded: " + file.GetReadError());
     return false;

@@ -12,6 +12,7 @@
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/lightning/SpeedBoard.h"
 #include "game/ui/Qv3Dialog.h"
+#include "hostkit/fault/Fault.h"
 #include "hostkit/prefs/Prefs.h"
 
 namespace {
@@ -55,6 +56,30 @@ protected:
             RunFor(100);
         }
         ASSERT_EQ(app->mInterfaceState, 3);
+    }
+    // The kill: the data folder as it stands now is what the next start
+    // finds, up to its main menu.
+    void KillAndStartAgain() {
+        const std::string data = roots.Data(), left = data + "-left";
+        std::filesystem::copy(data, left, std::filesystem::copy_options::recursive);
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        MainMenu::sServicesStarted = false;
+        std::filesystem::remove_all(data);
+        std::filesystem::rename(left, data);
+        hostkit::prefs::testing::Forget();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
+    // The Stats page's "Current Zen Score", opened from the main menu and
+    // left for it again.
+    void ReadZenScoreOnStatsPage(std::wstring& shown) {
+        app->DoStatsMenu();
+        auto* stats = static_cast<StatsMenu*>(Slot(15));
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6 && Settled(stats); }, 5000));
+        shown = stats->mContainer->mValueLabels[5]->mText;
+        stats->ButtonDepress(10002);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
     // A mode started by its ball and left for the main menu as soon as its
     // board's menu button is there: the board is still coming in.
@@ -131,27 +156,42 @@ TEST_F(GameStatisticsPlayTest, AStartAfterAKillMidZenShowsTheResumedBoardsScoreO
     RunFor(3000);
     ASSERT_GT(zen->mPoints, beforeReplay);
 
-    // The kill: the data folder as it stands now is what the next start finds.
-    const std::string data = roots.Data(), left = data + "-left";
-    std::filesystem::copy(data, left, std::filesystem::copy_options::recursive);
-    app.reset();
-    Ostrel::WendrelWrapper::DestroyInstance();
-    MainMenu::sServicesStarted = false;
-    std::filesystem::remove_all(data);
-    std::filesystem::rename(left, data);
-    hostkit::prefs::testing::Forget();
-
-    ASSERT_NO_FATAL_FAILURE(StartApp());
-    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-    app->DoStatsMenu();
-    auto* stats = static_cast<StatsMenu*>(Slot(15));
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 6 && Settled(stats); }, 5000));
-    const std::wstring shown = stats->mContainer->mValueLabels[5]->mText;
-    stats->ButtonDepress(10002);
-    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
+    std::wstring shown;
+    ASSERT_NO_FATAL_FAILURE(ReadZenScoreOnStatsPage(shown));
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
     EXPECT_EQ(shown, CommaSeperate(app->mBoard->mPoints)) << "Stats against the resumed board";
     EXPECT_GE(app->mBoard->mPoints, beforeReplay) << "the game before the replay was saved";
+}
+
+// A Zen game saved, played on and saved again, the process killed after the
+// game's file was written and before the profile was (the profile's write
+// fails, and the data folder as it stands then is what the next start
+// finds): the Stats page shows the score of the board Zen resumes.
+TEST_F(GameStatisticsPlayTest, AKillBetweenAZenSaveAndItsProfileLeavesTheStatsPageOnTheResumedScore) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->SetTutorialCleared(19, true); // no tutorial holds the board
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    Board* zen = app->mBoard;
+    ASSERT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([&] { return zen->mPoints > 0 && zen->IsGameIdle(); }, 10000));
+    ASSERT_TRUE(zen->SaveGame(false));
+    const int saved = zen->mPoints;
+    ASSERT_TRUE(SwapByTouch());
+    ASSERT_TRUE(RunUntil([&] { return zen->mPoints > saved && zen->IsGameIdle(); }, 10000));
+
+    hostkit::fault::Arm("fs.write", {.skip = 1}); // the game's file, then the profile
+    EXPECT_TRUE(zen->SaveGame(false));
+    EXPECT_EQ(hostkit::fault::Fired("fs.write"), 1);
+    hostkit::fault::DisarmAll();
+    ASSERT_LT(OnDisk()[2], zen->mPoints) << "the profile on disk is not behind the game";
+    ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
+
+    std::wstring shown;
+    ASSERT_NO_FATAL_FAILURE(ReadZenScoreOnStatsPage(shown));
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    EXPECT_GT(app->mBoard->mPoints, saved) << "the later save was not resumed";
+    EXPECT_EQ(shown, CommaSeperate(app->mBoard->mPoints)) << "Stats against the resumed board";
 }
 
 // Zen keeps its score as the Records' "Current Zen Score" (statistic 2);

@@ -96,7 +96,7 @@ void ZenBoard::NewGame(bool keepBackground) {
     RecordGameStart();
 }
 
-std::wstring ZenBoard::GetSavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
+std::wstring ZenBoard::SavedGameName(bool preReplay) { return ToWString(preReplay ? kSaveZenPreReplay : kSaveZen); }
 
 void ZenBoard::SavedGameWritten(const Serialiser& game) {
     // The score stored is the one of the game a start resumes, taken as the
@@ -106,6 +106,13 @@ void ZenBoard::SavedGameWritten(const Serialiser& game) {
     int points = 0;
     Profile* profile = boardapp::CurrentProfile();
     if (profile != nullptr && ReadSavedPoints(game, points)) profile->SetSavedStat(kZenScoreStat, points);
+}
+
+void ZenBoard::TakeSavedScore(Profile& profile) {
+    Serialiser game;
+    int points = 0;
+    const std::string path = SavedGamePath(profile, SavedGameName(ResumesPreReplay(profile, kGameMode)));
+    if (ReadSavedGameFile(path, game) && ReadSavedPoints(game, points)) profile.SetSavedStat(kZenScoreStat, points);
 }
 
 void ZenBoard::PlayMenuMusic() {

@@ -7,6 +7,7 @@
 
 namespace Vilo {
 
+class Profile;
 class Qv3Button;
 class SoundInstance;
 
@@ -50,9 +51,15 @@ public:
     void UseSuperTool() override {}
     void CreateToolDialog() override {}
     void CreateSuperToolDialog() override {}
-    std::wstring GetSavedGameName(bool preReplay) override;
+    std::wstring GetSavedGameName(bool preReplay) override { return SavedGameName(preReplay); }
+    static std::wstring SavedGameName(bool preReplay);
     // The score of the game written is the Records' "Current Zen Score".
     void SavedGameWritten(const Serialiser& game) override;
+    // The player's "Current Zen Score" becomes the score of the game a start
+    // of Zen resumes, read from its file; kept when there is none. The file
+    // is written before the profile, so a process killed between the two
+    // leaves a profile that is behind the game, which a start sets right.
+    static void TakeSavedScore(Profile& profile);
     // The board's new game; the metrics note when it started.
     void NewGame(bool keepBackground) override;
     bool AllowNoMoreMoves() override { return false; }
