@@ -45,6 +45,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <system_error>
 
 #include "framework/foundation/CurvedVal.h"
 #include "game/board/LayoutConstants.h"
@@ -129,6 +131,14 @@ struct StartUp {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// A number of the report: the whole of the text, within the range of T.
+template <typename T>
+bool ReadNumber(const std::string& text, T* value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, *value);
+    return error == std::errc() && stop == end;
+}
+
 // Runs the game from the data folder until its main menu takes touches, then
 // ends it; the whole run is held to three minutes.
 StartUp RunGame(const std::string& folder, Display display, Player player) {
@@ -152,12 +162,18 @@ StartUp RunGame(const std::string& folder, Display display, Player player) {
         run.output += text;
         std::smatch found;
         if (!std::regex_search(text, found, line)) continue;
-        const Mark mark{std::stoi(found[2]), std::stoi(found[6]), std::stod(found[3]), std::stod(found[4]),
-                        std::stof(found[5])};
+        Mark mark;
+        int stepMs = 0;
+        if (!ReadNumber(found[2], &mark.step) || !ReadNumber(found[6], &mark.held) ||
+            !ReadNumber(found[3], &mark.clock) || !ReadNumber(found[4], &mark.wall) ||
+            !ReadNumber(found[5], &mark.smoothed) || (found[7].matched && !ReadNumber(found[7], &stepMs))) {
+            std::fprintf(stderr, "the start-up report's line cannot be read, and is left out: %s", text.c_str());
+            continue;
+        }
         const std::string what = found[1];
         if (what == "loading thread done") {
             run.loaded = mark;
-            if (found[7].matched) run.stepMs = std::stoi(found[7]);
+            if (found[7].matched) run.stepMs = stepMs;
         } else if (what == "main menu takes touches") {
             run.usable = mark;
             // Reached: the run ends here (the timeout passes the signal on to the game).

@@ -102,6 +102,21 @@ const char* const kFontDescriptor = "SetDefaultPointSize 12;\nDefine Rects ((0 0
                                     "LayerSetPointSize Shadow 24;\nLayerSetColorMult Shadow (0 0 0 0.5);\n"
                                     "LayerSetHeight Main 7;\nLayerSetLineSpacingOffset Main 2;\n";
 
+// A damaged descriptor: 62 glyphs whose offsets pad the sheet to 1205 rows,
+// drawn from point size 1 at 12, a scaled sheet of 200 MB were it built.
+std::string DamagedFontDescriptor() {
+    std::string chars, rects, offsets;
+    for (const char* range : {"AZ", "az", "09"})
+        for (char c = range[0]; c <= range[1]; ++c) {
+            chars += std::string(" '") + c + "'";
+            rects += " (0 0 3 5)";
+            offsets += c == 'A' ? " (0 -600)" : c == 'B' ? " (0 600)" : " (0 0)";
+        }
+    return "SetDefaultPointSize 12;\nCreateLayer Main;\nLayerSetImage Main 'sheet.png';\nLayerSetPointSize Main 1;\n"
+           "LayerSetImageMap Main (" + chars + ") (" + rects + ");\nLayerSetCharOffsets Main (" + chars + ") (" +
+           offsets + ");\nLayerSetAscent Main 5;\n";
+}
+
 rsb::Texture Texture(const std::string& path, uint32_t side, uint32_t format) {
     rsb::Texture texture{path, side, side, format, {}, 0};
     texture.mData.resize(size_t(side) * side * Vilo::ResStreamBytesPerPixel(format), 0x5A);
@@ -321,7 +336,9 @@ std::map<std::string, std::vector<Bytes>> Seeds() {
         {"png", {Png(4, 3), Png(1, 1)}},
         {"gif", {Gif()}},
         {"tga", {Tga(false), Tga(true)}},
-        {"font_descriptor", {Prefixed(0, FromText(kFontDescriptor)), Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
+        {"font_descriptor",
+         {Prefixed(0, FromText(kFontDescriptor)), Prefixed(0, FromText(DamagedFontDescriptor())),
+          Prefixed(1, FromText("4 6\nA 3\nB 3\nV 3\na 5\n"))}},
         {"font_cache", {FontCache()}},
         {"manifest", {FromText(kManifest), FromText(OneGroupManifest(kSelfAlias)), FromText(OneGroupManifest(kAliasCycles)),
                       FromText(OneGroupManifest(kHugeRows)), FromText(OneGroupManifest(kHugeCols))}},

@@ -530,6 +530,28 @@ TEST_F(ContentBundleTest, FontsHaveTheirLayers)
     }
 }
 
+// The largest fonts, of the largest art set, at the largest scale text is
+// drawn at still build every layer's scaled glyph sheet.
+TEST_F(ContentBundleTest, FontsBuildTheirSheetsAtTheLargestTextScale)
+{
+    auto app = OpenBundle(1536);
+    ResourceManager& manager = *app->mResourceManager;
+    ASSERT_TRUE(manager.LoadResources("Fonts")) << manager.GetErrorText();
+    for (const char* name : {"FONT_HIRES_DIALOG", "FONT_HIRES_HEADER", "FONT_HIRES_SUBHEADER", "FONT_HIRES_INGAME"}) {
+        auto* font = dynamic_cast<Vilo::ImageFont*>(manager.GetFontThrow(name, 1536));
+        ASSERT_NE(font, nullptr) << name;
+        font->SetScale(Vilo::kMostTextScale);
+        font->Prepare();
+        ASSERT_FALSE(font->mActiveLayers.empty()) << name;
+        for (const Vilo::ActiveFontLayer& layer : font->mActiveLayers) {
+            const auto* sheet = static_cast<Vilo::MemoryImage*>(layer.mImages[7]);
+            EXPECT_GT(sheet->mWidth, 0) << name << " " << layer.mBaseLayer->mName;
+        }
+        font->SetScale(1);
+        font->Prepare();
+    }
+}
+
 // The header of a CAF file held in memory, read with libsndfile.
 struct CafInfo {
     bool mOpened = false;

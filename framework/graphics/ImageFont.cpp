@@ -2,6 +2,7 @@
 // scaled glyph images and metrics, and measuring text.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "framework/foundation/Common.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo {
 
@@ -237,11 +239,11 @@ TPoint<int> ScaledGlyphSize(const CharData& glyph, double factor, double divisor
     return TPoint<int>(std::max(0, FontClampToInt(right - left - 1)), std::max(0, FontClampToInt(bottom - top - 1)));
 }
 
-// A scaled sheet holds at most this many times the pixels of the layer's
-// glyphs at scale 1 (16 times their width and height), or kMinSheetBound
-// pixels: stretching glyphs into a larger one takes seconds for no font a
+// A scaled sheet holds at most the glyph pixels of the layer's sheet at the
+// largest scale text is drawn at, or kMinSheetBound pixels for a small font,
+// and never more than kMaxScaledSheetPixels: a damaged descriptor's sheet
+// past that would take hundreds of MB and seconds to stretch for no text a
 // device shows.
-constexpr double kMaxSheetGrowth = 256;
 constexpr double kMinSheetBound = 1 << 20;
 
 double SheetPixels(const FontLayer& layer, double factor, double divisor) {
@@ -256,28 +258,47 @@ double SheetPixels(const FontLayer& layer, double factor, double divisor) {
 }
 
 bool ScaledSheetFits(const FontLayer& layer, double factor, double divisor) {
-    return SheetPixels(layer, factor, divisor) <= std::max(kMinSheetBound, kMaxSheetGrowth * SheetPixels(layer, 1, 1));
+    const double largest = std::max(kMinSheetBound, SheetPixels(layer, kMostTextScale, 1));
+    return SheetPixels(layer, factor, divisor) <= std::min(double(kMaxScaledSheetPixels), largest);
 }
 
 // The glyph images of a scaled layer: every glyph's rectangle scaled by
-// factor / divisor, packed side by side into a new image that the active
-// layer owns. A sheet beyond the image limits or the bound above stays
-// empty: its glyphs draw nothing.
-void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, ViloAppBase* app) {
+// factor / divisor, packed side by side (in rows, past the widest image)
+// into a new image that the active layer owns. A sheet beyond the image
+// limits or the bound above stays empty: its glyphs draw nothing, and a
+// warning names the font and layer.
+void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, const FontData& font) {
     const FontLayer& layer = *active.mBaseLayer;
-    std::vector<TRect<int>> targets;
-    long long x = 0;
+    std::vector<TPoint<int>> sizes;
     int maxHeight = 0;
     for (const CharData& glyph : layer.mCharData.mCharData) {
-        const TPoint<int> size = ScaledGlyphSize(glyph, factor, divisor);
-        TRect<int> target(FontClampToInt(double(x)), 0, size.x, size.y);
-        targets.push_back(target);
-        active.mScaledCharRects.emplace(layer.mCharData.GetChar(glyph), target);
-        maxHeight = std::max(maxHeight, size.y);
-        x += size.x;
+        sizes.push_back(ScaledGlyphSize(glyph, factor, divisor));
+        maxHeight = std::max(maxHeight, sizes.back().y);
     }
-    auto image = std::make_shared<MemoryImage>(app);
-    if (IsValidImageSize(x, maxHeight) && ScaledSheetFits(layer, factor, divisor)) image->Create(int(x), maxHeight);
+    // Side by side, in rows of maxHeight no wider than an image may be: the
+    // glyphs of a large font at a large scale are more than one row holds.
+    std::vector<TRect<int>> targets;
+    long long x = 0, y = 0, width = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (x > 0 && x + sizes[i].x > kMaxImageSide) {
+            x = 0;
+            y += maxHeight;
+        }
+        targets.emplace_back(FontClampToInt(double(x)), FontClampToInt(double(y)), sizes[i].x, sizes[i].y);
+        active.mScaledCharRects.emplace(layer.mCharData.GetChar(layer.mCharData.mCharData[i]), targets.back());
+        x += sizes[i].x;
+        width = std::max(width, x);
+    }
+    const long long height = y + maxHeight;
+    auto image = std::make_shared<MemoryImage>(font.mApp);
+    if (IsValidImageSize(width, height) && ScaledSheetFits(layer, factor, divisor))
+        image->Create(int(width), int(height));
+    else
+        hostkit::log::Write(hostkit::log::Stream::Err,
+                            StrFormat("image font %s: layer %s scaled by %g would need a glyph sheet of %s x %s "
+                                      "pixels; its glyphs draw nothing",
+                                      font.mDescriptorPath.c_str(), layer.mName.c_str(), factor / divisor,
+                                      std::to_string(width).c_str(), std::to_string(height).c_str()));
     Image* sheet = layer.mImage;
     if (sheet != nullptr && image->mWidth > 0) {
         Graphics g(image.get());
@@ -325,7 +346,7 @@ void ImageFont::GenerateActiveFontLayers() {
                     active.mScaledCharRects.emplace(layer.mCharData.GetChar(glyph), glyph.mImageRect);
             } else {
                 if (MakeUniformSheet(layer, mFontData->mApp)) ++mFontData->mRevision;
-                BuildScaledLayer(active, factor, divisor, mForceScaledImagesWhite, mFontData->mApp);
+                BuildScaledLayer(active, factor, divisor, mForceScaledImagesWhite, *mFontData);
             }
 
             // Scaled metrics stay within what a sheet can hold, as loaded ones do.

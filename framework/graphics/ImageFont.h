@@ -319,13 +319,20 @@ private:
     // Back to an empty definition, as after construction.
     void ResetDefinition();
     bool ReadPayload(void* src, int size, bool convertEndian);
-    // True when no layer's scaled glyph sheet, at the font's point size and
-    // scale, is far larger than the layer's glyphs themselves.
+    // True when every layer's scaled glyph sheet, at the font's point size and
+    // scale, is within what a scaled sheet may hold (ImageFont.cpp).
     bool ScaledSheetsFit() const;
     // Fills the order buckets with the glyph draws of text.
     void CollectGlyphDraws(int x, int y, const std::wstring& text, const Color& color,
                           std::list<TRect<int>>* drawnRects, int* width);
 };
+
+// The largest scale text is drawn at: the game's pulses and zooms reach 2,
+// times a label's or button's own scale of up to 1.5.
+constexpr double kMostTextScale = 3;
+// The most pixels a scaled glyph sheet holds (64 MB): a sheet of the largest
+// fonts of the largest art set at kMostTextScale fits.
+constexpr long long kMaxScaledSheetPixels = 1LL << 24;
 
 // The largest magnitude of a font's lengths (heights, ascents, offsets,
 // advances, spacing) and point sizes: a few sides of the largest sheet, so

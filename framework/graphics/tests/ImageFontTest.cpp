@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/tests/ImageFontFixture.h"
+#include "hostkit/log/Log.h"
 
 namespace Vilo::testing {
 namespace {
@@ -129,6 +130,62 @@ TEST_F(ImageFontTest, ScaledMetricsStayWithinTheMetricBound) {
     font->DrawString(&g, 0, 0, L"AB V", Color::White, TRect<int>(0, 0, 8, 8));
     EXPECT_EQ(Pixels(*canvas), std::vector<uint32_t>(64, 0xFF000000)) << "nothing of the glyphs fits a sheet";
     EXPECT_EQ(font->GetLineSpacing(), 2 * kMaxFontMetric);
+}
+
+// A damaged descriptor: 62 glyphs whose offsets pad the sheet to 1205 rows,
+// drawn from point size 1 at 12. Its sheet at scale 1 is small enough that
+// twelve times it across and down would be 3658 x 14459 pixels (200 MB).
+TEST_F(ImageFontTest, AScaledSheetPastWhatTextNeedsIsNotBuilt) {
+    std::string chars, rects, widths, offsets;
+    for (const char* range : {"AZ", "az", "09"})
+        for (char c = range[0]; c <= range[1]; ++c) {
+            chars += std::string(" '") + c + "'";
+            rects += " (0 0 3 5)";
+            widths += " 4";
+            offsets += c == 'A' ? " (0 -600)" : c == 'B' ? " (0 600)" : " (0 0)";
+        }
+    hostkit::log::Capture(true);
+    auto font = LetterFont("LayerSetPointSize Main 1;\nLayerSetImageMap Main (" + chars + ") (" + rects + ");\n" +
+                               "LayerSetCharWidths Main (" + chars + ") (" + widths + ");\n" +
+                               "LayerSetCharOffsets Main (" + chars + ") (" + offsets + ");\n",
+                           "damaged.txt");
+    const std::vector<hostkit::log::Line> said = hostkit::log::Take();
+    hostkit::log::Capture(false);
+    ASSERT_TRUE(font->mFontData->mLoaded) << WStringToString(font->mFontData->errorText);
+    ASSERT_EQ(font->mActiveLayers.size(), 1u);
+    const MemoryImage* sheet = static_cast<MemoryImage*>(font->mActiveLayers.front().mImages[7]);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_LE(static_cast<long long>(sheet->mWidth) * sheet->mHeight, kMaxScaledSheetPixels);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].stream, hostkit::log::Stream::Err);
+    EXPECT_NE(said[0].text.find("image font " + Path("damaged.txt") + ": layer MAIN scaled by 12"), std::string::npos)
+        << said[0].text;
+    auto canvas = BlackCanvas(&mApp, 40, 40);
+    Graphics g(canvas.get());
+    font->DrawString(&g, 2, 20, L"ABab09", Color::White, TRect<int>(0, 0, 40, 40));
+    EXPECT_EQ(Pixels(*canvas), std::vector<uint32_t>(40 * 40, 0xFF000000)) << "its glyphs draw nothing";
+}
+
+// Two glyphs 3000 pixels wide at scale 3 are wider together than an image
+// may be: the second goes on a row of its own below the first.
+TEST_F(ImageFontTest, ScaledGlyphsPastTheWidestImageTakeANewRow) {
+    WriteSheet("wide.png", {std::string(3000, '#') + std::string(3000, '+'), std::string(6000, '#')});
+    WriteText("wide.txt", "SetDefaultPointSize 10;\nCreateLayer Main;\nLayerSetImage Main 'wide.png';\n"
+                          "LayerSetImageMap Main ('A' 'B') ((0 0 3000 2) (3000 0 3000 2));\n"
+                          "LayerSetCharWidths Main ('A' 'B') (3000 3000);\nLayerSetAscent Main 2;\n");
+    ImageFont font(&mApp, Path("wide.txt"));
+    font.SetScale(3);
+    font.Prepare();
+    ASSERT_EQ(font.mActiveLayers.size(), 1u);
+    const ActiveFontLayer& active = font.mActiveLayers.front();
+    // x: 0 to ceil(9000), a width of 8999; y: 0 to ceil(6), a height of 5.
+    EXPECT_EQ(active.mScaledCharRects.at(L'A'), TRect<int>(0, 0, 8999, 5));
+    EXPECT_EQ(active.mScaledCharRects.at(L'B'), TRect<int>(0, 5, 8999, 5));
+    auto* sheet = static_cast<MemoryImage*>(active.mImages[7]);
+    ASSERT_EQ(sheet->mWidth, 8999);
+    ASSERT_EQ(sheet->mHeight, 10);
+    EXPECT_EQ(sheet->GetBits()[4500] >> 24, 0xFFu) << "A's solid top";
+    EXPECT_NEAR(double(sheet->GetBits()[5 * 8999 + 4500] >> 24), 0x80, 8) << "B's half-transparent top";
 }
 
 TEST_F(ImageFontTest, PointSizeLayersScaleTheirGlyphs) {

@@ -41,6 +41,16 @@ void LogBadValue(QuestBoard* board, const char* key, const char* what) {
                  key, what);
 }
 
+// The points one collected piece is worth: from 0 (the key left out) up to
+// what a level's points may hold. Play adds these to the level's points and
+// the collected totals, which a saved game keeps only within 0..kMaxCount.
+int ReadPieceValue(QuestBoard* board, const char* key) {
+    const int value = board->GetParamInt(key);
+    if (Board::InCount(value)) return value;
+    LogBadValue(board, key, "outside 0..1073741824; 0 taken");
+    return 0;
+}
+
 } // namespace
 
 DigGoal::DigGoal(QuestBoard* board) : QuestGoal(board) {
@@ -106,9 +116,9 @@ void DigGoal::ReadConfiguration() {
         LogBadValue(board, "DigCountPerScroll", "outside 0..8; 1 taken");
         mDigCountPerScroll = 1;
     }
-    mGoldValue = board->GetParamInt("GoldValue");
-    mDiamondValue = board->GetParamInt("DiamondValue");
-    mArtifactBaseValue = board->GetParamInt("ArtifactBaseValue");
+    mGoldValue = ReadPieceValue(board, "GoldValue");
+    mDiamondValue = ReadPieceValue(board, "DiamondValue");
+    mArtifactBaseValue = ReadPieceValue(board, "ArtifactBaseValue");
     mArtifactSkipTileCount = board->GetParamInt("ArtifactSkipTileCount");
     mPowerGemThresholdDepth0 = board->GetParamInt("PowerGemThresholdDepth0");
     mPowerGemThresholdDepth20 = board->GetParamInt("PowerGemThresholdDepth20");

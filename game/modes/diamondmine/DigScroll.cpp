@@ -44,6 +44,12 @@ void CreditMove(QuestBoard* board, Piece* source, Piece* target, int value) {
     board->MaxStat(kStatBestMove, board->GetMoveStat(move, kStatPoints, 0));
 }
 
+// The points of count pieces worth value each, within what a level's points
+// may hold: a configuration's large counts and values never wrap.
+int PointsFor(long long count, int value) {
+    return static_cast<int>(std::clamp(count * value, 0LL, 0LL + Board::kMaxCount));
+}
+
 void SetUpCurve(CurvedVal& curve, int entry) {
     boardapp::StartTableCurve(curve, entry);
     curve.mInMin = 0;
@@ -65,7 +71,7 @@ void DigGoal::CollectTreasure(Piece* source, Piece* target, TileData& tile) {
         const int k = std::clamp(count, 1, static_cast<int>(mTreasureMin.size()));
         const int low = mTreasureMin[static_cast<size_t>(k - 1)], high = mTreasureMax[static_cast<size_t>(k - 1)];
         count = low + static_cast<int>(Rand() % static_cast<unsigned long>(high - low + 1));
-        points = count * (value > 3 ? mDiamondValue : mGoldValue);
+        points = PointsFor(count, value > 3 ? mDiamondValue : mGoldValue);
     }
     // The popup of this tile grows; a new one keeps clear of its neighbours.
     PointsEffect* popup = nullptr;
@@ -131,7 +137,7 @@ void DigGoal::CollectArtifact(Piece* source, Piece* target, TileData& tile) {
     const ArtifactData& artifact = mArtifacts[static_cast<size_t>(index)];
     auto item = std::make_unique<GoldCollectEffect>(this, tile);
     item->mKind = 2;
-    item->mValue = artifact.mValue * mArtifactBaseValue;
+    item->mValue = PointsFor(artifact.mValue, mArtifactBaseValue);
     item->mImageId = item->mFinalImageId = artifact.mImageId;
     item->mGlowImageId = IMAGE_QUEST_DIG_GLOW_ID;
     item->mChestScale = 0.75;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/foundation/MTRand.h"
@@ -484,6 +486,49 @@ TEST_F(DigGoalTest, ACollectAtTheLargestTotalKeepsIt) {
     EXPECT_TRUE(goal.mCollectEffects.empty());
     EXPECT_EQ(goal.mCollectedCounts[0], Board::kMaxInt);
     EXPECT_EQ(board->mLevelPointsTotal, Board::kMaxInt);
+}
+
+// A piece's value is points a level adds up: one below 0 or past what the
+// level's points hold is said with the entry and key, and reads as 0.
+TEST_F(DigGoalTest, PieceValuesPlayCannotAddAreRefused) {
+    struct Case {
+        const wchar_t* keys;
+        const char* key;
+        int DigGoal::*value;
+    };
+    const Case cases[] = {
+        {L"GoldValue=-1", "GoldValue", &DigGoal::mGoldValue},
+        {L"GoldValue=-99999999999", "GoldValue", &DigGoal::mGoldValue},
+        {L"GoldValue=1073741825", "GoldValue", &DigGoal::mGoldValue},
+        {L"GoldValue=2147483647", "GoldValue", &DigGoal::mGoldValue},
+        {L"DiamondValue=-250", "DiamondValue", &DigGoal::mDiamondValue},
+        {L"ArtifactBaseValue=-500", "ArtifactBaseValue", &DigGoal::mArtifactBaseValue},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        auto board = Start(c.keys);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Goal(*board).*c.value, 0) << c.keys;
+        EXPECT_NE(said.find("entry \"Diamond Mine\", key " + std::string(c.key) + ": outside"), std::string::npos)
+            << c.keys << ": " << said;
+    }
+    for (const auto& [keys, value] : {std::pair{L"GoldValue=0", 0}, std::pair{L"GoldValue=1073741824", 1 << 30}}) {
+        testing::internal::CaptureStderr();
+        auto board = Start(keys);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("GoldValue"), std::string::npos) << keys;
+        EXPECT_EQ(Goal(*board).mGoldValue, value) << keys;
+    }
+}
+
+// Several pieces at the largest value count that value, not a wrapped sum.
+TEST_F(DigGoalTest, ATreasureOfPiecesAtTheLargestValueKeepsIt) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'"
+                       L" TreasureRange='1,2,3,5' GoldValue=1073741824");
+    DigGoal& goal = Goal(*board);
+    goal.TriggerDigPiece(nullptr, MakeTile(*board, 2, 2, DigGoal::DigPiece_Treasure, 2), false, true, false, true);
+    const auto& popups = goal.mCountPopups->mEffectLists[Effect::TYPE_SELF_DRAWN];
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(dynamic_cast<PointsEffect&>(*popups.front()).mPoints, Board::kMaxCount) << "3 to 5 pieces of 2^30";
 }
 
 TEST_F(DigGoalTest, RowsDarkenWithDepth) {
