@@ -527,14 +527,17 @@ TEST_F(PlatformScreensPlayTest, AFirstStartsMenuAdWaitsUntilTheGameCenterSignInI
 // and nothing reads tracking as allowed; the second asks the system's
 // question over the game, drawn and answered by a click; every later start
 // keeps that answer without asking. Each start, the status, what the ads SDK
-// (its tracking flag) and the analytics SDK (its tracking status) are told and
-// what the about menu's "Third Party Targeted Ads" reads follow the answer.
+// (its tracking flag, its ad network's do-not-sell flag) and the analytics SDK
+// (its tracking status, Firebase's personalised-ads consent) are told and what
+// the about menu's "Third Party Targeted Ads" reads follow the answer: until
+// tracking is allowed, no SDK is told the player allows personalised ads.
 struct TrackingAnswer {
     const char* button;
     int status;
     const char* text;   // the status as the SDKs name it
     bool tracking;      // the ads SDK's tracking flag
     const char* choice; // the about menu's "Third Party Targeted Ads" choice
+    const char* personalisedAds; // Firebase's "allow_personalized_ads"
 };
 
 void PrintTo(const TrackingAnswer& a, std::ostream* os) { *os << a.button; }
@@ -559,6 +562,32 @@ protected:
         for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.fan"))
             if (call.name == "setAdvertiserTrackingEnabled") told.push_back(call.args.AsBool(false));
         return told;
+    }
+    // What each SDK was told of personalised ads since the start, once told:
+    // Firebase's "allow_personalized_ads" and the ad network's do-not-sell flag.
+    struct PersonalisedAds {
+        std::vector<std::string> firebase;
+        std::vector<bool> doNotSell;
+    };
+    PersonalisedAds ToldOfPersonalisedAds() {
+        PersonalisedAds told;
+        RunServedUntil([&] {
+            told = {};
+            for (const hostkit::record::Call& call : hostkit::record::Calls("sim.analytics"))
+                if (call.name == "SetUserProperty" && call.args.Find("name")->AsText() == "allow_personalized_ads")
+                    told.firebase.push_back(call.args.Find("value")->AsText());
+            for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.max"))
+                if (call.name == "privacy.setDoNotSell") told.doNotSell.push_back(call.args.AsBool(false));
+            return !told.firebase.empty() && !told.doNotSell.empty();
+        }, kServicesMs);
+        return told;
+    }
+    // Every call of each as the expected answer.
+    static void ExpectToldOfPersonalisedAds(const PersonalisedAds& told, const std::string& firebase, bool doNotSell) {
+        EXPECT_FALSE(told.firebase.empty());
+        EXPECT_EQ(told.firebase, std::vector<std::string>(told.firebase.size(), firebase));
+        EXPECT_FALSE(told.doNotSell.empty());
+        EXPECT_EQ(told.doNotSell, std::vector<bool>(told.doNotSell.size(), doNotSell));
     }
     // The about menu's "Third Party Targeted Ads" link, opened from the main menu.
     std::wstring ThirdPartyTargetedAds() {
@@ -587,6 +616,7 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
     EXPECT_EQ(ulqads::UlqAds_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(ulqanalytics::UlqAnalytics_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(AdsTrackingFlags(), std::vector<bool>{}) << "nothing is told tracking is allowed";
+    ExpectToldOfPersonalisedAds(ToldOfPersonalisedAds(), "NO", true);
     EXPECT_EQ(ThirdPartyTargetedAds(), L"Third Party Targeted Ads : OFF");
 
     // The second start: the system's question over the game, until the player answers it.
@@ -620,13 +650,14 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
         const std::vector<bool> told = AdsTrackingFlags();
         EXPECT_FALSE(told.empty());
         EXPECT_EQ(std::count(told.begin(), told.end(), !a.tracking), 0) << "each time as answered";
+        ExpectToldOfPersonalisedAds(ToldOfPersonalisedAds(), a.personalisedAds, !a.tracking);
         EXPECT_EQ(ThirdPartyTargetedAds(), choice);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
-                         ::testing::Values(TrackingAnswer{"Allow", 3, "Authorized", true, "ON"},
-                                           TrackingAnswer{"Ask App Not to Track", 2, "Denied", false, "OFF"}),
+                         ::testing::Values(TrackingAnswer{"Allow", 3, "Authorized", true, "ON", "YES"},
+                                           TrackingAnswer{"Ask App Not to Track", 2, "Denied", false, "OFF", "NO"}),
                          [](const ::testing::TestParamInfo<TrackingAnswer>& info) {
                              return std::string(info.param.status == 3 ? "Allowed" : "Refused");
                          });
