@@ -128,6 +128,7 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     Vilo::Profile* profile = app->mProfile;
     profile->mPartnerMarketing = true;
     profile->mUsageSharing = profile->mPublisherMarketing = false;
+    ASSERT_NO_FATAL_FAILURE(ListenToPellin());
 
     app->DoAboutMenu();
     auto* about = static_cast<Vilo::AboutMenu*>(Slot(19));
@@ -144,6 +145,8 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     EXPECT_EQ(Answer(), (Held{40, true, false}));
     EXPECT_TRUE(profile->mUsageSharing);
     EXPECT_TRUE(profile->mPublisherMarketing);
+    // The cross-promotion component, started with the first answer, is told the new one.
+    EXPECT_EQ(pellinDriver->targetedMarketing, std::vector<bool>{false});
 }
 
 TEST_F(ServicesGameTest, WithoutConfigurationsTheRestrictiveDefaultLetsTheGameGoOn) {
