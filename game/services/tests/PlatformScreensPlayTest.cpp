@@ -811,4 +811,39 @@ TEST_F(PlatformScreensPlayTest, AConsentFormThatFailsToLoadLeavesTheAgeToTheGame
     EXPECT_TRUE(hostkit::prefs::Open("standard")->Get("AGI").has_value());
 }
 
+// A consent form whose server takes the request for its style sheet and never
+// answers: the web view gives up at its load time-out (here 3 s, before the
+// game's own 10 s wait for the consent flow ends) and the flow ends as for a
+// form that failed to load, the game's own age screen asking the age.
+TEST_F(PlatformScreensPlayTest, AConsentFormWhoseServerNeverAnswersFailsAtTheLoadTimeOut) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
+    hostkit::settings::Override("web.loadTimeoutSeconds", 3);
+    hostkit::testing::Reply never;
+    never.hold = true;
+    services.server.Route("GET", "/form.css", never);
+    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
+                       "'></head><body>form</body></html>");
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    // The page asks for its style sheet in real time while the host clock
+    // stands still, so neither time-out can come before it.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] {
+        hostkit::dispatch::RunMainTasks();
+        return services.server.Held() == 1;
+    }, 120000));
+    const std::vector<hostkit::record::Call> loads = hostkit::record::Calls("sim.webview");
+    const auto load = std::find_if(loads.begin(), loads.end(), [](const auto& c) { return c.name == "LoadHTML"; });
+    ASSERT_NE(load, loads.end());
+    ASSERT_TRUE(ConsentFlowDone());
+    EXPECT_GE(hostkit::clock::MonotonicMs(), load->atMs + 3000) << "not before the time-out";
+    EXPECT_FALSE(Ostrel::WendrelWrapper::GetInstance()->IsConsentDefaulted()) << "the flow ended, not the wait";
+    EXPECT_EQ(services.server.Held(), 1) << "the server never answered";
+    ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the game asks the age";
+    EXPECT_FALSE(FormShown());
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    EXPECT_EQ(app->mPlayerAge, 30);
+}
+
 } // namespace
