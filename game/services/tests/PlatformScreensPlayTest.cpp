@@ -172,24 +172,6 @@ protected:
     // device has no Game Center.
     static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
 
-    // The game ended and started again on the same data folder: the process
-    // forgets all it knew, the services' modules with it.
-    void Restart() {
-        app->mProfile->WriteProfile();
-        app.reset();
-        Ostrel::WendrelWrapper::DestroyInstance();
-        wendrel::Wendrel::getInstance().resetForTesting();
-        hostkit::dispatch::testing::Drain();
-        hostkit::privacy::testing::Reset();
-        MainMenu::sServicesStarted = false;
-        hostkit::record::Clear();
-        ASSERT_NO_FATAL_FAILURE(StartApp());
-    }
-    static bool FlowDone() {
-        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-        return wrapper != nullptr && wrapper->IsConsentFlowDone();
-    }
-    bool ConsentFlowDone() { return RunServedUntil(FlowDone, kServicesMs); }
     static bool FormShown() {
         const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
         return wrapper != nullptr && wrapper->IsConsentFormOpen();
@@ -202,12 +184,6 @@ protected:
         Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), rows * 60);
         EXPECT_TRUE(gate.okButton->enabled);
     }
-
-    // The cap, on the game's clock, of a wait for what the services do in
-    // real time (the loopback servers, the web engine's pages): far beyond
-    // what they take on a loaded machine, where the game's steps run on
-    // meanwhile.
-    static constexpr uint64_t kServicesMs = 600000;
 
     hostkit::ui::ViewController root;
 };
@@ -563,32 +539,6 @@ protected:
             if (call.name == "setAdvertiserTrackingEnabled") told.push_back(call.args.AsBool(false));
         return told;
     }
-    // What each SDK was told of personalised ads since the start, once told:
-    // Firebase's "allow_personalized_ads" and the ad network's do-not-sell flag.
-    struct PersonalisedAds {
-        std::vector<std::string> firebase;
-        std::vector<bool> doNotSell;
-    };
-    PersonalisedAds ToldOfPersonalisedAds() {
-        PersonalisedAds told;
-        RunServedUntil([&] {
-            told = {};
-            for (const hostkit::record::Call& call : hostkit::record::Calls("sim.analytics"))
-                if (call.name == "SetUserProperty" && call.args.Find("name")->AsText() == "allow_personalized_ads")
-                    told.firebase.push_back(call.args.Find("value")->AsText());
-            for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.max"))
-                if (call.name == "privacy.setDoNotSell") told.doNotSell.push_back(call.args.AsBool(false));
-            return !told.firebase.empty() && !told.doNotSell.empty();
-        }, kServicesMs);
-        return told;
-    }
-    // Every call of each as the expected answer.
-    static void ExpectToldOfPersonalisedAds(const PersonalisedAds& told, const std::string& firebase, bool doNotSell) {
-        EXPECT_FALSE(told.firebase.empty());
-        EXPECT_EQ(told.firebase, std::vector<std::string>(told.firebase.size(), firebase));
-        EXPECT_FALSE(told.doNotSell.empty());
-        EXPECT_EQ(told.doNotSell, std::vector<bool>(told.doNotSell.size(), doNotSell));
-    }
     // The about menu's "Third Party Targeted Ads" link, opened from the main menu.
     std::wstring ThirdPartyTargetedAds() {
         app->DoAboutMenu();
@@ -616,7 +566,9 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
     EXPECT_EQ(ulqads::UlqAds_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(ulqanalytics::UlqAnalytics_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(AdsTrackingFlags(), std::vector<bool>{}) << "nothing is told tracking is allowed";
-    ExpectToldOfPersonalisedAds(ToldOfPersonalisedAds(), "NO", true);
+    const PersonalisedAds firstTold = AwaitToldOfPersonalisedAds();
+    EXPECT_TRUE(AllAre(firstTold.firebase, std::string("NO")));
+    EXPECT_TRUE(AllAre(firstTold.doNotSell, true));
     EXPECT_EQ(ThirdPartyTargetedAds(), L"Third Party Targeted Ads : OFF");
 
     // The second start: the system's question over the game, until the player answers it.
@@ -650,7 +602,9 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
         const std::vector<bool> told = AdsTrackingFlags();
         EXPECT_FALSE(told.empty());
         EXPECT_EQ(std::count(told.begin(), told.end(), !a.tracking), 0) << "each time as answered";
-        ExpectToldOfPersonalisedAds(ToldOfPersonalisedAds(), a.personalisedAds, !a.tracking);
+        const PersonalisedAds personalised = AwaitToldOfPersonalisedAds();
+        EXPECT_TRUE(AllAre(personalised.firebase, std::string(a.personalisedAds)));
+        EXPECT_TRUE(AllAre(personalised.doNotSell, !a.tracking));
         EXPECT_EQ(ThirdPartyTargetedAds(), choice);
     }
 }
