@@ -773,11 +773,7 @@ TEST_F(PlatformScreensPlayTest, AConsentFormWhoseServerNeverAnswersFailsAtTheLoa
     ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
     ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
     hostkit::settings::Override("web.loadTimeoutSeconds", 3);
-    hostkit::testing::Reply never;
-    never.hold = true;
-    services.server.Route("GET", "/form.css", never);
-    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
-                       "'></head><body>form</body></html>");
+    services.ServeFormThatNeverLoads();
     services.WriteConfigs(roots);
     ASSERT_NO_FATAL_FAILURE(StartApp());
     // The page asks for its style sheet in real time while the host clock

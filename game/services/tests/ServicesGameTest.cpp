@@ -200,11 +200,7 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
 // never shown; the game goes on with the default at its time-out on the host
 // clock, however long the page keeps loading.
 TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOut) {
-    hostkit::testing::Reply never;
-    never.hold = true;
-    services.server.Route("GET", "/form.css", never);
-    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
-                       "'></head><body>form</body></html>");
+    services.ServeFormThatNeverLoads();
     services.WriteConfigs(roots);
     ASSERT_NO_FATAL_FAILURE(StartApp());
     auto platform =
