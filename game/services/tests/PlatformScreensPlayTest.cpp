@@ -505,8 +505,9 @@ TEST_F(PlatformScreensPlayTest, AFirstStartsMenuAdWaitsUntilTheGameCenterSignInI
 // keeps that answer without asking. Each start, the status, what the ads SDK
 // (its tracking flag, its ad network's do-not-sell flag) and the analytics SDK
 // (its tracking status, Firebase's personalised-ads consent) are told and what
-// the about menu's "Third Party Targeted Ads" reads follow the answer: until
-// tracking is allowed, no SDK is told the player allows personalised ads.
+// the about menu's "Third Party Targeted Ads" reads follow the answer, and so
+// do they when the privacy card that link opens closes: until tracking is
+// allowed, no SDK is told the player allows personalised ads.
 struct TrackingAnswer {
     const char* button;
     int status;
@@ -607,6 +608,17 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
         EXPECT_TRUE(AllAre(personalised.doNotSell, !a.tracking));
         EXPECT_EQ(ThirdPartyTargetedAds(), choice);
     }
+    // The about menu's privacy card, answered as tracking was: what the SDKs
+    // are told when it closes holds the answer.
+    hostkit::record::Clear();
+    auto* about = static_cast<AboutMenu*>(Slot(19));
+    Tap(about->mPartnerAdsLink);
+    std::vector<std::string> card;
+    ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", a.tracking, &card));
+    EXPECT_EQ(card, std::vector<std::string>{a.tracking ? "ads_consent" : "settings"});
+    const PersonalisedAds closed = AwaitToldOfPersonalisedAds();
+    EXPECT_TRUE(AllAre(closed.firebase, std::string(a.personalisedAds)));
+    EXPECT_TRUE(AllAre(closed.doNotSell, !a.tracking));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,

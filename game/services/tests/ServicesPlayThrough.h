@@ -162,7 +162,8 @@ protected:
     // The form played as the player would, by taps at its controls in the
     // window (the birth month and year chosen in the lists they open) until
     // it closes: the notice accepted, the birth month entered, the ads
-    // consent given or refused. asked gets the form's pages in turn.
+    // consent given or refused, the privacy settings' card closed. asked
+    // gets the form's pages in turn.
     void AnswerForm(const std::string& birthMonth, bool ads, std::vector<std::string>* asked = nullptr) {
         std::shared_ptr<ulqcentralservices::UlqConsentView> view = Form();
         ASSERT_NE(view, nullptr);
@@ -179,6 +180,8 @@ protected:
             } else if (shown == "ads_consent") {
                 ASSERT_TRUE(
                     hostkit::testing::Tap(page, ads ? "#ads_consent button.main" : "#ads_consent button:not(.main)"));
+            } else if (shown == "settings") { // closed, the system's settings left unopened
+                ASSERT_TRUE(hostkit::testing::Tap(page, "#settings button:not(.main)"));
             } else {
                 FAIL() << "the form shows " << shown;
             }
