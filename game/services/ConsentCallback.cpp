@@ -19,7 +19,8 @@ void LogConsent(const std::string& text) {
 }
 
 // The answer in the wrapper copied to the application's age and the current
-// profile's three privacy flags.
+// profile's three privacy flags. The cross-promotion component, once started
+// with the targeted-marketing choice, follows a later answer at once.
 void ApplyToGame(const WendrelWrapper& wrapper) {
     Vilo::Qv3App* app = Vilo::gApp;
     if (app == nullptr) return;
@@ -30,6 +31,7 @@ void ApplyToGame(const WendrelWrapper& wrapper) {
         profile->mPublisherMarketing = wrapper.mInternalTargetedAds;
         Vilo::Qv3App::UpdateAboutMenu();
     }
+    Vilo::PellinManager::SetTargetedMarketing(wrapper.mTargetedAds);
 }
 
 // A real answer's effects, on the main thread; the done flag comes last.

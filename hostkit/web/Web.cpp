@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/net/Net.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/Settings.h"
 #include "hostkit/ui/OptionList.h"
 #include "hostkit/web/Sandbox.h"
 #include "hostkit/web/Page.h"
@@ -19,6 +21,26 @@ namespace hostkit::web {
 namespace {
 
 constexpr const char* kService = "sim.webview";
+
+// How long a load the host started may take before it fails as timed out,
+// as a device's web view gives up on a server that never answers.
+double LoadTimeoutMs() { return settings::GetInRange("web.loadTimeoutSeconds", 60.0, 0.001, 86400.0) * 1000.0; }
+
+// A load the host started, from its start to its end: an operation in
+// flight, and the timer of its time-out on the main loop (the host clock),
+// which goes with it.
+class Load {
+public:
+    explicit Load(std::function<void()> timedOut)
+        : mTimer(runloop::RunLoop::Main().AddTimer(LoadTimeoutMs(), 0, std::move(timedOut), runloop::Mode::Common)) {}
+    ~Load() { runloop::RunLoop::Main().Invalidate(mTimer); }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    runloop::InFlight mInFlight;
+    runloop::TimerId mTimer;
+};
 
 // The page's picture on the view: it hands the input over it to the page.
 // While a drop-down list of the page is open, the keys go to the list and a
@@ -103,7 +125,7 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
     std::string heading = "Blank page";
     std::string detail;
     // The load the host started, from its start to its end.
-    std::optional<runloop::InFlight> loading;
+    std::optional<Load> loading;
     // A navigation a test scripted and the policy allowed: not asked again.
     std::string approved;
 
@@ -278,11 +300,24 @@ struct WebView::State : engine::Client, std::enable_shared_from_this<State> {
             Layout(); // the panel gives way to the page
     }
 
-    // A load the host starts: the panel shows it loading until the page paints.
+    // A load the host starts: the panel shows it loading until the page
+    // paints. Not finished within the time-out, it is stopped and fails.
     void StartLoad(const std::string& address) {
         url = address;
-        loading.emplace();
+        loading.reset(); // the load it replaces, and its time-out
+        loading.emplace([weak = weak_from_this()] {
+            if (auto s = Alive(weak))
+                s->TimeOut();
+        });
         ShowPage("Loading\u2026", "");
+    }
+
+    void TimeOut() {
+        page->Stop();
+        const net::Error error = net::MakeError(net::kTimedOut);
+        FailPage(error.code, error.description);
+        if (Delegate* d = CurrentDelegate())
+            d->DidFail(error.code, error.description);
     }
 };
 

@@ -19,7 +19,9 @@
 // Until the page has painted, and when it fails, the view shows a panel with
 // the page's address and that it is loading, or why it failed. While a load
 // the host started is under way an operation is in flight (runloop::InFlight),
-// so headless time waits for it.
+// so headless time waits for it; one not finished within the host setting
+// "web.loadTimeoutSeconds" (default 60) of the host clock is stopped and
+// fails as timed out (DidFail, -1001).
 namespace hostkit::web {
 
 enum class NavigationType { LinkActivated, FormSubmitted, BackForward, Reload, FormResubmitted, Other };

@@ -172,24 +172,6 @@ protected:
     // device has no Game Center.
     static void AnsweredEarlier() { hostkit::settings::Override("sim.gamecenter.available", false); }
 
-    // The game ended and started again on the same data folder: the process
-    // forgets all it knew, the services' modules with it.
-    void Restart() {
-        app->mProfile->WriteProfile();
-        app.reset();
-        Ostrel::WendrelWrapper::DestroyInstance();
-        wendrel::Wendrel::getInstance().resetForTesting();
-        hostkit::dispatch::testing::Drain();
-        hostkit::privacy::testing::Reset();
-        MainMenu::sServicesStarted = false;
-        hostkit::record::Clear();
-        ASSERT_NO_FATAL_FAILURE(StartApp());
-    }
-    static bool FlowDone() {
-        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
-        return wrapper != nullptr && wrapper->IsConsentFlowDone();
-    }
-    bool ConsentFlowDone() { return RunServedUntil(FlowDone, kServicesMs); }
     static bool FormShown() {
         const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
         return wrapper != nullptr && wrapper->IsConsentFormOpen();
@@ -202,12 +184,6 @@ protected:
         Drag(int(mask.x + mask.w / 2), int(mask.y + mask.h - 8), rows * 60);
         EXPECT_TRUE(gate.okButton->enabled);
     }
-
-    // The cap, on the game's clock, of a wait for what the services do in
-    // real time (the loopback servers, the web engine's pages): far beyond
-    // what they take on a loaded machine, where the game's steps run on
-    // meanwhile.
-    static constexpr uint64_t kServicesMs = 600000;
 
     hostkit::ui::ViewController root;
 };
@@ -527,14 +503,18 @@ TEST_F(PlatformScreensPlayTest, AFirstStartsMenuAdWaitsUntilTheGameCenterSignInI
 // and nothing reads tracking as allowed; the second asks the system's
 // question over the game, drawn and answered by a click; every later start
 // keeps that answer without asking. Each start, the status, what the ads SDK
-// (its tracking flag) and the analytics SDK (its tracking status) are told and
-// what the about menu's "Third Party Targeted Ads" reads follow the answer.
+// (its tracking flag, its ad network's do-not-sell flag) and the analytics SDK
+// (its tracking status, Firebase's personalised-ads consent) are told and what
+// the about menu's "Third Party Targeted Ads" reads follow the answer, and so
+// do they when the privacy card that link opens closes: until tracking is
+// allowed, no SDK is told the player allows personalised ads.
 struct TrackingAnswer {
     const char* button;
     int status;
     const char* text;   // the status as the SDKs name it
     bool tracking;      // the ads SDK's tracking flag
     const char* choice; // the about menu's "Third Party Targeted Ads" choice
+    const char* personalisedAds; // Firebase's "allow_personalized_ads"
 };
 
 void PrintTo(const TrackingAnswer& a, std::ostream* os) { *os << a.button; }
@@ -587,6 +567,9 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
     EXPECT_EQ(ulqads::UlqAds_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(ulqanalytics::UlqAnalytics_getAppTrackingAuthorizationStatus(), "NotDetermined");
     EXPECT_EQ(AdsTrackingFlags(), std::vector<bool>{}) << "nothing is told tracking is allowed";
+    const PersonalisedAds firstTold = AwaitToldOfPersonalisedAds();
+    EXPECT_TRUE(AllAre(firstTold.firebase, std::string("NO")));
+    EXPECT_TRUE(AllAre(firstTold.doNotSell, true));
     EXPECT_EQ(ThirdPartyTargetedAds(), L"Third Party Targeted Ads : OFF");
 
     // The second start: the system's question over the game, until the player answers it.
@@ -620,13 +603,27 @@ TEST_P(TrackingQuestionPlayTest, TheQuestionIsAskedOnceAndEveryLaterStartKeepsIt
         const std::vector<bool> told = AdsTrackingFlags();
         EXPECT_FALSE(told.empty());
         EXPECT_EQ(std::count(told.begin(), told.end(), !a.tracking), 0) << "each time as answered";
+        const PersonalisedAds personalised = AwaitToldOfPersonalisedAds();
+        EXPECT_TRUE(AllAre(personalised.firebase, std::string(a.personalisedAds)));
+        EXPECT_TRUE(AllAre(personalised.doNotSell, !a.tracking));
         EXPECT_EQ(ThirdPartyTargetedAds(), choice);
     }
+    // The about menu's privacy card, answered as tracking was: what the SDKs
+    // are told when it closes holds the answer.
+    hostkit::record::Clear();
+    auto* about = static_cast<AboutMenu*>(Slot(19));
+    Tap(about->mPartnerAdsLink);
+    std::vector<std::string> card;
+    ASSERT_NO_FATAL_FAILURE(AnswerForm("1990-01", a.tracking, &card));
+    EXPECT_EQ(card, std::vector<std::string>{a.tracking ? "ads_consent" : "settings"});
+    const PersonalisedAds closed = AwaitToldOfPersonalisedAds();
+    EXPECT_TRUE(AllAre(closed.firebase, std::string(a.personalisedAds)));
+    EXPECT_TRUE(AllAre(closed.doNotSell, !a.tracking));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TrackingQuestionPlayTest,
-                         ::testing::Values(TrackingAnswer{"Allow", 3, "Authorized", true, "ON"},
-                                           TrackingAnswer{"Ask App Not to Track", 2, "Denied", false, "OFF"}),
+                         ::testing::Values(TrackingAnswer{"Allow", 3, "Authorized", true, "ON", "YES"},
+                                           TrackingAnswer{"Ask App Not to Track", 2, "Denied", false, "OFF", "NO"}),
                          [](const ::testing::TestParamInfo<TrackingAnswer>& info) {
                              return std::string(info.param.status == 3 ? "Allowed" : "Refused");
                          });
@@ -778,6 +775,37 @@ TEST_F(PlatformScreensPlayTest, AConsentFormThatFailsToLoadLeavesTheAgeToTheGame
     Click(*AgeGateView::Controller()->okButton);
     EXPECT_EQ(app->mPlayerAge, 30);
     EXPECT_TRUE(hostkit::prefs::Open("standard")->Get("AGI").has_value());
+}
+
+// A consent form whose server takes the request for its style sheet and never
+// answers: the web view gives up at its load time-out (here 3 s, before the
+// game's own 10 s wait for the consent flow ends) and the flow ends as for a
+// form that failed to load, the game's own age screen asking the age.
+TEST_F(PlatformScreensPlayTest, AConsentFormWhoseServerNeverAnswersFailsAtTheLoadTimeOut) {
+    ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
+    ASSERT_TRUE(hostkit::prefs::Open("standard")->Remove("AGI")); // nobody has asked the age yet
+    hostkit::settings::Override("web.loadTimeoutSeconds", 3);
+    services.ServeFormThatNeverLoads();
+    services.WriteConfigs(roots);
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    // The page asks for its style sheet in real time while the host clock
+    // stands still, so neither time-out can come before it.
+    ASSERT_TRUE(hostkit::testing::WaitFor([&] {
+        hostkit::dispatch::RunMainTasks();
+        return services.server.Held() == 1;
+    }, 120000));
+    const std::vector<hostkit::record::Call> loads = hostkit::record::Calls("sim.webview");
+    const auto load = std::find_if(loads.begin(), loads.end(), [](const auto& c) { return c.name == "LoadHTML"; });
+    ASSERT_NE(load, loads.end());
+    ASSERT_TRUE(ConsentFlowDone());
+    EXPECT_GE(hostkit::clock::MonotonicMs(), load->atMs + 3000) << "not before the time-out";
+    EXPECT_FALSE(Ostrel::WendrelWrapper::GetInstance()->IsConsentDefaulted()) << "the flow ended, not the wait";
+    EXPECT_EQ(services.server.Held(), 1) << "the server never answered";
+    ASSERT_TRUE(RunUntil([] { return AgeGateView::IsShowing(); }, 30000)) << "the game asks the age";
+    EXPECT_FALSE(FormShown());
+    TurnAgeWheel(20);
+    Click(*AgeGateView::Controller()->okButton);
+    EXPECT_EQ(app->mPlayerAge, 30);
 }
 
 } // namespace

@@ -128,6 +128,7 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     Vilo::Profile* profile = app->mProfile;
     profile->mPartnerMarketing = true;
     profile->mUsageSharing = profile->mPublisherMarketing = false;
+    ASSERT_NO_FATAL_FAILURE(ListenToPellin());
 
     app->DoAboutMenu();
     auto* about = static_cast<Vilo::AboutMenu*>(Slot(19));
@@ -144,6 +145,8 @@ TEST_F(ServicesGameTest, ASettingsFlowFromTheAboutMenuChangesTheAnswerButNotTheC
     EXPECT_EQ(Answer(), (Held{40, true, false}));
     EXPECT_TRUE(profile->mUsageSharing);
     EXPECT_TRUE(profile->mPublisherMarketing);
+    // The cross-promotion component, started with the first answer, is told the new one.
+    EXPECT_EQ(pellinDriver->targetedMarketing, std::vector<bool>{false});
 }
 
 TEST_F(ServicesGameTest, WithoutConfigurationsTheRestrictiveDefaultLetsTheGameGoOn) {
@@ -197,11 +200,7 @@ TEST_F(ServicesGameTest, AnUnansweredFormGivesTheDefaultExactlyAtTheTimeOutAndAL
 // never shown; the game goes on with the default at its time-out on the host
 // clock, however long the page keeps loading.
 TEST_F(ServicesGameTest, AFormThatNeverFinishesLoadingGivesTheDefaultAtTheTimeOut) {
-    hostkit::testing::Reply never;
-    never.hold = true;
-    services.server.Route("GET", "/form.css", never);
-    services.ServeForm("<html><head><link rel='stylesheet' href='" + services.server.Url("/form.css") +
-                       "'></head><body>form</body></html>");
+    services.ServeFormThatNeverLoads();
     services.WriteConfigs(roots);
     ASSERT_NO_FATAL_FAILURE(StartApp());
     auto platform =

@@ -46,6 +46,15 @@ public:
                  R"("behavioralAdsConsentVersion":3,"appTrackingTransparencySettingsVersion":3}})",
                  {{"consentform", html}});
     }
+    // A form whose page waits for its style sheet from a server that takes
+    // the request and never answers: the page never finishes loading.
+    void ServeFormThatNeverLoads() {
+        hostkit::testing::Reply never;
+        never.hold = true;
+        server.Route("GET", "/form.css", never);
+        ServeForm("<html><head><link rel='stylesheet' href='" + server.Url("/form.css") +
+                  "'></head><body>form</body></html>");
+    }
     // The consent form the game ships.
     static std::string ShippedForm() {
         const std::string path =

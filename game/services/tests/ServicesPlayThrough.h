@@ -4,6 +4,7 @@
 // modules on loopback, and the consent form played as the player would:
 // what the tests of the game on its services share.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,12 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/online/MetricsManager.h"
+#include "game/menus/MainMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/services/Wendrel.h"
 #include "game/services/tests/ServicesLoopback.h"
 #include "hostkit/adsim/IronSource.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/WebPage.h"
@@ -67,6 +70,68 @@ protected:
         return true;
     }
 
+    // The cap, on the game's clock, of a wait for what the services do in
+    // real time (the loopback servers, the web engine's pages): far beyond
+    // what they take on a loaded machine, where the game's steps run on
+    // meanwhile.
+    static constexpr uint64_t kServicesMs = 600000;
+
+    // The game ended and started again on the same data folder: the process
+    // forgets all it knew, the services' modules with it.
+    void Restart() {
+        app->mProfile->WriteProfile();
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        wendrel::Wendrel::getInstance().resetForTesting();
+        hostkit::dispatch::testing::Drain();
+        hostkit::privacy::testing::Reset();
+        Vilo::MainMenu::sServicesStarted = false;
+        hostkit::record::Clear();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+    }
+    static bool FlowDone() {
+        const Ostrel::WendrelWrapper* wrapper = Ostrel::WendrelWrapper::GetInstance();
+        return wrapper != nullptr && wrapper->IsConsentFlowDone();
+    }
+    bool ConsentFlowDone() { return RunServedUntil(FlowDone, kServicesMs); }
+
+    // What the SDKs were told of personalised ads since the start (or the
+    // last restart): Firebase's "allow_personalized_ads" and the ad
+    // network's consent and do-not-sell flags.
+    struct PersonalisedAds {
+        std::vector<std::string> firebase;
+        std::vector<bool> consent, doNotSell;
+    };
+    static PersonalisedAds ToldOfPersonalisedAds() {
+        PersonalisedAds told;
+        for (const hostkit::record::Call& call : hostkit::record::Calls("sim.analytics"))
+            if (call.name == "SetUserProperty" && call.args.Find("name")->AsText() == "allow_personalized_ads")
+                told.firebase.push_back(call.args.Find("value")->AsText());
+        for (const hostkit::record::Call& call : hostkit::record::Calls("sim.ads.max"))
+            if (call.name == "privacy.setHasUserConsent")
+                told.consent.push_back(call.args.AsBool(false));
+            else if (call.name == "privacy.setDoNotSell")
+                told.doNotSell.push_back(call.args.AsBool(false));
+        return told;
+    }
+    // Once Firebase and the ad network have been told.
+    PersonalisedAds AwaitToldOfPersonalisedAds() {
+        PersonalisedAds told;
+        RunServedUntil([&] {
+            told = ToldOfPersonalisedAds();
+            return !told.firebase.empty() && !(told.consent.empty() && told.doNotSell.empty());
+        }, kServicesMs);
+        return told;
+    }
+    // Told at least once, and each time the value.
+    template <typename T>
+    static ::testing::AssertionResult AllAre(const std::vector<T>& told, const T& value) {
+        if (!told.empty() && std::all_of(told.begin(), told.end(), [&](const T& t) { return t == value; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "told " << ::testing::PrintToString(told) << ", not always "
+                                             << ::testing::PrintToString(value);
+    }
+
     // The page the form shows ("notice", "age_gate", "ads_consent" ...);
     // empty while it shows none.
     static std::string ShownPage(hostkit::web::WebView& page) {
@@ -97,7 +162,8 @@ protected:
     // The form played as the player would, by taps at its controls in the
     // window (the birth month and year chosen in the lists they open) until
     // it closes: the notice accepted, the birth month entered, the ads
-    // consent given or refused. asked gets the form's pages in turn.
+    // consent given or refused, the privacy settings' card closed. asked
+    // gets the form's pages in turn.
     void AnswerForm(const std::string& birthMonth, bool ads, std::vector<std::string>* asked = nullptr) {
         std::shared_ptr<ulqcentralservices::UlqConsentView> view = Form();
         ASSERT_NE(view, nullptr);
@@ -114,6 +180,8 @@ protected:
             } else if (shown == "ads_consent") {
                 ASSERT_TRUE(
                     hostkit::testing::Tap(page, ads ? "#ads_consent button.main" : "#ads_consent button:not(.main)"));
+            } else if (shown == "settings") { // closed, the system's settings left unopened
+                ASSERT_TRUE(hostkit::testing::Tap(page, "#settings button:not(.main)"));
             } else {
                 FAIL() << "the form shows " << shown;
             }

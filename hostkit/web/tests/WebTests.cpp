@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -116,6 +119,42 @@ TEST_F(WebTest, LoadsThatCannotBeMadeFailWithTheirCodes) {
         EXPECT_TRUE(delegate.Has(c.event)) << c.url << ": " << ::testing::PrintToString(delegate.events);
         EXPECT_EQ(runloop::OperationsInFlight(), 0) << c.url;
     }
+}
+
+// A load whose server takes the request and never answers, for the page or
+// for a style sheet it waits for, fails as timed out once the host clock
+// has passed the set time-out; a page that finished keeps its page.
+TEST_F(WebTest, ALoadNotFinishedWithinTheTimeOutFailsAsTimedOut) {
+    hostkit::settings::Override("web.loadTimeoutSeconds", 5);
+    hostkit::testing::LoopbackServer server;
+    hostkit::testing::Reply never;
+    never.hold = true;
+    server.Route("GET", "/never", never);
+    server.Route("GET", "/never.css", never);
+    const std::string styled = "<html><head><link rel='stylesheet' href='" + server.Url("/never.css") +
+                               "'></head><body>form</body></html>";
+    const std::vector<std::function<void(WebView&)>> loads = {
+        [&](WebView& view) { view.LoadURL(server.Url("/never")); },
+        [&](WebView& view) { view.LoadHTML(styled, server.Url("/")); },
+    };
+    for (size_t i = 0; i < loads.size(); ++i) {
+        delegate.events.clear();
+        auto view = Make();
+        loads[i](*view);
+        ASSERT_TRUE(WaitFor([&] { return server.Held() == 1; })) << i;
+        hostkit::clock::testing::Advance(4999);
+        EXPECT_FALSE(delegate.Ended()) << i << ": " << ::testing::PrintToString(delegate.events);
+        hostkit::clock::testing::Advance(1);
+        EXPECT_TRUE(delegate.Has("fail -1001")) << i << ": " << ::testing::PrintToString(delegate.events);
+        EXPECT_EQ(runloop::OperationsInFlight(), 0) << i;
+        EXPECT_FALSE(view->ShowsPage()) << i;
+        server.Release();
+        ASSERT_TRUE(WaitFor([&] { return server.Held() == 0; })) << i;
+    }
+    delegate.events.clear();
+    auto finished = Loaded("<html><head><title>Done</title></head><body></body></html>");
+    hostkit::clock::testing::Advance(10000);
+    EXPECT_EQ(delegate.events.back(), "finish Done");
 }
 
 TEST_F(WebTest, APageStaysInsideItsFolderAndThePolicyCancelsNavigations) {

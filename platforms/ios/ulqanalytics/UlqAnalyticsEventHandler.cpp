@@ -306,9 +306,12 @@ bool UlqAnalyticsEventHandler::handleModuleCommand(UlqAnalytics& a, const std::s
         HI::logFirebaseEvent(a, p.s("eventName").value_or(""), json);
     } else if (action == "updateFirebaseAdsConsentStatus") {
         a.internal_updateFirebaseUnderAgeUserStatus(p.b("underAgeUser", false));
-        // A missing "hasConsent" is no consent where GDPR applies.
+        // The player's consent as the consent module holds it, in every
+        // region: where they said no (or their tracking answer, age or
+        // opt-out says no), Firebase is never told yes. A missing
+        // "hasConsent" is no consent where GDPR applies.
         const bool gdprApplies = p.b("gdprApplies", false);
-        a.internal_updateFirebaseAdsConsentStatus(p.b("hasConsent", !gdprApplies) || !gdprApplies);
+        a.internal_updateFirebaseAdsConsentStatus(p.b("hasConsent", !gdprApplies));
     } else if (action == "logCrossPromoShown") {
         HI::logCrossPromoShownTo(a, p.s("placementName"), p.m("data"));
     } else if (action == "logCrossPromoClicked") {

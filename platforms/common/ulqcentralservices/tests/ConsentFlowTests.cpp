@@ -57,10 +57,14 @@ protected:
         }
         return condition();
     }
-    // The form on screen, once the platform has loaded it.
-    std::shared_ptr<UlqConsentView> Form(uint64_t stepMs = 0) {
+    // The form on screen (a new one, not after), once the platform has loaded
+    // it: the clock steps (when asked) until the form is made, then stands
+    // while its page loads in real time, so that the page's load time-out
+    // cannot come first.
+    std::shared_ptr<UlqConsentView> Form(uint64_t stepMs = 0, const std::shared_ptr<UlqConsentView>& after = nullptr) {
         std::shared_ptr<UlqConsentView> view;
-        Until([&] { return (view = platform->consentUI()->view()) && !Scripts(*view).empty(); }, stepMs);
+        Until([&] { return (view = platform->consentUI()->view()) && view != after; }, stepMs);
+        if (view == after || !Until([&] { return !Scripts(*view).empty(); })) return nullptr;
         return view;
     }
     static std::vector<std::string> Scripts(UlqConsentView& view) { return hostkit::web::sim::Scripts(view.webView()); }
@@ -212,11 +216,7 @@ TEST_F(ConsentFlowTest, TheTrackingPromptSplitsTheFormInTwoPasses) {
     Play(*view, "consent://?action=load_complete&status=ok");
     Dismiss(*view, {{"privacy", "showATT"}, {"date_of_birth", "1990-01"}});
     // After the prompt and its delay a second form asks for the ads consent.
-    std::shared_ptr<UlqConsentView> second;
-    Until([&] {
-        second = platform->consentUI()->view();
-        return second && second != view && !Scripts(*second).empty();
-    }, 50);
+    std::shared_ptr<UlqConsentView> second = Form(50, view);
     ASSERT_TRUE(second);
     EXPECT_EQ(Configuration(*second)["show_ads_consent"], true);
     Play(*second, "consent://?action=load_complete&status=ok");

@@ -173,6 +173,10 @@ TEST_F(HandlerTest, CommandsOfTheModuleChannel) {
         {"updateFirebaseAdsConsentStatus", {{"gdprApplies", true}, {"hasConsent", false}}, {"underAge 0", "consent 0"}},
         {"updateFirebaseAdsConsentStatus", {{"gdprApplies", true}, {"hasConsent", true}, {"underAgeUser", 1}},
          {"underAge 1", "consent 1"}},
+        // Outside GDPR the player's refusal (or opt-out) holds as well.
+        {"updateFirebaseAdsConsentStatus", {{"gdprApplies", false}, {"hasConsent", false}, {"ccpaOptOut", true}},
+         {"underAge 0", "consent 0"}},
+        {"updateFirebaseAdsConsentStatus", {{"gdprApplies", false}, {"hasConsent", true}}, {"underAge 0", "consent 1"}},
         {"setQoTargetedMarketing", Json::object(), {"qo 1"}},
         {"setQoTargetedMarketing", {{"qoTargetedMarketing", "TRUE"}}, {"qo 0"}},
         {"setUserConsentAttributes", {{"teen", "false"}, {"underAge", "false"}}, {}},
