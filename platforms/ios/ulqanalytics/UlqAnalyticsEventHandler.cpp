@@ -319,7 +319,11 @@ bool UlqAnalyticsEventHandler::handleModuleCommand(UlqAnalytics& a, const std::s
     } else if (action == "logCrossPromoBlocked") {
         HI::logCrossPromoBlockedTo(a, p.s("placement"), p.s("adType"), p.m("extra"));
     } else if (action == "setQoTargetedMarketing") {
-        a.internal_setQoTargetedMarketing(Util::getString(json, "qoTargetedMarketing", "true") == "true");
+        // The central services publish the player's answer as a boolean;
+        // a text answer counts as yes only when it is exactly "true".
+        const Text text = Util::getString(json, "qoTargetedMarketing", "true");
+        const bool yes = text ? *text == "true" : Util::getBoolean(json, "qoTargetedMarketing", false);
+        a.internal_setQoTargetedMarketing(yes);
     } else if (action == "setUserConsentAttributes") {
         if (Util::getString(json, "teen", "false") == "true" || Util::getString(json, "underAge", "false") == "true")
             a.internal_shortcircuitQoTargetedMarketingOff();

@@ -179,6 +179,10 @@ TEST_F(HandlerTest, CommandsOfTheModuleChannel) {
         {"updateFirebaseAdsConsentStatus", {{"gdprApplies", false}, {"hasConsent", true}}, {"underAge 0", "consent 1"}},
         {"setQoTargetedMarketing", Json::object(), {"qo 1"}},
         {"setQoTargetedMarketing", {{"qoTargetedMarketing", "TRUE"}}, {"qo 0"}},
+        {"setQoTargetedMarketing", {{"qoTargetedMarketing", "true"}}, {"qo 1"}},
+        // The central services' own publication carries a boolean.
+        {"setQoTargetedMarketing", {{"qoTargetedMarketing", true}}, {"qo 1"}},
+        {"setQoTargetedMarketing", {{"qoTargetedMarketing", false}}, {"qo 0"}},
         {"setUserConsentAttributes", {{"teen", "false"}, {"underAge", "false"}}, {}},
         {"setUserConsentAttributes", {{"underAge", "true"}}, {"shortcircuit"}},
         {"userAgedUp", {}, {"agedUp"}},
