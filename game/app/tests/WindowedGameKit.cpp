@@ -1,5 +1,6 @@
 #include "game/app/tests/WindowedGameKit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -181,7 +182,11 @@ std::string GameInWindowTest::SaveWindow(const std::string& name) {
     picture.height = frame.height;
     picture.rgba = frame.rgba;
     const std::vector<uint8_t> png = hostkit::ui::EncodePng(picture);
-    const std::string path = std::filesystem::absolute(name + ".png").string();
+    // Named after the test as well: the suites of a program may run at once in one folder.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string file = std::string(test->test_suite_name()) + "." + test->name() + "-" + name + ".png";
+    std::replace(file.begin(), file.end(), '/', '_');
+    const std::string path = std::filesystem::absolute(file).string();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return out ? path : "";
