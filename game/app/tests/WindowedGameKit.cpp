@@ -39,7 +39,6 @@ const std::string& Display() {
     return display.DisplayName();
 }
 
-
 // Keeps an environment variable's value (or its absence) and puts it back.
 void Keep(const char* name, std::string& value, bool& had) {
     const char* now = std::getenv(name);
@@ -91,15 +90,14 @@ void GameInWindowTest::Play(const std::string& screenMode, const std::function<v
     app = std::make_unique<Vilo::Qv3App>();
     app->HandleCmdLineParam(screenMode, "");
     mRunning = true;
-    std::thread playing([&] { RunPlayer(screenMode, player); });
+    // The window takes the size of the mode's screen.
+    std::thread playing([&, width = app->mWidth, height = app->mHeight] { RunPlayer(width, height, player); });
     app->RunOnHost(true);
     mRunning = false;
     playing.join();
 }
 
-void GameInWindowTest::RunPlayer(const std::string& screenMode, const std::function<void()>& player) {
-    const int width = screenMode == "-600" ? 800 : screenMode == "-1200" ? 1600 : 1024;
-    const int height = width * 3 / 4;
+void GameInWindowTest::RunPlayer(int width, int height, const std::function<void()>& player) {
     // The window shows the mode's frames: the first present at its size has made it so.
     const bool shown = WaitUntil([&] {
         int w = 0, h = 0;

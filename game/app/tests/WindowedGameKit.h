@@ -106,7 +106,7 @@ protected:
 private:
     // Waits until the game has taken the input sent so far.
     void AwaitTaken();
-    void RunPlayer(const std::string& screenMode, const std::function<void()>& player);
+    void RunPlayer(int width, int height, const std::function<void()>& player);
 
     std::atomic<bool> mRunning{false};
     std::unique_ptr<hostkit::testing::XPlayer> mPlayer;
