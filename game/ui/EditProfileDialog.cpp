@@ -93,8 +93,12 @@ void EditProfileDialogImageContainer::Update() {
     const bool showing = gApp->IsKeyboardShowing();
     if (showing == mKeyboardShowing) return;
     mKeyboardShowing = showing;
-    // A keyboard put away ends the typing.
-    if (!showing && mManager != nullptr) mManager->SetFocus(nullptr);
+    if (showing) return;
+    // A keyboard put away ends the typing, the panel keeping the keys.
+    if (mDialog != nullptr)
+        mDialog->TakeFocusAway();
+    else if (mManager != nullptr)
+        mManager->SetFocus(nullptr);
 }
 
 void EditProfileDialogImageContainer::Draw(Graphics*) { DeferOverlay(0); }
@@ -266,7 +270,6 @@ void EditProfileDialog::HighlightSelectedButton() {
         mImageContainer->mPictureButtons[i]->mSelected = i == index;
 }
 
-// The panel itself keeps the keys, so that Enter still saves.
 void EditProfileDialog::TakeFocusAway() {
     mFieldTakesFocus = false;
     if (mManager != nullptr) mManager->SetFocus(this);

@@ -68,6 +68,9 @@ public:
     void SetDisplayedName(const std::wstring& name) { mDisplayedName = name; }
     void ResetDisplayedPicture() { mSelectedPicture = -1; }
     void HighlightSelectedButton();
+    // Ends the typing in the name field; the panel keeps the keys, so that
+    // Enter still saves.
+    void TakeFocusAway();
 
     bool mDrawnSincePress = false;
     Label* mInstructionLabel;                                 // child
@@ -87,8 +90,6 @@ public:
 
 private:
     void Save();
-    // Ends the typing in the name field.
-    void TakeFocusAway();
 };
 
 } // namespace Vilo

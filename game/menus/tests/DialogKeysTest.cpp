@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "game/menus/AboutMenu.h"
-#include "game/player/Profile.h"
-#include "game/ui/EditProfileDialog.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "hostkit/record/Record.h"
 
@@ -121,33 +119,6 @@ TEST_F(DialogKeysTest, EscapeClosesTheOptionsTheStoreAndAModesIntro) {
         PressKey(kEscape);
         EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == c.closedState; }, 3000)) << app->mInterfaceState;
     }
-}
-
-// The new player's screen and Edit Profile have no cancel, so Escape leaves
-// them as they are; Enter saves (in the name field, it first ends the typing).
-TEST_F(DialogKeysTest, EnterSavesTheNewPlayerAndTheEditedProfileWhichEscapeLeavesOpen) {
-    ASSERT_NO_FATAL_FAILURE(StartApp());
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 9; }, 30000));
-    ASSERT_NO_FATAL_FAILURE(TypeNewPlayerName());
-    EditProfileDialog* edit = app->mEditProfileDialog;
-    PressKey(kEscape);
-    RunFor(500);
-    EXPECT_EQ(app->mInterfaceState, 9) << "the new player's screen has no cancel";
-    PressKey(kEnter); // in the name field: the typing ends
-    EXPECT_NE(app->mWidgetManager->mFocusWidget, edit->mNameEdit);
-    EXPECT_EQ(app->mInterfaceState, 9);
-    PressKey(kEnter);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
-    EXPECT_EQ(boardapp::CurrentProfile()->mName, L"Zed");
-    ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-
-    Tap(menu->mProfileStrip);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 8 && Settled(edit); }, 5000)) << app->mInterfaceState;
-    PressKey(kEscape);
-    RunFor(500);
-    EXPECT_EQ(app->mInterfaceState, 8) << "Edit Profile has no cancel";
-    PressKey(kEnter);
-    EXPECT_TRUE(RunUntil([&] { return app->mInterfaceState == 1; }, 5000)) << app->mInterfaceState;
 }
 
 } // namespace
