@@ -23,10 +23,11 @@ constexpr KeyCode kKeyUp = 38;
 constexpr KeyCode kKeyRight = 39;
 constexpr KeyCode kKeyDown = 40;
 
-int Height() { return boardapp::ScreenHeight(); }
-
 // Pixels to board units; 0 while the screen has no height.
-int ToUnits(int pixels) { return Height() > 0 ? static_cast<int>(int64_t{pixels} * 1200 / Height()) : 0; }
+int ToUnits(int pixels) {
+    const int height = boardapp::ScreenHeight();
+    return height > 0 ? static_cast<int>(int64_t{pixels} * 1200 / height) : 0;
+}
 
 void Select(Piece* piece) {
     piece->mSelected = true;
@@ -63,7 +64,7 @@ Piece* Board::GetSelectedPiece() {
 }
 
 bool Board::PointInPiece(Piece* piece, int x, int y) {
-    const int64_t h = Height();
+    const int64_t h = boardapp::ScreenHeight();
     const int64_t sx = static_cast<int64_t>(piece->GetScreenX());
     const int64_t sy = static_cast<int64_t>(piece->GetScreenY());
     const int64_t left = h * sx / 1200, top = h * sy / 1200;
@@ -141,7 +142,7 @@ void Board::MouseDrag(int x, int y) {
     Piece* selected = GetSelectedPiece();
     if (!CanPlay() || !mTouchDown || selected == nullptr) return;
     const int dx = x - mTouchDownX, dy = y - mTouchDownY;
-    const int threshold = Height() / 30;
+    const int threshold = boardapp::ScreenHeight() / 30;
     if (std::abs(dx) < threshold && std::abs(dy) < threshold) return;
     int row = selected->mRow, col = selected->mCol;
     if (std::abs(dx) > std::abs(dy)) {
@@ -174,7 +175,7 @@ Piece* Board::MoveAssistedPiece(Piece* piece, const int&, const int&, Piece* sel
     int best = -1;
     for (const auto& d : kDirs) best = std::max(best, std::max(-1, EvalGemSwap(piece, d[0], d[1], flames, multipliers, stars)));
     if (best >= 3 || piece->IsFlagSet(Piece::HYPERCUBE)) return nullptr;
-    const int margin = Height() * mMoveAssistMargin / 1200;
+    const int margin = boardapp::ScreenHeight() * mMoveAssistMargin / 1200;
     Piece* chosen = nullptr;
     int bestScore = 0;
     for (int row = piece->mRow - 1; row <= piece->mRow + 1; ++row)
