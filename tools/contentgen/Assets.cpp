@@ -510,7 +510,10 @@ float LightningStateAlpha(const std::string& state, int frame, bool gem)
 // into place and lit by the state of each labelled section: the
 // interface's glow lies over the bonus frame (at 64, 500 of the 1536 art);
 // the big gem stands on the control column's centre line, where the board
-// translates it, just above the bonus time the board writes under it.
+// translates it, above the bonus time the board writes under it. The board
+// lowers both by the bar's fill: the gem is small enough to sit whole under
+// the bonus box's top rim once five seconds are held, and above the rim,
+// out of sight, while the bar is empty.
 bool IsLightningAnimation(const std::string& name)
 {
     return name == "KELANIM_ANIMS_LIGHTNINGUI" || name == "KELANIM_ANIMS_GEM_MEGA";
@@ -531,9 +534,9 @@ KamMove LightningMove(bool gem, const std::string& state, int frame)
 {
     KamMove move;
     move.mShape = KamMove::Shape::Matrix;
-    move.m00 = move.m11 = gem ? 2.0f : 1.24f;
-    move.mX = gem ? -170.0f : 66.0f;
-    move.mY = gem ? 206.0f : 435.0f;
+    move.m00 = move.m11 = gem ? 0.275f : 1.24f;
+    move.mX = gem ? -20.0f : 66.0f;
+    move.mY = gem ? 490.0f : 435.0f;
     const uint32_t alpha = uint32_t(std::clamp(LightningStateAlpha(state, frame, gem), 0.0f, 1.0f) * 255);
     move.mColor = alpha << 24 | 0xFFFFFFu;
     return move;
