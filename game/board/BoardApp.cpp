@@ -1,5 +1,6 @@
 #include "game/board/BoardApp.h"
 
+#include "framework/anim/KelAnim.h"
 #include "framework/foundation/xprintf.h"
 #include "game/app/Res.h"
 #include "game/board/PreCalculatedCurvedValManager.h"
@@ -22,6 +23,15 @@ int ArtRes(int withoutApplication) { return gApp != nullptr ? gApp->mArtRes : wi
 float UnitScale() { return gApp != nullptr ? static_cast<float>(gApp->mArtRes) / 1200.0f : 1.0f; }
 
 int FromLayout768(int pixels768) { return gApp != nullptr ? pixels768 * gApp->mArtRes / 768 : 0; }
+
+void FitBoxAnimation(KelAnim* anim) {
+    if (anim == nullptr) return;
+    // The file's places are in units of the 1536 art and its boxes in
+    // pixels of the 768 one: drawn as the 768 art (its boxes at half the
+    // places' scale), scaled to the art in use.
+    anim->mImageScale = 0.5f;
+    anim->mDrawScale = static_cast<float>(ArtRes()) / 1536.0f;
+}
 
 int ToPixels(int64_t units) { return static_cast<int>(units * ScreenHeight() / 1200); }
 

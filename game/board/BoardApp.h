@@ -11,6 +11,7 @@
 
 namespace Vilo {
 
+class KelAnim;
 class PreCalculatedCurvedValManager;
 class Profile;
 
@@ -32,6 +33,10 @@ float UnitScale();
 // Pixels of the 1024x768 layout at the screen mode's art height (doubled on
 // the 2048x1536 screen), truncating; 0 without an application.
 int FromLayout768(int pixels768);
+// Makes an animation of boxes (the built-in white pixel, which no art set
+// scales) authored in pixels of the 1024x768 art draw at the screen mode's
+// art height: its boxes grow and shrink with their places.
+void FitBoxAnimation(KelAnim* anim);
 // Board units (a screen 1200 high) to pixels, truncating; 0 without an application.
 int ToPixels(int64_t units);
 // An image's authored offset (the resource table's) in pixels, truncating.

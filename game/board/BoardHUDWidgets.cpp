@@ -40,6 +40,14 @@ Font* WithBlackOutline(Font* font) {
     return font;
 }
 
+// The font with white letters (its second layer, the fill) in a black
+// outline: the fonts are shared, and what was drawn before may have left
+// its own fill on them.
+Font* WhiteInBlackOutline(Font* font) {
+    if (auto* layered = dynamic_cast<ImageFont*>(WithBlackOutline(font))) Utils::SetFontLayerColor(layered, 1, Color::White);
+    return font;
+}
+
 } // namespace
 
 void Board::DrawHUD(Graphics* g) {
@@ -127,7 +135,7 @@ void Board::DrawScore(Graphics* g) {
     // in software, so that the outline keeps its black.
     const int baseline = ScaleLineAbout(g, FONT_SUBHEADER, BOARD_LEVEL_SCORE_SCALE, static_cast<float>(x),
                                         static_cast<float>(y - FONT_SUBHEADER->GetAscent() / 2), y);
-    WithBlackOutline(g->GetFont());
+    WhiteInBlackOutline(g->GetFont());
     g->WriteString(text, x - g->StringWidth(text) / 2, baseline);
     g->SetScale(1, 1, 0, 0);
 }

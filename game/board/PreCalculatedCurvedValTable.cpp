@@ -116,7 +116,7 @@ const BuiltInCurve kBuiltInCurves[] = {
     {122, "b+0,1,0.02,1,####         ~~###"}, // unread
     {123, "b+0,1,0.02,1,####         ~~###"}, // unread
     {124, "b+0,1,0.02,1,####         ~~###"}, // dig goal update
-    {125, "b+0,1,0.02,1,####         ~~###"}, // dig goal update
+    {125, "b+0,8,0.02,1,####  #~###       ~####"}, // dig goal: the shake of a scroll, up to 8 pixels and back
     {133, "b+0,1,0.02,1,####         ~~###"}, // dig coins, pieces and gold collection
     {134, "b+0,1,0.02,1,####         ~~###"}, // dig coins, pieces and gold collection
     {136, "b+0,1,0.02,1,####         ~~###"}, // dig coins, pieces and gold collection

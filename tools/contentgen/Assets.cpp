@@ -395,17 +395,17 @@ std::string SpiderBytes(float scale, float x, float rest)
     return anim.Bytes(int(4 * x), int(2 * (rest + 4 * r)));
 }
 
-// The mine's drill: one on each side of the countdown bar, in the rock above
-// the field's top corners, under the red glow the board lays over them while
-// time runs low (120 pixels wide from x 388 and 950). Each is a silver
+// The mine's drill: two of them in the rock above the field, over its second
+// column and its second from the right, alike either side of the field's
+// middle, under the red glow the board lays over them while time runs low
+// (120 pixels wide from x 380 and 790). Each is a silver
 // housing, lit from the left and shaded on the right, with a gold band at its
 // foot, outlined in the dark step of silver at 90 %, on a shaft from above;
 // below it the bit, a pointed auger whose thread runs round it in light and
-// dark bands. The player scales positions to the art set but not the white
-// pixel's size, so every box of a drill starts at one point, the housing's
-// foot, and reaches out from it (a band is the part of a box that the next,
-// shorter one drawn over it leaves): the drill keeps its shape at every art
-// set. As the bit turns its thread's bands run down it: slowly in "IDLE",
+// dark bands. Every box of a drill starts at one point, the housing's foot,
+// and reaches out from it (a band is the part of a box that the next,
+// shorter one drawn over it leaves); the board draws the boxes at the art
+// set's scale. As the bit turns its thread's bands run down it: slowly in "IDLE",
 // which loops until another label plays, fast in "DRILL", which also shakes
 // the drills and runs on into "IDLE", as does "PREDILL", which lifts them
 // and spins up; "DEATH" lets them sink and fade and ends still.
@@ -447,7 +447,7 @@ std::string DrillBytes()
             add(-w / 2, -point, 0, depth + point, argb);
         };
         const float phase = 2 * (turn - std::floor(turn));
-        for (float centre : {448.0f, 1010.0f}) {
+        for (float centre : {440.0f, 850.0f}) {
             footX = centre + dx;
             footY = 44 + dy;
             up(8, 90, outline);
@@ -510,7 +510,10 @@ float LightningStateAlpha(const std::string& state, int frame, bool gem)
 // into place and lit by the state of each labelled section: the
 // interface's glow lies over the bonus frame (at 64, 500 of the 1536 art);
 // the big gem stands on the control column's centre line, where the board
-// translates it, just above the bonus time the board writes under it.
+// translates it, above the bonus time the board writes under it. The board
+// lowers both by the bar's fill: the gem is small enough to sit whole under
+// the bonus box's top rim once five seconds are held, and above the rim,
+// out of sight, while the bar is empty.
 bool IsLightningAnimation(const std::string& name)
 {
     return name == "KELANIM_ANIMS_LIGHTNINGUI" || name == "KELANIM_ANIMS_GEM_MEGA";
@@ -531,9 +534,9 @@ KamMove LightningMove(bool gem, const std::string& state, int frame)
 {
     KamMove move;
     move.mShape = KamMove::Shape::Matrix;
-    move.m00 = move.m11 = gem ? 2.0f : 1.24f;
-    move.mX = gem ? -170.0f : 66.0f;
-    move.mY = gem ? 206.0f : 435.0f;
+    move.m00 = move.m11 = gem ? 0.275f : 1.24f;
+    move.mX = gem ? -20.0f : 66.0f;
+    move.mY = gem ? 490.0f : 435.0f;
     const uint32_t alpha = uint32_t(std::clamp(LightningStateAlpha(state, frame, gem), 0.0f, 1.0f) * 255);
     move.mColor = alpha << 24 | 0xFFFFFFu;
     return move;

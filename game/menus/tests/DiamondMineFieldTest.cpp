@@ -4,6 +4,7 @@
 // drill stands in the rock above the field, clear of the HUD's panel.
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -68,9 +69,11 @@ TEST_P(DiamondMineFieldTest, TheShaftsWallsLeaveTheFieldUnshaded) {
 }
 
 // The frame drawn without the drill differs from the frame as drawn only in
-// the rock above the field: there a drill shows at each side, and nothing of
+// the rock above the field: there a drill shows over each half, nothing of
 // them lies over the score box, the chest or the buttons of the panel on the
-// left.
+// left nor over the field's rims or past them; the two stand alike either
+// side of the field's middle, each about a third of a column wide, as at
+// every art set.
 TEST_P(DiamondMineFieldTest, TheDrillStandsAboveTheFieldAndOffThePanel) {
     ASSERT_NO_FATAL_FAILURE(StartMine());
     auto* board = dynamic_cast<DigBoard*>(app->mBoard);
@@ -81,17 +84,38 @@ TEST_P(DiamondMineFieldTest, TheDrillStandsAboveTheFieldAndOffThePanel) {
     const std::vector<uint32_t> withoutDrill = Frame();
     board->mDrillAnim = std::move(drill);
     const TRect<int> field = board->GetFieldInsideRims();
-    size_t aboveLeft = 0, aboveRight = 0, elsewhere = 0;
+    const int middle = field.x + field.width / 2;
+    struct Side {
+        size_t pixels = 0;
+        int left = INT_MAX, right = INT_MIN;
+    } sides[2];
+    size_t elsewhere = 0;
     for (int y = 0; y < screen.GetHeight(); ++y)
         for (int x = 0; x < screen.GetWidth(); ++x) {
             const size_t i = static_cast<size_t>(y) * screen.GetWidth() + x;
             if (drawn[i] == withoutDrill[i]) continue;
-            if (x >= field.x && y < field.y) ++(x < field.x + field.width / 2 ? aboveLeft : aboveRight);
-            else ++elsewhere;
+            if (x < field.x || x >= field.x + field.width || y >= field.y) {
+                ++elsewhere;
+                continue;
+            }
+            Side& side = sides[x < middle ? 0 : 1];
+            ++side.pixels;
+            side.left = std::min(side.left, x);
+            side.right = std::max(side.right, x);
         }
-    EXPECT_GT(aboveLeft, 0u) << "no drill above the field's left half";
-    EXPECT_GT(aboveRight, 0u) << "no drill above the field's right half";
     EXPECT_EQ(elsewhere, 0u) << "drill pixels off the rock above the field";
+    ASSERT_GT(sides[0].pixels, 0u) << "no drill above the field's left half";
+    ASSERT_GT(sides[1].pixels, 0u) << "no drill above the field's right half";
+    const int column = field.width / Board::kSize;
+    EXPECT_NEAR(sides[0].left - field.x, field.x + field.width - 1 - sides[1].right, column / 8)
+        << "the drills stand unevenly: from " << sides[0].left << " to " << sides[0].right << " and from "
+        << sides[1].left << " to " << sides[1].right << " over the field from " << field.x << " to "
+        << field.x + field.width;
+    for (const Side& side : sides) {
+        const float share = static_cast<float>(side.right - side.left + 1) / static_cast<float>(column);
+        EXPECT_GT(share, 0.25f) << "a drill of " << share << " of a column";
+        EXPECT_LT(share, 0.4f) << "a drill of " << share << " of a column";
+    }
 }
 
 // A dug tile throws off chips of rock, not pictures of the tile: drawn

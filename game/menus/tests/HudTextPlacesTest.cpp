@@ -1,9 +1,11 @@
 // The level and the score of Classic and Zen as a player sees them, on the
 // built content at each screen mode: each is written inside the score box
 // the board draws for its mode; and the texts Lightning, Butterflies and
-// Poker write on their boxes, their drawn letters inside the boxes' rims.
+// Poker write on their boxes, their drawn letters inside the boxes' rims;
+// Zen's score as readable under the tip of its options as without it.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -180,6 +182,31 @@ TEST_P(HudTextPlacesTest, TheModesWriteTheirHUDTextsInsideTheirBoxesRims) {
         }
         ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
     }
+}
+
+// Zen's score at the game's start, under the options tip the board raises
+// beside its panel: the "0" stands out from its outline as the level under
+// it does, whatever fill the texts drawn before it left on its font.
+TEST_P(HudTextPlacesTest, ZensScoreStaysReadableUnderItsOptionsTip) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, ZenBoard::kGameMode));
+    AnswerDialogs();
+    ASSERT_TRUE(RunUntil([&] { return app->mTooltipManager->HasToolTips(); }, 10000)) << "no options tip";
+    RunFor(500); // the tip shown
+    layout::FrameRecorder recorder(&screen);
+    recorder.Start(0);
+    app->mWidgetManager->DrawScreen();
+    recorder.Stop();
+    const uint32_t* bits = screen.GetBits();
+    const layout::Pixels frame{screen.GetWidth(), screen.GetHeight(),
+                               std::vector<uint32_t>(bits, bits + screen.GetWidth() * screen.GetHeight())};
+    int found = 0;
+    for (const layout::DrawnText& text : recorder.texts)
+        if (text.text == L"0" || text.text == L"1") {
+            ++found;
+            EXPECT_GE(layout::TextContrast(frame, text), 4.5) << Narrow(text.text) << " at " << Describe(text.rect);
+        }
+    EXPECT_EQ(found, 2) << "the score and the level";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenModes, HudTextPlacesTest, ::testing::Values("-600", "-768", "-1200"));

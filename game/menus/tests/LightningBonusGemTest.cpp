@@ -1,8 +1,8 @@
 // Lightning's big gem as a player sees it, on the built content at each
 // screen mode, read back from the frame: where it shows is where the frame
 // differs from the same frame drawn without it. It shows the seconds the
-// bonus box holds, inside the box's rims, and goes once a new period has
-// taken them into its clock.
+// bonus box holds, whole inside the box's rims above the held time, and goes
+// once a new period has taken them into its clock.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +29,7 @@ protected:
     // box the gem shows in is recorded from the first.
     struct GemPixels {
         TRect<int> box;
+        TRect<int> heldTime;            // the letters of the held seconds, "+m:ss"
         std::vector<TPoint<int>> shown; // the pixels the gem changes
     };
     GemPixels DrawGem() {
@@ -39,6 +40,8 @@ protected:
         recorder.Stop();
         for (const layout::DrawnImage& drawn : recorder.images)
             if (drawn.image == IMAGE_INGAMEUI_LIGHTNING_HINT_FRAME) gem.box = drawn.rect;
+        for (const layout::DrawnText& text : recorder.texts)
+            if (!text.text.empty() && text.text[0] == L'+') gem.heldTime = text.rect;
         const std::vector<uint32_t> with(screen.GetBits(), screen.GetBits() + screen.GetWidth() * screen.GetHeight());
         KelAnim* const bigGem = KELANIM_ANIMS_GEM_MEGA;
         KELANIM_ANIMS_GEM_MEGA = nullptr;
@@ -65,9 +68,11 @@ protected:
 
 // The gem at the fills a period reaches stands inside the box's rims (a
 // tenth of the box's shorter side, as the content draws its panels): never
-// on the rim nor over the score above it. A period's end with 35 seconds
-// held starts the next period with them; its bar empties into the clock and
-// the gem is gone from the screen, under the period's tip and after it.
+// on the rim nor over the score above it; it is whole, as tall with five
+// seconds held as with a full bar, and stands above the held time it rides
+// with. A period's end with 35 seconds held starts the next period with
+// them; its bar empties into the clock and the gem is gone from the screen,
+// under the period's tip and after it.
 TEST_P(LightningBonusGemTest, TheGemShowsTheHeldSecondsInsideTheBoxAndGoesWithThem) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mLightningButton, SpeedBoard::kGameMode));
@@ -77,21 +82,26 @@ TEST_P(LightningBonusGemTest, TheGemShowsTheHeldSecondsInsideTheBoxAndGoesWithTh
     ASSERT_NE(board, nullptr);
     ASSERT_NE(KELANIM_ANIMS_GEM_MEGA, nullptr);
 
-    for (float fill : {5.0f / 60, 0.25f, 35.0f / 60, 1.0f}) {
+    int wholeHeight = 0;
+    for (float fill : {1.0f, 5.0f / 60, 0.25f, 35.0f / 60}) {
         SCOPED_TRACE(::testing::Message() << "bonus bar " << fill);
         board->mTimeBarFraction = fill;
         const GemPixels gem = DrawGem();
         ASSERT_GT(gem.box.width, 0) << "the box is not drawn";
         const int rim = (std::min(gem.box.width, gem.box.height) + 9) / 10;
         const TRect<int> inner(gem.box.x + rim, gem.box.y + rim, gem.box.width - 2 * rim, gem.box.height - 2 * rim);
-        if (fill >= 0.25f) {
-            EXPECT_FALSE(gem.shown.empty()) << "the gem does not show";
-        }
+        ASSERT_FALSE(gem.shown.empty()) << "the gem does not show";
+        const TRect<int> bounds = Bounds(gem.shown);
         const auto outside = std::count_if(gem.shown.begin(), gem.shown.end(), [&](const TPoint<int>& p) {
             return !inner.Contains(p.x, p.y);
         });
-        EXPECT_EQ(outside, 0) << "the gem shows at " << Describe(Bounds(gem.shown)) << ", the box's inside its rim at "
+        EXPECT_EQ(outside, 0) << "the gem shows at " << Describe(bounds) << ", the box's inside its rim at "
                               << Describe(inner);
+        if (wholeHeight == 0) wholeHeight = bounds.height;
+        EXPECT_NEAR(bounds.height, wholeHeight, 1) << "the gem is cut: it shows at " << Describe(bounds);
+        ASSERT_GT(gem.heldTime.width, 0) << "no held time written";
+        EXPECT_LE(bounds.y + bounds.height, gem.heldTime.y)
+            << "the gem at " << Describe(bounds) << " reaches the held time at " << Describe(gem.heldTime);
     }
 
     // 35 seconds held as a time gem's flight brings them, then the clock runs out.

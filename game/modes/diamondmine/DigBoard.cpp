@@ -328,6 +328,7 @@ void DigBoard::LoadContent(bool background) {
     }
     if (!background && mDrillAnim == nullptr && KELANIM_ANIMS_DRILL != nullptr) {
         mDrillAnim.reset(KELANIM_ANIMS_DRILL->Duplicate());
+        boardapp::FitBoxAnimation(mDrillAnim.get());
         mDrillAnim->Play("IDLE", true);
     }
     TimeLimitBoard::LoadContent(background);

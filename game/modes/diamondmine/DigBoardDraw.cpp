@@ -32,8 +32,9 @@ int Height() { return boardapp::ScreenHeight(); }
 int LogicalHeight() { return gApp != nullptr ? gApp->mArtRes : 768; }
 int LogicalWidth() { return LogicalHeight() * 4 / 3; }
 
-// Where the drill's warning glows stand, pixels of the 768-high layout.
-constexpr int DrillWarnLeftX = 388, DrillWarnRightX = 950, DrillWarnY = 20;
+// Where the drill's warning glows stand, pixels of the 768-high layout: each
+// centred on a drill, over the field's second column from either side.
+constexpr int DrillWarnLeftX = 380, DrillWarnRightX = 790, DrillWarnY = 20;
 
 } // namespace
 

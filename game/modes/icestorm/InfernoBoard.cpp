@@ -75,11 +75,15 @@ void ColData::LinkAssets(KelAnimListener* listener) {
         copy.reset(static_cast<KelAnim*>(source->Duplicate()));
         copy->mListener = listener;
     };
+    const auto copyBoxAnim = [&copyAnim](std::unique_ptr<KelAnim>& copy, KelAnim* source) {
+        copyAnim(copy, source);
+        boardapp::FitBoxAnimation(copy.get());
+    };
     copyEffect(mHardTopSnow, PIEFFECT_DANGERSNOW_HARD_TOP);
     copyEffect(mSoftSnow, PIEFFECT_DANGERSNOW_SOFT);
     SetEmitterLines();
-    copyAnim(mColumnAnim1, KELANIM_ANIMS_COLUMN1);
-    copyAnim(mColumnAnim2, KELANIM_ANIMS_COLUMN2);
+    copyBoxAnim(mColumnAnim1, KELANIM_ANIMS_COLUMN1);
+    copyBoxAnim(mColumnAnim2, KELANIM_ANIMS_COLUMN2);
     copyAnim(mFrostAnim, KELANIM_ANIMS_FROSTPANIC);
     if (KelAnim* anim = ColumnAnim()) anim->Play(mAnimLabel, true);
     if (mFrostAnim != nullptr && !mFrostLabel.empty()) mFrostAnim->Play(mFrostLabel, true);

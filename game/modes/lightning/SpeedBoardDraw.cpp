@@ -215,8 +215,9 @@ void SpeedBoard::DrawFrame2(Graphics* g) {
     g->SetColor(White(GetBoardAlpha()));
     if (!mDrawingWarningHUD) {
         if (KelAnim* gem = KELANIM_ANIMS_GEM_MEGA) {
-            // The big gem comes out from under the bonus box's top rim as the
-            // bar fills, and is seen only inside the box's rims.
+            // The big gem comes down from behind the bonus box's top rim as
+            // the bar fills, whole from five seconds held, and is seen only
+            // inside the box's rims.
             g->PushState();
             g->ClipRect(GetBonusBoxInside());
             g->Translate(ColumnX(*this), GemRiseY());

@@ -315,7 +315,15 @@ TEST_F(DigGoalTest, ScrollsWhenTheUpperRowsAreClear) {
     EXPECT_EQ(board->mPowerGemThreshold, 7);
     Serialiser refused;
     EXPECT_FALSE(board->SaveGame(refused)); // no save while the mine scrolls
-    ASSERT_TRUE(PlayUntil(*board, [&] { return !goal.IsScrolling(); }, 2000));
+    // The board shakes while the mine scrolls, and stands still after.
+    int shaken = 0;
+    ASSERT_TRUE(PlayUntil(*board, [&] {
+        shaken += board->mShakeX != 0 || board->mShakeY != 0;
+        return !goal.IsScrolling();
+    }, 2000));
+    EXPECT_GT(shaken, 10) << "updates of the scroll that shook the board";
+    EXPECT_EQ(board->mShakeX, 0);
+    EXPECT_EQ(board->mShakeY, 0);
     EXPECT_EQ(goal.mDepth, 2);
     for (int i = 0; i < 200; ++i) board->mDepthCounter->Update();
     EXPECT_EQ(board->mDepthCounter->mValue, 20);

@@ -34,6 +34,12 @@ using namespace boardpixels;
 
 constexpr int kButterflies = 3, kIceStorm = 5;
 
+// Two pixels of a frame drawn with and without something: more than the
+// drawing's rounding apart.
+bool Differ(uint32_t a, uint32_t b) {
+    return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) > 6;
+}
+
 // Ice: a bright, clearly blue pixel.
 bool Icy(uint32_t argb) { return Blue(argb) > 150 && Blue(argb) > Red(argb) + 40; }
 
@@ -93,6 +99,17 @@ protected:
         board->ToggleColActive(single, 1, true);
         board->ToggleColActive(pair, 2, true);
     }
+    // The frame drawn without the columns' animations (their ice).
+    Frame DrawWithoutIce() {
+        std::vector<std::pair<std::unique_ptr<KelAnim>, std::unique_ptr<KelAnim>>> anims;
+        for (ColData& col : board->mCols) anims.emplace_back(std::move(col.mColumnAnim1), std::move(col.mColumnAnim2));
+        Frame without = Draw();
+        for (size_t i = 0; i < anims.size(); ++i) {
+            board->mCols[i].mColumnAnim1 = std::move(anims[i].first);
+            board->mCols[i].mColumnAnim2 = std::move(anims[i].second);
+        }
+        return without;
+    }
 
     InfernoBoard* board = nullptr;
 };
@@ -115,8 +132,7 @@ TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
     int outside = 0, inColumns = 0;
     for (int y = 0; y < full.height; ++y)
         for (int x = 0; x < full.width; ++x) {
-            const uint32_t a = full.Argb(x, y), b = none.Argb(x, y);
-            if (std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b)) <= 6) continue;
+            if (!Differ(full.Argb(x, y), none.Argb(x, y))) continue;
             if (!field.Contains(x, y)) {
                 ++outside;
                 continue;
@@ -135,19 +151,46 @@ TEST_P(IceFrostPixelsTest, TheFrostAtAColumnsFootStandsInsideTheFieldsRims) {
 TEST_P(IceFrostPixelsTest, AColumnWithoutIceShowsNoneOfItInTheField) {
     ASSERT_NO_FATAL_FAILURE(StartWithColumns(2, 4));
     for (ColData& col : board->mCols) col.mFrostBottom.SetConstant(0);
-    const Frame drawn = Draw();
-    std::vector<std::pair<std::unique_ptr<KelAnim>, std::unique_ptr<KelAnim>>> anims;
-    for (ColData& col : board->mCols) anims.emplace_back(std::move(col.mColumnAnim1), std::move(col.mColumnAnim2));
-    const Frame without = Draw();
-    for (size_t i = 0; i < anims.size(); ++i) {
-        board->mCols[i].mColumnAnim1 = std::move(anims[i].first);
-        board->mCols[i].mColumnAnim2 = std::move(anims[i].second);
-    }
+    const Frame drawn = Draw(), without = DrawWithoutIce();
     const TRect<int> field = board->GetFieldInsideRims();
     int ice = 0;
     for (int y = field.y; y < field.y + field.height; ++y)
         for (int x = field.x; x < field.x + field.width; ++x) ice += drawn.Argb(x, y) != without.Argb(x, y);
     EXPECT_EQ(ice, 0) << "pixels of ice in the field";
+}
+
+// The first low ice of a single and a double column, one cell high, is as
+// wide as the column's cells: in the bottom row the pixels it changes
+// (beyond rounding) all lie in its own cells, and they reach across most of
+// them.
+TEST_P(IceFrostPixelsTest, LowIceStaysInItsColumnsCells) {
+    const struct {
+        int slot, size;
+    } columns[] = {{1, 1}, {4, 2}};
+    ASSERT_NO_FATAL_FAILURE(StartWithColumns(columns[0].slot, columns[1].slot));
+    for (ColData& col : board->mCols) col.mFrostBottom.SetConstant(0);
+    for (const auto& c : columns) {
+        board->mCols[c.slot].mEmerged = true;
+        board->mCols[c.slot].mStrength = 1;
+    }
+    const Frame drawn = Draw(), without = DrawWithoutIce();
+    const TRect<int> field = board->GetFieldInsideRims();
+    const int top = CellY(*board, Board::kSize - 1), bottom = std::min(CellY(*board, Board::kSize), field.y + field.height);
+    for (const auto& c : columns) {
+        SCOPED_TRACE(::testing::Message() << "column of " << c.size << " at " << c.slot);
+        const int left = CellX(*board, c.slot), right = CellX(*board, c.slot + c.size);
+        int first = right, last = left - 1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = std::max(field.x, CellX(*board, c.slot - 1)); x < CellX(*board, c.slot + c.size + 1); ++x)
+                if (Differ(drawn.Argb(x, y), without.Argb(x, y))) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        // A pixel either side is the rounding of the column's place.
+        EXPECT_GE(first, left - 1) << "ice left of the cells " << left << " to " << right;
+        EXPECT_LE(last, right) << "ice right of the cells " << left << " to " << right;
+        EXPECT_GT(last - first, (right - left) * 3 / 4) << "the ice is narrower than its cells";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, IceFrostPixelsTest,
