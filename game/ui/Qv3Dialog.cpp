@@ -328,8 +328,17 @@ void Qv3Dialog::LinkUpAssets() {
     const int textWidth = mMessageLabel->WidthKeepingLastWordCompany(room);
     const int left = DIALOGBOX_TEXT_INSET_X + (mMessageLabel->mTextBlockAlignment == 0 ? (room - textWidth) / 2 : 0);
     mMessageLabel->SetTextBlock(TRect<int>(left, top, textWidth, H - DIALOGBOX_MESSAGE_PADDING_TOP), false);
+    // The answers write their labels at one size: that of the one that
+    // shrinks most to fit its face.
+    float fit = 1.0f;
     for (DialogButton* button : mButtons)
-        if (auto* game = dynamic_cast<Qv3Button*>(button)) game->mClipToParent = false;
+        if (auto* game = dynamic_cast<Qv3Button*>(button); game != nullptr && game->mVisible)
+            fit = std::min(fit, game->LabelFit(game->mTextScale));
+    for (DialogButton* button : mButtons)
+        if (auto* game = dynamic_cast<Qv3Button*>(button)) {
+            game->mClipToParent = false;
+            game->mLabelFitLimit = fit;
+        }
     if (mCloseButton != nullptr) {
         BringToFront(mCloseButton);
         mCloseButton->Resize(W - MENU_CLOSE_BUTTON_X, MENU_CLOSE_BUTTON_Y, 0, 0);

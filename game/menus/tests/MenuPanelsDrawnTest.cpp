@@ -202,6 +202,33 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
     }
 }
 
+// The restart question's answers write their labels at one size, the
+// longer label setting it, where the longer one alone shrank to its face.
+TEST_F(MenuPanelsDrawnTest, TheRestartQuestionWritesBothAnswersAtOneSize) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    Tap(app->mBoard->mMenuButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+    RunFor(1500);
+    Tap(static_cast<PauseMenu*>(Slot(7))->mRestartButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
+    auto* question = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return question->mSlideInDone; }, 3000));
+    RunFor(1000);
+    std::vector<int> heights;
+    const std::vector<Text> drawn = DrawnTexts();
+    for (DialogButton* button : question->mButtons) {
+        const auto label = std::find_if(drawn.begin(), drawn.end(), [&](const Text& t) { return t.text == button->mLabel; });
+        ASSERT_NE(label, drawn.end()) << Narrow(button->mLabel) << " is not drawn";
+        EXPECT_TRUE(Inside(label->rect, ScreenRect(button))) << Narrow(button->mLabel) << " leaves its face";
+        heights.push_back(label->rect.height);
+    }
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(heights[0], heights[1]) << Narrow(question->mButtons[0]->mLabel) << " and "
+                                      << Narrow(question->mButtons[1]->mLabel) << " are written at different sizes";
+}
+
 // Zen's pause menu has no restart: nothing of it shows between MAIN MENU and
 // RESUME, which stand apart, centred on the panel, the panel on the screen.
 TEST_F(MenuPanelsDrawnTest, ZensPauseMenuDrawsTwoButtonsCentredWithNoRestartBetweenThem) {
