@@ -757,12 +757,19 @@ protected:
             });
             if (background == images.end()) continue;
             const TRect<int> inside = InsideOf(*background);
-            // Its heading stands on the background's top band, above the border.
+            // Its heading stands inside the border, clear of it.
+            const auto* game = dynamic_cast<Qv3Dialog*>(dialog);
             for (const DrawnText& t : texts)
                 if (t.layer == layer && !t.fading) {
                     EXPECT_TRUE(t.rect.x >= inside.x && t.rect.x + t.rect.width <= inside.x + inside.width) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
                                                         << " leaves the inside " << Describe(inside) << " of "
                                                         << TypeName(dialog);
+                    const TRect<int> ink = layout::InkBounds(t);
+                    if (game != nullptr && t.text == game->mHeaderLabel->mText && ink.height > 0) {
+                        EXPECT_GT(ink.y, inside.y)
+                            << "the heading \"" << Narrow(t.text) << "\" at " << Describe(ink)
+                            << " reaches the inner border at y " << inside.y << " of " << TypeName(dialog);
+                    }
                 }
             int left = rect.x + rect.width, right = rect.x;
             for (Widget* child : dialog->mChildren) {
