@@ -10,6 +10,7 @@
 // on its box.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,46 @@ TEST_F(MenuPanelsDrawnTest, TheIceStormRibbonShowsWholeAndTheForegroundHillsSlop
     EXPECT_LT(OpaqueShare(left, left->GetWidth() - 1), 0.02);
     EXPECT_GE(OpaqueShare(left, 0), 0.2); // the hills themselves stand at the screen's edge
     EXPECT_LT(OpaqueShare(right, 0), 0.02);
+}
+
+// The dock at the bottom of the main menu stands on the screen's bottom
+// edge: nothing behind it (the backdrop's mist) shows through its lower
+// half, to the last row and the side columns. Drawn without the backdrop
+// over a black and over a white screen, its pixels are the same.
+TEST_F(MenuPanelsDrawnTest, TheDockCoversWhatIsBehindItDownToTheScreensBottomEdge) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(1000);
+    const TRect<int> dock = ScreenRect(Slot(5));
+    ASSERT_EQ(dock.y + dock.height, screen.GetHeight());
+    const int width = screen.GetWidth(), height = screen.GetHeight();
+    Widget* backdrop = Slot(0);
+    backdrop->mVisible = false;
+    const auto over = [&](uint32_t ground) {
+        std::fill(screen.GetBits(), screen.GetBits() + width * height, ground);
+        screen.BitsChanged();
+        app->mWidgetManager->MarkAllDirty();
+        app->mWidgetManager->DrawScreen();
+        return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + width * height);
+    };
+    const std::vector<uint32_t> black = over(0xFF000000), white = over(0xFFFFFFFF);
+    backdrop->mVisible = true;
+    // The dock's faces blend their edges at a hair under full opacity: a
+    // level or two of a channel is not the ground showing.
+    const auto apart = [](uint32_t a, uint32_t b) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        return most > 8;
+    };
+    int through = 0, lowest = -1;
+    for (int y = dock.y + dock.height / 2; y < dock.y + dock.height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (apart(black[y * width + x], white[y * width + x])) {
+                ++through;
+                lowest = y;
+            }
+    EXPECT_EQ(through, 0) << "what is behind the dock " << Describe(dock) << " shows through it at " << through
+                          << " pixels, down to row " << lowest;
 }
 
 TEST_F(MenuPanelsDrawnTest, TheOptionsButtonsShowTheirLabelsReadablyAndCentredOnTheirFaces) {
