@@ -78,6 +78,15 @@ protected:
             for (int x = r.x; x < r.x + r.width; ++x) changed += shown[i++] != screen.GetBits()[y * screen.GetWidth() + x];
         return static_cast<double>(changed) / static_cast<double>(shown.size());
     }
+    // A Classic game started from the main menu, its pause menu opened by
+    // the board's menu button and come in.
+    void OpenClassicPauseMenu() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        Tap(app->mBoard->mMenuButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+        RunFor(1500);
+    }
     // Every visible control under the widget (labels, check boxes, sliders).
     static void Controls(Widget* root, std::vector<Widget*>* out) {
         for (Widget* child : root->mChildren) {
@@ -224,11 +233,7 @@ TEST_F(MenuPanelsDrawnTest, TheAboutCreditsRollNeverShowsOverTheLinks) {
 }
 
 TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveFaces) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    Tap(app->mBoard->mMenuButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenClassicPauseMenu());
     auto* pause = static_cast<PauseMenu*>(Slot(7));
     const TRect<int> panel = ScreenRect(pause);
     std::vector<Widget*> controls;
@@ -246,11 +251,7 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
 // The restart question's answers write their labels at one size, the
 // longer label setting it, where the longer one alone shrank to its face.
 TEST_F(MenuPanelsDrawnTest, TheRestartQuestionWritesBothAnswersAtOneSize) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    Tap(app->mBoard->mMenuButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenClassicPauseMenu());
     Tap(static_cast<PauseMenu*>(Slot(7))->mRestartButton);
     ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
     auto* question = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
