@@ -274,15 +274,8 @@ void Qv3Dialog::Resize(int, int, int width, int height) {
 
 void Qv3Dialog::PlaceHeader(int width) {
     mHeaderLabel->SetMaximumWidth(0, DIALOG_HEADING_LABEL_SPLIT_Y);
-    mHeaderLabel->Resize(width / 2, HeaderY(), 0, 0);
+    mHeaderLabel->Resize(width / 2, MENU_HEADING_BAND_Y, 0, 0);
     mHeaderLabel->SetMaximumWidth(width - DIALOGBOX_HEADING_LABEL_MAX_WIDTH_OFFSET, DIALOGBOX_HEADING_LABEL_SPLIT_Y);
-}
-
-int Qv3Dialog::HeaderY() const {
-    // The band between the background's inner border and the divider under
-    // the heading: on the border the heading's letters were crossed by it,
-    // and above it they stood on the light rim.
-    return (MENU_INSIDE_CLIPPING_OFFSET_LEFT + MENU_DIVIDERLINE_OFFSET_Y) / 2;
 }
 
 void Qv3Dialog::LinkUpAssets() {

@@ -56,9 +56,6 @@ public:
     virtual void LinkUpAssets();
     // The heading centred on a dialog of that width, fitted inside its rims.
     void PlaceHeader(int width);
-    // Where the heading's middle stands: inside the background's inner
-    // border, in the band above the divider.
-    int HeaderY() const;
     // Shows (and fades in) or hides (and fades out) the dialog.
     virtual void AllowSlideIn(bool allow, Qv3Button* button);
     // True once the dialog stands at its place.

@@ -1191,6 +1191,16 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
     const layout::Pixels ground = Grab();
     panel->mSupportLink->mVisible = true;
     EXPECT_GE(layout::GroundContrast(frame, ground, **link), 3.0) << "the link's letters on the panel";
+    // Its heading stands clear of the divider drawn under it.
+    const auto heading = std::find_if(drawnTexts.begin(), drawnTexts.end(),
+                                      [&](const DrawnText& t) { return t.text == panel->mHeadingLabel->mText; });
+    ASSERT_NE(heading, drawnTexts.end());
+    const TRect<int> letters = layout::InkBounds(*heading);
+    for (const DrawnImage& divider : drawnImages) {
+        if (divider.image != IMAGE_DIALOG_HEADER) continue;
+        EXPECT_FALSE(Meets(letters, divider.rect))
+            << "the heading " << Describe(letters) << " stands on the divider " << Describe(divider.rect);
+    }
 }
 
 TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
