@@ -353,7 +353,13 @@ void MainMenu::GoToPage(int page, bool animate) {
         mLastPageRange[1] = right;
     }
     if (mScrollWidget != nullptr) mScrollWidget->SetPage(page, 0, animate);
-    if (mProfileStrip != nullptr && AgeKnown()) mProfileStrip->FadeIn();
+    FadeInProfileStrip();
+}
+
+void MainMenu::FadeInProfileStrip() {
+    // Before a player is named (the consent notice left unanswered holds the
+    // new-player screen back) the strip would greet no one: "Welcome," alone.
+    if (mProfileStrip != nullptr && AgeKnown() && ProfileNamed()) mProfileStrip->FadeIn();
 }
 
 void MainMenu::ShowTitle() {
@@ -509,7 +515,7 @@ void MainMenu::Show() {
     if (mProfileStrip != nullptr) {
         mProfileStrip->SetVisible(true);
         mProfileStrip->SetUpPlayerImage();
-        if (AgeKnown()) mProfileStrip->FadeIn();
+        FadeInProfileStrip();
     }
 }
 

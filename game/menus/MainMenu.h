@@ -64,6 +64,9 @@ public:
     float LoaderShown();
     // Starts the title fade-in when it is requested and not yet showing.
     void ShowTitle();
+    // Fades the profile strip in once the player's age is known and the
+    // player has a name.
+    void FadeInProfileStrip();
     // Whether the finished menu is on screen and a player's touch reaches
     // it: the main-menu state with a named player, no dialog of the game's
     // open, no age question or Game Center sign-in to come, and none of the

@@ -95,7 +95,7 @@ HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, boo
 void HintDialog::Resize(int x, int y, int width, int height) {
     mTargetX = x;
     Widget::Resize(x, y, width, height);
-    if (mHeaderLabel != nullptr) mHeaderLabel->Resize(width / 2, DIALOGBOX_HEADING_LABEL_Y, 0, 0);
+    if (mHeaderLabel != nullptr) mHeaderLabel->Resize(width / 2, MENU_HEADING_BAND_Y, 0, 0);
 }
 
 void HintDialog::AllowSlideIn(bool allow, Qv3Button* button) {

@@ -105,11 +105,31 @@ void Label::Resize(int x, int y, int, int) {
 
 int Label::LineSpacing() { return mFont != nullptr ? mFont->GetLineSpacing() - mLineSpacingReduction : 0; }
 
-int Label::MeasureBlock(int width, int* widest) {
+int Label::MeasureBlock(int width, int* widest) { return MeasureBlock(mText, width, widest); }
+
+int Label::MeasureBlock(const std::wstring& text, int width, int* widest) {
     if (mFont == nullptr) return 0;
     Graphics g;
     g.SetFont(mFont);
-    return g.GetWordWrappedHeight(width, mText, LineSpacing(), widest);
+    return g.GetWordWrappedHeight(width, text, LineSpacing(), widest);
+}
+
+int Label::WidthKeepingLastWordCompany(int width) {
+    // The last word stands alone when the text without it takes a line less
+    // (a word after a line break stands alone on purpose).
+    const size_t end = mText.find_last_not_of(L' ');
+    const size_t gap = end == std::wstring::npos ? end : mText.find_last_of(L" \n", end);
+    if (width <= 0 || gap == std::wstring::npos || mText[gap] == L'\n') return width;
+    const int height = MeasureBlock(width, nullptr);
+    if (MeasureBlock(mText.substr(0, gap), width, nullptr) == height) return width;
+    // The wrapped height only grows as the width narrows.
+    int narrow = 1, wide = width;
+    while (narrow < wide) {
+        const int middle = narrow + (wide - narrow) / 2;
+        if (MeasureBlock(middle, nullptr) == height) wide = middle;
+        else narrow = middle + 1;
+    }
+    return wide;
 }
 
 int Label::GetVisibleHeight(int width) {

@@ -54,6 +54,11 @@ public:
     // backdrop.
     void SetFillWithOutline(const Color& fill);
     int GetVisibleHeight(int width);
+    // The width to wrap the text at, at most the given one: the narrowest
+    // that keeps as many lines when the text's last word would stand alone
+    // on its line (its lines then share out their words evenly), else the
+    // width itself.
+    int WidthKeepingLastWordCompany(int width);
     int GetVisibleWidth();
     void CalcOffset();
 
@@ -84,6 +89,7 @@ private:
     // Word-wraps the text at the width in the label's font (drawing nothing);
     // its height, and the widest line through widest.
     int MeasureBlock(int width, int* widest);
+    int MeasureBlock(const std::wstring& text, int width, int* widest);
     int LineSpacing();
 };
 

@@ -427,13 +427,18 @@ void Qv3Button::DrawDock(Graphics* g) {
     if (scale != 1.0f) Utils::PopScale(g);
 }
 
-Font* Qv3Button::LabelFont(Graphics* g, float* scale) {
+float Qv3Button::LabelFit(float scale) const {
     const int labelWidth = mFont != nullptr ? mFont->StringWidth(mLabel) : 0;
     // A chosen answer's label stays centred and clear of the tick on its left.
     const TRect<int> mark = ChosenMarkRect();
     const double room = mChosen ? mWidth - 2.0 * (mark.x + mark.width + mark.x / 2) : kLabelRoom * mWidth;
-    if (labelWidth == 0 || labelWidth * *scale <= room) return mFont;
-    float fit = static_cast<float>(room / (labelWidth * *scale));
+    if (labelWidth == 0 || labelWidth * scale <= room) return 1.0f;
+    return static_cast<float>(room / (labelWidth * scale));
+}
+
+Font* Qv3Button::LabelFont(Graphics* g, float* scale) {
+    float fit = std::min(LabelFit(*scale), mLabelFitLimit);
+    if (fit >= 1.0f) return mFont;
     Font* font = FontAtScale(g, mFont, &fit);
     *scale *= fit;
     return font;

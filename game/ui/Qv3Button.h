@@ -52,6 +52,9 @@ public:
     void SetupCustomButton(Image* image, int x, int y, int width, int height);
     // The width the label needs: 0 without a font or label.
     int GetButtonWidth();
+    // How far the label, drawn at that scale, shrinks to fit the button's
+    // face: 1 when it fits.
+    float LabelFit(float scale) const;
     void SetLabel(const std::wstring& text);
     void SetOverlayType(BUTTON_OVERLAY_TYPE type);
     // Draws the component image as the frame's close button, at the button's
@@ -76,6 +79,9 @@ public:
     float mImageScale = 1.0f;
     bool mPlaySounds = true;
     float mTextScale = 1.0f;
+    // The most of its fitted size the label is drawn at: the answers of one
+    // dialog write their labels at the size of the one that shrinks most.
+    float mLabelFitLimit = 1.0f;
     float mTextOffsetY = 0;
     bool mSelected = false;
     bool mHighlighted = false;

@@ -274,7 +274,7 @@ void Qv3Dialog::Resize(int, int, int width, int height) {
 
 void Qv3Dialog::PlaceHeader(int width) {
     mHeaderLabel->SetMaximumWidth(0, DIALOG_HEADING_LABEL_SPLIT_Y);
-    mHeaderLabel->Resize(width / 2, DIALOGBOX_HEADING_LABEL_Y, 0, 0);
+    mHeaderLabel->Resize(width / 2, MENU_HEADING_BAND_Y, 0, 0);
     mHeaderLabel->SetMaximumWidth(width - DIALOGBOX_HEADING_LABEL_MAX_WIDTH_OFFSET, DIALOGBOX_HEADING_LABEL_SPLIT_Y);
 }
 
@@ -321,11 +321,24 @@ void Qv3Dialog::LinkUpAssets() {
     for (DialogButton* button : mButtons)
         if (mButtonLift > 0) button->Resize(button->mX, button->mY - mButtonLift, button->mWidth, button->mHeight);
     const int top = DIALOGBOX_MESSAGE_PADDING_TOP + (mExtraPadding ? QV3DIALOG_TEXT_BODY_OFFSET_Y : 0);
-    mMessageLabel->SetTextBlock(TRect<int>(DIALOGBOX_TEXT_INSET_X, top, W - 2 * DIALOGBOX_TEXT_INSET_X,
-                                           H - DIALOGBOX_MESSAGE_PADDING_TOP),
-                                false);
+    // The message wraps without leaving its last word alone on a line: a
+    // dialog widened for a picture would otherwise leave one there. Centred
+    // text stays centred in the narrower block.
+    const int room = W - 2 * DIALOGBOX_TEXT_INSET_X;
+    const int textWidth = mMessageLabel->WidthKeepingLastWordCompany(room);
+    const int left = DIALOGBOX_TEXT_INSET_X + (mMessageLabel->mTextBlockAlignment == 0 ? (room - textWidth) / 2 : 0);
+    mMessageLabel->SetTextBlock(TRect<int>(left, top, textWidth, H - DIALOGBOX_MESSAGE_PADDING_TOP), false);
+    // The answers write their labels at one size: that of the one that
+    // shrinks most to fit its face.
+    float fit = 1.0f;
     for (DialogButton* button : mButtons)
-        if (auto* game = dynamic_cast<Qv3Button*>(button)) game->mClipToParent = false;
+        if (auto* game = dynamic_cast<Qv3Button*>(button); game != nullptr && game->mVisible)
+            fit = std::min(fit, game->LabelFit(game->mTextScale));
+    for (DialogButton* button : mButtons)
+        if (auto* game = dynamic_cast<Qv3Button*>(button)) {
+            game->mClipToParent = false;
+            game->mLabelFitLimit = fit;
+        }
     if (mCloseButton != nullptr) {
         BringToFront(mCloseButton);
         mCloseButton->Resize(W - MENU_CLOSE_BUTTON_X, MENU_CLOSE_BUTTON_Y, 0, 0);

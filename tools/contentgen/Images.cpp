@@ -59,14 +59,19 @@ void Geometry(const Source& src, int artRes, int* w, int* h, int* rows, int* col
 float Hue(const Resource& res) { return float(res.mSource.GetInt("hue", int(HashName(res.mName) % 360))); }
 
 // A bevelled 9-grid box: dark rim, lit frame, gradient interior; a light
-// one (for dark text, as a tooltip's) has a pale interior.
-void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false)
+// one (for dark text, as a tooltip's) has a pale interior. A box flush with
+// the bottom (a dock standing on the screen's bottom edge) runs on past the
+// image's bottom and sides: its last rows and columns are opaque, its top
+// corners rounded.
+void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false, bool flushBottom = false)
 {
     const float radius = std::min(w, h) * 0.18f;
-    const Sdf outer = RoundRect(x + w / 2, y + h / 2, w / 2 - 1, h / 2 - 1, radius);
+    const float halfW = flushBottom ? w / 2 + 1 : w / 2 - 1, drawnH = flushBottom ? h + 2 * radius : h;
+    const Sdf outer = RoundRect(x + w / 2, y + drawnH / 2, halfW, drawnH / 2 - 1, radius);
     c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(w, h) * 0.08f), 0.5f);
     const float inset = std::max(2.0f, std::min(w, h) * 0.1f);
-    const Sdf inner = RoundRect(x + w / 2, y + h / 2, w / 2 - inset, h / 2 - inset, std::max(1.0f, radius - inset));
+    const Sdf inner =
+        RoundRect(x + w / 2, y + drawnH / 2, w / 2 - inset, drawnH / 2 - inset, std::max(1.0f, radius - inset));
     const Rgba top = light ? Hsv(hue, 0.06f, 0.99f) : Hsv(hue, 0.35f, 0.32f);
     const Rgba bottom = light ? Hsv(hue, 0.12f, 0.92f) : Hsv(hue, 0.5f, 0.16f);
     c.Fill(inner, [&](float, float py, float) { return Mix(top, bottom, std::clamp((py - y) / h, 0.0f, 1.0f)); });
@@ -472,7 +477,8 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
     } else if (style == "panel" || style == "bar") {
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
-                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20), src.Get("tone") == "light");
+                DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20), src.Get("tone") == "light",
+                          src.Get("flush") == "bottom");
     } else if (style == "line") {
         // A bright rule across the middle, fading out toward both ends.
         const Sdf rule = [=](float, float y) { return std::fabs(y - fh / 2) - fh * 0.2f; };

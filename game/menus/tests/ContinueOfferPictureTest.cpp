@@ -2,12 +2,14 @@
 // sees it over the game, on the built content at each screen mode, read back
 // from the frame: where it shows is where the frame differs from the same
 // frame drawn without it. It stands inside the offer's frame beside its
-// buttons, whose labels it leaves clear.
+// buttons, whose labels it leaves clear. The offer widened for it wraps its
+// text with no word alone on the last line.
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/diamondmine/DigBoard.h"
 
@@ -18,21 +20,28 @@ using playthrough::Describe;
 using playthrough::ScreenModePlayThroughTest;
 using playthrough::ScreenRect;
 
-class ContinueOfferPictureTest : public ScreenModePlayThroughTest {};
+class ContinueOfferPictureTest : public ScreenModePlayThroughTest {
+protected:
+    // In a Diamond Mine game, the offer the end of a game with a continue
+    // left makes, opened and standing at full size.
+    void OpenOffer() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, DigBoard::kGameMode));
+        AnswerDialogs();
+        RunFor(3000);
+        AnswerDialogs(); // the mine's opening tip
+        offer = app->DoDigBoardGameOverIAPDialog(0);
+        ASSERT_NE(offer, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return offer->mSlideInDone; }, 5000));
+        RunFor(1000); // the opening's fade and zoom over
+        ASSERT_EQ(offer->mDecorImages.size(), 1u);
+    }
+    Qv3Dialog* offer = nullptr;
+};
 
 TEST_P(ContinueOfferPictureTest, ThePictureStandsInsideTheOfferClearOfItsButtons) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    app->mProfile->SetTutorialCleared(19, true); // no tips: the player has turned them off
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, DigBoard::kGameMode));
-    AnswerDialogs();
-    RunFor(3000);
-    AnswerDialogs(); // the mine's opening tip
-    // The offer the end of a game with a continue left makes.
-    Qv3Dialog* offer = app->DoDigBoardGameOverIAPDialog(0);
-    ASSERT_NE(offer, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return offer->mSlideInDone; }, 5000));
-    RunFor(1000); // the opening's fade and zoom over
-    ASSERT_EQ(offer->mDecorImages.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(OpenOffer());
 
     const int width = screen.GetWidth(), height = screen.GetHeight();
     Qv3Widget::mDialogBoxDrawnThisFrame = 0;
@@ -71,6 +80,30 @@ TEST_P(ContinueOfferPictureTest, ThePictureStandsInsideTheOfferClearOfItsButtons
                           << Describe(dialog);
     EXPECT_EQ(onButtons, 0) << "the picture at " << Describe(picture) << " covers the buttons at "
                             << Describe(buttons.front()) << " and " << Describe(buttons.back());
+    Tap(offer->mSecondButton);
+}
+
+// The lines of the offer's text as drawn, top to bottom: the last holds
+// more than its last word.
+TEST_P(ContinueOfferPictureTest, TheWidenedOfferLeavesNoWordAloneOnItsLastLine) {
+    ASSERT_NO_FATAL_FAILURE(OpenOffer());
+    layout::FrameRecorder recorder(&screen);
+    recorder.Start(0);
+    Qv3Widget::mDialogBoxDrawnThisFrame = 0;
+    app->mWidgetManager->DrawScreen();
+    recorder.Stop();
+    const TRect<int> message = ScreenRect(offer->mMessageLabel);
+    const std::wstring& words = offer->mMessageLabel->mText;
+    std::vector<layout::DrawnText> lines;
+    for (const layout::DrawnText& text : recorder.texts)
+        if (message.Contains(text.rect.x + text.rect.width / 2, text.rect.y + text.rect.height / 2) &&
+            words.find(text.text) != std::wstring::npos)
+            lines.push_back(text);
+    ASSERT_GE(lines.size(), 2u) << "the text " << Narrow(words) << " is not wrapped";
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.rect.y < b.rect.y; });
+    const std::wstring last = lines.back().text.substr(0, lines.back().text.find_last_not_of(L' ') + 1);
+    EXPECT_NE(last.find(L' '), std::wstring::npos)
+        << "\"" << Narrow(last) << "\" stands alone under \"" << Narrow(lines[lines.size() - 2].text) << "\"";
     Tap(offer->mSecondButton);
 }
 

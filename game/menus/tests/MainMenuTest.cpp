@@ -13,6 +13,7 @@
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuProfile.h"
 #include "game/services/ConsentCallback.h"
+#include "game/ui/Label.h"
 #include "game/services/PNSService.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/pellin/tests/PellinTestKit.h"
@@ -346,6 +347,49 @@ TEST_F(MainMenuTest, TheTitleFadesInOnceTheAgeIsKnownAndOutWhenTheMenuHides) {
     EXPECT_FALSE(menu->mTitleShowing);
     for (int i = 0; i < 200; ++i) menu->Update();
     EXPECT_FLOAT_EQ(menu->mTitleAlpha.GetOutVal(), 0.0f);
+}
+
+// The texts a frame of the tree draws where they can be seen.
+struct VisibleTexts : TextObserver {
+    void TextDrawn(const Graphics&, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>&,
+                   const Color& color) override {
+        if (color.mAlpha != 0) texts.push_back(text);
+    }
+    bool Has(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    std::vector<std::wstring> texts;
+};
+
+// While no player exists yet (the consent notice left unanswered holds the
+// new-player screen back, as a dialog does here) the menu greets no one: the
+// profile strip stays out of sight, and greets the player named on the
+// new-player screen when the menu shows again.
+TEST_F(MainMenuTest, TheProfileStripGreetsNoOneBeforeAPlayerIsNamed) {
+    profile.mName.clear();
+    app->mPlayerAge = 10; // as the consent's time-out reports it
+    MakeMenu();
+    UpdateUntilComplete();
+    app->DoNoNetworkDialog(L"OFFLINE");
+    menu->GoToPage(0, false);
+    const auto frame = [&] {
+        for (int i = 0; i < 60; ++i) {
+            menu->Update();
+            menu->mProfileStrip->Update();
+            ++app->mUpdateCount;
+        }
+        VisibleTexts drawn;
+        Graphics::SetTextObserver(&drawn);
+        DrawInto(&screen);
+        Graphics::SetTextObserver(nullptr);
+        return drawn;
+    };
+    EXPECT_FALSE(frame().Has(menu->mProfileStrip->mGreeting->mText)) << "the strip greets an empty name";
+    EXPECT_EQ(app->mInterfaceState, 1);
+    app->KillDialog(69);
+    profile.mName = L"Ada";
+    menu->Show(); // back from the new-player screen
+    const VisibleTexts named = frame();
+    EXPECT_TRUE(named.Has(L"Welcome,"));
+    EXPECT_TRUE(named.Has(L"Ada"));
 }
 
 TEST_F(MainMenuTest, TouchesBeforeLoadingCompletesReachNothing) {

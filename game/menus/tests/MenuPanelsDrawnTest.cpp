@@ -10,6 +10,7 @@
 // on its box.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,15 @@ protected:
             for (int x = r.x; x < r.x + r.width; ++x) changed += shown[i++] != screen.GetBits()[y * screen.GetWidth() + x];
         return static_cast<double>(changed) / static_cast<double>(shown.size());
     }
+    // A Classic game started from the main menu, its pause menu opened by
+    // the board's menu button and come in.
+    void OpenClassicPauseMenu() {
+        ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+        Tap(app->mBoard->mMenuButton);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
+        RunFor(1500);
+    }
     // Every visible control under the widget (labels, check boxes, sliders).
     static void Controls(Widget* root, std::vector<Widget*>* out) {
         for (Widget* child : root->mChildren) {
@@ -122,6 +132,46 @@ TEST_F(MenuPanelsDrawnTest, TheIceStormRibbonShowsWholeAndTheForegroundHillsSlop
     EXPECT_LT(OpaqueShare(left, left->GetWidth() - 1), 0.02);
     EXPECT_GE(OpaqueShare(left, 0), 0.2); // the hills themselves stand at the screen's edge
     EXPECT_LT(OpaqueShare(right, 0), 0.02);
+}
+
+// The dock at the bottom of the main menu stands on the screen's bottom
+// edge: nothing behind it (the backdrop's mist) shows through its lower
+// half, to the last row and the side columns. Drawn without the backdrop
+// over a black and over a white screen, its pixels are the same.
+TEST_F(MenuPanelsDrawnTest, TheDockCoversWhatIsBehindItDownToTheScreensBottomEdge) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    RunFor(1000);
+    const TRect<int> dock = ScreenRect(Slot(5));
+    ASSERT_EQ(dock.y + dock.height, screen.GetHeight());
+    const int width = screen.GetWidth(), height = screen.GetHeight();
+    Widget* backdrop = Slot(0);
+    backdrop->mVisible = false;
+    const auto over = [&](uint32_t ground) {
+        std::fill(screen.GetBits(), screen.GetBits() + width * height, ground);
+        screen.BitsChanged();
+        app->mWidgetManager->MarkAllDirty();
+        app->mWidgetManager->DrawScreen();
+        return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + width * height);
+    };
+    const std::vector<uint32_t> black = over(0xFF000000), white = over(0xFFFFFFFF);
+    backdrop->mVisible = true;
+    // The dock's faces blend their edges at a hair under full opacity: a
+    // level or two of a channel is not the ground showing.
+    const auto apart = [](uint32_t a, uint32_t b) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        return most > 8;
+    };
+    int through = 0, lowest = -1;
+    for (int y = dock.y + dock.height / 2; y < dock.y + dock.height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (apart(black[y * width + x], white[y * width + x])) {
+                ++through;
+                lowest = y;
+            }
+    EXPECT_EQ(through, 0) << "what is behind the dock " << Describe(dock) << " shows through it at " << through
+                          << " pixels, down to row " << lowest;
 }
 
 TEST_F(MenuPanelsDrawnTest, TheOptionsButtonsShowTheirLabelsReadablyAndCentredOnTheirFaces) {
@@ -183,11 +233,7 @@ TEST_F(MenuPanelsDrawnTest, TheAboutCreditsRollNeverShowsOverTheLinks) {
 }
 
 TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveFaces) {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
-    Tap(app->mBoard->mMenuButton);
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16; }, 2000));
-    RunFor(1500);
+    ASSERT_NO_FATAL_FAILURE(OpenClassicPauseMenu());
     auto* pause = static_cast<PauseMenu*>(Slot(7));
     const TRect<int> panel = ScreenRect(pause);
     std::vector<Widget*> controls;
@@ -200,6 +246,29 @@ TEST_F(MenuPanelsDrawnTest, ThePauseMenuKeepsItsSettingsInsideAndItsButtonsHaveF
         EXPECT_TRUE(Inside(ScreenRect(button), panel)) << Narrow(button->mLabel) << " " << Describe(ScreenRect(button));
         EXPECT_GT(DrawnShare(button), 0.6) << Narrow(button->mLabel) << " is drawn as bare words";
     }
+}
+
+// The restart question's answers write their labels at one size, the
+// longer label setting it, where the longer one alone shrank to its face.
+TEST_F(MenuPanelsDrawnTest, TheRestartQuestionWritesBothAnswersAtOneSize) {
+    ASSERT_NO_FATAL_FAILURE(OpenClassicPauseMenu());
+    Tap(static_cast<PauseMenu*>(Slot(7))->mRestartButton);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0; }, 3000));
+    auto* question = dynamic_cast<Qv3Dialog*>(app->mDialogList.back());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return question->mSlideInDone; }, 3000));
+    RunFor(1000);
+    std::vector<int> heights;
+    const std::vector<Text> drawn = DrawnTexts();
+    for (DialogButton* button : question->mButtons) {
+        const auto label = std::find_if(drawn.begin(), drawn.end(), [&](const Text& t) { return t.text == button->mLabel; });
+        ASSERT_NE(label, drawn.end()) << Narrow(button->mLabel) << " is not drawn";
+        EXPECT_TRUE(Inside(label->rect, ScreenRect(button))) << Narrow(button->mLabel) << " leaves its face";
+        heights.push_back(label->rect.height);
+    }
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(heights[0], heights[1]) << Narrow(question->mButtons[0]->mLabel) << " and "
+                                      << Narrow(question->mButtons[1]->mLabel) << " are written at different sizes";
 }
 
 // Zen's pause menu has no restart: nothing of it shows between MAIN MENU and

@@ -757,12 +757,19 @@ protected:
             });
             if (background == images.end()) continue;
             const TRect<int> inside = InsideOf(*background);
-            // Its heading stands on the background's top band, above the border.
+            // Its heading stands inside the border, clear of it.
+            const auto* game = dynamic_cast<Qv3Dialog*>(dialog);
             for (const DrawnText& t : texts)
                 if (t.layer == layer && !t.fading) {
                     EXPECT_TRUE(t.rect.x >= inside.x && t.rect.x + t.rect.width <= inside.x + inside.width) << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect)
                                                         << " leaves the inside " << Describe(inside) << " of "
                                                         << TypeName(dialog);
+                    const TRect<int> ink = layout::InkBounds(t);
+                    if (game != nullptr && t.text == game->mHeaderLabel->mText && ink.height > 0) {
+                        EXPECT_GT(ink.y, inside.y)
+                            << "the heading \"" << Narrow(t.text) << "\" at " << Describe(ink)
+                            << " reaches the inner border at y " << inside.y << " of " << TypeName(dialog);
+                    }
                 }
             int left = rect.x + rect.width, right = rect.x;
             for (Widget* child : dialog->mChildren) {
@@ -1184,6 +1191,16 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
     const layout::Pixels ground = Grab();
     panel->mSupportLink->mVisible = true;
     EXPECT_GE(layout::GroundContrast(frame, ground, **link), 3.0) << "the link's letters on the panel";
+    // Its heading stands clear of the divider drawn under it.
+    const auto heading = std::find_if(drawnTexts.begin(), drawnTexts.end(),
+                                      [&](const DrawnText& t) { return t.text == panel->mHeadingLabel->mText; });
+    ASSERT_NE(heading, drawnTexts.end());
+    const TRect<int> letters = layout::InkBounds(*heading);
+    for (const DrawnImage& divider : drawnImages) {
+        if (divider.image != IMAGE_DIALOG_HEADER) continue;
+        EXPECT_FALSE(Meets(letters, divider.rect))
+            << "the heading " << Describe(letters) << " stands on the divider " << Describe(divider.rect);
+    }
 }
 
 TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
