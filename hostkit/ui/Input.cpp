@@ -275,8 +275,8 @@ PageView* KeyPageOn(const View* screen) {
     return page && OnScreen(page) && (!screen || Within(page, screen)) ? page : nullptr;
 }
 
-// Keys pressed while a screen took them: their release is the screen's
-// too, even once the press has closed it.
+// Keys pressed while a screen took them: their repeats while held and their
+// release are the screen's too, even once the press has closed it.
 std::set<int>& KeysDownOnScreen() {
     static std::set<int> keys;
     return keys;
@@ -324,6 +324,8 @@ bool Text(const std::u32string& text) {
 
 bool Key(int code, events::KeyAction action) {
     if (action == events::KeyAction::Up && KeysDownOnScreen().erase(code))
+        return true;
+    if (action == events::KeyAction::Down && KeysDownOnScreen().count(code))
         return true;
     View* screen = TopScreen();
     if (TextField* field = KeyField(screen)) {

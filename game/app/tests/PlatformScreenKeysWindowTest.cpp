@@ -92,10 +92,14 @@ TEST_F(PlatformScreenKeysWindowTest, ThePurchaseSheetAndItsAlertTakeEnterAndEsca
         ASSERT_NE(AwaitAlert("Purchase Successful!"), nullptr) << "Enter buys";
         EXPECT_EQ(Bought(), std::vector<std::string>{std::string(kStoreProducts[kProductPoker].id)});
         EXPECT_EQ(ProfileValue("poker"), 1);
-        Key("Escape");
+        // Escape held until it repeats: the press closes the alert, and the
+        // repeats are the alert's too.
+        KeyDown("Escape");
         EXPECT_TRUE(WaitUntil([&] { return hostkit::ui::AlertView::Showing().empty(); })) << "Escape closes the alert";
+        EXPECT_TRUE(AwaitKeyRepeat("Escape"));
+        KeyUp("Escape");
         EXPECT_TRUE(WaitSteps(30));
-        EXPECT_TRUE(OnMain([&] { return StoreAlone(store); })) << "the store stays, state " << State();
+        ASSERT_TRUE(OnMain([&] { return StoreAlone(store); })) << "the store stays, state " << State();
 
         // A boost pack: the keypad's Enter buys, Return closes the alert.
         Tap(store->mBoostPacksTab);

@@ -7,6 +7,8 @@
 // they are drawn, and what the game beneath heard of the player's keys and
 // clicks.
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "game/ui/Qv3EditWidget.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/xtest/XPlayer.h"
 #include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Render.h"
@@ -130,6 +133,15 @@ protected:
         TapAt(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
     }
 
+    // While the key is held: waits until the keyboard has repeated it to the
+    // window, as a key held down a while repeats, and the game has taken
+    // the repeat.
+    bool AwaitKeyRepeat(const std::string& keysym) {
+        const std::pair<int, int> size = OnMain([&] { return std::make_pair(app->mWidth, app->mHeight); });
+        hostkit::testing::XPlayer keyboard(std::getenv("DISPLAY"));
+        return keyboard.FindWindow(size.first, size.second) &&
+               keyboard.AwaitRepeat(keysym, static_cast<int>(std::chrono::seconds(kPatience).count())) && WaitSteps(3);
+    }
     // Whether the game's widget manager holds the key down: it heard the press.
     bool GameHoldsKey(int code) {
         return OnMain([&] { return app->mWidgetManager->mKeyDown[static_cast<size_t>(code)]; });
