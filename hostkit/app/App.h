@@ -120,6 +120,11 @@ bool OpenURL(const std::string& url, const std::string& source = "");
 namespace testing {
 // Forgets the delegate, state, tasks and queued script.
 void Reset();
+// Windowed: whether every event the window system has sent so far has been
+// delivered (SDL's queue, filled from the X connection now, is empty), so
+// that input a test sent through the X server has reached the application.
+// Main thread only.
+bool WindowEventsDelivered();
 } // namespace testing
 
 } // namespace hostkit::app

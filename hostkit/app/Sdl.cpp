@@ -209,3 +209,13 @@ std::unique_ptr<runloop::Source> MakeSdlSource() {
 }
 
 } // namespace hostkit::app::detail
+
+namespace hostkit::app::testing {
+
+bool WindowEventsDelivered() {
+    const gl::AwaitingXServer waiting("reading the window's events");
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+}
+
+} // namespace hostkit::app::testing

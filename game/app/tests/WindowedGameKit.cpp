@@ -39,11 +39,6 @@ const std::string& Display() {
     return display.DisplayName();
 }
 
-// The update steps the game runs after an input event before the event
-// counts as taken: the host looks at SDL's queue every few milliseconds,
-// more often than a step comes.
-constexpr int kStepsToTakeAnEvent = 3;
-
 // Keeps an environment variable's value (or its absence) and puts it back.
 void Keep(const char* name, std::string& value, bool& had) {
     const char* now = std::getenv(name);
@@ -95,15 +90,14 @@ void GameInWindowTest::Play(const std::string& screenMode, const std::function<v
     app = std::make_unique<Vilo::Qv3App>();
     app->HandleCmdLineParam(screenMode, "");
     mRunning = true;
-    std::thread playing([&] { RunPlayer(screenMode, player); });
+    // The window takes the size of the mode's screen.
+    std::thread playing([&, width = app->mWidth, height = app->mHeight] { RunPlayer(width, height, player); });
     app->RunOnHost(true);
     mRunning = false;
     playing.join();
 }
 
-void GameInWindowTest::RunPlayer(const std::string& screenMode, const std::function<void()>& player) {
-    const int width = screenMode == "-600" ? 800 : screenMode == "-1200" ? 1600 : 1024;
-    const int height = width * 3 / 4;
+void GameInWindowTest::RunPlayer(int width, int height, const std::function<void()>& player) {
     // The window shows the mode's frames: the first present at its size has made it so.
     const bool shown = WaitUntil([&] {
         int w = 0, h = 0;
@@ -129,6 +123,13 @@ bool GameInWindowTest::WaitUntil(const std::function<bool()>& condition) {
     return false;
 }
 
+void GameInWindowTest::AwaitTaken() {
+    // The event has reached the game once SDL holds none undelivered; the
+    // game's next update step then sees what it did.
+    EXPECT_TRUE(WaitUntil([] { return hostkit::app::testing::WindowEventsDelivered(); })) << "an event is not taken";
+    EXPECT_TRUE(WaitSteps(1));
+}
+
 bool GameInWindowTest::WaitSteps(int steps) {
     const int start = OnMain([&] { return app->mUpdateCount; });
     return WaitUntil([&] { return app->mUpdateCount >= start + steps; });
@@ -145,11 +146,11 @@ void GameInWindowTest::Tap(Vilo::Widget* widget) {
 
 void GameInWindowTest::TapAt(int x, int y) {
     mPlayer->MoveTo(x, y);
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    AwaitTaken();
     mPlayer->ButtonDown();
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    AwaitTaken();
     mPlayer->ButtonUp();
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    AwaitTaken();
 }
 
 void GameInWindowTest::Key(const std::string& keysym) {
@@ -159,19 +160,17 @@ void GameInWindowTest::Key(const std::string& keysym) {
 
 void GameInWindowTest::KeyDown(const std::string& keysym) {
     EXPECT_TRUE(mPlayer->KeyDown(keysym)) << "no key for " << keysym;
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    AwaitTaken();
 }
 
 void GameInWindowTest::KeyUp(const std::string& keysym) {
     EXPECT_TRUE(mPlayer->KeyUp(keysym)) << "no key for " << keysym;
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    AwaitTaken();
 }
 
 void GameInWindowTest::Type(const std::string& text) {
-    for (const char c : text) {
-        EXPECT_TRUE(mPlayer->Type(std::string(1, c))) << "no key for " << c;
-        EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
-    }
+    EXPECT_TRUE(mPlayer->Type(text)) << "no keys for all of " << text;
+    AwaitTaken();
 }
 
 std::string GameInWindowTest::SaveWindow(const std::string& name) {

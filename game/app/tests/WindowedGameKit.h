@@ -25,10 +25,12 @@
 // On the player's thread the game's objects are read only inside OnMain and
 // WaitUntil, which run their function on the main thread. Every wait is for
 // a condition, with a patience of two minutes of the wall clock, far beyond
-// a loaded run; the input calls wait for the game to take each event (a few
-// update steps) before they answer. The X display (1600x1200) lives as long
-// as the process: the window the host makes stays for the process's life,
-// and takes each run's screen mode.
+// a loaded run; the input calls answer once the game has taken their events
+// (SDL holds none undelivered) and run an update step after them. The X
+// display (1600x1200) lives as long as the process: the window the host
+// makes stays for the process's life, and takes each run's screen mode. The
+// test's suite must not be named "Windowed": those run on a display of
+// scripts/on-display, and this kit starts its own.
 
 #include <atomic>
 #include <chrono>
@@ -102,7 +104,9 @@ protected:
     std::unique_ptr<Vilo::Qv3App> app;
 
 private:
-    void RunPlayer(const std::string& screenMode, const std::function<void()>& player);
+    // Waits until the game has taken the input sent so far.
+    void AwaitTaken();
+    void RunPlayer(int width, int height, const std::function<void()>& player);
 
     std::atomic<bool> mRunning{false};
     std::unique_ptr<hostkit::testing::XPlayer> mPlayer;
