@@ -69,6 +69,7 @@ AdScreenView::AdScreenView(AdCreative creative, int seconds, std::function<void(
     mCountdown->name = "AdCountdown";
     mClose = &mPanel.AddButton({b.w - 64, 20, 44, 44}, "\u2715", [this] { Close(); });
     mClose->name = "AdClose";
+    mClose->keyEquivalent = 27;
     mClose->backgroundColor = ui::Color::Grey(0.3);
     mClose->cornerRadius = 22;
     mClose->borderWidth = 2;

@@ -7,7 +7,8 @@
 
 // The full-screen ad a simulated SDK shows while it holds the screen: the
 // creative (a panel naming the network, the format and the placement), a
-// countdown of "sim.ads.<name>.adSeconds" (default 0) and a close button.
+// countdown of "sim.ads.<name>.adSeconds" (default 0) and a close button,
+// which Escape presses.
 // Closing reports whether the countdown had run out: a rewarded video closed
 // before that earns nothing. Unless "sim.ads.answer" is "player" the screen
 // taps its own close button when the countdown runs out, as a player who

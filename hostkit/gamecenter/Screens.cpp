@@ -91,7 +91,7 @@ void GameCenterViewController::Build() {
                          ui::TextAlignment::Center);
         mSheet->AddLabel({x, y + 44, w, 48}, "Keep your scores and achievements as " + LocalPlayer::Alias() + ".",
                          ui::look::Regular(ui::look::kBodySize), ui::TextAlignment::Center, ui::look::kSubtle);
-        mSheet->AddButton({x + w / 2 - 110, y + 110, 220, 48}, "Sign In", [] { sim::SignIn(); });
+        mSheet->AddButton({x + w / 2 - 110, y + 110, 220, 48}, "Sign In", [] { sim::SignIn(); }).keyEquivalent = 13;
         mSheet->Show(*view());
         return;
     }

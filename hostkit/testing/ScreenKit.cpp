@@ -32,9 +32,12 @@ GameApp ScreenTest::Click(Point at, const std::string& typed) {
     return RunScript(std::move(script));
 }
 
-GameApp ScreenTest::Press(int key) {
-    return RunScript(nlohmann::json::array(
-        {{{"t", 100u}, {"key", key}, {"down", true}}, {{"t", 150u}, {"key", key}, {"down", false}}}));
+GameApp ScreenTest::Press(int key, int repeats) {
+    nlohmann::json script = nlohmann::json::array();
+    for (int press = 0; press <= repeats; ++press)
+        script.push_back({{"t", 100u + 10u * press}, {"key", key}, {"down", true}});
+    script.push_back({{"t", 150u + 10u * repeats}, {"key", key}, {"down", false}});
+    return RunScript(std::move(script));
 }
 
 } // namespace hostkit::ui::screenkit

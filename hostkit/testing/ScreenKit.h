@@ -113,8 +113,9 @@ protected:
     // application's event script.
     GameApp Click(Point at, const std::string& typed = "");
     // Presses and releases the key, as a keyboard sends it, through the
-    // application's event script.
-    GameApp Press(int key);
+    // application's event script; held for the repeats given, as a key held
+    // down a while repeats its press.
+    GameApp Press(int key, int repeats = 0);
 };
 
 } // namespace hostkit::ui::screenkit

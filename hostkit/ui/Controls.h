@@ -147,6 +147,10 @@ public:
     std::shared_ptr<Image> BackgroundImage(ControlState state) const;
 
     bool enabled = true;
+    // The key that presses the button while the screen it is on is on top:
+    // Escape (27) for a screen's Close, Cancel or Done, Enter (13) for its
+    // default button; 0 for none.
+    int keyEquivalent = 0;
     // While a touch that began on the button is over it.
     bool highlighted = false;
     ControlState State() const { return enabled ? ControlState::Normal : ControlState::Disabled; }

@@ -4,6 +4,7 @@
 #include "hostkit/ui/Gesture.h"
 #include "hostkit/ui/Picker.h"
 #include "hostkit/ui/Render.h"
+#include "hostkit/ui/ScreensOver.h"
 #include "hostkit/ui/SystemPanel.h"
 #include "hostkit/ui/TextLayout.h"
 
@@ -254,75 +255,98 @@ bool Wheel(float x, float y, float lines) {
 }
 
 namespace {
-// The page view that takes the keys: touched last, still on screen.
-PageView* ShownKeyPage() {
+// Whether the view hangs under the screen.
+bool Within(const View* view, const View* screen) {
+    for (const View* v = view; v; v = v->Superview())
+        if (v == screen)
+            return true;
+    return false;
+}
+
+// The field being typed in and the page view touched last, each only while
+// it is shown and on the screen on top, if one is up.
+TextField* KeyField(const View* screen) {
+    TextField* field = ShownFirstResponder();
+    return field && (!screen || Within(field, screen)) ? field : nullptr;
+}
+
+PageView* KeyPageOn(const View* screen) {
     PageView* page = KeyPage();
-    return page && OnScreen(page) ? page : nullptr;
+    return page && OnScreen(page) && (!screen || Within(page, screen)) ? page : nullptr;
 }
 
-// The system's panel on top (an alert, a question, a sheet) unless the field
-// being typed in is one of its own: it takes every key and all typed text.
-SystemPanel* KeyPanel() {
-    SystemPanel* panel = SystemPanel::TopShown();
-    for (const View* v = ShownFirstResponder(); panel && v; v = v->Superview())
-        if (v == panel)
-            return nullptr;
-    return panel;
-}
-
-// Keys pressed while a system panel took them: their release is the
-// panel's too, even once the press has closed it.
-std::set<int>& KeysDownOnPanel() {
+// Keys pressed while a screen took them: their repeats while held and their
+// release are the screen's too, even once the press has closed it.
+std::set<int>& KeysDownOnScreen() {
     static std::set<int> keys;
     return keys;
 }
 
-// Enter presses the panel's default button, Escape its cancel button; a
-// panel without that button, and every other key, does nothing.
-void PanelKey(SystemPanel& panel, int code, events::KeyAction action) {
-    if (action == events::KeyAction::Down)
-        KeysDownOnPanel().insert(code);
-    if (action == events::KeyAction::Up)
+// The shown, enabled button under the view that the key presses.
+Button* KeyButton(View& view, int code) {
+    if (view.hidden)
+        return nullptr;
+    if (auto* button = dynamic_cast<Button*>(&view); button && button->enabled && button->keyEquivalent == code)
+        return button;
+    for (View* child : view.Children())
+        if (Button* found = KeyButton(*child, code))
+            return found;
+    return nullptr;
+}
+
+// A key the screen on top takes for itself: Enter presses its default
+// button, Escape its cancel button (a system panel's, else the button whose
+// key it is: its Close, Cancel or Done); a screen without that button, and
+// every other key, does nothing.
+void ScreenKey(View& screen, int code) {
+    if (code != 13 && code != 27)
         return;
-    const int index = code == 13 ? panel.DefaultIndex() : code == 27 ? panel.CancelIndex() : -1;
-    if (index >= 0)
-        panel.ButtonAt(static_cast<size_t>(index)).Tap();
+    if (auto* panel = dynamic_cast<SystemPanel*>(&screen)) {
+        const int index = code == 13 ? panel->DefaultIndex() : panel->CancelIndex();
+        if (index >= 0)
+            panel->ButtonAt(static_cast<size_t>(index)).Tap();
+    } else if (Button* button = KeyButton(screen, code)) {
+        button->Tap();
+    }
 }
 } // namespace
 
 bool Text(const std::u32string& text) {
-    if (KeyPanel())
-        return true;
-    if (!ShownFirstResponder()) {
-        PageView* page = ShownKeyPage();
-        if (page)
-            page->TextInPage(text);
-        return page != nullptr;
-    }
-    sim::Type(text);
+    View* screen = TopScreen();
+    if (KeyField(screen))
+        sim::Type(text);
+    else if (PageView* page = KeyPageOn(screen))
+        page->TextInPage(text);
+    else
+        return screen != nullptr;
     return true;
 }
 
 bool Key(int code, events::KeyAction action) {
-    if (action == events::KeyAction::Up && KeysDownOnPanel().erase(code))
+    if (action == events::KeyAction::Up && KeysDownOnScreen().erase(code))
         return true;
-    if (SystemPanel* panel = KeyPanel()) {
-        PanelKey(*panel, code, action);
+    if (action == events::KeyAction::Down && KeysDownOnScreen().count(code))
+        return true;
+    View* screen = TopScreen();
+    if (TextField* field = KeyField(screen)) {
+        if (action == events::KeyAction::Up)
+            return true;
+        if (code == 8)
+            field->DeleteBackward();
+        else if (code == 13)
+            field->Return();
         return true;
     }
-    TextField* field = ShownFirstResponder();
-    if (!field) {
-        PageView* page = ShownKeyPage();
-        if (page)
-            page->KeyInPage(code, action);
-        return page != nullptr;
-    }
-    if (action == events::KeyAction::Up)
+    if (PageView* page = KeyPageOn(screen)) {
+        page->KeyInPage(code, action);
         return true;
-    if (code == 8)
-        field->DeleteBackward();
-    else if (code == 13)
-        field->Return();
+    }
+    if (!screen)
+        return false;
+    if (action == events::KeyAction::Down)
+        KeysDownOnScreen().insert(code);
+    if (action != events::KeyAction::Up)
+        ScreenKey(*screen, code);
     return true;
 }
 
@@ -340,7 +364,7 @@ namespace testing {
 void Reset() {
     HeldTouches().clear();
     KeyPage() = nullptr;
-    KeysDownOnPanel().clear();
+    KeysDownOnScreen().clear();
 }
 } // namespace testing
 

@@ -26,11 +26,15 @@ bool Touch(int finger, events::Phase phase, float x, float y);
 bool TakesTouchAt(float x, float y);
 // A turn of the mouse wheel over the point: positive lines scroll up.
 bool Wheel(float x, float y, float lines);
-// Typed text and keys go to the system's panel on top (an alert, a question,
-// a sheet: Enter presses its default button, Escape its cancel button, and
-// nothing below hears the key, its release or the text), unless the field
-// typed in is its own; else to the first responder when it is a field shown
-// on screen (the game's own hidden field is not).
+// Typed text and keys go to the screen on top (ScreensOver.h: a system
+// panel, a presented controller, an ad, a landing page), and nothing below
+// it hears the key, its release or the text: to its field being typed in,
+// else to its page view touched last, else Enter presses its default button
+// and Escape its cancel button (a system panel's; else the button whose key
+// equivalent it is: its Close, Cancel or Done) and every other key does
+// nothing. With no screen up they go to the first responder when it is a
+// field shown on screen (the game's own hidden field is not), else to the
+// page view touched last.
 bool Text(const std::u32string& text);
 bool Key(int code, events::KeyAction action);
 

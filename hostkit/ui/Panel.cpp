@@ -75,7 +75,8 @@ Label& Panel::AddTitleBar(const std::string& title, const std::string& button, S
     AddBox({0, kBarHeight - 1, w, 1}, look::kRule, &bar);
     Label& heading = AddLabel({120, 8, w - 240, kBarHeight - 16}, title, look::Bold(look::kTitleSize),
                               TextAlignment::Center, look::kText, &bar);
-    AddButton({side == Side::Left ? 16 : w - 116, 12, 100, kBarHeight - 24}, button, std::move(action), &bar);
+    AddButton({side == Side::Left ? 16 : w - 116, 12, 100, kBarHeight - 24}, button, std::move(action), &bar)
+        .keyEquivalent = 27;
     return heading;
 }
 

@@ -52,7 +52,7 @@ public:
     Button& AddButton(Rect frame, const std::string& title, std::function<void()> action, View* parent = nullptr);
     // A full-screen sheet's title bar across the top of the root, kBarHeight
     // high: the title in the middle and one button at the left (Cancel) or
-    // the right (Done). Answers the title.
+    // the right (Done), which Escape presses. Answers the title.
     static constexpr float kBarHeight = 64;
     enum class Side { Left, Right };
     Label& AddTitleBar(const std::string& title, const std::string& button, Side side, std::function<void()> action);

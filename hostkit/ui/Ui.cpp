@@ -10,6 +10,7 @@
 #include "hostkit/ui/Painter.h"
 #include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Render.h"
+#include "hostkit/ui/ScreensOver.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,6 +25,10 @@ void ScreenAdded();
 } // namespace detail
 
 namespace {
+
+// The key window and the system layer: the views straight on them are the
+// screens.
+bool IsScreenLayer(const View* view) { return view == &Window::Key() || view == &SystemLayer(); }
 
 // The status bar is hidden from launch when the Info dictionary asks so.
 bool StatusBarHiddenAtLaunch() {
@@ -109,16 +114,20 @@ void View::AddSubview(View* child) {
     child->RemoveFromSuperview();
     child->mSuperview = this;
     mChildren.push_back(child);
-    if (this == &Window::Key() || this == &SystemLayer())
+    if (IsScreenLayer(this)) {
         detail::ScreenAdded();
+        detail::ScreensChanged();
+    }
 }
 
 void View::RemoveFromSuperview() {
     if (!mSuperview)
         return;
-    auto& siblings = mSuperview->mChildren;
+    View* left = std::exchange(mSuperview, nullptr);
+    auto& siblings = left->mChildren;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    mSuperview = nullptr;
+    if (IsScreenLayer(left))
+        detail::ScreensChanged();
 }
 
 ViewController::~ViewController() {

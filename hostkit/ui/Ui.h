@@ -136,6 +136,8 @@ public:
     static Window& Key();
     void SetRootViewController(ViewController* controller);
     ViewController* RootViewController() const { return mRoot; }
+    // The root view controller's view; null without one.
+    View* RootView() const { return mRootView; }
     // Whether the system hides the home indicator: the preference of the
     // controller on top (the root or the last one presented over it).
     bool HomeIndicatorAutoHidden() const;

@@ -23,6 +23,7 @@
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/ZenOptionsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "game/services/StoreMenu.h"
 #include "hostkit/settings/SettingsJson.h"
 
@@ -337,7 +338,7 @@ TEST_F(MenuPanelsDrawnTest, TheZenDescriptionKeepsItsTwoLinesWholeAndApartAndThe
 // catalogue's entries name other locales, as the content's catalogue once
 // did; the icons of a pack stay on its box, clear of its price button.
 TEST_F(MenuPanelsDrawnTest, TheStorePricesEveryProductInTheStorefrontsCurrencyAndKeepsIconsOnTheirBoxes) {
-    SellProductTable();
+    gametest::SellOnUsStorefront();
     nlohmann::json products = *hostkit::settings::Find("sim.store.products");
     for (size_t i = 0; i < products.size(); i += 2)
         products[i]["locale"] = {{"id", "de_DE"}, {"currencyCode", "EUR"}, {"currencySymbol", "€"}, {"countryCode", "DE"}};

@@ -28,6 +28,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuProfile.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "game/modes/zen/ZenBoard.h"
 #include "game/services/StoreMenu.h"
 #include "game/ui/HighScoresWidget.h"
@@ -573,7 +574,7 @@ TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
 // on it; each pack's icons with their counts drawn on its box, no icon over
 // another or over any button.
 TEST_P(MenuScreensDrawnTest, TheStoresButtonsAreTheirFacesAndThePacksIconsLieOnTheirBoxes) {
-    SellProductTable();
+    gametest::SellOnUsStorefront();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     static_cast<MainMenuOptions*>(Slot(5))->ButtonDepress(6);
     ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));

@@ -34,7 +34,6 @@
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/player/Profile.h"
-#include "game/services/StoreProducts.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/services/pellin/AdFactory.h"
 #include "game/ui/CrystalBall.h"
@@ -218,17 +217,6 @@ protected:
     // does: the App Store's answers arrive through it.
     bool RunServedUntil(const std::function<bool()>& condition, uint64_t ms) {
         return RunUntil([&] { return hostkit::dispatch::RunMainTasks() >= 0 && condition(); }, ms);
-    }
-    // The App Store simulator sells the product table on a US storefront, at
-    // its dollar prices.
-    static void SellProductTable() {
-        hostkit::settings::Override("sim.store.locale", {{"id", "en_US"}, {"currencyCode", "USD"},
-                                                         {"currencySymbol", "$"}, {"countryCode", "US"}});
-        nlohmann::json products = nlohmann::json::array();
-        for (const StoreProduct& product : kStoreProducts)
-            products.push_back(
-                {{"id", std::string(product.id)}, {"price", product.usdPrice}, {"consumable", product.consumable}});
-        hostkit::settings::Override("sim.store.products", products);
     }
     Touch TouchAt(int x, int y) {
         return widgettest::MakeTouch(x, y, static_cast<double>(hostkit::clock::MonotonicMs()) / 1000);

@@ -45,6 +45,7 @@
 #include "game/services/Qv3AdBannerController.h"
 #include "game/menus/tests/LayoutChecks.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/Qv3ZenOptionsButton.h"
 #include "game/ui/UsageSharingDialog.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -1220,7 +1221,7 @@ TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
 }
 
 TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
-    SellProductTable();
+    gametest::SellOnUsStorefront();
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     TapStripButton(6);
     ASSERT_TRUE(RunServedUntil([&] { return app->mInterfaceState == 19; }, 3000));

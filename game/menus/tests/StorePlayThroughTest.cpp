@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/menus/tests/PlayThroughTestKit.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "game/services/AppStoreGlobals.h"
 #include "game/services/AppStoreGrants.h"
 #include "game/services/StoreMenu.h"
@@ -29,7 +30,7 @@ using playthrough::PlayThroughTest;
 class StorePlayThroughTest : public PlayThroughTest {
 protected:
     StorePlayThroughTest() {
-        SellProductTable();
+        gametest::SellOnUsStorefront();
         gAppNoAdPurchased = false;
     }
     ~StorePlayThroughTest() override { gAppNoAdPurchased = false; }

@@ -31,6 +31,7 @@
 #include "game/services/StoreMenu.h"
 #include "game/services/pellin/PellinManager.h"
 #include "game/services/tests/ServicesPlayThrough.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/adsim/AdScreen.h"
@@ -159,7 +160,7 @@ protected:
     void OpenStore(StoreMenu*& store) {
         ASSERT_NO_FATAL_FAILURE(AnsweredEarlier());
         hostkit::settings::Override("sim.store.answer", "player");
-        SellProductTable();
+        gametest::SellOnUsStorefront();
         ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
         auto* strip = static_cast<MainMenuOptions*>(Slot(5));
         ASSERT_TRUE(RunServedUntil([&] { return Settled(strip) && OnTop(strip->mStoreButton); }, 5000));

@@ -16,6 +16,7 @@
 #include "game/services/AppStoreManager.h"
 #include "game/services/StoreMenu.h"
 #include "game/services/StoreProducts.h"
+#include "game/services/tests/StoreCatalogue.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -27,20 +28,6 @@
 
 namespace gametest {
 
-// The simulator's catalogue: every product of the table at its US-dollar
-// price, the no-ads product also at its price in euros (sold so on a German
-// storefront).
-inline nlohmann::json StoreCatalogue() {
-    nlohmann::json products = nlohmann::json::array();
-    for (const StoreProduct& product : kStoreProducts) {
-        nlohmann::json entry = {{"id", std::string(product.id)}, {"price", product.usdPrice},
-                                {"consumable", product.consumable}};
-        if (product.id == kStoreProducts[kProductNoAds].id) entry["prices"] = {{"EUR", 2.49}};
-        products.push_back(entry);
-    }
-    return products;
-}
-
 inline std::wstring Wide(StoreProductIndex product) {
     const std::string_view id = kStoreProducts[product].id;
     return std::wstring(id.begin(), id.end());
@@ -50,9 +37,7 @@ class StoreTest : public ShellTest {
 protected:
     StoreTest() {
         hostkit::store::testing::Reset();
-        hostkit::settings::Override("sim.store.locale",
-                                    {{"id", "en_US"}, {"currencyCode", "USD"}, {"currencySymbol", "$"}, {"countryCode", "US"}});
-        hostkit::settings::Override("sim.store.products", StoreCatalogue());
+        SellOnUsStorefront();
         // A new ad controller with its own shared controllers: the old one, which
         // takes them along, goes first.
         app->mAdController.reset();

@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <poll.h>
+
+#include <chrono>
 
 namespace hostkit::testing {
 
@@ -81,6 +84,29 @@ bool XPlayer::Type(const std::string& text) {
         if (!typed) return false;
     }
     return true;
+}
+
+bool XPlayer::AwaitRepeat(const std::string& keysym, int seconds) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = mWindow != 0 && sym != NoSymbol ? XKeysymToKeycode(mDisplay, sym) : 0;
+    if (code == 0) return false;
+    // The window's key presses come to this connection too from now on.
+    XSelectInput(mDisplay, mWindow, KeyPressMask);
+    Sync();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool repeated = false;
+    while (!repeated && std::chrono::steady_clock::now() < end) {
+        pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
+        if (XPending(mDisplay) == 0 && poll(&connection, 1, 100) <= 0) continue;
+        while (XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            repeated = repeated || (event.type == KeyPress && event.xkey.keycode == code);
+        }
+    }
+    XSelectInput(mDisplay, mWindow, NoEventMask);
+    Sync();
+    return repeated;
 }
 
 bool XPlayer::SendKey(unsigned long keysym, bool down) {

@@ -44,6 +44,10 @@ public:
     // held where the character is on the key's second level. False (and
     // nothing more typed) at a character the keyboard has no key for.
     bool Type(const std::string& text);
+    // While the key is held: waits until the X server has repeated it to the
+    // window (another press, as a keyboard held down sends after a while),
+    // for at most the seconds given; false when no repeat came.
+    bool AwaitRepeat(const std::string& keysym, int seconds);
 
 private:
     bool SendKey(unsigned long keysym, bool down);

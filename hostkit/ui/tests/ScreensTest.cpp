@@ -92,6 +92,17 @@ TEST_F(ScreensTest, ThePanelOnTopTakesTheKeysEnterAsItsDefaultAndEscapeAsItsCanc
         }
 }
 
+// A key held on a panel repeats its press: the first answers the panel,
+// and the repeats and the release that follow are the panel's too, none the
+// application's beneath.
+TEST_F(ScreensTest, AKeyHeldOnAPanelAnswersItOnceAndItsRepeatsReachNothingBeneath) {
+    int answers = 0;
+    ShowAlert("Purchase Successful!", "Thank you!", {"OK"}, [&](int) { ++answers; });
+    const GameApp game = Press(27, 3);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(game.keys, 0) << "the application heard the key";
+}
+
 TEST_F(ScreensTest, EachScreenIsDrawnAtItsFramesAndItsButtonTakesTheClick) {
     settings::Override("sim.store.answer", "player");
     settings::Override("sim.store.locale",

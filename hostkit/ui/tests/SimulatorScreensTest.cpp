@@ -20,9 +20,11 @@
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/WebPage.h"
 #include "hostkit/toast/Toast.h"
+#include "hostkit/ui/Alert.h"
 #include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Prompt.h"
 #include "hostkit/ui/Screens.h"
+#include "hostkit/ui/ScreensOver.h"
 #include "hostkit/usernotif/UserNotif.h"
 #include "hostkit/web/Web.h"
 
@@ -348,6 +350,135 @@ TEST_F(SimulatorScreensTest, ARewardedVideoWatchedToItsEndEarnsItsReward) {
     EXPECT_EQ(maxAd->rewards, 1);
     EXPECT_EQ(maxAd->hidden, 1);
     EXPECT_FALSE(adsim::sim::AdScreenShown());
+}
+
+// A platform screen over the game takes every key and all typed text, as
+// the system's panels do: Escape presses its Close, Cancel or Done, Enter
+// its default button where it has one, any other key and the text do
+// nothing, and the application hears none of them, nor their releases.
+TEST_F(SimulatorScreensTest, TheScreenOnTopTakesTheKeysEscapeAsItsCloseAndEnterAsItsDefault) {
+    constexpr int kEnter = 13, kEscape = 27, kLetterA = 97;
+    Banners banners;
+    auto bannerDelegate = std::shared_ptr<Banners>(&banners, [](Banners*) {});
+    auto maxAd = std::make_shared<MaxAd>();
+    Finished finished;
+    finished.presenter = &root;
+    std::unique_ptr<gamecenter::GameCenterViewController> board;
+    std::optional<int> signInError;
+    Photos photos;
+    ImagePickerController picker;
+    ViewController card;
+    std::unique_ptr<web::WebView> cardPage;
+
+    const auto showGameCenter = [&](gamecenter::GameCenterViewController::Kind kind) {
+        board = std::make_unique<gamecenter::GameCenterViewController>(kind);
+        board->SetDelegate(&finished);
+        root.Present(board.get(), false);
+    };
+    const auto showSignIn = [&] {
+        ViewController* screen = nullptr;
+        gamecenter::SetAuthenticateHandler([&](ViewController* s, std::optional<gamecenter::Error> error) {
+            if (s) screen = s;
+            if (error) signInError = error->code;
+        });
+        runloop::testing::RunUntilIdle();
+        ASSERT_NE(screen, nullptr);
+        root.Present(screen, false);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        int key;
+        std::function<bool()> answered; // what the key did
+    };
+    const Case cases[] = {
+        {"banner's landing page",
+         [&] {
+             adsim::ironsource::SetBannerDelegate(bannerDelegate);
+             adsim::ironsource::LoadBanner(&root, {"BANNER", 320, 50});
+             Settle();
+             ASSERT_TRUE(banners.loaded);
+             root.view()->AddSubview(banners.loaded.get());
+             ASSERT_TRUE(adsim::ironsource::sim::ClickBanner());
+             ASSERT_TRUE(adsim::ironsource::sim::LandingShown());
+         },
+         kEscape, [] { return !adsim::ironsource::sim::LandingShown(); }},
+        {"rewarded video", [&] { ShowRewarded(maxAd); }, kEscape,
+         [&] { return maxAd->hidden == 1 && !adsim::sim::AdScreenShown(); }},
+        {"leaderboard", [&] { showGameCenter(gamecenter::GameCenterViewController::Kind::Leaderboard); }, kEscape,
+         [&] { return finished.done == 1 && root.Presented() == nullptr; }},
+        {"achievements", [&] { showGameCenter(gamecenter::GameCenterViewController::Kind::Achievements); }, kEscape,
+         [&] { return finished.done == 2 && root.Presented() == nullptr; }},
+        {"sign-in's Cancel", showSignIn, kEscape,
+         [&] { return signInError == gamecenter::kErrorCancelled && root.Presented() == nullptr; }},
+        {"sign-in's Sign In", showSignIn, kEnter,
+         [&] { return gamecenter::LocalPlayer::IsAuthenticated() && root.Presented() == nullptr; }},
+        {"photo picker",
+         [&] {
+             picker.SetDelegate(&photos);
+             root.Present(&picker, false);
+         },
+         kEscape, [&] { return root.Presented() == nullptr && !photos.picked; }},
+        // A web card has no button of the platform's: Escape does nothing.
+        {"web card",
+         [&] {
+             cardPage = std::make_unique<web::WebView>();
+             cardPage->SetFrame({262, 234, 500, 300});
+             card.view()->AddSubview(&cardPage->View());
+             cardPage->LoadHTML("<html><body>Ads made for you</body></html>", "");
+             PresentOverWindow(card);
+         },
+         kEscape, [&] { return root.Presented() == &card; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        ASSERT_NE(TopScreen(), nullptr);
+        View* const screen = TopScreen();
+        const GameApp letter = Press(kLetterA);
+        const GameApp typed = Click({1, 1}, "x"); // on the screen's ground
+        EXPECT_EQ(TopScreen(), screen) << "a letter or a click on its ground closes nothing";
+        const GameApp answer = Press(c.key);
+        EXPECT_TRUE(c.answered());
+        EXPECT_EQ(letter.keys + typed.texts + answer.keys, 0) << "the application heard the screen's keys";
+        testing::Reset();
+        gamecenter::testing::Reset(); // the sign-in is asked again
+        while (!root.view()->Children().empty()) root.view()->Children().back()->RemoveFromSuperview();
+        Window::Key().SetRootViewController(&root);
+    }
+}
+
+// The application hears once that a screen has come over it and once that
+// the last one has gone; a toast or a notice that lets touches through is
+// no screen.
+TEST_F(SimulatorScreensTest, TheApplicationHearsWhenAScreenFirstCoversItAndWhenTheLastGoes) {
+    std::vector<bool> heard;
+    OnCoveredChanged([&](bool covered) { heard.push_back(covered); });
+    toast::Show("Level saved");
+    gamecenter::ShowWelcomeBanner("Ann");
+    Settle();
+    EXPECT_TRUE(heard.empty());
+
+    Banners banners;
+    auto bannerDelegate = std::shared_ptr<Banners>(&banners, [](Banners*) {});
+    adsim::ironsource::SetBannerDelegate(bannerDelegate);
+    adsim::ironsource::LoadBanner(&root, {"BANNER", 320, 50});
+    Settle();
+    ASSERT_TRUE(banners.loaded);
+    ASSERT_TRUE(adsim::ironsource::sim::ClickBanner());
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    auto maxAd = std::make_shared<MaxAd>();
+    ShowRewarded(maxAd); // over the landing page
+    ASSERT_TRUE(adsim::ironsource::sim::CloseLanding());
+    EXPECT_EQ(heard, std::vector<bool>{true}) << "the ad still covers the game";
+    ASSERT_TRUE(adsim::sim::CloseAdScreen());
+    Settle();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    ShowAlert("Purchase Successful!", "Thank you!", {"OK"}, [](int) {});
+    Press(13);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+    OnCoveredChanged({});
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#pragma once
+
+// What the windowed tests of the platform's screens share: the game in a
+// real window (WindowedGameKit.h) with the App Store simulator selling the
+// product table to a player who answers its purchase sheet, a first start's
+// new player named through the window, clicks on the platform's views where
+// they are drawn, and what the game beneath heard of the player's keys and
+// clicks.
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/app/WidgetManager.h"
+#include "game/app/tests/WindowedGameKit.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuOptions.h"
+#include "game/services/StoreMenu.h"
+#include "game/services/Wendrel.h"
+#include "game/services/WendrelWrapper.h"
+#include "game/services/tests/StoreCatalogue.h"
+#include "game/ui/EditProfileDialog.h"
+#include "game/ui/Qv3EditWidget.h"
+#include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/xtest/XPlayer.h"
+#include "hostkit/ui/Alert.h"
+#include "hostkit/ui/Controls.h"
+#include "hostkit/ui/Render.h"
+#include "hostkit/ui/SystemPanel.h"
+
+namespace windowedgame {
+
+class PlatformScreensWindowTest : public GameInWindowTest {
+protected:
+    static constexpr int kMainMenu = 1, kNewPlayer = 9, kStore = 19;
+
+    // The services' modules, which the game may have started, are taken
+    // down after the run, as a process's end does.
+    ~PlatformScreensWindowTest() override {
+        app.reset();
+        Ostrel::WendrelWrapper::DestroyInstance();
+        wendrel::Wendrel::getInstance().resetForTesting();
+        hostkit::dispatch::testing::Drain();
+    }
+    PlatformScreensWindowTest() {
+        // No Game Center here: its sign-in would come over the main menu.
+        hostkit::settings::Override("sim.gamecenter.available", false);
+        hostkit::settings::Override("sim.store.answer", "player");
+        gametest::SellOnUsStorefront();
+    }
+
+    Vilo::MainMenu* Menu() { return OnMain([&] { return static_cast<Vilo::MainMenu*>(app->mMainMenu); }); }
+    int State() { return OnMain([&] { return app->mInterfaceState; }); }
+
+    // On the new player's screen once it has come in: a name typed in its
+    // field and saved by its button; the main menu follows and takes touches.
+    void NameNewPlayer() {
+        ASSERT_TRUE(WaitUntil([&] {
+            return app->mInterfaceState == kNewPlayer && app->mEditProfileDialog != nullptr &&
+                   Settled(app->mEditProfileDialog);
+        }));
+        Vilo::EditProfileDialog* edit = OnMain([&] { return app->mEditProfileDialog; });
+        Tap(edit->mNameEdit);
+        const size_t length = OnMain([&] { return edit->mNameEdit->mText.size(); });
+        for (size_t i = 0; i < length; ++i) Key("BackSpace");
+        Type("Zed");
+        Tap(edit->mSaveButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+    }
+    // The main menu's mode buttons come in and settled, with the options
+    // strip beside them and the menu itself taking touches.
+    void AwaitModeButtons() {
+        Vilo::MainMenu* menu = Menu();
+        auto* strip = OnMain([&] { return static_cast<Vilo::Qv3Widget*>(app->mInterfaceWidgets[5]); });
+        ASSERT_TRUE(WaitUntil([&] {
+            return app->mInterfaceState == kMainMenu && menu->mScrollContainer != nullptr &&
+                   menu->mScrollContainer->mEntranceDelay < 0 && Settled(menu) && Settled(menu->mScrollContainer) &&
+                   Settled(strip) && menu->TakesTouches();
+        })) << "state " << State();
+        EXPECT_TRUE(WaitSteps(20));
+    }
+
+    // The store opened by its button on the main menu's options strip, come
+    // in and priced.
+    Vilo::StoreMenu* OpenStore() {
+        auto* strip = OnMain([&] { return static_cast<Vilo::MainMenuOptions*>(app->mInterfaceWidgets[5]); });
+        EXPECT_TRUE(WaitUntil([&] { return Settled(strip); }));
+        Tap(strip->mStoreButton);
+        auto* store = OnMain([&] { return static_cast<Vilo::StoreMenu*>(app->mInterfaceWidgets[23]); });
+        EXPECT_TRUE(WaitUntil([&] {
+            return app->mInterfaceState == kStore && Settled(store) &&
+                   store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99";
+        })) << "state " << State();
+        return store;
+    }
+    // The store at rest and on show, nothing of the platform's over it.
+    bool StoreAlone(Vilo::StoreMenu* store) {
+        return app->mInterfaceState == kStore && Settled(store) && hostkit::ui::ActionSheets().empty() &&
+               hostkit::ui::AlertView::Showing().empty();
+    }
+    // The purchase sheet of the store's button, slid in.
+    hostkit::ui::SystemPanel* OpenSheet(Vilo::Qv3Button* buy) {
+        Tap(buy);
+        hostkit::ui::SystemPanel* sheet = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<hostkit::ui::SystemPanel*> sheets = hostkit::ui::ActionSheets();
+            sheet = sheets.empty() ? nullptr : sheets.front();
+            return sheet != nullptr;
+        }));
+        EXPECT_TRUE(WaitSteps(40)); // slid in
+        return sheet;
+    }
+    // The alert shown after a purchase, come in.
+    hostkit::ui::SystemPanel* AwaitAlert(const std::string& title) {
+        hostkit::ui::SystemPanel* alert = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<hostkit::ui::AlertView*> shown = hostkit::ui::AlertView::Showing();
+            alert = shown.empty() || shown.front()->title != title ? nullptr : shown.front()->Panel();
+            return alert != nullptr;
+        })) << title;
+        EXPECT_TRUE(WaitSteps(20));
+        return alert;
+    }
+
+    // A click on the middle of a platform view, where it is drawn.
+    void Click(const hostkit::ui::View* view) {
+        ASSERT_NE(view, nullptr);
+        const hostkit::ui::Rect r = OnMain([&] { return hostkit::ui::FrameOnScreen(*view); });
+        TapAt(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    }
+
+    // While the key is held: waits until the keyboard has repeated it to the
+    // window, as a key held down a while repeats, and the game has taken
+    // the repeat.
+    bool AwaitKeyRepeat(const std::string& keysym) {
+        const std::pair<int, int> size = OnMain([&] { return std::make_pair(app->mWidth, app->mHeight); });
+        hostkit::testing::XPlayer keyboard(std::getenv("DISPLAY"));
+        return keyboard.FindWindow(size.first, size.second) &&
+               keyboard.AwaitRepeat(keysym, static_cast<int>(std::chrono::seconds(kPatience).count())) && WaitSteps(3);
+    }
+    // Whether the game's widget manager holds the key down: it heard the press.
+    bool GameHoldsKey(int code) {
+        return OnMain([&] { return app->mWidgetManager->mKeyDown[static_cast<size_t>(code)]; });
+    }
+    // Where the game heard its last touch (a click the game takes moves it there).
+    std::pair<int, int> LastTouch() {
+        return OnMain([&] { return std::make_pair(app->mWidgetManager->mLastMouseX, app->mWidgetManager->mLastMouseY); });
+    }
+};
+
+} // namespace windowedgame
