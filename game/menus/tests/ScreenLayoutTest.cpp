@@ -406,6 +406,7 @@ protected:
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
         CheckTextsOffStripSides(texts, images);
+        CheckTextsOffTopBorders(texts, images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -740,6 +741,22 @@ protected:
                 EXPECT_FALSE(acrossLeft || acrossRight)
                     << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect) << " lies across a side of the strip "
                     << Describe(strip.rect) << " (inside " << Describe(inside) << ")";
+            }
+        }
+    }
+    // No text lies across the top of the inner border of a panel's background
+    // it is drawn on: a panel's heading stands in the band under that border,
+    // its letters uncrossed by it.
+    void CheckTextsOffTopBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& background : images) {
+            if (background.image != IMAGE_DIALOG_DIALOG_BG) continue;
+            const int border = InsideOf(background).y;
+            for (const DrawnText& t : texts) {
+                if (t.layer != background.layer || t.fading || !background.rect.Contains(Middle(t.rect))) continue;
+                const TRect<int> ink = layout::InkBounds(t);
+                EXPECT_FALSE(ink.height > 0 && ink.y <= border && ink.y + ink.height > border)
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border at y "
+                    << border << " of the panel " << Describe(background.rect);
             }
         }
     }
