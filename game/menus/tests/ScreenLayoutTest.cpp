@@ -1150,6 +1150,16 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
                        marketingOn ? marketing->mSecondButton : marketing->mFirstButton);
 }
 
+// The legal panel, which no button of the game opens: opened as the
+// application's opener opens it.
+TEST_P(ScreenLayoutTest, TheLegalPanel) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->DoLegalMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 15; }, 3000));
+    RunFor(1500);
+    CheckScreen("legal");
+}
+
 TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     auto* strip = Slot(5);

@@ -83,6 +83,12 @@ TEST_P(BoardPixelsTest, EachIceColumnIsDrawnInItsCellsUpToItsHeight) {
     EXPECT_FALSE(Icy(frame.Argb(CellX(*board, 7) + Px(8), CellY(*board, 7) + Px(10))));
 }
 
+// A test's name for its device and screen mode, as "SoftwareAt768".
+std::string DeviceAndScreenName(const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
+    return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
+           (std::get<1>(info.param) + 1);
+}
+
 // Ice Storm on each device at each screen mode and its art.
 class IceFrostPixelsTest : public BoardPixelsKit,
                            public ::testing::WithParamInterface<std::tuple<Device, const char*>> {
@@ -197,10 +203,7 @@ TEST_P(IceFrostPixelsTest, LowIceStaysInItsColumnsCells) {
 INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, IceFrostPixelsTest,
                          ::testing::Combine(::testing::Values(Device::ES20, Device::Software),
                                             ::testing::Values("-600", "-768", "-1200")),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
-                             return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
-                                    (std::get<1>(info.param) + 1);
-                         });
+                         DeviceAndScreenName);
 
 class ButterflyPixelsTest : public BoardPixelsTest {
 protected:
@@ -459,10 +462,7 @@ TEST_P(SpiderPixelsTest, TheSpidersScaleWithTheScreen) {
 INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, SpiderPixelsTest,
                          ::testing::Combine(::testing::Values(Device::ES20, Device::Software),
                                             ::testing::Values("-600", "-768", "-1200")),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
-                             return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
-                                    (std::get<1>(info.param) + 1);
-                         });
+                         DeviceAndScreenName);
 
 // Diamond Mine's board stands in a frame: a gold rail runs down each side of
 // it, just outside its cells, over the whole height of its rows.
