@@ -407,6 +407,7 @@ protected:
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
         CheckTextsOffStripSides(texts, images);
+        CheckTextsOffTopBorders(texts, images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -741,6 +742,22 @@ protected:
                 EXPECT_FALSE(acrossLeft || acrossRight)
                     << "\"" << Narrow(t.text) << "\" at " << Describe(t.rect) << " lies across a side of the strip "
                     << Describe(strip.rect) << " (inside " << Describe(inside) << ")";
+            }
+        }
+    }
+    // No text lies across the top of the inner border of a panel's background
+    // it is drawn on: a panel's heading stands in the band under that border,
+    // its letters uncrossed by it.
+    void CheckTextsOffTopBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+        for (const DrawnImage& background : images) {
+            if (background.image != IMAGE_DIALOG_DIALOG_BG) continue;
+            const int border = InsideOf(background).y;
+            for (const DrawnText& t : texts) {
+                if (t.layer != background.layer || t.fading || !background.rect.Contains(Middle(t.rect))) continue;
+                const TRect<int> ink = layout::InkBounds(t);
+                EXPECT_FALSE(ink.height > 0 && ink.y <= border && ink.y + ink.height > border)
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border at y "
+                    << border << " of the panel " << Describe(background.rect);
             }
         }
     }
@@ -1132,6 +1149,16 @@ TEST_P(ScreenLayoutTest, TheOptionsTheAboutAndTheUsageSharingQuestion) {
     const bool marketingOn = app->mProfile->mPublisherMarketing;
     ExpectChosenMarked(marketingOn ? marketing->mFirstButton : marketing->mSecondButton,
                        marketingOn ? marketing->mSecondButton : marketing->mFirstButton);
+}
+
+// The legal panel, which no button of the game opens: opened as the
+// application's opener opens it.
+TEST_P(ScreenLayoutTest, TheLegalPanel) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->DoLegalMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 15; }, 3000));
+    RunFor(1500);
+    CheckScreen("legal");
 }
 
 TEST_P(ScreenLayoutTest, TheRecordsWithTheirStatisticsTopScoresAndBadges) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/anim/KelAnim.h"
 #include "framework/anim/PIEffect.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -55,8 +56,15 @@ void ButterflyBoard::LoadContent(bool background) {
         gApp->LoadContent("GamePlayQuest_Butterfly", false);
         if (IsTallScreen()) gApp->LoadContent("IP5_UI", false);
     }
-    if (KELANIM_ANIMS_SPIDER != nullptr) mSpider.reset(KELANIM_ANIMS_SPIDER->Duplicate());
-    if (KELANIM_ANIMS_LARGE_SPIDER != nullptr) mLargeSpider.reset(KELANIM_ANIMS_LARGE_SPIDER->Duplicate());
+    // The spiders are drawn of boxes: fitted, they keep their size on the
+    // board at every art set.
+    const auto fitted = [](KelAnim* source) {
+        KelAnim* copy = source->Duplicate();
+        boardapp::FitBoxAnimation(copy);
+        return copy;
+    };
+    if (KELANIM_ANIMS_SPIDER != nullptr) mSpider.reset(fitted(KELANIM_ANIMS_SPIDER));
+    if (KELANIM_ANIMS_LARGE_SPIDER != nullptr) mLargeSpider.reset(fitted(KELANIM_ANIMS_LARGE_SPIDER));
     Board::LoadContent(background);
 }
 

@@ -10,7 +10,8 @@
 // rows; the spider hangs in the web over
 // its column, and a butterfly that reaches the web ends the game, the board
 // dimmed under the lit large spider. The frost at an ice column's foot stands
-// inside the field's rims at every screen mode.
+// inside the field's rims at every screen mode, and the spiders keep their
+// size on the board at every screen mode.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST_P(BoardPixelsTest, EachIceColumnIsDrawnInItsCellsUpToItsHeight) {
     }
     // A column without ice shows none.
     EXPECT_FALSE(Icy(frame.Argb(CellX(*board, 7) + Px(8), CellY(*board, 7) + Px(10))));
+}
+
+// A test's name for its device and screen mode, as "SoftwareAt768".
+std::string DeviceAndScreenName(const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
+    return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
+           (std::get<1>(info.param) + 1);
 }
 
 // Ice Storm on each device at each screen mode and its art.
@@ -196,10 +203,7 @@ TEST_P(IceFrostPixelsTest, LowIceStaysInItsColumnsCells) {
 INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, IceFrostPixelsTest,
                          ::testing::Combine(::testing::Values(Device::ES20, Device::Software),
                                             ::testing::Values("-600", "-768", "-1200")),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, const char*>>& info) {
-                             return std::string(std::get<0>(info.param) == Device::ES20 ? "ES20" : "Software") + "At" +
-                                    (std::get<1>(info.param) + 1);
-                         });
+                         DeviceAndScreenName);
 
 class ButterflyPixelsTest : public BoardPixelsTest {
 protected:
@@ -408,6 +412,57 @@ TEST_P(ButterflyPixelsTest, TheDeathSequenceDimsTheBoardUnderTheLitLargeSpider) 
         }
     EXPECT_GE(sheen, Px(40)) << "the large spider shows no sheen";
 }
+
+// Butterflies on each device at each screen mode and its art.
+class SpiderPixelsTest : public BoardPixelsKit, public ::testing::WithParamInterface<std::tuple<Device, const char*>> {
+protected:
+    Device UsedDevice() const override { return std::get<0>(GetParam()); }
+    // How wide the spider of the slot shows, in cells of the board: the
+    // span of the pixels that the frame drawn without it differs in.
+    float CellsWide(std::unique_ptr<KelAnim>& spider) {
+        const Frame drawn = Draw();
+        std::unique_ptr<KelAnim> aside = std::move(spider);
+        const Frame without = Draw();
+        spider = std::move(aside);
+        int left = drawn.width, right = -1;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                if (Differ(drawn.Argb(x, y), without.Argb(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < left ? 0.0f : static_cast<float>(right - left + 1) / static_cast<float>(Px(Board::kCell));
+    }
+};
+
+// The spider hanging in the web and the large spider of the death sequence
+// keep their size on the board at every screen mode: as many cells wide as
+// at 1024x768, not as many pixels.
+TEST_P(SpiderPixelsTest, TheSpidersScaleWithTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartMode(kButterflies, 0, std::get<1>(GetParam())));
+    auto* board = dynamic_cast<ButterflyBoard*>(app->mBoard);
+    ASSERT_NE(board, nullptr);
+    Steps([&] { return !board->mSpiderNotYetDropped && board->mSpiderReady; }, 2000);
+    ASSERT_FALSE(board->mSpiderNotYetDropped);
+    const float spider = CellsWide(board->mSpider);
+    // A butterfly at the top whose countdown has run out: the death sequence.
+    Piece* piece = board->mGrid[0][5];
+    board->Butterflyify(piece);
+    piece->mCounter = 0;
+    Steps([&] { return board->mIrisShown && board->mDeathCountdown <= 2; }, 8000);
+    ASSERT_LT(board->mSpiderDropOffset, ButterflyBoard::kLargeSpiderOffset) << "the large spider never comes";
+    const float large = CellsWide(board->mLargeSpider);
+    // At 1024x768 the spider spans 1.16 cells and the large one 3.5.
+    EXPECT_GT(spider, 1.1f) << "a spider of " << spider << " cells";
+    EXPECT_LT(spider, 1.25f) << "a spider of " << spider << " cells";
+    EXPECT_GT(large, 3.3f) << "a large spider of " << large << " cells";
+    EXPECT_LT(large, 3.7f) << "a large spider of " << large << " cells";
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndScreens, SpiderPixelsTest,
+                         ::testing::Combine(::testing::Values(Device::ES20, Device::Software),
+                                            ::testing::Values("-600", "-768", "-1200")),
+                         DeviceAndScreenName);
 
 // Diamond Mine's board stands in a frame: a gold rail runs down each side of
 // it, just outside its cells, over the whole height of its rows.
