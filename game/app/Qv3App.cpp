@@ -6,6 +6,8 @@
 #include <climits>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/app/WidgetManager.h"
@@ -53,6 +55,7 @@
 #include "hostkit/events/Events.h"
 #include "hostkit/log/Log.h"
 #include "hostkit/settings/Settings.h"
+#include "hostkit/settings/SettingsJson.h"
 #include "hostkit/url/Url.h"
 
 namespace Vilo {
@@ -231,6 +234,18 @@ Qv3App::~Qv3App() {
             if (resourceFont != nullptr && *alias == resourceFont) *alias = nullptr;
     if (FONT_SCROLL_AREA == mScrollAreaFont.get()) FONT_SCROLL_AREA = nullptr;
     if (gApp == this) gApp = nullptr;
+}
+
+void Qv3App::RunOnHost(bool screenMode) {
+    if (screenMode) {
+        hostkit::settings::Override("screen.points", nlohmann::json::array({mWidth, mHeight}));
+        hostkit::settings::Override("screen.scale", 1);
+    }
+    hostkit::dispatch::Main().Async([] {
+        ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+        if (delegate != nullptr && !delegate->isTimerActive() && !delegate->isVsyncEnabled()) delegate->startTimer();
+    });
+    ViloAppRun(this);
 }
 
 MusicInterface* Qv3App::CreateMusicInterface() {

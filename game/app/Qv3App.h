@@ -176,6 +176,12 @@ public:
     void WriteToRegistry() override;
     void ReadFromRegistry() override;
     void HandleCmdLineParam(const std::string& key, const std::string& value) override;
+    // Runs the application on the host as the executable does, until the
+    // run ends: after a screen-mode switch the host's screen takes the
+    // mode's size at one pixel a point (and the window that size); frames
+    // start once the launch has run, on the frame timer unless the platform
+    // already drives them.
+    void RunOnHost(bool screenMode);
     void PreDDInterfaceInitHook() override;
     void Set3DAcclerated(bool accelerated, bool reinit) override;
     void Done3dTesting() override;

@@ -25,7 +25,6 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/graphics/ImageLib.h"
-#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/render/RenderDevice3D.h"
@@ -34,10 +33,8 @@
 #include "game/menus/MainMenu.h"
 #include "hostkit/app/App.h"
 #include "hostkit/clock/Clock.h"
-#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/log/Log.h"
-#include "hostkit/settings/SettingsJson.h"
 
 namespace {
 
@@ -370,22 +367,12 @@ int main(int argc, char** argv) {
     // "-version" has shown the version and asked to exit, which the
     // platform's exit call leaves to the system: the host ends here.
     if (versionAsked) return 0;
-    // The host's screen stands for the device's: a screen mode gives it the
-    // mode's size at one pixel a point, and the window takes that size.
-    if (screenMode) {
-        hostkit::settings::Override("screen.points", nlohmann::json::array({app->mWidth, app->mHeight}));
-        hostkit::settings::Override("screen.scale", 1);
-    }
     if (!options.script.empty() && !hostkit::app::Play(script)) {
         std::fprintf(stderr, "qv3: the script %s has a malformed entry\n", options.script.c_str());
         return 2;
     }
-    // Frames start once the launch has run: the first task of the main queue
-    // starts the frame timer unless the platform already drives frames.
-    hostkit::dispatch::Main().Async([] {
-        ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
-        if (delegate != nullptr && !delegate->isTimerActive() && !delegate->isVsyncEnabled()) delegate->startTimer();
-    });
-    Vilo::ViloAppRun(app.get());
+    // The host's screen stands for the device's: a screen mode gives it the
+    // mode's size, and the window takes that size.
+    app->RunOnHost(screenMode);
     return app->ExitCode();
 }

@@ -7,17 +7,11 @@
 // resource error, never a hang, and so does a window whose display is gone
 // or stops answering.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +26,7 @@
 #include "game/app/tests/ShippedContent.h"
 #include "hostkit/testing/BuildPath.h"
 #include "hostkit/testing/Testing.h"
+#include "hostkit/testing/VirtualDisplay.h"
 #include "hostkit/ui/Png.h"
 using hostkit::testing::BuildPath;
 
@@ -49,9 +44,7 @@ enum class Display { Headless, Window, Given };
 
 // Whether the machine has no virtual X server for a windowed run (said so).
 bool NoVirtualDisplay(Display display) {
-    if (display == Display::Headless || std::system("command -v Xvfb > /dev/null") == 0) return false;
-    std::printf("no Xvfb: the windowed run is left out\n");
-    return true;
+    return display != Display::Headless && !hostkit::testing::VirtualDisplay::Available();
 }
 
 // Runs qv3 with its own data folder and the given content folder, headless or
@@ -383,49 +376,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeEnd{"poker", " 3 ", "the game is over after"}),
     [](const ::testing::TestParamInfo<ModeEnd>& info) { return std::string(info.param.mode); });
 
-// A virtual X server of the test's own, on the display it chose itself, that
-// the test can stop (SIGSTOP) as a server that no longer answers; ended
-// with the object.
-class StoppableXServer {
-public:
-    StoppableXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                              const_cast<char*>("-screen"), const_cast<char*>("0"),
-                              const_cast<char*>("1024x768x24"), const_cast<char*>("-nolisten"),
-                              const_cast<char*>("tcp"), nullptr};
-        if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv, environ) != 0) mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char number[16] = {};
-        for (size_t got = 0; got < sizeof number - 1;) {
-            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
-            if (n <= 0 || std::strchr(number, '\n') != nullptr) break;
-            got += size_t(n);
-        }
-        close(fds[0]);
-        if (mPid > 0 && std::isdigit(static_cast<unsigned char>(number[0])))
-            mDisplay = ":" + std::string(number, std::strcspn(number, "\n"));
-    }
-    ~StoppableXServer() {
-        if (mPid <= 0) return;
-        kill(mPid, SIGCONT);
-        kill(mPid, SIGTERM);
-        waitpid(mPid, nullptr, 0);
-    }
-    const std::string& DisplayName() const { return mDisplay; } // empty when it did not start
-    void Stop() const { kill(mPid, SIGSTOP); }
-
-private:
-    pid_t mPid = -1;
-    std::string mDisplay;
-};
-
 // A game run in a window whose display cannot be had or stops answering
 // says so on its console and ends with a failure instead of running on
 // unseen or waiting: a display no server holds, a server that stopped before
@@ -454,7 +404,7 @@ TEST_F(Qv3ExecutableTest, AGameWhoseDisplayIsGoneOrStopsAnsweringSaysSoAndEnds) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StoppableXServer server;
+        hostkit::testing::VirtualDisplay server;
         ASSERT_FALSE(server.DisplayName().empty());
         // A display number far past any server's when there is to be none.
         setenv("DISPLAY", c.stopAfterSeconds < 0 ? ":65531" : server.DisplayName().c_str(), 1);
