@@ -35,6 +35,7 @@ struct Host {
     uint64_t nextTask = 1;
     std::map<uint64_t, std::function<void()>> tasks;
     std::map<int, std::unique_ptr<Touch>> touches; // by finger
+    int inputDelivered = 0; // main thread
 };
 
 // Made once and never destroyed: background tasks begin and end on worker
@@ -121,6 +122,7 @@ void DeliverTouch(const events::Event& e) {
 // Input goes to the platform's views shown over the game first (an alert,
 // a sheet, a banner); the application hears what none of them takes.
 void Deliver(const events::Event& e) {
+    ++H().inputDelivered;
     Delegate* d = H().delegate;
     if (!d || ui::input::Route(e))
         return;
@@ -447,7 +449,10 @@ void Reset() {
         tasks.swap(h.tasks);
     }
     h.touches.clear();
+    h.inputDelivered = 0;
 }
+
+int InputDelivered() { return H().inputDelivered; }
 
 } // namespace testing
 } // namespace hostkit::app

@@ -120,6 +120,9 @@ bool OpenURL(const std::string& url, const std::string& source = "");
 namespace testing {
 // Forgets the delegate, state, tasks and queued script.
 void Reset();
+// The input events (touches, keys, text, wheel turns) the host has handed
+// on so far, to the platform's views or the application. Main thread.
+int InputDelivered();
 } // namespace testing
 
 } // namespace hostkit::app

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/foundation/Point.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/tests/ShippedContent.h"
 #include "game/board/LayoutConstants.h"
@@ -142,13 +143,31 @@ void GameInWindowTest::Tap(Vilo::Widget* widget) {
     TapAt(middle.x, middle.y);
 }
 
+GameInWindowTest::InputMark GameInWindowTest::Mark() {
+    return OnMain([&] { return InputMark{app->mUpdateCount, hostkit::app::testing::InputDelivered()}; });
+}
+
+bool GameInWindowTest::Taken(InputMark before, bool handsOn) {
+    return WaitUntil([&] {
+        if (app->mUpdateCount >= before.steps + kStepsToTakeAnEvent) return true;
+        // No step comes while no frame source runs (a platform screen over
+        // the board holds the game, Game Center's screen paused it).
+        const ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+        return delegate != nullptr && !delegate->isTimerActive() && !delegate->isVsyncEnabled() &&
+               (!handsOn || hostkit::app::testing::InputDelivered() > before.delivered);
+    });
+}
+
 void GameInWindowTest::TapAt(int x, int y) {
+    InputMark before = Mark();
     mPlayer->MoveTo(x, y);
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    EXPECT_TRUE(Taken(before, false));
+    before = Mark();
     mPlayer->ButtonDown();
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    EXPECT_TRUE(Taken(before, true));
+    before = Mark();
     mPlayer->ButtonUp();
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    EXPECT_TRUE(Taken(before, true));
 }
 
 void GameInWindowTest::Key(const std::string& keysym) {
@@ -157,19 +176,22 @@ void GameInWindowTest::Key(const std::string& keysym) {
 }
 
 void GameInWindowTest::KeyDown(const std::string& keysym) {
+    const InputMark before = Mark();
     EXPECT_TRUE(mPlayer->KeyDown(keysym)) << "no key for " << keysym;
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    EXPECT_TRUE(Taken(before, true));
 }
 
 void GameInWindowTest::KeyUp(const std::string& keysym) {
+    const InputMark before = Mark();
     EXPECT_TRUE(mPlayer->KeyUp(keysym)) << "no key for " << keysym;
-    EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+    EXPECT_TRUE(Taken(before, true));
 }
 
 void GameInWindowTest::Type(const std::string& text) {
     for (const char c : text) {
+        const InputMark before = Mark();
         EXPECT_TRUE(mPlayer->Type(std::string(1, c))) << "no key for " << c;
-        EXPECT_TRUE(WaitSteps(kStepsToTakeAnEvent));
+        EXPECT_TRUE(Taken(before, true));
     }
 }
 

@@ -26,7 +26,8 @@
 // WaitUntil, which run their function on the main thread. Every wait is for
 // a condition, with a patience of two minutes of the wall clock, far beyond
 // a loaded run; the input calls wait for the game to take each event (a few
-// update steps) before they answer. The X display (1600x1200) lives as long
+// update steps, or the host handing it on while no frame source runs under
+// a platform screen) before they answer. The X display (1600x1200) lives as long
 // as the process: the window the host makes stays for the process's life,
 // and takes each run's screen mode.
 
@@ -102,6 +103,17 @@ protected:
 
 private:
     void RunPlayer(const std::string& screenMode, const std::function<void()>& player);
+    // Where the game and the host stood before an input event was sent.
+    struct InputMark {
+        int steps = 0;
+        int delivered = 0;
+    };
+    InputMark Mark();
+    // Waits until the game has taken the event: a few update steps after it,
+    // or, while no frame source runs (a platform screen holds the game or
+    // Game Center's screen paused it), once the host has handed the event on
+    // (handsOn; a move of the pointer alone hands nothing on).
+    bool Taken(InputMark before, bool handsOn);
 
     std::atomic<bool> mRunning{false};
     std::unique_ptr<hostkit::testing::XPlayer> mPlayer;
