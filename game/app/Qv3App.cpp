@@ -523,6 +523,7 @@ void Qv3App::InitSDKS() {
     if (mMetrics != nullptr) mMetrics->ReportSessionStart(true);
     mAdController = std::make_unique<AdMobController>();
     mRewardedVideoController = std::make_unique<SuperSonicController>();
+    mScreenHold = std::make_unique<PlatformScreenHold>();
     // The cross-promotion component; its ironSource ads report to the
     // ironSource telemetry under the device's id.
     const bool targetedMarketing = mProfile != nullptr && mProfile->mPartnerMarketing;

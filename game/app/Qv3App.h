@@ -20,6 +20,7 @@
 #include "game/modes/quest/QuestDataParser.h"
 #include "game/services/AdMobController.h"
 #include "game/services/Qv3BehaviorControl.h"
+#include "game/services/PlatformScreenHold.h"
 #include "game/services/Qv3ParallaxController.h"
 #include "game/services/SuperSonicController.h"
 #include "game/ui/UiTypes.h"
@@ -197,6 +198,11 @@ public:
     void SetMusicVolume(double volume) override;
     bool IsMusicEnabled();
     void ForceEnableMusic();
+    // The music stops under a screen over the game (a full-screen ad, a
+    // platform screen) and comes back when one has gone, unless another
+    // still holds the game.
+    void PauseMusicUnderScreen();
+    void ResumeMusicAfterScreen();
     void LostFocus() override;
     void GotFocus() override;
     void AppEnteredBackground() override;
@@ -578,6 +584,7 @@ public:
     bool mGameCenterLoginShown = false;
     std::unique_ptr<AdMobController> mAdController;
     std::unique_ptr<SuperSonicController> mRewardedVideoController;
+    std::unique_ptr<PlatformScreenHold> mScreenHold;
     // The rewarded video asked for: its placement and reward name (telemetry),
     // and whether it is for a tool or a super-tool boost charge (set by the
     // board's boost dialogs; neither: a continue).

@@ -93,6 +93,19 @@ void Qv3App::ForceEnableMusic() {
     if (iPhoneOSAppDriver* driver = AppDriver(this)) driver->ForceEnableMusic();
 }
 
+void Qv3App::PauseMusicUnderScreen() {
+    if (mMusicInterface != nullptr) mMusicInterface->PauseAllMusic();
+    mMusicResumable = false;
+}
+
+void Qv3App::ResumeMusicAfterScreen() {
+    const ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+    if (delegate != nullptr && delegate->isGameHeld()) return;
+    ForceEnableMusic();
+    if (mMusicInterface != nullptr) mMusicInterface->ResumeAllMusic();
+    mMusicResumable = true;
+}
+
 void Qv3App::LostFocus() {
     mSavedOnFocusLoss = mBoard != nullptr && !mBoard->mGameOver && mGameSetUp;
     if (mProfile != nullptr) mProfile->WriteProfile();

@@ -395,11 +395,12 @@ void Qv3AdBannerController::didClickBanner() { ReportBannerAd("Click"); }
 
 void Qv3AdBannerController::bannerDidDismissScreen() {
     ReportBannerAd("Close");
-    if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate()) delegate->resumeTheGame();
-    if (gApp == nullptr) return;
-    gApp->ForceEnableMusic();
-    if (gApp->mQv3MusicInterface != nullptr) gApp->mQv3MusicInterface->ResumeAllMusic();
-    gApp->mMusicResumable = true;
+    // Another screen still over the game (a full-screen ad over the landing
+    // page) holds it on: the last one to close lets it go.
+    ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+    if (delegate != nullptr && delegate->isGameHeld()) return;
+    if (delegate != nullptr) delegate->resumeTheGame();
+    if (gApp != nullptr) gApp->ResumeMusicAfterScreen();
 }
 
 void Qv3AdBannerController::bannerWillLeaveApplication() {

@@ -49,9 +49,7 @@ void Qv3InterstitialController::resetTimestamp() { timestamp = hostkit::clock::W
 
 void Qv3InterstitialController::PauseGameAndMusic() {
     if (ViloApplicationDelegate* delegate = AppDelegate()) delegate->pauseTheGame();
-    if (gApp == nullptr) return;
-    if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->PauseAllMusic();
-    gApp->mMusicResumable = false;
+    if (gApp != nullptr) gApp->PauseMusicUnderScreen();
 }
 
 void Qv3InterstitialController::interstitialWillPresentScreen() {
@@ -69,10 +67,7 @@ void Qv3InterstitialController::interstitialDidDismissScreen(int code) {
     // with none running (an interstitial in the menus) nothing changes.
     resetTimer(currentTimerId);
     startTimer(currentTimerId, duration);
-    if (gApp == nullptr) return;
-    gApp->ForceEnableMusic();
-    if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->ResumeAllMusic();
-    gApp->mMusicResumable = true;
+    if (gApp != nullptr) gApp->ResumeMusicAfterScreen();
 }
 
 bool Qv3InterstitialController::RespondsTo(Callback callback) const {

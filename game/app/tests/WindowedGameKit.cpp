@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/foundation/Point.h"
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "framework/platform/ios/bridges/ViloBridges.h"
 #include "game/app/tests/ShippedContent.h"
 #include "game/board/LayoutConstants.h"
@@ -127,7 +128,15 @@ void GameInWindowTest::AwaitTaken() {
     // The event has reached the game once SDL holds none undelivered; the
     // game's next update step then sees what it did.
     EXPECT_TRUE(WaitUntil([] { return hostkit::app::testing::WindowEventsDelivered(); })) << "an event is not taken";
-    EXPECT_TRUE(WaitSteps(1));
+    // No step comes while no frame source runs (a platform screen over the
+    // board holds the game, Game Center's screen paused it): the screen
+    // took the event as the host delivered it.
+    const int start = OnMain([&] { return app->mUpdateCount; });
+    EXPECT_TRUE(WaitUntil([&] {
+        const ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate();
+        const bool framesRun = delegate != nullptr && (delegate->isTimerActive() || delegate->isVsyncEnabled());
+        return app->mUpdateCount > start || !framesRun;
+    }));
 }
 
 bool GameInWindowTest::WaitSteps(int steps) {

@@ -2,14 +2,18 @@
 // puts it, when it reloads, the offline banner after a failure, the player's
 // actions on it, its removal, no-ads, and timers that never fire twice.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/platform/ios/app/ViloApplicationDelegate.h"
 #include "game/app/tests/ShellTestKit.h"
 #include "game/services/AdMobController.h"
 #include "game/services/Qv3AdBannerController.h"
 #include "game/services/Qv3BehaviorControl.h"
+#include "game/services/Qv3InterstitialController.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -18,6 +22,7 @@
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/ui/Controls.h"
 #include "hostkit/ui/Gesture.h"
+#include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Tree.h"
 
 namespace gametest::bannertest {
@@ -304,7 +309,8 @@ TEST_F(BannerTest, ClicksClosesAndLeavingAreReportedAndPauseOrResumeTheMusic) {
     } cases[] = {
         {ironsource::sim::LeaveApplicationFromBanner, "ExitGame", false},
         {ironsource::sim::DismissBannerScreen, "Close", true},
-        {ironsource::sim::ClickBanner, "Click", true}, // changes nothing else
+        {ironsource::sim::ClickBanner, "Click", false}, // opens the landing page, which holds the game
+        {ironsource::sim::CloseLanding, "Close", true},
     };
     TakeReports();
     for (const auto& c : cases) {
@@ -318,6 +324,85 @@ TEST_F(BannerTest, ClicksClosesAndLeavingAreReportedAndPauseOrResumeTheMusic) {
         EXPECT_EQ(Field(reports[0], "Subtype2"), "<absent>");
         EXPECT_EQ(app->mMusicResumable, c.musicResumable);
     }
+}
+
+// Music that knows whether it plays.
+struct PlayingMusic : MusicInterface {
+    bool playing = true;
+    void PauseAllMusic() override { playing = false; }
+    void ResumeAllMusic() override { playing = true; }
+};
+
+// The landing page a tap on the banner opens covers the board: while it is
+// up the timer that drives the game's frames stays stopped, whatever would
+// start it again, and the music is off; once the page has closed both go
+// on. A full-screen ad over the page keeps the game still until the ad has
+// gone as well; a page closed after the board has gone lets the game go all
+// the same.
+TEST_F(BannerTest, TheLandingPageHoldsTheBoardsFramesAndMusicUntilItCloses) {
+    ViloApplicationDelegate delegate;
+    ASSERT_EQ(ViloApplicationDelegate::sharedAppDelegate(), &delegate);
+    PlayingMusic music;
+    MusicInterface* const savedMusic = std::exchange(app->mMusicInterface, &music);
+    hostkit::ui::Panel adScreen(hostkit::ui::Screen::Main().Bounds()); // an interstitial's own screen
+    const auto closeLanding = [] { ASSERT_TRUE(ironsource::sim::CloseLanding()); };
+    const auto showInterstitial = [&] {
+        gInterstitialController->interstitialWillPresentScreen();
+        adScreen.Show();
+    };
+    const auto closeInterstitial = [&] {
+        adScreen.Hide();
+        gInterstitialController->interstitialDidDismissScreen(0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> whileUp;
+        std::function<void()> closeAll;
+    } cases[] = {
+        {"alone", [] {}, closeLanding},
+        {"asked to go on under it",
+         [&] {
+             delegate.applicationDidBecomeActive();
+             delegate.resumeTheGame();
+         },
+         closeLanding},
+        {"an interstitial over it, closed first", showInterstitial,
+         [&] {
+             closeInterstitial();
+             EXPECT_FALSE(delegate.isTimerActive() || music.playing) << "the landing page is still up";
+             closeLanding();
+         }},
+        {"an interstitial over it, closed last", showInterstitial,
+         [&] {
+             closeLanding();
+             Settle();
+             EXPECT_FALSE(delegate.isTimerActive() || music.playing) << "the ad is still up";
+             adScreen.Hide();
+             EXPECT_FALSE(delegate.isTimerActive() || music.playing) << "the ad has not answered";
+             gInterstitialController->interstitialDidDismissScreen(0);
+         }},
+        {"the board gone under it", [&] { app->RemoveBoard(); }, closeLanding},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(kLightning);
+        AskForBanner();
+        delegate.resumeTheGame();
+        ASSERT_TRUE(delegate.isTimerActive());
+        ASSERT_TRUE(ironsource::sim::ClickBanner());
+        Settle();
+        EXPECT_FALSE(delegate.isTimerActive());
+        EXPECT_FALSE(music.playing);
+        c.whileUp();
+        Settle();
+        EXPECT_FALSE(delegate.isTimerActive());
+        EXPECT_FALSE(music.playing);
+        c.closeAll();
+        Settle();
+        EXPECT_TRUE(delegate.isTimerActive());
+        EXPECT_TRUE(music.playing);
+    }
+    app->mMusicInterface = savedMusic;
 }
 
 TEST_F(BannerTest, TheBannerIsHiddenAtGameEndAndForgottenAtTheMainMenu) {

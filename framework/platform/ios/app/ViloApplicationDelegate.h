@@ -105,6 +105,13 @@ public:
     void pauseTheGame();
     void resumeTheGame();
     bool isGameRunning() const { return _running; }
+    // A platform screen over a board in play holds the frames: while held
+    // no frame source starts, whatever asks for one (resumeTheGame, the
+    // application becoming active, a rotation); the release goes on where
+    // the game stood, without catching up the time it was held, unless
+    // pauseTheGame still stops the frames.
+    void holdTheGame(bool held);
+    bool isGameHeld() const { return mHeld; }
     // The 600 ms of rotation bookkeeping during which ticks only count time.
     void rotateOrientationFrom(int from, int to);
     bool isRotating() const { return mIsRotating; }
@@ -258,6 +265,7 @@ private:
     bool mInTimerCallback = false;
     std::unique_ptr<hostkit::runloop::DisplayLink> mDisplayLink;
     bool _running = false;
+    bool mHeld = false;
     std::vector<ViloSlaveDelegate*> mSlaveDelegates;
     std::shared_ptr<ViloSocialSession> mFacebook;
 

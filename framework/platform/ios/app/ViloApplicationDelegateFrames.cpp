@@ -8,7 +8,7 @@
 using hostkit::runloop::RunLoop;
 
 void ViloApplicationDelegate::startTimer() {
-    if (mTimer != 0) return;
+    if (mTimer != 0 || mHeld) return;
     mTimer = RunLoop::Current().AddTimer(12.5, 12.5, [this] { timerCallback(); });
 }
 
@@ -61,7 +61,7 @@ void ViloApplicationDelegate::mainLoop() {
 }
 
 void ViloApplicationDelegate::startAnimating() {
-    if (mDisplayLink) return;
+    if (mDisplayLink || mHeld) return;
     mDisplayLink = std::make_unique<hostkit::runloop::DisplayLink>([this](double) { mainLoop(); });
     mDisplayLink->SetFrameInterval(1);
     mDisplayLink->Add(RunLoop::Current());
@@ -93,4 +93,19 @@ void ViloApplicationDelegate::resumeTheGame() {
         startAnimating();
     else
         startTimer();
+}
+
+void ViloApplicationDelegate::holdTheGame(bool held) {
+    if (held == mHeld) return;
+    mHeld = held;
+    if (held) {
+        stopAnimating();
+        stopTimer();
+        return;
+    }
+    if (mAppDriver) {
+        mAppDriver->ClearUpdateBacklog(false);
+        mAppDriver->InvalidateTimeStamp();
+    }
+    if (_running) resumeTheGame();
 }

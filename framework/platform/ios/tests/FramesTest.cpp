@@ -144,6 +144,33 @@ TEST_F(FramesTest, TimerOnTheRunLoopDrivesOneUpdatePerTenMilliseconds) {
     EXPECT_EQ(app->updates.size(), count);
 }
 
+// A screen's hold keeps the frames stopped whatever asks for them; its
+// release goes on where the game stood, without catching up the time held,
+// and a pause in force meanwhile still keeps them stopped.
+TEST_F(FramesTest, AHeldGameRunsNoUpdatesAndCatchesNoneUpOnItsRelease) {
+    ASSERT_TRUE(launched);
+    delegate->resumeTheGame();
+    hostkit::runloop::testing::RunFor(100);
+    delegate->holdTheGame(true);
+    const size_t held = app->updates.size();
+    delegate->resumeTheGame();
+    delegate->applicationDidBecomeActive();
+    hostkit::runloop::testing::RunFor(1000);
+    EXPECT_EQ(app->updates.size(), held);
+    delegate->holdTheGame(false);
+    hostkit::runloop::testing::RunFor(100);
+    EXPECT_NEAR(double(app->updates.size() - held), 10.0, 3.0) << "the held second was caught up";
+    delegate->pauseTheGame();
+    delegate->holdTheGame(true);
+    delegate->holdTheGame(false);
+    const size_t paused = app->updates.size();
+    hostkit::runloop::testing::RunFor(200);
+    EXPECT_EQ(app->updates.size(), paused);
+    delegate->resumeTheGame();
+    hostkit::runloop::testing::RunFor(100);
+    EXPECT_GT(app->updates.size(), paused);
+}
+
 TEST_F(FramesTest, ATickOfManyUpdatesDrawsAndPresentsOnce) {
     ASSERT_TRUE(launched);
     AddDrawingWidget();
