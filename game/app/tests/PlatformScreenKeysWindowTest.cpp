@@ -5,7 +5,8 @@
 // tracking question and the consent form's notice take every key and
 // answer none, and the game beneath hears none of them. The question and
 // the notice are then answered by clicks on their buttons (and the notice's
-// link to its terms).
+// link to its terms). Over the about menu, its privacy card takes Escape and
+// the about menu stays beneath it, as it does once the card is closed.
 
 #include <future>
 #include <memory>
@@ -14,13 +15,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app/InterfaceSlots.h"
 #include "game/app/tests/PlatformScreensWindowKit.h"
 #include "game/board/BoardApp.h"
+#include "game/menus/AboutMenu.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/player/Profile.h"
 #include "game/services/AppStoreGrants.h"
 #include "game/services/Wendrel.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/services/tests/ServicesLoopback.h"
+#include "game/ui/Qv3HyperlinkWidget.h"
 #include "hostkit/privacy/Privacy.h"
 #include "hostkit/record/Record.h"
 #include "hostkit/store/Sim.h"
@@ -37,6 +42,7 @@ using namespace Vilo;
 using windowedgame::PlatformScreensWindowTest;
 
 constexpr int kEnter = 13, kEscape = 27;
+constexpr int kOptionsState = 2, kAboutState = 14;
 
 // The X keys a player answers with, and the game's code of each.
 struct KeyOfX {
@@ -252,6 +258,48 @@ TEST_F(ConsentScreenKeysWindowTest, TheTrackingQuestionTakesNoKeyAndIsAnsweredBy
         EXPECT_EQ(OnMain([] { return hostkit::privacy::TrackingAuthorizationStatus(); }), 2) << "refused";
         EXPECT_TRUE(WaitUntil(FlowDone));
         EXPECT_EQ(LastTouch(), touched) << "the click on the question reached the game";
+    });
+}
+
+// The about menu's privacy card, opened by clicks from the main menu through
+// the options: Escape on the card is the card's, never the about menu's
+// beneath it, so the card never stands alone over the main menu; the card's
+// own button then closes it over the about menu, as it was.
+TEST_F(ConsentScreenKeysWindowTest, ThePrivacyCardOverAboutTakesEscapeAndAboutStaysBeneath) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    ServeConsent(0); // nothing to answer at the first start
+    Play("-768", [&] {
+        ASSERT_TRUE(WaitUntil(FlowDone));
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+        auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[kOptionsStripSlot]); });
+        Tap(OnMain([&] { return strip->mOptionsButton; }));
+        auto* options = OnMain([&] { return static_cast<OptionsMenu*>(app->mInterfaceWidgets[kOptionsMenuSlot]); });
+        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kOptionsState && Settled(options); }))
+            << "state " << State();
+        Tap(OnMain([&] { return options->mAboutButton; }));
+        auto* about = OnMain([&] { return static_cast<AboutMenu*>(app->mInterfaceWidgets[kAboutMenuSlot]); });
+        const auto aboutOnShow = [&] {
+            return app->mInterfaceState == kAboutState && about->mVisible && Settled(about);
+        };
+        ASSERT_TRUE(WaitUntil([&] { return aboutOnShow() && about->mPartnerAdsLink->mVisible; }))
+            << "state " << State();
+
+        Tap(OnMain([&] { return about->mPartnerAdsLink; }));
+        hostkit::web::WebView* page = ShownForm();
+        ASSERT_NE(page, nullptr) << SaveWindow("no-card");
+        ASSERT_TRUE(AwaitPage(*page, "ads_consent"));
+        SaveWindow("privacy-card-768");
+
+        ExpectKeyTakenAbove({"Escape", kEscape});
+        EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed beneath the card, state " << State();
+        // The card has no button Escape presses: it stays, over the about menu.
+        EXPECT_TRUE(OnMain(FormOpen));
+        EXPECT_TRUE(AwaitPage(*page, "ads_consent"));
+
+        ClickElement(*page, "#ads_consent button:not(.main)"); // No, thanks
+        ASSERT_TRUE(WaitUntil([] { return !FormOpen(); })) << "the card's button closes it";
+        EXPECT_TRUE(WaitSteps(30));
+        EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed, state " << State();
     });
 }
 
