@@ -23,6 +23,7 @@
 #include "game/services/WendrelWrapper.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
+#include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3EditWidget.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/settings/SettingsJson.h"
