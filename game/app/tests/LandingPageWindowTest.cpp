@@ -18,7 +18,6 @@
 #include "game/menus/MainMenuButtons.h"
 #include "game/ui/CrystalBall.h"
 #include "game/ui/HelpDialog.h"
-#include "game/ui/Qv3Dialog.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Panel.h"
@@ -82,11 +81,7 @@ protected:
                 if (!WaitUntil([&] { return app->mInterfaceState != kModeIntro; })) return false;
                 continue;
             }
-            auto* dialog = OnMain([&] { return dynamic_cast<Qv3Dialog*>(app->mDialogList.back()); });
-            if (dialog == nullptr || !WaitUntil([&] { return dialog->mSlideInDone; })) return false;
-            const int id = OnMain([&] { return dialog->mId; });
-            Tap(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
-            if (!WaitUntil([&] { return app->GetDialog(id) == nullptr; })) return false;
+            if (!AnswerTopDialog()) return false;
         }
         return false;
     }
