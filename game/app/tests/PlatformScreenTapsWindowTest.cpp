@@ -39,11 +39,7 @@ protected:
         for (int round = 0; round < 5; ++round) {
             if (!WaitUntil([&] { return playable() || app->GetDialogCount() != 0; })) return false;
             if (OnMain(playable)) return true;
-            auto* dialog = OnMain([&] { return dynamic_cast<Qv3Dialog*>(app->mDialogList.back()); });
-            if (dialog == nullptr || !WaitUntil([&] { return dialog->mSlideInDone; })) return false;
-            const int id = OnMain([&] { return dialog->mId; });
-            Tap(dialog->mFirstButton != nullptr ? static_cast<Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
-            if (!WaitUntil([&] { return app->GetDialog(id) == nullptr; })) return false;
+            if (!AnswerTopDialog()) return false;
         }
         return false;
     }

@@ -23,6 +23,8 @@
 #include "game/services/WendrelWrapper.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
+#include "game/ui/Qv3Button.h"
+#include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3EditWidget.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/settings/SettingsJson.h"
@@ -126,6 +128,15 @@ protected:
         return alert;
     }
 
+    // The game's dialog on top, once slid in, answered by its first button or
+    // else its close button: whether it has gone.
+    bool AnswerTopDialog() {
+        auto* dialog = OnMain([&] { return dynamic_cast<Vilo::Qv3Dialog*>(app->mDialogList.back()); });
+        if (dialog == nullptr || !WaitUntil([&] { return dialog->mSlideInDone; })) return false;
+        const int id = OnMain([&] { return dialog->mId; });
+        Tap(dialog->mFirstButton != nullptr ? static_cast<Vilo::Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
+        return WaitUntil([&] { return app->GetDialog(id) == nullptr; });
+    }
     // A click on the middle of a platform view, where it is drawn.
     void Click(const hostkit::ui::View* view) {
         ASSERT_NE(view, nullptr);
