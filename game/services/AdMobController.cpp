@@ -233,8 +233,7 @@ bool AdMobController::ShowSSRewardedVideo(const char* placement) {
     gApp->AddCrashlyticsCustomKey("VideoAD", "Begin");
     gApp->mRewardedVideoController->showRewardedVideo(name.c_str());
     if (ViloApplicationDelegate* delegate = ViloApplicationDelegate::sharedAppDelegate()) delegate->pauseTheGame();
-    if (gApp->mMusicInterface != nullptr) gApp->mMusicInterface->PauseAllMusic();
-    gApp->mMusicResumable = false;
+    gApp->PauseMusicUnderScreen();
     return true;
 }
 
