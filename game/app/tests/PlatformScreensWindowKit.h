@@ -19,14 +19,11 @@
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/services/StoreMenu.h"
-#include "game/services/Wendrel.h"
-#include "game/services/WendrelWrapper.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3EditWidget.h"
-#include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/xtest/XPlayer.h"
 #include "hostkit/ui/Alert.h"
@@ -40,14 +37,6 @@ class PlatformScreensWindowTest : public GameInWindowTest {
 protected:
     static constexpr int kMainMenu = 1, kNewPlayer = 9, kStore = 19;
 
-    // The services' modules, which the game may have started, are taken
-    // down after the run, as a process's end does.
-    ~PlatformScreensWindowTest() override {
-        app.reset();
-        Ostrel::WendrelWrapper::DestroyInstance();
-        wendrel::Wendrel::getInstance().resetForTesting();
-        hostkit::dispatch::testing::Drain();
-    }
     PlatformScreensWindowTest() {
         // No Game Center here: its sign-in would come over the main menu.
         hostkit::settings::Override("sim.gamecenter.available", false);

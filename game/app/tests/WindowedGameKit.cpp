@@ -15,6 +15,7 @@
 #include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AgeGateView.h"
+#include "game/services/Wendrel.h"
 #include "game/services/WendrelWrapper.h"
 #include "game/services/pellin/AdFactory.h"
 #include "game/ui/CrystalBall.h"
@@ -22,6 +23,7 @@
 #include "game/ui/tests/GameTestKit.h"
 #include "hostkit/app/App.h"
 #include "hostkit/clock/Clock.h"
+#include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/VirtualDisplay.h"
@@ -72,7 +74,11 @@ GameInWindowTest::~GameInWindowTest() {
     Vilo::AgeGateView::Close(); // a screen left on show by the run
     // A screen mode's layout stays with the process: later tests start from the 1024x768 one.
     Vilo::scaleConstantsToArtRes(768);
+    // The services' modules the game started go down with it, as at a
+    // process's end, so that the next run starts them anew.
     Ostrel::WendrelWrapper::DestroyInstance();
+    wendrel::Wendrel::getInstance().resetForTesting();
+    hostkit::dispatch::testing::Drain();
     Vilo::MainMenu::sServicesStarted = false;
     PutBack("QV3_HEADLESS", mKeptHeadless, mHadHeadless);
     PutBack("DISPLAY", mKeptDisplay, mHadDisplay);
@@ -194,7 +200,10 @@ std::string GameInWindowTest::SaveWindow(const std::string& name) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string file = std::string(test->test_suite_name()) + "." + test->name() + "-" + name + ".png";
     std::replace(file.begin(), file.end(), '/', '_');
-    const std::string path = std::filesystem::absolute(file).string();
+    const char* kept = std::getenv("QV3_SCREENS_DIR");
+    const std::string folder = kept ? kept : hostkit::fs::TempDir();
+    if (!hostkit::fs::MakeFolders(folder)) return "";
+    const std::string path = std::filesystem::absolute(folder + "/" + file).string();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return out ? path : "";

@@ -91,9 +91,11 @@ protected:
     void Type(const std::string& text);
 
     // On the player's thread: the window as the X server shows it, written
-    // as a PNG file into the working folder, named after the test and the
-    // name (for a failure's message); answers the file's path, empty when
-    // nothing could be read or written.
+    // as a PNG file named after the test and the name (for a failure's
+    // message) into QV3_SCREENS_DIR, which keeps the pictures for a look
+    // after the run, else into the test's own data folder, which goes with
+    // the test; answers the file's path, empty when nothing could be read or
+    // written.
     std::string SaveWindow(const std::string& name);
 
     // A panel that has come in and answers touches (read on the main thread).
