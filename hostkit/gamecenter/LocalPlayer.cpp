@@ -8,10 +8,6 @@
 #include "hostkit/gamecenter/Store.h"
 #include "hostkit/settings/Settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -47,19 +43,6 @@ void Answer(ui::ViewController* screen, std::optional<Error> error) {
     }
     if (handler)
         detail::Deliver([handler, screen, error] { handler(screen, error); });
-}
-
-// The desktop account's name: the real name of its user entry, else its
-// login name.
-std::string AccountName() {
-    if (const passwd* entry = getpwuid(getuid())) {
-        const std::string gecos = entry->pw_gecos != nullptr ? entry->pw_gecos : "";
-        const std::string real = gecos.substr(0, gecos.find(','));
-        if (!real.empty()) return real;
-        if (entry->pw_name != nullptr && *entry->pw_name != '\0') return entry->pw_name;
-    }
-    const char* user = std::getenv("USER");
-    return user != nullptr && *user != '\0' ? user : LocalPlayer::PlayerId();
 }
 
 bool AccountSignedIn() {
@@ -110,7 +93,7 @@ bool LocalPlayer::IsAuthenticated() {
 
 std::string LocalPlayer::PlayerId() { return settings::Get("sim.gamecenter.player.id", "G:1000"); }
 
-std::string LocalPlayer::Alias() { return settings::Get("sim.gamecenter.player.alias", AccountName()); }
+std::string LocalPlayer::Alias() { return settings::Get("sim.gamecenter.player.alias", "Player"); }
 
 void SetAuthenticateHandler(AuthenticateHandler handler) {
     detail::Record("SetAuthenticateHandler");

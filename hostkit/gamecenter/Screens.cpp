@@ -5,10 +5,15 @@
 #include "hostkit/gamecenter/LocalPlayer.h"
 #include "hostkit/gamecenter/Scores.h"
 #include "hostkit/runloop/RunLoop.h"
+#include "hostkit/settings/SettingsJson.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +49,17 @@ const char* ScopeName(int timeScope) {
     case 1: return "This Week";
     default: return "All Time";
     }
+}
+
+// The title the platform shows an achievement by: the one the settings give
+// it ("sim.gamecenter.achievementTitles" {identifier: title}), else its
+// identifier, the only name the simulator has for it.
+std::string AchievementTitle(const std::string& identifier) {
+    const std::optional<nlohmann::json> titles = settings::Find("sim.gamecenter.achievementTitles");
+    if (!titles || !titles->is_object())
+        return identifier;
+    const auto title = titles->find(identifier);
+    return title != titles->end() && title->is_string() ? title->get<std::string>() : identifier;
 }
 
 // Runs fn on the main loop while the screen lives; loads may answer on a
@@ -135,7 +151,8 @@ void GameCenterViewController::Load() {
         LoadAchievements(WhileAlive(mAlive, [this](std::vector<Achievement> got, std::optional<Error> error) {
             std::vector<std::array<std::string, 3>> rows;
             for (const Achievement& a : got)
-                rows.push_back({"", a.identifier, std::to_string(static_cast<int>(std::lround(a.percentComplete))) + " %"});
+                rows.push_back({"", AchievementTitle(a.identifier),
+                                std::to_string(static_cast<int>(std::lround(a.percentComplete))) + " %"});
             ShowRows(rows, error ? error->message : "No achievements yet.");
         }));
         return;

@@ -94,6 +94,22 @@ inline void WritePng(const gl::testing::Frame& frame, const std::string& name) {
     ASSERT_TRUE(fs::WriteFileAtomic(folder + "/" + name + ".png", png));
 }
 
+// The shown labels with text under the view, in the order they are drawn: a
+// hidden view hides what it holds, and a button draws its own title.
+inline std::vector<const Label*> ShownLabels(const View& view) {
+    std::vector<const Label*> labels;
+    if (view.hidden)
+        return labels;
+    if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text.empty())
+        labels.push_back(label);
+    if (dynamic_cast<const Button*>(&view))
+        return labels;
+    for (const View* child : view.Children())
+        for (const Label* under : ShownLabels(*child))
+            labels.push_back(under);
+    return labels;
+}
+
 // The label's text is laid out inside the label's frame (within a point).
 inline void ExpectTextInside(const Label& label) {
     const Rect ink = TextInkRect(label);

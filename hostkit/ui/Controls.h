@@ -106,6 +106,10 @@ public:
     virtual void WheelInPage(Point at, float lines) = 0;
     virtual void KeyInPage(int code, events::KeyAction action) = 0;
     virtual void TextInPage(const std::u32string& text) = 0;
+    // Escape over the page's screen while the page does not have the keys:
+    // the page presses its own cancel button (its Close, Cancel, Done or
+    // Back) if it shows one.
+    virtual void CancelInPage() {}
 };
 
 enum class TextAlignment { Left, Center, Right };

@@ -282,22 +282,35 @@ std::set<int>& KeysDownOnScreen() {
     return keys;
 }
 
-// The shown, enabled button under the view that the key presses.
-Button* KeyButton(View& view, int code) {
+// The first shown view under the view, itself included, that matches.
+template <class Match>
+View* FirstShown(View& view, const Match& match) {
     if (view.hidden)
         return nullptr;
-    if (auto* button = dynamic_cast<Button*>(&view); button && button->enabled && button->keyEquivalent == code)
-        return button;
+    if (match(view))
+        return &view;
     for (View* child : view.Children())
-        if (Button* found = KeyButton(*child, code))
+        if (View* found = FirstShown(*child, match))
             return found;
     return nullptr;
 }
 
+// The shown, enabled button under the view that the key presses.
+Button* KeyButton(View& view, int code) {
+    return static_cast<Button*>(FirstShown(view, [code](View& v) {
+        auto* button = dynamic_cast<Button*>(&v);
+        return button && button->enabled && button->keyEquivalent == code;
+    }));
+}
+
+PageView* ShownPage(View& view) {
+    return static_cast<PageView*>(FirstShown(view, [](View& v) { return dynamic_cast<PageView*>(&v) != nullptr; }));
+}
+
 // A key the screen on top takes for itself: Enter presses its default
 // button, Escape its cancel button (a system panel's, else the button whose
-// key it is: its Close, Cancel or Done); a screen without that button, and
-// every other key, does nothing.
+// key it is: its Close, Cancel or Done, else the one its page marks); a
+// screen without that button, and every other key, does nothing.
 void ScreenKey(View& screen, int code) {
     if (code != 13 && code != 27)
         return;
@@ -307,6 +320,8 @@ void ScreenKey(View& screen, int code) {
             panel->ButtonAt(static_cast<size_t>(index)).Tap();
     } else if (Button* button = KeyButton(screen, code)) {
         button->Tap();
+    } else if (PageView* page = code == 27 ? ShownPage(screen) : nullptr) {
+        page->CancelInPage();
     }
 }
 } // namespace

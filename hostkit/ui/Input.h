@@ -31,10 +31,10 @@ bool Wheel(float x, float y, float lines);
 // it hears the key, its release or the text: to its field being typed in,
 // else to its page view touched last, else Enter presses its default button
 // and Escape its cancel button (a system panel's; else the button whose key
-// equivalent it is: its Close, Cancel or Done) and every other key does
-// nothing. With no screen up they go to the first responder when it is a
-// field shown on screen (the game's own hidden field is not), else to the
-// page view touched last.
+// equivalent it is: its Close, Cancel or Done; else the one its web page
+// marks, web/Web.h) and every other key does nothing. With no screen up they
+// go to the first responder when it is a field shown on screen (the game's
+// own hidden field is not), else to the page view touched last.
 bool Text(const std::u32string& text);
 bool Key(int code, events::KeyAction action);
 

@@ -42,9 +42,20 @@ private:
     runloop::TimerId mTimer;
 };
 
+constexpr int kEscape = 27;
+
+// Clicks the page's cancel button: the first element marked data-cancel
+// that is laid out (not in a part of the page that is not shown) and not
+// disabled.
+constexpr const char* kPressCancelButton =
+    "(function(){var marked=document.querySelectorAll('[data-cancel]');"
+    "for(var i=0;i<marked.length;i++)if(!marked[i].disabled&&marked[i].getClientRects().length>0)"
+    "{marked[i].click();return;}})()";
+
 // The page's picture on the view: it hands the input over it to the page.
 // While a drop-down list of the page is open, the keys go to the list and a
-// touch on the page closes it.
+// touch on the page closes it. Escape also presses the page's cancel
+// button, once a press however long it is held.
 class Surface : public ui::PageView {
 public:
     explicit Surface(engine::Page& page) : mPage(page) {}
@@ -70,6 +81,11 @@ public:
             list->KeyInPage(code, action);
             return;
         }
+        if (code == kEscape) {
+            if (action != events::KeyAction::Up && !mEscapeHeld)
+                CancelInPage();
+            mEscapeHeld = action == events::KeyAction::Down;
+        }
         const uint32_t keysym = engine::KeysymOfKeyCode(code);
         if (keysym == 0)
             return;
@@ -90,11 +106,17 @@ public:
             }
     }
 
+    void CancelInPage() override {
+        if (!list)
+            mPage.Evaluate(kPressCancelButton, {});
+    }
+
     // The page's open drop-down list, shown over the page.
     ui::OptionList* list = nullptr;
 
 private:
     engine::Page& mPage;
+    bool mEscapeHeld = false;
 };
 
 } // namespace

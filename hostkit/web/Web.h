@@ -17,7 +17,10 @@
 // none while "net.offline" is on). Every call is recorded under
 // "sim.webview"; delegate calls arrive on the main queue (dispatch::Main).
 // Until the page has painted, and when it fails, the view shows a panel with
-// the page's address and that it is loading, or why it failed. While a load
+// the page's address and that it is loading, or why it failed. A page marks
+// its cancel button (its Close, Cancel, Done or Back) with the attribute
+// data-cancel: Escape over the view presses the one shown, whether the page
+// has the keys or not (a page that has them also hears the key). While a load
 // the host started is under way an operation is in flight (runloop::InFlight),
 // so headless time waits for it; one not finished within the host setting
 // "web.loadTimeoutSeconds" (default 60) of the host clock is stopped and

@@ -26,7 +26,7 @@ namespace {
 using hostkit::runloop::testing::RunUntilIdle;
 
 // Game Center with two leaderboards, three friends and their scores on
-// "classic"; the player is "G:1000", named after the desktop account.
+// "classic"; the player is "G:1000" ("Player").
 class GameCenterTest : public hostkit::testing::HostTest {
 protected:
     GameCenterTest() {

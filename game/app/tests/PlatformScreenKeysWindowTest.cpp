@@ -4,10 +4,13 @@
 // cancel button, and nothing reaches the store beneath; the system's
 // tracking question and the consent form's notice take every key and
 // answer none, and the game beneath hears none of them. The question and
-// the notice are then answered by clicks on their buttons (and the notice's
-// link to its terms). Over the about menu, its privacy card takes Escape and
-// the about menu stays beneath it, as it does once the card is closed.
+// the notice are then answered by clicks on their buttons; the reader of
+// the notice's terms goes back by Escape or by its Back. Over the about
+// menu, its privacy card takes Escape, which presses its Close where it has
+// one and never answers a question of the card; the about menu stays
+// beneath it, as it does once the card is closed.
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <string>
@@ -211,9 +214,14 @@ TEST_F(ConsentScreenKeysWindowTest, TheConsentNoticeTakesEveryKeyAndAnswersItsLi
             SCOPED_TRACE(std::string("before a click, ") + key.keysym);
             ExpectKeyTakenAbove(key);
         }
-        // The link to the terms opens the form's reader, its Back the notice again.
+        // The links to the terms open the form's reader; Escape, as its Back
+        // does, shows the notice again, and the game hears neither key.
         ClickElement(*page, "#terms_link");
-        EXPECT_TRUE(AwaitPage(*page, "reader"));
+        ASSERT_TRUE(AwaitPage(*page, "reader"));
+        ExpectKeyTakenAbove({"Escape", kEscape});
+        EXPECT_TRUE(AwaitPage(*page, "notice")) << "Escape on the reader goes back";
+        ClickElement(*page, "#privacy_link");
+        ASSERT_TRUE(AwaitPage(*page, "reader"));
         ClickElement(*page, "#reader button.main");
         EXPECT_TRUE(AwaitPage(*page, "notice"));
         for (const KeyOfX& key : kAnswerKeys) {
@@ -262,12 +270,17 @@ TEST_F(ConsentScreenKeysWindowTest, TheTrackingQuestionTakesNoKeyAndIsAnsweredBy
 }
 
 // The about menu's privacy card, opened by clicks from the main menu through
-// the options: Escape on the card is the card's, never the about menu's
-// beneath it, so the card never stands alone over the main menu; the card's
-// own button then closes it over the about menu, as it was.
-TEST_F(ConsentScreenKeysWindowTest, ThePrivacyCardOverAboutTakesEscapeAndAboutStaysBeneath) {
+// the options, once with tracking allowed (the card asks about ads made for
+// the player) and once refused (it offers the system's settings): Escape on
+// the card is the card's, never the about menu's beneath it. It presses the
+// Close of the settings card and answers no question of the ads card, which
+// a click on its No, thanks closes; the about menu stays beneath, as it was.
+TEST_F(ConsentScreenKeysWindowTest, ThePrivacyCardOverAboutTakesEscapeAsItsCloseAndAboutStaysBeneath) {
     if (NoWindow()) GTEST_SKIP() << "no Xvfb";
     ServeConsent(0); // nothing to answer at the first start
+    hostkit::settings::Override("privacy.attPresent", true);
+    constexpr int kTrackingRefused = 2, kTrackingAllowed = 3;
+    hostkit::settings::Override("privacy.att", kTrackingAllowed);
     Play("-768", [&] {
         ASSERT_TRUE(WaitUntil(FlowDone));
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
@@ -284,22 +297,41 @@ TEST_F(ConsentScreenKeysWindowTest, ThePrivacyCardOverAboutTakesEscapeAndAboutSt
         ASSERT_TRUE(WaitUntil([&] { return aboutOnShow() && about->mPartnerAdsLink->mVisible; }))
             << "state " << State();
 
-        Tap(OnMain([&] { return about->mPartnerAdsLink; }));
-        hostkit::web::WebView* page = ShownForm();
-        ASSERT_NE(page, nullptr) << SaveWindow("no-card");
-        ASSERT_TRUE(AwaitPage(*page, "ads_consent"));
-        SaveWindow("privacy-card-768");
+        const struct {
+            int tracking;
+            const char* card;       // the page of the form the card shows
+            const char* closedBy;   // the button a click closes the card by, when Escape leaves it
+        } cards[] = {{kTrackingAllowed, "ads_consent", "#ads_consent button:not(.main)"},
+                     {kTrackingRefused, "settings", nullptr}};
+        for (const auto& card : cards) {
+            SCOPED_TRACE(card.card);
+            OnMain([&] {
+                hostkit::settings::Override("privacy.att", card.tracking);
+                return true;
+            });
+            Tap(OnMain([&] { return about->mPartnerAdsLink; }));
+            hostkit::web::WebView* page = ShownForm();
+            ASSERT_NE(page, nullptr) << SaveWindow("no-card");
+            ASSERT_TRUE(AwaitPage(*page, card.card));
+            SaveWindow(std::string("privacy-card-") + card.card + "-768");
 
-        ExpectKeyTakenAbove({"Escape", kEscape});
-        EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed beneath the card, state " << State();
-        // The card has no button Escape presses: it stays, over the about menu.
-        EXPECT_TRUE(OnMain(FormOpen));
-        EXPECT_TRUE(AwaitPage(*page, "ads_consent"));
-
-        ClickElement(*page, "#ads_consent button:not(.main)"); // No, thanks
-        ASSERT_TRUE(WaitUntil([] { return !FormOpen(); })) << "the card's button closes it";
-        EXPECT_TRUE(WaitSteps(30));
-        EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed, state " << State();
+            ExpectKeyTakenAbove({"Escape", kEscape});
+            if (card.closedBy != nullptr) {
+                // A question of the card is answered by a click only.
+                EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed beneath the card, state " << State();
+                EXPECT_TRUE(OnMain(FormOpen));
+                EXPECT_TRUE(AwaitPage(*page, card.card));
+                ClickElement(*page, card.closedBy);
+            }
+            ASSERT_TRUE(WaitUntil([] { return !FormOpen(); })) << "the card stays up";
+            EXPECT_TRUE(WaitSteps(30));
+            EXPECT_TRUE(OnMain(aboutOnShow)) << "the about menu closed, state " << State();
+        }
+        EXPECT_TRUE(OnMain([] {
+            const std::vector<hostkit::record::Call> calls = hostkit::record::Calls("url");
+            return std::none_of(calls.begin(), calls.end(),
+                                [](const hostkit::record::Call& call) { return call.name == "OpenAppSettings"; });
+        })) << "Close opened the system's settings";
     });
 }
 

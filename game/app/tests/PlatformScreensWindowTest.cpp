@@ -2,9 +2,19 @@
 // meets them, with clicks and keys sent through the X server: Game Center's
 // sign-in sheet takes Escape as its Cancel; its leaderboard and achievements
 // over Records take Escape as their Done, and Records stays beneath them.
+// The sheet names the player by Game Center's alias and the achievements
+// list shows each achievement by its title, as the platform shows them.
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/app/InterfaceSlots.h"
 #include "game/app/tests/WindowedGameKit.h"
@@ -16,7 +26,9 @@
 #include "game/ui/Qv3Button.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/gamecenter/LocalPlayer.h"
+#include "hostkit/gamecenter/Store.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/ui/Panel.h"
 #include "hostkit/ui/Render.h"
 #include "hostkit/ui/ScreensOver.h"
@@ -67,6 +79,24 @@ protected:
         hostkit::ui::View* screen = hostkit::ui::TopScreen();
         return screen != nullptr && hostkit::ui::FindButton(*screen, title) != nullptr;
     }
+    // On the sign-in sheet: Enter signs in; then Records, opened from the
+    // main menu's options strip, come in and settled (none when it does not).
+    Vilo::ProfileMenu* SignInAndOpenRecords() {
+        Key("Return");
+        EXPECT_TRUE(WaitUntil([] { return hostkit::gamecenter::LocalPlayer::IsAuthenticated(); }));
+        AwaitModeButtons();
+        if (HasFatalFailure()) return nullptr;
+        auto* strip = OnMain(
+            [&] { return static_cast<Vilo::MainMenuOptions*>(app->mInterfaceWidgets[Vilo::kOptionsStripSlot]); });
+        EXPECT_TRUE(WaitUntil([&] { return Settled(strip); }));
+        Tap(OnMain([&] { return strip->mRecordsButton; }));
+        Vilo::ProfileMenu* records = nullptr;
+        const bool shown = WaitUntil([&] {
+            records = static_cast<Vilo::ProfileMenu*>(app->mInterfaceWidgets[Vilo::kProfileMenuSlot]);
+            return app->mInterfaceState == kRecordsState && records != nullptr && Settled(records);
+        });
+        return shown ? records : nullptr;
+    }
     // The main menu's mode buttons come in and take touches.
     void AwaitModeButtons() {
         ASSERT_TRUE(WaitUntil([&] {
@@ -100,17 +130,8 @@ TEST_F(PlatformScreensWindowTest, GameCentersScreensOverRecordsTakeEscapeAsDoneA
     const std::string screenMode = "-768";
     Play(screenMode, [&] {
             ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
-            Key("Return"); // signs in
-            ASSERT_TRUE(WaitUntil([] { return hostkit::gamecenter::LocalPlayer::IsAuthenticated(); }));
-            ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-            auto* strip = OnMain([&] { return static_cast<Vilo::MainMenuOptions*>(app->mInterfaceWidgets[Vilo::kOptionsStripSlot]); });
-            ASSERT_TRUE(WaitUntil([&] { return Settled(strip); }));
-            Tap(OnMain([&] { return strip->mRecordsButton; }));
-            Vilo::ProfileMenu* records = nullptr;
-            ASSERT_TRUE(WaitUntil([&] {
-                records = static_cast<Vilo::ProfileMenu*>(app->mInterfaceWidgets[Vilo::kProfileMenuSlot]);
-                return app->mInterfaceState == kRecordsState && records != nullptr && Settled(records);
-            })) << SaveWindow(std::string("no-records") + screenMode);
+            Vilo::ProfileMenu* records = SignInAndOpenRecords();
+            ASSERT_NE(records, nullptr) << SaveWindow(std::string("no-records") + screenMode);
             const struct {
                 Vilo::Qv3Button* button;
                 bool byEscape;
@@ -133,6 +154,76 @@ TEST_F(PlatformScreensWindowTest, GameCentersScreensOverRecordsTakeEscapeAsDoneA
                 EXPECT_EQ(OnMain([&] { return app->mInterfaceState; }), kRecordsState) << "Records closed beneath";
                 EXPECT_TRUE(OnMain([&] { return Settled(records); }));
             }
+    });
+}
+
+// The desktop account's names: its login name and the real name of its entry.
+std::vector<std::string> DesktopAccountNames() {
+    std::vector<std::string> names;
+    if (const passwd* entry = getpwuid(getuid())) {
+        if (entry->pw_name != nullptr && *entry->pw_name != '\0') names.emplace_back(entry->pw_name);
+        const std::string gecos = entry->pw_gecos != nullptr ? entry->pw_gecos : "";
+        if (const std::string real = gecos.substr(0, gecos.find(',')); !real.empty()) names.push_back(real);
+    }
+    return names;
+}
+
+// What Game Center's sign-in sheet and achievements list draw: the player's
+// alias, never the desktop account's name, and the titles the shipped
+// settings give the achievements the player has earned, never their ids.
+TEST_F(PlatformScreensWindowTest, GameCentersSheetAndAchievementsShowTheAliasAndTheTitles) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    const std::vector<std::string> earned = {"Blaster_1_HD", "Blaster_2_HD"};
+    hostkit::gamecenter::detail::ChangeStore([&](nlohmann::json& store) {
+        for (const std::string& id : earned)
+            store["achievements"][hostkit::gamecenter::LocalPlayer::PlayerId()][id] = 100;
+    });
+    std::ifstream file(roots.Content() + "/host/settings.json");
+    const nlohmann::json shipped = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(shipped.is_object());
+    const nlohmann::json titles = shipped["sim"]["gamecenter"].value("achievementTitles", nlohmann::json::object());
+    hostkit::settings::Override("sim.gamecenter.achievementTitles", titles);
+    std::vector<std::string> expectedTitles;
+    for (const std::string& id : earned) expectedTitles.push_back(titles.value(id, ""));
+    ASSERT_FALSE(expectedTitles[0].empty());
+
+    // The texts the platform's screen on top draws, every one inside its
+    // label. On the main thread.
+    const auto screenTexts = [] {
+        std::vector<std::string> texts;
+        if (const hostkit::ui::View* screen = hostkit::ui::TopScreen())
+            for (const hostkit::ui::Label* label : hostkit::ui::screenkit::ShownLabels(*screen)) {
+                hostkit::ui::screenkit::ExpectTextInside(*label);
+                texts.push_back(label->text);
+            }
+        return texts;
+    };
+    const auto hasText = [](const std::vector<std::string>& texts, const std::string& part) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+    const std::string screenMode = "-768";
+    Play(screenMode, [&] {
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+        KeepPicture("sign-in" + screenMode);
+        const std::vector<std::string> sheet = OnMain(screenTexts);
+        const std::string alias = OnMain([] { return hostkit::gamecenter::LocalPlayer::Alias(); });
+        EXPECT_TRUE(hasText(sheet, "as " + alias + ".")) << ::testing::PrintToString(sheet);
+        for (const std::string& name : DesktopAccountNames())
+            EXPECT_NE(alias, name) << "the sheet names the player after the desktop account";
+
+        Vilo::ProfileMenu* records = SignInAndOpenRecords();
+        ASSERT_NE(records, nullptr) << SaveWindow("no-records" + screenMode);
+        Tap(OnMain([&] { return records->mAchievementsButton; }));
+        ASSERT_TRUE(WaitUntil([&] { return ScreenButtonShown("Done") && !hasText(screenTexts(), "Loading"); }));
+        KeepPicture("achievements" + screenMode);
+        const std::vector<std::string> list = OnMain(screenTexts);
+        for (const std::string& title : expectedTitles)
+            EXPECT_TRUE(hasText(list, title)) << title << " not in " << ::testing::PrintToString(list);
+        for (const std::string& id : earned)
+            EXPECT_FALSE(hasText(list, id)) << id << " in " << ::testing::PrintToString(list);
+        Key("Escape");
+        EXPECT_TRUE(WaitUntil([] { return hostkit::ui::TopScreen() == nullptr; }));
     });
 }
 

@@ -2,7 +2,9 @@
 #include "framework/online/ViloGameCenter.h"
 #include "game/modes/quest/ModeScores.h"
 #include "game/app/tests/ShellTestKit.h"
+#include "game/app/tests/ShippedContent.h"
 #include "game/menus/BadgeMenu.h"
+#include "game/player/Badges.h"
 #include "game/services/pellin/PellinManager.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/net/Net.h"
@@ -10,6 +12,8 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Loopback.h"
+
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -253,6 +257,39 @@ TEST_F(Qv3AppServicesTest, SignedOutTheBadgeSyncDropsTheQueueAndTheScoreWaits) {
     EXPECT_TRUE(Calls("ReportScores").empty());
     EXPECT_EQ(profile.mPendingGameCenterScores[0], 777);
     app->mInterfaceWidgets[10] = nullptr;
+}
+
+// The host's Game Center lists the game's achievements by the titles the
+// shipped settings give them: every id the game reports for a badge level it
+// can earn has one, which names the badge as the game does and begins with
+// the level's name where the badge has levels.
+TEST_F(Qv3AppServicesTest, TheShippedSettingsTitleEveryAchievementTheGameReports) {
+    ASSERT_TRUE(LinkShippedContent(roots.Content()));
+    app->LoadTextTables();
+    ASSERT_EQ(app->mBadgeNames.size(), static_cast<size_t>(Badge::kNumBadges));
+    std::ifstream file(roots.Content() + "/host/settings.json");
+    const nlohmann::json shipped = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(shipped.is_object());
+    const nlohmann::json titles = shipped["sim"]["gamecenter"].value("achievementTitles", nlohmann::json::object());
+    BadgeManager manager(nullptr);
+    for (int badge = 0; badge < Badge::kNumBadges; ++badge) {
+        manager.SetBadge(badge);
+        Badge* current = manager.mCurrentBadge;
+        if (dynamic_cast<TempBadge*>(current) != nullptr) continue; // a placeholder, never earned
+        const std::string name = WStringToString(app->mBadgeNames[static_cast<size_t>(badge)]);
+        SCOPED_TRACE(name);
+        ASSERT_GT(current->GetMaxLevel(), 0);
+        for (int level = 0; level < current->GetMaxLevel(); ++level) {
+            const std::string id = current->GetGameCenterId(level);
+            const auto title = titles.find(id);
+            ASSERT_TRUE(title != titles.end() && title->is_string()) << id << " has no title";
+            const std::string text = title->get<std::string>();
+            EXPECT_NE(text.find(name), std::string::npos) << id << ": " << text;
+            current->mLevel = level + 1; // earned up to this level
+            const std::string levelName = WStringToString(current->GetBadgeLevelName(false, false, true));
+            EXPECT_EQ(text.rfind(levelName, 0), 0u) << id << ": " << text;
+        }
+    }
 }
 
 TEST_F(Qv3AppServicesTest, WithoutGameCenterTheButtonsShowTheLoginNotice) {

@@ -8,12 +8,14 @@
 #include "hostkit/record/Record.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/settings/SettingsJson.h"
+#include "hostkit/testing/ScreenKit.h"
 #include "hostkit/testing/Testing.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
@@ -213,10 +215,9 @@ TEST_F(GameCenterSimTest, ACancelledSignInIsNotAskedAgainThatRunAndThreeCancelsE
     EXPECT_NE(run().screen, nullptr);
 }
 
-TEST_F(GameCenterSimTest, ThePlayersAliasIsTheDesktopAccountsNameUnlessSet) {
-    const std::string alias = LocalPlayer::Alias();
-    EXPECT_FALSE(alias.empty());
-    EXPECT_NE(alias, "Player");
+// The player's alias is the simulator's own, never the desktop account's.
+TEST_F(GameCenterSimTest, ThePlayersAliasIsTheSettingsElsePlayer) {
+    EXPECT_EQ(LocalPlayer::Alias(), "Player");
     settings::Override("sim.gamecenter.player.alias", "Tess");
     EXPECT_EQ(LocalPlayer::Alias(), "Tess");
 }
@@ -360,6 +361,42 @@ TEST_F(GameCenterSimTest, TheScreenOnTopIsRecordedAndClosedByThePlayer) {
     EXPECT_EQ(calls[0].args.Find("category")->AsText(), "classic");
     EXPECT_EQ(calls[0].args.Find("timeScope")->AsInt(), 1);
     EXPECT_EQ(calls.back().name, "CloseScreen");
+}
+
+// The texts the screen's shown labels draw, in the order they are drawn.
+std::vector<std::string> ShownTexts(const ui::View& screen) {
+    std::vector<std::string> texts;
+    for (const ui::Label* label : ui::screenkit::ShownLabels(screen)) texts.push_back(label->text);
+    return texts;
+}
+
+// The sign-in screen names the player by the alias; the achievements list
+// shows each achievement by its title, and by its identifier only when the
+// settings give it none.
+TEST_F(GameCenterSimTest, TheScreensShowTheAliasAndTheAchievementsTitles) {
+    settings::Override("sim.gamecenter.player.alias", "Tess");
+    Presenter presenter(root);
+    GameCenterViewController signIn(GameCenterViewController::Kind::SignIn);
+    signIn.SetDelegate(&presenter);
+    root.Present(&signIn, false);
+    const std::vector<std::string> sheet = ShownTexts(*signIn.view());
+    EXPECT_NE(std::find(sheet.begin(), sheet.end(), "Keep your scores and achievements as Tess."), sheet.end())
+        << ::testing::PrintToString(sheet);
+    ASSERT_TRUE(sim::CloseScreen());
+
+    settings::Override("sim.gamecenter.achievementTitles",
+                       nlohmann::json{{"Blaster_1_HD", "Bronze Blaster Badge"}, {"Blaster_2_HD", "Silver Blaster Badge"}});
+    SignInNow();
+    ReportAchievements({{"Blaster_1_HD", 100}, {"Blaster_2_HD", 50}, {"Untitled_1", 100}}, nullptr);
+    RunUntilIdle();
+    GameCenterViewController list(GameCenterViewController::Kind::Achievements);
+    list.SetDelegate(&presenter);
+    root.Present(&list, false);
+    RunUntilIdle();
+    EXPECT_EQ(ShownTexts(*list.view()),
+              (std::vector<std::string>{"Achievements", "Bronze Blaster Badge", "100 %", "Silver Blaster Badge", "50 %",
+                                        "Untitled_1", "100 %"}));
+    ASSERT_TRUE(sim::CloseScreen());
 }
 
 TEST_F(GameCenterSimTest, CapabilitiesFollowTheSettings) {

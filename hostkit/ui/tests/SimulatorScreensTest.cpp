@@ -39,14 +39,6 @@ namespace {
 
 using namespace screenkit;
 
-// Every label under the view, for the text checks.
-void LabelsUnder(const View& view, std::vector<const Label*>& out) {
-    if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text.empty() && !label->hidden)
-        out.push_back(label);
-    if (dynamic_cast<const Button*>(&view)) return; // a title is drawn by its button
-    for (const View* child : view.Children()) LabelsUnder(*child, out);
-}
-
 struct Banners : adsim::ironsource::BannerDelegate {
     std::shared_ptr<adsim::ironsource::BannerView> loaded;
     int clicks = 0;
@@ -313,8 +305,7 @@ TEST_F(SimulatorScreensTest, EachScreenIsDrawnAtItsFramesAndAClickTapsItsButtonN
         WritePng(frame, c.name);
 
         EXPECT_GT(Covered(frame, FrameOnScreen(*shown.panel)), 0.95) << "the panel is drawn over its frame";
-        std::vector<const Label*> labels;
-        LabelsUnder(*shown.panel, labels);
+        const std::vector<const Label*> labels = ShownLabels(*shown.panel);
         EXPECT_FALSE(labels.empty());
         for (const Label* label : labels)
             ExpectTextInside(*label);

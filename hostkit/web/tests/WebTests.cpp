@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -376,6 +379,59 @@ TEST_F(WebTest, TypingInAnOpenListHighlightsTheOptionThatBeginsWithIt) {
         EXPECT_TRUE(WaitFor([&] {
             return Evaluate(*view, "document.getElementById('s').value") == "\"" + std::string(c.highlighted) + "\"";
         }));
+    }
+}
+
+// Escape over a page presses the button it marks as its cancel button
+// (data-cancel), the one shown, once a press however long it is held, and
+// whether the page has the keys (it was touched) or not; a page that has the
+// keys hears Escape as well, and one without a shown mark only that.
+TEST_F(WebTest, EscapePressesThePagesShownCancelButtonOnceAPress) {
+    constexpr int kEscape = 27;
+    const std::string script = "<script>var heard=[];document.addEventListener('keydown',function(e){"
+                               "heard.push(e.key)});</script>";
+    const std::string hiddenBack = "<div style='display:none'><button data-cancel "
+                                   "onclick=\"heard.push('hidden')\">Back</button></div>";
+    const std::string close = "<button data-cancel onclick=\"heard.push('close')\">Close</button>";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool touched; // the page has the keys
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"not touched", hiddenBack + close, false, {"close"}},
+        {"touched", hiddenBack + close, true, {"close", "Escape", "Escape"}},
+        {"no shown mark", hiddenBack, true, {"Escape", "Escape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = Loaded("<html><body style='margin:0;height:240px'>" + script + c.body + "</body></html>");
+        ui::Window::Key().AddSubview(&view->View());
+        ASSERT_TRUE(hostkit::testing::WaitForPaint(*view));
+        if (c.touched) {
+            ui::input::Touch(0, events::Phase::Began, 300, 200);
+            ui::input::Touch(0, events::Phase::Ended, 300, 200);
+        }
+        // Pressed, repeated while held, released.
+        for (const events::KeyAction action :
+             {events::KeyAction::Down, events::KeyAction::Down, events::KeyAction::Up})
+            EXPECT_TRUE(ui::input::Key(kEscape, action));
+        const auto heard = [&] {
+            const std::optional<std::string> list = Evaluate(*view, "heard");
+            return list ? nlohmann::json::parse(*list, nullptr, false) : nlohmann::json();
+        };
+        // The page's answers come in their order, each after the one before.
+        EXPECT_TRUE(WaitFor([&] { return heard().size() >= c.heard.size(); }));
+        nlohmann::json got = heard();
+        ASSERT_TRUE(got.is_array());
+        std::vector<std::string> sorted = got.get<std::vector<std::string>>(), expected = c.heard;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected) << got.dump();
+        view->View().RemoveFromSuperview();
+        ui::input::testing::Reset();
+        delegate.events.clear();
     }
 }
 
