@@ -4,20 +4,17 @@
 
 #include "framework/app/ViloApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "framework/app/BuildMarker.h"
 #include "framework/foundation/Common.h"
 #include "hostkit/clock/Clock.h"
 
 namespace Vilo {
 
-// Eight digits, then 72 characters of marker text; a stamping tool finds the
-// text and writes the build number and date over it.
-#define VILO_BUILD_INFO_TEXT "00000000" \
-                             "VILO-BUILD-INFO-MARKER: build number and date are stamped here. --------"
-static_assert(sizeof(VILO_BUILD_INFO_TEXT) == 81, "the marker fills all 80 characters");
-const char BUILD_INFO_MARKER[81] = VILO_BUILD_INFO_TEXT;
-#undef VILO_BUILD_INFO_TEXT
+static_assert(sizeof(VILO_BUILD_MARKER_DIGITS VILO_BUILD_MARKER_TEXT) == 81, "the marker fills all 80 characters");
+const char BUILD_INFO_MARKER[81] = VILO_BUILD_MARKER_DIGITS VILO_BUILD_MARKER_TEXT;
 
 ViloApp* gViloApp = nullptr;
 
@@ -26,7 +23,13 @@ ViloApp::ViloApp()
     gViloApp = this;
     mProdName = "Tandrel";
     mCompanyName = "Tandrel Games";
-    ReadBuildMarker(BUILD_INFO_MARKER, &mBuildNumber, &mBuildDate);
+    // The marker as the executable holds it: the build stamps it after the
+    // link, so it is read through a volatile view, never folded into the
+    // text it was compiled with.
+    char marker[80];
+    const volatile char* stamped = BUILD_INFO_MARKER;
+    for (char& c : marker) c = *stamped++;
+    ReadBuildMarker(marker, &mBuildNumber, &mBuildDate);
 }
 
 ViloApp::~ViloApp()
@@ -38,7 +41,7 @@ void ViloApp::ReadBuildMarker(const char* marker, int* number, std::string* date
 {
     *number = static_cast<int>(std::strtol(std::string(marker, 8).c_str(), nullptr, 10));
     if (*number != 0)
-        *date = std::string(marker + 8, 72);
+        *date = std::string(marker + 8, std::find(marker + 8, marker + 80, '\0'));
 }
 
 void ViloApp::WriteToRegistry()

@@ -40,7 +40,8 @@ public:
     virtual void GetSEHWebParams(std::map<std::string, std::string>* params);
 
     // Reads an 80-character build marker: the number from its first eight
-    // digits and, when that is not 0, the date text from the ninth character on.
+    // digits and, when that is not 0, the date text from the ninth character
+    // on, up to a NUL.
     static void ReadBuildMarker(const char* marker, int* number, std::string* date);
 
     std::string mReferId;
@@ -59,8 +60,8 @@ BigInt HashData(const unsigned char* message, size_t length, int bits);
 // read like the build number from its own marker in the executable.
 uint32_t GetSignatureCode();
 
-// The build marker: eight decimal digits, then a fixed text; a build tool
-// stamps the digits and the date into the executable.
+// The build marker (BuildMarker.h): eight decimal digits, then a fixed text;
+// tools/buildstamp stamps the build's number and date into the executable.
 extern const char BUILD_INFO_MARKER[81];
 
 // The one framework application; null while none exists.

@@ -501,6 +501,9 @@ public:
     void UpdatePieceMotion();
     // Runs the level-up once the board is still.
     void StartLevelUp();
+    // Writes the saved game a finished level transition asked for, once the
+    // new level's gems have come to rest.
+    void SaveLevelAtRest();
     void EffectFinished(class Effect*) {}
 
     // Swaps.
@@ -657,6 +660,7 @@ public:
     int mBackgroundIdx = -1;
     int mScrambleTicks = 0;
     bool mLevelUpPending = false;
+    bool mLevelSavePending = false; // a level transition ended; its save waits for rest
     bool mExiting = false;
     Piece* mBombExplodePiece = nullptr;
     int mTimeAnnouncePending = 0;

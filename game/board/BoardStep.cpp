@@ -329,6 +329,7 @@ void Board::UpdateGame() {
     if (mLevelUpPending && mDeferredTutorials.empty() && mQueuedMoves.empty() && IsBoardStill() && !mInReplay &&
         !mReplayLevelUp)
         StartLevelUp();
+    SaveLevelAtRest();
 
     SetButtonDisabled(mHintButton, mHintCooldown > 0);
     if (mHintCooldown > 0) --mHintCooldown;
@@ -489,6 +490,23 @@ void Board::UpdateEffectLayerAlpha() {
     mPostFXManager->mAlpha = alpha;
 }
 
+// As a level transition ends, the new level's gems may still be falling in
+// (the whirlpool drops them from above) and its shuffle can leave a match: a
+// file written then holds the score before the points the level is still to
+// score, which a game resumed from it scores as it comes in, while the Stats
+// page shows the file's score. The level is stored at its first rest instead;
+// a game left or paused before then is saved as any other.
+void Board::SaveLevelAtRest() {
+    if (!mLevelSavePending) return;
+    if (mGameOverState != 0) {
+        mLevelSavePending = false;
+        return;
+    }
+    if (mInReplay || !mSwapData.empty() || !mQueuedMoves.empty() || !IsBoardStill()) return;
+    mLevelSavePending = false;
+    SaveGame(false);
+}
+
 void Board::StartLevelUp() {
     if (gApp != nullptr) gApp->DisableOptionsButtons(true);
     RemoveTransition();
@@ -575,7 +593,8 @@ void Board::HyperspaceEvent(HYPERSPACEEVENT event) {
         if (mBackground != nullptr) mBackground->SetVisible(true);
         RemoveTransition();
         if (Profile* profile = boardapp::CurrentProfile()) profile->WriteProfile();
-        SaveGame(false);
+        mLevelSavePending = true;
+        SaveLevelAtRest();
         // The level's number is an argument of the checked format, never part of it.
         auto* level = new Announcement(this, StrFormat(LocalisedFormat(541, L"LEVEL %d").c_str(), mLevel + 1));
         boardapp::StartTableCurve(level->mAlpha, 3);

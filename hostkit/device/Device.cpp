@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "hostkit/crypto/Crypto.h"
@@ -66,21 +67,63 @@ std::optional<Gpu> DefaultGpu() {
     return gpu;
 }
 
+namespace {
+
+// The vendor id is kept in the data folder, as the system keeps it per app.
+// One asked for before the folder's sandbox was made (a library's static
+// initialiser asks before the program has accepted its arguments) is held
+// here and stored as the sandbox is made: a refused start writes nothing.
+struct VendorId {
+    std::mutex mutex;
+    std::string data; // the data root the held id was handed out for
+    std::string id;
+};
+
+VendorId& Vendor() {
+    static VendorId* vendor = new VendorId; // asked for from static initialisers and destructors
+    return *vendor;
+}
+
+std::string VendorIdPath(const std::string& data) { return data + "/Library/idfv"; }
+
+bool StoreVendorId(const std::string& data, const std::string& id) {
+    return fs::MakeFolders(data + "/Library") &&
+           fs::WriteFileAtomic(VendorIdPath(data), {reinterpret_cast<const uint8_t*>(id.data()), id.size()}).ok();
+}
+
+// Stores the held id in the sandbox just made, unless the roots have moved
+// to another data folder since it was handed out.
+void StoreHeldVendorId() {
+    VendorId& vendor = Vendor();
+    std::lock_guard lock(vendor.mutex);
+    const std::string data = fs::DataDir();
+    if (!vendor.id.empty() && vendor.data == data && !fs::Stat(VendorIdPath(data)).exists)
+        StoreVendorId(data, vendor.id);
+    vendor.data.clear();
+    vendor.id.clear();
+}
+
+} // namespace
+
 std::optional<std::string> IdentifierForVendor() {
     std::string idfv = settings::Get("device.idfv", "");
     if (!idfv.empty())
         return idfv;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    const std::string path = fs::DataDir() + "/Library/idfv";
-    if (std::optional<fs::Bytes> kept = fs::ReadFile(path); kept && kept->size() == 36)
+    VendorId& vendor = Vendor();
+    std::unique_lock lock(vendor.mutex);
+    const std::string data = fs::DataDirForReading();
+    if (std::optional<fs::Bytes> kept = fs::ReadFile(VendorIdPath(data)); kept && kept->size() == 36)
         return std::string(kept->begin(), kept->end());
+    if (!vendor.id.empty() && vendor.data == data)
+        return vendor.id;
     const std::optional<std::string> uuid = crypto::NewUuid();
     if (!uuid)
         return std::nullopt;
-    fs::MakeFolders(fs::DataDir() + "/Library");
-    if (!fs::WriteFileAtomic(path, {reinterpret_cast<const uint8_t*>(uuid->data()), uuid->size()}).ok())
-        return std::nullopt;
+    vendor.data = data;
+    vendor.id = *uuid;
+    lock.unlock();
+    // At once when the sandbox is made already.
+    fs::WhenSandboxMade(StoreHeldVendorId);
     return uuid;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,16 @@ std::string DataDir();
 std::string DocumentsDir(); // <data>/Documents
 std::string CachesDir();    // <data>/Library/Caches
 std::string TempDir();      // <data>/tmp
+// The data root as DataDir answers it, its sandbox folders not made: for
+// reads that may come before the program has accepted its arguments (the
+// libraries' static initialisers), which leave a data folder that is not
+// there as it is.
+std::string DataDirForReading();
+// Runs task once the data root's sandbox folders are made: at once when they
+// are, else right after DataDir makes them, in the thread that asked DataDir.
+// For what the host keeps with a new sandbox, as a vendor id handed out
+// before it was made.
+void WhenSandboxMade(std::function<void()> task);
 // Sets the roots (an empty argument keeps that root's default). Applies only
 // before the roots are first read; answers false afterwards.
 bool SetRoots(const std::string& content, const std::string& data);

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostkit/process/ProcessWide.h"
@@ -23,6 +25,7 @@ struct Roots {
     bool sandboxReady = false;
     std::string content;
     std::string data;
+    std::vector<std::function<void()>> whenSandboxMade;
 };
 
 // Read from every thread, until the process ends.
@@ -80,15 +83,41 @@ std::string ContentDir() {
 
 std::string DataDir() {
     Roots& r = Get();
+    std::unique_lock lock(r.mutex);
+    if (!r.fixed)
+        FixLocked(r, "", "");
+    const std::string data = r.data;
+    if (r.sandboxReady)
+        return data;
+    for (const char* sub : {"/Documents", "/Library/Caches", "/Library/Preferences", "/tmp"})
+        MakeFolders(data + sub);
+    r.sandboxReady = true;
+    // The tasks may ask for the roots again: they run without the lock.
+    std::vector<std::function<void()>> tasks = std::move(r.whenSandboxMade);
+    r.whenSandboxMade.clear();
+    lock.unlock();
+    for (const std::function<void()>& task : tasks)
+        task();
+    return data;
+}
+
+std::string DataDirForReading() {
+    Roots& r = Get();
     std::lock_guard lock(r.mutex);
     if (!r.fixed)
         FixLocked(r, "", "");
-    if (!r.sandboxReady) {
-        for (const char* sub : {"/Documents", "/Library/Caches", "/Library/Preferences", "/tmp"})
-            MakeFolders(r.data + sub);
-        r.sandboxReady = true;
-    }
     return r.data;
+}
+
+void WhenSandboxMade(std::function<void()> task) {
+    Roots& r = Get();
+    std::unique_lock lock(r.mutex);
+    if (!r.sandboxReady) {
+        r.whenSandboxMade.push_back(std::move(task));
+        return;
+    }
+    lock.unlock();
+    task();
 }
 
 std::string DocumentsDir() {

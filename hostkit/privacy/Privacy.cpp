@@ -32,12 +32,14 @@ State& S() {
 }
 
 // The player's answer to the tracking question stays in the data folder, as
-// the system keeps it per app: {"status": 2} or {"status": 3}.
-std::string TrackingAnswerFolder() { return fs::DataDir() + "/Library/Privacy"; }
-std::string TrackingAnswerPath() { return TrackingAnswerFolder() + "/tracking.json"; }
+// the system keeps it per app: {"status": 2} or {"status": 3}. It is first
+// read as the libraries start, before the program has accepted its
+// arguments: reading leaves the data folder as it is.
+std::string TrackingAnswerFolder(const std::string& data) { return data + "/Library/Privacy"; }
+std::string TrackingAnswerPath(const std::string& data) { return TrackingAnswerFolder(data) + "/tracking.json"; }
 
 std::optional<int> ReadTrackingAnswer() {
-    const std::optional<fs::Bytes> bytes = fs::ReadFile(TrackingAnswerPath());
+    const std::optional<fs::Bytes> bytes = fs::ReadFile(TrackingAnswerPath(fs::DataDirForReading()));
     if (!bytes) return std::nullopt;
     const nlohmann::json stored = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
     const auto status = stored.is_object() ? stored.find("status") : stored.end();
@@ -48,9 +50,10 @@ std::optional<int> ReadTrackingAnswer() {
 
 void StoreTrackingAnswer(int status) {
     const std::string text = nlohmann::json{{"status", status}}.dump();
-    fs::Status written = fs::MakeFolders(TrackingAnswerFolder());
+    const std::string data = fs::DataDir();
+    fs::Status written = fs::MakeFolders(TrackingAnswerFolder(data));
     if (written)
-        written = fs::WriteFileAtomic(TrackingAnswerPath(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        written = fs::WriteFileAtomic(TrackingAnswerPath(data), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     if (!written)
         log::Write(log::Stream::Err, "privacy: the tracking answer could not be stored; it holds until the app ends");
 }
@@ -181,7 +184,7 @@ void Reset() {
 
 void Uninstall() {
     Reset();
-    fs::Remove(TrackingAnswerPath());
+    fs::Remove(TrackingAnswerPath(fs::DataDirForReading()));
 }
 
 } // namespace testing

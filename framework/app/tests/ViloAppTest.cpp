@@ -88,6 +88,11 @@ TEST_F(ViloAppTest, ReadsTheBuildMarker)
     Vilo::ViloApp::ReadBuildMarker(("00001234" + rest).c_str(), &number, &date);
     EXPECT_EQ(number, 1234);
     EXPECT_EQ(date, rest);
+    // As the build stamps it: the date ends at a NUL, the marker's text after it.
+    const std::string stamped = std::string("000016492026-12-31") + '\0' + rest.substr(11);
+    Vilo::ViloApp::ReadBuildMarker(stamped.c_str(), &number, &date);
+    EXPECT_EQ(number, 1649);
+    EXPECT_EQ(date, "2026-12-31");
 }
 
 TEST_F(ViloAppTest, CrashTextsAndWebParamsCarryTheBuild)

@@ -508,21 +508,36 @@ TEST_F(Qv3ExecutableTest, HelpListsTheOptionsAloneAndAnUnknownOptionIsRefused) {
                             {"--walk golf", "--walk: no mode named golf"},
                             {"-wide", "unknown option -wide"}, // no 16:10 layout to show
                             {"stray", "unexpected argument stray"}};
-    for (const Case& c : refused) {
-        const GameRun run = RunGame(folder, Content(), c.args, Display::Headless, 300, "", "debug");
-        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
-        EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
-    }
+    // A refused start writes nothing: its data folder is left as it was,
+    // absent or empty.
+    const std::string data = folder + "/data";
+    for (const Case& c : refused)
+        for (const bool emptyBefore : {false, true}) {
+            std::filesystem::remove_all(data);
+            if (emptyBefore) std::filesystem::create_directory(data);
+            const GameRun run = RunGame(folder, Content(), c.args, Display::Headless, 300, "", "debug");
+            EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+            EXPECT_EQ(run.output.find("interface state"), std::string::npos) << c.args << ": the game started";
+            EXPECT_EQ(std::filesystem::exists(data), emptyBefore) << c.args;
+            if (emptyBefore) {
+                EXPECT_TRUE(std::filesystem::is_empty(data)) << c.args << ": the refused start wrote";
+            }
+        }
     EXPECT_EQ(help.output.find("-wide"), std::string::npos) << help.output;
 
-    // "-version" shows its four lines and ends the run before the game starts.
+    // "-version" shows its four lines, the last two with the number and the
+    // date the build stamped into the executable, and ends the run before
+    // the game starts.
+    std::istringstream stamp(BuildPath("QV3_BUILD_STAMP"));
+    std::string number, date;
+    stamp >> number >> date;
     const GameRun version = RunGame(folder, Content(), "-version", Display::Headless, 300, "", "debug");
     EXPECT_EQ(version.exitCode, 0) << version.output;
     EXPECT_NE(version.output.find("Version Info\nProduct: Quorvin3 iOS\nVersion: "), std::string::npos)
         << version.output;
-    for (const char* line : {"\nBuild Num: ", "\nBuild Date: "})
-        EXPECT_NE(version.output.find(line), std::string::npos) << line << "\n" << version.output;
+    EXPECT_NE(version.output.find("\nBuild Num: " + number + "\nBuild Date: " + date + "\n"), std::string::npos)
+        << version.output;
     EXPECT_EQ(version.output.find("interface state"), std::string::npos) << "the game started";
 }
 

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "framework/render/tests/GLDeviceTestKit.h"
 #include "game/menus/StatsMenu.h"
 #include "game/menus/tests/PlayThroughTestKit.h"
 #include "game/modes/lightning/SpeedBoard.h"
@@ -215,5 +220,144 @@ TEST_F(GameStatisticsPlayTest, AZenGameAddsItsTimeToTheTotalAndKeepsItsScoreAsTh
         EXPECT_EQ(stats[2], points);
     }
 }
+
+// Where a kill can come in a Zen game, and how the data folder stands then:
+// the Stats page of the next start shows the score of the board Zen resumes,
+// once that board has come to rest.
+struct ZenKill {
+    const char* name;
+    int levelUps;      // levels completed, each beginning with a match on its new gems; 0: a save mid-level
+    bool resumedFirst; // the game was killed once at its start and is played on resumed
+    enum When {
+        AfterBothWrites,  // the game's file and the profile written
+        BetweenTheWrites, // the game's file written, the profile as it stood before the level or the save
+        AsTheLevelBegins, // the level's transition over, its first match still playing
+    } when;
+};
+
+void PrintTo(const ZenKill& kill, std::ostream* out) { *out << kill.name; }
+
+class ZenKillTest : public GameStatisticsPlayTest, public ::testing::WithParamInterface<ZenKill> {
+protected:
+    ~ZenKillTest() override { app.reset(); } // the level's backdrops were made by the device
+    // Zen started by its ball, its board drawn by the OpenGL ES 2.0 device as
+    // in the application's window: a level's transition is the whirlpool,
+    // whose new arrangement falls in from above.
+    void StartZenOnTheDevice() {
+        ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+        driver.reset(); // a device of the application before a kill goes with it
+        gl = std::make_unique<Vilo::testing::GLDevice>(Vilo::testing::GLApi::ES2, app->mWidth, app->mHeight);
+        ASSERT_TRUE(gl->ok());
+        driver = std::make_unique<Vilo::testing::GLDriver>(&gl->device());
+        app->mGraphicsDriver = driver.get();
+        app->mWidgetManager->mScreenImage = &gl->target();
+    }
+    static std::string FileBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string ZenFile() { return FileBytes(Board::SavedGamePath(*app->mProfile, L"zen.sav")); }
+    std::string ProfilePath() { return app->mProfile->GetProfilePath(); }
+    static bool AtRest(Board* board) {
+        return board->IsBoardStill() && board->mSwapData.empty() && board->mQueuedMoves.empty();
+    }
+    // Moves swiped until the level's points are reached and its transition
+    // starts (the points all but reached first, so one match does it).
+    void StartTheNextLevel() {
+        Board* zen = app->mBoard;
+        zen->mLevelPointsTotal = zen->GetLevelPoints() - 1;
+        for (int move = 0; move < 5 && zen->mHyperspace == nullptr; ++move) {
+            ASSERT_TRUE(SwapByTouch());
+            RunUntil([&] { return zen->mHyperspace != nullptr || AtRest(zen); }, 10000);
+        }
+        ASSERT_NE(zen->mHyperspace, nullptr) << "no level transition";
+    }
+    // The transition's new arrangement given a match of three plain gems, as
+    // a level's shuffle can leave one: the board plays it out as the level
+    // begins. Waits for the level to advance and the gems to be rearranged.
+    void MatchInTheNewArrangement() {
+        Board* zen = app->mBoard;
+        const int level = zen->mLevel;
+        auto arrangement = [&] {
+            std::vector<int> ids;
+            for (auto& row : zen->mGrid)
+                for (Piece* piece : row) ids.push_back(piece != nullptr ? piece->mId : 0);
+            return ids;
+        };
+        const std::vector<int> before = arrangement();
+        ASSERT_TRUE(RunUntil([&] { return zen->mHyperspace == nullptr || (zen->mLevel > level && arrangement() != before); },
+                             20000));
+        ASSERT_NE(zen->mHyperspace, nullptr) << "the transition ended before its gems were seen rearranged";
+        for (int col = 0; col + 2 < Board::kSize; ++col) {
+            Piece* const* row = zen->mGrid[Board::kSize - 1];
+            if (row[col] == nullptr || row[col + 1] == nullptr || row[col + 2] == nullptr) continue;
+            if (row[col]->mFlags != 0 || row[col + 1]->mFlags != 0 || row[col + 2]->mFlags != 0) continue;
+            row[col + 1]->mColor = row[col + 2]->mColor = row[col]->mColor;
+            return;
+        }
+        FAIL() << "no three plain gems side by side in the bottom row";
+    }
+
+    std::unique_ptr<Vilo::testing::GLDevice> gl;
+    std::unique_ptr<Vilo::testing::GLDriver> driver;
+};
+
+TEST_P(ZenKillTest, TheStatsPageShowsTheScoreOfTheBoardZenResumes) {
+    const ZenKill& kill = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    app->mProfile->SetTutorialCleared(19, true); // no tutorial holds the board
+    ASSERT_NO_FATAL_FAILURE(StartZenOnTheDevice());
+    if (kill.resumedFirst) {
+        ASSERT_TRUE(SwapByTouch());
+        ASSERT_TRUE(RunUntil([&] { return app->mBoard->mPoints > 0 && AtRest(app->mBoard); }, 10000));
+        app->LostFocus(); // the game's file and the profile written
+        ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
+        ASSERT_NO_FATAL_FAILURE(StartZenOnTheDevice());
+        ASSERT_GT(app->mBoard->mPoints, 0) << "the game was not resumed";
+    }
+    Board* zen = app->mBoard;
+    std::string profileBefore = FileBytes(ProfilePath()), gameBefore = ZenFile();
+    int level = zen->mLevel;
+    for (int n = 0; n < kill.levelUps; ++n) {
+        profileBefore = FileBytes(ProfilePath());
+        gameBefore = ZenFile();
+        ASSERT_NO_FATAL_FAILURE(StartTheNextLevel());
+        ASSERT_NO_FATAL_FAILURE(MatchInTheNewArrangement());
+        ASSERT_TRUE(RunUntil([&] { return zen->mHyperspace == nullptr; }, 20000));
+        ASSERT_FALSE(AtRest(zen)) << "the level's first match is not playing";
+        level = zen->mLevel;
+        if (kill.when == ZenKill::AsTheLevelBegins && n + 1 == kill.levelUps) break;
+        ASSERT_TRUE(RunUntil([&] { return AtRest(zen) && ZenFile() != gameBefore; }, 20000)) << "the level was not saved";
+    }
+    if (kill.levelUps == 0) {
+        ASSERT_TRUE(SwapByTouch());
+        ASSERT_TRUE(RunUntil([&] { return zen->mPoints > 0 && AtRest(zen); }, 10000));
+        app->LostFocus();
+        ASSERT_NE(ZenFile(), gameBefore);
+    }
+    if (kill.when == ZenKill::BetweenTheWrites) std::ofstream(ProfilePath(), std::ios::binary) << profileBefore;
+    ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
+
+    std::wstring shown;
+    ASSERT_NO_FATAL_FAILURE(ReadZenScoreOnStatsPage(shown));
+    ASSERT_NO_FATAL_FAILURE(StartZenOnTheDevice());
+    Board* resumed = app->mBoard;
+    ASSERT_TRUE(RunUntil([&] { return AtRest(resumed); }, 20000));
+    if (kill.when == ZenKill::AsTheLevelBegins)
+        EXPECT_LT(resumed->mLevel, level) << "the level was saved before its first match was played out";
+    else
+        EXPECT_EQ(resumed->mLevel, level) << "the level's save was not resumed";
+    EXPECT_EQ(shown, CommaSeperate(resumed->mPoints)) << "Stats against the resumed board";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KillPoints, ZenKillTest,
+    ::testing::Values(ZenKill{"LevelUpKilledAfterBothWrites", 1, false, ZenKill::AfterBothWrites},
+                      ZenKill{"LevelUpKilledBetweenTheWrites", 1, false, ZenKill::BetweenTheWrites},
+                      ZenKill{"LevelUpKilledAsTheLevelBegins", 1, false, ZenKill::AsTheLevelBegins},
+                      ZenKill{"MidLevelAfterACascadeKilledBetweenTheWrites", 0, false, ZenKill::BetweenTheWrites},
+                      ZenKill{"SecondLevelUpKilledAfterBothWrites", 2, false, ZenKill::AfterBothWrites},
+                      ZenKill{"LevelUpAfterAResumeKilledBetweenTheWrites", 1, true, ZenKill::BetweenTheWrites}),
+    [](const ::testing::TestParamInfo<ZenKill>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "hostkit/device/Device.h"
 
+#include "hostkit/fs/Fs.h"
 #include "hostkit/settings/SettingsJson.h"
 #include "hostkit/testing/Testing.h"
 
@@ -66,6 +67,26 @@ TEST_F(DeviceTest, VendorIdentifierIsMadeOnceAndKept) {
         EXPECT_FALSE(std::islower(static_cast<unsigned char>(c)));
     settings::Override("device.idfv", "AB-CD");
     EXPECT_EQ(IdentifierForVendor(), "AB-CD");
+}
+
+// Asked for before the data folder's sandbox is made (as the libraries'
+// static initialisers ask, before the program has accepted its arguments),
+// the id leaves the folder absent, and it is the id the sandbox keeps once
+// it is made.
+TEST_F(DeviceTest, AVendorIdentifierHandedOutBeforeTheSandboxIsKeptWithIt) {
+    const std::string data = roots.Data() + "/fresh";
+    fs::testing::ForceRoots(roots.Content(), data);
+    const std::optional<std::string> early = IdentifierForVendor();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(IdentifierForVendor(), early);
+    EXPECT_FALSE(fs::Stat(data).exists) << "asking for the id wrote into the data folder";
+
+    EXPECT_EQ(fs::DataDir(), data);
+    const std::optional<fs::Bytes> kept = fs::ReadFile(data + "/Library/idfv");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), *early);
+    fs::testing::ForceRoots(roots.Content(), data); // a later run on the same folder
+    EXPECT_EQ(IdentifierForVendor(), early);
 }
 
 } // namespace
