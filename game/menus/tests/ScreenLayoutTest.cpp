@@ -407,7 +407,7 @@ protected:
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
         CheckTextsOffStripSides(texts, images);
-        CheckTextsOffTopBorders(texts, images);
+        CheckTextsOffInnerBorders(texts, images);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -745,19 +745,25 @@ protected:
             }
         }
     }
-    // No text lies across the top of the inner border of a panel's background
-    // it is drawn on: a panel's heading stands in the band under that border,
-    // its letters uncrossed by it.
-    void CheckTextsOffTopBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+    // No text lies across the inner border of a panel's background it is
+    // drawn on, at its top or at either side: a panel's heading stands in
+    // the band under that border and inside its sides, its letters
+    // uncrossed by it.
+    void CheckTextsOffInnerBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
         for (const DrawnImage& background : images) {
             if (background.image != IMAGE_DIALOG_DIALOG_BG) continue;
-            const int border = InsideOf(background).y;
+            const TRect<int> inside = InsideOf(background);
             for (const DrawnText& t : texts) {
                 if (t.layer != background.layer || t.fading || !background.rect.Contains(Middle(t.rect))) continue;
                 const TRect<int> ink = layout::InkBounds(t);
-                EXPECT_FALSE(ink.height > 0 && ink.y <= border && ink.y + ink.height > border)
-                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border at y "
-                    << border << " of the panel " << Describe(background.rect);
+                if (ink.height <= 0) continue;
+                const auto across = [](int from, int length, int line) { return from <= line && from + length > line; };
+                const int right = inside.x + inside.width - 1;
+                const bool level = ink.y + ink.height > inside.y; // beside the sides, below the top line
+                EXPECT_FALSE(across(ink.y, ink.height, inside.y) || (level && across(ink.x, ink.width, inside.x)) ||
+                             (level && across(ink.x, ink.width, right)))
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border "
+                    << Describe(inside) << " of the panel " << Describe(background.rect);
             }
         }
     }
@@ -1231,20 +1237,40 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
     }
 }
 
-TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
+// The Zen effects as a player opens them, by the board's button: first
+// straight after the Zen intro's CONTINUE, on each tab in turn; then again
+// once Zen's pause menu has been opened and left by RESUME.
+TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(44) != nullptr; }, 5000)) << "no Zen intro";
     AnswerDialogs();
-    Tap(FindButton(app->mBoard, 5));
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17; }, 3000));
     auto* effects = static_cast<ZenOptionsMenu*>(Slot(21));
-    ASSERT_TRUE(RunUntil([&] { return Settled(effects); }, 3000));
-    RunFor(1000);
+    const auto open = [&] {
+        Widget* button = FindButton(app->mBoard, 5);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return OnTop(button); }, 3000));
+        Tap(button);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17 && Settled(effects); }, 3000));
+        RunFor(1000);
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
     for (int tab = 0; tab < 3; ++tab) {
         Tap(effects->mTabStrip->mTabs[tab]);
         RunFor(1000);
         CheckScreen("zen_effects_" + std::to_string(tab));
     }
+    Tap(effects->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && OnTop(app->mBoard->mMenuButton); }, 3000));
+    Tap(app->mBoard->mMenuButton);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16 && Settled(pause); }, 3000));
+    RunFor(1000);
+    CheckScreen("zen_pause_menu");
+    Tap(pause->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(open());
+    CheckScreen("zen_effects_after_the_pause_menu");
 }
 
 TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
