@@ -19,12 +19,14 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "framework/app/ScrollWidget.h"
+#include "framework/foundation/Common.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/app/GameView.h"
@@ -1079,13 +1081,15 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 
 // Each page of the end-game menu selected in turn, by taps, in Classic,
 // then in Lightning and in Poker, whose third pages are their breakdowns:
-// each menu opens on its statistics.
-TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
+// each menu opens on its statistics. Each game ends on the longest score a
+// game can make (its score stops growing at the largest int), which the
+// line of FINAL SCORE and the page's title show beside each other.
+TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPageWithTheLongestScore) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     for (const ModeBall& mode : ModeBalls()) {
         if (mode.gameMode != 0 && mode.gameMode != 4 && mode.gameMode != 6) continue;
         SCOPED_TRACE(mode.name);
-        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode));
+        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode, std::numeric_limits<int>::max()));
         auto* end = static_cast<EndGameMenu*>(Slot(6));
         PageScroller* pages = end->mPageScroller;
         const int y = pages->GetAbsPos().y + pages->mHeight / 2;
@@ -1102,6 +1106,9 @@ TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
                 << page;
             RunFor(500);
             CheckScreen("end_game_" + std::string(mode.name) + "_page_" + std::to_string(page));
+            EXPECT_TRUE(std::any_of(drawnTexts.begin(), drawnTexts.end(), [&](const DrawnText& t) {
+                return t.text == CommaSeperate(app->mBoard->mPoints);
+            })) << "the score " << Narrow(CommaSeperate(app->mBoard->mPoints)) << " is not drawn";
             ExpectStripSidesShowTheirCards(pages->mScrollWidget);
             TapAt(view.x + view.width - view.width / 16, y);
         }
