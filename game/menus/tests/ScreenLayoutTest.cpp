@@ -410,6 +410,7 @@ protected:
         CheckStripsInsidePanels(recorder.images);
         CheckTextsOffStripSides(texts, images);
         CheckTextsOffInnerBorders(texts, images);
+        CheckNoWordAloneOnALastLine(tops, texts);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -768,6 +769,67 @@ protected:
                     << Describe(inside) << " of the panel " << Describe(background.rect);
             }
         }
+    }
+    // A text's letters as they are read: its colour codes, spaces and line
+    // breaks left out.
+    static std::wstring Letters(const std::wstring& text) {
+        std::wstring letters;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'^' && i + 7 < text.size() && text[i + 7] == L'^') i += 7;
+            else if (text[i] != L' ' && text[i] != L'\n') letters += text[i];
+        }
+        return letters;
+    }
+    // No word-wrapped text leaves its last word alone on its last line
+    // where the line above it has words to share: the lines of each block
+    // of text as drawn (the drawn texts inside its place that spell it out,
+    // top to bottom). A word after a line break of the text stands alone on
+    // purpose.
+    void CheckNoWordAloneOnALastLine(const std::vector<Widget*>& tops, const std::vector<DrawnText>& texts) {
+        const std::function<void(Widget*, size_t)> visit = [&](Widget* widget, size_t layer) {
+            for (Widget* child : widget->mChildren) {
+                if (!child->mVisible) continue;
+                visit(child, layer);
+                auto* label = dynamic_cast<Label*>(child);
+                if (label == nullptr || !label->mTextBlockEnabled) continue;
+                const TRect<int> place = ScreenRect(label);
+                // The texts drawn there, the runs of one colour on one line joined.
+                std::vector<DrawnText> drawn;
+                for (const DrawnText& t : texts)
+                    if (t.layer == layer && !t.fading && place.Contains(Middle(t.rect))) drawn.push_back(t);
+                std::sort(drawn.begin(), drawn.end(), [](const DrawnText& a, const DrawnText& b) {
+                    return a.rect.y != b.rect.y ? a.rect.y < b.rect.y : a.rect.x < b.rect.x;
+                });
+                std::vector<DrawnText> runs;
+                for (const DrawnText& t : drawn) {
+                    const bool sameLine = !runs.empty() && runs.back().rect.y == t.rect.y &&
+                                          runs.back().rect.x + runs.back().rect.width <= t.rect.x;
+                    if (!sameLine) {
+                        runs.push_back(t);
+                        continue;
+                    }
+                    runs.back().text += L" " + t.text;
+                    runs.back().rect.width = t.rect.x + t.rect.width - runs.back().rect.x;
+                }
+                const std::wstring letters = Letters(label->mText);
+                std::vector<const DrawnText*> lines;
+                size_t read = 0;
+                for (const DrawnText& t : runs) {
+                    const std::wstring line = Letters(t.text);
+                    if (line.empty() || letters.compare(read, line.size(), line) != 0) continue;
+                    lines.push_back(&t);
+                    read += line.size();
+                }
+                if (lines.size() < 2 || read != letters.size()) continue;
+                const std::wstring last = Trimmed(lines.back()->text), above = Trimmed(lines[lines.size() - 2]->text);
+                const size_t gap = label->mText.find_last_of(L" \n", label->mText.find_last_not_of(L' '));
+                const bool afterABreak = gap != std::wstring::npos && label->mText[gap] == L'\n';
+                EXPECT_FALSE(last.find(L' ') == std::wstring::npos && above.find(L' ') != std::wstring::npos && !afterABreak)
+                    << "\"" << Narrow(last) << "\" stands alone under \"" << Narrow(above) << "\" at "
+                    << Describe(lines.back()->rect) << " in " << Name({label, place, layer});
+            }
+        };
+        for (size_t layer = 0; layer < tops.size(); ++layer) visit(tops[layer], layer);
     }
     // Each open dialog keeps its texts between the sides of the inner border
     // of its background, and its answer buttons inside that border, centred
@@ -1242,6 +1304,36 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
         EXPECT_FALSE(Meets(letters, divider.rect))
             << "the heading " << Describe(letters) << " stands on the divider " << Describe(divider.rect);
     }
+}
+
+// Poker's skull tip, as a game shows it when its first skull comes (the
+// skull bar stands at its full while the hand on the table is dealt out by
+// touch, the tips met before it answered), wraps its text with no word
+// alone on its last line.
+TEST_P(ScreenLayoutTest, ThePokerSkullTip) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mPokerButton, 6));
+    AnswerDialogs();
+    auto* poker = dynamic_cast<PokerBoard*>(app->mBoard);
+    ASSERT_NE(poker, nullptr);
+    poker->mSkullProgress = 1;
+    const auto skullTip = [&] {
+        auto* tip = dynamic_cast<Qv3Dialog*>(app->GetDialog(18));
+        return tip != nullptr && tip->mHeader == L"Poker skull" ? tip : nullptr;
+    };
+    for (int move = 0; move < 12 && skullTip() == nullptr; ++move) {
+        EXPECT_TRUE(SwapByTouch());
+        RunUntil([&] { return skullTip() != nullptr || (app->mBoard->IsBoardStill() && app->GetDialogCount() == 0); },
+                 5000);
+    }
+    ASSERT_NE(skullTip(), nullptr) << "no skull tip after a hand dealt with the skull bar full";
+    ASSERT_TRUE(RunUntil([&] { return skullTip()->mSlideInDone; }, 5000));
+    RunFor(1000);
+    SCOPED_TRACE(GetParam().name);
+    DumpScreen("poker_skull_tip", Grab());
+    layout::FrameRecorder recorder(&screen);
+    DrawRecorded(recorder);
+    CheckNoWordAloneOnALastLine({skullTip()}, recorder.texts);
 }
 
 // The Zen effects as a player opens them, by the board's button: first
