@@ -29,6 +29,16 @@ namespace {
 constexpr int kLightning = 4;
 constexpr int kPoker = 6;
 
+// The title of each page of the paged area: the high scores, the statistics
+// and the mode's breakdown.
+std::wstring PageTitle(int page) {
+    switch (page) {
+    case 0: return Localised(4001, L"HIGHSCORES");
+    case 1: return Localised(3296, L"STATS");
+    default: return Localised(4002, L"BREAKDOWN");
+    }
+}
+
 } // namespace
 
 int LeaderboardOfMode(int gameMode) {
@@ -73,8 +83,10 @@ void EndGameMenu::Init() {
     mFinalScoreLabel = new Label(FONT_SUBHEADER, Localised(3578, L"FINAL SCORE"), 1, 0);
     mFinalScoreLabel->Resize(ENDGAMEMENU_TITLE_X, ENDGAMEMENU_TITLE_Y, 0, 0);
     AddWidget(mFinalScoreLabel);
-    mPageTitleLabel = new Label(FONT_SUBHEADER, Localised(3672, L"GAME OVER"), 0, 0);
-    mPageTitleLabel->Resize(ENDGAMEMENU_HEADING_X, ENDGAMEMENU_PAGE_TITLE_Y + 16, 0, 0);
+    // The page's title ends the score's line, as far in from the panel's
+    // right as "FINAL SCORE" starts from its left.
+    mPageTitleLabel = new Label(FONT_SUBHEADER, Localised(3672, L"GAME OVER"), 2, 0);
+    mPageTitleLabel->Resize(ENDGAMEMENU_WIDTH - ENDGAMEMENU_TITLE_X, ENDGAMEMENU_TITLE_Y, 0, 0);
     AddWidget(mPageTitleLabel);
     mDrawFrameAsOverlay = true;
     mPlayAgainButton = new Qv3Button(0, this, 26, true);
@@ -195,19 +207,22 @@ int EndGameMenu::GetSelectedPage() {
 }
 
 void EndGameMenu::PlaceScoreLabel() {
-    const int finalScoreRight = mFinalScoreLabel->mAnchorX + (FONT_SUBHEADER != nullptr ? FONT_SUBHEADER->StringWidth(mFinalScoreLabel->mText) : 0);
-    mScoreLabel->Resize(finalScoreRight + ENDGAMEMENU_SCORE_GAP_X, mFinalScoreLabel->mAnchorY, 0, 0);
-    mScoreLabel->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);
+    Font* font = FONT_SUBHEADER;
+    const auto width = [font](const std::wstring& text) { return font != nullptr ? font->StringWidth(text) : 0; };
+    const int left = mFinalScoreLabel->mAnchorX + width(mFinalScoreLabel->mText) + ENDGAMEMENU_SCORE_GAP_X;
+    // The score fills the room between "FINAL SCORE" and the widest title
+    // the page's title takes, so that it keeps its size as the pages are
+    // swiped; a score longer than the room shrinks to fit it.
+    int widestTitle = width(mPageTitleLabel->mText);
+    for (int page = 0; page < 3; ++page) widestTitle = std::max(widestTitle, width(PageTitle(page)));
+    const int room = mPageTitleLabel->mAnchorX - widestTitle - ENDGAMEMENU_SCORE_GAP_X - left;
+    mScoreLabel->Resize(left, mFinalScoreLabel->mAnchorY, 0, 0);
+    mScoreLabel->SetMaximumWidth(std::min(DIALOG_HEADING_LABEL_MAX_WIDTH, room), DIALOG_HEADING_LABEL_SPLIT_Y);
 }
 
 void EndGameMenu::SetUpSlideButtons() {
     PlaceScoreLabel();
-    switch (GetSelectedPage()) {
-    case 0: mPageTitleLabel->SetText(Localised(4001, L"HIGHSCORES")); break;
-    case 1: mPageTitleLabel->SetText(Localised(3296, L"STATS")); break;
-    case 2: mPageTitleLabel->SetText(Localised(4002, L"BREAKDOWN")); break;
-    default: break;
-    }
+    if (const int page = GetSelectedPage(); page >= 0) mPageTitleLabel->SetText(PageTitle(page));
     BringToFront(mPageTitleLabel);
 }
 

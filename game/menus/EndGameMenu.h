@@ -51,7 +51,8 @@ public:
     virtual void GetStatsFromBoard(Board* board);
     // Places the score and titles the page title by the selected page.
     void SetUpSlideButtons();
-    // The score label just right of "FINAL SCORE", on its line.
+    // The score label just right of "FINAL SCORE", on its line, within the
+    // room the page's title leaves at the line's end.
     void PlaceScoreLabel();
     // The selected page of the paged area, or -1.
     int GetSelectedPage();

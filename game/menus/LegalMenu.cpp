@@ -26,7 +26,8 @@ Qv3Button* NewButton(Qv3Widget* menu, int id, Qv3ButtonType type, const std::wst
 } // namespace
 
 LegalMenu::LegalMenu() : Qv3Widget(20, true, 17) {
-    mHeadingLabel = new Label(FONT_HUGE, Localised(3353, L"LEGAL"), 0, 0);
+    // Written from the panel's left, inside its inner border, as About's heading is.
+    mHeadingLabel = new Label(FONT_HUGE, Localised(3353, L"LEGAL"), 1, 0);
     mHeadingLabel->SetScale(DIALOG_HEADER_FONT_SCALE);
     mHeadingLabel->Resize(LEGALMENU_HEADING_LABEL_X, DIALOG_HEADING_LABEL_Y, 0, 0);
     mHeadingLabel->SetMaximumWidth(DIALOG_HEADING_LABEL_MAX_WIDTH, DIALOG_HEADING_LABEL_SPLIT_Y);

@@ -105,8 +105,6 @@ void Label::Resize(int x, int y, int, int) {
 
 int Label::LineSpacing() { return mFont != nullptr ? mFont->GetLineSpacing() - mLineSpacingReduction : 0; }
 
-int Label::MeasureBlock(int width, int* widest) { return MeasureBlock(mText, width, widest); }
-
 int Label::MeasureBlock(const std::wstring& text, int width, int* widest) {
     if (mFont == nullptr) return 0;
     Graphics g;
@@ -114,33 +112,26 @@ int Label::MeasureBlock(const std::wstring& text, int width, int* widest) {
     return g.GetWordWrappedHeight(width, text, LineSpacing(), widest);
 }
 
-int Label::WidthKeepingLastWordCompany(int width) {
-    // The last word stands alone when the text without it takes a line less
-    // (a word after a line break stands alone on purpose).
-    const size_t end = mText.find_last_not_of(L' ');
-    const size_t gap = end == std::wstring::npos ? end : mText.find_last_of(L" \n", end);
-    if (width <= 0 || gap == std::wstring::npos || mText[gap] == L'\n') return width;
-    const int height = MeasureBlock(width, nullptr);
-    if (MeasureBlock(mText.substr(0, gap), width, nullptr) == height) return width;
-    // The wrapped height only grows as the width narrows.
-    int narrow = 1, wide = width;
-    while (narrow < wide) {
-        const int middle = narrow + (wide - narrow) / 2;
-        if (MeasureBlock(middle, nullptr) == height) wide = middle;
-        else narrow = middle + 1;
+const TextWrapping& Label::Wrapping(int width) {
+    if (mWrap.font != mFont || mWrap.text != mText || mWrap.width != width) {
+        mWrap.font = mFont;
+        mWrap.text = mText;
+        mWrap.width = width;
+        mWrap.wrapping = WrapKeepingLastWordCompany(mFont, mText, width);
     }
-    return wide;
+    return mWrap.wrapping;
 }
 
 int Label::GetVisibleHeight(int width) {
     if (!mTextBlockEnabled) return mHeight;
-    return static_cast<int>(MeasureBlock(width, nullptr) * mDrawScale);
+    return static_cast<int>(MeasureBlock(mText, width, nullptr) * mDrawScale);
 }
 
 int Label::GetVisibleWidth() {
     if (!mTextBlockEnabled) return mWidth;
     int widest = 0;
-    MeasureBlock(mTextBlock.width, &widest);
+    const TextWrapping& wrapping = Wrapping(mTextBlock.width);
+    MeasureBlock(wrapping.text, wrapping.width, &widest);
     return static_cast<int>(widest * mDrawScale);
 }
 
@@ -239,7 +230,9 @@ void Label::Draw(Graphics* g) {
             width = static_cast<int>(width / mDrawScale);
             height = static_cast<int>(height / mDrawScale);
         }
-        g->WriteWordWrapped(TRect<int>(0, y, width, height), mText, LineSpacing(), mTextBlockAlignment);
+        const TextWrapping& wrapping = Wrapping(width);
+        g->WriteWordWrapped(WrapRectAt(TRect<int>(0, y, width, height), wrapping.width, mTextBlockAlignment),
+                            wrapping.text, LineSpacing(), mTextBlockAlignment);
     } else {
         // Where the scaled context would have put the line about (cx, cy).
         const float carried = mDrawScale / contextScale;

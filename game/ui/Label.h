@@ -5,6 +5,7 @@
 
 #include "framework/foundation/Rect.h"
 #include "game/ui/Qv3WidgetBase.h"
+#include "game/ui/TextWrap.h"
 
 namespace Vilo {
 
@@ -15,7 +16,7 @@ using Label_Alignment_Horizontal = int; // 0 centred on the anchor, 1 starting a
 using Label_Alignment_Vertical = int;   // 0 centred, 1 and 2 hanging below, 3 and above: baseline on the anchor
 
 // A line of text anchored at a point with an alignment, or a word-wrapped
-// block. It scales down to a maximum width and, below half size, becomes a
+// block, which leaves no word alone on its last line. It scales down to a maximum width and, below half size, becomes a
 // two-line block instead. Each font layer has its own colour; the fade
 // colour of the base fades the whole label.
 class Label : public Qv3WidgetBase {
@@ -54,11 +55,6 @@ public:
     // backdrop.
     void SetFillWithOutline(const Color& fill);
     int GetVisibleHeight(int width);
-    // The width to wrap the text at, at most the given one: the narrowest
-    // that keeps as many lines when the text's last word would stand alone
-    // on its line (its lines then share out their words evenly), else the
-    // width itself.
-    int WidthKeepingLastWordCompany(int width);
     int GetVisibleWidth();
     void CalcOffset();
 
@@ -86,11 +82,21 @@ public:
     int mTextBlockAlignment = 0;
 
 private:
-    // Word-wraps the text at the width in the label's font (drawing nothing);
+    // Word-wraps a text at the width in the label's font (drawing nothing);
     // its height, and the widest line through widest.
-    int MeasureBlock(int width, int* widest);
     int MeasureBlock(const std::wstring& text, int width, int* widest);
     int LineSpacing();
+    // How a block of the given width wraps the text, leaving no word alone
+    // on its last line (WrapKeepingLastWordCompany); found again only when
+    // the font, the text or the width has changed.
+    const TextWrapping& Wrapping(int width);
+
+    struct {
+        Font* font = nullptr;
+        std::wstring text;
+        int width = -1;
+        TextWrapping wrapping;
+    } mWrap;
 };
 
 using IMAGEWIDGET_ALIGNMENT = int; // 1 centred on the widget's position, other values top-left

@@ -321,13 +321,8 @@ void Qv3Dialog::LinkUpAssets() {
     for (DialogButton* button : mButtons)
         if (mButtonLift > 0) button->Resize(button->mX, button->mY - mButtonLift, button->mWidth, button->mHeight);
     const int top = DIALOGBOX_MESSAGE_PADDING_TOP + (mExtraPadding ? QV3DIALOG_TEXT_BODY_OFFSET_Y : 0);
-    // The message wraps without leaving its last word alone on a line: a
-    // dialog widened for a picture would otherwise leave one there. Centred
-    // text stays centred in the narrower block.
-    const int room = W - 2 * DIALOGBOX_TEXT_INSET_X;
-    const int textWidth = mMessageLabel->WidthKeepingLastWordCompany(room);
-    const int left = DIALOGBOX_TEXT_INSET_X + (mMessageLabel->mTextBlockAlignment == 0 ? (room - textWidth) / 2 : 0);
-    mMessageLabel->SetTextBlock(TRect<int>(left, top, textWidth, H - DIALOGBOX_MESSAGE_PADDING_TOP), false);
+    mMessageLabel->SetTextBlock(
+        TRect<int>(DIALOGBOX_TEXT_INSET_X, top, W - 2 * DIALOGBOX_TEXT_INSET_X, H - DIALOGBOX_MESSAGE_PADDING_TOP), false);
     // The answers write their labels at one size: that of the one that
     // shrinks most to fit its face.
     float fit = 1.0f;

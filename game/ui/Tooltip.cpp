@@ -66,6 +66,8 @@ void TooltipManager::RequestTooltip(Widget* widget, std::wstring header, std::ws
     tooltip.mArrowDir = arrowDir;
     const int A = boardapp::ArtRes();
     const int wrapWidth = width - A / 15;
+    tooltip.mHeaderWrapping = WrapKeepingLastWordCompany(tooltip.mHeaderFont, tooltip.mHeader, wrapWidth);
+    tooltip.mBodyWrapping = WrapKeepingLastWordCompany(tooltip.mBodyFont, tooltip.mBody, wrapWidth);
     int textHeight = WrappedHeight(tooltip.mHeaderFont, wrapWidth, tooltip.mHeader);
     if (!body.empty()) textHeight += WrappedHeight(tooltip.mBodyFont, wrapWidth, tooltip.mBody);
     textHeight += A / 16;
@@ -176,7 +178,8 @@ void TooltipManager::DrawTooltip(Graphics* g, const Tooltip& tooltip) {
         Utils::SetFontLayerColor(font, 0, Color::White);
         Utils::SetFontLayerColor(font, 1, Qv3Widget::COLOR_TOOLTIP_FILL);
         g->SetFont(tooltip.mHeaderFont);
-        const int written = g->WriteWordWrapped(text, tooltip.mHeader, tooltip.mHeaderFont->GetLineSpacing(), 0);
+        const int written = g->WriteWordWrapped(WrapRectAt(text, tooltip.mHeaderWrapping.width, 0),
+                                                tooltip.mHeaderWrapping.text, tooltip.mHeaderFont->GetLineSpacing(), 0);
         text.y += written;
     }
     if (tooltip.mBodyFont != nullptr) {
@@ -187,7 +190,8 @@ void TooltipManager::DrawTooltip(Graphics* g, const Tooltip& tooltip) {
         Utils::SetFontLayerColor(font, 0, Color::White);
         for (int layer : {1, 2}) Utils::SetFontLayerColor(font, layer, Color(255, 255, 255, 0));
         g->SetFont(tooltip.mBodyFont);
-        g->WriteWordWrapped(text, tooltip.mBody, tooltip.mBodyFont->GetLineSpacing(), 0);
+        g->WriteWordWrapped(WrapRectAt(text, tooltip.mBodyWrapping.width, 0), tooltip.mBodyWrapping.text,
+                            tooltip.mBodyFont->GetLineSpacing(), 0);
         for (int layer : {1, 2}) Utils::SetFontLayerColor(font, layer, Color::White);
     }
 }

@@ -6,6 +6,7 @@
 #include "framework/app/Widget.h"
 #include "framework/foundation/CurvedVal.h"
 #include "framework/foundation/Point.h"
+#include "game/ui/TextWrap.h"
 
 namespace Vilo {
 
@@ -30,6 +31,8 @@ public:
     bool mAlive = true;
     Font* mHeaderFont = nullptr;
     Font* mBodyFont = nullptr;
+    // How the header and the body wrap, leaving no word alone on a last line.
+    TextWrapping mHeaderWrapping, mBodyWrapping;
 };
 
 // The application's one tooltip layer: tooltips fade in over 10 updates,

@@ -3,9 +3,10 @@
 // the badge screen that opens over the board presents the first one. The
 // frames drawn then are read back: the screen dimmed, the words "You have
 // earned the", the badge's title and award text and the big badge drawn
-// over the dimming, and the landing burst on the badge's own cell. Frame by
-// frame from the start of the award, the first frame that draws its texts
-// draws them over the dimmed screen.
+// over the dimming, the texts clear of the screen's edges, and the landing
+// burst on the badge's own cell. Frame by frame from the start of the
+// award, the first frame that draws its texts draws them over the dimmed
+// screen.
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,7 +119,6 @@ TEST_P(BadgeAwardPlayTest, AGameEndsInTheCeremonyDrawnOverTheDimmedScreenAndTheB
     const int id = badges->PendingBadge();
     ASSERT_GE(id, 0) << "the game earned no badge";
     const int width = screen.GetWidth(), height = screen.GetHeight();
-    const TRect<int> whole(0, 0, width, height);
 
     // The badge stands in the middle over the screen dimmed at its full.
     const auto fullyShown = [&] {
@@ -135,8 +135,12 @@ TEST_P(BadgeAwardPlayTest, AGameEndsInTheCeremonyDrawnOverTheDimmedScreenAndTheB
                                     [](const Drawn& d) { return d.text == L"You have earned the"; });
     ASSERT_NE(first, drawn.end()) << "\"You have earned the\" is not drawn";
     const std::vector<Drawn> ceremony(first, drawn.end());
+    // Each whole on the screen, a text clear of its edges by half its height.
     for (const Drawn& d : ceremony) {
-        EXPECT_TRUE(Inside(d.rect, whole)) << Narrow(d.text) << " runs off the screen at " << Describe(d.rect);
+        TRect<int> clear(0, 0, width, height);
+        if (!d.text.empty()) clear.Inflate(-d.rect.height / 2, -d.rect.height / 2);
+        EXPECT_TRUE(Inside(d.rect, clear)) << "\"" << Narrow(d.text) << "\" at " << Describe(d.rect)
+                                           << (d.text.empty() ? " runs off the screen" : " reaches the screen's edge");
         EXPECT_GT(BrightShare(d.rect), d.text.empty() ? 0.3 : 0.03)
             << "\"" << Narrow(d.text) << "\" is not seen at " << Describe(d.rect);
     }

@@ -398,10 +398,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(menu->mScrollContainer->mClassicButton, 0));
     }
     // From the main menu, a game of the mode of three swaps played to its
-    // end by touch, up to the settled end-game menu.
-    void PlayModeToEndGameMenu(CrystalBall* ball, int gameMode) {
+    // end by touch, up to the settled end-game menu. A score given is the
+    // one the game has made once its swaps have settled.
+    void PlayModeToEndGameMenu(CrystalBall* ball, int gameMode, int score = -1) {
         ASSERT_NO_FATAL_FAILURE(StartMode(ball, gameMode));
         for (int swap = 0; swap < 3; ++swap) EXPECT_TRUE(SwapByTouch());
+        if (score >= 0) {
+            ASSERT_TRUE(RunUntil([&] { return app->mBoard->IsBoardStill(); }, 5000));
+            app->mBoard->mPoints = score;
+        }
         ASSERT_NO_FATAL_FAILURE(PlayToGameEnd());
         ASSERT_TRUE(RunUntil([&] { return Settled(static_cast<EndGameMenu*>(Slot(6))); }, 5000));
         AnswerDialogs();

@@ -19,12 +19,14 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "framework/app/ScrollWidget.h"
+#include "framework/foundation/Common.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/platform/ios/app/GameView.h"
@@ -407,7 +409,8 @@ protected:
         CheckDialogInsides(tops, recorder.texts, recorder.images);
         CheckStripsInsidePanels(recorder.images);
         CheckTextsOffStripSides(texts, images);
-        CheckTextsOffTopBorders(texts, images);
+        CheckTextsOffInnerBorders(texts, images);
+        CheckNoWordAloneOnALastLine(tops, texts);
         CheckPanelFrames(recorder.images);
         // What lies under the dim (drawn behind an open dialog or a menu over
         // the board) is faded back, not read.
@@ -745,21 +748,88 @@ protected:
             }
         }
     }
-    // No text lies across the top of the inner border of a panel's background
-    // it is drawn on: a panel's heading stands in the band under that border,
-    // its letters uncrossed by it.
-    void CheckTextsOffTopBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
+    // No text lies across the inner border of a panel's background it is
+    // drawn on, at its top or at either side: a panel's heading stands in
+    // the band under that border and inside its sides, its letters
+    // uncrossed by it.
+    void CheckTextsOffInnerBorders(const std::vector<DrawnText>& texts, const std::vector<DrawnImage>& images) {
         for (const DrawnImage& background : images) {
             if (background.image != IMAGE_DIALOG_DIALOG_BG) continue;
-            const int border = InsideOf(background).y;
+            const TRect<int> inside = InsideOf(background);
             for (const DrawnText& t : texts) {
                 if (t.layer != background.layer || t.fading || !background.rect.Contains(Middle(t.rect))) continue;
                 const TRect<int> ink = layout::InkBounds(t);
-                EXPECT_FALSE(ink.height > 0 && ink.y <= border && ink.y + ink.height > border)
-                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border at y "
-                    << border << " of the panel " << Describe(background.rect);
+                if (ink.height <= 0) continue;
+                const auto across = [](int from, int length, int line) { return from <= line && from + length > line; };
+                const int right = inside.x + inside.width - 1;
+                const bool level = ink.y + ink.height > inside.y; // beside the sides, below the top line
+                EXPECT_FALSE(across(ink.y, ink.height, inside.y) || (level && across(ink.x, ink.width, inside.x)) ||
+                             (level && across(ink.x, ink.width, right)))
+                    << "\"" << Narrow(t.text) << "\" at " << Describe(ink) << " lies across the inner border "
+                    << Describe(inside) << " of the panel " << Describe(background.rect);
             }
         }
+    }
+    // A text's letters as they are read: its colour codes, spaces and line
+    // breaks left out.
+    static std::wstring Letters(const std::wstring& text) {
+        std::wstring letters;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'^' && i + 7 < text.size() && text[i + 7] == L'^') i += 7;
+            else if (text[i] != L' ' && text[i] != L'\n') letters += text[i];
+        }
+        return letters;
+    }
+    // No word-wrapped text leaves its last word alone on its last line
+    // where the line above it has words to share: the lines of each block
+    // of text as drawn (the drawn texts inside its place that spell it out,
+    // top to bottom). A word after a line break of the text stands alone on
+    // purpose.
+    void CheckNoWordAloneOnALastLine(const std::vector<Widget*>& tops, const std::vector<DrawnText>& texts) {
+        const std::function<void(Widget*, size_t)> visit = [&](Widget* widget, size_t layer) {
+            for (Widget* child : widget->mChildren) {
+                if (!child->mVisible) continue;
+                visit(child, layer);
+                auto* label = dynamic_cast<Label*>(child);
+                if (label == nullptr || !label->mTextBlockEnabled) continue;
+                const TRect<int> place = ScreenRect(label);
+                // The texts drawn there, the runs of one colour on one line joined.
+                std::vector<DrawnText> drawn;
+                for (const DrawnText& t : texts)
+                    if (t.layer == layer && !t.fading && place.Contains(Middle(t.rect))) drawn.push_back(t);
+                std::sort(drawn.begin(), drawn.end(), [](const DrawnText& a, const DrawnText& b) {
+                    return a.rect.y != b.rect.y ? a.rect.y < b.rect.y : a.rect.x < b.rect.x;
+                });
+                std::vector<DrawnText> runs;
+                for (const DrawnText& t : drawn) {
+                    const bool sameLine = !runs.empty() && runs.back().rect.y == t.rect.y &&
+                                          runs.back().rect.x + runs.back().rect.width <= t.rect.x;
+                    if (!sameLine) {
+                        runs.push_back(t);
+                        continue;
+                    }
+                    runs.back().text += L" " + t.text;
+                    runs.back().rect.width = t.rect.x + t.rect.width - runs.back().rect.x;
+                }
+                const std::wstring letters = Letters(label->mText);
+                std::vector<const DrawnText*> lines;
+                size_t read = 0;
+                for (const DrawnText& t : runs) {
+                    const std::wstring line = Letters(t.text);
+                    if (line.empty() || letters.compare(read, line.size(), line) != 0) continue;
+                    lines.push_back(&t);
+                    read += line.size();
+                }
+                if (lines.size() < 2 || read != letters.size()) continue;
+                const std::wstring last = Trimmed(lines.back()->text), above = Trimmed(lines[lines.size() - 2]->text);
+                const size_t gap = label->mText.find_last_of(L" \n", label->mText.find_last_not_of(L' '));
+                const bool afterABreak = gap != std::wstring::npos && label->mText[gap] == L'\n';
+                EXPECT_FALSE(last.find(L' ') == std::wstring::npos && above.find(L' ') != std::wstring::npos && !afterABreak)
+                    << "\"" << Narrow(last) << "\" stands alone under \"" << Narrow(above) << "\" at "
+                    << Describe(lines.back()->rect) << " in " << Name({label, place, layer});
+            }
+        };
+        for (size_t layer = 0; layer < tops.size(); ++layer) visit(tops[layer], layer);
     }
     // Each open dialog keeps its texts between the sides of the inner border
     // of its background, and its answer buttons inside that border, centred
@@ -1073,13 +1143,15 @@ TEST_P(ScreenLayoutTest, ThePauseMenuItsRestartQuestionAndTheResumeQuestion) {
 
 // Each page of the end-game menu selected in turn, by taps, in Classic,
 // then in Lightning and in Poker, whose third pages are their breakdowns:
-// each menu opens on its statistics.
-TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
+// each menu opens on its statistics. Each game ends on the longest score a
+// game can make (its score stops growing at the largest int), which the
+// line of FINAL SCORE and the page's title show beside each other.
+TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPageWithTheLongestScore) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     for (const ModeBall& mode : ModeBalls()) {
         if (mode.gameMode != 0 && mode.gameMode != 4 && mode.gameMode != 6) continue;
         SCOPED_TRACE(mode.name);
-        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode));
+        ASSERT_NO_FATAL_FAILURE(PlayModeToEndGameMenu(mode.ball, mode.gameMode, std::numeric_limits<int>::max()));
         auto* end = static_cast<EndGameMenu*>(Slot(6));
         PageScroller* pages = end->mPageScroller;
         const int y = pages->GetAbsPos().y + pages->mHeight / 2;
@@ -1096,6 +1168,9 @@ TEST_P(ScreenLayoutTest, TheEndGameMenuOnEachPage) {
                 << page;
             RunFor(500);
             CheckScreen("end_game_" + std::string(mode.name) + "_page_" + std::to_string(page));
+            EXPECT_TRUE(std::any_of(drawnTexts.begin(), drawnTexts.end(), [&](const DrawnText& t) {
+                return t.text == CommaSeperate(app->mBoard->mPoints);
+            })) << "the score " << Narrow(CommaSeperate(app->mBoard->mPoints)) << " is not drawn";
             ExpectStripSidesShowTheirCards(pages->mScrollWidget);
             TapAt(view.x + view.width - view.width / 16, y);
         }
@@ -1231,20 +1306,70 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
     }
 }
 
-TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTab) {
+// Poker's skull tip, as a game shows it when its first skull comes (the
+// skull bar stands at its full while the hand on the table is dealt out by
+// touch, the tips met before it answered), wraps its text with no word
+// alone on its last line.
+TEST_P(ScreenLayoutTest, ThePokerSkullTip) {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mPokerButton, 6));
+    AnswerDialogs();
+    auto* poker = dynamic_cast<PokerBoard*>(app->mBoard);
+    ASSERT_NE(poker, nullptr);
+    poker->mSkullProgress = 1;
+    const auto skullTip = [&] {
+        auto* tip = dynamic_cast<Qv3Dialog*>(app->GetDialog(18));
+        return tip != nullptr && tip->mHeader == L"Poker skull" ? tip : nullptr;
+    };
+    for (int move = 0; move < 12 && skullTip() == nullptr; ++move) {
+        EXPECT_TRUE(SwapByTouch());
+        RunUntil([&] { return skullTip() != nullptr || (app->mBoard->IsBoardStill() && app->GetDialogCount() == 0); },
+                 5000);
+    }
+    ASSERT_NE(skullTip(), nullptr) << "no skull tip after a hand dealt with the skull bar full";
+    ASSERT_TRUE(RunUntil([&] { return skullTip()->mSlideInDone; }, 5000));
+    RunFor(1000);
+    SCOPED_TRACE(GetParam().name);
+    DumpScreen("poker_skull_tip", Grab());
+    layout::FrameRecorder recorder(&screen);
+    DrawRecorded(recorder);
+    CheckNoWordAloneOnALastLine({skullTip()}, recorder.texts);
+}
+
+// The Zen effects as a player opens them, by the board's button: first
+// straight after the Zen intro's CONTINUE, on each tab in turn; then again
+// once Zen's pause menu has been opened and left by RESUME.
+TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mZenButton, 1));
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(44) != nullptr; }, 5000)) << "no Zen intro";
     AnswerDialogs();
-    Tap(FindButton(app->mBoard, 5));
-    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17; }, 3000));
     auto* effects = static_cast<ZenOptionsMenu*>(Slot(21));
-    ASSERT_TRUE(RunUntil([&] { return Settled(effects); }, 3000));
-    RunFor(1000);
+    const auto open = [&] {
+        Widget* button = FindButton(app->mBoard, 5);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return OnTop(button); }, 3000));
+        Tap(button);
+        ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 17 && Settled(effects); }, 3000));
+        RunFor(1000);
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
     for (int tab = 0; tab < 3; ++tab) {
         Tap(effects->mTabStrip->mTabs[tab]);
         RunFor(1000);
         CheckScreen("zen_effects_" + std::to_string(tab));
     }
+    Tap(effects->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && OnTop(app->mBoard->mMenuButton); }, 3000));
+    Tap(app->mBoard->mMenuButton);
+    auto* pause = static_cast<PauseMenu*>(Slot(7));
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 16 && Settled(pause); }, 3000));
+    RunFor(1000);
+    CheckScreen("zen_pause_menu");
+    Tap(pause->mResumeButton);
+    ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(open());
+    CheckScreen("zen_effects_after_the_pause_menu");
 }
 
 TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {

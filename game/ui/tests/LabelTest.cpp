@@ -1,5 +1,10 @@
 #include "game/ui/Label.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
 #include "game/board/LayoutConstants.h"
 #include "game/ui/tests/GameTestKit.h"
 
@@ -74,6 +79,68 @@ TEST_F(LabelTest, BlocksWrapAndCentreTheirText) {
     EXPECT_EQ(label.mTextBlockY, 50 - height / 2);
     EXPECT_GE(label.GetVisibleWidth(), 40); // the widest wrapped line (the wrapper may count a trailing space)
     EXPECT_LE(label.GetVisibleWidth(), 60);
+}
+
+// The lines a frame writes on the screen, each with its rectangle, in the
+// order written.
+struct WrittenLines : TextObserver {
+    explicit WrittenLines(const Image* screen) : screen(screen) { Graphics::SetTextObserver(this); }
+    ~WrittenLines() { Graphics::SetTextObserver(nullptr); }
+    WrittenLines(const WrittenLines&) = delete;
+    WrittenLines& operator=(const WrittenLines&) = delete;
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& rect,
+                   const Color&) override {
+        if (g.mDestination != screen) return; // measured, not written
+        texts.push_back(text.substr(0, text.find_last_not_of(L' ') + 1));
+        rects.push_back(rect);
+    }
+    const Image* screen;
+    std::vector<std::wstring> texts;
+    std::vector<TRect<int>> rects;
+};
+
+// A block leaves no word alone on its last line: it wraps at the narrowest
+// width that keeps its line count, or where that still leaves the word
+// alone, sends the word ahead of it down beside it. A word after a line
+// break of the text, and a last word with nothing on the line above to
+// share, keep their lines. The lines stand where the block's alignment puts
+// them in the whole block (the test font: 10 pixels a character).
+TEST_F(LabelTest, BlocksLeaveNoWordAloneOnTheirLastLine) {
+    struct Case {
+        const wchar_t* text;
+        int width, alignment;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {L"aaaa bb cc dd", 115, 0, {L"aaaa bb", L"cc dd"}},
+        {L"aaaa bb cc dd", 115, -1, {L"aaaa bb", L"cc dd"}},
+        {L"aaa bbb ccc", 75, 0, {L"aaa", L"bbb ccc"}},
+        {L"^9B1062^aaa bbb ccc", 75, 0, {L"aaa", L"bbb ccc"}},
+        {L"aaa bbb\nccc", 75, 0, {L"aaa bbb", L"ccc"}},
+        {L"aaaaaaa bbbbbbb", 100, 0, {L"aaaaaaa", L"bbbbbbb"}},
+        {L"aa bb cc", 100, 0, {L"aa bb cc"}},
+    };
+    for (const Case& c : cases) {
+        const std::wstring text = c.text;
+        SCOPED_TRACE(::testing::Message() << std::string(text.begin(), text.end()) << " in " << c.width
+                                          << ", alignment " << c.alignment);
+        auto label = std::make_unique<Label>(&font, c.text, 0, 0);
+        label->SetTextBlockEnabled(true);
+        label->SetTextBlock(TRect<int>(100, 100, c.width, 100), false);
+        label->SetTextBlockAlignment(c.alignment);
+        Label* shown = Add(std::move(label), 0, 0, 0, 0);
+        WrittenLines written(&screen);
+        DrawScreen();
+        shown->SetVisible(false);
+        std::vector<std::wstring> lines;
+        for (const std::wstring& text : written.texts)
+            if (const std::wstring words = text.substr(text.rfind(L'^') + 1); !words.empty()) lines.push_back(words);
+        EXPECT_EQ(lines, c.lines);
+        for (const TRect<int>& line : written.rects) {
+            if (line.width == 0) continue; // a colour code's empty run
+            if (c.alignment == 0) EXPECT_NEAR(line.x + line.width / 2.0, 100 + c.width / 2.0, 5);
+            else EXPECT_EQ(line.x, 100);
+        }
+    }
 }
 
 TEST_F(LabelTest, ALabelFadedOutDrawsNothingAndTextIsShownLiterally) {

@@ -127,6 +127,28 @@ TEST_F(TooltipTest, BoxesSitAgainstTheirArrowOnTheScreenAndNeverShrinkBelowTheIm
     manager()->DrawScreen();
 }
 
+// A tooltip's body wraps as a label's block does, leaving no word alone on
+// its last line (the test font: 10 pixels a character, in a box of 300).
+TEST_F(TooltipTest, ATooltipsBodyLeavesNoWordAloneOnItsLastLine) {
+    struct : TextObserver {
+        void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>&,
+                       const Color&) override {
+            if (g.mDestination != screen) return; // measured, not written
+            const std::wstring words = text.substr(text.rfind(L'^') + 1); // after its colour code
+            if (!words.empty()) lines.push_back(words.substr(0, words.find_last_not_of(L' ') + 1));
+        }
+        const Image* screen = nullptr;
+        std::vector<std::wstring> lines;
+    } written;
+    written.screen = &screen;
+    Request(nullptr, L"aaaaaaaaaa bbbbbbbbbb cccc", 30);
+    Step(10);
+    Graphics::SetTextObserver(&written);
+    manager()->DrawScreen();
+    Graphics::SetTextObserver(nullptr);
+    EXPECT_EQ(written.lines, (std::vector<std::wstring>{L"Head", L"aaaaaaaaaa", L"bbbbbbbbbb cccc"}));
+}
+
 TEST_F(TooltipTest, AWidgetUnderAnOpenDialogGetsNoTooltip) {
     Widget* covered = Add(std::make_unique<Widget>(), 0, 0, 50, 50);
     app->DoDialog(9, false, L"h", L"l", L"f", 3);
