@@ -8,6 +8,7 @@
 #include "framework/platform/ios/Touch.h"
 #include "framework/render/RenderEffect.h"
 #include "framework/render/RenderEffectAutoState.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/Qv3App.h"
 #include "game/app/Res.h"
 #include "game/board/LayoutConstants.h"
@@ -396,7 +397,20 @@ void BadgeMenu::HideCompleted() {
         mRingImageRef.Release();
         SetMode(0, nullptr);
     }
-    Qv3App::UnloadContent("Badges", false);
+    // The group stays while the other menu shows it: CONTINUE hands this
+    // screen over to Records, whose badge area has come in before this one
+    // has finished sliding out.
+    if (!OtherMenuOnShow()) Qv3App::UnloadContent("Badges", false);
+}
+
+bool BadgeMenu::OtherMenuOnShow() const {
+    if (gApp == nullptr) return false;
+    const BadgeMenu* other = nullptr;
+    if (mInProfile)
+        other = dynamic_cast<BadgeMenu*>(gApp->mInterfaceWidgets[kBadgeMenuSlot]);
+    else if (auto* profile = dynamic_cast<ProfileMenu*>(gApp->mInterfaceWidgets[kProfileMenuSlot]))
+        other = profile->mContainer->mBadgeMenu;
+    return other != nullptr && (other->mWidgetState == STATE_SHOWING || other->mWidgetState == STATE_SHOWN);
 }
 
 void BadgeMenu::PlayMenuMusic() {

@@ -150,6 +150,10 @@ private:
     // The card under the view of the stand-alone strip.
     int PageUnderView() const;
     void StartCeremonyCurves(int timeline, int flight, int alpha, int fade);
+    // Whether the other badge menu (the profile's badge area for the badge
+    // screen, the badge screen for the profile's) is showing or shown: the
+    // two draw from one resource group.
+    bool OtherMenuOnShow() const;
     void DeleteUpgradeEffect();
     void EnableDuringCeremony(bool enable);
 };

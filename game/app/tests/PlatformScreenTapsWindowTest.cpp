@@ -23,39 +23,11 @@ namespace {
 using namespace Vilo;
 using windowedgame::PlatformScreensWindowTest;
 
-constexpr int kModeIntro = 18, kPause = 16, kBoard = 21, kRestartDialog = 22;
+constexpr int kPause = 16, kBoard = 21, kRestartDialog = 22;
 
 class PlatformScreenTapsWindowTest : public PlatformScreensWindowTest,
                                      public ::testing::WithParamInterface<const char*> {
 protected:
-    // The board at rest with a move to play and no dialog over it; the
-    // dialogs it opens meanwhile (its tutorials) answered by their first
-    // button or their close button.
-    bool AwaitPlayableBoard() {
-        Board* board = OnMain([&] { return app->mBoard; });
-        const auto playable = [&] {
-            return board->IsBoardStill() && board->CanPlay() && board->mSwapData.empty() && app->GetDialogCount() == 0;
-        };
-        for (int round = 0; round < 5; ++round) {
-            if (!WaitUntil([&] { return playable() || app->GetDialogCount() != 0; })) return false;
-            if (OnMain(playable)) return true;
-            if (!AnswerTopDialog()) return false;
-        }
-        return false;
-    }
-    // The middles of two gems of a move the board offers, in window pixels.
-    std::pair<TPoint<int>, TPoint<int>> MoveOnBoard() {
-        return OnMain([&] {
-            Board& board = *app->mBoard;
-            int move[4] = {};
-            EXPECT_TRUE(board.FindMove(move, 0, true, true, false, nullptr, false));
-            const auto middle = [&](int col, int row) {
-                return TPoint<int>(boardapp::ToPixels(board.GetBoardX() + col * Board::kCell + Board::kCell / 2),
-                                   boardapp::ToPixels(board.GetBoardY() + row * Board::kCell + Board::kCell / 2));
-            };
-            return std::make_pair(middle(move[0], move[1]), middle(move[2], move[3]));
-        });
-    }
     int Points() { return OnMain([&] { return app->mBoard->mPoints; }); }
 };
 

@@ -3,24 +3,31 @@
 // What the windowed tests of the platform's screens share: the game in a
 // real window (WindowedGameKit.h) with the App Store simulator selling the
 // product table to a player who answers its purchase sheet, a first start's
-// new player named through the window, clicks on the platform's views where
-// they are drawn, and what the game beneath heard of the player's keys and
-// clicks.
+// new player named through the window, the game's dialogs answered, a move
+// played on the board, clicks on the platform's views where they are drawn,
+// and what the game beneath heard of the player's keys and clicks.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/foundation/Point.h"
+#include "game/app/InterfaceSlots.h"
 #include "game/app/tests/WindowedGameKit.h"
+#include "game/board/Board.h"
+#include "game/board/BoardApp.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/services/StoreMenu.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
+#include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3EditWidget.h"
@@ -35,7 +42,7 @@ namespace windowedgame {
 
 class PlatformScreensWindowTest : public GameInWindowTest {
 protected:
-    static constexpr int kMainMenu = 1, kNewPlayer = 9, kStore = 19;
+    static constexpr int kMainMenu = 1, kNewPlayer = 9, kModeIntro = 18, kStore = 19, kInGame = 21;
 
     PlatformScreensWindowTest() {
         // No Game Center here: its sign-in would come over the main menu.
@@ -63,14 +70,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
     }
     // The main menu's mode buttons come in and settled, with the options
-    // strip beside them and the menu itself taking touches.
+    // strip beside them and the menu itself taking touches. A saved player's
+    // start comes here straight from the loading screen, before the menus
+    // are built: they are looked up as they come.
     void AwaitModeButtons() {
-        Vilo::MainMenu* menu = Menu();
-        auto* strip = OnMain([&] { return static_cast<Vilo::Qv3Widget*>(app->mInterfaceWidgets[5]); });
         ASSERT_TRUE(WaitUntil([&] {
-            return app->mInterfaceState == kMainMenu && menu->mScrollContainer != nullptr &&
-                   menu->mScrollContainer->mEntranceDelay < 0 && Settled(menu) && Settled(menu->mScrollContainer) &&
-                   Settled(strip) && menu->TakesTouches();
+            auto* menu = static_cast<Vilo::MainMenu*>(app->mMainMenu);
+            auto* strip = static_cast<Vilo::Qv3Widget*>(app->mInterfaceWidgets[5]);
+            return app->mInterfaceState == kMainMenu && menu != nullptr && strip != nullptr &&
+                   menu->mScrollContainer != nullptr && menu->mScrollContainer->mEntranceDelay < 0 && Settled(menu) &&
+                   Settled(menu->mScrollContainer) && Settled(strip) && menu->TakesTouches();
         })) << "state " << State();
         EXPECT_TRUE(WaitSteps(20));
     }
@@ -118,13 +127,56 @@ protected:
     }
 
     // The game's dialog on top, once slid in, answered by its first button or
-    // else its close button: whether it has gone.
-    bool AnswerTopDialog() {
+    // else its close button, or by its second button where its id is among
+    // the declined (an offer to play on that the player turns down): whether
+    // it has gone.
+    bool AnswerTopDialog(std::initializer_list<int> declined = {}) {
         auto* dialog = OnMain([&] { return dynamic_cast<Vilo::Qv3Dialog*>(app->mDialogList.back()); });
         if (dialog == nullptr || !WaitUntil([&] { return dialog->mSlideInDone; })) return false;
         const int id = OnMain([&] { return dialog->mId; });
-        Tap(dialog->mFirstButton != nullptr ? static_cast<Vilo::Widget*>(dialog->mFirstButton) : dialog->mCloseButton);
+        const bool decline = std::find(declined.begin(), declined.end(), id) != declined.end();
+        Vilo::Widget* answer = decline ? static_cast<Vilo::Widget*>(dialog->mSecondButton)
+                               : dialog->mFirstButton != nullptr ? static_cast<Vilo::Widget*>(dialog->mFirstButton)
+                                                                 : dialog->mCloseButton;
+        Tap(answer);
         return WaitUntil([&] { return app->GetDialog(id) == nullptr; });
+    }
+    // The board in play: at rest with a move to play and no dialog over it.
+    // The mode's intro and the dialogs met on the way (the first game's help,
+    // the tutorials) are answered by their buttons.
+    bool AwaitPlayableBoard() {
+        const auto playable = [&] {
+            Vilo::Board* board = app->mBoard;
+            return app->mInterfaceState == kInGame && board != nullptr && board->IsBoardStill() && board->CanPlay() &&
+                   board->mSwapData.empty() && app->GetDialogCount() == 0;
+        };
+        auto* intro = OnMain([&] { return static_cast<Vilo::HelpDialog*>(app->mInterfaceWidgets[Vilo::kHelpDialogSlot]); });
+        const auto introUp = [&] { return app->mInterfaceState == kModeIntro && Settled(intro); };
+        for (int round = 0; round < 6; ++round) {
+            if (!WaitUntil([&] { return playable() || introUp() || app->GetDialogCount() != 0; })) return false;
+            if (OnMain(playable)) return true;
+            if (OnMain(introUp)) {
+                Tap(intro->mCloseButton);
+                if (!WaitUntil([&] { return app->mInterfaceState != kModeIntro; })) return false;
+                continue;
+            }
+            if (!AnswerTopDialog()) return false;
+        }
+        return false;
+    }
+    // The middles of two gems of a move the board offers, in window pixels.
+    std::pair<Vilo::TPoint<int>, Vilo::TPoint<int>> MoveOnBoard() {
+        return OnMain([&] {
+            Vilo::Board& board = *app->mBoard;
+            int move[4] = {};
+            EXPECT_TRUE(board.FindMove(move, 0, true, true, false, nullptr, false));
+            const auto middle = [&](int col, int row) {
+                return Vilo::TPoint<int>(
+                    Vilo::boardapp::ToPixels(board.GetBoardX() + col * Vilo::Board::kCell + Vilo::Board::kCell / 2),
+                    Vilo::boardapp::ToPixels(board.GetBoardY() + row * Vilo::Board::kCell + Vilo::Board::kCell / 2));
+            };
+            return std::make_pair(middle(move[0], move[1]), middle(move[2], move[3]));
+        });
     }
     // A click on the middle of a platform view, where it is drawn.
     void Click(const hostkit::ui::View* view) {

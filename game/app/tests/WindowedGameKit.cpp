@@ -150,6 +150,11 @@ bool GameInWindowTest::WaitSteps(int steps) {
     return WaitUntil([&] { return app->mUpdateCount >= start + steps; });
 }
 
+bool GameInWindowTest::WaitFrames(int frames) {
+    const int start = OnMain([] { return hostkit::gl::testing::PresentCount(); });
+    return WaitUntil([&] { return hostkit::gl::testing::PresentCount() >= start + frames; });
+}
+
 void GameInWindowTest::Tap(Vilo::Widget* widget) {
     ASSERT_NE(widget, nullptr);
     const Vilo::TPoint<int> middle = OnMain([&] {
@@ -188,8 +193,12 @@ void GameInWindowTest::Type(const std::string& text) {
     AwaitTaken();
 }
 
+hostkit::gl::testing::Frame GameInWindowTest::Window() {
+    return OnMain([] { return hostkit::gl::testing::WindowPixels(); });
+}
+
 std::string GameInWindowTest::SaveWindow(const std::string& name) {
-    const hostkit::gl::testing::Frame frame = OnMain([] { return hostkit::gl::testing::WindowPixels(); });
+    const hostkit::gl::testing::Frame frame = Window();
     if (frame.empty()) return "";
     hostkit::ui::Picture picture;
     picture.width = frame.width;

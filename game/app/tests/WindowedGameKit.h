@@ -45,6 +45,7 @@
 #include "game/app/Qv3App.h"
 #include "game/ui/Qv3Widget.h"
 #include "hostkit/dispatch/Dispatch.h"
+#include "hostkit/gl/Gl.h"
 #include "hostkit/testing/Testing.h"
 
 namespace hostkit::testing {
@@ -76,6 +77,9 @@ protected:
     bool WaitUntil(const std::function<bool()>& condition);
     // Waits until the game has run this many more update steps.
     bool WaitSteps(int steps);
+    // Waits until the game has presented this many more frames to its
+    // window: from the second on, each was drawn wholly after the call.
+    bool WaitFrames(int frames);
 
     // The player's input, each event waited for until the game has taken it.
     // A click (the mouse's left button) on the middle of the widget where it
@@ -90,12 +94,14 @@ protected:
     // Text typed character by character, Shift held for capitals.
     void Type(const std::string& text);
 
-    // On the player's thread: the window as the X server shows it, written
-    // as a PNG file named after the test and the name (for a failure's
-    // message) into QV3_SCREENS_DIR, which keeps the pictures for a look
-    // after the run, else into the test's own data folder, which goes with
-    // the test; answers the file's path, empty when nothing could be read or
-    // written.
+    // On the player's thread: the window as the X server shows it (empty
+    // when it cannot be read).
+    hostkit::gl::testing::Frame Window();
+    // The same, written as a PNG file named after the test and the name (for
+    // a failure's message) into QV3_SCREENS_DIR, which keeps the pictures
+    // for a look after the run, else into the test's own data folder, which
+    // goes with the test; answers the file's path, empty when nothing could
+    // be read or written.
     std::string SaveWindow(const std::string& name);
 
     // A panel that has come in and answers touches (read on the main thread).

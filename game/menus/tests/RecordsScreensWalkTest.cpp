@@ -77,5 +77,35 @@ TEST_F(RecordsScreensWalkTest, TheBadgeAwardAfterAGameDrawsOverTheScreen) {
     EXPECT_EQ(badges->GetState(), 1);
 }
 
+// The badge screen and Records' badge area draw one group of pictures: it
+// stays loaded while either of them shows, and goes once neither does.
+TEST_F(RecordsScreensWalkTest, TheBadgePicturesStayWhileABadgeMenuShowsThem) {
+    auto* records = static_cast<ProfileMenu*>(app->mInterfaceWidgets[14]);
+    auto* badges = static_cast<BadgeMenu*>(app->mInterfaceWidgets[10]);
+    struct Case {
+        const char* way;
+        int button;      // the badge screen's: CONTINUE, or the back key
+        bool recordsOn;  // where it leads: Records, or the main menu
+    };
+    for (const Case c : {Case{"CONTINUE to Records", 0, true}, Case{"the back key to the main menu", 10001, false}}) {
+        SCOPED_TRACE(c.way);
+        profile.mUnannouncedBadges.clear();
+        app->GoToInterfaceState(5, false);
+        Step(120);
+        records->ButtonDepress(4); // BADGES
+        Step(120);
+        ASSERT_EQ(app->mInterfaceState, 4);
+        ASSERT_TRUE(Qv3App::IsGroupLoaded("Badges"));
+        badges->ButtonDepress(c.button);
+        Step(120);
+        ASSERT_EQ(badges->GetWidgetState(), Qv3Widget::STATE_HIDDEN);
+        EXPECT_EQ(Qv3App::IsGroupLoaded("Badges"), c.recordsOn);
+        // Records closed: nothing shows the pictures any more.
+        app->GoToInterfaceState(1, false);
+        Step(120);
+        EXPECT_FALSE(Qv3App::IsGroupLoaded("Badges"));
+    }
+}
+
 } // namespace
 } // namespace gametest

@@ -1,0 +1,329 @@
+// Records' badge page in a real window, after the screens that show the
+// same badge pictures: the Badges screen opened by Records' BADGES and left
+// by its CONTINUE, at each screen mode, and the award ceremony at the end of
+// a game. Each time the page draws the badges the player holds: every badge
+// whose cell the window shows is drawn on its card, an earned one in full
+// colour (an elite one in its elite frame), one still to earn greyed (an
+// elite one in the empty frame that every unearned elite badge shares).
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/app/InterfaceSlots.h"
+#include "game/app/Res.h"
+#include "game/app/tests/PlatformScreensWindowKit.h"
+#include "game/board/LayoutConstants.h"
+#include "game/menus/BadgeMenu.h"
+#include "game/menus/EndGameMenu.h"
+#include "game/menus/ProfileMenu.h"
+#include "game/player/Badge.h"
+#include "game/player/Profile.h"
+#include "game/player/tests/ProfileFixture.h"
+#include "game/ui/CrystalBall.h"
+#include "hostkit/fs/Fs.h"
+#include "hostkit/gl/Gl.h"
+
+namespace recordsbadges {
+namespace {
+
+using namespace Vilo;
+using windowedgame::PlatformScreensWindowTest;
+
+constexpr int kEndGame = 3, kBadges = 4, kRecords = 5;
+constexpr int kStatsSection = 3;    // Records' section of the player's own card
+constexpr int kEliteCard = 0;       // Records' leftmost card: the elite badges
+constexpr int kMillionaire = 21;    // an elite badge: one million raze matched
+constexpr int kRazeMatched = 4;     // the statistic it counts
+constexpr int kContinueOffer = 53;  // the offer to play on when the time is up
+
+// The badges the saved player has earned, and their levels: on every card
+// some earned and some still to earn, on the first badge card both in each
+// of its columns.
+constexpr std::array<std::pair<int, int>, 5> kEarned = {{{0, 1}, {2, 3}, {10, 2}, {12, 4}, {8, Badge::kSingleStateLevel}}};
+
+// A pixel of the window's frame.
+struct Rgb {
+    int r, g, b;
+};
+Rgb At(const hostkit::gl::testing::Frame& frame, int x, int y) {
+    const uint32_t p = frame.Argb(x, y);
+    return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
+}
+int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+double Saturation(const Rgb& p) {
+    const int high = std::max({p.r, p.g, p.b}), low = std::min({p.r, p.g, p.b});
+    return high == 0 ? 0 : static_cast<double>(high - low) / high;
+}
+
+// How a badge's cell is drawn: its medal against the card just outside the
+// picture, and the medal's face (the disc inside its rim).
+struct Look {
+    bool drawn = false;    // the medal stands out from the card around it
+    bool coloured = false; // its face in full colour, not greyed
+    Rgb face{};            // the face's mean colour
+};
+Look LookAt(const hostkit::gl::testing::Frame& frame, TPoint<int> centre, int pictureWidth) {
+    // Radii in hundredths of the picture's width: the face, the medal, and
+    // the band of card around the picture.
+    const auto reach = [&](int hundredths) { return pictureWidth * hundredths / 100; };
+    const int face = reach(30), medal = reach(45), inner = reach(55), outer = reach(65);
+    std::vector<int> around[3];
+    std::vector<Rgb> inMedal;
+    std::vector<double> saturations;
+    Rgb sum{};
+    for (int y = centre.y - outer; y <= centre.y + outer; ++y)
+        for (int x = centre.x - outer; x <= centre.x + outer; ++x) {
+            const int d2 = (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y);
+            const Rgb p = At(frame, x, y);
+            if (d2 <= medal * medal) inMedal.push_back(p);
+            if (d2 <= face * face) {
+                saturations.push_back(Saturation(p));
+                sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
+            }
+            if (d2 >= inner * inner && d2 <= outer * outer) {
+                around[0].push_back(p.r);
+                around[1].push_back(p.g);
+                around[2].push_back(p.b);
+            }
+        }
+    const auto median = [](std::vector<int>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const Rgb card{median(around[0]), median(around[1]), median(around[2])};
+    const auto standsOut = std::count_if(inMedal.begin(), inMedal.end(), [&](const Rgb& p) { return Distance(p, card) > 24; });
+    std::nth_element(saturations.begin(), saturations.begin() + saturations.size() / 2, saturations.end());
+    const int n = static_cast<int>(saturations.size());
+    Look look;
+    // A medal greyed on a dimmed card can match the card in its face, never
+    // in its rim and star; an empty cell is the card throughout.
+    look.drawn = standsOut * 4 >= static_cast<long>(inMedal.size());
+    look.coloured = saturations[saturations.size() / 2] >= 0.5;
+    look.face = {sum.r / n, sum.g / n, sum.b / n};
+    return look;
+}
+
+class RecordsBadgesTest : public PlatformScreensWindowTest {
+protected:
+    // A player saved by an earlier run, who answered the age gate then: the
+    // game starts with this player at the main menu.
+    RecordsBadgesTest() {
+        Profile player;
+        player.mName = L"Ada";
+        // Each earned badge was presented when it was earned.
+        for (const auto& [id, level] : kEarned) player.mBadgeLevels[id] = player.mBadgeLevelsLastShown[id] = level;
+        player.mStats[0][kRazeMatched] = 999'999; // a match short of the Millionaire badge
+        gametest::FixtureAppValues values;
+        values.age = 30;
+        const std::string users = hostkit::fs::DocumentsDir() + "/users";
+        const Buffer file = gametest::ProfileFixture(player, Profile::kVersion, values);
+        const Buffer list = gametest::ProfileListFixture(player.mName, 2, {player.mName});
+        EXPECT_TRUE(hostkit::fs::MakeFolders(users + "/Ada").ok());
+        EXPECT_TRUE(hostkit::fs::WriteFileAtomic(users + "/Ada/profile.dat", std::span(file.GetDataPtr(), file.GetDataLen())).ok());
+        EXPECT_TRUE(hostkit::fs::WriteFileAtomic(users + "/users.dat", std::span(list.GetDataPtr(), list.GetDataLen())).ok());
+    }
+
+    ProfileMenu* Records() { return OnMain([&] { return static_cast<ProfileMenu*>(app->mInterfaceWidgets[kProfileMenuSlot]); }); }
+    BadgeMenu* BadgesScreen() { return OnMain([&] { return static_cast<BadgeMenu*>(app->mInterfaceWidgets[kBadgeMenuSlot]); }); }
+    // One of the buttons along the bottom of a panel, by its id.
+    Widget* ButtonOf(Qv3Widget* panel, int id) {
+        return OnMain([&]() -> Widget* {
+            for (Widget* child : panel->mChildren)
+                if (auto* button = dynamic_cast<Qv3Button*>(child); button != nullptr && button->mId == id) return button;
+            return nullptr;
+        });
+    }
+
+    // Until the condition holds: the game's dialogs on the way answered, its
+    // offer to play on declined.
+    bool AnswerDialogsUntil(const std::function<bool()>& condition) {
+        for (int round = 0; round < 4; ++round) {
+            if (!WaitUntil([&] { return condition() || app->GetDialogCount() != 0; })) return false;
+            if (OnMain(condition)) return true;
+            if (!AnswerTopDialog({kContinueOffer})) return false;
+        }
+        return OnMain(condition);
+    }
+    // Records on show with the section selected, the strip and its cards'
+    // fades at rest, and the Badges screen gone (its last steps done).
+    void AwaitRecordsAtRest(int section) {
+        ProfileMenu* records = Records();
+        BadgeMenu* badges = BadgesScreen();
+        ASSERT_TRUE(WaitUntil([&] {
+            const float* fades = records->mContainer->mBadgeMenu->mContainer->mSectionFadeRate;
+            return app->mInterfaceState == kRecords && Settled(records) && ProfileMenu::mCurrentSection == section &&
+                   !records->mScrollWidget->IsScrolling() && std::all_of(fades, fades + BadgeMenu::kCards,
+                                                                         [](float rate) { return rate == 0; }) &&
+                   badges->mWidgetState == Qv3Widget::STATE_HIDDEN;
+        })) << "state " << State() << ", section " << OnMain([] { return ProfileMenu::mCurrentSection; });
+        EXPECT_TRUE(WaitFrames(2)); // a frame drawn at rest
+    }
+    // From the main menu: Records by the options strip's RECORDS, come in on
+    // the player's own card.
+    void OpenRecords() {
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[kOptionsStripSlot]); });
+        Tap(strip->mRecordsButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(kStatsSection));
+    }
+    // A tap on a badge card where the window shows it (near its right edge,
+    // between two rows of badges: on no badge) selects it.
+    void SelectBadgeCard(int card) {
+        ProfileMenu* records = Records();
+        const auto [shown, tap] = OnMain([&] {
+            BadgeMenuContainer* cards = records->mContainer->mBadgeMenu->mContainer;
+            const int right = cards->GetAbsPos().x + cards->CardX(card) + PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH;
+            const int x = right - PROFILEMENU_BADGE_SINGLE_SECTION_WIDTH / 20;
+            const int y = cards->GetAbsPos().y + BADGE_MENU_BADGES_POS_Y + BADGE_MENU_BADGES_POS_Y_DELTA / 2;
+            return std::make_pair(x > records->mScrollWidget->GetAbsPos().x, TPoint<int>(x, y));
+        });
+        ASSERT_TRUE(shown) << "card " << card << " is not in the window";
+        TapAt(tap.x, tap.y);
+        ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(card));
+    }
+
+    // The badge page as the window shows it now against the badges the
+    // player holds: every badge whose cell the window shows whole (at least
+    // minimum of them) drawn as the player has it.
+    void ExpectBadgesDrawn(const std::string& shot, size_t minimum) {
+        ProfileMenu* records = Records();
+        struct Cell {
+            int id, level;
+            TPoint<int> centre;
+        };
+        std::vector<Cell> cells;
+        OnMain([&] {
+            // The pictures' size, taken while they are loaded (they are on a
+            // first opening): the cells to read stay where the page puts them.
+            if (IMAGE_BADGES_SMALL_INFERNO != nullptr) mPictureWidth = IMAGE_BADGES_SMALL_INFERNO->GetCelWidth();
+            const BadgeMenu* area = records->mContainer->mBadgeMenu;
+            BadgeMenuContainer* cards = area->mContainer;
+            const TPoint<int> strip = cards->GetAbsPos(), view = records->mScrollWidget->GetAbsPos();
+            const int reach = mPictureWidth * 65 / 100;
+            for (int id = 0; id < BadgeMenu::kShownBadges; ++id) {
+                const TPoint<int> cell = cards->GetAbsoluteBadgePosition(id, false);
+                const TPoint<int> centre(strip.x + cards->CardX(area->BadgeCard(id)) + cell.x + BADGE_MENU_BADGES_POS_OFFSET_X,
+                                         strip.y + cell.y + BADGE_MENU_BADGES_POS_OFFSET_Y);
+                if (centre.x - reach >= view.x && centre.x + reach < view.x + records->mScrollWidget->mWidth &&
+                    centre.y - reach >= view.y && centre.y + reach < view.y + records->mScrollWidget->mHeight)
+                    cells.push_back({id, BadgeMenu::StoredLevel(id), centre});
+            }
+            return 0;
+        });
+        ASSERT_GT(mPictureWidth, 0) << "the badge pictures were never loaded";
+        const std::string picture = SaveWindow(shot);
+        const hostkit::gl::testing::Frame frame = Window();
+        ASSERT_FALSE(frame.empty());
+        EXPECT_GE(cells.size(), minimum) << picture;
+        std::vector<Look> looks;
+        std::optional<Rgb> emptyElite; // how an unearned elite badge is drawn
+        for (const Cell& cell : cells) {
+            looks.push_back(LookAt(frame, cell.centre, mPictureWidth));
+            if (Badge::IsSingleState(cell.id) && cell.level == 0) emptyElite = looks.back().face;
+        }
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Cell& cell = cells[i];
+            const Look& look = looks[i];
+            SCOPED_TRACE("badge " + std::to_string(cell.id) + " at level " + std::to_string(cell.level) + ", " + picture);
+            EXPECT_TRUE(look.drawn) << "the badge is not drawn";
+            if (!Badge::IsSingleState(cell.id)) {
+                EXPECT_EQ(look.coloured, cell.level > 0) << "drawn " << (look.coloured ? "in colour" : "greyed");
+            } else if (emptyElite) {
+                // Earned, the elite frame; else the empty frame all of them share.
+                const int apart = Distance(look.face, *emptyElite);
+                if (cell.level > 0)
+                    EXPECT_GT(apart, 60) << "drawn in the empty frame";
+                else
+                    EXPECT_LE(apart, 24) << "unlike the other unearned elite badges";
+            }
+        }
+    }
+
+    int mPictureWidth = 0;
+};
+
+class RecordsBadgesAfterTheBadgesScreenTest : public RecordsBadgesTest,
+                                              public ::testing::WithParamInterface<const char*> {};
+
+// Records, its BADGES, the Badges screen's CONTINUE: back on Records its
+// badge page draws the player's badges, beside the player's own card and
+// tapped into, and so again when Records is opened a second time.
+TEST_P(RecordsBadgesAfterTheBadgesScreenTest, TheBadgePageDrawsThePlayersBadges) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    Play(GetParam(), [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenRecords());
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records", 4));
+        ProfileMenu* records = Records();
+
+        Tap(ButtonOf(records, 4)); // BADGES
+        BadgeMenu* badges = BadgesScreen();
+        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kBadges && Settled(badges); })) << "state " << State();
+        SaveWindow("badges");
+        Tap(badges->mContinueButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(kStatsSection));
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-after-continue", 4));
+        ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(2));
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-badge-card", 9));
+
+        // Closed, then opened again.
+        Tap(OnMain([&] { return records->mTopButton; }));
+        ASSERT_NO_FATAL_FAILURE(OpenRecords());
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-second-opening", 4));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenModes, RecordsBadgesAfterTheBadgesScreenTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("At") + (info.param + 1);
+                         });
+
+// A Lightning game in which the player's match makes the millionth raze:
+// when its time is up the award ceremony presents the Millionaire badge, and
+// after its CONTINUE, the end-game menu and the main menu, Records' elite
+// card draws it earned beside the other badges the player holds.
+TEST_F(RecordsBadgesTest, AfterTheAwardCeremonyAtAGamesEndTheBadgePageDrawsTheNewBadge) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    Play("-768", [&] {
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        MainMenu* menu = Menu();
+        Tap(OnMain([&] { return menu->mScrollContainer->mLightningButton; }));
+        ASSERT_TRUE(AwaitPlayableBoard()) << "state " << State();
+        const auto [from, to] = MoveOnBoard();
+        TapAt(from.x, from.y);
+        TapAt(to.x, to.y);
+        ASSERT_TRUE(WaitUntil([&] { return app->mBoard->mPoints > 0; })) << "the swap made no match";
+
+        // The clock runs out: the award ceremony over the board.
+        BadgeMenu* badges = BadgesScreen();
+        ASSERT_TRUE(AnswerDialogsUntil([&] { return app->mInterfaceState == kBadges && badges->GetState() == 1; }))
+            << "state " << State();
+        EXPECT_TRUE(OnMain([&] {
+            return std::find(badges->mNewBadges.begin(), badges->mNewBadges.end(), kMillionaire) != badges->mNewBadges.end();
+        })) << "the game did not earn the Millionaire badge";
+        // The ceremony watched to its end: CONTINUE takes a click once the badge has landed.
+        ASSERT_TRUE(WaitUntil([&] { return Settled(badges) && !badges->mContinueButton->mDisabled; }));
+        SaveWindow("ceremony-over");
+        Tap(badges->mContinueButton);
+        // The offer to play on comes before the end-game menu: declined.
+        auto* end = OnMain([&] { return static_cast<EndGameMenu*>(app->mInterfaceWidgets[kEndGameMenuSlot]); });
+        ASSERT_TRUE(AnswerDialogsUntil([&] {
+            return app->mInterfaceState == kEndGame && Settled(end) && badges->mWidgetState == Qv3Widget::STATE_HIDDEN;
+        })) << "state " << State();
+        Tap(end->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(OpenRecords());
+        for (int card : {2, 1, kEliteCard}) ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(card));
+        ASSERT_EQ(OnMain([] { return BadgeMenu::StoredLevel(kMillionaire); }), Badge::kSingleStateLevel);
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-elite-card", 4));
+    });
+}
+
+} // namespace
+} // namespace recordsbadges
