@@ -239,66 +239,72 @@ TPoint<int> ScaledGlyphSize(const CharData& glyph, double factor, double divisor
     return TPoint<int>(std::max(0, FontClampToInt(right - left - 1)), std::max(0, FontClampToInt(bottom - top - 1)));
 }
 
-// A scaled sheet holds at most the glyph pixels of the layer's sheet at the
-// largest scale text is drawn at, or kMinSheetBound pixels for a small font,
-// and never more than kMaxScaledSheetPixels: a damaged descriptor's sheet
-// past that would take hundreds of MB and seconds to stretch for no text a
-// device shows.
-constexpr double kMinSheetBound = 1 << 20;
+// Where the glyphs of a scaled layer go on its sheet: side by side, in rows
+// as high as the highest glyph and no wider than an image may be (the glyphs
+// of a large font at a large scale are more than one row holds), and the size
+// of the sheet that holds them: as wide as its widest row, as high as all its
+// rows.
+struct ScaledSheet {
+    std::vector<TRect<int>> targets;
+    long long width = 0, height = 0;
+};
 
-double SheetPixels(const FontLayer& layer, double factor, double divisor) {
-    double width = 0;
-    int height = 0;
-    for (const CharData& glyph : layer.mCharData.mCharData) {
-        const TPoint<int> size = ScaledGlyphSize(glyph, factor, divisor);
-        width += size.x;
-        height = std::max(height, size.y);
-    }
-    return width * height;
-}
-
-bool ScaledSheetFits(const FontLayer& layer, double factor, double divisor) {
-    const double largest = std::max(kMinSheetBound, SheetPixels(layer, kMostTextScale, 1));
-    return SheetPixels(layer, factor, divisor) <= std::min(double(kMaxScaledSheetPixels), largest);
-}
-
-// The glyph images of a scaled layer: every glyph's rectangle scaled by
-// factor / divisor, packed side by side (in rows, past the widest image)
-// into a new image that the active layer owns. A sheet beyond the image
-// limits or the bound above stays empty: its glyphs draw nothing, and a
-// warning names the font and layer.
-void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, const FontData& font) {
-    const FontLayer& layer = *active.mBaseLayer;
+ScaledSheet PackScaledGlyphs(const FontLayer& layer, double factor, double divisor) {
     std::vector<TPoint<int>> sizes;
     int maxHeight = 0;
     for (const CharData& glyph : layer.mCharData.mCharData) {
         sizes.push_back(ScaledGlyphSize(glyph, factor, divisor));
         maxHeight = std::max(maxHeight, sizes.back().y);
     }
-    // Side by side, in rows of maxHeight no wider than an image may be: the
-    // glyphs of a large font at a large scale are more than one row holds.
-    std::vector<TRect<int>> targets;
-    long long x = 0, y = 0, width = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (x > 0 && x + sizes[i].x > kMaxImageSide) {
+    ScaledSheet sheet;
+    long long x = 0, y = 0;
+    for (const TPoint<int>& size : sizes) {
+        if (x > 0 && x + size.x > kMaxImageSide) {
             x = 0;
             y += maxHeight;
         }
-        targets.emplace_back(FontClampToInt(double(x)), FontClampToInt(double(y)), sizes[i].x, sizes[i].y);
-        active.mScaledCharRects.emplace(layer.mCharData.GetChar(layer.mCharData.mCharData[i]), targets.back());
-        x += sizes[i].x;
-        width = std::max(width, x);
+        sheet.targets.emplace_back(FontClampToInt(double(x)), FontClampToInt(double(y)), size.x, size.y);
+        x += size.x;
+        sheet.width = std::max(sheet.width, x);
     }
-    const long long height = y + maxHeight;
+    sheet.height = y + maxHeight;
+    return sheet;
+}
+
+double SheetPixels(const ScaledSheet& sheet) { return double(sheet.width) * double(sheet.height); }
+
+// A scaled sheet holds at most the pixels of the layer's sheet scaled to the
+// largest scale text is drawn at, or kMinSheetBound pixels for a small font,
+// and never more than kMaxScaledSheetPixels: a damaged descriptor's sheet
+// past that would take hundreds of MB and seconds to stretch for no text a
+// device shows.
+constexpr double kMinSheetBound = 1 << 20;
+
+bool ScaledSheetFits(const FontLayer& layer, const ScaledSheet& sheet) {
+    const double largest = std::max(kMinSheetBound, SheetPixels(PackScaledGlyphs(layer, kMostTextScale, 1)));
+    return IsValidImageSize(sheet.width, sheet.height) &&
+           SheetPixels(sheet) <= std::min(double(kMaxScaledSheetPixels), largest);
+}
+
+// The glyph images of a scaled layer: every glyph's rectangle scaled by
+// factor / divisor, packed into a new image that the active layer owns. A
+// sheet beyond the image limits or the bound above stays empty: its glyphs
+// draw nothing, and a warning names the font and layer.
+void BuildScaledLayer(ActiveFontLayer& active, double factor, double divisor, bool forceWhite, const FontData& font) {
+    const FontLayer& layer = *active.mBaseLayer;
+    const ScaledSheet packed = PackScaledGlyphs(layer, factor, divisor);
+    const std::vector<TRect<int>>& targets = packed.targets;
+    for (size_t i = 0; i < targets.size(); ++i)
+        active.mScaledCharRects.emplace(layer.mCharData.GetChar(layer.mCharData.mCharData[i]), targets[i]);
     auto image = std::make_shared<MemoryImage>(font.mApp);
-    if (IsValidImageSize(width, height) && ScaledSheetFits(layer, factor, divisor))
-        image->Create(int(width), int(height));
+    if (ScaledSheetFits(layer, packed))
+        image->Create(int(packed.width), int(packed.height));
     else
         hostkit::log::Write(hostkit::log::Stream::Err,
                             StrFormat("image font %s: layer %s scaled by %g would need a glyph sheet of %s x %s "
                                       "pixels; its glyphs draw nothing",
                                       font.mDescriptorPath.c_str(), layer.mName.c_str(), factor / divisor,
-                                      std::to_string(width).c_str(), std::to_string(height).c_str()));
+                                      std::to_string(packed.width).c_str(), std::to_string(packed.height).c_str()));
     Image* sheet = layer.mImage;
     if (sheet != nullptr && image->mWidth > 0) {
         Graphics g(image.get());
@@ -368,7 +374,8 @@ void ImageFont::GenerateActiveFontLayers() {
 bool ImageFont::ScaledSheetsFit() const {
     for (const FontLayer& layer : mFontData->mLayers) {
         double factor, divisor;
-        if (LayerScaling(layer, mPointSize, mScale, &factor, &divisor) && !ScaledSheetFits(layer, factor, divisor))
+        if (LayerScaling(layer, mPointSize, mScale, &factor, &divisor) &&
+            !ScaledSheetFits(layer, PackScaledGlyphs(layer, factor, divisor)))
             return false;
     }
     return true;

@@ -127,7 +127,7 @@ void DigGoalEndLevelDialog::Update() {
             const DigGoal::ArtifactData& artifact = goal->mArtifacts[static_cast<size_t>(index)];
             gApp->mTooltipManager->RequestTooltip(
                 this, artifact.mDisplayName,
-                StrFormat(Localised(219, L"$%s").c_str(), CommaSeperate(artifact.mValue * goal->mArtifactBaseValue).c_str()),
+                StrFormat(Localised(219, L"$%s").c_str(), CommaSeperate(DigGoal::PointsFor(artifact.mValue, goal->mArtifactBaseValue)).c_str()),
                 TPoint<int>(mArtifactRects[i].x + mArtifactRects[i].width / 2, mArtifactRects[i].y + H() / 30), H() / 3,
                 1, 25, nullptr, nullptr, 0, -1);
             break;

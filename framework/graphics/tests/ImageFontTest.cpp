@@ -188,6 +188,84 @@ TEST_F(ImageFontTest, ScaledGlyphsPastTheWidestImageTakeANewRow) {
     EXPECT_NEAR(double(sheet->GetBits()[5 * 8999 + 4500] >> 24), 0x80, 8) << "B's half-transparent top";
 }
 
+// The bound holds for the sheet that is made, rows and all. The damaged font:
+// 200 glyphs of 32 x 32 from point size 6, two of them offset 121 rows up and
+// down, at point size 12 and scale 1.5 (three times): 101 x 821 pixels each
+// with the padding, 162 to a row, two rows. The one-row fonts: four glyphs of
+// 683 x 683 at scale 3 are 2048 x 2048 each, the bound of 2^24 pixels in all;
+// a fifth glyph one pixel wide adds a column of two.
+TEST_F(ImageFontTest, AScaledSheetIsBoundedByTheImageItNeeds) {
+    struct Glyph {
+        TRect<int> rect;
+        int offsetY;
+    };
+    struct Case {
+        const char* name;
+        int sheetSide;
+        std::vector<Glyph> glyphs;
+        int layerPointSize, pointSize;
+        double scale;
+        long long width, height;
+        bool built;
+    };
+    std::vector<Glyph> damaged(200, {TRect<int>(0, 0, 32, 32), 0});
+    damaged[0].offsetY = -121;
+    damaged[1].offsetY = 121;
+    const std::vector<Glyph> atBound(4, {TRect<int>(0, 0, 683, 683), 0});
+    std::vector<Glyph> pastBound = atBound;
+    pastBound.push_back({TRect<int>(0, 0, 1, 683), 0});
+    const Case cases[] = {
+        {"damaged", 32, damaged, 6, 12, 1.5, 16362, 1642, false},
+        {"atBound", 683, atBound, 0, 12, 3, 8192, 2048, true},
+        {"pastBound", 683, pastBound, 0, 12, 3, 8194, 2048, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".txt";
+        WriteSheet(std::string(c.name) + ".png", SheetArt(c.sheetSide, std::string(c.sheetSide, '#')));
+        // Characters from U+0100 on, in UTF-8 after its byte-order mark.
+        std::string chars, rects, widths, offsets;
+        for (size_t i = 0; i < c.glyphs.size(); ++i) {
+            const unsigned code = 0x100 + unsigned(i);
+            chars += " '" + std::string{char(0xC0 | code >> 6), char(0x80 | (code & 0x3F))} + "'";
+            const TRect<int>& r = c.glyphs[i].rect;
+            rects += StrFormat(" (%d %d %d %d)", r.x, r.y, r.width, r.height);
+            widths += StrFormat(" %d", r.width);
+            offsets += StrFormat(" (0 %d)", c.glyphs[i].offsetY);
+        }
+        WriteText(name, "\xEF\xBB\xBFSetDefaultPointSize 12;\nCreateLayer Main;\nLayerSetImage Main '" + std::string(c.name) +
+                            ".png';\n" + (c.layerPointSize != 0 ? StrFormat("LayerSetPointSize Main %d;\n", c.layerPointSize) : "") +
+                            "LayerSetImageMap Main (" + chars + ") (" + rects + ");\n" +
+                            "LayerSetCharWidths Main (" + chars + ") (" + widths + ");\n" +
+                            "LayerSetCharOffsets Main (" + chars + ") (" + offsets + ");\n");
+        ImageFont font(&mApp, Path(name));
+        ASSERT_TRUE(font.mFontData->mLoaded) << WStringToString(font.mFontData->errorText);
+        ASSERT_EQ(MainLayer(font).mCharData.mCharData.size(), c.glyphs.size());
+        hostkit::log::Capture(true);
+        font.SetPointSize(c.pointSize);
+        font.SetScale(c.scale);
+        font.Prepare();
+        const std::vector<hostkit::log::Line> said = hostkit::log::Take();
+        hostkit::log::Capture(false);
+        ASSERT_EQ(font.mActiveLayers.size(), 1u);
+        const auto* sheet = static_cast<MemoryImage*>(font.mActiveLayers.front().mImages[7]);
+        ASSERT_NE(sheet, nullptr);
+        if (c.built) {
+            EXPECT_EQ(sheet->mWidth, c.width);
+            EXPECT_EQ(sheet->mHeight, c.height);
+            EXPECT_TRUE(said.empty()) << said.front().text;
+            continue;
+        }
+        EXPECT_EQ(sheet->mWidth, 0) << "no sheet of " << sheet->mWidth << " x " << sheet->mHeight;
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].stream, hostkit::log::Stream::Err);
+        const std::string needed = "scaled by 3 would need a glyph sheet of " + std::to_string(c.width) + " x " +
+                                   std::to_string(c.height) + " pixels";
+        EXPECT_NE(said[0].text.find(needed), std::string::npos)
+            << said[0].text;
+    }
+}
+
 TEST_F(ImageFontTest, PointSizeLayersScaleTheirGlyphs) {
     WriteSheet("blocks.png", {"#########", "#########", "#########", "#########"});
     WriteText("sized.txt", "SetDefaultPointSize 10;\nCreateLayer Main;\nLayerSetImage Main 'blocks.png';\n"

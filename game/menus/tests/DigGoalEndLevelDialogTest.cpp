@@ -48,6 +48,40 @@ TEST_F(DigGoalEndLevelDialogTest, StatisticsAndTheBestTreasure) {
     EXPECT_EQ(dialog.mTreasureShares[2], 0);
 }
 
+// The largest values play accepts: a base value of 2^30 and an artifact's
+// value factor, which nothing bounds. The tooltip over the artifact's icon
+// shows what collecting it gave, the level points' bound.
+TEST_F(DigGoalEndLevelDialogTest, AnArtifactAtTheLargestValuesShowsTheBoundInItsTooltip) {
+    BindFont(FONT_DIALOG);
+    BindFont(FONT_SUBHEADER);
+    auto board = StartQuest<DigBoard>(L"Quest 'Diamond Mine' Challenge=DIG Goal=DIG TimeLimit=90"
+                                      L" ArtifactBaseValue=1073741824 Artifact1='CROWN, 0, 2147483647, Golden Crown'",
+                                      3, true, 4);
+    DigGoal& goal = Goal(*board);
+    ASSERT_EQ(goal.mArtifacts.size(), 1u);
+    goal.mFoundArtifacts = {0};
+    goal.mCollectedCounts[2] = Board::kMaxCount;
+    app->mBoard = board.get();
+    ASSERT_TRUE(goal.DoEndLevelDialog());
+    auto* dialog = dynamic_cast<DigGoalEndLevelDialog*>(app->GetDialog(EndLevelDialog::kDialogId));
+    ASSERT_NE(dialog, nullptr);
+    RunFor(3000); // the money counts up and the icons stand where they stay
+    DrawScreen();
+    ASSERT_EQ(dialog->mArtifactRects.size(), 1u);
+    const TRect<int> icon = dialog->mArtifactRects[0];
+    const int x = icon.x + icon.width / 2, y = icon.y + icon.height / 2;
+    Play(("[{\"t\": 0, \"touch\": {\"id\": 1, \"phase\": \"began\", \"x\": " + std::to_string(x) +
+          ", \"y\": " + std::to_string(y) + "}}]")
+             .c_str());
+    RunFor(200);
+    const std::vector<Tooltip>& tips = app->mTooltipManager->mTooltips;
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].mHeader, L"Golden Crown");
+    EXPECT_NE(tips[0].mBody.find(L"$1,073,741,824"), std::wstring::npos) << WStringToString(tips[0].mBody);
+    app->KillDialog(EndLevelDialog::kDialogId);
+    app->ProcessSafeDeleteList();
+}
+
 TEST(DigGoalEndLevelDialog, ArtifactIconsShrinkWithinTheirBounds) {
     EXPECT_FLOAT_EQ(DigGoalEndLevelDialog::ArtifactIconScale(1, 700, 768), 0.5f);
     EXPECT_FLOAT_EQ(DigGoalEndLevelDialog::ArtifactIconScale(40, 700, 768), 0.25f);

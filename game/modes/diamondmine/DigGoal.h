@@ -191,6 +191,10 @@ public:
     // Treasure, chest, scrolling and the tick (DigScroll.cpp).
     void CollectTreasure(Piece* source, Piece* target, TileData& tile);
     void CollectArtifact(Piece* source, Piece* target, TileData& tile);
+    // The points of count pieces worth value each, within what a level's
+    // points may hold (0 to Board::kMaxCount): a configuration's large
+    // counts and values never wrap.
+    static int PointsFor(long long count, int value);
     // The best artifact found in the game (the later of equal values) and
     // its value, the value factor times the artifact base value; null and 0
     // when none was found.

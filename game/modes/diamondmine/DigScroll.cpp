@@ -44,12 +44,6 @@ void CreditMove(QuestBoard* board, Piece* source, Piece* target, int value) {
     board->MaxStat(kStatBestMove, board->GetMoveStat(move, kStatPoints, 0));
 }
 
-// The points of count pieces worth value each, within what a level's points
-// may hold: a configuration's large counts and values never wrap.
-int PointsFor(long long count, int value) {
-    return static_cast<int>(std::clamp(count * value, 0LL, 0LL + Board::kMaxCount));
-}
-
 void SetUpCurve(CurvedVal& curve, int entry) {
     boardapp::StartTableCurve(curve, entry);
     curve.mInMin = 0;
@@ -59,6 +53,10 @@ void SetUpCurve(CurvedVal& curve, int entry) {
 
 // ---------------------------------------------------------------------------
 // Treasure and artifacts
+
+int DigGoal::PointsFor(long long count, int value) {
+    return static_cast<int>(std::clamp(count * value, 0LL, 0LL + Board::kMaxCount));
+}
 
 void DigGoal::CollectTreasure(Piece* source, Piece* target, TileData& tile) {
     QuestBoard* board = mQuestBoard;
@@ -79,7 +77,7 @@ void DigGoal::CollectTreasure(Piece* source, Piece* target, TileData& tile) {
         if (auto* existing = dynamic_cast<PointsEffect*>(effect); existing != nullptr && existing->mPieceId == target->mId)
             popup = existing;
     if (popup != nullptr) {
-        popup->mPoints += points;
+        popup->mPoints = PointsFor(0LL + popup->mPoints + points, 1); // the tile's total stays within bounds too
     } else {
         popup = new PointsEffect(points, target->mId, !IsMainMode());
         popup->mX = target->CX();

@@ -539,6 +539,22 @@ TEST_F(DigGoalTest, ATreasureOfPiecesAtTheLargestValueKeepsIt) {
     EXPECT_EQ(dynamic_cast<PointsEffect&>(*popups.front()).mPoints, Board::kMaxCount) << "3 to 5 pieces of 2^30";
 }
 
+// A treasure of strength 9 stays for a second hit, whose points its popup
+// adds to the first's: at the largest value the sum stays at the bound.
+TEST_F(DigGoalTest, AStrongTreasureHitTwiceAtTheLargestValueKeepsItsPopupAtTheBound) {
+    auto board = Start(L"Grids='00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'"
+                       L" TreasureRange='1,2,3,5' DiamondValue=1073741824");
+    DigGoal& goal = Goal(*board);
+    Piece* diamonds = MakeTile(*board, 2, 2, DigGoal::DigPiece_Treasure, 9);
+    const int id = diamonds->mId;
+    goal.TriggerDigPiece(nullptr, diamonds, false, true, false, true);
+    ASSERT_EQ(goal.GetTile(id).mType, DigGoal::DigPiece_Treasure) << "still a treasure after the first hit";
+    goal.TriggerDigPiece(nullptr, diamonds, false, true, false, true);
+    const auto& popups = goal.mCountPopups->mEffectLists[Effect::TYPE_SELF_DRAWN];
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(dynamic_cast<PointsEffect&>(*popups.front()).mPoints, Board::kMaxCount);
+}
+
 TEST_F(DigGoalTest, RowsDarkenWithDepth) {
     auto board = Start(L"");
     DigGoal& goal = Goal(*board);
