@@ -156,7 +156,7 @@ void DigGoalEndLevelDialog::Draw(Graphics* g) {
         Utils::SetFontLayerColor(dialog, "GLOW", kTransparent);
     }
     DrawPage(g, 85, 1430, StrFormat(Localised(220, L"Treasure Excavated:").c_str()),
-             StrFormat(Localised(221, L"$%s").c_str(), CommaSeperate(static_cast<int>(mCountUp.GetOutVal() * mPoints)).c_str()));
+             StrFormat(Localised(221, L"$%s").c_str(), CommaSeperate(CountedUpPoints()).c_str()));
     DrawTreasureBars(g);
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/EndLevelDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/foundation/Common.h"
@@ -140,7 +141,12 @@ void EndLevelDialog::Draw(Graphics* g) {
     if (ImageFont* dialog = AsImageFont(FONT_DIALOG))
         for (const char* layer : {"Main", "OUTLINE", "GLOW"}) Utils::SetFontLayerColor(dialog, layer, Color(255, 255, 255, 255));
     DrawPage(g, 110, 1380, StrFormat(Localised(236, L"Final Score:").c_str()),
-             CommaSeperate(static_cast<int>(mCountUp.GetOutVal() * mPoints)));
+             CommaSeperate(CountedUpPoints()));
+}
+
+int EndLevelDialog::CountedUpPoints() {
+    // In double: a float product of a score near the largest int rounds past it.
+    return static_cast<int>(std::clamp(static_cast<double>(mCountUp.GetOutVal()), 0.0, 1.0) * mPoints);
 }
 
 void EndLevelDialog::DrawPage(Graphics* g, int left, int width, const std::wstring& heading, const std::wstring& score) {

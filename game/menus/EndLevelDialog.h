@@ -56,6 +56,8 @@ public:
     // heading and the score (already counted up) centred at x 800, then the
     // frames.
     void DrawPage(Graphics* g, int left, int width, const std::wstring& heading, const std::wstring& score);
+    // The score as far as its count-up has come.
+    int CountedUpPoints();
     // Moves every button of the dialog's own by dy pixels.
     void NudgeButtons(int dy);
 

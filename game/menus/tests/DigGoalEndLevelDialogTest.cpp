@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "game/menus/DigGoalEndLevelDialog.h"
 #include "game/modes/diamondmine/DigBoard.h"
 #include "game/modes/diamondmine/DigGoal.h"
 #include "game/modes/tests/ModeTestKit.h"
+#include "game/modes/tests/RecordingFont.h"
 
 namespace gametest {
 namespace {
@@ -78,6 +82,18 @@ TEST_F(DigGoalEndLevelDialogTest, AnArtifactAtTheLargestValuesShowsTheBoundInIts
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0].mHeader, L"Golden Crown");
     EXPECT_NE(tips[0].mBody.find(L"$1,073,741,824"), std::wstring::npos) << WStringToString(tips[0].mBody);
+    EXPECT_EQ(dialog->GetStatsTexts()[3], L"$1,073,741,824") << "the best treasure names what the tooltip gives";
+
+    // A score at the largest int counts up to itself, not past it.
+    RecordingFont recording;
+    Font* const huge = FONT_HUGE;
+    FONT_HUGE = &recording;
+    dialog->mPoints = std::numeric_limits<int>::max();
+    DrawScreen();
+    FONT_HUGE = huge;
+    EXPECT_TRUE(std::any_of(recording.written.begin(), recording.written.end(),
+                            [](const RecordingFont::Text& t) { return t.text == L"$2,147,483,647"; }))
+        << "the treasure excavated is not the whole score";
     app->KillDialog(EndLevelDialog::kDialogId);
     app->ProcessSafeDeleteList();
 }

@@ -364,8 +364,8 @@ std::pair<const DigGoal::ArtifactData*, int> DigGoal::GetBestArtifact() const {
     for (int index : mFoundArtifacts) {
         if (index < 0 || index >= static_cast<int>(mArtifacts.size())) continue;
         const ArtifactData& artifact = mArtifacts[static_cast<size_t>(index)];
-        const long long value = static_cast<long long>(artifact.mValue) * mArtifactBaseValue;
-        if (value >= best.second) best = {&artifact, static_cast<int>(std::min<long long>(value, 2147483647))};
+        const int value = PointsFor(artifact.mValue, mArtifactBaseValue);
+        if (value >= best.second) best = {&artifact, value};
     }
     return best;
 }
