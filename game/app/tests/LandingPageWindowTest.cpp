@@ -17,7 +17,6 @@
 #include "game/modes/icestorm/InfernoBoard.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/ui/CrystalBall.h"
-#include "game/ui/HelpDialog.h"
 #include "hostkit/adsim/IronSourceBanner.h"
 #include "hostkit/runloop/RunLoop.h"
 #include "hostkit/ui/Panel.h"
@@ -30,8 +29,6 @@ namespace {
 using namespace Vilo;
 using windowedgame::PlatformScreensWindowTest;
 namespace ironsource = hostkit::adsim::ironsource;
-
-constexpr int kModeIntro = 18, kBoard = 21;
 
 // What runs on by itself in a mode's play, as the player reads it, and which
 // way it goes: the time-limit board's time left, in hundredths of a second,
@@ -63,27 +60,9 @@ protected:
     // what runs on by itself in it going on. The mode's intro and the first game's help
     // dialogs met on the way are answered by their buttons.
     bool AwaitBoardInPlay(const TimedMode& mode) {
-        const auto playable = [&] {
-            Board* board = app->mBoard;
-            return app->mInterfaceState == kBoard && board != nullptr && board->IsBoardStill() && board->CanPlay() &&
-                   app->GetDialogCount() == 0;
-        };
-        auto* intro = OnMain([&] { return static_cast<HelpDialog*>(app->mInterfaceWidgets[8]); });
-        const auto introUp = [&] { return app->mInterfaceState == kModeIntro && Settled(intro); };
-        for (int round = 0; round < 6; ++round) {
-            if (!WaitUntil([&] { return playable() || introUp() || app->GetDialogCount() != 0; })) return false;
-            if (OnMain(playable)) {
-                const float now = Reading(mode);
-                return WaitUntil([&] { return mode.way * (mode.read(*app->mBoard) - now) > 0; });
-            }
-            if (OnMain(introUp)) {
-                Tap(intro->mCloseButton);
-                if (!WaitUntil([&] { return app->mInterfaceState != kModeIntro; })) return false;
-                continue;
-            }
-            if (!AnswerTopDialog()) return false;
-        }
-        return false;
+        if (!AwaitBoardPlayable()) return false;
+        const float now = Reading(mode);
+        return WaitUntil([&] { return mode.way * (mode.read(*app->mBoard) - now) > 0; });
     }
     float Reading(const TimedMode& mode) { return OnMain([&] { return mode.read(*app->mBoard); }); }
 

@@ -15,12 +15,14 @@
 
 #include "framework/app/WidgetManager.h"
 #include "game/app/tests/WindowedGameKit.h"
+#include "game/board/Board.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/services/StoreMenu.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
+#include "game/ui/HelpDialog.h"
 #include "game/ui/Qv3Button.h"
 #include "game/ui/Qv3Dialog.h"
 #include "game/ui/Qv3EditWidget.h"
@@ -35,7 +37,7 @@ namespace windowedgame {
 
 class PlatformScreensWindowTest : public GameInWindowTest {
 protected:
-    static constexpr int kMainMenu = 1, kNewPlayer = 9, kStore = 19;
+    static constexpr int kMainMenu = 1, kNewPlayer = 9, kModeIntro = 18, kStore = 19, kBoard = 21;
 
     PlatformScreensWindowTest() {
         // No Game Center here: its sign-in would come over the main menu.
@@ -115,6 +117,32 @@ protected:
         })) << title;
         EXPECT_TRUE(WaitSteps(20));
         return alert;
+    }
+
+    // The board in play (read on the main thread): shown, at rest with a
+    // move to play and no dialog over it.
+    bool BoardPlayable() {
+        Vilo::Board* board = app->mBoard;
+        return app->mInterfaceState == kBoard && board != nullptr && board->IsBoardStill() && board->CanPlay() &&
+               app->GetDialogCount() == 0;
+    }
+    // Waits until the board of a mode started is in play: the mode's intro
+    // and the dialogs met on the way (its first game's help, its tips) are
+    // answered by their buttons.
+    bool AwaitBoardPlayable() {
+        auto* intro = OnMain([&] { return static_cast<Vilo::HelpDialog*>(app->mInterfaceWidgets[8]); });
+        const auto introUp = [&] { return app->mInterfaceState == kModeIntro && Settled(intro); };
+        for (int round = 0; round < 8; ++round) {
+            if (!WaitUntil([&] { return BoardPlayable() || introUp() || app->GetDialogCount() != 0; })) return false;
+            if (OnMain([&] { return BoardPlayable(); })) return true;
+            if (OnMain(introUp)) {
+                Tap(intro->mCloseButton);
+                if (!WaitUntil([&] { return app->mInterfaceState != kModeIntro; })) return false;
+                continue;
+            }
+            if (!AnswerTopDialog()) return false;
+        }
+        return false;
     }
 
     // The game's dialog on top, once slid in, answered by its first button or
