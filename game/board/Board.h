@@ -880,6 +880,11 @@ public:
     // Once per update: the HUD slid away while a menu lies over the paused
     // board, and back when play resumes (outside level transitions).
     void UpdateHUDForMenu();
+    // Where a HUD button stands while the HUD is in place: its place when the
+    // HUD first slides, which is where the board's own layout put it (each
+    // mode lays its buttons out in places of its own).
+    int HUDRestX(const Widget* button);
+    std::map<const Widget*, int> mHUDRestX;
     bool mHUDAwayForMenu = false;
     CurvedVal mSlidingHUDCurve; // 0 the HUD in place, 1 slid out to the left
     CurvedVal mBoardOpenCurve;  // 0 the frame closed, 1 open

@@ -89,34 +89,32 @@ bool Board::SlideHUD(bool out) {
 void Board::PlaceHUD(float away) {
     // The widgets leave by their own right edges; the buttons go with the
     // menu frame, each at least as far as its own right edge, so that none
-    // is left standing where the HUD was.
-    const float height = static_cast<float>(boardapp::ScreenHeight());
+    // is left standing where the HUD was, and each comes back to its place.
     const auto slide = [&](Image* score, int scoreId, Image* frame, int frameId) {
         mScoreWidgetOffsetX = static_cast<int>(away * RightEdge(score, scoreId));
         mMenuWidgetOffsetX = static_cast<int>(away * RightEdge(frame, frameId));
     };
-    const auto place = [&](Qv3Button* button, int restX) {
+    const auto place = [&](Qv3Button* button) {
         if (button == nullptr) return;
+        const int restX = HUDRestX(button);
         const int offset = std::max(mMenuWidgetOffsetX, static_cast<int>(away * static_cast<float>(restX + button->mWidth)));
         button->Resize(restX - offset, button->mY, button->mWidth, button->mHeight);
     };
-    const auto imageX = [&](int imageId) { return static_cast<int>(ImgXOfs(imageId) * height / 1200.0f); };
     if (boardapp::CurrentMode() == ZenBoard::kGameMode) {
         auto* zen = dynamic_cast<ZenBoard*>(this);
         if (zen == nullptr) return;
         slide(IMAGE_INGAMEUI_SCORE_WIDGET_ZEN, IMAGE_INGAMEUI_SCORE_WIDGET_ZEN_ID, IMAGE_INGAMEUI_ZEN_FRAME,
               IMAGE_INGAMEUI_ZEN_FRAME_ID);
-        place(mMenuButton, imageX(IMAGE_INGAMEUI_MENU_BUTTON_ZEN_ID));
-        place(zen->mOptionsButton, imageX(IMAGE_INGAMEUI_ZEN_OPTIONS_BUTTON_ID));
+        place(zen->mOptionsButton);
     } else {
         slide(IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC, IMAGE_INGAMEUI_SCORE_WIDGET_CLASSIC_ID,
               IMAGE_INGAMEUI_HINT_FRAME_CLASSIC, IMAGE_INGAMEUI_HINT_FRAME_CLASSIC_ID);
-        place(mMenuButton, imageX(IMAGE_INGAMEUI_MENU_BUTTON_CLASSIC_ID));
     }
-    place(mHintButton, BOARD_UI_BOOSTHINT_BTN_X);
-    place(mToolButton, BOARD_UI_TOOL_BTN_X);
-    place(mSuperToolButton, BOARD_UI_SUPERTOOL_BTN_X);
-    place(mReplayButton, boardapp::ImagePixelsX(IMAGE_INGAMEUI_REPLAY_BUTTON_ID));
+    for (Qv3Button* button : {mMenuButton, mHintButton, mToolButton, mSuperToolButton, mReplayButton}) place(button);
+}
+
+int Board::HUDRestX(const Widget* button) {
+    return mHUDRestX.try_emplace(button, button->mX).first->second;
 }
 
 void Board::UpdateHUDForMenu() {

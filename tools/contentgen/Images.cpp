@@ -63,13 +63,16 @@ float Hue(const Resource& res) { return float(res.mSource.GetInt("hue", int(Hash
 // the bottom (a dock standing on the screen's bottom edge) runs on past the
 // image's bottom and sides: its last rows and columns are opaque, its top
 // corners rounded.
-void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false, bool flushBottom = false)
+void DrawPanel(Canvas& c, float x, float y, float w, float h, float hue, bool light = false, bool flushBottom = false,
+               float rim = 0)
 {
-    const float radius = std::min(w, h) * 0.18f;
+    // The rim is a tenth of the shorter side deep unless given; a rim given
+    // rounds the corners in proportion to its depth.
+    const float inset = rim > 0 ? std::max(1.0f, rim) : std::max(2.0f, std::min(w, h) * 0.1f);
+    const float radius = rim > 0 ? std::min(std::min(w, h) * 0.18f, 3 * inset) : std::min(w, h) * 0.18f;
     const float halfW = flushBottom ? w / 2 + 1 : w / 2 - 1, drawnH = flushBottom ? h + 2 * radius : h;
     const Sdf outer = RoundRect(x + w / 2, y + drawnH / 2, halfW, drawnH / 2 - 1, radius);
-    c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(w, h) * 0.08f), 0.5f);
-    const float inset = std::max(2.0f, std::min(w, h) * 0.1f);
+    c.LitShape(outer, Hsv(hue, 0.45f, 0.55f), std::max(2.0f, std::min(std::min(w, h) * 0.08f, inset * 0.8f)), 0.5f);
     const Sdf inner =
         RoundRect(x + w / 2, y + drawnH / 2, w / 2 - inset, drawnH / 2 - inset, std::max(1.0f, radius - inset));
     const Rgba top = light ? Hsv(hue, 0.06f, 0.99f) : Hsv(hue, 0.35f, 0.32f);
@@ -475,10 +478,13 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
         c.LitShape(mark, Hsv(hue, 0.75f, 0.85f), t * 0.8f, 0.9f);
         c.Outline(mark, std::max(1.0f, t * 0.15f), Hsv(hue, 0.8f, 0.3f, 0.9f));
     } else if (style == "panel" || style == "bar") {
+        // "border": the rim's depth, where a tenth of the shorter side leaves too little room inside.
+        const int border = src.GetInt("border", 0);
+        const float rim = border > 0 ? float(Scaled(border, artRes)) : 0.0f;
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col)
                 DrawPanel(c, fw * float(col), fh * float(r), fw, fh, hue + float(r * 20), src.Get("tone") == "light",
-                          src.Get("flush") == "bottom");
+                          src.Get("flush") == "bottom", rim);
     } else if (style == "line") {
         // A bright rule across the middle, fading out toward both ends.
         const Sdf rule = [=](float, float y) { return std::fabs(y - fh / 2) - fh * 0.2f; };

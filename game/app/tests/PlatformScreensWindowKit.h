@@ -126,6 +126,13 @@ protected:
         return alert;
     }
 
+    // The board in play (read on the main thread): shown, at rest with a
+    // move to play and no dialog over it.
+    bool BoardPlayable() {
+        Vilo::Board* board = app->mBoard;
+        return app->mInterfaceState == kInGame && board != nullptr && board->IsBoardStill() && board->CanPlay() &&
+               board->mSwapData.empty() && app->GetDialogCount() == 0;
+    }
     // The game's dialog on top, once slid in, answered by its first button or
     // else its close button, or by its second button where its id is among
     // the declined (an offer to play on that the player turns down): whether
@@ -145,16 +152,11 @@ protected:
     // The mode's intro and the dialogs met on the way (the first game's help,
     // the tutorials) are answered by their buttons.
     bool AwaitPlayableBoard() {
-        const auto playable = [&] {
-            Vilo::Board* board = app->mBoard;
-            return app->mInterfaceState == kInGame && board != nullptr && board->IsBoardStill() && board->CanPlay() &&
-                   board->mSwapData.empty() && app->GetDialogCount() == 0;
-        };
         auto* intro = OnMain([&] { return static_cast<Vilo::HelpDialog*>(app->mInterfaceWidgets[Vilo::kHelpDialogSlot]); });
         const auto introUp = [&] { return app->mInterfaceState == kModeIntro && Settled(intro); };
-        for (int round = 0; round < 6; ++round) {
-            if (!WaitUntil([&] { return playable() || introUp() || app->GetDialogCount() != 0; })) return false;
-            if (OnMain(playable)) return true;
+        for (int round = 0; round < 8; ++round) {
+            if (!WaitUntil([&] { return BoardPlayable() || introUp() || app->GetDialogCount() != 0; })) return false;
+            if (OnMain([&] { return BoardPlayable(); })) return true;
             if (OnMain(introUp)) {
                 Tap(intro->mCloseButton);
                 if (!WaitUntil([&] { return app->mInterfaceState != kModeIntro; })) return false;

@@ -261,10 +261,17 @@ void PokerBoard::DrawSkullBar(Graphics* g) {
     if (bar != nullptr) g->DrawImage(bar, S(barX), S(barY));
     const bool busting = CurveRunning(mBustCurve);
     if ((mSkullLevel >= 0 || busting) && bar != nullptr) {
-        // The fill, clipped to the bar.
+        // The fill runs from the bar's left end as far as the bar is full,
+        // in the trough inside the rim that the bar's picture carries: the
+        // rim is a tenth of the bar's height deep, and a sixth keeps the
+        // fill's square corners clear of its lit inner edge too, where that
+        // edge rounds the trough's corners.
         g->PushState();
-        const TRect<int> clip(S(ImgXOfs(barId)), S(ImgYOfs(barId) + static_cast<float>(POKER_SKULL_BAR_Y_SHIFT)),
-                              static_cast<int>(mSkullBarShown * static_cast<float>(W(bar))), H(bar));
+        const TRect<int> filled(S(ImgXOfs(barId)), S(ImgYOfs(barId) + static_cast<float>(POKER_SKULL_BAR_Y_SHIFT)),
+                                static_cast<int>(mSkullBarShown * static_cast<float>(W(bar))), H(bar));
+        const int rim = H(bar) / 6;
+        const TRect<int> trough(filled.x + rim, filled.y + rim, W(bar) - 2 * rim, H(bar) - 2 * rim);
+        const TRect<int> clip = filled.Intersection(trough);
         g->ClipRect(clip);
         g->SetColor(Color(8, 32, 96));
         g->FillRect(clip);

@@ -10,15 +10,8 @@
 
 #include "framework/foundation/MTRand.h"
 #include "game/board/Serialiser.h"
-#include "game/modes/butterflies/ButterflyBoard.h"
-#include "game/modes/classic/ClassicBoard.h"
-#include "game/modes/diamondmine/DigBoard.h"
-#include "game/modes/icestorm/InfernoBoard.h"
-#include "game/modes/lightning/SpeedBoard.h"
-#include "game/modes/poker/PokerBoard.h"
 #include "game/modes/tests/ModeBoardKit.h"
 #include "game/modes/tests/ModeTestKit.h"
-#include "game/modes/zen/ZenBoard.h"
 
 namespace gametest {
 namespace {
@@ -124,18 +117,6 @@ protected:
 };
 
 TEST_F(MidCascadeTest, WhateverIsTakenInAFallTheStillBoardIsWholeInEveryMode) {
-    const struct {
-        const char* name;
-        MakeBoard make;
-    } modes[] = {
-        {"Classic", Plain<ClassicBoard>()},
-        {"Zen", Plain<ZenBoard>()},
-        {"Lightning", OfEntry<SpeedBoard>("speed.cfg", 0, true)},
-        {"Poker", OfEntry<PokerBoard>("secret.cfg", 0, true)},
-        {"Butterflies", OfEntry<ButterflyBoard>("secret.cfg", 1, true)},
-        {"Ice Storm", OfEntry<InfernoBoard>("secret.cfg", 2, true)},
-        {"Diamond Mine", OfEntry<DigBoard>("secret.cfg", 3, true)},
-    };
     // The interruption of each round: a focus loss writes the player's files
     // to disk, so one a game.
     using enum Interruption;
@@ -144,7 +125,7 @@ TEST_F(MidCascadeTest, WhateverIsTakenInAFallTheStillBoardIsWholeInEveryMode) {
     // A round: moves played and swaps made among falling gems, then the
     // interruption taken in the next fall, then the board left to rest.
     constexpr int kPlay = 300, kRest = 2500;
-    for (const auto& mode : modes)
+    for (const NamedMode& mode : MainMenuModes())
         for (int seed = 1; seed <= 3; ++seed) {
             SCOPED_TRACE(std::string(mode.name) + ", seed " + std::to_string(seed));
             rand.SRand(static_cast<unsigned long>(seed));

@@ -12,9 +12,16 @@
 #include <vector>
 
 #include "framework/foundation/Common.h"
+#include "game/modes/butterflies/ButterflyBoard.h"
+#include "game/modes/classic/ClassicBoard.h"
+#include "game/modes/diamondmine/DigBoard.h"
+#include "game/modes/icestorm/InfernoBoard.h"
+#include "game/modes/lightning/SpeedBoard.h"
+#include "game/modes/poker/PokerBoard.h"
 #include "game/modes/quest/QuestBoard.h"
 #include "game/modes/quest/QuestDataParser.h"
 #include "game/modes/tests/SeededMode.h"
+#include "game/modes/zen/ZenBoard.h"
 #include "hostkit/testing/BuildPath.h"
 
 namespace gametest {
@@ -55,6 +62,23 @@ MakeBoard OfEntry(std::string file, int entry, bool mainMode) {
             board->mIsPerpetual = mainMode;
         }
         return board;
+    };
+}
+
+// The seven games of the main menu, each board made as the shell makes it.
+struct NamedMode {
+    const char* name;
+    MakeBoard make;
+};
+inline std::vector<NamedMode> MainMenuModes() {
+    return {
+        {"Classic", Plain<ClassicBoard>()},
+        {"Zen", Plain<ZenBoard>()},
+        {"Lightning", OfEntry<SpeedBoard>("speed.cfg", 0, true)},
+        {"Poker", OfEntry<PokerBoard>("secret.cfg", 0, true)},
+        {"Butterflies", OfEntry<ButterflyBoard>("secret.cfg", 1, true)},
+        {"Ice Storm", OfEntry<InfernoBoard>("secret.cfg", 2, true)},
+        {"Diamond Mine", OfEntry<DigBoard>("secret.cfg", 3, true)},
     };
 }
 
