@@ -1,6 +1,8 @@
-// The how-to-play pages in a real window as a player meets them: the pause
-// menu's pages stand where the main menu's Help & Options shows them, each
-// drawn whole inside its strip, in Classic and again in Zen.
+// The how-to-play pages and the help before a game, in a real window as a
+// player meets them: the pause menu's pages stand where the main menu's
+// Help & Options shows them, each drawn whole inside its strip, in Classic
+// and again in Zen; the help before each mode's first game stands on the
+// menus' scene, alike for every mode.
 
 #include <algorithm>
 #include <cstdint>
@@ -200,6 +202,61 @@ TEST_P(PauseMenuPagesTest, StandWhereHelpAndOptionsShowsThem) {
             EXPECT_FALSE(SaveWindow("pause_mode" + std::to_string(mode)).empty());
             Tap(pause->mMainMenuButton);
             ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        }
+    });
+}
+
+// The help before each mode's first game stands on the menus' scene: the
+// window beside and above the help panel shows the same for every mode, and
+// it is the scene, not a black screen. Each mode is started from the main
+// menu by its crystal ball, its help read, played and left by the pause menu.
+TEST_F(HelpScreensTest, TheHelpBeforeEachModesFirstGameStandsOnTheMenusScene) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    Play("-768", [&] {
+        ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
+        MainMenu* menu = Menu();
+        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
+        struct Backdrop {
+            const char* mode;
+            double red, green, blue;
+        };
+        std::vector<Backdrop> seen;
+        for (const auto& [name, ball] : {std::pair{"Classic", &MainMenuScrollContainer::mClassicButton},
+                                         {"Diamond Mine", &MainMenuScrollContainer::mDiamondMineButton},
+                                         {"Butterflies", &MainMenuScrollContainer::mButterfliesButton},
+                                         {"Lightning", &MainMenuScrollContainer::mLightningButton},
+                                         {"Ice Storm", &MainMenuScrollContainer::mIceStormButton},
+                                         {"Poker", &MainMenuScrollContainer::mPokerButton}}) {
+            SCOPED_TRACE(name);
+            Tap(OnMain([&] { return menu->mScrollContainer->*ball; }));
+            HelpDialog* help = AwaitModeHelp();
+            ASSERT_TRUE(WaitSteps(10)); // the window shows the panel come in
+            const auto [panel, frame] = OnMain([&] { return std::pair(OnScreen(help), hostkit::gl::testing::WindowPixels()); });
+            ASSERT_FALSE(frame.empty());
+            // Left of the panel's frame, above its middle: the scene's sky,
+            // where nothing of it moves.
+            Backdrop backdrop{name, 0, 0, 0};
+            const int width = panel.x / 2, height = panel.y + panel.height / 2;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t pixel = frame.Argb(x, y);
+                    backdrop.red += pixel >> 16 & 255, backdrop.green += pixel >> 8 & 255, backdrop.blue += pixel & 255;
+                }
+            for (double* channel : {&backdrop.red, &backdrop.green, &backdrop.blue}) *channel /= width * height;
+            seen.push_back(backdrop);
+            EXPECT_FALSE(SaveWindow(std::string("help_") + name).empty());
+
+            Tap(help->mCloseButton);
+            ASSERT_EQ(OpenPauseMenu(), pause);
+            Tap(pause->mMainMenuButton);
+            ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        }
+        for (const Backdrop& backdrop : seen) {
+            EXPECT_GT(0.299 * backdrop.red + 0.587 * backdrop.green + 0.114 * backdrop.blue, 15)
+                << backdrop.mode << "'s help stands on black";
+            EXPECT_NEAR(backdrop.red, seen.front().red, 2) << backdrop.mode << " and " << seen.front().mode;
+            EXPECT_NEAR(backdrop.green, seen.front().green, 2) << backdrop.mode << " and " << seen.front().mode;
+            EXPECT_NEAR(backdrop.blue, seen.front().blue, 2) << backdrop.mode << " and " << seen.front().mode;
         }
     });
 }
