@@ -220,7 +220,10 @@ bool MenuBackground::DrawsBackdrop() const {
         auto* help = dynamic_cast<HelpDialog*>(gApp->mInterfaceWidgets[kHelpDialogSlot]);
         if (help != nullptr && help->mState == 1) return false;
     }
-    return gApp->mBoard == nullptr || gApp->mGameMode == kDiamondMineMode;
+    // Once a game has started only the mine's board stands on the scene.
+    // Before that (a mode's help, the question whether to resume) the board
+    // already made is not on show, and the menus' scene stays behind.
+    return !gApp->mGameSetUp || gApp->mGameMode == kDiamondMineMode;
 }
 
 void MenuBackground::DrawForeground(Graphics* g) {

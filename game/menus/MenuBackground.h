@@ -50,9 +50,9 @@ public:
     Highlight mHighlights[kHighlights];
 
 private:
-    // Whether the backdrop is drawn in the present state (the menus' states
-    // other than loading, a help page being read or a board other than the
-    // mine's).
+    // Whether the backdrop is drawn in the present state: not while loading
+    // or while the help panel is in its state 1, nor once a game of a mode
+    // other than Diamond Mine has started.
     bool DrawsBackdrop() const;
     void DrawForeground(Graphics* g);
 };

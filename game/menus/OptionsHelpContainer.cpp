@@ -191,16 +191,22 @@ void OptionsHelpContainer::SetupHelp() {
     StartTableCurve(HelpWindow::mHelpAlpha, 194);
     mSelected = -1;
     mPageCount = HelpDialog::GetWindowCountForMode(mTutorialFlag);
+    const int shift = PageRowShift();
     for (int i = 0; i < mPageCount; ++i) {
         auto* page = new HelpWindow();
         page->SetVisible(true);
-        page->Resize(HelpDialog::GetWindowRect(i, mWideTabs));
+        TRect<int> place = HelpDialog::GetWindowRect(i, mWideTabs);
+        place.x += shift;
+        page->Resize(place);
         page->mActive = false;
         page->SetHelpExtra(0);
         mWindows.push_back(page);
         mPageContainer->AddWidget(page);
     }
     mPageContainer->SetNumberOfWindows(mPageCount, mWideTabs);
+    // The row keeps as much room after its last page as before its first.
+    mPageContainer->Resize(mPageContainer->mX, mPageContainer->mY, mPageContainer->mWidth + 2 * shift,
+                           mPageContainer->mHeight);
     mScroller->ClientSizeChanged();
     for (const PageContent& content : kPages) {
         if (content.helpId != mTutorialFlag || content.page < 1 || content.page > mPageCount) continue;
@@ -226,6 +232,14 @@ void OptionsHelpContainer::SetupHelp() {
         caption->Fade(-0.01f);
     }
     LinkUpAssets();
+}
+
+int OptionsHelpContainer::PageRowShift() const {
+    // The wide page row is measured for the options menu's strip. A strip of
+    // another width (the pause menu's is narrower) keeps the row about its
+    // own middle, so that its pages stand where the options menu shows them,
+    // each whole inside the strip; the help panel's row has its own spacing.
+    return mWideTabs ? (mWidth - OPTIONSMENU_HELPSCROLLER_WIDTH) / 2 : 0;
 }
 
 int OptionsHelpContainer::AdvanceThreshold() const {

@@ -56,6 +56,9 @@ public:
     // Update frames before the end at which a page hands over (and the linger
     // time of the page it leaves, which so plays to its end).
     int AdvanceThreshold() const;
+    // How far the pages stand right of their places in the page row
+    // (negative: left), so that the row keeps its place about the strip's middle.
+    int PageRowShift() const;
 
     // Where the panel draws the strip behind the pages: that far in from the
     // container's sides (0 when the strip spans it). The heading and the

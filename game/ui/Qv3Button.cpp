@@ -24,6 +24,9 @@ namespace {
 
 // The share of a button's width its label may take: the rest is the rim of its face.
 constexpr float kLabelRoom = 0.9f;
+// The look of a button that cannot be pressed: its face greyed, its label faded.
+constexpr Qv3ButtonType kGreyedStyle = 6;
+constexpr int kGreyedLabelAlpha = 128;
 
 // A style's component image and its normal / over / down cels.
 struct StyleImage {
@@ -123,8 +126,7 @@ void Qv3Button::SetType(Qv3ButtonType type) {
 
 void Qv3Button::ShowAsChosen() {
     SetDisabled(true);
-    SetType(6);
-    mHighlighted = true;
+    SetType(kGreyedStyle);
     mChosen = true;
 }
 
@@ -514,7 +516,9 @@ void Qv3Button::DrawGeneric(Graphics* g) {
             SetLayer(font, 0, hot ? *colors.highlighted : *colors.stroke);
         }
         g->SetFont(font);
-        g->SetColor(GetColor(hot ? 1 : 0));
+        const Color color = GetColor(hot ? 1 : 0);
+        g->SetColor(mType == kGreyedStyle ? Color(color.mRed, color.mGreen, color.mBlue, color.mAlpha * kGreyedLabelAlpha / 255)
+                                          : color);
         const bool scaled = textScale != 1.0f;
         if (scaled) Utils::PushScale(g, textScale, textScale, mWidth / 2.0f, mHeight / 2.0f);
         const int labelWidth = font->StringWidth(mLabel);
@@ -523,6 +527,8 @@ void Qv3Button::DrawGeneric(Graphics* g) {
                       (IsLargeStyle(mType) ? QV3BUTTON_TEXT_OFFSET_Y : 0) + mContentOffsetY;
         DrawLabelAt(g, font, x, y);
         if (scaled) Utils::PopScale(g);
+        // The tick of the answer in force is not faded with a greyed label.
+        g->SetColor(color);
         if (mChosen && RES_PRESENT(IMAGE_DIALOG_CHECKBOX_CHECKED))
             g->DrawImage(IMAGE_DIALOG_CHECKBOX_CHECKED, ChosenMarkRect(),
                          TRect<int>(0, 0, IMAGE_DIALOG_CHECKBOX_CHECKED->GetWidth(), IMAGE_DIALOG_CHECKBOX_CHECKED->GetHeight()));

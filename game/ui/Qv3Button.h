@@ -41,8 +41,9 @@ public:
 
     void SetType(Qv3ButtonType type);
     // The button of the answer already in force in a choice of answers: it
-    // cannot be given again, and shows held down on the chosen face (type 6)
-    // with a tick at its left end, so that the answer in force reads at a glance.
+    // cannot be given again, and shows greyed out (type 6, the face of a
+    // button that cannot be pressed) with a tick at its left end, so that the
+    // answer in force reads at a glance.
     void ShowAsChosen();
     // Where the chosen answer's tick stands on the button.
     TRect<int> ChosenMarkRect() const;

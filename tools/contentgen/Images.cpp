@@ -171,12 +171,16 @@ void DrawTradeMark(Canvas& c, float x, float y, float w, float h)
     c.Fill(mark, [](float, float, float) { return Rgba{1, 1, 1, 1}; });
 }
 
-void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state)
+// A button face; a greyed one (a button that cannot be pressed) has no
+// colour, less light and hardly a shine.
+void DrawButton(Canvas& c, float x, float y, float w, float h, float hue, int state, bool greyed = false)
 {
-    const float value = state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f;
+    const float value = (state == 0 ? 0.9f : state == 1 ? 1.0f : 0.7f) * (greyed ? 0.6f : 1.0f);
+    const float colour = greyed ? 0.0f : 1.0f;
     const Sdf shape = RoundRect(x + w / 2, y + h / 2, w / 2 - 2, h / 2 - 2, std::min(w, h) * 0.45f);
-    c.LitShape(shape, Hsv(hue, 0.75f, value), std::min(w, h) * 0.3f, 0.6f, int(x), int(y), int(x + w), int(y + h));
-    c.Outline(shape, 1.5f, Hsv(hue, 0.6f, 0.3f, 0.9f));
+    c.LitShape(shape, Hsv(hue, 0.75f * colour, value), std::min(w, h) * 0.3f, greyed ? 0.15f : 0.6f, int(x), int(y),
+               int(x + w), int(y + h));
+    c.Outline(shape, 1.5f, Hsv(hue, 0.6f * colour, 0.3f, 0.9f));
 }
 
 void DrawMedal(Canvas& c, float w, float h, float hue, int tier)
@@ -529,14 +533,13 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             c.LitShape(Star(fw / 2 + float(i) * fh * 0.75f, fh / 2, fh * 0.28f, fh * 0.12f, 5, -kPi / 2),
                        Hsv(50, 0.7f, 1.0f), fh * 0.05f, 0.8f);
     } else if (style == "button" || style == "check") {
-        // Cels from "chosen" on (when given) are the look of an answer in
-        // force, in a hue of their own ("chosenhue").
-        const int chosen = src.GetInt("chosen", cols * rows);
-        const float chosenHue = float(src.GetInt("chosenhue", int(hue)));
+        // Cels from "greyed" on (when given) are the look of a button that
+        // cannot be pressed.
+        const int greyed = src.GetInt("greyed", cols * rows);
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < cols; ++col) {
-                const float celHue = r * cols + col >= chosen ? chosenHue : hue;
-                DrawButton(c, fw * float(col), fh * float(r), fw, fh, celHue, (r + col + src.GetInt("state", 0)) % 3);
+                DrawButton(c, fw * float(col), fh * float(r), fw, fh, hue, (r + col + src.GetInt("state", 0)) % 3,
+                           r * cols + col >= greyed);
                 if (style == "check") {
                     // A bold tick, outlined dark, that tells a checked box from an empty one at a glance.
                     const float x0 = fw * float(col), y0 = fh * float(r);

@@ -3,9 +3,11 @@
 // a name typed, then Enter twice (the first ends the typing, the second
 // saves), at each screen mode with the return key and the keypad's Enter;
 // Escape, which neither panel gives a meaning (they have no cancel), leaves
-// them open.
+// them open; a key tapped while the game is busy is one press.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "game/app/tests/WindowedGameKit.h"
@@ -15,6 +17,7 @@
 #include "game/player/Profile.h"
 #include "game/ui/EditProfileDialog.h"
 #include "game/ui/Qv3EditWidget.h"
+#include "hostkit/dispatch/Dispatch.h"
 
 namespace {
 
@@ -114,6 +117,24 @@ TEST_F(NameEntryKeysTest, EscapeLeavesThePanelsOpenAndEnterSavesAnUntouchedEditP
         Key("Return");
         ASSERT_NO_FATAL_FAILURE(ExpectMainMenuAfter("edit-profile"));
         EXPECT_EQ(ProfileName(), L"Zed");
+    });
+}
+
+// A key tapped while the game is slow to take it is one press: BackSpace
+// on a name takes off one letter even when the game's main thread is busy
+// for longer than the keyboard's repeat delay, as on a loaded machine.
+TEST_F(NameEntryKeysTest, AKeyTappedWhileTheGameIsBusyIsOnePress) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    Play("-768", [&] {
+        ASSERT_TRUE(WaitUntil([&] { return PanelSettled(kNewPlayer); })) << State();
+        EditProfileDialog* edit = OnMain([&] { return app->mEditProfileDialog; });
+        Tap(edit->mNameEdit);
+        const std::wstring name = OnMain([&] { return edit->mNameEdit->mText; });
+        ASSERT_GE(name.size(), 2u);
+        // Busy for two seconds, three times the X server's repeat delay.
+        hostkit::dispatch::Main().Async([] { std::this_thread::sleep_for(std::chrono::seconds(2)); });
+        Key("BackSpace");
+        EXPECT_EQ(OnMain([&] { return edit->mNameEdit->mText; }), name.substr(0, name.size() - 1));
     });
 }
 

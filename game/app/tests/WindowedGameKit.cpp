@@ -174,8 +174,11 @@ void GameInWindowTest::TapAt(int x, int y) {
 }
 
 void GameInWindowTest::Key(const std::string& keysym) {
-    KeyDown(keysym);
-    KeyUp(keysym);
+    // Pressed and released at once, as a key is tapped: held while the game
+    // takes the press, a key on a loaded machine would stay down past the
+    // keyboard's repeat delay, and its repeats would be typed too.
+    EXPECT_TRUE(mPlayer->Key(keysym)) << "no key for " << keysym;
+    AwaitTaken();
 }
 
 void GameInWindowTest::KeyDown(const std::string& keysym) {

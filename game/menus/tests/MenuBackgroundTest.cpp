@@ -110,8 +110,7 @@ TEST_F(MenuBackgroundTest, InDiamondMineItHidesOnItsOwnCurveAndStaysInPlace) {
 TEST_F(MenuBackgroundTest, InGameOnlyDiamondMineDrawsTheBackdropAndNeverOverABlackClear) {
     BindImage(IMAGE_MAIN_MENU_BACKGROUND, CelImage(app->mWidth, app->mHeight, 1, 1, Argb(0, 0, 200)));
     ShowIn(21);
-    auto board = std::make_unique<Board>();
-    app->mBoard = board.get();
+    app->mGameSetUp = true; // a game under way
     struct Case {
         int mode;
         uint32_t expected;
@@ -123,7 +122,7 @@ TEST_F(MenuBackgroundTest, InGameOnlyDiamondMineDrawsTheBackdropAndNeverOverABla
         manager()->DrawScreen();
         EXPECT_TRUE(widgettest::ColorNear(Pixel(5, 5), c.expected)) << c.mode;
     }
-    app->mBoard = nullptr;
+    app->mGameSetUp = false;
     // Outside the game the screen is cleared first: a backdrop with a hole shows black there.
     app->mGameMode = 0;
     auto* backdrop = static_cast<MemoryImage*>(IMAGE_MAIN_MENU_BACKGROUND);

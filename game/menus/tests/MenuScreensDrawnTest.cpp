@@ -6,7 +6,7 @@
 // whole of its inlay and only there; the Zen options tooltip's
 // words legible on its box; nothing of the board's HUD beside the pause menu,
 // and none of its buttons left behind by the level transition's slide; the
-// usage-sharing question's answer in force on a face of its own.
+// usage-sharing question's answer in force greyed out.
 
 #include <algorithm>
 #include <cmath>
@@ -76,17 +76,16 @@ double FillContrast(const std::vector<uint32_t>& area, std::vector<uint32_t> ink
     return best;
 }
 
-// The hue (0 to 360 degrees) of the mean colour of some pixels.
-double MeanHue(const std::vector<uint32_t>& pixels) {
-    double r = 0, g = 0, b = 0;
-    for (uint32_t p : pixels) r += p >> 16 & 255, g += p >> 8 & 255, b += p & 255;
-    const double n = static_cast<double>(std::max<size_t>(pixels.size(), 1));
-    r /= n, g /= n, b /= n;
-    const double high = std::max({r, g, b}), low = std::min({r, g, b});
-    if (high - low < 1) return 0;
-    double hue = high == r ? (g - b) / (high - low) : high == g ? 2 + (b - r) / (high - low) : 4 + (r - g) / (high - low);
-    hue *= 60;
-    return hue < 0 ? hue + 360 : hue;
+// The share of some pixels that show a colour (their saturation above a
+// quarter), rather than a grey.
+double ColouredShare(const std::vector<uint32_t>& pixels) {
+    size_t coloured = 0;
+    for (uint32_t p : pixels) {
+        const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+        const int high = std::max({r, g, b}), low = std::min({r, g, b});
+        coloured += high > 0 && (high - low) * 4 > high;
+    }
+    return static_cast<double>(coloured) / static_cast<double>(std::max<size_t>(pixels.size(), 1));
 }
 
 // The smallest rectangle holding both.
@@ -549,23 +548,44 @@ TEST_P(MenuScreensDrawnTest, TheLevelTransitionsSlideTakesEveryHUDButton) {
 }
 
 // The usage-sharing question asked from the about screen: the button of the
-// answer in force (sharing is off for a new player) wears a face of another
-// colour than the answer that can be given.
-TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceWearsTheChosenFace) {
+// answer in force (sharing is off for a new player) is greyed out, where the
+// answer that can be given shows its colour; once the other answer is
+// given, the question asked again greys that one.
+TEST_P(MenuScreensDrawnTest, TheUsageSharingChoiceInForceIsGreyedOut) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    ASSERT_NE(OpenAbout(), nullptr);
+    AboutMenu* about = OpenAbout();
+    ASSERT_NE(about, nullptr);
     ASSERT_FALSE(app->mProfile->mUsageSharing);
-    app->DoUsageShareDialog();
-    RunFor(1500);
-    auto* dialog = dynamic_cast<UsageSharingDialog*>(app->mDialogList.back());
+    const auto ask = [&] {
+        Tap(FindButton(about, AboutMenu::LINK_USAGE));
+        RunFor(1500);
+        return dynamic_cast<UsageSharingDialog*>(app->GetDialog(52));
+    };
+    // The face at the button's right end, beside its label (the tick of the
+    // answer in force stands at the left end).
+    const auto face = [&](Qv3Button* button) {
+        const TRect<int> r = ScreenRect(button);
+        return Pixels(TRect<int>(r.x + r.width * 4 / 5, r.y + r.height * 3 / 10, r.width * 3 / 20, r.height * 2 / 5));
+    };
+    const auto expectGreyed = [&](Qv3Button* inForce, Qv3Button* other) {
+        const double greyed = ColouredShare(face(inForce));
+        const double coloured = ColouredShare(face(other));
+        EXPECT_LT(greyed, 0.1) << "the answer in force " << Narrow(inForce->mLabel) << " shows colour";
+        EXPECT_GT(coloured, 0.9) << "the answer to give " << Narrow(other->mLabel) << " is greyed";
+        EXPECT_TRUE(inForce->mDisabled);
+        EXPECT_FALSE(other->mDisabled);
+    };
+    UsageSharingDialog* dialog = ask();
     ASSERT_NE(dialog, nullptr);
     DrawnTexts("usage_sharing");
-    const double chosen = MeanHue(Pixels(ScreenRect(dialog->mButton2)));
-    const double other = MeanHue(Pixels(ScreenRect(dialog->mButton1)));
-    const double apart = std::min(std::fabs(chosen - other), 360 - std::fabs(chosen - other));
-    EXPECT_GE(apart, 40) << "the chosen face's hue " << chosen << ", the other's " << other;
-    EXPECT_TRUE(dialog->mButton2->mDisabled);
-    EXPECT_FALSE(dialog->mButton1->mDisabled);
+    expectGreyed(dialog->mButton2, dialog->mButton1);
+    Tap(dialog->mButton1);
+    ASSERT_TRUE(RunUntil([&] { return app->GetDialog(52) == nullptr; }, 3000));
+    ASSERT_TRUE(app->mProfile->mUsageSharing);
+    dialog = ask();
+    ASSERT_NE(dialog, nullptr);
+    DrawnTexts("usage_sharing_on");
+    expectGreyed(dialog->mButton1, dialog->mButton2);
 }
 
 // The store's product buttons on each tab and page: each button is its
