@@ -726,6 +726,44 @@ protected:
         return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
                           background.rect.height - 2 * inset);
     }
+    // A button's face (what it draws with its label left out) shows all round
+    // each line of its label as drawn, by a quarter of the line's height.
+    void ExpectFaceUnderItsLabel(ButtonWidget* button) {
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const std::wstring label = button->mLabel;
+        button->mLabel.clear();
+        const layout::Pixels face = Grab();
+        button->mVisible = false;
+        const layout::Pixels bare = Grab();
+        button->mVisible = true;
+        button->mLabel = label;
+        int left = face.width, top = face.height, right = 0, bottom = 0;
+        for (int y = 0; y < face.height; ++y)
+            for (int x = 0; x < face.width; ++x) {
+                if (face.At(x, y) == bare.At(x, y)) continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        ASSERT_LT(left, right) << Narrow(label) << " draws no face";
+        const TRect<int> faceBox(left, top, right - left, bottom - top);
+        TRect<int> around = ScreenRect(button);
+        around.Inflate(around.height, around.height);
+        int lines = 0;
+        for (const DrawnText& t : recorder.texts) {
+            if (t.text.empty() || label.find(t.text) == std::wstring::npos || !around.Contains(Middle(t.rect)))
+                continue;
+            ++lines;
+            TRect<int> ink = layout::InkBounds(t);
+            ink.Inflate(ink.height / 4, ink.height / 4);
+            EXPECT_TRUE(Inside(ink, faceBox)) << "\"" << Narrow(t.text) << "\" " << Describe(ink)
+                                              << " (with a quarter of its height round it) leaves the face "
+                                              << Describe(faceBox) << " of its button";
+        }
+        EXPECT_GT(lines, 0) << Narrow(label) << " is not drawn";
+    }
     // Each swipe strip drawn on a panel shows between the sides of the inner
     // border of the panel's background (what its clip leaves of it).
     void CheckStripsInsidePanels(const std::vector<DrawnImage>& images) {
@@ -1406,6 +1444,7 @@ TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu)
         Tap(effects->mTabStrip->mTabs[tab]);
         RunFor(1000);
         CheckScreen("zen_effects_" + std::to_string(tab));
+        ExpectFaceUnderItsLabel(effects->mTabStrip->mTabs[tab]);
     }
     Tap(effects->mResumeButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && OnTop(app->mBoard->mMenuButton); }, 3000));
@@ -1418,6 +1457,7 @@ TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu)
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
     ASSERT_NO_FATAL_FAILURE(open());
     CheckScreen("zen_effects_after_the_pause_menu");
+    ExpectFaceUnderItsLabel(effects->mTabStrip->mTabs[effects->mCurrentMode]);
 }
 
 TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
