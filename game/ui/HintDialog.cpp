@@ -70,7 +70,15 @@ HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, boo
         AddWidget(mTextContainer);
     }
     // A scrolled text is as high as its scroller, so the box stays on the screen.
-    const int h = (mTextScroller != nullptr ? HINTDIALOG_TEXT_HEIGHT : textHeight) + HINTDIALOG_HEIGHT_OFFSET;
+    const int textBoxHeight =
+        (mTextScroller != nullptr ? HINTDIALOG_TEXT_HEIGHT : textHeight) + HINTDIALOG_HEIGHT_OFFSET;
+    const int buttonY = textBoxHeight - HINTDIALOG_BUTTON_Y_OFFSET;
+    // The answers stand inside the inner border of the background: the box
+    // grows by as far as they rise to stand there, so that they keep their
+    // distance under the text.
+    Resize(HINTDIALOG_X, 0, HINTDIALOG_WIDTH, textBoxHeight);
+    PlaceButtons(buttonY, withReplay);
+    const int h = textBoxHeight + mButtonLift;
     int anchor = board != nullptr ? board->GetRowY(1) : 0;
     if (piece != nullptr) anchor = static_cast<int>((piece->GetScreenY() + 64) * boardapp::ArtRes() / 1200);
     int y = anchor - HINTDIALOG_Y - h;
@@ -78,18 +86,26 @@ HintDialog::HintDialog(const std::wstring& header, const std::wstring& text, boo
     // Within the margins; a box taller than the screen keeps its top on it.
     y = std::max(std::min(y, ScreenHeight() - (h + HINTDIALOG_Y_BOTTOM)), HINTDIALOG_Y_BOTTOM);
     Resize(HINTDIALOG_X, y, HINTDIALOG_WIDTH, h);
-    const int buttonY = h - HINTDIALOG_BUTTON_Y_OFFSET;
-    if (!withReplay) {
-        Qv3Widget::CenterWidgetAt(mWidth / 2, buttonY, ok, true, true);
-    } else {
-        Qv3Widget::CenterWidgetAt(HINTDIALOG_OK_BUTTON_X, buttonY, ok, true, true);
-        Qv3Widget::CenterWidgetAt(HINTDIALOG_REPLAY_BUTTON_X, buttonY, replay, true, true);
-        SetButtonLayOutHorizontal(true);
-        SetButtonPosition(replay, 0);
-    }
+    PlaceButtons(buttonY, withReplay);
     for (Widget* button : {static_cast<Widget*>(ok), static_cast<Widget*>(replay)})
         if (button != nullptr) BringToFront(button);
     mListener = board;
+}
+
+void HintDialog::PlaceButtons(int y, bool withReplay) {
+    Widget* ok = mFirstButton;
+    if (!withReplay) {
+        Qv3Widget::CenterWidgetAt(mWidth / 2, y, ok, true, true);
+        KeepButtonsInside();
+        return;
+    }
+    // The base's row then lays them out, REPLAY on the left and CONTINUE on
+    // the right, inside the inner border.
+    DialogButton* replay = mSecondButton;
+    Qv3Widget::CenterWidgetAt(HINTDIALOG_OK_BUTTON_X, y, ok, true, true);
+    Qv3Widget::CenterWidgetAt(HINTDIALOG_REPLAY_BUTTON_X, y, replay, true, true);
+    SetButtonLayOutHorizontal(true);
+    SetButtonPosition(replay, 0);
 }
 
 void HintDialog::Resize(int x, int y, int width, int height) {

@@ -41,6 +41,11 @@ public:
     TextContainer* mTextContainer = nullptr; // child, or the scroller's
     ScrollWidget* mTextScroller = nullptr;   // child, or null when the text fits
     bool mShowCheckbox = false;
+
+private:
+    // The answers centred on the height y of the box as it stands now: the
+    // one CONTINUE under the text, or with REPLAY in a row.
+    void PlaceButtons(int y, bool withReplay);
 };
 
 } // namespace Vilo

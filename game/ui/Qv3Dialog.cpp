@@ -312,14 +312,7 @@ void Qv3Dialog::LinkUpAssets() {
         centred(mButtons[1], n == 2 ? DIALOGBOX_BUTTON_2_Y_2_BUTTONS : DIALOGBOX_BUTTON_2_Y_3_BUTTONS);
         if (n == 3) centred(mButtons[2], DIALOGBOX_BUTTON_3_Y_3_BUTTONS);
     }
-    // The lowest button stands inside the inner border of the background
-    // too, as far above the bottom as the menus' insides reach in: the
-    // buttons rise together, and the preferred height grows by as much.
-    int lowest = 0;
-    for (DialogButton* button : mButtons) lowest = std::max(lowest, button->mY + button->mHeight);
-    mButtonLift = n >= 1 && n <= 3 ? std::max(0, lowest - (H - MENU_INSIDE_CLIPPING_OFFSET_LEFT)) : 0;
-    for (DialogButton* button : mButtons)
-        if (mButtonLift > 0) button->Resize(button->mX, button->mY - mButtonLift, button->mWidth, button->mHeight);
+    KeepButtonsInside();
     const int top = DIALOGBOX_MESSAGE_PADDING_TOP + (mExtraPadding ? QV3DIALOG_TEXT_BODY_OFFSET_Y : 0);
     mMessageLabel->SetTextBlock(
         TRect<int>(DIALOGBOX_TEXT_INSET_X, top, W - 2 * DIALOGBOX_TEXT_INSET_X, H - DIALOGBOX_MESSAGE_PADDING_TOP), false);
@@ -338,6 +331,18 @@ void Qv3Dialog::LinkUpAssets() {
         BringToFront(mCloseButton);
         mCloseButton->Resize(W - MENU_CLOSE_BUTTON_X, MENU_CLOSE_BUTTON_Y, 0, 0);
     }
+}
+
+void Qv3Dialog::KeepButtonsInside() {
+    // The lowest button stands inside the inner border of the background
+    // too, as far above the bottom as the menus' insides reach in: the
+    // buttons rise together, and the preferred height grows by as much.
+    int lowest = 0;
+    for (DialogButton* button : mButtons) lowest = std::max(lowest, button->mY + button->mHeight);
+    const size_t n = mButtons.size();
+    mButtonLift = n >= 1 && n <= 3 ? std::max(0, lowest - (mHeight - MENU_INSIDE_CLIPPING_OFFSET_LEFT)) : 0;
+    for (DialogButton* button : mButtons)
+        if (mButtonLift > 0) button->Resize(button->mX, button->mY - mButtonLift, button->mWidth, button->mHeight);
 }
 
 int Qv3Dialog::GetPreferredHeight(int width) {

@@ -102,6 +102,13 @@ public:
     signed char mDecorCount = 0;
     float mDecorAngle = 0;
 
+protected:
+    // Raises the buttons together as far as the lowest needs to stand inside
+    // the inner border of the background, and keeps that lift.
+    void KeepButtonsInside();
+    // How far the buttons were raised to stand inside the inner border.
+    int mButtonLift = 0;
+
 private:
     // The width the column of answers takes: its widest button's.
     int ButtonColumnWidth() const;
@@ -119,8 +126,6 @@ private:
     void SetMouseLock(bool locked);
     bool mMouseLocked = false;
     bool mScalePushed = false;
-    // How far the buttons were raised to stand inside the inner border.
-    int mButtonLift = 0;
 };
 
 } // namespace Vilo

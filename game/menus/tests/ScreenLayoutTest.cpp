@@ -35,6 +35,7 @@
 #include "game/menus/CreditsMenu.h"
 #include "game/menus/EndGameMenu.h"
 #include "game/menus/HighScoresMenu.h"
+#include "game/ui/HintDialog.h"
 #include "game/ui/MoreGamesDialog.h"
 #include "game/ui/PageScroller.h"
 #include "game/ui/Qv3HyperlinkWidget.h"
@@ -362,7 +363,9 @@ protected:
         }
         EXPECT_GT(headings, 0);
     }
-    void CheckScreen(const std::string& name) {
+    // The screen as drawn now, with every check; without readLegibility its
+    // texts are not read for size and contrast.
+    void CheckScreen(const std::string& name, bool readLegibility = true) {
         SCOPED_TRACE(std::string(GetParam().name) + " " + name);
         const layout::Pixels frame = Grab();
         DumpScreen(name, frame);
@@ -388,14 +391,22 @@ protected:
                 covers.push_back({tops[layer], ScreenRect(tops[layer]), layer});
         }
         for (Widget* top : tops) top->mVisible = true;
-        // What a screen drawn over its own hides is not seen.
+        // What a screen drawn over its own hides is not seen, nor a text its
+        // frame (drawn round it, past its rectangle) covers part of.
         const auto hidden = [&](const layout::Drawn& d) {
             return std::any_of(covers.begin(), covers.end(),
                                [&](const Placed& c) { return c.layer > d.layer && c.rect.Contains(Middle(d.rect)); });
         };
+        const auto partlyCovered = [&](const DrawnText& t) {
+            return std::any_of(recorder.images.begin(), recorder.images.end(), [&](const DrawnImage& i) {
+                return i.layer > t.layer &&
+                       std::any_of(covers.begin(), covers.end(), [&](const Placed& c) { return c.layer == i.layer; }) &&
+                       ShowsIn(i, t.rect.Intersection(i.clip));
+            });
+        };
         std::vector<DrawnText> texts;
         for (const DrawnText& t : recorder.texts)
-            if (!hidden(t)) texts.push_back(t);
+            if (!hidden(t) && !partlyCovered(t)) texts.push_back(t);
         std::vector<DrawnImage> images;
         for (const DrawnImage& i : recorder.images)
             if (!hidden(i)) images.push_back(i);
@@ -417,7 +428,7 @@ protected:
         size_t read = 0;
         for (size_t layer = 0; layer < tops.size(); ++layer)
             if (tops[layer] == app->mUnderDialogWidget.get() && app->mFadeLevel > 0) read = layer;
-        CheckLegibility(texts, frame, read);
+        if (readLegibility) CheckLegibility(texts, frame, read);
         drawnTexts = std::move(texts);
         drawnImages = std::move(images);
     }
@@ -666,10 +677,11 @@ protected:
     // Each open dialog is centred on what it covers: the smallest screen
     // drawn before it under its middle, the top-most of equals (a panel it is
     // asked from, else the whole screen, or its dim, centres it on the screen).
+    // A board's tip stands above or below the gem it explains instead.
     void CheckDialogsCentred(const std::vector<Widget*>& tops) {
         for (size_t layer = 0; layer < tops.size(); ++layer) {
             Widget* dialog = tops[layer];
-            if (!IsDialog(dialog)) continue;
+            if (!IsDialog(dialog) || dynamic_cast<HintDialog*>(dialog) != nullptr) continue;
             const TRect<int> rect = ScreenRect(dialog);
             Widget* covered = nullptr;
             for (size_t below = 0; below < layer; ++below)
@@ -713,6 +725,44 @@ protected:
         const int inset = InnerBorderInset(background.image);
         return TRect<int>(background.rect.x + inset, background.rect.y + inset, background.rect.width - 2 * inset,
                           background.rect.height - 2 * inset);
+    }
+    // A button's face (what it draws with its label left out) shows all round
+    // each line of its label as drawn, by a quarter of the line's height.
+    void ExpectFaceUnderItsLabel(ButtonWidget* button) {
+        layout::FrameRecorder recorder(&screen);
+        DrawRecorded(recorder);
+        const std::wstring label = button->mLabel;
+        button->mLabel.clear();
+        const layout::Pixels face = Grab();
+        button->mVisible = false;
+        const layout::Pixels bare = Grab();
+        button->mVisible = true;
+        button->mLabel = label;
+        int left = face.width, top = face.height, right = 0, bottom = 0;
+        for (int y = 0; y < face.height; ++y)
+            for (int x = 0; x < face.width; ++x) {
+                if (face.At(x, y) == bare.At(x, y)) continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        ASSERT_LT(left, right) << Narrow(label) << " draws no face";
+        const TRect<int> faceBox(left, top, right - left, bottom - top);
+        TRect<int> around = ScreenRect(button);
+        around.Inflate(around.height, around.height);
+        int lines = 0;
+        for (const DrawnText& t : recorder.texts) {
+            if (t.text.empty() || label.find(t.text) == std::wstring::npos || !around.Contains(Middle(t.rect)))
+                continue;
+            ++lines;
+            TRect<int> ink = layout::InkBounds(t);
+            ink.Inflate(ink.height / 4, ink.height / 4);
+            EXPECT_TRUE(Inside(ink, faceBox)) << "\"" << Narrow(t.text) << "\" " << Describe(ink)
+                                              << " (with a quarter of its height round it) leaves the face "
+                                              << Describe(faceBox) << " of its button";
+        }
+        EXPECT_GT(lines, 0) << Narrow(label) << " is not drawn";
     }
     // Each swipe strip drawn on a panel shows between the sides of the inner
     // border of the panel's background (what its clip leaves of it).
@@ -1306,34 +1356,70 @@ TEST_P(ScreenLayoutTest, TheHeartsPanel) {
     }
 }
 
-// Poker's skull tip, as a game shows it when its first skull comes (the
-// skull bar stands at its full while the hand on the table is dealt out by
-// touch, the tips met before it answered), wraps its text with no word
-// alone on its last line.
-TEST_P(ScreenLayoutTest, ThePokerSkullTip) {
+// The tips the games show, each checked as drawn over its board: Diamond
+// Mine's first (it comes at the start, after the quest's help), Poker's skull
+// tip (as a game shows it when its first skull comes: the skull bar stands at
+// its full while the hand on the table is dealt out by touch, the tips met
+// before it answered) and a Classic tip that offers its replay, with its two
+// answers (moves swiped until one comes). Their answers stand inside the
+// inner border, their texts wrap with no word alone on a last line.
+TEST_P(ScreenLayoutTest, TheTipsTheGamesShow) {
     ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    const auto tip = [&] { return dynamic_cast<Qv3Dialog*>(app->GetDialog(18)); };
+    const auto checkTip = [&](const std::string& name, bool readLegibility = true) {
+        ASSERT_TRUE(RunUntil([&] { return tip()->mSlideInDone; }, 5000));
+        RunFor(1000);
+        CheckScreen(name, readLegibility);
+    };
+    const auto leave = [&] {
+        AnswerDialogs();
+        ASSERT_NO_FATAL_FAILURE(LeaveGameByPauseMenu());
+    };
+
+    SRand(1); // a mine whose first tip comes at its start, in every run
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mDiamondMineButton, 2));
+    for (int round = 0; round < 3 && tip() == nullptr; ++round) {
+        RunUntil([&] { return app->GetDialogCount() != 0; }, 4000);
+        if (tip() == nullptr) AnswerDialogs();
+    }
+    ASSERT_NE(tip(), nullptr) << "no tip at the mine's start";
+    ASSERT_NO_FATAL_FAILURE(checkTip("diamond_mine_tip"));
+    ASSERT_NO_FATAL_FAILURE(leave());
+
     ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mPokerButton, 6));
     AnswerDialogs();
     auto* poker = dynamic_cast<PokerBoard*>(app->mBoard);
     ASSERT_NE(poker, nullptr);
     poker->mSkullProgress = 1;
-    const auto skullTip = [&] {
-        auto* tip = dynamic_cast<Qv3Dialog*>(app->GetDialog(18));
-        return tip != nullptr && tip->mHeader == L"Poker skull" ? tip : nullptr;
-    };
+    const auto skullTip = [&] { return tip() != nullptr && tip()->mHeader == L"Poker skull" ? tip() : nullptr; };
     for (int move = 0; move < 12 && skullTip() == nullptr; ++move) {
         EXPECT_TRUE(SwapByTouch());
         RunUntil([&] { return skullTip() != nullptr || (app->mBoard->IsBoardStill() && app->GetDialogCount() == 0); },
                  5000);
     }
     ASSERT_NE(skullTip(), nullptr) << "no skull tip after a hand dealt with the skull bar full";
-    ASSERT_TRUE(RunUntil([&] { return skullTip()->mSlideInDone; }, 5000));
-    RunFor(1000);
-    SCOPED_TRACE(GetParam().name);
-    DumpScreen("poker_skull_tip", Grab());
-    layout::FrameRecorder recorder(&screen);
-    DrawRecorded(recorder);
-    CheckNoWordAloneOnALastLine({skullTip()}, recorder.texts);
+    ASSERT_NO_FATAL_FAILURE(checkTip("poker_skull_tip"));
+    ASSERT_NO_FATAL_FAILURE(leave());
+
+    SRand(1); // the same game, and the same moves to its first tip, in every run
+    ASSERT_NO_FATAL_FAILURE(StartMode(menu->mScrollContainer->mClassicButton, 0));
+    const auto offersReplay = [&] {
+        return tip() != nullptr && tip()->mSecondButton != nullptr && tip()->mSecondButton->mVisible;
+    };
+    const auto playable = [&] { return app->mBoard->IsBoardStill() && app->mBoard->CanPlay(); };
+    for (int move = 0; move < 60 && !offersReplay(); ++move) {
+        ASSERT_TRUE(RunUntil([&] { return app->GetDialogCount() != 0 || playable(); }, 10000));
+        if (offersReplay()) break;
+        if (app->GetDialogCount() != 0)
+            AnswerDialogs();
+        else
+            ASSERT_TRUE(SwapByTouch());
+    }
+    ASSERT_TRUE(offersReplay()) << "no tip offered its replay";
+    // Its text's highlighted words are tinted over the letters' outline, which
+    // stays white under a colour code; the contrast reading would take that
+    // outline for what is around them: this tip is not read for legibility.
+    ASSERT_NO_FATAL_FAILURE(checkTip("classic_tip_with_replay", false));
 }
 
 // The Zen effects as a player opens them, by the board's button: first
@@ -1358,6 +1444,7 @@ TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu)
         Tap(effects->mTabStrip->mTabs[tab]);
         RunFor(1000);
         CheckScreen("zen_effects_" + std::to_string(tab));
+        ExpectFaceUnderItsLabel(effects->mTabStrip->mTabs[tab]);
     }
     Tap(effects->mResumeButton);
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21 && OnTop(app->mBoard->mMenuButton); }, 3000));
@@ -1370,6 +1457,7 @@ TEST_P(ScreenLayoutTest, TheZenEffectsOnEachTabFromTheIntroAndAfterThePauseMenu)
     ASSERT_TRUE(RunUntil([&] { return app->mInterfaceState == 21; }, 3000));
     ASSERT_NO_FATAL_FAILURE(open());
     CheckScreen("zen_effects_after_the_pause_menu");
+    ExpectFaceUnderItsLabel(effects->mTabStrip->mTabs[effects->mCurrentMode]);
 }
 
 TEST_P(ScreenLayoutTest, TheStoreWithItsPricesOnEachTabAndPage) {
