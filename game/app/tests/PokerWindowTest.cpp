@@ -6,14 +6,18 @@
 // table's box; the boosters stand where they stood once the pause menu has
 // come and gone; a click on a row of the pay table opens the hand's
 // information on a panel that its texts read well on; the skull bar's fill
-// stays inside the bar's rim.
+// stays inside the bar's rim, its skull and slash stand on the bar, the
+// skull's tip shows the skull in its spotlight, and the slash's strike at a
+// bust stays on the screen and falls on the pay table.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/app/Dialog.h"
 #include "framework/foundation/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -23,7 +27,9 @@
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/PauseMenu.h"
 #include "game/modes/poker/PokerBoard.h"
+#include "game/modes/poker/PokerCurves.h"
 #include "hostkit/gl/Gl.h"
+#include "hostkit/settings/SettingsJson.h"
 
 namespace pokerwindow {
 namespace {
@@ -46,23 +52,27 @@ bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
 Color Rgb(uint32_t pixel) { return Color((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 
 // The texts and pictures of the frames drawn while it records, in drawing
-// order; a text by the box of its line, from its ascent to its descent.
+// order; a text by the box of its line, from its ascent to its descent; with
+// the board named, each with how far the board's skull bar bust had run.
 struct Recorder : TextObserver, ImageObserver {
     struct Drawn {
         std::wstring text;
         Image* image = nullptr;
         TRect<int> rect;
+        float bust = -1; // the bust curve's input while it runs, else -1
     };
     void TextDrawn(const Graphics&, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& line,
                    const Color&) override {
         drawn.push_back({text, nullptr, line});
     }
     void ImageDrawn(const Graphics&, Image* image, const TRect<int>& rect) override {
-        drawn.push_back({L"", image, rect});
+        const float bust = board != nullptr && CurveRunning(board->mBustCurve) ? board->mBustCurve.GetInVal() : -1;
+        drawn.push_back({L"", image, rect, bust});
         if (image == IMAGE_INGAMEUI_POKER_HAND_LIST) ++frames; // once a frame
     }
     std::vector<Drawn> drawn;
     int frames = 0;
+    PokerBoard* board = nullptr;
 };
 
 // A frame as the player sees it: the window's pixels, and the texts and
@@ -90,6 +100,15 @@ struct Seen {
         return {};
     }
     uint32_t At(int x, int y) const { return pixels.Argb(x, y); }
+    // The mean relative luminance of the window's pixels in the rectangle.
+    double Luminance(const TRect<int>& r) const {
+        double sum = 0;
+        int count = 0;
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, pixels.height); ++y)
+            for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, pixels.width); ++x, ++count)
+                sum += RelativeLuminance(Rgb(At(x, y)));
+        return count > 0 ? sum / count : 0;
+    }
 };
 
 // The inside of a box picture, where it shows its plain ground: from its
@@ -133,13 +152,19 @@ protected:
     // Two whole frames drawn and recorded, and the window as it shows the
     // last, kept as a picture of the name.
     Seen Look(const std::string& name) {
+        return Record(name, [] { return true; });
+    }
+    // The frames drawn until the condition holds (three at least), recorded
+    // as one, and the window as it shows the last.
+    Seen Record(const std::string& name, const std::function<bool()>& until) {
         OnMain([&] {
             recorder = Recorder();
+            recorder.board = dynamic_cast<PokerBoard*>(app->mBoard);
             Graphics::SetTextObserver(&recorder);
             Graphics::SetImageObserver(&recorder);
             return 0;
         });
-        EXPECT_TRUE(WaitUntil([&] { return recorder.frames >= 3; })) << "no frames drawn";
+        EXPECT_TRUE(WaitUntil([&] { return recorder.frames >= 3 && until(); })) << "no frames drawn";
         Seen seen;
         seen.drawn = OnMain([&] {
             Graphics::SetTextObserver(nullptr);
@@ -212,12 +237,37 @@ TEST_P(PokerWindowTest, ThePayTableItsHandInformationTheBoostersAndTheSkullBarAs
         SCOPED_TRACE("in play: " + inPlay.picture);
         const TRect<int> list = inPlay.Image(IMAGE_INGAMEUI_POKER_HAND_LIST);
         const TRect<int> listInside = OnMain([&] { return InsideOfBox(IMAGE_INGAMEUI_POKER_HAND_LIST, list); });
-        const TRect<int> hint = inPlay.Text(L"Tap for more info");
-        ASSERT_GT(hint.width, 0) << "no hint drawn";
-        EXPECT_TRUE(Inside(hint, listInside)) << "the hint at " << Describe(hint) << ", the table's inside at "
-                                              << Describe(listInside);
-        const TRect<int> arrow = inPlay.Image(IMAGE_INGAMEUI_POKER_MORE_INFO_ARROW);
-        EXPECT_TRUE(Inside(arrow, listInside)) << "the hint's arrow at " << Describe(arrow);
+        // In each language, with a longer text too, the arrow follows the
+        // whole text, and both stand inside the table's rim.
+        const struct {
+            const char* language;
+            std::wstring text;
+        } hints[] = {{"en-US", L"Tap for more info"}, {"es-ES", L"Toca para m\u00e1s informaci\u00f3n"},
+                     {"de-DE", L"Tippe f\u00fcr mehr Infos"}};
+        for (const auto& language : hints) {
+            SCOPED_TRACE(language.language);
+            OnMain([&] {
+                hostkit::settings::Override("locale.languages", nlohmann::json::array({language.language}));
+                app->mLocalisedStrings.SetString(5044, language.text, true);
+                return 0;
+            });
+            const Seen seen = Look(std::string("hint-") + language.language);
+            SCOPED_TRACE(seen.picture);
+            const TRect<int> text = seen.Text(language.text);
+            ASSERT_GT(text.width, 0) << "no hint drawn";
+            EXPECT_TRUE(Inside(text, listInside)) << "the hint at " << Describe(text) << ", the table's inside at "
+                                                  << Describe(listInside);
+            const TRect<int> arrow = seen.Image(IMAGE_INGAMEUI_POKER_MORE_INFO_ARROW);
+            EXPECT_TRUE(Inside(arrow, listInside)) << "the hint's arrow at " << Describe(arrow) << ", the table's inside at "
+                                                   << Describe(listInside);
+            EXPECT_GE(arrow.x, text.x + text.width) << "the arrow at " << Describe(arrow) << " over the hint at "
+                                                    << Describe(text);
+        }
+        OnMain([&] {
+            hostkit::settings::Override("locale.languages", nlohmann::json::array({"en-US"}));
+            app->mLocalisedStrings.SetString(5044, L"Tap for more info", true);
+            return 0;
+        });
 
         // The pause menu by the MENU button and back by RESUME: the HUD
         // slides away and comes back, each booster where it stood.
@@ -263,6 +313,9 @@ TEST_P(PokerWindowTest, ThePayTableItsHandInformationTheBoostersAndTheSkullBarAs
         SCOPED_TRACE("the bar filled: " + filled.picture);
         const TRect<int> bar = filled.Image(IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND);
         ASSERT_GT(bar.width, 0) << "no skull bar drawn";
+        // Before the first skull the shutter stands closed over the bar.
+        const TRect<int> shutter = inPlay.Image(IMAGE_INGAMEUI_POKER_SKULL_SHUTTER);
+        EXPECT_EQ(Describe(shutter), Describe(bar)) << "the shutter off the bar";
         const int rim = (std::min(bar.width, bar.height) + 9) / 10;
         const TRect<int> trough(bar.x + rim, bar.y + rim, bar.width - 2 * rim, bar.height - 2 * rim);
         const auto fillColoured = [](uint32_t pixel) {
@@ -282,6 +335,70 @@ TEST_P(PokerWindowTest, ThePayTableItsHandInformationTheBoostersAndTheSkullBarAs
         EXPECT_TRUE(Inside(fill, trough)) << "the fill at " << Describe(fill) << ", inside the rim at " << Describe(trough);
         EXPECT_LE(fill.x - trough.x, rim) << Describe(fill);
         EXPECT_NEAR(fill.x + fill.width, bar.x + bar.width / 2, 3) << Describe(fill);
+
+        // The skull and the slash over it stand on the bar.
+        const TRect<int> skull = filled.Image(IMAGE_POKER_BAR_SKULL);
+        const TRect<int> slash = filled.Image(IMAGE_POKER_SKULL_SLASH);
+        EXPECT_TRUE(Inside(skull, bar)) << "the skull at " << Describe(skull) << ", the bar at " << Describe(bar);
+        EXPECT_TRUE(Inside(slash, bar)) << "the slash at " << Describe(slash) << ", the bar at " << Describe(bar);
+        EXPECT_TRUE(Inside(slash, TRect<int>(skull).Inflate(skull.width / 4, 0)))
+            << "the slash at " << Describe(slash) << " off the skull at " << Describe(skull);
+
+        // A new skull's tip: the board asks for it once the skull's
+        // arrival has played, and its spotlight leaves the bar's skull as
+        // bright as it was while the board far from it is dimmed.
+        OnMain([&] {
+            board->mSkullTutorialPending = true;
+            StartCurve(board->mSkullAppearCurve, 313);
+            return 0;
+        });
+        const std::function<bool()> skullTip = [&] {
+            auto* tip = dynamic_cast<Qv3Dialog*>(app->GetDialog(18));
+            return tip != nullptr && tip->mHeader == L"Poker skull" && tip->mSlideInDone;
+        };
+        ASSERT_TRUE(WaitUntil(skullTip)) << "no skull tip; state " << State();
+        const Seen tip = Look("skull-tip");
+        SCOPED_TRACE("the skull's tip: " + tip.picture);
+        const TRect<int> skullInTip = tip.Image(IMAGE_POKER_BAR_SKULL);
+        ASSERT_TRUE(Inside(skullInTip, TRect<int>(0, 0, tip.pixels.width, tip.pixels.height)))
+            << "the skull at " << Describe(skullInTip);
+        const TRect<int> farCorner(tip.pixels.width * 3 / 4, tip.pixels.height * 3 / 4, tip.pixels.width / 5,
+                                   tip.pixels.height / 6);
+        EXPECT_GE(tip.Luminance(skullInTip), 0.8 * filled.Luminance(skullInTip)) << "the skull is dimmed";
+        EXPECT_LE(tip.Luminance(farCorner), 0.5 * filled.Luminance(farCorner)) << "no spotlight: the board is not dimmed";
+        ASSERT_TRUE(AnswerTopDialog());
+
+        // A full bar busts its one skull: the slash strikes down from the bar
+        // onto the pay table's bottom row, growing and fading, every frame of
+        // it on the screen.
+        OnMain([&] {
+            board->mSkullLevel = 0;
+            board->mSkullBarTarget = board->mSkullBarShown = 1;
+            StartCurve(board->mBustCurve, 314);
+            return 0;
+        });
+        const Seen bust = Record("bust", [&] { return !CurveRunning(board->mBustCurve); });
+        SCOPED_TRACE("the bust: " + bust.picture);
+        const TRect<int> screen(0, 0, bust.pixels.width, bust.pixels.height);
+        const Recorder::Drawn* latest = nullptr;
+        int offScreen = 0;
+        std::string firstOff;
+        for (const Recorder::Drawn& drawn : bust.drawn) {
+            if (drawn.image != IMAGE_POKER_SKULL_SLASH && drawn.image != IMAGE_POKER_SLASH_SHADOW) continue;
+            if (!Inside(drawn.rect, screen) && offScreen++ == 0)
+                firstOff = Describe(drawn.rect) + " at " + std::to_string(drawn.bust) + " of the bust";
+            if (drawn.image == IMAGE_POKER_SKULL_SLASH && (latest == nullptr || drawn.bust > latest->bust)) latest = &drawn;
+        }
+        // The bar glows round itself.
+        const TRect<int> glow = bust.Image(IMAGE_INGAMEUI_POKER_SKULL_BAR_GLOW);
+        ASSERT_GT(glow.width, 0) << "no glow drawn in the bust";
+        EXPECT_NEAR(glow.x + glow.width / 2, bar.x + bar.width / 2, 2) << "the glow at " << Describe(glow);
+        EXPECT_NEAR(glow.y + glow.height / 2, bar.y + bar.height / 2, 2) << "the glow at " << Describe(glow);
+        EXPECT_EQ(offScreen, 0) << "the slash or its shadow off the screen, first " << firstOff;
+        ASSERT_NE(latest, nullptr) << "no slash drawn in the bust";
+        ASSERT_GE(latest->bust, 0.75f) << "the bust's end was not drawn";
+        EXPECT_TRUE(Inside(latest->rect, list)) << "the slash's strike at " << Describe(latest->rect) << ", the table at "
+                                                << Describe(list);
     });
 }
 

@@ -152,8 +152,8 @@ public:
     // Where a card slot is drawn, in board units: its row place, or its
     // place during the deal or the fanfare.
     TPoint<float> GetCardPos(int slot);
-    // The hint text's and the arrow's x offsets for the preferred language.
-    static void HintOffsets(const std::string& language, int& textX, int& arrowX);
+    // Where the hint text starts for the preferred language, in board units.
+    static int HintTextX(const std::string& language);
 
     // The cards and the hand (mCards[0] dealt first).
     PokerCard mCards[kCards];

@@ -72,6 +72,12 @@ void WriteLayered(Graphics* g, Font* font, const std::wstring& text, float x, fl
     }
 }
 
+// The pay table's picture: the depth of its rim and the lit line inside it,
+// in board units, that the hint keeps inside.
+constexpr float kPayTableRim = 20;
+// The space between the hint and its arrow, in board units.
+constexpr float kHintArrowGap = 6;
+
 const Color kBlack(0, 0, 0);
 const Color kWhite(255, 255, 255);
 
@@ -145,13 +151,13 @@ TPoint<float> PokerBoard::GetCardPos(int slot) {
     return {row.x + (fanfare.x - row.x) * t, row.y + (fanfare.y - row.y) * t};
 }
 
-void PokerBoard::HintOffsets(const std::string& language, int& textX, int& arrowX) {
+int PokerBoard::HintTextX(const std::string& language) {
     const std::string code = language.substr(0, 2);
-    if (code == "fr") textX = 80, arrowX = 95;
-    else if (code == "it") textX = 110, arrowX = 80;
-    else if (code == "de") textX = 75, arrowX = 100;
-    else if (code == "es") textX = 60, arrowX = 130;
-    else textX = 130, arrowX = 80;
+    if (code == "fr") return 80;
+    if (code == "it") return 110;
+    if (code == "de") return 75;
+    if (code == "es") return 60;
+    return 130;
 }
 
 // ---------------------------------------------------------------------------
@@ -168,15 +174,30 @@ void PokerBoard::DrawUI(Graphics* g) {
         g->DrawImage(list, S(ImgXOfs(IMAGE_INGAMEUI_POKER_HAND_LIST_ID)) + Height() / 600,
                      S(ImgYOfs(IMAGE_INGAMEUI_POKER_HAND_LIST_ID)));
 
-    int textX = 0, arrowX = 0;
-    HintOffsets(GetPreferredOSLang(), textX, arrowX);
+    // The hint starts where its language needs it and its arrow follows the
+    // text as wide as it is drawn; both keep inside the pay table's rim, a
+    // text too long for the room left beside the arrow drawn narrower.
+    const float textX = static_cast<float>(HintTextX(GetPreferredOSLang()));
     const std::wstring hint = Localised(5044, L"Tap for more info");
     const Color cream(255, 255, 172);
     Image* arrow = IMAGE_INGAMEUI_POKER_MORE_INFO_ARROW;
-    const int arrowLeft = S(ImgXOfs(IMAGE_INGAMEUI_POKER_MORE_INFO_ARROW_ID) + static_cast<float>(arrowX));
+    int textWidth = 0;
+    if (FONT_SUBHEADER != nullptr) {
+        g->SetFont(FONT_SUBHEADER);
+        textWidth = g->StringWidth(hint);
+    }
+    float maxTextWidth = 0;
+    if (Image* list = IMAGE_INGAMEUI_POKER_HAND_LIST) {
+        const int insideRight =
+            S(ImgXOfs(IMAGE_INGAMEUI_POKER_HAND_LIST_ID)) + Height() / 600 + W(list) - S(kPayTableRim);
+        const int room = std::max(insideRight - S(textX) - S(kHintArrowGap) - W(arrow), 1);
+        textWidth = std::min(textWidth, room);
+        maxTextWidth = static_cast<float>(room) * 1200 / static_cast<float>(Height());
+    }
+    const int arrowLeft = S(textX) + textWidth + S(kHintArrowGap);
     const int arrowTop = S(ImgYOfs(IMAGE_INGAMEUI_POKER_MORE_INFO_ARROW_ID)) + Height() / 240;
     const auto drawHint = [&](const Color& textColor, const Color& arrowColor) {
-        WriteLayered(g, FONT_SUBHEADER, hint, static_cast<float>(textX), 640, -1, textColor, cream);
+        WriteLayered(g, FONT_SUBHEADER, hint, textX, 640, -1, textColor, cream, maxTextWidth);
         if (arrow != nullptr) {
             g->SetColor(arrowColor);
             g->DrawImage(arrow, arrowLeft, arrowTop);
@@ -256,9 +277,12 @@ void PokerBoard::DrawCurrentHand(Graphics* g) {
 void PokerBoard::DrawSkullBar(Graphics* g) {
     const int barId = IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND_ID;
     Image* bar = IMAGE_INGAMEUI_POKER_SKULL_BAR_BACKGROUND;
-    const float barX = ImgXOfs(barId) + static_cast<float>(POKER_CRUSHER_BAR_X);
-    const float barY = ImgYOfs(barId) + static_cast<float>(POKER_CRUSHER_BAR_Y + POKER_SKULL_BAR_Y_SHIFT);
-    if (bar != nullptr) g->DrawImage(bar, S(barX), S(barY));
+    // The bar's position is the shift its layout gives the whole bar; each
+    // of its pictures (the back, the skull, the shutter, the glow) stands at
+    // its own layout offset moved by it.
+    const float barX = static_cast<float>(POKER_CRUSHER_BAR_X);
+    const float barY = static_cast<float>(POKER_CRUSHER_BAR_Y + POKER_SKULL_BAR_Y_SHIFT);
+    DrawAtOffset(g, bar, barId, barX, barY);
     const bool busting = CurveRunning(mBustCurve);
     if ((mSkullLevel >= 0 || busting) && bar != nullptr) {
         // The fill runs from the bar's left end as far as the bar is full,
@@ -277,13 +301,18 @@ void PokerBoard::DrawSkullBar(Graphics* g) {
         g->FillRect(clip);
         if (mSkullBarEffect != nullptr) mSkullBarEffect->Draw(g);
         g->PopState();
+        // The skull, shrunk a little about its own middle.
         if (Image* skull = IMAGE_POKER_BAR_SKULL) {
-            g->SetScale(POKER_BAR_SKULL_SCALE, POKER_BAR_SKULL_SCALE, SF(barX), SF(barY));
-            g->DrawImage(skull, S(ImgXOfs(IMAGE_POKER_BAR_SKULL_ID) + barX + static_cast<float>(POKER_SKULL_SLASH_OFFS_X)),
-                         S(ImgYOfs(IMAGE_POKER_BAR_SKULL_ID) + barY + static_cast<float>(POKER_SKULL_SLASH_OFFS_Y)));
+            const int x = S(ImgXOfs(IMAGE_POKER_BAR_SKULL_ID) + barX + static_cast<float>(POKER_SKULL_SLASH_OFFS_X));
+            const int y = S(ImgYOfs(IMAGE_POKER_BAR_SKULL_ID) + barY + static_cast<float>(POKER_SKULL_SLASH_OFFS_Y));
+            g->SetScale(POKER_BAR_SKULL_SCALE, POKER_BAR_SKULL_SCALE, static_cast<float>(x + W(skull) / 2),
+                        static_cast<float>(y + H(skull) / 2));
+            g->DrawImage(skull, x, y);
             g->SetScale(1, 1, 0, 0);
         }
-        // The slash: moved, scaled and faded by the bust, else at rest.
+        // The slash and its shadow: moved, scaled and faded by the bust,
+        // else at rest; both scale about the middle of the moved slash, so
+        // that it grows where it flies.
         const float in = mBustCurve.GetInVal();
         const float move = busting ? TableCurveAt(330, in) : 0;
         const float scale = busting ? TableCurveAt(331, in) : POKER_BAR_SKULL_SLASH_SCALE;
@@ -291,12 +320,14 @@ void PokerBoard::DrawSkullBar(Graphics* g) {
         const float dx = busting ? static_cast<float>(POKER_SKULL_SLASH_CURVE_OFFS_X) : 0;
         const float dy = move * static_cast<float>(POKER_SKULL_SLASH_CURVE_OFFS_Y -
                                                    POKER_SKULL_SLASH_CURVE_OFFS_Y_STEP * mSkullLevel);
+        const float slashX = dx - static_cast<float>(POKER_SKULL_SLASH_OFFSET_X);
+        const float slashY = dy - static_cast<float>(POKER_SKULL_SLASH_OFFSET_Y);
+        Image* slash = IMAGE_POKER_SKULL_SLASH;
         g->SetColor(Color(255, 255, 255, alpha));
-        g->SetScale(scale, scale, SF(barX), SF(barY));
+        g->SetScale(scale, scale, SF(ImgXOfs(IMAGE_POKER_SKULL_SLASH_ID) + slashX) + static_cast<float>(W(slash)) / 2,
+                    SF(ImgYOfs(IMAGE_POKER_SKULL_SLASH_ID) + slashY) + static_cast<float>(H(slash)) / 2);
         DrawAtOffset(g, IMAGE_POKER_SLASH_SHADOW, IMAGE_POKER_SLASH_SHADOW_ID, dx, dy);
-        DrawAtOffset(g, IMAGE_POKER_SKULL_SLASH, IMAGE_POKER_SKULL_SLASH_ID,
-                     dx - static_cast<float>(POKER_SKULL_SLASH_OFFSET_X),
-                     dy - static_cast<float>(POKER_SKULL_SLASH_OFFSET_Y));
+        DrawAtOffset(g, slash, IMAGE_POKER_SKULL_SLASH_ID, slashX, slashY);
         g->SetScale(1, 1, 0, 0);
         g->SetColor(kWhite);
     }
@@ -381,7 +412,7 @@ void PokerBoard::DrawOverlay(Graphics* g, int layer) {
     if (mHandCurve.GetOutVal() == 0 || mLastHandPoints > 0) DrawCards(g);
     QuestBoard::DrawOverlay(g, layer);
     if (mHandInfoOpen) DrawCurrentTooltip(g);
-    // The skull tutorial's spotlight falls on the skull of the hand list.
+    // The skull tutorial's spotlight falls on the skull bar's skull.
     if (gApp != nullptr)
         if (const Dialog* tutorial = gApp->GetDialog(18);
             tutorial != nullptr && tutorial->mHeader == Localised(3230, L"Poker skull"))

@@ -641,14 +641,9 @@ TEST_F(PokerBoardTest, AQuestDealsFromADeckThatShrinksWithTheHandsLeft) {
 TEST_F(PokerBoardTest, TheHintSitsWhereTheLanguageNeedsIt) {
     const struct {
         const char* language;
-        int text, arrow;
-    } cases[] = {{"fr", 80, 95}, {"it", 110, 80}, {"de", 75, 100}, {"es", 60, 130}, {"en", 130, 80}, {"", 130, 80}};
-    for (const auto& c : cases) {
-        int text = 0, arrow = 0;
-        PokerBoard::HintOffsets(c.language, text, arrow);
-        EXPECT_EQ(text, c.text) << c.language;
-        EXPECT_EQ(arrow, c.arrow) << c.language;
-    }
+        int text;
+    } cases[] = {{"fr", 80}, {"it", 110}, {"de", 75}, {"es", 60}, {"en", 130}, {"", 130}};
+    for (const auto& c : cases) EXPECT_EQ(PokerBoard::HintTextX(c.language), c.text) << c.language;
 }
 
 TEST_F(PokerBoardTest, TheEndLevelGraphScaleAdaptsToTheLargestCount) {
