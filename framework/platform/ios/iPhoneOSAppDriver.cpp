@@ -50,7 +50,7 @@ bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
 }
 
 void iPhoneOSAppDriver::UpdateAppTick(int maxSteps) {
-    for (int i = 0; i < maxSteps && !mInBackground; ++i)
+    for (int i = 0; i < maxSteps && !mInBackground && !mHeld; ++i)
         if (!Step(nullptr, false)) break;
     // Outside any step: the widgets queued by input the run loop delivered
     // between ticks (a button that leaves the board) go now; the steps'
@@ -139,7 +139,7 @@ void iPhoneOSAppDriver::ClearUpdateBacklog(bool relax) {
 }
 
 bool iPhoneOSAppDriver::DoUpdateFrames(bool fullStep) {
-    if (mUpdateSuspended) return false;
+    if (mUpdateSuspended || mHeld) return false;
     if (fullStep) {
         if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
             mApp->mLoaded = true;
