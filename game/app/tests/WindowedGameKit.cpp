@@ -169,8 +169,8 @@ void GameInWindowTest::TapAt(int x, int y) {
 }
 
 void GameInWindowTest::Key(const std::string& keysym) {
-    KeyDown(keysym);
-    KeyUp(keysym);
+    EXPECT_TRUE(mPlayer->Key(keysym)) << "no key for " << keysym;
+    AwaitTaken();
 }
 
 void GameInWindowTest::KeyDown(const std::string& keysym) {
