@@ -204,6 +204,12 @@ public:
     void ClearUpdateBacklog(bool relax);
     void DoExit(int code);
     void StartLoadingThread();
+    // On the main thread, before anything the loading thread works on goes:
+    // waits until the thread has ended, serving meanwhile the resource
+    // streams it waits for (its bundle reads are run by the main thread's
+    // steps, which no longer come once the application is ending). An
+    // application whose thread can stop early tells it to first.
+    void AwaitLoadingThreadEnd();
     void EnableCustomCursors(bool on);
     void SetCursor(int cursor);
     void CopyToClipboard(const std::string& text);

@@ -1,6 +1,8 @@
 // The application base's update step, deferred widget deletion and the
 // operations it hands to the app driver and the widget manager.
 
+#include <thread>
+
 #include "framework/app/MusicInterface.h"
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
@@ -147,6 +149,13 @@ void ViloAppBase::OpenImagePicker() { mAppDriver->OpenImagePicker(); }
 void ViloAppBase::ClearUpdateBacklog(bool relax) { mAppDriver->ClearUpdateBacklog(relax); }
 void ViloAppBase::DoExit(int code) { mAppDriver->DoExit(code); }
 void ViloAppBase::StartLoadingThread() { mAppDriver->StartLoadingThread(); }
+
+void ViloAppBase::AwaitLoadingThreadEnd() {
+    while (mLoadingThreadStarted && !mLoadingThreadCompleted) {
+        if (mResStreamsManager != nullptr) mResStreamsManager->Update();
+        std::this_thread::yield();
+    }
+}
 void ViloAppBase::EnableCustomCursors(bool on) { mAppDriver->EnableCustomCursors(on); }
 void ViloAppBase::SetCursor(int cursor) { mAppDriver->SetCursor(cursor); }
 void ViloAppBase::CopyToClipboard(const std::string& text) { mAppDriver->CopyToClipboard(text); }
