@@ -205,9 +205,7 @@ public:
     void DoExit(int code);
     void StartLoadingThread();
     // On the main thread, before anything the loading thread works on goes:
-    // waits until the thread has ended, serving meanwhile the resource
-    // streams it waits for (its bundle reads are run by the main thread's
-    // steps, which no longer come once the application is ending). An
+    // waits until the thread has ended (the driver's EndLoadingThread). An
     // application whose thread can stop early tells it to first.
     void AwaitLoadingThreadEnd();
     void EnableCustomCursors(bool on);

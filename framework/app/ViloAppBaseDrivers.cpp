@@ -1,8 +1,6 @@
 // The application base's update step, deferred widget deletion and the
 // operations it hands to the app driver and the widget manager.
 
-#include <thread>
-
 #include "framework/app/MusicInterface.h"
 #include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
@@ -150,12 +148,7 @@ void ViloAppBase::ClearUpdateBacklog(bool relax) { mAppDriver->ClearUpdateBacklo
 void ViloAppBase::DoExit(int code) { mAppDriver->DoExit(code); }
 void ViloAppBase::StartLoadingThread() { mAppDriver->StartLoadingThread(); }
 
-void ViloAppBase::AwaitLoadingThreadEnd() {
-    while (mLoadingThreadStarted && !mLoadingThreadCompleted) {
-        if (mResStreamsManager != nullptr) mResStreamsManager->Update();
-        std::this_thread::yield();
-    }
-}
+void ViloAppBase::AwaitLoadingThreadEnd() { mAppDriver->EndLoadingThread(); }
 void ViloAppBase::EnableCustomCursors(bool on) { mAppDriver->EnableCustomCursors(on); }
 void ViloAppBase::SetCursor(int cursor) { mAppDriver->SetCursor(cursor); }
 void ViloAppBase::CopyToClipboard(const std::string& text) { mAppDriver->CopyToClipboard(text); }

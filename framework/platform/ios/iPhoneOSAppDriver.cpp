@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/Buffer.h"
@@ -329,6 +331,15 @@ void iPhoneOSAppDriver::StartLoadingThread() {
         app->LoadingThreadProc();
         app->mLoadingThreadCompleted = true;
     });
+}
+
+void iPhoneOSAppDriver::EndLoadingThread() {
+    if (!mLoadingThread.joinable()) return;
+    while (!mApp->mLoadingThreadCompleted) {
+        if (mApp->mResStreamsManager != nullptr) mApp->mResStreamsManager->Update();
+        std::this_thread::yield();
+    }
+    mLoadingThread.join();
 }
 
 double iPhoneOSAppDriver::GetLoadingThreadProgress() {

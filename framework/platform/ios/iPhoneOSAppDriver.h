@@ -137,6 +137,10 @@ public:
 
     void StartLoadingThread() override;
     double GetLoadingThreadProgress() override;
+    // Serves meanwhile the resource streams the thread waits for: its bundle
+    // reads are run by the main thread's steps, which no longer come once
+    // the application is ending.
+    void EndLoadingThread() override;
 
     bool OpenURL(const std::string& url, bool shutdownAfter) override;
     void Shutdown() override {}
