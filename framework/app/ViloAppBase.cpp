@@ -51,6 +51,7 @@ ViloAppBase::ViloAppBase()
 
 ViloAppBase::~ViloAppBase()
 {
+    AwaitLoadingThreadEnd();
     // Widgets still queued for deletion go while what they reach exists,
     // whatever update they were queued in; so do those the dialogs queue.
     mUpdateDepth = 0;

@@ -204,6 +204,10 @@ public:
     void ClearUpdateBacklog(bool relax);
     void DoExit(int code);
     void StartLoadingThread();
+    // On the main thread, before anything the loading thread works on goes:
+    // waits until the thread has ended (the driver's EndLoadingThread). An
+    // application whose thread can stop early tells it to first.
+    void AwaitLoadingThreadEnd();
     void EnableCustomCursors(bool on);
     void SetCursor(int cursor);
     void CopyToClipboard(const std::string& text);

@@ -147,6 +147,8 @@ void ViloAppBase::OpenImagePicker() { mAppDriver->OpenImagePicker(); }
 void ViloAppBase::ClearUpdateBacklog(bool relax) { mAppDriver->ClearUpdateBacklog(relax); }
 void ViloAppBase::DoExit(int code) { mAppDriver->DoExit(code); }
 void ViloAppBase::StartLoadingThread() { mAppDriver->StartLoadingThread(); }
+
+void ViloAppBase::AwaitLoadingThreadEnd() { mAppDriver->EndLoadingThread(); }
 void ViloAppBase::EnableCustomCursors(bool on) { mAppDriver->EnableCustomCursors(on); }
 void ViloAppBase::SetCursor(int cursor) { mAppDriver->SetCursor(cursor); }
 void ViloAppBase::CopyToClipboard(const std::string& text) { mAppDriver->CopyToClipboard(text); }

@@ -184,6 +184,11 @@ Qv3App::Qv3App()
 }
 
 Qv3App::~Qv3App() {
+    // A game that ends while its loading thread still loads (the player left
+    // before the loader was through) stops the thread at its next resource
+    // and waits for it, before the resources, menus and services it works on go.
+    mShuttingDown.store(true, std::memory_order_release);
+    AwaitLoadingThreadEnd();
     // The interface widgets built here and not yet handed to the safe-delete
     // list, with those the loading thread built and the main thread never took.
     for (auto& [slot, menu] : mLoadedMenus) mBuiltInterface.push_back(menu);

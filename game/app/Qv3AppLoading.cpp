@@ -89,7 +89,8 @@ void Qv3App::LoadingThreadProc() {
     for (const char* group : kStartupGroups)
         if (std::string(group) != "Cat") total += mResourceManager->GetNumResources(group, true, true);
     mLoadingTaskCount = total;
-    for (const char* group : kStartupGroups) LoadingThreadLoadGroup(group);
+    for (const char* group : kStartupGroups)
+        if (!LoadingThreadLoadGroup(group)) return;
 
     const FontSet lowRes{&FONT_LOWRES_DIALOG, &FONT_LOWRES_SUBHEADER, &FONT_LOWRES_INGAME, &FONT_LOWRES_HEADER};
     const FontSet highRes{&FONT_HIRES_DIALOG, &FONT_HIRES_SUBHEADER, &FONT_HIRES_INGAME, &FONT_HIRES_HEADER};

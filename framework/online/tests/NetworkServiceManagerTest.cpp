@@ -6,6 +6,7 @@
 #include "framework/online/tests/ServiceTestSupport.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/log/Log.h"
+#include "hostkit/net/Net.h"
 #include "hostkit/testing/Loopback.h"
 #include "hostkit/testing/Testing.h"
 
@@ -36,6 +37,19 @@ bool Arrived(const LoopbackServer& server, size_t count) {
     for (int i = 0; i < 10000 && server.Requests().size() < count; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return server.Requests().size() >= count;
+}
+
+// Whether the document is the failure of a refused connection: its one
+// member "error", the client's could-not-connect message. What follows that
+// message is curl's own account, with the port and the milliseconds the
+// attempt took, so it is not compared.
+::testing::AssertionResult RefusedConnection(const std::string& text) {
+    const StructuredData document = Json(text);
+    const std::string message = document.StringForPath("$.error", "");
+    if (document.Root() == nullptr || document.Root()->ChildCount() != 1 ||
+        message.rfind(hostkit::net::MakeError(hostkit::net::kCannotConnect).description, 0) != 0)
+        return ::testing::AssertionFailure() << "not a refused connection's failure: " << text;
+    return ::testing::AssertionSuccess();
 }
 
 class NetworkServiceManagerTest : public hostkit::testing::HostTest {
@@ -308,13 +322,10 @@ TEST_F(NetworkServiceManagerTest, RepliesAreDecodedByTypeAndValidatedOnlyAtStatu
         if (number >= 100) {
             EXPECT_EQ(heard.kind, "failed");
             EXPECT_EQ(heard.status, 0);
-            const StructuredData error = Json(heard.text);
-            const char* message = error.StringForPath("$.error", "");
-            EXPECT_EQ(error.Root()->ChildCount(), 1u) << heard.text;
             if (number == 101)
-                EXPECT_STREQ(message, "HTTP transaction timed out.");
+                EXPECT_EQ(heard.text, R"({"error":"HTTP transaction timed out."})");
             else
-                EXPECT_STRNE(message, "");
+                EXPECT_TRUE(RefusedConnection(heard.text));
             continue;
         }
         ASSERT_GE(number, 1);
@@ -474,8 +485,8 @@ TEST_F(NetworkServiceManagerTest, AListenerCanMakeTheNextRequestFromInsideItsCal
     ASSERT_EQ(chain.seen.size(), 4u);
     EXPECT_EQ(chain.seen[0], R"({"next":"/second"})");
     EXPECT_EQ(chain.seen[1], R"({"statusCode":404,"statusLine":"HTTP/1.1 404 Not Found","response":"gone"})");
-    EXPECT_THAT(chain.seen[2], ::testing::StartsWith(R"({"error":")"));
-    EXPECT_EQ(chain.seen[3], chain.seen[2]);
+    EXPECT_TRUE(RefusedConnection(chain.seen[2]));
+    EXPECT_TRUE(RefusedConnection(chain.seen[3]));
     EXPECT_EQ(chain.statuses, (std::vector<int>{200, 404, 0, 0}));
 }
 

@@ -46,6 +46,8 @@ public:
     // Loading thread.
     virtual void StartLoadingThread() = 0;
     virtual double GetLoadingThreadProgress() = 0;
+    // On the main thread: waits until the loading thread started has ended.
+    virtual void EndLoadingThread() = 0;
 
     // Process, messages and URLs.
     virtual bool OpenURL(const std::string& url, bool shutdownAfter) = 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "framework/app/ResStreamsManager.h"
 #include "framework/app/ViloAppBase.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/Buffer.h"
@@ -50,7 +52,7 @@ bool iPhoneOSAppDriver::UpdateAppStep(bool* updated) {
 }
 
 void iPhoneOSAppDriver::UpdateAppTick(int maxSteps) {
-    for (int i = 0; i < maxSteps && !mInBackground; ++i)
+    for (int i = 0; i < maxSteps && !mInBackground && !mHeld; ++i)
         if (!Step(nullptr, false)) break;
     // Outside any step: the widgets queued by input the run loop delivered
     // between ticks (a button that leaves the board) go now; the steps'
@@ -139,7 +141,7 @@ void iPhoneOSAppDriver::ClearUpdateBacklog(bool relax) {
 }
 
 bool iPhoneOSAppDriver::DoUpdateFrames(bool fullStep) {
-    if (mUpdateSuspended) return false;
+    if (mUpdateSuspended || mHeld) return false;
     if (fullStep) {
         if (mApp->mLoadingThreadCompleted && !mApp->mLoaded) {
             mApp->mLoaded = true;
@@ -329,6 +331,15 @@ void iPhoneOSAppDriver::StartLoadingThread() {
         app->LoadingThreadProc();
         app->mLoadingThreadCompleted = true;
     });
+}
+
+void iPhoneOSAppDriver::EndLoadingThread() {
+    if (!mLoadingThread.joinable()) return;
+    while (!mApp->mLoadingThreadCompleted) {
+        if (mApp->mResStreamsManager != nullptr) mApp->mResStreamsManager->Update();
+        std::this_thread::yield();
+    }
+    mLoadingThread.join();
 }
 
 double iPhoneOSAppDriver::GetLoadingThreadProgress() {

@@ -74,9 +74,10 @@ public:
 
     bool UpdateAppStep(bool* updated) override;
     // One tick of the frame timer: up to maxSteps update steps, ending at the
-    // first that would wait for the next update, then the deletion of the
-    // widgets queued outside a step, and one draw and present of what they
-    // updated (when the display's next refresh has come).
+    // first that would wait for the next update or once the game is held
+    // (mHeld), then the deletion of the widgets queued outside a step, and
+    // one draw and present of what they updated (when the display's next
+    // refresh has come).
     void UpdateAppTick(int maxSteps);
     void ClearUpdateBacklog(bool relax) override;
     // One display refresh at timestamp (seconds): draw, then 1 to 10 updates
@@ -136,6 +137,10 @@ public:
 
     void StartLoadingThread() override;
     double GetLoadingThreadProgress() override;
+    // Serves meanwhile the resource streams the thread waits for: its bundle
+    // reads are run by the main thread's steps, which no longer come once
+    // the application is ending.
+    void EndLoadingThread() override;
 
     bool OpenURL(const std::string& url, bool shutdownAfter) override;
     void Shutdown() override {}
@@ -212,6 +217,11 @@ public:
     // While set, the frame driver runs no update step (a rewarded video is
     // loading or playing); frames are still drawn.
     bool mUpdateSuspended = false;
+    // While set, a platform screen over the board holds the game (the
+    // application delegate's holdTheGame): no update step runs, not even one
+    // left of the tick or the refresh under way when the screen came, and the
+    // tick ends; frames are still drawn.
+    bool mHeld = false;
     // The display link's timing: previous timestamp (seconds) and whether it
     // holds one, frame interval, steps in this frame, remainder (ms).
     double mPrevTimestamp = 0;

@@ -106,12 +106,15 @@ TEST_P(LandingPageWindowTest, TheBoardStandsUnderTheLandingPageAndRunsOnAfterItC
         ASSERT_TRUE(WaitUntil([] { return ironsource::sim::LandingShown() && hostkit::ui::TopScreen() != nullptr; }))
             << "the click opened no landing page";
 
-        // The page drawn over the game: the clock stands while the host
-        // shows it frame after frame.
+        // The page drawn over the game: from the moment it is up no step
+        // runs, so the clock stands while the host shows it frame after frame.
         const auto [held, heldAt] = OnMain([&] { return std::make_pair(mode.read(*app->mBoard), app->mUpdateCount); });
         ASSERT_TRUE(AwaitRefreshes(120));
         EXPECT_FALSE(SaveWindow("landing").empty());
-        EXPECT_EQ(Reading(mode), held) << "the board ran on under the landing page";
+        const auto [under, stepsUnder] =
+            OnMain([&] { return std::make_pair(mode.read(*app->mBoard), app->mUpdateCount - heldAt); });
+        EXPECT_EQ(under, held) << "the board ran on under the landing page";
+        EXPECT_EQ(stepsUnder, 0) << "steps ran under the landing page";
 
         // Its Close button: the game goes on, the clock down from where it stood.
         hostkit::ui::View* page = OnMain([] { return hostkit::ui::TopScreen(); });

@@ -115,6 +115,23 @@ TEST_F(Qv3AppStartUpTest, InitLoadsTheTablesAndTheLoadingThreadTheGroupsInOrder)
     EXPECT_EQ(metrics.mDefaultThrottle, 0.0);
 }
 
+// A game that ends while its loading thread still loads (the player left at
+// the consent form, before the loader was through) waits for the thread to
+// stop before anything the thread works on goes: the thread stops at its next
+// resource, and the game ends whole.
+TEST_F(Qv3AppStartUpTest, AGameEndedWhileItsLoadingThreadLoadsEndsItFirst) {
+    hostkit::testing::UseScreen(768, 1024, 1);
+    auto app = std::make_unique<Qv3App>();
+    app->mAutoStartLoadingThread = false;
+    static_cast<iPhoneOSAppDriver*>(app->mAppDriver)->InitPreAppLaunch();
+    app->Init();
+    ASSERT_TRUE(app->mLoadingThreadStarted);
+    // The thread's bundle reads wait for the main thread's steps, which no
+    // one runs here: it is still loading when the game ends.
+    EXPECT_FALSE(app->mLoadingThreadCompleted);
+    app.reset();
+}
+
 // The first activation of the start-up asks the throttle service for the
 // game's throttles on the metrics channel.
 TEST_F(Qv3AppStartUpTest, TheStartUpFetchesTheMetricsThrottles) {

@@ -174,9 +174,6 @@ void GameInWindowTest::TapAt(int x, int y) {
 }
 
 void GameInWindowTest::Key(const std::string& keysym) {
-    // Pressed and released at once, as a key is tapped: held while the game
-    // takes the press, a key on a loaded machine would stay down past the
-    // keyboard's repeat delay, and its repeats would be typed too.
     EXPECT_TRUE(mPlayer->Key(keysym)) << "no key for " << keysym;
     AwaitTaken();
 }

@@ -87,7 +87,10 @@ protected:
     void Tap(Vilo::Widget* widget);
     void TapAt(int x, int y);
     // A key by its X keysym name ("Return", "KP_Enter", "Escape",
-    // "BackSpace"), pressed and released; or only pressed, only released.
+    // "BackSpace"), pressed and released at once as a player taps it; or
+    // only pressed, only released. A key pressed and waited on is held:
+    // after the keyboard's delay the X server repeats it, and on a loaded
+    // machine its repeats can come faster than the game takes them.
     void Key(const std::string& keysym);
     void KeyDown(const std::string& keysym);
     void KeyUp(const std::string& keysym);

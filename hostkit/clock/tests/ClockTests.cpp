@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ctime>
+#include <chrono>
 #include <thread>
 #include <nlohmann/json.hpp>
 
@@ -96,7 +96,16 @@ TEST_F(ClockTest, RealClockFollowsTheSystem) {
     settings::Override("clock.virtual", false);
     testing::Redecide();
     ASSERT_FALSE(IsVirtual());
-    EXPECT_NEAR(WallSeconds(), static_cast<double>(time(nullptr)), 2.0);
+    // The system's time read on either side: however late the thread runs
+    // between the reads, the host's wall time falls between them.
+    const auto SystemSeconds = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const double before = SystemSeconds();
+    const double wall = WallSeconds();
+    const double after = SystemSeconds();
+    EXPECT_GE(wall, before - 1e-6);
+    EXPECT_LE(wall, after + 1e-6);
     const uint64_t start = MonotonicMs();
     const uint64_t ticks = Ticks();
     SleepMs(30);

@@ -25,16 +25,20 @@ protected:
     }
 };
 
+// How long a wait for what the test expects may take: far beyond a loaded
+// run, so that only a fault makes it run out.
+constexpr std::chrono::minutes kPatience{2};
+
 // The threads the process runs now.
 std::ptrdiff_t ThreadCount() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return std::distance(begin(tasks), end(tasks));
 }
 
-// Whether the process comes down to `count` threads within a few seconds: a
-// joined thread leaves the task list a moment after its join returns.
+// Whether the process comes down to `count` threads: a joined thread leaves
+// the task list a moment after its join returns.
 bool ThreadCountFallsTo(std::ptrdiff_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (ThreadCount() > count) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,9 +151,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
 }
 
 // The window's pixel at (x, y) once the X server shows `expected` there, or
-// what it shows after two seconds.
+// what it shows when the patience has run out.
 uint32_t WindowPixelBecomes(int x, int y, uint32_t expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
         const testing::Frame shown = testing::WindowPixels();
         const uint32_t pixel = shown.empty() ? 0 : shown.Argb(x, y);

@@ -204,15 +204,20 @@ TEST_F(WebTest, WindowsOpenOnlyAsTheConfigAllowsAndAnEndlessStreamOfThemIsHeldBa
     Config popups;
     popups.popupsWithoutGesture = true;
     delegate.events.clear();
-    auto opener = Loaded("<html><body><script>setInterval(function(){"
-                         "for (var i = 0; i < 100; ++i) window.open('https://b.test/');}, 1)</script></body></html>",
+    auto opener = Loaded("<html><body><script>window.asked = 0; setInterval(function(){"
+                         "for (var i = 0; i < 100; ++i) { window.open('https://b.test/'); ++window.asked; }}, 1)"
+                         "</script></body></html>",
                          popups);
-    ASSERT_TRUE(WaitFor([&] { return delegate.Has("window https://b.test/"); }));
-    // The main queue keeps turning while the page asks.
-    const auto start = std::chrono::steady_clock::now();
+    const auto heard = [&] { return std::count(delegate.events.begin(), delegate.events.end(), "window https://b.test/"); };
+    ASSERT_TRUE(WaitFor([&] { return heard() > 0; }));
+    // The main queue keeps turning while the page asks, and of the requests
+    // made while one waits for the main queue only that one is heard: far
+    // fewer than the page made.
     int turns = 0;
-    WaitFor([&] { return ++turns >= 50; });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(WaitFor([&] { return ++turns >= 50 && heard() >= 10; }));
+    const std::optional<std::string> asked = Evaluate(*opener, "window.asked");
+    ASSERT_TRUE(asked);
+    EXPECT_LT(heard() * 2, std::stol(*asked)) << heard() << " windows heard";
     EXPECT_FALSE(delegate.Has("window https://a.test/"));
 }
 

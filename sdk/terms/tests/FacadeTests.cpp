@@ -53,7 +53,8 @@ protected:
         fixtures::WriteAgeVerificationBundle(roots);
         hostkit::settings::Override("terms.termsServerHost", "terms.example");
         // Lookups fail at once, and a device without a region hears nothing.
-        hostkit::settings::Override("terms.geoIpServiceHost", "127.0.0.1:1");
+        hostkit::settings::Override("terms.geoIpServiceHost",
+                                    "127.0.0.1:" + std::to_string(hostkit::testing::RefusedPort()));
         hostkit::settings::Override("locale.id", "en");
     }
 

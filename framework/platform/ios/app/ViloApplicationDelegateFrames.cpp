@@ -98,6 +98,8 @@ void ViloApplicationDelegate::resumeTheGame() {
 void ViloApplicationDelegate::holdTheGame(bool held) {
     if (held == mHeld) return;
     mHeld = held;
+    // The tick or refresh under way stops at once too.
+    if (mAppDriver) mAppDriver->mHeld = held;
     if (held) {
         stopAnimating();
         stopTimer();

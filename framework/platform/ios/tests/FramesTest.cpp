@@ -2,6 +2,8 @@
 // accumulator, the timer and display-link paths, presenting and rotations,
 // on a launched application drawing headless on EGL.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,12 +35,14 @@ public:
     void UpdateFrames() override {
         ViloAppBase::UpdateFrames();
         updates.push_back(hostkit::clock::MonotonicMs());
+        if (onUpdate) onUpdate();
     }
     void UIOrientationChanged(int orientation) override { turns.push_back(orientation); }
     bool IsUIOrientationAllowed(int orientation) override { return orientation == 3 || orientation == 4; }
     iPhoneOSAppDriver* driver() { return static_cast<iPhoneOSAppDriver*>(mAppDriver); }
     std::vector<uint64_t> updates;
     std::vector<int> turns;
+    std::function<void()> onUpdate; // runs after each update is noted
 };
 
 // A widget that draws on every frame and counts its draws.
@@ -169,6 +173,45 @@ TEST_F(FramesTest, AHeldGameRunsNoUpdatesAndCatchesNoneUpOnItsRelease) {
     delegate->resumeTheGame();
     hostkit::runloop::testing::RunFor(100);
     EXPECT_GT(app->updates.size(), paused);
+}
+
+// A screen that comes while a tick or a refresh is under way, with time to
+// catch up, holds the game at once: no update of that tick or refresh runs
+// after it, whether input the tick's run-loop pass delivered opened it or an
+// update did.
+TEST_F(FramesTest, AHoldEndsTheUpdatesOfTheTickOrRefreshUnderWay) {
+    ASSERT_TRUE(launched);
+    const auto hold = [&] { delegate->holdTheGame(true); };
+    struct Case {
+        const char* name;
+        bool fromUpdate;  // else from a run-loop pass
+        bool displayLink; // else a timer tick
+        size_t updates;   // the updates that run, the holding one included
+    };
+    for (const Case& c : {Case{"input in a tick", false, false, 0}, Case{"an update in a tick", true, false, 1},
+                          Case{"an update in a refresh", true, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        driver->InvalidateTimeStamp();
+        driver->DisplayLinkUpdateAppStep(10.0);
+        driver->ClearUpdateBacklog(false);
+        app->updates.clear();
+        hostkit::clock::testing::Advance(150);
+        if (c.fromUpdate)
+            app->onUpdate = [&] {
+                app->onUpdate = nullptr;
+                hold();
+            };
+        else
+            hostkit::runloop::RunLoop::Current().Post(hold);
+        if (c.displayLink)
+            driver->DisplayLinkUpdateAppStep(10.15);
+        else
+            delegate->timerCallback();
+        EXPECT_TRUE(delegate->isGameHeld());
+        EXPECT_EQ(app->updates.size(), c.updates);
+        delegate->holdTheGame(false);
+        delegate->pauseTheGame();
+    }
 }
 
 TEST_F(FramesTest, ATickOfManyUpdatesDrawsAndPresentsOnce) {

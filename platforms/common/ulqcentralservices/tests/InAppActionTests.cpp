@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
 #include "hostkit/record/Record.h"
+#include "hostkit/runloop/RunLoop.h"
 #include "hostkit/testing/WebPage.h"
 #include "hostkit/web/Web.h"
+#include "platforms/common/ulqcentralservices/src/scheduler.h"
 #include "platforms/common/ulqcentralservices/src/tags/tags.h"
 #include "platforms/common/ulqcentralservices/tests/FacadeKit.h"
 #include "platforms/common/ulqcentralservices/tests/TagServer.h"
@@ -27,7 +31,10 @@ public:
     void getTag(const std::string& n, const std::string& d, ValueCallback v, PayloadCallback p) override {
         mInner->getTag(n, d, std::move(v), std::move(p));
     }
-    void start(std::shared_ptr<Scheduler> s, std::weak_ptr<IInternalCallback> c) override { mInner->start(s, c); }
+    void start(std::shared_ptr<Scheduler> s, std::weak_ptr<IInternalCallback> c) override {
+        scheduler = s;
+        mInner->start(s, c);
+    }
     void getTagRaw(const std::string& name, const std::string& def, RawCallback callback) override {
         if (name == "SDK_CONFIG_PIN") return mInner->getTagRaw(name, def, std::move(callback));
         asked.fetch_add(1);
@@ -49,6 +56,7 @@ public:
 
     std::atomic<int> asked{0};
     testing::Delivered<std::pair<RawCallback, GetTagOutput>> held;
+    std::shared_ptr<Scheduler> scheduler; // the facade's own thread
 
 private:
     std::shared_ptr<ITagsExt> mInner;
@@ -93,13 +101,29 @@ protected:
         ASSERT_TRUE(tags->Release(++released));
         Settle();
     }
-    // Main-queue work (web views, opened URLs) and the facade's threads run
-    // until nothing changes any more.
+    // Main-queue work (web views, opened URLs), the pages' loads and the
+    // facade's thread run until none of them has anything left to do: a
+    // round in which the main queue is idle, no load is under way, and a
+    // mark queued on the facade's thread came back without leaving any work
+    // for the main queue.
     void Settle() {
-        for (int i = 0; i < 20; ++i) {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < patience) {
             ASSERT_TRUE(hostkit::dispatch::testing::Drain());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (hostkit::runloop::OperationsInFlight() > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            auto marked = std::make_shared<std::atomic<bool>>(false);
+            ASSERT_TRUE(tags->scheduler && tags->scheduler->run([marked] { *marked = true; }));
+            int ran = 0;
+            while (!*marked) {
+                ran += hostkit::dispatch::RunMainTasks();
+                std::this_thread::yield();
+            }
+            if (ran + hostkit::dispatch::RunMainTasks() == 0 && hostkit::runloop::OperationsInFlight() == 0) return;
         }
+        FAIL() << "the facade's work did not settle";
     }
     hostkit::web::WebView* Page() {
         auto views = platform->webViews();
