@@ -14,6 +14,7 @@
 #include "tools/contentgen/paint/Icons.h"
 #include "tools/contentgen/paint/Logo.h"
 #include "tools/contentgen/paint/Products.h"
+#include "tools/contentgen/paint/Skulls.h"
 #include "tools/contentgen/paint/SpecialIcons.h"
 
 namespace contentgen {
@@ -423,24 +424,27 @@ std::unique_ptr<Canvas> DrawImage(const Resource& res, const ResourceList& list,
             const Sdf coin = [=](float x, float y) { return (std::hypot((x - cx) / squeeze, y - cy) - r) * squeeze; };
             const bool skull = cel < int(faces.size()) && faces[size_t(cel)] == 'K';
             const int x0 = int(fw * float(cel)), x1 = int(fw * float(cel + 1));
-            c.LitShape(coin, skull ? Hsv(40, 0.12f, 0.92f) : Hsv(46, 0.8f, 0.95f), r * 0.18f * squeeze + 1, 0.9f, x0, 0, x1,
-                       h);
+            // The skull's face is crimson metal, so that the bone skull stands out on it.
+            c.LitShape(coin, skull ? Hsv(350, 0.7f, 0.55f) : Hsv(46, 0.8f, 0.95f), r * 0.18f * squeeze + 1, 0.9f, x0, 0,
+                       x1, h);
             if (squeeze < 0.3f)
                 continue; // too narrow to show a face
-            const auto squeezed = [=](const Sdf& mark) {
-                return [=](float x, float y) { return mark(cx + (x - cx) / squeeze, y) * squeeze; };
-            };
             if (skull) {
-                c.LitShape(squeezed(Circle(cx, cy - r * 0.1f, r * 0.45f)), Hsv(40, 0.08f, 1.0f), r * 0.1f, 0.6f, x0, 0, x1, h);
-                for (float side : {-1.0f, 1.0f})
-                    c.Fill(squeezed(Circle(cx + side * r * 0.18f, cy - r * 0.12f, r * 0.12f)),
-                           [](float, float, float) { return Rgba{0.1f, 0.08f, 0.08f, 1}; }, x0, 0, x1, h);
-                c.Fill(squeezed(RoundRect(cx, cy + r * 0.38f, r * 0.22f, r * 0.07f, r * 0.03f)),
-                       [](float, float, float) { return Rgba{0.2f, 0.18f, 0.16f, 1}; }, x0, 0, x1, h);
+                DrawSkull(c, cx, cy, r * 1.3f, squeeze);
             } else {
-                c.LitShape(squeezed(Polygon(cx, cy, r * 0.5f, 4, kPi / 4)), Hsv(hue, 0.7f, 1.0f), r * 0.12f, 0.9f, x0, 0, x1, h);
+                const Sdf gem = Polygon(cx, cy, r * 0.5f, 4, kPi / 4);
+                c.LitShape([=](float x, float y) { return gem(cx + (x - cx) / squeeze, y) * squeeze; },
+                           Hsv(hue, 0.7f, 1.0f), r * 0.12f, 0.9f, x0, 0, x1, h);
             }
         }
+    } else if (style == "skull") {
+        const float size = std::min(fw, fh) * 0.94f;
+        c.Shadow(SkullShape(fw / 2, fh / 2, size), 0, size * 0.03f, size * 0.05f, 0.45f);
+        DrawSkull(c, fw / 2, fh / 2, size);
+    } else if (style == "slash") {
+        DrawSlash(c, fw, fh, hue);
+    } else if (style == "slashshadow") {
+        DrawSlashShadow(c, fw, fh);
     } else if (style == "beam") {
         // A band texture read across (u) and along (v): white, brightest down
         // the middle column and fading to the sides, flickering along its length.

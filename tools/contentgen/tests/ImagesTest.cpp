@@ -142,4 +142,110 @@ TEST(ImagesTest, LevelBackdropsHaveDepthAndStayCalmBehindTheBoard)
     }
 }
 
+// The list's line of the image, drawn at the art set.
+std::unique_ptr<Canvas> Shipped(const ResourceList& list, const std::string& id, int artRes)
+{
+    for (const Resource& res : list.mResources)
+        if (res.mName == id) {
+            std::string error;
+            std::unique_ptr<Canvas> image = DrawImage(res, list, artRes, FontFaces{}, &error);
+            EXPECT_NE(image, nullptr) << id << ": " << error;
+            return image;
+        }
+    ADD_FAILURE() << id << " is not in the list";
+    return nullptr;
+}
+
+// The dark holes of the picture that its own opaque pixels enclose (none
+// touches the transparent ground or the picture's edge): each hole's pixel
+// count and middle.
+struct Hole {
+    int size;
+    float x, y;
+};
+
+std::vector<Hole> EnclosedDarkHoles(const Canvas& c)
+{
+    const int w = c.Width(), h = c.Height();
+    const auto dark = [&](int x, int y) { return c.At(x, y).a > 0.9f && Luma(c.At(x, y)) < 0.12f; };
+    std::vector<char> seen(size_t(w * h), 0);
+    std::vector<Hole> holes;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[size_t(y0 * w + x0)] || !dark(x0, y0))
+                continue;
+            std::vector<std::pair<int, int>> todo{{x0, y0}};
+            seen[size_t(y0 * w + x0)] = 1;
+            bool enclosed = true;
+            Hole hole{0, 0, 0};
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                ++hole.size, hole.x += float(x), hole.y += float(y);
+                for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || c.At(nx, ny).a < 0.5f) {
+                        enclosed = false;
+                        continue;
+                    }
+                    if (!seen[size_t(ny * w + nx)] && dark(nx, ny)) {
+                        seen[size_t(ny * w + nx)] = 1;
+                        todo.push_back({nx, ny});
+                    }
+                }
+            }
+            if (enclosed)
+                holes.push_back({hole.size, hole.x / float(hole.size), hole.y / float(hole.size)});
+        }
+    std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.size > b.size; });
+    return holes;
+}
+
+TEST(ImagesTest, PokersSkullsLookOutOfTwoEyesAndItsSlashCutsAcrossFromLowLeftToHighRight)
+{
+    ResourceList list;
+    std::string error;
+    ASSERT_TRUE(ReadResourceFolder(hostkit::testing::BuildPath("QV3_CONTENT_SOURCE_DIR"), &list, &error)) << error;
+    for (const int artRes : {600, 1536}) {
+        // At the smallest set and the largest, the two largest dark holes in
+        // the bone are a pair of eyes: as large as each other, side by side in
+        // the upper half, mirrored about the middle.
+        for (const char* id : {"IMAGE_INGAMEUI_POKER_BAR_SKULL", "IMAGE_POKER_BAR_SKULL", "IMAGE_POKER_LARGE_SKULL"}) {
+            SCOPED_TRACE(std::string(id) + " at " + std::to_string(artRes));
+            const std::unique_ptr<Canvas> skull = Shipped(list, id, artRes);
+            ASSERT_NE(skull, nullptr);
+            const float w = float(skull->Width()), h = float(skull->Height());
+            const std::vector<Hole> holes = EnclosedDarkHoles(*skull);
+            if (holes.size() < 2) {
+                ADD_FAILURE() << "no eyes";
+                continue;
+            }
+            const Hole& a = holes[0];
+            const Hole& b = holes[1];
+            EXPECT_GE(float(b.size), 0.8f * float(a.size));
+            EXPECT_GE(float(a.size + b.size), 0.03f * w * h) << "eyes too small to see";
+            EXPECT_LT(std::max(a.y, b.y), h * 0.55f);
+            EXPECT_NEAR(a.y, b.y, h * 0.03f);
+            EXPECT_NEAR(a.x + b.x, w - 1, w * 0.03f);
+            EXPECT_GT(std::fabs(a.x - b.x), w * 0.2f);
+        }
+        // The slash covers a band rising across its picture: its left end low,
+        // its right end high, and the corners it leaves clear.
+        SCOPED_TRACE("the slash at " + std::to_string(artRes));
+        const std::unique_ptr<Canvas> slash = Shipped(list, "IMAGE_POKER_SKULL_SLASH", artRes);
+        ASSERT_NE(slash, nullptr);
+        const int w = slash->Width(), h = slash->Height();
+        const auto middle = [&](int x0, int x1) {
+            float weight = 0, sum = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = x0; x < x1; ++x) weight += slash->At(x, y).a, sum += slash->At(x, y).a * float(y);
+            return weight > 0 ? sum / weight : -1;
+        };
+        const float left = middle(0, w / 4), right = middle(w * 3 / 4, w);
+        ASSERT_GE(left, 0) << "nothing at the left end";
+        ASSERT_GE(right, 0) << "nothing at the right end";
+        EXPECT_GT(left - right, float(h) * 0.3f);
+        EXPECT_LT(slash->At(0, 0).a + slash->At(w - 1, h - 1).a, 0.1f);
+    }
+}
+
 } // namespace
