@@ -1,5 +1,6 @@
 #include "hostkit/testing/Testing.h"
 
+#include "hostkit/adsim/AdNetwork.h"
 #include "hostkit/analytics/Analytics.h"
 #include "hostkit/app/App.h"
 #include "hostkit/audio/Audio.h"
@@ -49,6 +50,10 @@ void Reset() {
     settings::testing::Clear();
     dispatch::testing::Reset();
     toast::testing::Reset(); // its removals were the main queue's timers
+    // The ad networks' units, loaded ads, delegates and screens: a unit left
+    // ready by one test would be shown to the next one's game, whose SDK
+    // manager never loaded it and so hears nothing of its show.
+    adsim::testing::Reset();
     clock::testing::Reset();
     fault::DisarmAll();
     log::Capture(false);

@@ -1,3 +1,4 @@
+#include "hostkit/adsim/AdScreen.h"
 #include "hostkit/adsim/Max.h"
 #include "hostkit/clock/Clock.h"
 #include "hostkit/dispatch/Dispatch.h"
@@ -119,6 +120,38 @@ TEST_F(AdNetworkTest, TheSdkKeyIsRecordedRedacted) {
     std::vector<record::Call> calls = record::Calls("sim.ads.max");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args.ToJson().dump().find("secret-key"), std::string::npos);
+}
+
+// What the reset between two tests leaves of the networks: a unit loaded by
+// the first test, the outcome it scripted and the ad it left on the screen
+// are gone, as in a new process, so the next test's game loads its own ad.
+TEST_F(AdNetworkTest, TheResetBetweenTestsLeavesTheNetworksAsANewProcessHasThem) {
+    settings::Override("sim.ads.answer", "player"); // the ad stays up until the player closes it
+    auto shown = max::RewardedAd::shared("u1");
+    auto loaded = max::RewardedAd::shared("u2");
+    auto rec = std::make_shared<Recorder>();
+    shown->setDelegate(rec);
+    loaded->setDelegate(rec);
+    shown->load();
+    loaded->load();
+    Settle();
+    shown->show("p", std::nullopt);
+    Settle();
+    max::Network().ScriptLoad("u2", LoadOutcome::Failed(500, "scripted"));
+    ASSERT_TRUE(sim::AdScreenShown());
+    ASSERT_TRUE(loaded->isReady());
+
+    hostkit::testing::Reset();
+
+    EXPECT_FALSE(sim::AdScreenShown());
+    auto fresh = max::RewardedAd::shared("u2");
+    EXPECT_NE(fresh.get(), loaded.get()) << "the ad object, with its delegate, outlived the test";
+    EXPECT_FALSE(fresh->isReady());
+    auto heard = std::make_shared<Recorder>();
+    fresh->setDelegate(heard);
+    fresh->load();
+    Settle();
+    EXPECT_EQ(heard->calls, std::vector<std::string>{"loaded max"}) << "the outcome scripted before the reset";
 }
 
 } // namespace
