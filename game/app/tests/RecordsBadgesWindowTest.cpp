@@ -4,7 +4,8 @@
 // a game. Each time the page draws the badges the player holds: every badge
 // whose cell the window shows is drawn on its card, an earned one in full
 // colour (an elite one in its elite frame), one still to earn greyed (an
-// elite one in the empty frame that every unearned elite badge shares).
+// elite one in the empty frame that every unearned elite badge shares), and
+// a tap on a badge of the card in view, on either screen, shows its tooltip.
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@
 #include "game/player/Profile.h"
 #include "game/player/tests/ProfileFixture.h"
 #include "game/ui/CrystalBall.h"
+#include "game/ui/Tooltip.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 
@@ -40,6 +42,8 @@ using windowedgame::PlatformScreensWindowTest;
 constexpr int kEndGame = 3, kBadges = 4, kRecords = 5;
 constexpr int kStatsSection = 3;    // Records' section of the player's own card
 constexpr int kEliteCard = 0;       // Records' leftmost card: the elite badges
+constexpr int kChromatic = 2;       // a badge of the first badge card
+constexpr int kLuckyStreak = 12;    // a badge of the middle badge card
 constexpr int kMillionaire = 21;    // an elite badge: one million raze matched
 constexpr int kRazeMatched = 4;     // the statistic it counts
 constexpr int kContinueOffer = 53;  // the offer to play on when the time is up
@@ -190,6 +194,44 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(card));
     }
 
+    // The middle of a badge's cell on the screen, on either badge menu's cards.
+    static TPoint<int> CellOnScreen(BadgeMenu* menu, int id) {
+        BadgeMenuContainer* cards = menu->mContainer;
+        const TPoint<int> cell = cards->GetAbsoluteBadgePosition(id, false), strip = cards->GetAbsPos();
+        const int cardX = cards->CardX(menu->BadgeCard(id)) - (menu->mInProfile ? 0 : BADGEMENU_CONTAINER_X_OFFSET);
+        return {strip.x + cardX + cell.x, strip.y + cell.y};
+    }
+    // A tap on a badge whose card is in view: its tooltip comes, named as
+    // the game names the badge and drawn in the window; a second tap on
+    // the badge closes it.
+    void ExpectTooltipOnTap(BadgeMenu* menu, int id) {
+        SCOPED_TRACE("badge " + std::to_string(id) + (menu->mInProfile ? " in Records" : " on the Badges screen"));
+        TooltipManager* tooltips = OnMain([&] { return app->mTooltipManager.get(); });
+        ASSERT_TRUE(WaitUntil([&] { return !tooltips->HasToolTips(); }));
+        const TPoint<int> at = OnMain([&] { return CellOnScreen(menu, id); });
+        const hostkit::gl::testing::Frame before = Window();
+        TapAt(at.x, at.y);
+        const std::wstring name = OnMain([&] { return app->mBadgeNames.at(static_cast<size_t>(id)); });
+        ASSERT_TRUE(WaitUntil([&] {
+            return tooltips->mTooltips.size() == 1 && tooltips->mTooltips.front().mAlpha == 1.0f;
+        })) << "no tooltip";
+        EXPECT_TRUE(WaitFrames(2));
+        const std::string picture = SaveWindow((menu->mInProfile ? "records-tooltip-" : "badges-tooltip-") + std::to_string(id));
+        const hostkit::gl::testing::Frame shown = Window();
+        const Tooltip tooltip = OnMain([&] { return tooltips->mTooltips.front(); });
+        EXPECT_TRUE(tooltip.mHeader.starts_with(name))
+            << "the tooltip of \"" << std::string(tooltip.mHeader.begin(), tooltip.mHeader.end()) << "\"";
+        // Most of its box is drawn over what was there.
+        int changed = 0, all = 0;
+        for (int y = tooltip.mBoxPos.y; y < tooltip.mBoxPos.y + tooltip.mHeight; ++y)
+            for (int x = tooltip.mBoxPos.x; x < tooltip.mBoxPos.x + tooltip.mWidth; ++x, ++all)
+                changed += x >= 0 && y >= 0 && x < shown.width && y < shown.height &&
+                           Distance(At(before, x, y), At(shown, x, y)) > 24;
+        EXPECT_GT(changed * 2, all) << "the tooltip is not drawn, " << picture;
+        TapAt(at.x, at.y);
+        EXPECT_TRUE(WaitUntil([&] { return !tooltips->HasToolTips(); })) << "the second tap leaves the tooltip";
+    }
+
     // The badge page as the window shows it now against the badges the
     // player holds: every badge whose cell the window shows whole (at least
     // minimum of them) drawn as the player has it.
@@ -267,11 +309,21 @@ TEST_P(RecordsBadgesAfterTheBadgesScreenTest, TheBadgePageDrawsThePlayersBadges)
         BadgeMenu* badges = BadgesScreen();
         ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kBadges && Settled(badges); })) << "state " << State();
         SaveWindow("badges");
+        ASSERT_NO_FATAL_FAILURE(ExpectTooltipOnTap(badges, kChromatic));
         Tap(badges->mContinueButton);
         ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(kStatsSection));
         ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-after-continue", 4));
         ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(2));
         ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-badge-card", 9));
+        // Each card in view answers a tap on one of its badges.
+        BadgeMenu* area = OnMain([&] { return records->mContainer->mBadgeMenu; });
+        const std::pair<int, int> badgeOfCard[] = {{2, kChromatic}, {1, kLuckyStreak}, {kEliteCard, kMillionaire}};
+        for (const auto& [card, id] : badgeOfCard) {
+            if (card != 2) {
+                ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(card));
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectTooltipOnTap(area, id));
+        }
 
         // Closed, then opened again.
         Tap(OnMain([&] { return records->mTopButton; }));
