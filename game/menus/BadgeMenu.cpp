@@ -469,7 +469,12 @@ void BadgeMenu::ButtonDepress(int id) {
 }
 
 void BadgeMenu::Draw(Graphics* g) {
-    if (mInProfile) return;
+    if (mInProfile) {
+        // Records draws the cards' place; the award ceremony comes over
+        // Records whole, after its frame (deferred at priority 0).
+        DeferOverlay(10);
+        return;
+    }
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
     DrawSwipeInlay(g, mScrollWidget->mY, mScrollWidget->mHeight, mWidth, false);
     DrawSwipeArrow(g, mWidth / 2, mScrollWidget->mY + mScrollWidget->mHeight, false);
