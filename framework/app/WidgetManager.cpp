@@ -242,6 +242,7 @@ void WidgetManager::ToWidget(Touch* touch, Widget* widget) {
 }
 
 void WidgetManager::TouchBegan(Touch* touch) {
+    ++mTouchesBegun;
     MousePosition(touch->mX, touch->mY);
     Widget* target = mPressedWidget != nullptr ? mPressedWidget : GetWidgetAt(touch->mX, touch->mY, nullptr, nullptr);
     if (target != nullptr) ToWidget(touch, target);

@@ -98,6 +98,10 @@ public:
     TRect<int> mMouseSourceRect;
     bool mMouseIn = false;
     int mLastMouseX = -1, mLastMouseY = -1;
+    // The touches the manager has taken since it was made. The pointer's
+    // place goes back to (-1, -1) when a touch ends, so a click leaves no
+    // other mark; tests tell by the count whether one reached the game.
+    int mTouchesBegun = 0;
     int mDownButtons = 0;
     std::array<bool, 255> mKeyDown{};
     int mWidgetFlags = 0x3D;

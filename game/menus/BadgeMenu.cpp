@@ -210,8 +210,9 @@ bool BadgeMenuContainer::ShowBadgeTooltipAt(int tapX, int tapY) {
         const int tolerance =
             Badge::IsSingleState(id) ? BADGE_MENU_TOOLTIP_TOLERANCE_ELITE : BADGE_MENU_TOOLTIP_TOLERANCE;
         if (std::abs(tapX - x) > tolerance || std::abs(tapY - cell.y) > tolerance) continue;
-        // Only the card in view answers.
-        const int inView = mMenu->mInProfile ? (ProfileMenu::mCurrentSection < 3 ? 2 - ProfileMenu::mCurrentSection : -1)
+        // Only the card in view answers: Records' badge sections number
+        // its cards by their place in the strip, as BadgeCard does.
+        const int inView = mMenu->mInProfile ? (ProfileMenu::IsInBadgeSection() ? ProfileMenu::mCurrentSection : -1)
                                              : mMenu->mCurrentPage;
         if (card != inView) return true;
         TooltipManager* tooltips = Tooltips();
@@ -468,7 +469,12 @@ void BadgeMenu::ButtonDepress(int id) {
 }
 
 void BadgeMenu::Draw(Graphics* g) {
-    if (mInProfile) return;
+    if (mInProfile) {
+        // Records draws the cards' place; the award ceremony comes over
+        // Records whole, after its frame (deferred at priority 0).
+        DeferOverlay(10);
+        return;
+    }
     DrawDialogBox(g, TRect<int>(0, 0, mWidth, mHeight), false, 0, 0, nullptr);
     DrawSwipeInlay(g, mScrollWidget->mY, mScrollWidget->mHeight, mWidth, false);
     DrawSwipeArrow(g, mWidth / 2, mScrollWidget->mY + mScrollWidget->mHeight, false);

@@ -147,6 +147,10 @@ private:
     void UpdateStandAlone();
     void UpdateCeremony();
     void DrawCeremony(Graphics* g);
+    // The badge being awarded over the dimmed screen, with its texts.
+    void DrawAward(Graphics* g, int id);
+    // The landing burst on the badge's cell.
+    void DrawUpgradeEffect(Graphics* g);
     // The card under the view of the stand-alone strip.
     int PageUnderView() const;
     void StartCeremonyCurves(int timeline, int flight, int alpha, int fade);

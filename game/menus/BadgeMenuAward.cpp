@@ -204,14 +204,25 @@ bool BadgeMenu::ContainerTouchEnded(Touch*) {
 
 void BadgeMenu::DrawCeremony(Graphics* g) {
     const int id = PendingBadge();
-    if (id < 0 || mOverlayAlpha.GetOutVal() <= 0 || gApp == nullptr) {
-        if (mUpgradeEffect != nullptr) {
-            g->PushState();
-            mUpgradeEffect->Draw(g);
-            g->PopState();
-        }
-        return;
-    }
+    if (id >= 0 && mOverlayAlpha.GetOutVal() > 0 && gApp != nullptr) DrawAward(g, id);
+    DrawUpgradeEffect(g);
+}
+
+void BadgeMenu::DrawUpgradeEffect(Graphics* g) {
+    if (mUpgradeEffect == nullptr) return;
+    // The effect stands where InitBadgeEffect put it, from the menu's place
+    // on the screen, whether or not the award is still drawn: over Records
+    // the menu lies inside the strip, not at the screen's origin.
+    const TPoint<int> origin = GetAbsPos();
+    g->PushState();
+    g->mTransX = static_cast<float>(origin.x);
+    g->mTransY = static_cast<float>(origin.y - DEVICE_EXTRA_HEIGHT);
+    g->ClearClipRect();
+    mUpgradeEffect->Draw(g);
+    g->PopState();
+}
+
+void BadgeMenu::DrawAward(Graphics* g, int id) {
     const int screenW = gApp->mWidth, screenH = gApp->mHeight;
     const float a = mOverlayAlpha.GetOutVal() * mOverlayFade.GetOutVal();
     // The page dims over the first half of the overlay's fade and the texts
@@ -248,11 +259,13 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
     const int topY = mInProfile ? BADGEMENU_AWARDED_TOP_TEXT_Y : BADGEMENU_AWARDED_TOP_TEXT_Y_NOT_PROFILE;
     const int nameY = mInProfile ? BADGEMENU_AWARDED_TOP_TEXT_Y_NAME : BADGEMENU_AWARDED_TOP_TEXT_Y_NAME_NOT_PROFILE;
     if (alpha > 0 && FONT_SUBHEADER != nullptr && FONT_HUGE != nullptr && badge != nullptr) {
+        // The layers take the ceremony's own colours, as every label sets
+        // its own: colours pushed over them would be multiplied by whatever
+        // the last text drawn in the font left there (a button's blue
+        // stroke under Records).
         auto* subheader = dynamic_cast<ImageFont*>(FONT_SUBHEADER);
-        if (subheader != nullptr) {
-            subheader->PushLayerColor(1, Qv3Widget::COLOR_SUBHEADING_1_FILL);
-            subheader->PushLayerColor(0, Qv3Widget::COLOR_SUBHEADING_1_STROKE);
-        }
+        Utils::SetFontLayerColor(subheader, 1, Qv3Widget::COLOR_SUBHEADING_1_FILL);
+        Utils::SetFontLayerColor(subheader, 0, Qv3Widget::COLOR_SUBHEADING_1_STROKE);
         g->SetFont(FONT_SUBHEADER);
         g->SetColor(Color(255, 255, 255, alpha));
         // The first line's place is the top of the line: the title goes a
@@ -269,28 +282,18 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
                                              badge->GetBadgeLevelName(false, false, false).c_str(), name.c_str());
         const int titleY = awardOffset + nameY + topY + subheaderHeight;
         auto* huge = dynamic_cast<ImageFont*>(FONT_HUGE);
-        if (huge != nullptr) {
-            huge->PushLayerColor(1, Color::White);
-            huge->PushLayerColor(0, Color(150, 150, 150));
-        }
+        Utils::SetFontLayerColor(huge, 1, Color::White);
+        Utils::SetFontLayerColor(huge, 0, Color(150, 150, 150));
         g->SetFont(FONT_HUGE);
         g->SetScale(DIALOG_HEADER_FONT_SCALE, DIALOG_HEADER_FONT_SCALE, static_cast<float>(screenW / 2),
                     static_cast<float>(titleY));
         WriteScaledString(g, title, screenW / 2, titleY, -1, 0);
         g->SetScale(1, 1, 0, 0);
-        if (huge != nullptr) {
-            huge->PopLayerColor(0);
-            huge->PopLayerColor(1);
-        }
         g->SetFont(FONT_SUBHEADER);
         const int bottomY = BADGEMENU_AWARDED_BTM_TEXT_Y + (mInProfile ? 0 : BADGEMENU_AWARDED_BTM_TEXT_Y_OFFSET);
         const int pad = BADGEMENU_AWARDED_DESC_PAD_X;
         g->WriteWordWrapped(TRect<int>(pad, bottomY, screenW - 2 * pad, std::max(screenH - bottomY, 0)),
                             badge->GetAwardString(), -1, 0);
-        if (subheader != nullptr) {
-            subheader->PopLayerColor(0);
-            subheader->PopLayerColor(1);
-        }
     }
 
     // The big badge and its ring fly between the cell and the middle.
@@ -311,18 +314,6 @@ void BadgeMenu::DrawCeremony(Graphics* g) {
         if (image == nullptr) continue;
         const int w = static_cast<int>(image->GetWidth() * scale), h = static_cast<int>(image->GetHeight() * scale);
         g->DrawImage(image, static_cast<int>(x) - w / 2, static_cast<int>(y) - h / 2, w, h);
-    }
-    if (mUpgradeEffect != nullptr) {
-        g->mTransY = static_cast<float>(-DEVICE_EXTRA_HEIGHT);
-        if (mInProfile) {
-            const TPoint<int> abs = GetAbsPos();
-            g->mTransX += static_cast<float>(abs.x);
-            g->mTransY += static_cast<float>(abs.y);
-        } else {
-            g->mTransX += static_cast<float>(mX);
-            g->mTransY += static_cast<float>(mY);
-        }
-        mUpgradeEffect->Draw(g);
     }
     g->PopState();
 }

@@ -86,7 +86,7 @@ public:
     void ScrollWidgetClicked(Qv3ScrollWidget* scroll, Touch* touch) override;
 
     void SelectSection(PROFILE_SECTION section, bool scroll, bool instant);
-    bool IsInBadgeSection() const { return mCurrentSection < 3; }
+    static bool IsInBadgeSection() { return mCurrentSection >= 0 && mCurrentSection < 3; }
     void EnableScrolling(bool on);
     // The scroll position of a section's card; 0 outside 0-9.
     static int SectionPosition(PROFILE_SECTION section);

@@ -209,7 +209,7 @@ TEST_F(ConsentScreenKeysWindowTest, TheConsentNoticeTakesEveryKeyAndAnswersItsLi
         hostkit::web::WebView* page = ShownForm();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(AwaitPage(*page, "notice"));
-        const std::pair<int, int> touched = LastTouch();
+        const int touched = TouchesHeard();
         for (const KeyOfX& key : kAnswerKeys) {
             SCOPED_TRACE(std::string("before a click, ") + key.keysym);
             ExpectKeyTakenAbove(key);
@@ -235,7 +235,7 @@ TEST_F(ConsentScreenKeysWindowTest, TheConsentNoticeTakesEveryKeyAndAnswersItsLi
         ClickElement(*page, "#notice button.main");
         EXPECT_TRUE(WaitUntil([] { return FlowDone() && !FormOpen(); })) << "Accept ends the consent flow";
         EXPECT_TRUE(WaitUntil([&] { return app->mInterfaceState == kNewPlayer; })) << "the new player is asked next";
-        EXPECT_EQ(LastTouch(), touched) << "a click on the form reached the game";
+        EXPECT_EQ(TouchesHeard(), touched) << "a click on the form reached the game";
     });
 }
 
@@ -246,7 +246,7 @@ TEST_F(ConsentScreenKeysWindowTest, TheTrackingQuestionTakesNoKeyAndIsAnsweredBy
     Play("-768", [&] {
         ASSERT_TRUE(WaitUntil([] { return hostkit::ui::PromptsShown() == 1; })) << "no question";
         EXPECT_TRUE(WaitSteps(30)); // come in
-        const std::pair<int, int> touched = LastTouch();
+        const int touched = TouchesHeard();
         for (const KeyOfX& key : kAnswerKeys) {
             SCOPED_TRACE(key.keysym);
             ExpectKeyTakenAbove(key);
@@ -265,7 +265,7 @@ TEST_F(ConsentScreenKeysWindowTest, TheTrackingQuestionTakesNoKeyAndIsAnsweredBy
         EXPECT_TRUE(WaitUntil([] { return hostkit::ui::PromptsShown() == 0; }));
         EXPECT_EQ(OnMain([] { return hostkit::privacy::TrackingAuthorizationStatus(); }), 2) << "refused";
         EXPECT_TRUE(WaitUntil(FlowDone));
-        EXPECT_EQ(LastTouch(), touched) << "the click on the question reached the game";
+        EXPECT_EQ(TouchesHeard(), touched) << "the click on the question reached the game";
     });
 }
 

@@ -41,10 +41,13 @@ TEST_P(PlatformScreenTapsWindowTest, EachClickDoesWhatItShouldAndNoneReachesTheS
         ASSERT_TRUE(WaitUntil([&] { return StoreAlone(store); })) << "state " << State();
 
         // The purchase sheet's Buy and its alert's OK: the purchase is
-        // made and the alert goes; the store under them hears neither click.
+        // made and the alert goes; the store under them hears neither click
+        // (it heard the click on its own button that opened the sheet).
+        const int heard = TouchesHeard();
         hostkit::ui::SystemPanel* sheet = OpenSheet(store->mPoker.button);
         ASSERT_NE(sheet, nullptr);
-        const std::pair<int, int> touched = LastTouch();
+        const int touched = TouchesHeard();
+        EXPECT_EQ(touched, heard + 1) << "the click on the store's button";
         Click(OnMain([&] { return &sheet->ButtonAt(1); })); // Buy
         hostkit::ui::SystemPanel* alert = AwaitAlert("Purchase Successful!");
         ASSERT_NE(alert, nullptr);
@@ -53,7 +56,7 @@ TEST_P(PlatformScreenTapsWindowTest, EachClickDoesWhatItShouldAndNoneReachesTheS
         EXPECT_TRUE(WaitUntil([] { return hostkit::ui::AlertView::Showing().empty(); }));
         EXPECT_TRUE(WaitSteps(30));
         EXPECT_TRUE(OnMain([&] { return StoreAlone(store); })) << "the store stays, state " << State();
-        EXPECT_EQ(LastTouch(), touched) << "a click on the sheet or the alert reached the store";
+        EXPECT_EQ(TouchesHeard(), touched) << "a click on the sheet or the alert reached the store";
 
         // The store's close button: back to the main menu.
         Tap(store->mTopButton);

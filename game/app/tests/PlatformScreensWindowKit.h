@@ -200,9 +200,9 @@ protected:
     bool GameHoldsKey(int code) {
         return OnMain([&] { return app->mWidgetManager->mKeyDown[static_cast<size_t>(code)]; });
     }
-    // Where the game heard its last touch (a click the game takes moves it there).
-    std::pair<int, int> LastTouch() {
-        return OnMain([&] { return std::make_pair(app->mWidgetManager->mLastMouseX, app->mWidgetManager->mLastMouseY); });
+    // How many touches the game has heard (a click it takes is one).
+    int TouchesHeard() {
+        return OnMain([&] { return app->mWidgetManager->mTouchesBegun; });
     }
 };
 

@@ -1,10 +1,12 @@
 // Records' badge page in a real window, after the screens that show the
 // same badge pictures: the Badges screen opened by Records' BADGES and left
-// by its CONTINUE, at each screen mode, and the award ceremony at the end of
-// a game. Each time the page draws the badges the player holds: every badge
-// whose cell the window shows is drawn on its card, an earned one in full
-// colour (an elite one in its elite frame), one still to earn greyed (an
-// elite one in the empty frame that every unearned elite badge shares).
+// by its CONTINUE, at each screen mode, and the award ceremony, at the end
+// of a game and over Records itself. Each time the page draws the badges the
+// player holds: every badge whose cell the window shows is drawn on its
+// card, an earned one in full colour (an elite one in its elite frame), one
+// still to earn greyed (an elite one in the empty frame that every unearned
+// elite badge shares), and a tap on a badge of the card in view, on either
+// screen, shows its tooltip.
 
 #include <algorithm>
 #include <array>
@@ -23,11 +25,13 @@
 #include "game/board/LayoutConstants.h"
 #include "game/menus/BadgeMenu.h"
 #include "game/menus/EndGameMenu.h"
+#include "game/menus/PauseMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "game/player/Badge.h"
 #include "game/player/Profile.h"
 #include "game/player/tests/ProfileFixture.h"
 #include "game/ui/CrystalBall.h"
+#include "game/ui/Tooltip.h"
 #include "hostkit/fs/Fs.h"
 #include "hostkit/gl/Gl.h"
 
@@ -40,6 +44,8 @@ using windowedgame::PlatformScreensWindowTest;
 constexpr int kEndGame = 3, kBadges = 4, kRecords = 5;
 constexpr int kStatsSection = 3;    // Records' section of the player's own card
 constexpr int kEliteCard = 0;       // Records' leftmost card: the elite badges
+constexpr int kChromatic = 2;       // a badge of the first badge card
+constexpr int kLuckyStreak = 12;    // a badge of the middle badge card
 constexpr int kMillionaire = 21;    // an elite badge: one million raze matched
 constexpr int kRazeMatched = 4;     // the statistic it counts
 constexpr int kContinueOffer = 53;  // the offer to play on when the time is up
@@ -190,6 +196,44 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(card));
     }
 
+    // The middle of a badge's cell on the screen, on either badge menu's cards.
+    static TPoint<int> CellOnScreen(BadgeMenu* menu, int id) {
+        BadgeMenuContainer* cards = menu->mContainer;
+        const TPoint<int> cell = cards->GetAbsoluteBadgePosition(id, false), strip = cards->GetAbsPos();
+        const int cardX = cards->CardX(menu->BadgeCard(id)) - (menu->mInProfile ? 0 : BADGEMENU_CONTAINER_X_OFFSET);
+        return {strip.x + cardX + cell.x, strip.y + cell.y};
+    }
+    // A tap on a badge whose card is in view: its tooltip comes, named as
+    // the game names the badge and drawn in the window; a second tap on
+    // the badge closes it.
+    void ExpectTooltipOnTap(BadgeMenu* menu, int id) {
+        SCOPED_TRACE("badge " + std::to_string(id) + (menu->mInProfile ? " in Records" : " on the Badges screen"));
+        TooltipManager* tooltips = OnMain([&] { return app->mTooltipManager.get(); });
+        ASSERT_TRUE(WaitUntil([&] { return !tooltips->HasToolTips(); }));
+        const TPoint<int> at = OnMain([&] { return CellOnScreen(menu, id); });
+        const hostkit::gl::testing::Frame before = Window();
+        TapAt(at.x, at.y);
+        const std::wstring name = OnMain([&] { return app->mBadgeNames.at(static_cast<size_t>(id)); });
+        ASSERT_TRUE(WaitUntil([&] {
+            return tooltips->mTooltips.size() == 1 && tooltips->mTooltips.front().mAlpha == 1.0f;
+        })) << "no tooltip";
+        EXPECT_TRUE(WaitFrames(2));
+        const std::string picture = SaveWindow((menu->mInProfile ? "records-tooltip-" : "badges-tooltip-") + std::to_string(id));
+        const hostkit::gl::testing::Frame shown = Window();
+        const Tooltip tooltip = OnMain([&] { return tooltips->mTooltips.front(); });
+        EXPECT_TRUE(tooltip.mHeader.starts_with(name))
+            << "the tooltip of \"" << std::string(tooltip.mHeader.begin(), tooltip.mHeader.end()) << "\"";
+        // Most of its box is drawn over what was there.
+        int changed = 0, all = 0;
+        for (int y = tooltip.mBoxPos.y; y < tooltip.mBoxPos.y + tooltip.mHeight; ++y)
+            for (int x = tooltip.mBoxPos.x; x < tooltip.mBoxPos.x + tooltip.mWidth; ++x, ++all)
+                changed += x >= 0 && y >= 0 && x < shown.width && y < shown.height &&
+                           Distance(At(before, x, y), At(shown, x, y)) > 24;
+        EXPECT_GT(changed * 2, all) << "the tooltip is not drawn, " << picture;
+        TapAt(at.x, at.y);
+        EXPECT_TRUE(WaitUntil([&] { return !tooltips->HasToolTips(); })) << "the second tap leaves the tooltip";
+    }
+
     // The badge page as the window shows it now against the badges the
     // player holds: every badge whose cell the window shows whole (at least
     // minimum of them) drawn as the player has it.
@@ -247,6 +291,19 @@ protected:
         }
     }
 
+    // From the main menu: a game of the mode under the button, and a swap
+    // in it that makes a match (the player's millionth raze).
+    void MakeAMatch(const std::function<Widget*(MainMenu*)>& modeButton) {
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        MainMenu* menu = Menu();
+        Tap(OnMain([&] { return modeButton(menu); }));
+        ASSERT_TRUE(AwaitPlayableBoard()) << "state " << State();
+        const auto [from, to] = MoveOnBoard();
+        TapAt(from.x, from.y);
+        TapAt(to.x, to.y);
+        ASSERT_TRUE(WaitUntil([&] { return app->mBoard->mPoints > 0; })) << "the swap made no match";
+    }
+
     int mPictureWidth = 0;
 };
 
@@ -267,11 +324,21 @@ TEST_P(RecordsBadgesAfterTheBadgesScreenTest, TheBadgePageDrawsThePlayersBadges)
         BadgeMenu* badges = BadgesScreen();
         ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kBadges && Settled(badges); })) << "state " << State();
         SaveWindow("badges");
+        ASSERT_NO_FATAL_FAILURE(ExpectTooltipOnTap(badges, kChromatic));
         Tap(badges->mContinueButton);
         ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(kStatsSection));
         ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-after-continue", 4));
         ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(2));
         ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-badge-card", 9));
+        // Each card in view answers a tap on one of its badges.
+        BadgeMenu* area = OnMain([&] { return records->mContainer->mBadgeMenu; });
+        const std::pair<int, int> badgeOfCard[] = {{2, kChromatic}, {1, kLuckyStreak}, {kEliteCard, kMillionaire}};
+        for (const auto& [card, id] : badgeOfCard) {
+            if (card != 2) {
+                ASSERT_NO_FATAL_FAILURE(SelectBadgeCard(card));
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectTooltipOnTap(area, id));
+        }
 
         // Closed, then opened again.
         Tap(OnMain([&] { return records->mTopButton; }));
@@ -292,14 +359,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenModes, RecordsBadgesAfterTheBadgesScreenTest, ::t
 TEST_F(RecordsBadgesTest, AfterTheAwardCeremonyAtAGamesEndTheBadgePageDrawsTheNewBadge) {
     if (NoWindow()) GTEST_SKIP() << "no Xvfb";
     Play("-768", [&] {
-        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
-        MainMenu* menu = Menu();
-        Tap(OnMain([&] { return menu->mScrollContainer->mLightningButton; }));
-        ASSERT_TRUE(AwaitPlayableBoard()) << "state " << State();
-        const auto [from, to] = MoveOnBoard();
-        TapAt(from.x, from.y);
-        TapAt(to.x, to.y);
-        ASSERT_TRUE(WaitUntil([&] { return app->mBoard->mPoints > 0; })) << "the swap made no match";
+        ASSERT_NO_FATAL_FAILURE(MakeAMatch([](MainMenu* menu) { return menu->mScrollContainer->mLightningButton; }));
 
         // The clock runs out: the award ceremony over the board.
         BadgeMenu* badges = BadgesScreen();
@@ -324,6 +384,228 @@ TEST_F(RecordsBadgesTest, AfterTheAwardCeremonyAtAGamesEndTheBadgePageDrawsTheNe
         ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("records-elite-card", 4));
     });
 }
+
+// What the game draws in the frames it presents: each text and image with
+// its rectangle on the screen, in the order drawn, the last frame presented
+// kept whole beside the pixels it showed (a window's presents keep them).
+class PresentedFrames : public TextObserver, public ImageObserver {
+public:
+    struct Drawn {
+        std::wstring text; // empty for an image
+        Image* image;
+        TRect<int> rect;
+    };
+    // A game that ended before Stop draws no more.
+    ~PresentedFrames() {
+        if (mWatching) Stop();
+    }
+    // On the main thread, between frames.
+    void Watch(Image* screen) {
+        mScreen = screen;
+        mWatching = true;
+        mFrame = -1;
+        mWhole = mPreviousWhole = false;
+        Graphics::SetTextObserver(this);
+        Graphics::SetImageObserver(this);
+    }
+    void Stop() {
+        Graphics::SetTextObserver(nullptr);
+        Graphics::SetImageObserver(nullptr);
+        mWatching = false;
+    }
+    // On the main thread: whether the last frame presented was watched whole;
+    // it is then in drawn and pixels.
+    bool TakeLast() {
+        const int last = hostkit::gl::testing::PresentCount() - 1;
+        if (mFrame == last && mWhole) drawn = mDrawing;
+        else if (mFrame - 1 == last && mPreviousWhole) drawn = mPrevious;
+        else return false;
+        pixels = hostkit::gl::testing::LastPresentedFrame();
+        return !pixels.empty();
+    }
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& rect,
+                   const Color& color) override {
+        if (g.mDestination == mScreen && color.mAlpha != 0 && !text.empty()) Add({text, nullptr, rect});
+    }
+    void ImageDrawn(const Graphics& g, Image* image, const TRect<int>& rect) override {
+        if (g.mDestination == mScreen && g.GetImageColor().mAlpha != 0) Add({L"", image, rect});
+    }
+
+    std::vector<Drawn> drawn;
+    hostkit::gl::testing::Frame pixels;
+
+private:
+    // A frame is drawn before its present: what is drawn while n frames
+    // have been presented is frame n.
+    void Add(Drawn d) {
+        const int frame = hostkit::gl::testing::PresentCount();
+        if (frame != mFrame) {
+            mPrevious = std::move(mDrawing);
+            mPreviousWhole = mWhole && frame == mFrame + 1;
+            mDrawing.clear();
+            mWhole = mFrame >= 0; // the first frame seen may have begun before the watch
+            mFrame = frame;
+        }
+        mDrawing.push_back(std::move(d));
+    }
+    Image* mScreen = nullptr;
+    bool mWatching = false;
+    int mFrame = -1;
+    bool mWhole = false, mPreviousWhole = false;
+    std::vector<Drawn> mDrawing, mPrevious;
+};
+
+bool Cross(const TRect<int>& a, const TRect<int>& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Describe(const TRect<int>& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + ")";
+}
+// The share of a rectangle's pixels within 60 of a colour.
+double ShareNear(const hostkit::gl::testing::Frame& frame, const TRect<int>& rect, const Color& c) {
+    int near = 0, all = 0;
+    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, frame.height); ++y)
+        for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, frame.width); ++x, ++all)
+            near += Distance(At(frame, x, y), {c.mRed, c.mGreen, c.mBlue}) <= 60;
+    return all == 0 ? 0 : static_cast<double>(near) / all;
+}
+
+class RecordsCeremonyTest : public RecordsBadgesTest, public ::testing::WithParamInterface<const char*> {};
+
+// A Classic game in which the player's match makes the millionth raze, left
+// through the pause menu's MAIN MENU: Records, opened next, presents the
+// Millionaire badge over its elite card. While the badge stands in the
+// middle, the frame draws "You have earned the", the title under it and the
+// award text over everything Records draws, each whole on the screen, in
+// its font's colours (a fill and a white stroke), clear of every other text
+// (Records' heading among them) and of the big badge. The badge then lands
+// with its burst on its cell.
+TEST_P(RecordsCeremonyTest, ABadgeEarnedInAGameLeftEarlyIsPresentedOverRecords) {
+    if (NoWindow()) GTEST_SKIP() << "no Xvfb";
+    Play(GetParam(), [&] {
+        ASSERT_NO_FATAL_FAILURE(MakeAMatch([](MainMenu* menu) { return menu->mScrollContainer->mClassicButton; }));
+        ASSERT_TRUE(AwaitPlayableBoard()) << "state " << State() << ", " << SaveWindow("board");
+        Tap(OnMain([&] { return app->mBoard->mMenuButton; }));
+        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[kPauseMenuSlot]); });
+        ASSERT_TRUE(WaitUntil([&] { return Settled(pause); })) << "state " << State();
+        Tap(pause->mMainMenuButton);
+        ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
+        auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[kOptionsStripSlot]); });
+        Tap(strip->mRecordsButton);
+        ProfileMenu* records = Records();
+        BadgeMenu* area = OnMain([&] { return records->mContainer->mBadgeMenu; });
+        ASSERT_TRUE(WaitUntil([&] { return area->PendingBadge() == kMillionaire; })) << "state " << State();
+
+        // A frame drawn with the badge in the middle, its texts at their full.
+        PresentedFrames frames;
+        OnMain([&] { return frames.Watch(app->mWidgetManager->mScreenImage), 0; });
+        const bool seen = WaitUntil([&] {
+            return area->mBadgeFlight.GetOutVal() == 1.0f &&
+                   area->mOverlayAlpha.GetOutVal() * area->mOverlayFade.GetOutVal() == 1.0f && frames.TakeLast();
+        });
+        OnMain([&] { return frames.Stop(), 0; });
+        ASSERT_TRUE(seen) << "the badge never stood in the middle";
+        const std::string picture = SaveWindow("ceremony");
+        const auto [width, height] = OnMain([&] { return std::make_pair(app->mWidth, app->mHeight); });
+        const std::wstring name = OnMain([&] { return app->mBadgeNames.at(kMillionaire); });
+        const std::wstring award = OnMain([&] {
+            area->mBadgeManager->SetBadge(kMillionaire);
+            return area->mBadgeManager->mCurrentBadge->GetAwardString();
+        });
+        const std::vector<PresentedFrames::Drawn>& drawn = frames.drawn;
+        const auto first = std::find_if(drawn.begin(), drawn.end(),
+                                        [](const auto& d) { return d.text == L"You have earned the"; });
+        ASSERT_NE(first, drawn.end()) << "\"You have earned the\" is not drawn, " << picture;
+        // From its first line on, the frame draws the ceremony alone: the
+        // glow, its texts and the big badge.
+        const PresentedFrames::Drawn* title = nullptr;
+        std::vector<const PresentedFrames::Drawn*> texts, awardLines;
+        const PresentedFrames::Drawn* badge = nullptr;
+        Image* const bigBadge = OnMain([] { return IMAGE_BADGES_BIG_MILLIONAIRE; });
+        for (auto it = first; it != drawn.end(); ++it) {
+            if (it->image != nullptr) {
+                if (it->image == bigBadge) badge = &*it;
+                continue;
+            }
+            texts.push_back(&*it);
+            if (it->text.find(name) != std::wstring::npos && it->text.ends_with(L" Badge"))
+                title = &*it;
+            else if (it != first && award.find(it->text) != std::wstring::npos)
+                awardLines.push_back(&*it);
+            else if (it != first)
+                ADD_FAILURE() << "\"" << Narrow(it->text) << "\" is drawn over the ceremony, " << picture;
+        }
+        ASSERT_NE(title, nullptr) << "no title with the badge's name, " << picture;
+        ASSERT_FALSE(awardLines.empty()) << "no award text, " << picture;
+        ASSERT_NE(badge, nullptr) << "no big badge, " << picture;
+        const TRect<int> line = first->rect;
+        EXPECT_LT(line.y + line.height, title->rect.y + title->rect.height / 2) << "the title is not under the first line";
+        EXPECT_LT(title->rect.y + title->rect.height, badge->rect.y + badge->rect.height / 2) << "the title is not above the badge";
+        EXPECT_NEAR(badge->rect.x + badge->rect.width / 2.0, width / 2.0, 2) << Describe(badge->rect);
+        for (const auto* text : texts) {
+            SCOPED_TRACE("\"" + Narrow(text->text) + "\" at " + Describe(text->rect) + ", " + picture);
+            const TRect<int> r = text->rect;
+            EXPECT_TRUE(r.x >= r.height / 2 && r.y >= r.height / 2 && r.x + r.width <= width - r.height / 2 &&
+                        r.y + r.height <= height - r.height / 2)
+                << "not clear of the screen's edges";
+            EXPECT_FALSE(Cross(r, badge->rect)) << "under the big badge";
+            // Clear of every other text of the frame, those of Records
+            // beneath the dimming as well; the award text's own lines may
+            // touch each other.
+            const bool awardLine = std::find(awardLines.begin(), awardLines.end(), text) != awardLines.end();
+            for (const auto& other : drawn)
+                if (other.image == nullptr && &other != text && Cross(r, other.rect) &&
+                    !(awardLine && std::find(awardLines.begin(), awardLines.end(), &other) != awardLines.end()))
+                    ADD_FAILURE() << "crosses \"" << Narrow(other.text) << "\" at " << Describe(other.rect);
+        }
+        // Its first line and award text in the subheadings' fill with their white stroke.
+        for (const auto* text : {&*first, awardLines.front()}) {
+            EXPECT_GT(ShareNear(frames.pixels, text->rect, Qv3Widget::COLOR_SUBHEADING_1_FILL), 0.05)
+                << "\"" << Narrow(text->text) << "\" is not in the fill's colour, " << picture;
+            EXPECT_GT(ShareNear(frames.pixels, text->rect, Qv3Widget::COLOR_SUBHEADING_1_STROKE), 0.05)
+                << "\"" << Narrow(text->text) << "\" has no white stroke, " << picture;
+        }
+
+        // The badge lands, and its burst stands on its cell once the award
+        // is no longer drawn as well (the frame with it against the frame
+        // after it, where nothing else moves). Its particles come from a
+        // little right of and below the cell's middle and spread on that
+        // way: their middle lies within one cell's spacing of the cell's.
+        OnMain([&] { return frames.Watch(app->mWidgetManager->mScreenImage), 0; });
+        int landed = -1;
+        const bool burst = WaitUntil([&] {
+            if (area->mUpgradeEffect == nullptr) return false;
+            if (landed < 0) landed = app->mUpdateCount;
+            return app->mUpdateCount >= landed + 20 && area->mOverlayAlpha.GetOutVal() <= 0 && frames.TakeLast();
+        });
+        const hostkit::gl::testing::Frame withBurst = frames.pixels;
+        const bool over = burst && WaitUntil([&] { return area->mUpgradeEffect == nullptr && area->PendingBadge() < 0; });
+        EXPECT_TRUE(over && WaitFrames(2) && WaitUntil([&] { return frames.TakeLast(); }));
+        OnMain([&] { return frames.Stop(), 0; });
+        ASSERT_TRUE(burst && over) << "the badge never landed";
+        const TPoint<int> cell = OnMain([&] { return CellOnScreen(area, kMillionaire); });
+        double sumX = 0, sumY = 0;
+        int changed = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Distance(At(withBurst, x, y), At(frames.pixels, x, y)) > 24) sumX += x, sumY += y, ++changed;
+        ASSERT_GT(changed, 50) << "no burst drawn";
+        const double spacing = OnMain([] { return BADGE_MENU_BADGES_POS_2; });
+        const double dx = sumX / changed - cell.x, dy = sumY / changed - cell.y;
+        EXPECT_TRUE(dx >= -spacing / 2 && dx <= spacing && dy >= -spacing / 2 && dy <= spacing)
+            << "the burst's middle stands (" << dx << ", " << dy << ") from its cell's";
+        // The ceremony over, the elite card draws the badge earned.
+        ASSERT_NO_FATAL_FAILURE(AwaitRecordsAtRest(kEliteCard));
+        ASSERT_NO_FATAL_FAILURE(ExpectBadgesDrawn("after-ceremony", 4));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenModes, RecordsCeremonyTest, ::testing::Values("-600", "-768", "-1200"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("At") + (info.param + 1);
+                         });
 
 } // namespace
 } // namespace recordsbadges
