@@ -10,9 +10,10 @@
 // The Game Center player of the device and signing in. The player is
 // "sim.gamecenter.player" {"id", "alias"} (default "G:1000" and "Player");
 // whether the device has a signed-in account is kept in the store (first
-// value: "sim.gamecenter.signedIn", default false). As on the platform, a player who cancels the sign-in screen is not asked again
-// in that run, and after three cancels (kept in the store until a sign-in)
-// not at all: the handler hears the cancel error instead.
+// value: "sim.gamecenter.signedIn", default false). As on the platform, a
+// player who cancels the sign-in screen is not asked again in that run, and
+// after three cancels (kept in the store until a sign-in) not at all: the
+// handler hears the cancel error instead.
 namespace hostkit::gamecenter {
 
 class LocalPlayer {

@@ -15,8 +15,8 @@
 // "ShowAchievements"). Each draws as a full-screen sheet: a title bar with
 // Done (the sign-in screen: Cancel and Sign In) over the rows the store
 // holds, loaded when the screen shows: the players by their aliases, the
-// achievements by their titles ("sim.gamecenter.achievementTitles"). The player closes them with Done or
-// sim::CloseScreen. Main thread only.
+// achievements by their titles ("sim.gamecenter.achievementTitles"). The
+// player closes them with Done or sim::CloseScreen. Main thread only.
 namespace hostkit::gamecenter {
 
 class GameCenterViewController;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     if (*argv[2] == '\0' || *end != '\0' || number < 1 || number > 99999999)
         return Fail(std::string("the build number must be 1 to 99999999, not ") + argv[2]);
     const std::string text = VILO_BUILD_MARKER_TEXT;
-    if (date.empty() || date.size() >= text.size()) return Fail("the date must be 1 to 71 characters: " + date);
+    if (date.empty() || date.size() >= text.size()) return Fail("the date must be 1 to " + std::to_string(text.size() - 1) + " characters: " + date);
 
     std::string bytes;
     {

@@ -123,10 +123,7 @@ void DrawSlash(Canvas& c, float w, float h, float hue)
 
 void DrawSlashShadow(Canvas& c, float w, float h)
 {
-    Canvas shade(c.Width(), c.Height());
-    shade.Fill(SlashShape(w, h), [](float, float, float) { return Rgba{0, 0, 0, 0.6f}; });
-    shade.Blur(h * 0.1f);
-    c.Over(shade, 0, 0);
+    c.Shadow(SlashShape(w, h), 0, 0, h * 0.1f, 0.6f);
 }
 
 } // namespace contentgen
