@@ -9,7 +9,6 @@
 // usage-sharing question's answer in force greyed out.
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <string>

@@ -24,11 +24,8 @@ protected:
 
     // Updates until the HUD's slide has come to its end.
     static bool SlideEnds(Board& board) {
-        for (int step = 0; step < 1000; ++step) {
-            board.Update();
-            if (!boardapp::IsCurveRunning(board.mSlidingHUDCurve)) return true;
-        }
-        return false;
+        board.Update(); // the slide starts with the update that sees the menu
+        return UpdateUntil(board, [&] { return !boardapp::IsCurveRunning(board.mSlidingHUDCurve); }, 1000);
     }
 };
 

@@ -76,6 +76,13 @@ public:
         return done();
     }
 
+    // Runs updates until the condition holds; false when the budget ran out.
+    template <class Done>
+    static bool UpdateUntil(Board& board, Done done, int budget = 5000) {
+        for (int i = 0; i < budget && !done(); ++i) board.Update();
+        return done();
+    }
+
     Profile profile;
     MoveScript script;
 };

@@ -48,12 +48,6 @@ protected:
         }
         board.mCardCount = slot;
     }
-    // Runs updates until the condition holds; false when the budget ran out.
-    template <class Done>
-    static bool UpdateUntil(Board& board, Done done, int budget = 5000) {
-        for (int i = 0; i < budget && !done(); ++i) board.Update();
-        return done();
-    }
     static constexpr int kWild = 99;
     std::vector<uint8_t> Bytes(const Serialiser& s) { return {s.GetDataPtr(), s.GetDataPtr() + s.GetDataLen()}; }
 };

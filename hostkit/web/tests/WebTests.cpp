@@ -426,7 +426,8 @@ TEST_F(WebTest, EscapePressesThePagesShownCancelButtonOnceAPress) {
             const std::optional<std::string> list = Evaluate(*view, "heard");
             return list ? nlohmann::json::parse(*list, nullptr, false) : nlohmann::json();
         };
-        // The page's answers come in their order, each after the one before.
+        // Each answer heard once; the click comes by a script and the keys by
+        // the page's input, so their order is not the test's to fix.
         EXPECT_TRUE(WaitFor([&] { return heard().size() >= c.heard.size(); }));
         nlohmann::json got = heard();
         ASSERT_TRUE(got.is_array());

@@ -145,15 +145,15 @@ TEST(ImagesTest, LevelBackdropsHaveDepthAndStayCalmBehindTheBoard)
 // The list's line of the image, drawn at the art set.
 std::unique_ptr<Canvas> Shipped(const ResourceList& list, const std::string& id, int artRes)
 {
-    for (const Resource& res : list.mResources)
-        if (res.mName == id) {
-            std::string error;
-            std::unique_ptr<Canvas> image = DrawImage(res, list, artRes, FontFaces{}, &error);
-            EXPECT_NE(image, nullptr) << id << ": " << error;
-            return image;
-        }
-    ADD_FAILURE() << id << " is not in the list";
-    return nullptr;
+    const Resource* res = list.Find(id);
+    if (res == nullptr) {
+        ADD_FAILURE() << id << " is not in the list";
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<Canvas> image = DrawImage(*res, list, artRes, FontFaces{}, &error);
+    EXPECT_NE(image, nullptr) << id << ": " << error;
+    return image;
 }
 
 // The dark holes of the picture that its own opaque pixels enclose (none

@@ -118,6 +118,7 @@ protected:
             ASSERT_TRUE(tags->scheduler && tags->scheduler->run([marked] { *marked = true; }));
             int ran = 0;
             while (!*marked) {
+                if (std::chrono::steady_clock::now() >= patience) FAIL() << "the facade's thread never ran the mark";
                 ran += hostkit::dispatch::RunMainTasks();
                 std::this_thread::yield();
             }
