@@ -7,6 +7,7 @@
 // resource globals.
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -133,6 +134,26 @@ protected:
     std::vector<std::unique_ptr<MemoryImage>> images;
     std::vector<Image**> boundImages;
     std::vector<Font**> boundFonts;
+};
+
+// The lines a frame writes on the screen (not those only measured), each
+// without its colour code and trailing spaces, with its rectangle, in the
+// order written; while it lives.
+struct WrittenLines : TextObserver {
+    explicit WrittenLines(const Image* screen) : screen(screen) { Graphics::SetTextObserver(this); }
+    ~WrittenLines() { Graphics::SetTextObserver(nullptr); }
+    WrittenLines(const WrittenLines&) = delete;
+    WrittenLines& operator=(const WrittenLines&) = delete;
+    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& rect,
+                   const Color&) override {
+        if (g.mDestination != screen) return;
+        const std::wstring words = text.substr(text.rfind(L'^') + 1);
+        texts.push_back(words.substr(0, words.find_last_not_of(L' ') + 1));
+        rects.push_back(rect);
+    }
+    const Image* screen;
+    std::vector<std::wstring> texts;
+    std::vector<TRect<int>> rects;
 };
 
 } // namespace gametest

@@ -81,24 +81,6 @@ TEST_F(LabelTest, BlocksWrapAndCentreTheirText) {
     EXPECT_LE(label.GetVisibleWidth(), 60);
 }
 
-// The lines a frame writes on the screen, each with its rectangle, in the
-// order written.
-struct WrittenLines : TextObserver {
-    explicit WrittenLines(const Image* screen) : screen(screen) { Graphics::SetTextObserver(this); }
-    ~WrittenLines() { Graphics::SetTextObserver(nullptr); }
-    WrittenLines(const WrittenLines&) = delete;
-    WrittenLines& operator=(const WrittenLines&) = delete;
-    void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>& rect,
-                   const Color&) override {
-        if (g.mDestination != screen) return; // measured, not written
-        texts.push_back(text.substr(0, text.find_last_not_of(L' ') + 1));
-        rects.push_back(rect);
-    }
-    const Image* screen;
-    std::vector<std::wstring> texts;
-    std::vector<TRect<int>> rects;
-};
-
 // A block leaves no word alone on its last line: it wraps at the narrowest
 // width that keeps its line count, or where that still leaves the word
 // alone, sends the word ahead of it down beside it. A word after a line

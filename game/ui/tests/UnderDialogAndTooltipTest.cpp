@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "game/board/LayoutConstants.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/UnderDialogWidget.h"
@@ -130,23 +135,16 @@ TEST_F(TooltipTest, BoxesSitAgainstTheirArrowOnTheScreenAndNeverShrinkBelowTheIm
 // A tooltip's body wraps as a label's block does, leaving no word alone on
 // its last line (the test font: 10 pixels a character, in a box of 300).
 TEST_F(TooltipTest, ATooltipsBodyLeavesNoWordAloneOnItsLastLine) {
-    struct : TextObserver {
-        void TextDrawn(const Graphics& g, Font*, const std::wstring& text, const TPoint<int>&, const TRect<int>&,
-                       const Color&) override {
-            if (g.mDestination != screen) return; // measured, not written
-            const std::wstring words = text.substr(text.rfind(L'^') + 1); // after its colour code
-            if (!words.empty()) lines.push_back(words.substr(0, words.find_last_not_of(L' ') + 1));
-        }
-        const Image* screen = nullptr;
-        std::vector<std::wstring> lines;
-    } written;
-    written.screen = &screen;
     Request(nullptr, L"aaaaaaaaaa bbbbbbbbbb cccc", 30);
     Step(10);
-    Graphics::SetTextObserver(&written);
-    manager()->DrawScreen();
-    Graphics::SetTextObserver(nullptr);
-    EXPECT_EQ(written.lines, (std::vector<std::wstring>{L"Head", L"aaaaaaaaaa", L"bbbbbbbbbb cccc"}));
+    std::vector<std::wstring> lines;
+    {
+        const WrittenLines written(&screen);
+        manager()->DrawScreen();
+        std::copy_if(written.texts.begin(), written.texts.end(), std::back_inserter(lines),
+                     [](const std::wstring& line) { return !line.empty(); });
+    }
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"Head", L"aaaaaaaaaa", L"bbbbbbbbbb cccc"}));
 }
 
 TEST_F(TooltipTest, AWidgetUnderAnOpenDialogGetsNoTooltip) {
