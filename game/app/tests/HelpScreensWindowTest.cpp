@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/app/InterfaceSlots.h"
 #include "game/app/tests/PlatformScreensWindowKit.h"
 #include "game/board/Board.h"
-#include "game/board/LayoutConstants.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/OptionsHelpContainer.h"
 #include "game/menus/OptionsMenu.h"
@@ -26,24 +26,12 @@ namespace helpscreens {
 namespace {
 
 using namespace Vilo;
+using windowedgame::Describe;
+using windowedgame::Inside;
 using windowedgame::PlatformScreensWindowTest;
+using windowedgame::ScreenRect;
 
-constexpr int kOptions = 2, kPause = 16, kModeHelp = 18, kBoard = 21;
-
-TRect<int> OnScreen(Widget* widget) {
-    const TPoint<int> at = widget->GetAbsPos();
-    return TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
-}
-
-bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-std::string Describe(const TRect<int>& r) {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height) + ")";
-}
+constexpr int kOptions = 2;
 
 // A column of a frame's pixels, from y0 to y1.
 std::vector<uint32_t> Column(const hostkit::gl::testing::Frame& frame, int x, int y0, int y1) {
@@ -80,13 +68,13 @@ protected:
         };
         StripShown shown;
         for (int tries = 0; tries < 5 && shown.frame.empty(); ++tries) {
-            EXPECT_TRUE(WaitUntil(atStart));
+            if (!WaitUntil(atStart)) break;
             EXPECT_TRUE(WaitSteps(5)); // the window shows a frame drawn so
             shown = OnMain([&] {
                 StripShown now;
                 if (!atStart()) return now; // moved on meanwhile: looked at again
-                for (HelpWindow* page : strip->mWindows) now.pages.push_back(OnScreen(page));
-                now.strip = OnScreen(strip->mScroller);
+                for (HelpWindow* page : strip->mWindows) now.pages.push_back(ScreenRect(page));
+                now.strip = ScreenRect(strip->mScroller);
                 now.frame = hostkit::gl::testing::WindowPixels();
                 return now;
             });
@@ -109,41 +97,11 @@ protected:
         }
     }
 
-    // The game's dialogs met on the way into play answered, up to the board
-    // at rest with nothing over it.
-    bool AwaitBoard() {
-        const auto playing = [&] {
-            return app->mInterfaceState == kBoard && app->mBoard != nullptr && Settled(app->mBoard) &&
-                   app->GetDialogCount() == 0;
-        };
-        for (int round = 0; round < 6; ++round) {
-            if (!WaitUntil([&] { return playing() || app->GetDialogCount() != 0; })) return false;
-            if (OnMain(playing)) return true;
-            if (!AnswerTopDialog()) return false;
-        }
-        return false;
-    }
-
-    // The pause menu opened by the board's menu button, come in; a dialog the
-    // board opens meanwhile (a first game's tips) answered first.
-    PauseMenu* OpenPauseMenu() {
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
-        for (int round = 0; round < 4; ++round) {
-            if (!AwaitBoard()) break;
-            Tap(OnMain([&] { return app->mBoard->mMenuButton; }));
-            if (!WaitUntil([&] { return (app->mInterfaceState == kPause && Settled(pause)) || app->GetDialogCount() != 0; }))
-                break;
-            if (OnMain([&] { return app->mInterfaceState == kPause; })) return pause;
-        }
-        ADD_FAILURE() << "no pause menu, state " << State();
-        return nullptr;
-    }
-
     // The mode's help before its first game, come in with its pages.
     HelpDialog* AwaitModeHelp() {
-        auto* help = OnMain([&] { return static_cast<HelpDialog*>(app->mInterfaceWidgets[8]); });
+        auto* help = OnMain([&] { return static_cast<HelpDialog*>(app->mInterfaceWidgets[kHelpDialogSlot]); });
         EXPECT_TRUE(WaitUntil([&] {
-            return app->mInterfaceState == kModeHelp && Settled(help) && help->mHelpContainer->mLoaded;
+            return app->mInterfaceState == kModeIntro && Settled(help) && help->mHelpContainer->mLoaded;
         })) << "state " << State();
         return help;
     }
@@ -159,9 +117,9 @@ TEST_P(PauseMenuPagesTest, StandWhereHelpAndOptionsShowsThem) {
     if (NoWindow()) GTEST_SKIP() << "no Xvfb";
     Play(GetParam(), [&] {
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
-        auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[5]); });
+        auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[kOptionsStripSlot]); });
         Tap(strip->mOptionsButton);
-        auto* options = OnMain([&] { return static_cast<OptionsMenu*>(app->mInterfaceWidgets[9]); });
+        auto* options = OnMain([&] { return static_cast<OptionsMenu*>(app->mInterfaceWidgets[kOptionsMenuSlot]); });
         ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kOptions && Settled(options); }));
         const StripShown fromOptions = AwaitStripAtItsStart(options->mHelpContainer);
         ASSERT_FALSE(fromOptions.frame.empty());
@@ -175,19 +133,16 @@ TEST_P(PauseMenuPagesTest, StandWhereHelpAndOptionsShowsThem) {
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
 
         MainMenu* menu = Menu();
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
-        for (auto ball : {&MainMenuScrollContainer::mClassicButton, &MainMenuScrollContainer::mZenButton}) {
+        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[kPauseMenuSlot]); });
+        for (const auto& [name, ball] : {std::pair{"Classic", &MainMenuScrollContainer::mClassicButton},
+                                         {"Zen", &MainMenuScrollContainer::mZenButton}}) {
+            SCOPED_TRACE(name);
             Tap(OnMain([&] { return menu->mScrollContainer->*ball; }));
-            if (ball == &MainMenuScrollContainer::mClassicButton) {
-                HelpDialog* help = AwaitModeHelp();
-                Tap(help->mCloseButton);
-            }
+            ASSERT_EQ(OpenPauseMenu(), pause); // the mode's intro answered on the way
             const int mode = OnMain([&] { return app->mGameMode; });
-            SCOPED_TRACE("game mode " + std::to_string(mode));
-            ASSERT_EQ(OpenPauseMenu(), pause);
             const StripShown fromPause = AwaitStripAtItsStart(pause->mHelpContainer);
             ASSERT_EQ(fromPause.pages.size(), fromOptions.pages.size());
-            const TRect<int> panel = OnMain([&] { return OnScreen(pause); });
+            const TRect<int> panel = OnMain([&] { return ScreenRect(pause); });
             EXPECT_TRUE(Inside(fromPause.strip, panel)) << Describe(fromPause.strip) << " in " << Describe(panel);
             for (size_t page : whole) {
                 // Across the screen: the panels stand at heights of their own,
@@ -215,7 +170,7 @@ TEST_F(HelpScreensTest, TheHelpBeforeEachModesFirstGameStandsOnTheMenusScene) {
     Play("-768", [&] {
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
         MainMenu* menu = Menu();
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
+        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[kPauseMenuSlot]); });
         struct Backdrop {
             const char* mode;
             double red, green, blue;
@@ -231,7 +186,7 @@ TEST_F(HelpScreensTest, TheHelpBeforeEachModesFirstGameStandsOnTheMenusScene) {
             Tap(OnMain([&] { return menu->mScrollContainer->*ball; }));
             HelpDialog* help = AwaitModeHelp();
             ASSERT_TRUE(WaitSteps(10)); // the window shows the panel come in
-            const auto [panel, frame] = OnMain([&] { return std::pair(OnScreen(help), hostkit::gl::testing::WindowPixels()); });
+            const auto [panel, frame] = OnMain([&] { return std::pair(ScreenRect(help), hostkit::gl::testing::WindowPixels()); });
             ASSERT_FALSE(frame.empty());
             // Left of the panel's frame, above its middle: the scene's sky,
             // where nothing of it moves.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/app/InterfaceSlots.h"
 #include "game/app/tests/PlatformScreensWindowKit.h"
 #include "game/board/Board.h"
 #include "game/board/BoardApp.h"
@@ -23,7 +24,7 @@ namespace {
 using namespace Vilo;
 using windowedgame::PlatformScreensWindowTest;
 
-constexpr int kPause = 16, kBoard = 21, kRestartDialog = 22;
+constexpr int kRestartDialog = 22;
 
 class PlatformScreenTapsWindowTest : public PlatformScreensWindowTest,
                                      public ::testing::WithParamInterface<const char*> {
@@ -65,11 +66,11 @@ TEST_P(PlatformScreenTapsWindowTest, EachClickDoesWhatItShouldAndNoneReachesTheS
 
         // Classic's crystal ball, then its intro's close button: the board.
         Tap(OnMain([&] { return menu->mScrollContainer->mClassicButton; }));
-        auto* help = OnMain([&] { return static_cast<HelpDialog*>(app->mInterfaceWidgets[8]); });
+        auto* help = OnMain([&] { return static_cast<HelpDialog*>(app->mInterfaceWidgets[kHelpDialogSlot]); });
         ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kModeIntro && Settled(help); }))
             << "state " << State();
         Tap(help->mCloseButton);
-        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kBoard; })) << "state " << State();
+        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kInGame; })) << "state " << State();
 
         // Two gems of a move, one click each: they swap and match.
         ASSERT_TRUE(AwaitPlayableBoard());
@@ -83,9 +84,8 @@ TEST_P(PlatformScreenTapsWindowTest, EachClickDoesWhatItShouldAndNoneReachesTheS
         // The restart question over the pause menu: its CANCEL closes it and
         // keeps the game, and the pause menu beneath hears nothing of it.
         Board* board = OnMain([&] { return app->mBoard; });
-        Tap(board->mMenuButton);
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
-        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kPause && Settled(pause); })) << "state " << State();
+        PauseMenu* pause = OpenPauseMenu();
+        ASSERT_NE(pause, nullptr);
         Tap(pause->mRestartButton);
         auto* restart = static_cast<Qv3Dialog*>(nullptr);
         ASSERT_TRUE(WaitUntil([&] {

@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/foundation/Point.h"
+#include "framework/foundation/Rect.h"
 #include "game/app/InterfaceSlots.h"
 #include "game/app/tests/WindowedGameKit.h"
 #include "game/board/Board.h"
@@ -24,6 +26,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuButtons.h"
 #include "game/menus/MainMenuOptions.h"
+#include "game/menus/PauseMenu.h"
 #include "game/services/StoreMenu.h"
 #include "game/services/tests/StoreCatalogue.h"
 #include "game/ui/EditProfileDialog.h"
@@ -40,9 +43,28 @@
 
 namespace windowedgame {
 
+// Texts and rectangles in a test's messages, a widget's rectangle on the
+// screen, and whether one rectangle lies inside another.
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+inline std::string Describe(const Vilo::TRect<int>& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + ")";
+}
+
+inline Vilo::TRect<int> ScreenRect(Vilo::Widget* widget) {
+    const Vilo::TPoint<int> at = widget->GetAbsPos();
+    return Vilo::TRect<int>(at.x, at.y, widget->mWidth, widget->mHeight);
+}
+
+inline bool Inside(const Vilo::TRect<int>& inner, const Vilo::TRect<int>& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 class PlatformScreensWindowTest : public GameInWindowTest {
 protected:
-    static constexpr int kMainMenu = 1, kNewPlayer = 9, kModeIntro = 18, kStore = 19, kInGame = 21;
+    static constexpr int kMainMenu = 1, kNewPlayer = 9, kPause = 16, kModeIntro = 18, kStore = 19, kInGame = 21;
 
     PlatformScreensWindowTest() {
         // No Game Center here: its sign-in would come over the main menu.
@@ -76,7 +98,7 @@ protected:
     void AwaitModeButtons() {
         ASSERT_TRUE(WaitUntil([&] {
             auto* menu = static_cast<Vilo::MainMenu*>(app->mMainMenu);
-            auto* strip = static_cast<Vilo::Qv3Widget*>(app->mInterfaceWidgets[5]);
+            auto* strip = static_cast<Vilo::Qv3Widget*>(app->mInterfaceWidgets[Vilo::kOptionsStripSlot]);
             return app->mInterfaceState == kMainMenu && menu != nullptr && strip != nullptr &&
                    menu->mScrollContainer != nullptr && menu->mScrollContainer->mEntranceDelay < 0 && Settled(menu) &&
                    Settled(menu->mScrollContainer) && Settled(strip) && menu->TakesTouches();
@@ -87,10 +109,10 @@ protected:
     // The store opened by its button on the main menu's options strip, come
     // in and priced.
     Vilo::StoreMenu* OpenStore() {
-        auto* strip = OnMain([&] { return static_cast<Vilo::MainMenuOptions*>(app->mInterfaceWidgets[5]); });
+        auto* strip = OnMain([&] { return static_cast<Vilo::MainMenuOptions*>(app->mInterfaceWidgets[Vilo::kOptionsStripSlot]); });
         EXPECT_TRUE(WaitUntil([&] { return Settled(strip); }));
         Tap(strip->mStoreButton);
-        auto* store = OnMain([&] { return static_cast<Vilo::StoreMenu*>(app->mInterfaceWidgets[23]); });
+        auto* store = OnMain([&] { return static_cast<Vilo::StoreMenu*>(app->mInterfaceWidgets[Vilo::kStoreSlot]); });
         EXPECT_TRUE(WaitUntil([&] {
             return app->mInterfaceState == kStore && Settled(store) &&
                    store->mRemoveAds.button->mLabel == L"REMOVE ADS - $2.99";
@@ -165,6 +187,21 @@ protected:
             if (!AnswerTopDialog()) return false;
         }
         return false;
+    }
+    // The pause menu opened by the board's menu button once the board is in
+    // play, come in; a dialog the board opens meanwhile (a first game's tips)
+    // answered first.
+    Vilo::PauseMenu* OpenPauseMenu() {
+        auto* pause = OnMain([&] { return static_cast<Vilo::PauseMenu*>(app->mInterfaceWidgets[Vilo::kPauseMenuSlot]); });
+        for (int round = 0; round < 4; ++round) {
+            if (!AwaitPlayableBoard() || !WaitUntil([&] { return Settled(app->mBoard); })) break;
+            Tap(OnMain([&] { return app->mBoard->mMenuButton; }));
+            if (!WaitUntil([&] { return (app->mInterfaceState == kPause && Settled(pause)) || app->GetDialogCount() != 0; }))
+                break;
+            if (OnMain([&] { return app->mInterfaceState == kPause; })) return pause;
+        }
+        ADD_FAILURE() << "no pause menu, state " << State();
+        return nullptr;
     }
     // The middles of two gems of a move the board offers, in window pixels.
     std::pair<Vilo::TPoint<int>, Vilo::TPoint<int>> MoveOnBoard() {

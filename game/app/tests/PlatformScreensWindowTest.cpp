@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -202,6 +203,17 @@ TEST_F(PlatformScreensWindowTest, GameCentersSheetAndAchievementsShowTheAliasAnd
         return std::any_of(texts.begin(), texts.end(),
                            [&](const std::string& text) { return text.find(part) != std::string::npos; });
     };
+    // Whether a text holds the word, not as a piece of a longer word.
+    const auto hasWord = [](const std::vector<std::string>& texts, const std::string& word) {
+        const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+                if ((at == 0 || !letter(text[at - 1])) &&
+                    (at + word.size() == text.size() || !letter(text[at + word.size()])))
+                    return true;
+            return false;
+        });
+    };
     const std::string screenMode = "-768";
     Play(screenMode, [&] {
         ASSERT_NO_FATAL_FAILURE(NameNewPlayer());
@@ -209,8 +221,10 @@ TEST_F(PlatformScreensWindowTest, GameCentersSheetAndAchievementsShowTheAliasAnd
         const std::vector<std::string> sheet = OnMain(screenTexts);
         const std::string alias = OnMain([] { return hostkit::gamecenter::LocalPlayer::Alias(); });
         EXPECT_TRUE(hasText(sheet, "as " + alias + ".")) << ::testing::PrintToString(sheet);
-        for (const std::string& name : DesktopAccountNames())
+        for (const std::string& name : DesktopAccountNames()) {
             EXPECT_NE(alias, name) << "the sheet names the player after the desktop account";
+            EXPECT_FALSE(hasWord(sheet, name)) << name << " in " << ::testing::PrintToString(sheet);
+        }
 
         Vilo::ProfileMenu* records = SignInAndOpenRecords();
         ASSERT_NE(records, nullptr) << SaveWindow("no-records" + screenMode);

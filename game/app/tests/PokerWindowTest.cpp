@@ -35,18 +35,10 @@ namespace pokerwindow {
 namespace {
 
 using namespace Vilo;
+using windowedgame::Describe;
+using windowedgame::Inside;
+using windowedgame::Narrow;
 using windowedgame::PlatformScreensWindowTest;
-
-constexpr int kPause = 16;
-
-std::string Describe(const TRect<int>& r) {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height) + ")";
-}
-bool Inside(const TRect<int>& inner, const TRect<int>& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 
 // A pixel of the window (0xAARRGGBB) as a colour.
 Color Rgb(uint32_t pixel) { return Color((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
@@ -149,8 +141,9 @@ protected:
         return false;
     }
 
-    // Two whole frames drawn and recorded, and the window as it shows the
-    // last, kept as a picture of the name.
+    // The frames drawn and recorded as Record does (three at least), with
+    // no further condition, and the window as it shows the last, kept as a
+    // picture of the name.
     Seen Look(const std::string& name) {
         return Record(name, [] { return true; });
     }
@@ -171,7 +164,7 @@ protected:
             Graphics::SetImageObserver(nullptr);
             return recorder.drawn;
         });
-        seen.pixels = OnMain([] { return hostkit::gl::testing::WindowPixels(); });
+        seen.pixels = Window();
         seen.picture = SaveWindow(name);
         return seen;
     }
@@ -198,7 +191,7 @@ protected:
         });
         for (const std::wstring& text : {PokerBoard::PokerHandNames[hand], PokerBoard::HandDescriptions[2 * hand],
                                          PokerBoard::HandDescriptions[2 * hand + 1], std::wstring(L"( Tap to dismiss )")}) {
-            SCOPED_TRACE(std::string(text.begin(), text.end()));
+            SCOPED_TRACE(Narrow(text));
             const TRect<int> line = info.Text(text, panelOrder);
             ASSERT_GT(line.width, 0) << "not drawn over the panel";
             EXPECT_TRUE(Inside(line, panel)) << Describe(line) << " off the panel at " << Describe(panel);
@@ -273,9 +266,8 @@ TEST_P(PokerWindowTest, ThePayTableItsHandInformationTheBoostersAndTheSkullBarAs
         // slides away and comes back, each booster where it stood.
         const std::vector<TRect<int>> before = Boosters(inPlay);
         for (const TRect<int>& booster : before) ASSERT_GT(booster.width, 0) << "a booster is not drawn";
-        Tap(OnMain([&] { return static_cast<Widget*>(board->mMenuButton); }));
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[7]); });
-        ASSERT_TRUE(WaitUntil([&] { return app->mInterfaceState == kPause && Settled(pause); })) << "state " << State();
+        PauseMenu* pause = OpenPauseMenu();
+        ASSERT_NE(pause, nullptr);
         Tap(OnMain([&] { return static_cast<Widget*>(pause->mResumeButton); }));
         ASSERT_TRUE(WaitUntil([&] {
             return app->mInterfaceState == kInGame && !board->mHUDAwayForMenu &&

@@ -39,6 +39,8 @@ namespace recordsbadges {
 namespace {
 
 using namespace Vilo;
+using windowedgame::Describe;
+using windowedgame::Narrow;
 using windowedgame::PlatformScreensWindowTest;
 
 constexpr int kEndGame = 3, kBadges = 4, kRecords = 5;
@@ -222,7 +224,7 @@ protected:
         const hostkit::gl::testing::Frame shown = Window();
         const Tooltip tooltip = OnMain([&] { return tooltips->mTooltips.front(); });
         EXPECT_TRUE(tooltip.mHeader.starts_with(name))
-            << "the tooltip of \"" << std::string(tooltip.mHeader.begin(), tooltip.mHeader.end()) << "\"";
+            << "the tooltip of \"" << Narrow(tooltip.mHeader) << "\"";
         // Most of its box is drawn over what was there.
         int changed = 0, all = 0;
         for (int y = tooltip.mBoxPos.y; y < tooltip.mBoxPos.y + tooltip.mHeight; ++y)
@@ -455,14 +457,6 @@ private:
     std::vector<Drawn> mDrawing, mPrevious;
 };
 
-bool Cross(const TRect<int>& a, const TRect<int>& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-std::string Describe(const TRect<int>& r) {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height) + ")";
-}
 // The share of a rectangle's pixels within 60 of a colour.
 double ShareNear(const hostkit::gl::testing::Frame& frame, const TRect<int>& rect, const Color& c) {
     int near = 0, all = 0;
@@ -487,9 +481,8 @@ TEST_P(RecordsCeremonyTest, ABadgeEarnedInAGameLeftEarlyIsPresentedOverRecords) 
     Play(GetParam(), [&] {
         ASSERT_NO_FATAL_FAILURE(MakeAMatch([](MainMenu* menu) { return menu->mScrollContainer->mClassicButton; }));
         ASSERT_TRUE(AwaitPlayableBoard()) << "state " << State() << ", " << SaveWindow("board");
-        Tap(OnMain([&] { return app->mBoard->mMenuButton; }));
-        auto* pause = OnMain([&] { return static_cast<PauseMenu*>(app->mInterfaceWidgets[kPauseMenuSlot]); });
-        ASSERT_TRUE(WaitUntil([&] { return Settled(pause); })) << "state " << State();
+        PauseMenu* pause = OpenPauseMenu();
+        ASSERT_NE(pause, nullptr);
         Tap(pause->mMainMenuButton);
         ASSERT_NO_FATAL_FAILURE(AwaitModeButtons());
         auto* strip = OnMain([&] { return static_cast<MainMenuOptions*>(app->mInterfaceWidgets[kOptionsStripSlot]); });
@@ -550,13 +543,13 @@ TEST_P(RecordsCeremonyTest, ABadgeEarnedInAGameLeftEarlyIsPresentedOverRecords) 
             EXPECT_TRUE(r.x >= r.height / 2 && r.y >= r.height / 2 && r.x + r.width <= width - r.height / 2 &&
                         r.y + r.height <= height - r.height / 2)
                 << "not clear of the screen's edges";
-            EXPECT_FALSE(Cross(r, badge->rect)) << "under the big badge";
+            EXPECT_FALSE(r.Intersects(badge->rect)) << "under the big badge";
             // Clear of every other text of the frame, those of Records
             // beneath the dimming as well; the award text's own lines may
             // touch each other.
             const bool awardLine = std::find(awardLines.begin(), awardLines.end(), text) != awardLines.end();
             for (const auto& other : drawn)
-                if (other.image == nullptr && &other != text && Cross(r, other.rect) &&
+                if (other.image == nullptr && &other != text && r.Intersects(other.rect) &&
                     !(awardLine && std::find(awardLines.begin(), awardLines.end(), &other) != awardLines.end()))
                     ADD_FAILURE() << "crosses \"" << Narrow(other.text) << "\" at " << Describe(other.rect);
         }
